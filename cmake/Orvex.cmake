@@ -1,0 +1,63 @@
+# Helpers shared by every subsystem's CMakeLists.txt.
+#
+#   orvex_library(<name> [SCRIPT] [DEPS <targets>...])
+#       Static library orvex_<name> from every .cpp under the calling folder.
+#       SCRIPT marks script-side code (script runtime, scripting API, game):
+#       integers wrap and null checks are never optimised away.
+#   orvex_test(<name> [DEPS <targets>...])
+#       One GoogleTest program test_<name> from every .cpp under the calling
+#       folder, registered with CTest as one test.
+#   orvex_benchmark(<name> [DEPS <targets>...])
+#       One Google Benchmark program bench_<name>; never run as a test.
+
+set(ORVEX_WARNINGS -Wall -Wextra)
+if(DEFINED ENV{CI} AND NOT "$ENV{CI}" STREQUAL "" AND NOT "$ENV{CI}" STREQUAL "0")
+  list(APPEND ORVEX_WARNINGS -Werror)
+endif()
+# Results must be identical on every machine.
+set(ORVEX_COMMON_FLAGS -ffp-contract=off -fno-fast-math)
+set(ORVEX_SCRIPT_FLAGS -fwrapv -fno-delete-null-pointer-checks)
+
+function(_orvex_sources out)
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
+function(_orvex_common target)
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
+  target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS} ${ORVEX_COMMON_FLAGS})
+endfunction()
+
+function(orvex_library name)
+  cmake_parse_arguments(ARG "SCRIPT" "" "DEPS" ${ARGN})
+  _orvex_sources(srcs)
+  add_library(orvex_${name} STATIC ${srcs})
+  _orvex_common(orvex_${name})
+  if(ARG_SCRIPT)
+    target_compile_options(orvex_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
+  endif()
+  target_link_libraries(orvex_${name} PUBLIC ${ARG_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+endfunction()
+
+function(orvex_test name)
+  cmake_parse_arguments(ARG "SCRIPT" "" "DEPS" ${ARGN})
+  _orvex_sources(srcs)
+  add_executable(test_${name} ${srcs})
+  _orvex_common(test_${name})
+  if(ARG_SCRIPT)
+    target_compile_options(test_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
+  endif()
+  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvex_testmain GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND test_${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
+endfunction()
+
+function(orvex_benchmark name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  _orvex_sources(srcs)
+  add_executable(bench_${name} ${srcs})
+  _orvex_common(bench_${name})
+  set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
