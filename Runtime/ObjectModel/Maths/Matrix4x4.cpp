@@ -228,178 +228,160 @@ Matrix4x4f& Matrix4x4f::TransposeInPlace()
     return *this;
 }
 
+namespace
+{
+bool FailInverse(Matrix4x4f& output)
+{
+    SetZero(output);
+    return false;
+}
+
+// One working row of the full inverse: (m(i, 0..3) | identity row i).
+struct WorkRow
+{
+    math::float4 left, right;
+};
+
+template <int Lane>
+float GetLane(math::float4 v)
+{
+    return math::GetX(math::Shuffle<Lane, Lane, Lane, Lane>(v));
+}
+
+// Moves row b above row a when its pivot candidate is larger. A branch, not
+// a select: the pivots of the matrices the engine inverts follow few
+// patterns, and a predicted branch keeps the swap off the dependency chain.
+template <int Column>
+void PivotIfLarger(WorkRow& a, WorkRow& b)
+{
+    if (std::fabs(GetLane<Column>(b.left)) > std::fabs(GetLane<Column>(a.left)))
+        std::swap(a, b);
+}
+
+// row -= multiple * pivot; in the right half only where the pivot row's
+// element is not zero (the skips decide signed zeros and infinities). Lanes
+// of columns already eliminated change too but are never read again.
+void Eliminate(WorkRow& row, float multiple, const WorkRow& pivot, bool skipZeros)
+{
+    using namespace math;
+    const float4 m = Splat(multiple);
+    row.left = row.left - m * pivot.left;
+    const float4 reduced = row.right - m * pivot.right;
+    row.right = skipZeros ? Select(NotEqual(pivot.right, Splat(0.0f)), reduced, row.right) : reduced;
+}
+} // namespace
+
 bool Matrix4x4f::InvertFull(const Matrix4x4f& input, Matrix4x4f& output)
 {
-    // Working rows (m(i,0..3) | identity row i); the pivot swaps exchange row
-    // pointers only. The zero skips in columns 4..7 are part of the result
-    // (they keep signed zeros and infinities as they are).
-    float rows[4][8];
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int c = 0; c < 4; ++c)
-        {
-            rows[i][c] = input.Get(i, c);
-            rows[i][4 + c] = (i == c) ? 1.0f : 0.0f;
-        }
-    }
-    float* r0 = rows[0];
-    float* r1 = rows[1];
-    float* r2 = rows[2];
-    float* r3 = rows[3];
+    // Gauss-Jordan with partial pivoting on four working rows kept in
+    // registers; pivoting exchanges whole rows.
+    using namespace math;
+    float4 c0 = Load4(input.m_Data), c1 = Load4(input.m_Data + 4), c2 = Load4(input.m_Data + 8), c3 = Load4(input.m_Data + 12);
+    Transpose(c0, c1, c2, c3);
+    WorkRow r0 = {c0, Set(1, 0, 0, 0)};
+    WorkRow r1 = {c1, Set(0, 1, 0, 0)};
+    WorkRow r2 = {c2, Set(0, 0, 1, 0)};
+    WorkRow r3 = {c3, Set(0, 0, 0, 1)};
 
-    if (std::fabs(r3[0]) > std::fabs(r2[0])) std::swap(r3, r2);
-    if (std::fabs(r2[0]) > std::fabs(r1[0])) std::swap(r2, r1);
-    if (std::fabs(r1[0]) > std::fabs(r0[0])) std::swap(r1, r0);
-    if (r0[0] == 0.0f)
+    PivotIfLarger<0>(r2, r3);
+    PivotIfLarger<0>(r1, r2);
+    PivotIfLarger<0>(r0, r1);
+    const float pivot0 = GetLane<0>(r0.left);
+    if (pivot0 == 0.0f)
+        return FailInverse(output);
     {
-        SetZero(output);
-        return false;
+        const float m1 = GetLane<0>(r1.left) / pivot0, m2 = GetLane<0>(r2.left) / pivot0, m3 = GetLane<0>(r3.left) / pivot0;
+        Eliminate(r1, m1, r0, true);
+        Eliminate(r2, m2, r0, true);
+        Eliminate(r3, m3, r0, true);
     }
 
-    float m1 = r1[0] / r0[0];
-    float m2 = r2[0] / r0[0];
-    float m3 = r3[0] / r0[0];
-    for (int c = 1; c < 4; ++c)
+    PivotIfLarger<1>(r2, r3);
+    PivotIfLarger<1>(r1, r2);
+    const float pivot1 = GetLane<1>(r1.left);
+    if (pivot1 == 0.0f)
+        return FailInverse(output);
     {
-        const float s = r0[c];
-        r1[c] -= m1 * s;
-        r2[c] -= m2 * s;
-        r3[c] -= m3 * s;
-    }
-    for (int c = 4; c < 8; ++c)
-    {
-        const float s = r0[c];
-        if (s != 0.0f)
-        {
-            r1[c] -= m1 * s;
-            r2[c] -= m2 * s;
-            r3[c] -= m3 * s;
-        }
+        const float m2 = GetLane<1>(r2.left) / pivot1, m3 = GetLane<1>(r3.left) / pivot1;
+        Eliminate(r2, m2, r1, true);
+        Eliminate(r3, m3, r1, true);
     }
 
-    if (std::fabs(r3[1]) > std::fabs(r2[1])) std::swap(r3, r2);
-    if (std::fabs(r2[1]) > std::fabs(r1[1])) std::swap(r2, r1);
-    if (r1[1] == 0.0f)
-    {
-        SetZero(output);
-        return false;
-    }
+    PivotIfLarger<2>(r2, r3);
+    const float pivot2 = GetLane<2>(r2.left);
+    if (pivot2 == 0.0f)
+        return FailInverse(output);
+    Eliminate(r3, GetLane<2>(r3.left) / pivot2, r2, false);
+    const float pivot3 = GetLane<3>(r3.left);
+    if (pivot3 == 0.0f)
+        return FailInverse(output);
 
-    m2 = r2[1] / r1[1];
-    m3 = r3[1] / r1[1];
-    for (int c = 2; c < 4; ++c)
-    {
-        r2[c] -= m2 * r1[c];
-        r3[c] -= m3 * r1[c];
-    }
-    for (int c = 4; c < 8; ++c)
-    {
-        const float s = r1[c];
-        if (s != 0.0f)
-        {
-            r2[c] -= m2 * s;
-            r3[c] -= m3 * s;
-        }
-    }
-
-    if (std::fabs(r3[2]) > std::fabs(r2[2])) std::swap(r3, r2);
-    if (r2[2] == 0.0f)
-    {
-        SetZero(output);
-        return false;
-    }
-
-    m3 = r3[2] / r2[2];
-    for (int c = 3; c < 8; ++c)
-        r3[c] -= m3 * r2[c];
-    if (r3[3] == 0.0f)
-    {
-        SetZero(output);
-        return false;
-    }
-
-    float s = 1.0f / r3[3];
-    for (int j = 4; j < 8; ++j)
-        r3[j] *= s;
-
-    m2 = r2[3];
-    s = 1.0f / r2[2];
-    m1 = r1[3];
-    float m0 = r0[3];
-    for (int j = 4; j < 8; ++j)
-    {
-        r2[j] = s * (r2[j] - r3[j] * m2);
-        r1[j] -= r3[j] * m1;
-        r0[j] -= r3[j] * m0;
-    }
-
-    m1 = r1[2];
-    s = 1.0f / r1[1];
-    m0 = r0[2];
-    for (int j = 4; j < 8; ++j)
-    {
-        r1[j] = s * (r1[j] - r2[j] * m1);
-        r0[j] -= r2[j] * m0;
-    }
-
-    m0 = r0[1];
-    s = 1.0f / r0[0];
-    for (int j = 4; j < 8; ++j)
-        r0[j] = s * (r0[j] - r1[j] * m0);
-
-    const float* result[4] = {r0, r1, r2, r3};
-    for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 4; ++c)
-            output.Get(i, c) = result[i][4 + c];
+    // Back-substitution in the right half: x_i becomes row i of the inverse.
+    float4 x3 = r3.right * Splat(1.0f / pivot3);
+    float4 x2 = Splat(1.0f / pivot2) * (r2.right - x3 * Broadcast<3>(r2.left));
+    const float4 partial1 = r1.right - x3 * Broadcast<3>(r1.left);
+    const float4 partial0 = r0.right - x3 * Broadcast<3>(r0.left) - x2 * Broadcast<2>(r0.left);
+    float4 x1 = Splat(1.0f / pivot1) * (partial1 - x2 * Broadcast<2>(r1.left));
+    float4 x0 = Splat(1.0f / pivot0) * (partial0 - x1 * Broadcast<1>(r0.left));
+    Transpose(x0, x1, x2, x3);
+    Store4(output.m_Data, x0);
+    Store4(output.m_Data + 4, x1);
+    Store4(output.m_Data + 8, x2);
+    Store4(output.m_Data + 12, x3);
     return true;
 }
 
+namespace
+{
+// One row of the adjugate from two columns u, v of the 3x3:
+// (u.y v.z - u.z v.y, u.x v.z - u.z v.x, u.x v.y - u.y v.x) before signs.
+math::float4 CofactorRow(math::float4 u, math::float4 v)
+{
+    using namespace math;
+    return Shuffle<1, 0, 0, 3>(u) * Shuffle<2, 2, 1, 3>(v) - Shuffle<2, 2, 1, 3>(u) * Shuffle<1, 0, 0, 3>(v);
+}
+} // namespace
+
 bool Matrix4x4f::InvertAffine(const Matrix4x4f& input, Matrix4x4f& output)
 {
-    const float m00 = input.Get(0, 0), m01 = input.Get(0, 1), m02 = input.Get(0, 2), m03 = input.Get(0, 3);
-    const float m10 = input.Get(1, 0), m11 = input.Get(1, 1), m12 = input.Get(1, 2), m13 = input.Get(1, 3);
-    const float m20 = input.Get(2, 0), m21 = input.Get(2, 1), m22 = input.Get(2, 2), m23 = input.Get(2, 3);
+    // Columns a, b, c of the 3x3 and the translation t; lane 3 (the bottom
+    // row) is carried along but never used.
+    using namespace math;
+    const float4 a = Load4(input.m_Data), b = Load4(input.m_Data + 4), c = Load4(input.m_Data + 8), t = Load4(input.m_Data + 12);
 
-    // Positive and negative products are summed apart before they meet.
-    const float products[6] = {m00 * m11 * m22, m10 * m21 * m02, m20 * m01 * m12,
-                               -m20 * m11 * m02, -m10 * m01 * m22, -m00 * m21 * m12};
-    float positive = 0.0f;
-    float negative = 0.0f;
-    for (float p : products)
-    {
-        if (p >= 0.0f)
-            positive += p;
-        else
-            negative += p;
-    }
-    const float det = positive + negative;
+    // The six products of the determinant: m00 m11 m22, m10 m21 m02,
+    // m20 m01 m12, then -m20 m11 m02, -m10 m01 m22, -m00 m21 m12. Positive
+    // and negative products are summed apart, each sum in that order, before
+    // they meet; a NaN product joins the negative sum. A product of -0 lands
+    // in the negative sum here, which cannot change det.
+    const float4 zero = Splat(0.0f);
+    const float4 first = a * Shuffle<1, 2, 0, 3>(b) * Shuffle<2, 0, 1, 3>(c);
+    const float4 second = -Shuffle<2, 1, 0, 3>(a) * Shuffle<1, 0, 2, 3>(b) * Shuffle<0, 2, 1, 3>(c);
+    // Lane pairs (positive part, negative part) of each product, summed
+    // pairwise so both sums run in one chain.
+    const float4 pairs01 = InterleaveLow(Max(first, zero), Min(zero, first));
+    const float4 pairs2 = InterleaveHigh(Max(first, zero), Min(zero, first));
+    const float4 pairs34 = InterleaveLow(Max(second, zero), Min(zero, second));
+    const float4 pairs5 = InterleaveHigh(Max(second, zero), Min(zero, second));
+    const float4 sums = pairs01 + Shuffle<2, 3, 2, 3>(pairs01) + pairs2 + pairs34 + Shuffle<2, 3, 2, 3>(pairs34) + pairs5;
+    const float det = GetX(sums) + GetX(Shuffle<1, 1, 1, 1>(sums));
     if (double(det * det) < 1e-25)
-    {
-        SetZero(output);
-        return false;
-    }
+        return FailInverse(output);
 
-    const float inv = 1.0f / det;
-    const float o00 = (m11 * m22 - m21 * m12) * inv;
-    const float o01 = -(m01 * m22 - m21 * m02) * inv;
-    const float o02 = (m01 * m12 - m11 * m02) * inv;
-    const float o10 = -(m10 * m22 - m20 * m12) * inv;
-    const float o11 = (m00 * m22 - m20 * m02) * inv;
-    const float o12 = -(m00 * m12 - m10 * m02) * inv;
-    const float o20 = (m10 * m21 - m20 * m11) * inv;
-    const float o21 = -(m00 * m21 - m20 * m01) * inv;
-    const float o22 = (m00 * m11 - m10 * m01) * inv;
-
-    output.Get(0, 0) = o00; output.Get(0, 1) = o01; output.Get(0, 2) = o02;
-    output.Get(1, 0) = o10; output.Get(1, 1) = o11; output.Get(1, 2) = o12;
-    output.Get(2, 0) = o20; output.Get(2, 1) = o21; output.Get(2, 2) = o22;
-    output.Get(0, 3) = -(o00 * m03 + o01 * m13 + o02 * m23);
-    output.Get(1, 3) = -(o10 * m03 + o11 * m13 + o12 * m23);
-    output.Get(2, 3) = -(o20 * m03 + o21 * m13 + o22 * m23);
-    output.Get(3, 0) = 0.0f;
-    output.Get(3, 1) = 0.0f;
-    output.Get(3, 2) = 0.0f;
-    output.Get(3, 3) = 1.0f;
+    // Rows of the inverse: the adjugate's rows with their cofactor signs,
+    // times 1 / det.
+    const float4 inverse = Splat(1.0f / det);
+    const float4 signs = Set(1.0f, -1.0f, 1.0f, 0.0f);
+    float4 row0 = CofactorRow(b, c) * signs * inverse;
+    float4 row1 = CofactorRow(a, c) * -signs * inverse;
+    float4 row2 = CofactorRow(a, b) * signs * inverse;
+    Transpose3(row0, row1, row2);
+    const float4 translation = -(row0 * Broadcast<0>(t) + row1 * Broadcast<1>(t) + row2 * Broadcast<2>(t));
+    Store4(output.m_Data, row0);
+    Store4(output.m_Data + 4, row1);
+    Store4(output.m_Data + 8, row2);
+    Store4(output.m_Data + 12, translation);
+    output.m_Data[15] = 1.0f;
     return true;
 }
 
@@ -411,8 +393,8 @@ void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
     const math::float4 a2 = math::Load4(a.m_Data + 8), a3 = math::Load4(a.m_Data + 12);
     for (int c = 0; c < 4; ++c)
     {
-        const float* bc = b.m_Data + c * 4;
-        const math::float4 column = a0 * math::Splat(bc[0]) + a1 * math::Splat(bc[1]) + a2 * math::Splat(bc[2]) + a3 * math::Splat(bc[3]);
+        const math::float4 bc = math::Load4(b.m_Data + c * 4);
+        const math::float4 column = a0 * math::Broadcast<0>(bc) + a1 * math::Broadcast<1>(bc) + a2 * math::Broadcast<2>(bc) + a3 * math::Broadcast<3>(bc);
         math::Store4(out.m_Data + c * 4, column);
     }
 }

@@ -115,13 +115,12 @@ bool LookRotationToQuaternion(const Vector3f& forward, const Vector3f& up, Quate
 
 Quaternionf QuaternionSlerp(const Quaternionf& a, const Quaternionf& b, float t)
 {
-    float dot = Dot(a, b);
-    Quaternionf to = b;
-    if (dot < 0.0f)
-    {
-        dot = -dot;
-        to = Quaternionf(-b.x, -b.y, -b.z, -b.w);
-    }
+    // The shorter way round: negate b when the dot product is negative
+    // (a multiplication by -1, so no branch on random input).
+    const float rawDot = Dot(a, b);
+    const float sign = rawDot < 0.0f ? -1.0f : 1.0f;
+    const float dot = rawDot * sign;
+    const Quaternionf to(b.x * sign, b.y * sign, b.z * sign, b.w * sign);
     if (dot < 0.95f)
     {
         const float angle = std::acos(dot);

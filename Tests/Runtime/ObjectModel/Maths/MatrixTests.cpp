@@ -1,4 +1,6 @@
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "MathsTestHelpers.h"
 #include "Runtime/ObjectModel/Maths/Matrix3x3.h"
@@ -26,6 +28,133 @@ Matrix4x4f SampleTRS(TestRandom& random)
     return m;
 }
 } // namespace
+
+// The two inverses step by step as the engine defines them, in plain
+// scalar code: the kernels must give the same bits.
+bool StepByStepInvertFull(const Matrix4x4f& m, Matrix4x4f& out)
+{
+    float rows[4][8];
+    float* r[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            rows[i][c] = m.Get(i, c);
+            rows[i][4 + c] = i == c ? 1.0f : 0.0f;
+        }
+        r[i] = rows[i];
+    }
+    auto fail = [&out] {
+        for (float& f : out.m_Data)
+            f = 0.0f;
+        return false;
+    };
+    for (int column = 0; column < 3; ++column)
+    {
+        for (int k = 3; k > column; --k)
+        {
+            if (std::fabs(r[k][column]) > std::fabs(r[k - 1][column]))
+                std::swap(r[k], r[k - 1]);
+        }
+        if (r[column][column] == 0.0f)
+            return fail();
+        for (int k = column + 1; k < 4; ++k)
+        {
+            const float multiple = r[k][column] / r[column][column];
+            for (int c = column + 1; c < 8; ++c)
+            {
+                // The zero skip applies in the right half of the first two steps.
+                if (c >= 4 && column < 2 && r[column][c] == 0.0f)
+                    continue;
+                r[k][c] -= multiple * r[column][c];
+            }
+        }
+    }
+    if (r[3][3] == 0.0f)
+        return fail();
+    const float s3 = 1.0f / r[3][3];
+    for (int j = 4; j < 8; ++j)
+        r[3][j] *= s3;
+    for (int j = 4; j < 8; ++j)
+    {
+        r[2][j] = (1.0f / r[2][2]) * (r[2][j] - r[3][j] * r[2][3]);
+        r[1][j] -= r[3][j] * r[1][3];
+        r[0][j] -= r[3][j] * r[0][3];
+        r[1][j] = (1.0f / r[1][1]) * (r[1][j] - r[2][j] * r[1][2]);
+        r[0][j] -= r[2][j] * r[0][2];
+        r[0][j] = (1.0f / r[0][0]) * (r[0][j] - r[1][j] * r[0][1]);
+    }
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 4; ++c)
+            out.Get(i, c) = r[i][4 + c];
+    return true;
+}
+
+bool StepByStepInvertAffine(const Matrix4x4f& m, Matrix4x4f& out)
+{
+    auto e = [&m](int r, int c) { return m.Get(r, c); };
+    const float products[6] = {e(0, 0) * e(1, 1) * e(2, 2), e(1, 0) * e(2, 1) * e(0, 2), e(2, 0) * e(0, 1) * e(1, 2),
+                               -e(2, 0) * e(1, 1) * e(0, 2), -e(1, 0) * e(0, 1) * e(2, 2), -e(0, 0) * e(2, 1) * e(1, 2)};
+    float positive = 0.0f, negative = 0.0f;
+    for (float p : products)
+    {
+        if (p >= 0.0f)
+            positive += p;
+        else
+            negative += p;
+    }
+    const float det = positive + negative;
+    if (double(det * det) < 1e-25)
+    {
+        for (float& f : out.m_Data)
+            f = 0.0f;
+        return false;
+    }
+    const float inv = 1.0f / det;
+    out.Get(0, 0) = (e(1, 1) * e(2, 2) - e(2, 1) * e(1, 2)) * inv;
+    out.Get(0, 1) = -(e(0, 1) * e(2, 2) - e(2, 1) * e(0, 2)) * inv;
+    out.Get(0, 2) = (e(0, 1) * e(1, 2) - e(1, 1) * e(0, 2)) * inv;
+    out.Get(1, 0) = -(e(1, 0) * e(2, 2) - e(2, 0) * e(1, 2)) * inv;
+    out.Get(1, 1) = (e(0, 0) * e(2, 2) - e(2, 0) * e(0, 2)) * inv;
+    out.Get(1, 2) = -(e(0, 0) * e(1, 2) - e(1, 0) * e(0, 2)) * inv;
+    out.Get(2, 0) = (e(1, 0) * e(2, 1) - e(2, 0) * e(1, 1)) * inv;
+    out.Get(2, 1) = -(e(0, 0) * e(2, 1) - e(2, 0) * e(0, 1)) * inv;
+    out.Get(2, 2) = (e(0, 0) * e(1, 1) - e(1, 0) * e(0, 1)) * inv;
+    for (int r = 0; r < 3; ++r)
+        out.Get(r, 3) = -(out.Get(r, 0) * e(0, 3) + out.Get(r, 1) * e(1, 3) + out.Get(r, 2) * e(2, 3));
+    out.Get(3, 0) = out.Get(3, 1) = out.Get(3, 2) = 0.0f;
+    out.Get(3, 3) = 1.0f;
+    return true;
+}
+
+void ExpectSameBits(const Matrix4x4f& expected, const Matrix4x4f& actual)
+{
+    EXPECT_EQ(0, std::memcmp(expected.m_Data, actual.m_Data, sizeof(expected.m_Data)));
+}
+
+TEST(Matrix4x4, InversesFollowTheirStepsBitForBit)
+{
+    // Dense, sparse (ties, zeros of both signs, pivots needing swaps) and
+    // singular matrices.
+    TestRandom random;
+    for (int i = 0; i < 3000; ++i)
+    {
+        Matrix4x4f m;
+        for (float& f : m.m_Data)
+        {
+            const float v = random.Next(4.0f);
+            const int kind = int(std::fabs(random.Next()) * 8.0f);
+            f = kind == 0 ? 0.0f : kind == 1 ? -0.0f : kind == 2 ? std::round(v) : v;
+        }
+        Matrix4x4f expected, actual;
+        const bool expectedOk = StepByStepInvertFull(m, expected);
+        ASSERT_EQ(expectedOk, Matrix4x4f::InvertFull(m, actual)) << i;
+        ExpectSameBits(expected, actual);
+        const bool affineOk = StepByStepInvertAffine(m, expected);
+        ASSERT_EQ(affineOk, Matrix4x4f::InvertAffine(m, actual)) << i;
+        ExpectSameBits(expected, actual);
+    }
+}
 
 TEST(Matrix4x4, PerspectiveElements)
 {
