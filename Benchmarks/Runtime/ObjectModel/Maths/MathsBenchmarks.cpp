@@ -144,56 +144,45 @@ void Maths_MatrixMultiply(benchmark::State& state)
         });
 }
 
-void Maths_InvertFull(benchmark::State& state)
+// One matrix in, one out: the engine's kernel, glm inlined, glm behind a call.
+template <class Engine, class Glm, class GlmCall>
+void CompareInverse(benchmark::State& state, const std::vector<Matrix4x4f>& in, Engine engine, Glm glm, GlmCall glmCall)
 {
-    Random random;
-    const std::vector<Matrix4x4f> in = MakeGeneral(kMatrices, random);
-    std::vector<Matrix4x4f> out(kMatrices);
+    std::vector<Matrix4x4f> out(in.size());
     const std::vector<glm::mat4> gin = SameAll<glm::mat4>(in);
-    std::vector<glm::mat4> gout(kMatrices);
+    std::vector<glm::mat4> gout(in.size());
+    const int count = int(in.size());
     Compare(
-        state, kMatrices,
+        state, count,
         [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                Matrix4x4f::InvertFull(in[i], out[i]);
+            for (int i = 0; i < count; ++i)
+                engine(in[i], out[i]);
             benchmark::DoNotOptimize(out.data());
         },
         [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                gout[i] = glm::inverse(gin[i]);
+            for (int i = 0; i < count; ++i)
+                gout[i] = glm(gin[i]);
             benchmark::DoNotOptimize(gout.data());
         },
         [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                GlmInverse(gin[i], gout[i]);
+            for (int i = 0; i < count; ++i)
+                glmCall(gin[i], gout[i]);
             benchmark::DoNotOptimize(gout.data());
         });
+}
+
+void Maths_InvertFull(benchmark::State& state)
+{
+    Random random;
+    CompareInverse(state, MakeGeneral(kMatrices, random), &Matrix4x4f::InvertFull,
+                   [](const glm::mat4& m) { return glm::inverse(m); }, &GlmInverse);
 }
 
 void Maths_InvertAffine(benchmark::State& state)
 {
     Random random;
-    const std::vector<Matrix4x4f> in = MakeTRS(kMatrices, random);
-    std::vector<Matrix4x4f> out(kMatrices);
-    const std::vector<glm::mat4> gin = SameAll<glm::mat4>(in);
-    std::vector<glm::mat4> gout(kMatrices);
-    Compare(
-        state, kMatrices,
-        [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                Matrix4x4f::InvertAffine(in[i], out[i]);
-            benchmark::DoNotOptimize(out.data());
-        },
-        [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                gout[i] = glm::affineInverse(gin[i]);
-            benchmark::DoNotOptimize(gout.data());
-        },
-        [&] {
-            for (int i = 0; i < kMatrices; ++i)
-                GlmAffineInverse(gin[i], gout[i]);
-            benchmark::DoNotOptimize(gout.data());
-        });
+    CompareInverse(state, MakeTRS(kMatrices, random), &Matrix4x4f::InvertAffine,
+                   [](const glm::mat4& m) { return glm::affineInverse(m); }, &GlmAffineInverse);
 }
 
 void Maths_QuaternionSlerp(benchmark::State& state)
