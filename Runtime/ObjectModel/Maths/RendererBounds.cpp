@@ -1,0 +1,51 @@
+#include "Runtime/ObjectModel/Maths/RendererBounds.h"
+
+#include "Runtime/ObjectModel/Maths/Intersection.h"
+
+namespace
+{
+void RefreshTransformInfo(BaseRenderer& renderer)
+{
+    if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+    {
+        renderer.UpdateTransformInfo();
+        renderer.m_TransformDirty = 0;
+        renderer.m_BoundsDirty = 0;
+    }
+}
+} // namespace
+
+void BaseRenderer::GetWorldAABB(AABB& out)
+{
+    RefreshTransformInfo(*this);
+    out = m_WorldAABB;
+}
+
+bool GetGameObjectRendererBounds(BaseRenderer* renderer, AABB& out)
+{
+    if (renderer != nullptr)
+    {
+        renderer->GetWorldAABB(out);
+        if (out.m_Extent != Vector3f::zero)
+            return true;
+    }
+    out = AABB::zero;
+    return false;
+}
+
+bool GetRendererBoundsInGameObjectSpace(BaseRenderer* renderer, const Matrix4x4f& worldToLocal, AABB& out)
+{
+    if (renderer != nullptr)
+    {
+        RefreshTransformInfo(*renderer);
+        if (renderer->m_LocalAABB.m_Extent != Vector3f::zero)
+        {
+            Matrix4x4f rendererToLocal;
+            MultiplyMatrices4x4(worldToLocal, renderer->m_WorldMatrix, rendererToLocal);
+            TransformAABB(renderer->m_LocalAABB, rendererToLocal, out);
+            return true;
+        }
+    }
+    out = AABB::zero;
+    return false;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <type_traits>
+
+struct Vector4f
+{
+    float x, y, z, w;
+
+    Vector4f() = default;
+    constexpr Vector4f(float inX, float inY, float inZ, float inW) : x(inX), y(inY), z(inZ), w(inW) {}
+
+    const float* GetPtr() const { return &x; }
+    float* GetPtr() { return &x; }
+
+    static const Vector4f zero;
+};
+
+inline constexpr Vector4f Vector4f::zero{0.0f, 0.0f, 0.0f, 0.0f};
+
+inline bool operator==(const Vector4f& a, const Vector4f& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+inline bool operator!=(const Vector4f& a, const Vector4f& b) { return !(a == b); }
+
+static_assert(sizeof(Vector4f) == 16 && std::is_standard_layout_v<Vector4f> && std::is_trivially_copyable_v<Vector4f>);
