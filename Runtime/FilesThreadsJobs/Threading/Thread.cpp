@@ -24,6 +24,10 @@ namespace
 {
 std::atomic<Thread::NanosleepFunction> s_Nanosleep{&nanosleep};
 
+// The Thread running on this thread: the handle may not be stored yet when
+// a new thread asks whether it is joining itself.
+thread_local const Thread* t_CurrentThread = nullptr;
+
 // Linux keeps 15 bytes of a thread name plus the terminator.
 constexpr size_t kMaxSystemThreadName = 15;
 }
@@ -37,6 +41,7 @@ Thread::Thread()
 void* Thread::ThreadStart(void* argument)
 {
     Thread* thread = static_cast<Thread*>(argument);
+    t_CurrentThread = thread;
     GetMemoryManager().AttachThread(0);
     if (thread->m_Name != nullptr)
     {
@@ -106,7 +111,7 @@ void Thread::WaitForExit(bool signalQuit)
     if (m_Running.load() != 0 && signalQuit)
         m_Quit.store(1);
 
-    if (m_Handle != 0 && pthread_equal(m_Handle, pthread_self()))
+    if (t_CurrentThread == this || (m_Handle != 0 && pthread_equal(m_Handle, pthread_self())))
     {
         char message[256];
         std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");

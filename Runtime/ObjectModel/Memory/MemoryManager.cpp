@@ -313,13 +313,15 @@ void* MemoryManager::Reallocate(void* pointer, size_t size, size_t alignment, Me
     }
     if (label >= 0 && label < kMemLabelCount && (m_Labels[label].flags & kTemporaryLabelFlag) != 0)
     {
+        // A block that is not the temporary allocator's own moves into it
+        // through the ordinary path below.
         BaseAllocator* allocator = label == kMemTempAlloc ? m_TempAllocator : m_Labels[label].allocator;
         if (allocator->OwnsPointer(pointer))
         {
             if (void* moved = allocator->Reallocate(pointer, size, alignment))
                 return moved;
+            label = kMemDefault;
         }
-        label = kMemDefault;
     }
     return ReallocateOrdinary(pointer, size, alignment, label, options, file, line);
 }

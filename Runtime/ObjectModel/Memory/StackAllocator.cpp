@@ -16,6 +16,13 @@ inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
 }
 
+// A job block handed to this stack under the wrong label is released but
+// was never counted here.
+inline void SubtractClamped(uint64_t& counter, uint64_t amount)
+{
+    counter = amount < counter ? counter - amount : 0;
+}
+
 inline size_t OverflowAlignment(size_t alignment)
 {
     return (alignment + 15) & ~size_t(15);
@@ -97,7 +104,7 @@ bool StackAllocator::ReleaseIfOwned(void* pointer)
     BaseAllocator* overflow = OverflowAllocator();
     if (overflow != nullptr)
     {
-        m_OverflowBytesInUse -= overflow->BlockSize(pointer);
+        SubtractClamped(m_OverflowBytesInUse, overflow->BlockSize(pointer));
         overflow->Deallocate(pointer);
     }
     return true;
@@ -122,8 +129,8 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
         void* moved = overflow->Reallocate(pointer, size, OverflowAlignment(alignment));
         if (moved == nullptr)
             return nullptr;
+        SubtractClamped(m_OverflowBytesInUse, oldBytes);
         m_OverflowBytesInUse += overflow->BlockSize(moved);
-        m_OverflowBytesInUse -= oldBytes;
         if (m_OverflowBytesInUse > m_OverflowPeak)
             m_OverflowPeak = m_OverflowBytesInUse;
         return moved;

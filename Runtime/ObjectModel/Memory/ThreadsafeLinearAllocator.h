@@ -34,8 +34,8 @@ public:
     int CurrentBlockIndex() const { return m_CurrentBlock.load(); }
     int BlocksCreated() const { return m_BlocksCreated.load(); }
     int LiveOverflowAllocations() const { return m_LiveOverflowAllocations.load(); }
-    // The largest request a block can take at the given alignment.
-    size_t MaxBlockRequest(size_t alignment) const { return m_BlockSize - kHeaderSize - alignment; }
+    // The smallest request at the given alignment that no block can take.
+    size_t OverflowThreshold(size_t alignment) const { return m_BlockSize - (kHeaderSize - 1) - alignment; }
 
 private:
     struct BlockRecord
