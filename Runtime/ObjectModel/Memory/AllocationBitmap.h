@@ -1,20 +1,50 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
-// One bit per 16-byte granule of the 48-bit user address space, in a radix
-// tree whose tables come from the low-level allocator on demand. The three
-// lowest table levels and the leaves keep the layout of the 32-bit design
-// (8 KiB per leaf); two levels above them cover bits 32 to 47. Not locked:
-// the owner serialises access.
+// A short lock for the ownership registry's stripes: uncontended it costs one
+// exchange; a waiter yields after a short spin.
+class SpinLock
+{
+public:
+    void Lock()
+    {
+        for (int spins = 0; m_Locked.exchange(true, std::memory_order_acquire); )
+        {
+            while (m_Locked.load(std::memory_order_relaxed))
+            {
+                if (++spins > 64)
+                    std::this_thread::yield();
+            }
+        }
+    }
+    void Unlock() { m_Locked.store(false, std::memory_order_release); }
+
+private:
+    std::atomic<bool> m_Locked{false};
+};
+
+// Which blocks an allocator handed out: one bit per 16-byte granule of the
+// 48-bit user address space, in a radix tree whose tables come from the
+// low-level allocator on demand. The three lowest table levels and the
+// leaves keep the layout of the 32-bit design (8 KiB per leaf); two levels
+// above them cover bits 32 to 47. Upper tables are created lock-free and kept
+// until destruction. Each 64 MiB span belongs to one of kStripes stripes,
+// whose lock guards the span's leaves and whose counters hold the
+// statistics of its blocks, so threads working in different regions do not
+// meet. A leaf that marks nothing goes back to its stripe's small cache.
 template <class LowLevel>
-class AllocationBitmap
+class BlockRegistry
 {
 public:
     static constexpr int kLevels = 5;
     static constexpr int kLevelShift[kLevels] = {39, 32, 25, 18, 13};
     static constexpr int kLevelBits[kLevels] = {9, 7, 7, 7, 5};
     static constexpr int kAddressBits = 48;
+    static constexpr int kStripes = 64;
+    static constexpr int kCachedLeavesPerStripe = 256;
 
     struct Leaf
     {
@@ -23,100 +53,230 @@ public:
     };
     static_assert(sizeof(Leaf) == 68);
 
-    AllocationBitmap() = default;
-    ~AllocationBitmap() { FreeTable(m_Root, 0); }
-    AllocationBitmap(const AllocationBitmap&) = delete;
-    AllocationBitmap& operator=(const AllocationBitmap&) = delete;
+    struct Statistics
+    {
+        size_t liveAllocations = 0;
+        size_t bytesInUse = 0;
+        size_t bytesReserved = 0;
+        size_t peakBytesInUse = 0;
+        size_t bookkeepingBytes = 0;
+    };
 
-    // Marks the granule of pointer; false when a table cannot be created or
-    // the address lies outside the covered space. Adds the bytes of created
-    // tables to bookkeeping.
-    bool Set(const void* pointer, size_t& bookkeeping)
+    BlockRegistry() = default;
+    ~BlockRegistry()
+    {
+        FreeTable(m_Root, 0);
+        for (Stripe& stripe : m_Stripes)
+        {
+            while (stripe.cachedLeaves != nullptr)
+            {
+                CachedLeaf* next = stripe.cachedLeaves->next;
+                LowLevel::Free(stripe.cachedLeaves, sizeof(Leaf));
+                stripe.cachedLeaves = next;
+            }
+        }
+    }
+    BlockRegistry(const BlockRegistry&) = delete;
+    BlockRegistry& operator=(const BlockRegistry&) = delete;
+
+    // Marks the block and counts it; false when a table cannot be created
+    // or the address lies outside the covered space.
+    bool Add(const void* pointer, size_t bytes, size_t bookkeeping, size_t reserved)
     {
         const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
         if ((address >> kAddressBits) != 0)
             return false;
-        void** slot = reinterpret_cast<void**>(&m_Root);
-        for (int level = 0; level < kLevels; ++level)
-        {
-            if (*slot == nullptr)
-            {
-                const size_t bytes = TableBytes(level);
-                *slot = LowLevel::Calloc(1, bytes);
-                if (*slot == nullptr)
-                    return false;
-                bookkeeping += bytes;
-            }
-            slot = static_cast<void**>(*slot) + Index(address, level);
-        }
-        if (*slot == nullptr)
-        {
-            *slot = LowLevel::Calloc(1, sizeof(Leaf));
-            if (*slot == nullptr)
-                return false;
-            bookkeeping += sizeof(Leaf);
-        }
-        Leaf* leaf = static_cast<Leaf*>(*slot);
-        leaf->words[(address >> 9) & 15] |= 1u << ((address >> 4) & 31);
-        ++leaf->liveBlocks;
-        return true;
-    }
-
-    bool Test(const void* pointer) const
-    {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
+        void** slot = LeafSlot(address, true);
+        if (slot == nullptr)
             return false;
-        void* table = m_Root;
-        for (int level = 0; level < kLevels; ++level)
-        {
-            if (table == nullptr)
-                return false;
-            table = static_cast<void**>(table)[Index(address, level)];
-        }
-        if (table == nullptr)
-            return false;
-        const Leaf* leaf = static_cast<const Leaf*>(table);
-        return ((leaf->words[(address >> 9) & 15] >> ((address >> 4) & 31)) & 1u) != 0;
-    }
-
-    // Clears the granule; false when it was not marked. A leaf that no
-    // longer marks anything is freed; upper tables are kept.
-    bool Clear(const void* pointer, size_t& bookkeeping)
-    {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
-            return false;
-        void** slot = reinterpret_cast<void**>(&m_Root);
-        for (int level = 0; level < kLevels; ++level)
-        {
-            if (*slot == nullptr)
-                return false;
-            slot = static_cast<void**>(*slot) + Index(address, level);
-        }
+        Stripe& stripe = StripeOf(address);
+        stripe.lock.Lock();
         Leaf* leaf = static_cast<Leaf*>(*slot);
         if (leaf == nullptr)
+        {
+            leaf = NewLeaf(stripe);
+            if (leaf == nullptr)
+            {
+                stripe.lock.Unlock();
+                return false;
+            }
+            *slot = leaf;
+            stripe.statistics.bookkeepingBytes += sizeof(Leaf);
+        }
+        leaf->words[(address >> 9) & 15] |= 1u << ((address >> 4) & 31);
+        ++leaf->liveBlocks;
+        Statistics& s = stripe.statistics;
+        ++s.liveAllocations;
+        s.bytesInUse += bytes;
+        s.bookkeepingBytes += bookkeeping;
+        s.bytesReserved += reserved;
+        if (s.bytesInUse > s.peakBytesInUse)
+            s.peakBytesInUse = s.bytesInUse;
+        stripe.lock.Unlock();
+        return true;
+    }
+
+    // Unmarks the block when it is marked; sizes(pointer) then gives the
+    // (bytes, bookkeeping, reserved) to uncount, read while the block is
+    // still known to be owned.
+    template <class Sizes>
+    bool Remove(const void* pointer, Sizes sizes)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
             return false;
-        uint32_t& word = leaf->words[(address >> 9) & 15];
+        void** slot = LeafSlot(address, false);
+        if (slot == nullptr)
+            return false;
+        Stripe& stripe = StripeOf(address);
+        stripe.lock.Lock();
+        Leaf* leaf = static_cast<Leaf*>(*slot);
         const uint32_t bit = 1u << ((address >> 4) & 31);
-        if ((word & bit) == 0)
+        if (leaf == nullptr || (leaf->words[(address >> 9) & 15] & bit) == 0)
+        {
+            stripe.lock.Unlock();
             return false;
-        word &= ~bit;
+        }
+        leaf->words[(address >> 9) & 15] &= ~bit;
         if (--leaf->liveBlocks == 0)
         {
-            LowLevel::Free(leaf, sizeof(Leaf));
             *slot = nullptr;
-            bookkeeping -= sizeof(Leaf);
+            ReleaseLeaf(stripe, leaf);
+            stripe.statistics.bookkeepingBytes -= sizeof(Leaf);
         }
+        size_t bytes = 0, bookkeeping = 0, reserved = 0;
+        sizes(pointer, bytes, bookkeeping, reserved);
+        Statistics& s = stripe.statistics;
+        --s.liveAllocations;
+        s.bytesInUse -= bytes;
+        s.bookkeepingBytes -= bookkeeping;
+        s.bytesReserved -= reserved;
+        stripe.lock.Unlock();
         return true;
+    }
+
+    bool Contains(const void* pointer)
+    {
+        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
+        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
+            return false;
+        void** slot = LeafSlot(address, false);
+        if (slot == nullptr)
+            return false;
+        Stripe& stripe = StripeOf(address);
+        stripe.lock.Lock();
+        const Leaf* leaf = static_cast<const Leaf*>(*slot);
+        const bool marked = leaf != nullptr && ((leaf->words[(address >> 9) & 15] >> ((address >> 4) & 31)) & 1u) != 0;
+        stripe.lock.Unlock();
+        return marked;
+    }
+
+    // The sum over the stripes; the peak is the sum of the stripes' peaks,
+    // an upper bound of the allocator's.
+    Statistics Sum()
+    {
+        Statistics total;
+        for (Stripe& stripe : m_Stripes)
+        {
+            stripe.lock.Lock();
+            const Statistics& s = stripe.statistics;
+            total.liveAllocations += s.liveAllocations;
+            total.bytesInUse += s.bytesInUse;
+            total.bytesReserved += s.bytesReserved;
+            total.peakBytesInUse += s.peakBytesInUse;
+            total.bookkeepingBytes += s.bookkeepingBytes;
+            stripe.lock.Unlock();
+        }
+        total.bookkeepingBytes += m_TableBytes.load(std::memory_order_relaxed);
+        return total;
     }
 
     static constexpr size_t TableBytes(int level) { return (size_t(1) << kLevelBits[level]) * sizeof(void*); }
 
 private:
+    struct CachedLeaf
+    {
+        CachedLeaf* next;
+    };
+    struct alignas(64) Stripe
+    {
+        SpinLock lock;
+        CachedLeaf* cachedLeaves = nullptr;
+        int cachedLeafCount = 0;
+        Statistics statistics;
+    };
+
     static size_t Index(uintptr_t address, int level)
     {
         return (address >> kLevelShift[level]) & ((size_t(1) << kLevelBits[level]) - 1);
+    }
+
+    // By 64 MiB span: the system heap serves each thread from spans of its
+    // own, so threads mostly keep to their own stripes and cache lines. A
+    // span holds whole leaves, as the stripe lock requires.
+    static constexpr int kStripeSpanShift = 26;
+    Stripe& StripeOf(uintptr_t address)
+    {
+        const uint64_t span = uint64_t(address >> kStripeSpanShift);
+        return m_Stripes[(span * 0x9E3779B97F4A7C15ull) >> (64 - 6)];
+    }
+
+    // The slot that holds the leaf of the address, creating the upper
+    // tables when asked; null when a table is missing or cannot be made.
+    void** LeafSlot(uintptr_t address, bool create)
+    {
+        void** slot = &m_Root;
+        for (int level = 0; level < kLevels; ++level)
+        {
+            std::atomic_ref<void*> entry(*slot);
+            void* table = entry.load(std::memory_order_acquire);
+            if (table == nullptr)
+            {
+                if (!create)
+                    return nullptr;
+                void* made = LowLevel::Calloc(1, TableBytes(level));
+                if (made == nullptr)
+                    return nullptr;
+                if (entry.compare_exchange_strong(table, made, std::memory_order_acq_rel))
+                {
+                    table = made;
+                    m_TableBytes.fetch_add(TableBytes(level), std::memory_order_relaxed);
+                }
+                else
+                {
+                    LowLevel::Free(made, TableBytes(level));
+                }
+            }
+            slot = static_cast<void**>(table) + Index(address, level);
+        }
+        return slot;
+    }
+
+    Leaf* NewLeaf(Stripe& stripe)
+    {
+        if (stripe.cachedLeaves != nullptr)
+        {
+            CachedLeaf* cached = stripe.cachedLeaves;
+            stripe.cachedLeaves = cached->next;
+            --stripe.cachedLeafCount;
+            Leaf* leaf = reinterpret_cast<Leaf*>(cached);
+            *leaf = Leaf{};
+            return leaf;
+        }
+        return static_cast<Leaf*>(LowLevel::Calloc(1, sizeof(Leaf)));
+    }
+
+    void ReleaseLeaf(Stripe& stripe, Leaf* leaf)
+    {
+        if (stripe.cachedLeafCount < kCachedLeavesPerStripe)
+        {
+            CachedLeaf* cached = reinterpret_cast<CachedLeaf*>(leaf);
+            cached->next = stripe.cachedLeaves;
+            stripe.cachedLeaves = cached;
+            ++stripe.cachedLeafCount;
+            return;
+        }
+        LowLevel::Free(leaf, sizeof(Leaf));
     }
 
     static void FreeTable(void* table, int level)
@@ -138,4 +298,6 @@ private:
     }
 
     void* m_Root = nullptr;
+    std::atomic<size_t> m_TableBytes{0};
+    Stripe m_Stripes[kStripes];
 };

@@ -1,10 +1,10 @@
 #pragma once
-#include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/ObjectModel/Memory/AllocationBitmap.h"
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
 
 // The system heap with a 4-byte size header before every block and an
-// ownership bitmap, so ownership queries need no search.
+// ownership bitmap, so ownership queries need no search. The bitmap and the
+// statistics are locked per address stripe, not as a whole.
 template <class LowLevel>
 class OrvexDefaultAllocator : public BaseAllocator
 {
@@ -22,9 +22,19 @@ public:
     bool OwnsPointer(const void* pointer) override;
     size_t BlockSize(const void* pointer) override;
 
+    size_t BytesInUse() const override { return Statistics().bytesInUse; }
+    size_t BytesReserved() const override { return Statistics().bytesReserved; }
+    size_t PeakBytesInUse() const override { return Statistics().peakBytesInUse; }
+    size_t BookkeepingBytes() const override { return Statistics().bookkeepingBytes; }
+    size_t LiveAllocationCount() const override { return Statistics().liveAllocations; }
+
 private:
-    AllocationBitmap<LowLevel> m_Bitmap;
-    Mutex m_Mutex;
+    typename BlockRegistry<LowLevel>::Statistics Statistics() const
+    {
+        return const_cast<BlockRegistry<LowLevel>&>(m_Registry).Sum();
+    }
+
+    BlockRegistry<LowLevel> m_Registry;
 };
 
 // The system heap as it is, behind global new and delete. It remembers the
@@ -44,9 +54,7 @@ public:
     size_t BlockSize(const void* pointer) override;
 
 private:
-    AllocationBitmap<LowLevel> m_Bitmap;
-    size_t m_BitmapBytes = 0;
-    Mutex m_Mutex;
+    BlockRegistry<LowLevel> m_Registry;
 };
 
 extern template class OrvexDefaultAllocator<LowLevelAllocator>;

@@ -82,14 +82,11 @@ void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     if (raw == nullptr)
         return nullptr;
     void* user = WriteHeader(raw, size, PaddingFor(raw, alignment));
-
-    MutexAutoLock lock(m_Mutex);
-    if (!m_Bitmap.Set(user, m_BookkeepingBytes))
+    if (!m_Registry.Add(user, size, kBlockBookkeeping, size + kBlockBookkeeping))
     {
         LowLevel::Free(raw);
         return nullptr;
     }
-    RegisterAllocation(size, kBlockBookkeeping, size + kBlockBookkeeping);
     return user;
 }
 
@@ -99,15 +96,15 @@ bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
     using namespace DefaultAllocatorDetail;
     if (pointer == nullptr)
         return false;
-    {
-        MutexAutoLock lock(m_Mutex);
-        if (!m_Bitmap.Clear(pointer, m_BookkeepingBytes))
-            return false;
-        const size_t size = HeaderSize(pointer);
-        RegisterRelease(size, kBlockBookkeeping, size + kBlockBookkeeping);
-    }
-    LowLevel::Free(RawBlock(pointer));
-    return true;
+    const bool owned = m_Registry.Remove(pointer, [](const void* user, size_t& bytes, size_t& bookkeeping,
+                                                     size_t& reserved) {
+        bytes = HeaderSize(user);
+        bookkeeping = kBlockBookkeeping;
+        reserved = bytes + kBlockBookkeeping;
+    });
+    if (owned)
+        LowLevel::Free(RawBlock(pointer));
+    return owned;
 }
 
 template <class LowLevel>
@@ -126,9 +123,6 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     if (size > kMaxBlockSize || alignment > kMaxBlockSize)
         return nullptr;
 
-    // Under the lock throughout: the old address may be reused by the system
-    // the moment it is released.
-    MutexAutoLock lock(m_Mutex);
     const size_t oldSize = HeaderSize(pointer);
     const size_t oldPadding = HeaderPadding(pointer);
     const size_t kept = oldSize < size ? oldSize : size;
@@ -137,31 +131,38 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     size_t rawSize = size + alignment + kHeaderSize - 1;
     if (oldPadding + kHeaderSize + kept > rawSize)
         rawSize = oldPadding + kHeaderSize + kept;
-    unsigned char* raw = static_cast<unsigned char*>(LowLevel::Realloc(RawBlock(pointer), rawSize));
-    if (raw == nullptr)
+    // Forget the block first: once the system has moved it, its old address
+    // may be handed out to another thread at once.
+    unsigned char* oldRaw = RawBlock(pointer);
+    if (!m_Registry.Remove(pointer, [oldSize](const void*, size_t& bytes, size_t& bookkeeping, size_t& reserved) {
+            bytes = oldSize;
+            bookkeeping = kBlockBookkeeping;
+            reserved = oldSize + kBlockBookkeeping;
+        }))
         return nullptr;
-
+    unsigned char* raw = static_cast<unsigned char*>(LowLevel::Realloc(oldRaw, rawSize));
+    if (raw == nullptr)
+    {
+        // The old block is untouched; it is registered again.
+        m_Registry.Add(pointer, oldSize, kBlockBookkeeping, oldSize + kBlockBookkeeping);
+        return nullptr;
+    }
     const size_t padding = PaddingFor(raw, alignment);
     if (padding != oldPadding)
         std::memmove(raw + padding + kHeaderSize, raw + oldPadding + kHeaderSize, kept);
     void* user = WriteHeader(raw, size, padding);
-
-    m_Bitmap.Clear(pointer, m_BookkeepingBytes);
-    RegisterRelease(oldSize, kBlockBookkeeping, oldSize + kBlockBookkeeping);
-    if (!m_Bitmap.Set(user, m_BookkeepingBytes))
+    if (!m_Registry.Add(user, size, kBlockBookkeeping, size + kBlockBookkeeping))
     {
         // The old block is gone already; the data has nowhere to live.
         std::abort();
     }
-    RegisterAllocation(size, kBlockBookkeeping, size + kBlockBookkeeping);
     return user;
 }
 
 template <class LowLevel>
 bool OrvexDefaultAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
-    MutexAutoLock lock(m_Mutex);
-    return m_Bitmap.Test(pointer);
+    return m_Registry.Contains(pointer);
 }
 
 template <class LowLevel>
@@ -192,13 +193,18 @@ void* IphoneNewLabelAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     void* pointer = DefaultAllocatorDetail::SystemAllocate(size, DefaultAllocatorDetail::EffectiveAlignment(alignment));
     if (pointer == nullptr)
         return nullptr;
-    MutexAutoLock lock(m_Mutex);
-    if (!m_Bitmap.Set(pointer, m_BitmapBytes))
+    if (!m_Registry.Add(pointer, 0, 0, 0))
     {
         std::free(pointer);
         return nullptr;
     }
     return pointer;
+}
+
+namespace DefaultAllocatorDetail
+{
+// The new allocator keeps no statistics.
+inline void NoSizes(const void*, size_t&, size_t&, size_t&) {}
 }
 
 template <class LowLevel>
@@ -208,8 +214,7 @@ void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, 
     void* moved = DefaultAllocatorDetail::SystemAllocate(size, alignment);
     if (moved == nullptr)
         return nullptr;
-    MutexAutoLock lock(m_Mutex);
-    if (!m_Bitmap.Set(moved, m_BitmapBytes))
+    if (!m_Registry.Add(moved, 0, 0, 0))
     {
         std::free(moved);
         return nullptr;
@@ -218,7 +223,7 @@ void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, 
     {
         const size_t oldSize = malloc_usable_size(pointer);
         std::memcpy(moved, pointer, oldSize < size ? oldSize : size);
-        m_Bitmap.Clear(pointer, m_BitmapBytes);
+        m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes);
         std::free(pointer);
     }
     return moved;
@@ -227,13 +232,8 @@ void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, 
 template <class LowLevel>
 bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
-    if (pointer == nullptr)
+    if (pointer == nullptr || !m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes))
         return false;
-    {
-        MutexAutoLock lock(m_Mutex);
-        if (!m_Bitmap.Clear(pointer, m_BitmapBytes))
-            return false;
-    }
     std::free(pointer);
     return true;
 }
@@ -247,10 +247,7 @@ void IphoneNewLabelAllocator<LowLevel>::Deallocate(void* pointer)
 template <class LowLevel>
 bool IphoneNewLabelAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
-    if (pointer == nullptr)
-        return false;
-    MutexAutoLock lock(m_Mutex);
-    return m_Bitmap.Test(pointer);
+    return pointer != nullptr && m_Registry.Contains(pointer);
 }
 
 template <class LowLevel>
