@@ -83,36 +83,31 @@ public:
     // or the address lies outside the covered space.
     bool Add(const void* pointer, size_t bytes, size_t bookkeeping, size_t reserved)
     {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if ((address >> kAddressBits) != 0)
+        LockedSlot locked;
+        if (!Lock(pointer, true, locked))
             return false;
-        void** slot = LeafSlot(address, true);
-        if (slot == nullptr)
-            return false;
-        Stripe& stripe = StripeOf(address);
-        stripe.lock.Lock();
-        Leaf* leaf = static_cast<Leaf*>(*slot);
+        Leaf* leaf = static_cast<Leaf*>(*locked.slot);
         if (leaf == nullptr)
         {
-            leaf = NewLeaf(stripe);
+            leaf = NewLeaf(*locked.stripe);
             if (leaf == nullptr)
             {
-                stripe.lock.Unlock();
+                locked.stripe->lock.Unlock();
                 return false;
             }
-            *slot = leaf;
-            stripe.statistics.bookkeepingBytes += sizeof(Leaf);
+            *locked.slot = leaf;
+            locked.stripe->statistics.bookkeepingBytes += sizeof(Leaf);
         }
-        leaf->words[(address >> 9) & 15] |= 1u << ((address >> 4) & 31);
+        leaf->words[WordIndex(locked.address)] |= BitOf(locked.address);
         ++leaf->liveBlocks;
-        Statistics& s = stripe.statistics;
+        Statistics& s = locked.stripe->statistics;
         ++s.liveAllocations;
         s.bytesInUse += bytes;
         s.bookkeepingBytes += bookkeeping;
         s.bytesReserved += reserved;
         if (s.bytesInUse > s.peakBytesInUse)
             s.peakBytesInUse = s.bytesInUse;
-        stripe.lock.Unlock();
+        locked.stripe->lock.Unlock();
         return true;
     }
 
@@ -122,52 +117,40 @@ public:
     template <class Sizes>
     bool Remove(const void* pointer, Sizes sizes)
     {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
+        LockedSlot locked;
+        if (!Lock(pointer, false, locked))
             return false;
-        void** slot = LeafSlot(address, false);
-        if (slot == nullptr)
-            return false;
-        Stripe& stripe = StripeOf(address);
-        stripe.lock.Lock();
-        Leaf* leaf = static_cast<Leaf*>(*slot);
-        const uint32_t bit = 1u << ((address >> 4) & 31);
-        if (leaf == nullptr || (leaf->words[(address >> 9) & 15] & bit) == 0)
+        Leaf* leaf = static_cast<Leaf*>(*locked.slot);
+        if (!IsMarked(leaf, locked.address))
         {
-            stripe.lock.Unlock();
+            locked.stripe->lock.Unlock();
             return false;
         }
-        leaf->words[(address >> 9) & 15] &= ~bit;
+        leaf->words[WordIndex(locked.address)] &= ~BitOf(locked.address);
+        Statistics& s = locked.stripe->statistics;
         if (--leaf->liveBlocks == 0)
         {
-            *slot = nullptr;
-            ReleaseLeaf(stripe, leaf);
-            stripe.statistics.bookkeepingBytes -= sizeof(Leaf);
+            *locked.slot = nullptr;
+            ReleaseLeaf(*locked.stripe, leaf);
+            s.bookkeepingBytes -= sizeof(Leaf);
         }
         size_t bytes = 0, bookkeeping = 0, reserved = 0;
         sizes(pointer, bytes, bookkeeping, reserved);
-        Statistics& s = stripe.statistics;
         --s.liveAllocations;
         s.bytesInUse -= bytes;
         s.bookkeepingBytes -= bookkeeping;
         s.bytesReserved -= reserved;
-        stripe.lock.Unlock();
+        locked.stripe->lock.Unlock();
         return true;
     }
 
     bool Contains(const void* pointer)
     {
-        const uintptr_t address = reinterpret_cast<uintptr_t>(pointer);
-        if ((address >> kAddressBits) != 0 || (address & 15) != 0)
+        LockedSlot locked;
+        if (!Lock(pointer, false, locked))
             return false;
-        void** slot = LeafSlot(address, false);
-        if (slot == nullptr)
-            return false;
-        Stripe& stripe = StripeOf(address);
-        stripe.lock.Lock();
-        const Leaf* leaf = static_cast<const Leaf*>(*slot);
-        const bool marked = leaf != nullptr && ((leaf->words[(address >> 9) & 15] >> ((address >> 4) & 31)) & 1u) != 0;
-        stripe.lock.Unlock();
+        const bool marked = IsMarked(static_cast<const Leaf*>(*locked.slot), locked.address);
+        locked.stripe->lock.Unlock();
         return marked;
     }
 
@@ -205,6 +188,35 @@ private:
         int cachedLeafCount = 0;
         Statistics statistics;
     };
+
+    struct LockedSlot
+    {
+        uintptr_t address = 0;
+        void** slot = nullptr;
+        Stripe* stripe = nullptr;
+    };
+
+    // Finds the leaf slot of a granule and locks its stripe; false, with
+    // nothing locked, outside the covered space or where a table is missing.
+    bool Lock(const void* pointer, bool create, LockedSlot& locked)
+    {
+        locked.address = reinterpret_cast<uintptr_t>(pointer);
+        if ((locked.address >> kAddressBits) != 0 || (!create && (locked.address & 15) != 0))
+            return false;
+        locked.slot = LeafSlot(locked.address, create);
+        if (locked.slot == nullptr)
+            return false;
+        locked.stripe = &StripeOf(locked.address);
+        locked.stripe->lock.Lock();
+        return true;
+    }
+
+    static size_t WordIndex(uintptr_t address) { return (address >> 9) & 15; }
+    static uint32_t BitOf(uintptr_t address) { return 1u << ((address >> 4) & 31); }
+    static bool IsMarked(const Leaf* leaf, uintptr_t address)
+    {
+        return leaf != nullptr && (leaf->words[WordIndex(address)] & BitOf(address)) != 0;
+    }
 
     static size_t Index(uintptr_t address, int level)
     {
