@@ -1,0 +1,237 @@
+// Allocation and release throughput of the engine's allocators beside the
+// system heap and mimalloc, on one workload: batches of mixed sizes from 16 B
+// to 4 KiB, released in random order, on one and on four threads. Each run
+// measures the engine allocator and both references back to back and reports
+// the time ratios (below 1 means the engine allocator is faster).
+#include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
+#include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
+#include "Runtime/ObjectModel/Memory/StackAllocator.h"
+#include "Runtime/ObjectModel/Memory/ThreadsafeLinearAllocator.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <dlfcn.h>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kBatch = 1024;
+constexpr int kBatchesPerPhase = 64;
+
+struct Workload
+{
+    Workload() : sizes(kBatch), order(kBatch)
+    {
+        std::mt19937 rng{20240611u};
+        std::uniform_int_distribution<int> size(16, 4096);
+        for (int i = 0; i < kBatch; ++i)
+        {
+            sizes[size_t(i)] = size_t(size(rng));
+            order[size_t(i)] = i;
+        }
+        std::shuffle(order.begin(), order.end(), rng);
+    }
+    std::vector<size_t> sizes;
+    std::vector<int> order;
+};
+
+const Workload& GetWorkload()
+{
+    static Workload workload;
+    return workload;
+}
+
+// mimalloc is opened privately: linked, it would replace malloc for the
+// whole program, the system baseline included.
+struct Mimalloc
+{
+    Mimalloc()
+    {
+        handle = dlopen("libmimalloc.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (handle != nullptr)
+        {
+            malloc = reinterpret_cast<void* (*)(size_t)>(dlsym(handle, "mi_malloc"));
+            free = reinterpret_cast<void (*)(void*)>(dlsym(handle, "mi_free"));
+        }
+    }
+    bool Available() const { return malloc != nullptr && free != nullptr; }
+    void* handle = nullptr;
+    void* (*malloc)(size_t) = nullptr;
+    void (*free)(void*) = nullptr;
+};
+
+const Mimalloc& GetMimalloc()
+{
+    static Mimalloc mimalloc;
+    return mimalloc;
+}
+
+// One subject: per-thread state made outside the timing, then allocate and
+// release through it.
+struct Subject
+{
+    virtual ~Subject() = default;
+    virtual void* Allocate(size_t size) = 0;
+    virtual void Release(void* pointer) = 0;
+};
+
+struct SystemHeap : Subject
+{
+    void* Allocate(size_t size) override { return std::malloc(size); }
+    void Release(void* pointer) override { std::free(pointer); }
+};
+
+struct MimallocHeap : Subject
+{
+    void* Allocate(size_t size) override { return GetMimalloc().malloc(size); }
+    void Release(void* pointer) override { GetMimalloc().free(pointer); }
+};
+
+struct EngineAllocator : Subject
+{
+    explicit EngineAllocator(BaseAllocator& a) : allocator(a) {}
+    void* Allocate(size_t size) override { return allocator.Allocate(size, 16); }
+    void Release(void* pointer) override { allocator.Deallocate(pointer); }
+    BaseAllocator& allocator;
+};
+
+// A thread's own stack, large enough for one batch.
+struct ThreadStack : Subject
+{
+    ThreadStack() : stack(8 * 1024 * 1024, "ALLOC_TEMP_THREAD") {}
+    void* Allocate(size_t size) override { return stack.Allocate(size, 16); }
+    void Release(void* pointer) override { stack.Deallocate(pointer); }
+    StackAllocator stack;
+};
+
+enum class Kind
+{
+    Default,
+    TlsfHeap,
+    Stack,
+    Job,
+    System,
+    Mimalloc
+};
+
+BaseAllocator& SharedDefault()
+{
+    static OrvexDefaultAllocator<LowLevelAllocator> allocator("ALLOC_DEFAULT");
+    return allocator;
+}
+
+BaseAllocator& SharedTlsfHeap()
+{
+    static DynamicHeapAllocator<LowLevelAllocator> allocator(1024 * 1024, 0, true, "ALLOC_FALLBACK");
+    return allocator;
+}
+
+BaseAllocator& SharedJob()
+{
+    static ThreadsafeLinearAllocator allocator(256 * 1024, 64, "ALLOC_TEMP_JOB");
+    return allocator;
+}
+
+std::unique_ptr<Subject> MakeSubject(Kind kind)
+{
+    switch (kind)
+    {
+    case Kind::Default:
+        return std::make_unique<EngineAllocator>(SharedDefault());
+    case Kind::TlsfHeap:
+        return std::make_unique<EngineAllocator>(SharedTlsfHeap());
+    case Kind::Stack:
+        return std::make_unique<ThreadStack>();
+    case Kind::Job:
+        return std::make_unique<EngineAllocator>(SharedJob());
+    case Kind::System:
+        return std::make_unique<SystemHeap>();
+    case Kind::Mimalloc:
+        return std::make_unique<MimallocHeap>();
+    }
+    return nullptr;
+}
+
+void RunBatches(Subject& subject)
+{
+    const Workload& workload = GetWorkload();
+    void* blocks[kBatch];
+    for (int batch = 0; batch < kBatchesPerPhase; ++batch)
+    {
+        for (int i = 0; i < kBatch; ++i)
+        {
+            blocks[i] = subject.Allocate(workload.sizes[size_t(i)]);
+            // Touch the block as a caller would.
+            static_cast<char*>(blocks[i])[0] = char(i);
+        }
+        for (int i = 0; i < kBatch; ++i)
+            subject.Release(blocks[workload.order[size_t(i)]]);
+        benchmark::ClobberMemory();
+    }
+}
+
+// Wall time of every thread running the batches at once; thread start-up
+// and per-thread set-up stay outside.
+double TimePhase(Kind kind, int threadCount)
+{
+    std::atomic<int> ready{0};
+    std::atomic<bool> go{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < threadCount; ++t)
+    {
+        threads.emplace_back([&] {
+            std::unique_ptr<Subject> subject = MakeSubject(kind);
+            ready.fetch_add(1);
+            while (!go.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            RunBatches(*subject);
+        });
+    }
+    while (ready.load() != threadCount)
+        std::this_thread::yield();
+    const auto start = std::chrono::steady_clock::now();
+    go.store(true, std::memory_order_release);
+    for (std::thread& thread : threads)
+        thread.join();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void CompareWithReferences(benchmark::State& state, Kind kind)
+{
+    const int threadCount = int(state.range(0));
+    double engine = 0;
+    double system = 0;
+    double mimalloc = 0;
+    for (auto _ : state)
+    {
+        const double seconds = TimePhase(kind, threadCount);
+        engine += seconds;
+        system += TimePhase(Kind::System, threadCount);
+        if (GetMimalloc().Available())
+            mimalloc += TimePhase(Kind::Mimalloc, threadCount);
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * threadCount * kBatchesPerPhase * kBatch * 2);
+    state.counters["vs_glibc"] = engine / system;
+    if (GetMimalloc().Available())
+        state.counters["vs_mimalloc"] = engine / mimalloc;
+    else
+        state.SetLabel("mimalloc not found");
+}
+}
+
+BENCHMARK_CAPTURE(CompareWithReferences, DefaultAllocator, Kind::Default)
+    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK_CAPTURE(CompareWithReferences, TlsfHeap, Kind::TlsfHeap)
+    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK_CAPTURE(CompareWithReferences, StackAllocator, Kind::Stack)
+    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+BENCHMARK_CAPTURE(CompareWithReferences, JobAllocator, Kind::Job)
+    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);

@@ -1,0 +1,8 @@
+#include "Runtime/ObjectModel/Containers/CallbackList.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
+void ReportCallbackRegistrationFailed()
+{
+    LogMessage("Callback registration failed. Increase kMaxCallback.", 0, "", 0, 0x11);
+}

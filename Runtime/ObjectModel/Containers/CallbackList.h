@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+
+constexpr int kMaxCallback = 32;
+
+// Reports a full list.
+void ReportCallbackRegistrationFailed();
+
+// A fixed list of up to kMaxCallback functions; its owner runs them in
+// registration order. A function may be registered more than once.
+template <class Callback>
+class CallbackList
+{
+public:
+    bool Register(Callback callback)
+    {
+        if (m_Count >= uint32_t(kMaxCallback))
+        {
+            ReportCallbackRegistrationFailed();
+            return false;
+        }
+        m_Callbacks[m_Count++] = callback;
+        return true;
+    }
+
+    // Removes the first entry equal to callback.
+    void Unregister(Callback callback)
+    {
+        for (uint32_t i = 0; i < m_Count; ++i)
+        {
+            if (m_Callbacks[i] == callback)
+            {
+                for (uint32_t j = i + 1; j < m_Count; ++j)
+                    m_Callbacks[j - 1] = m_Callbacks[j];
+                --m_Count;
+                return;
+            }
+        }
+    }
+
+    template <class... Arguments>
+    void Invoke(Arguments... arguments) const
+    {
+        for (uint32_t i = 0; i < m_Count; ++i)
+            m_Callbacks[i](arguments...);
+    }
+
+    uint32_t GetCount() const { return m_Count; }
+    Callback operator[](uint32_t index) const { return m_Callbacks[index]; }
+
+private:
+    Callback m_Callbacks[kMaxCallback] = {};
+    uint32_t m_Count = 0;
+};

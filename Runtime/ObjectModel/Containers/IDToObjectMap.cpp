@@ -1,0 +1,60 @@
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+
+#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+namespace
+{
+IDToObjectMap* s_GlobalIDToObjectMap = nullptr;
+
+// The library's table for n expected entries doubles once n exceeds half
+// its buckets; ask for just under half to get exactly bucketCount.
+size_t ExpectedEntriesFor(size_t bucketCount)
+{
+    return bucketCount / 2 - 1;
+}
+}
+
+IDToObjectMap::IDToObjectMap(size_type bucketCount)
+    : dense_hash_map(ExpectedEntriesFor(bucketCount < 32 ? 32 : bucketCount))
+{
+    set_empty_key(kEmptyKey);
+    set_deleted_key(kDeletedKey);
+}
+
+void CreateGlobalIDToObjectMap()
+{
+    if (s_GlobalIDToObjectMap == nullptr)
+        s_GlobalIDToObjectMap = ORVEX_NEW(kMemSTL, IDToObjectMap, kGlobalIDToObjectMapBuckets);
+}
+
+void DestroyGlobalIDToObjectMap()
+{
+    ORVEX_DELETE(kMemSTL, s_GlobalIDToObjectMap);
+    s_GlobalIDToObjectMap = nullptr;
+}
+
+IDToObjectMap* GetGlobalIDToObjectMap()
+{
+    return s_GlobalIDToObjectMap;
+}
+
+Object* PPtrDereference(int instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    if (IDToObjectMap* map = s_GlobalIDToObjectMap)
+    {
+        IDToObjectMap::iterator found = map->Find(instanceID);
+        if (found != map->end())
+            return found->second;
+    }
+    return GetPersistentManager()->LoadObject(instanceID);
+}
+
+Object* ResolveInstanceIDForRead(int instanceID, bool loadingThread)
+{
+    if (loadingThread)
+        return GetPersistentManager()->ReadObjectThreaded(instanceID);
+    return PPtrDereference(instanceID);
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include "Runtime/ObjectModel/Containers/InstanceIDHash.h"
+#include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
+
+#include <functional>
+#include <sparsehash/dense_hash_map>
+#include <utility>
+
+class Object;
+
+// Instance ID to object. -1 and -2 mark empty and deleted buckets, so they
+// are never stored. Buckets live under label 58 "STL".
+class IDToObjectMap
+    : public google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
+                                    LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>
+{
+public:
+    static constexpr int kEmptyKey = -1;
+    static constexpr int kDeletedKey = -2;
+
+    // Sized so that it holds bucketCount buckets from the start (a power of
+    // two, at least 32).
+    explicit IDToObjectMap(size_type bucketCount = 32);
+
+    iterator Find(int instanceID) { return find(instanceID); }
+    const_iterator Find(int instanceID) const { return find(instanceID); }
+};
+
+// The object registry's map, created and destroyed with the object system.
+// Its users hold the object lock while they change it.
+constexpr size_t kGlobalIDToObjectMapBuckets = 0x20000;
+void CreateGlobalIDToObjectMap();
+void DestroyGlobalIDToObjectMap();
+IDToObjectMap* GetGlobalIDToObjectMap();

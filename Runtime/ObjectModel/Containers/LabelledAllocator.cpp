@@ -1,0 +1,8 @@
+#include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
+
+#include <cstdlib>
+
+void AbortOnContainerOutOfMemory()
+{
+    std::abort();
+}

@@ -1,0 +1,4 @@
+#include "Runtime/ObjectModel/Memory/OrvexDefaultAllocatorImpl.h"
+
+template class OrvexDefaultAllocator<LowLevelAllocator>;
+template class IphoneNewLabelAllocator<LowLevelAllocator>;

@@ -1,0 +1,257 @@
+#pragma once
+// Definitions of the system-heap allocators, for the instantiation in
+// OrvexDefaultAllocator.cpp and for tests over other low-level allocators.
+#include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <malloc.h>
+
+namespace DefaultAllocatorDetail
+{
+constexpr uint32_t kPaddedBit = 1;
+constexpr unsigned char kPaddingFill = 0xAA;
+constexpr size_t kHeaderSize = sizeof(uint32_t);
+// Header and padding of a block at the default alignment, as accounted.
+constexpr size_t kBlockBookkeeping = 16 + kHeaderSize - 1;
+
+inline size_t EffectiveAlignment(size_t alignment)
+{
+    // Ownership is kept per 16-byte granule.
+    return alignment < 16 ? 16 : alignment;
+}
+
+inline size_t PaddingFor(const void* raw, size_t alignment)
+{
+    const uintptr_t afterHeader = reinterpret_cast<uintptr_t>(raw) + kHeaderSize;
+    return (alignment - afterHeader % alignment) % alignment;
+}
+
+inline uint32_t& Header(const void* user)
+{
+    return *reinterpret_cast<uint32_t*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(user)) -
+                                        kHeaderSize);
+}
+
+inline size_t HeaderSize(const void* user) { return Header(user) >> 1; }
+
+inline size_t HeaderPadding(const void* user)
+{
+    const uint32_t header = Header(user);
+    if ((header & kPaddedBit) == 0)
+        return 0;
+    return *reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(user) - 2 * kHeaderSize);
+}
+
+inline unsigned char* RawBlock(const void* user)
+{
+    return const_cast<unsigned char*>(static_cast<const unsigned char*>(user)) - kHeaderSize - HeaderPadding(user);
+}
+
+// Writes the header (and the padding) into raw; returns the user pointer.
+inline void* WriteHeader(void* raw, size_t size, size_t padding)
+{
+    unsigned char* bytes = static_cast<unsigned char*>(raw);
+    unsigned char* user = bytes + padding + kHeaderSize;
+    if (padding != 0)
+    {
+        std::memset(bytes, kPaddingFill, padding - kHeaderSize);
+        *reinterpret_cast<uint32_t*>(bytes + padding - kHeaderSize) = uint32_t(padding);
+    }
+    Header(user) = uint32_t(size << 1) | (padding != 0 ? kPaddedBit : 0);
+    return user;
+}
+}
+
+template <class LowLevel>
+OrvexDefaultAllocator<LowLevel>::OrvexDefaultAllocator(const char* name) : BaseAllocator(name)
+{
+}
+
+template <class LowLevel>
+OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator() = default;
+
+template <class LowLevel>
+void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
+{
+    using namespace DefaultAllocatorDetail;
+    alignment = EffectiveAlignment(alignment);
+    if (size > kMaxBlockSize || alignment > kMaxBlockSize)
+        return nullptr;
+    void* raw = LowLevel::Malloc(size + alignment + kHeaderSize - 1);
+    if (raw == nullptr)
+        return nullptr;
+    void* user = WriteHeader(raw, size, PaddingFor(raw, alignment));
+    if (!m_Registry.Add(user, size, kBlockBookkeeping, size + kBlockBookkeeping))
+    {
+        LowLevel::Free(raw);
+        return nullptr;
+    }
+    return user;
+}
+
+template <class LowLevel>
+bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
+{
+    using namespace DefaultAllocatorDetail;
+    if (pointer == nullptr)
+        return false;
+    const bool owned = m_Registry.Remove(pointer, [](const void* user, size_t& bytes, size_t& bookkeeping,
+                                                     size_t& reserved) {
+        bytes = HeaderSize(user);
+        bookkeeping = kBlockBookkeeping;
+        reserved = bytes + kBlockBookkeeping;
+    });
+    if (owned)
+        LowLevel::Free(RawBlock(pointer));
+    return owned;
+}
+
+template <class LowLevel>
+void OrvexDefaultAllocator<LowLevel>::Deallocate(void* pointer)
+{
+    ReleaseIfOwned(pointer);
+}
+
+template <class LowLevel>
+void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    using namespace DefaultAllocatorDetail;
+    if (pointer == nullptr)
+        return Allocate(size, alignment);
+    alignment = EffectiveAlignment(alignment);
+    if (size > kMaxBlockSize || alignment > kMaxBlockSize)
+        return nullptr;
+
+    const size_t oldSize = HeaderSize(pointer);
+    const size_t oldPadding = HeaderPadding(pointer);
+    const size_t kept = oldSize < size ? oldSize : size;
+    // The kept bytes must survive the system reallocation at their old
+    // offset, which may lie beyond the new alignment's padding.
+    size_t rawSize = size + alignment + kHeaderSize - 1;
+    if (oldPadding + kHeaderSize + kept > rawSize)
+        rawSize = oldPadding + kHeaderSize + kept;
+    // Forget the block first: once the system has moved it, its old address
+    // may be handed out to another thread at once.
+    unsigned char* oldRaw = RawBlock(pointer);
+    if (!m_Registry.Remove(pointer, [oldSize](const void*, size_t& bytes, size_t& bookkeeping, size_t& reserved) {
+            bytes = oldSize;
+            bookkeeping = kBlockBookkeeping;
+            reserved = oldSize + kBlockBookkeeping;
+        }))
+        return nullptr;
+    unsigned char* raw = static_cast<unsigned char*>(LowLevel::Realloc(oldRaw, rawSize));
+    if (raw == nullptr)
+    {
+        // The old block is untouched; it is registered again.
+        m_Registry.Add(pointer, oldSize, kBlockBookkeeping, oldSize + kBlockBookkeeping);
+        return nullptr;
+    }
+    const size_t padding = PaddingFor(raw, alignment);
+    if (padding != oldPadding)
+        std::memmove(raw + padding + kHeaderSize, raw + oldPadding + kHeaderSize, kept);
+    void* user = WriteHeader(raw, size, padding);
+    if (!m_Registry.Add(user, size, kBlockBookkeeping, size + kBlockBookkeeping))
+    {
+        // The old block is gone already; the data has nowhere to live.
+        std::abort();
+    }
+    return user;
+}
+
+template <class LowLevel>
+bool OrvexDefaultAllocator<LowLevel>::OwnsPointer(const void* pointer)
+{
+    return m_Registry.Contains(pointer);
+}
+
+template <class LowLevel>
+size_t OrvexDefaultAllocator<LowLevel>::BlockSize(const void* pointer)
+{
+    return DefaultAllocatorDetail::HeaderSize(pointer);
+}
+
+template <class LowLevel>
+IphoneNewLabelAllocator<LowLevel>::IphoneNewLabelAllocator(const char* name) : BaseAllocator(name)
+{
+}
+
+namespace DefaultAllocatorDetail
+{
+inline void* SystemAllocate(size_t size, size_t alignment)
+{
+    if (alignment <= 4)
+        return std::malloc(size);
+    void* pointer = nullptr;
+    return posix_memalign(&pointer, alignment, size) == 0 ? pointer : nullptr;
+}
+}
+
+template <class LowLevel>
+void* IphoneNewLabelAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
+{
+    void* pointer = DefaultAllocatorDetail::SystemAllocate(size, DefaultAllocatorDetail::EffectiveAlignment(alignment));
+    if (pointer == nullptr)
+        return nullptr;
+    if (!m_Registry.Add(pointer, 0, 0, 0))
+    {
+        std::free(pointer);
+        return nullptr;
+    }
+    return pointer;
+}
+
+namespace DefaultAllocatorDetail
+{
+// The new allocator keeps no statistics.
+inline void NoSizes(const void*, size_t&, size_t&, size_t&) {}
+}
+
+template <class LowLevel>
+void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
+{
+    alignment = DefaultAllocatorDetail::EffectiveAlignment(alignment);
+    void* moved = DefaultAllocatorDetail::SystemAllocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    if (!m_Registry.Add(moved, 0, 0, 0))
+    {
+        std::free(moved);
+        return nullptr;
+    }
+    if (pointer != nullptr)
+    {
+        const size_t oldSize = malloc_usable_size(pointer);
+        std::memcpy(moved, pointer, oldSize < size ? oldSize : size);
+        m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes);
+        std::free(pointer);
+    }
+    return moved;
+}
+
+template <class LowLevel>
+bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
+{
+    if (pointer == nullptr || !m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes))
+        return false;
+    std::free(pointer);
+    return true;
+}
+
+template <class LowLevel>
+void IphoneNewLabelAllocator<LowLevel>::Deallocate(void* pointer)
+{
+    ReleaseIfOwned(pointer);
+}
+
+template <class LowLevel>
+bool IphoneNewLabelAllocator<LowLevel>::OwnsPointer(const void* pointer)
+{
+    return pointer != nullptr && m_Registry.Contains(pointer);
+}
+
+template <class LowLevel>
+size_t IphoneNewLabelAllocator<LowLevel>::BlockSize(const void* pointer)
+{
+    return OwnsPointer(pointer) ? malloc_usable_size(const_cast<void*>(pointer)) : 0;
+}

@@ -1,0 +1,33 @@
+#include "Runtime/Player/PlayerInitialize.h"
+
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+namespace
+{
+bool s_Initialized = false;
+}
+
+bool PlayerInitialize()
+{
+    if (s_Initialized)
+        return true;
+    s_Initialized = true;
+    MainThreadID = Thread::GetCurrentThreadID();
+    GetMemoryManager().AttachThread(0);
+    return true;
+}
+
+void PlayerCleanup()
+{
+    if (!s_Initialized)
+        return;
+    GetMemoryManager().EndOfFrame(true);
+    GetMemoryManager().DetachThread();
+    s_Initialized = false;
+}
+
+bool IsPlayerInitialized()
+{
+    return s_Initialized;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+// One-time start-up before any engine object exists: records the main
+// thread and attaches it to the memory manager, which sets up the built-in
+// allocators. Runs once until PlayerCleanup.
+bool PlayerInitialize();
+// One-time shut-down after a successful start-up; detaching the main thread
+// from the memory manager is its last step.
+void PlayerCleanup();
+bool IsPlayerInitialized();

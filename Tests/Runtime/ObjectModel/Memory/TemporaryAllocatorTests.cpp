@@ -1,0 +1,303 @@
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Memory/StackAllocator.h"
+#include "Runtime/ObjectModel/Memory/TLSAllocator.h"
+#include "Runtime/ObjectModel/Memory/ThreadsafeLinearAllocator.h"
+#include "Tests/Common/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <random>
+#include <thread>
+#include <vector>
+
+// Outside a set-up engine the overflow labels reach the fallback allocator,
+// which is all these tests need of the manager.
+
+namespace
+{
+constexpr size_t KiB = 1024;
+constexpr size_t MiB = 1024 * 1024;
+}
+
+TEST(StackAllocator, ReleaseInAnyOrderEmptiesTheStack)
+{
+    StackAllocator stack(64 * KiB, "test");
+    void* first = stack.Allocate(100, 16);
+    void* second = stack.Allocate(200, 16);
+    void* third = stack.Allocate(300, 64);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(third) % 64, 0u);
+    EXPECT_TRUE(stack.InBlock(first) && stack.InBlock(second) && stack.InBlock(third));
+    EXPECT_EQ(stack.BytesInUse(), 600u);
+    EXPECT_EQ(stack.BookkeepingBytes(), 3 * StackAllocator::kHeaderSize);
+
+    stack.Deallocate(second);
+    stack.Deallocate(third);
+    EXPECT_FALSE(stack.IsEmpty());
+    stack.Deallocate(first);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.BytesInUse(), 0u);
+    EXPECT_EQ(stack.LiveAllocationCount(), 0u);
+    // Space comes back: the next block starts where the first did.
+    EXPECT_EQ(stack.Allocate(100, 16), first);
+}
+
+TEST(StackAllocator, OwnershipCoversTheBlockWhileInUse)
+{
+    StackAllocator stack(4 * KiB, "test");
+    void* block = stack.Allocate(64, 16);
+    EXPECT_TRUE(stack.OwnsPointer(block));
+    EXPECT_TRUE(stack.OwnsPointer(static_cast<char*>(block) + 8));
+    int local = 0;
+    EXPECT_FALSE(stack.OwnsPointer(&local));
+    stack.Deallocate(block);
+    EXPECT_FALSE(stack.OwnsPointer(static_cast<char*>(block) + 8));
+}
+
+TEST(StackAllocator, OverflowGrowsTheBlockAtTheEndOfFrame)
+{
+    struct Case
+    {
+        size_t blockSize;
+        size_t inStack;
+        size_t overflow;
+        size_t grownSize;
+    };
+    const Case cases[] = {
+        {MiB, 900 * KiB, 300 * KiB, 2 * MiB},
+        {64 * KiB, 60 * KiB, 10 * KiB, 128 * KiB},
+        {MiB, 10 * KiB, 1536 * KiB, 3 * MiB},
+    };
+    for (const Case& c : cases)
+    {
+        StackAllocator stack(c.blockSize, "test");
+        void* inside = stack.Allocate(c.inStack, 16);
+        void* spilled = stack.Allocate(c.overflow, 16);
+        ASSERT_NE(spilled, nullptr);
+        EXPECT_FALSE(stack.InBlock(spilled));
+        EXPECT_TRUE(stack.OwnsPointer(spilled));
+        EXPECT_GE(stack.OverflowBytesInUse(), c.overflow);
+
+        // Nothing grows while memory is held.
+        stack.EndOfFrame(false);
+        EXPECT_EQ(stack.GetBlockSize(), c.blockSize);
+
+        stack.Deallocate(spilled);
+        EXPECT_EQ(stack.OverflowBytesInUse(), 0u);
+        stack.Deallocate(inside);
+        stack.EndOfFrame(false);
+        EXPECT_EQ(stack.GetBlockSize(), c.grownSize) << c.blockSize << " + " << c.overflow;
+        EXPECT_EQ(stack.BytesReserved(), c.grownSize);
+        EXPECT_EQ(stack.OverflowPeak(), 0u);
+        // And stays so.
+        stack.EndOfFrame(false);
+        EXPECT_EQ(stack.GetBlockSize(), c.grownSize);
+    }
+}
+
+TEST(StackAllocator, ReallocateInPlaceWherePossible)
+{
+    StackAllocator stack(8 * KiB, "test");
+    unsigned char* lower = static_cast<unsigned char*>(stack.Allocate(100, 16));
+    unsigned char* top = static_cast<unsigned char*>(stack.Allocate(100, 16));
+    std::memset(lower, 1, 100);
+    std::memset(top, 2, 100);
+
+    EXPECT_EQ(stack.Reallocate(top, 1000, 16), top) << "the top grows in place";
+    EXPECT_EQ(stack.BytesInUse(), 1100u);
+    EXPECT_EQ(stack.Reallocate(lower, 50, 16), lower) << "shrinking stays in place";
+
+    unsigned char* moved = static_cast<unsigned char*>(stack.Reallocate(lower, 500, 16));
+    EXPECT_NE(moved, lower);
+    EXPECT_EQ(moved[49], 1);
+    EXPECT_EQ(stack.BytesInUse(), 1500u);
+
+    // Beyond the block the top moves to the overflow allocator.
+    unsigned char* spilled = static_cast<unsigned char*>(stack.Reallocate(moved, 20 * KiB, 16));
+    ASSERT_NE(spilled, nullptr);
+    EXPECT_FALSE(stack.InBlock(spilled));
+    EXPECT_EQ(spilled[49], 1);
+    unsigned char* spilledAgain = static_cast<unsigned char*>(stack.Reallocate(spilled, 40 * KiB, 16));
+    EXPECT_EQ(spilledAgain[49], 1);
+    stack.Deallocate(spilledAgain);
+    stack.Deallocate(top);
+    EXPECT_TRUE(stack.IsEmpty());
+    EXPECT_EQ(stack.OverflowBytesInUse(), 0u);
+}
+
+TEST(StackAllocator, ResizeOnlyWhileEmpty)
+{
+    StackAllocator stack(4 * KiB, "test");
+    void* block = stack.Allocate(10, 16);
+    EXPECT_FALSE(stack.Resize(256 * KiB));
+    stack.Deallocate(block);
+    EXPECT_TRUE(stack.Resize(256 * KiB));
+    EXPECT_EQ(stack.GetBlockSize(), 256 * KiB);
+    EXPECT_TRUE(stack.InBlock(stack.Allocate(200 * KiB, 16)));
+}
+
+TEST(TLSAllocator, ServesTheCallingThreadsStackOnly)
+{
+    ConsoleCapture console;
+    TLSAllocator tls("ALLOC_TEMP_THREAD");
+    EXPECT_FALSE(tls.IsActive());
+    EXPECT_EQ(tls.Allocate(10, 16), nullptr);
+
+    void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager);
+    tls.AttachThread(new (memory) StackAllocator(16 * KiB, "ALLOC_TEMP_THREAD"));
+    EXPECT_TRUE(tls.IsActive());
+    void* block = tls.Allocate(100, 16);
+    EXPECT_TRUE(tls.OwnsPointer(block));
+    EXPECT_EQ(tls.BlockSize(block), 100u);
+    EXPECT_EQ(tls.BytesInUse(), 100u);
+    EXPECT_EQ(tls.BytesReserved(), 16 * KiB);
+
+    bool otherThreadSaw = true;
+    std::thread other([&] { otherThreadSaw = tls.IsActive() || tls.OwnsPointer(block); });
+    other.join();
+    EXPECT_FALSE(otherThreadSaw);
+
+    int local = 0;
+    EXPECT_FALSE(tls.ReleaseIfOwned(&local));
+    EXPECT_TRUE(tls.ReleaseIfOwned(block));
+    EXPECT_EQ(tls.AttachedThreadCount(), 1);
+    tls.DetachThread();
+    EXPECT_FALSE(tls.IsActive());
+    EXPECT_EQ(tls.AttachedThreadCount(), 0);
+
+    // One instance only.
+    EXPECT_EQ(console.Text(), "");
+    {
+        TLSAllocator second("second");
+    }
+    EXPECT_EQ(console.CountOf("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1u);
+}
+
+TEST(ThreadsafeLinearAllocator, RequestsAtTheBlockLimitOverflow)
+{
+    ThreadsafeLinearAllocator jobs(256 * KiB, 4, "ALLOC_TEMP_JOB");
+    const size_t limit = 256 * KiB - 11 - 16;
+    EXPECT_EQ(jobs.OverflowThreshold(16), limit);
+    void* fits = jobs.Allocate(limit - 1, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.BlocksCreated(), 1);
+    void* overflows = jobs.Allocate(limit, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(overflows) % 16, 0u);
+    EXPECT_TRUE(jobs.OwnsPointer(fits));
+    EXPECT_TRUE(jobs.OwnsPointer(overflows));
+    EXPECT_EQ(jobs.BlockSize(overflows), limit);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 2u);
+    jobs.Deallocate(overflows);
+    jobs.Deallocate(fits);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, ExhaustedBlocksOverflowUntilOneDrains)
+{
+    ThreadsafeLinearAllocator jobs(4 * KiB, 3, "test");
+    std::vector<std::vector<void*>> perBlock(3);
+    // Fill all three blocks.
+    for (int block = 0; block < 3; ++block)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            void* p = jobs.Allocate(1000, 16);
+            ASSERT_EQ(jobs.CurrentBlockIndex(), block);
+            perBlock[size_t(block)].push_back(p);
+        }
+    }
+    void* spill = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 1);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), -1);
+    EXPECT_EQ(jobs.BlocksCreated(), 3);
+    void* spill2 = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 2);
+
+    // Draining block 1 makes it current again.
+    for (void* p : perBlock[1])
+        jobs.Deallocate(p);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 1);
+    void* reused = jobs.Allocate(1000, 16);
+    EXPECT_EQ(reused, static_cast<char*>(perBlock[1][0]));
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 2);
+
+    for (void* p : {spill, spill2, reused})
+        jobs.Deallocate(p);
+    for (int block : {0, 2})
+        for (void* p : perBlock[size_t(block)])
+            jobs.Deallocate(p);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, ShrinkingKeepsThePointerAndReleaseMarksTheHeader)
+{
+    ThreadsafeLinearAllocator jobs(64 * KiB, 2, "test");
+    unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(500, 16));
+    std::memset(block, 9, 500);
+    EXPECT_EQ(jobs.Reallocate(block, 100, 16), block);
+    EXPECT_EQ(jobs.BlockSize(block), 500u);
+    unsigned char* grown = static_cast<unsigned char*>(jobs.Reallocate(block, 1000, 16));
+    EXPECT_NE(grown, block);
+    EXPECT_EQ(grown[499], 9);
+    uint32_t marker;
+    std::memcpy(&marker, block - 4, 4);
+    EXPECT_EQ(marker, ThreadsafeLinearAllocator::kReleasedMarker);
+    std::memcpy(&marker, grown - 4, 4);
+    EXPECT_EQ(marker, ThreadsafeLinearAllocator::kLiveMarker);
+    jobs.Deallocate(grown);
+}
+
+TEST(ThreadsafeLinearAllocator, ForeignBlocksAreNotOwnedEvenWhileOverflowIsLive)
+{
+    ThreadsafeLinearAllocator jobs(4 * KiB, 1, "test");
+    void* spill = jobs.Allocate(8 * KiB, 16);
+    ASSERT_EQ(jobs.LiveOverflowAllocations(), 1);
+    void* foreign = AllocateMemory(64, 16, kMemTempOverflow);
+    EXPECT_FALSE(jobs.OwnsPointer(foreign));
+    EXPECT_FALSE(jobs.ReleaseIfOwned(foreign));
+    EXPECT_TRUE(jobs.OwnsPointer(spill));
+    FreeMemory(foreign, kMemTempOverflow);
+    jobs.Deallocate(spill);
+}
+
+TEST(ThreadsafeLinearAllocator, FourThreadsNeverShareBytes)
+{
+    ThreadsafeLinearAllocator jobs(64 * KiB, 8, "test");
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&jobs, t] {
+            std::mt19937 rng{unsigned(t) + 100};
+            std::vector<std::pair<unsigned char*, size_t>> live;
+            for (int i = 0; i < 4000; ++i)
+            {
+                if (live.size() < 8 || rng() % 2)
+                {
+                    const size_t size = 16 + rng() % 2048;
+                    unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(size, 16));
+                    ASSERT_NE(block, nullptr);
+                    std::memset(block, t + 1, size);
+                    live.emplace_back(block, size);
+                }
+                else
+                {
+                    const size_t index = rng() % live.size();
+                    auto [block, size] = live[index];
+                    ASSERT_TRUE(std::all_of(block, block + size, [t](unsigned char c) { return c == t + 1; }));
+                    jobs.Deallocate(block);
+                    live[index] = live.back();
+                    live.pop_back();
+                }
+            }
+            for (auto& entry : live)
+                jobs.Deallocate(entry.first);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+}

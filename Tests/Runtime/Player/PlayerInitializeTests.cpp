@@ -1,0 +1,53 @@
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Memory/BaseAllocator.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Memory/TLSAllocator.h"
+#include "Runtime/Player/PlayerInitialize.h"
+#include "Tests/Common/EngineTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(PlayerInitialize, AttachesTheMainThreadOnceAndCleanupDetachesIt)
+{
+    RunInChildProcess([] {
+        MemoryManager& manager = GetMemoryManager();
+        EXPECT_FALSE(manager.IsReady());
+        EXPECT_TRUE(PlayerInitialize());
+        EXPECT_TRUE(IsPlayerInitialized());
+        EXPECT_TRUE(CurrentThreadIsMainThread());
+        EXPECT_TRUE(manager.IsReady());
+        EXPECT_EQ(manager.GetTempAllocator()->BytesReserved(), MemoryManager::kMainThreadStackSize);
+
+        // A second start-up changes nothing.
+        EXPECT_TRUE(PlayerInitialize());
+        EXPECT_EQ(manager.GetTempAllocator()->AttachedThreadCount(), 1);
+
+        void* temp = AllocateMemory(10, 16, kMemTempAlloc);
+        FreeMemory(temp, kMemTempAlloc);
+
+        PlayerCleanup();
+        EXPECT_FALSE(IsPlayerInitialized());
+        EXPECT_FALSE(manager.IsReady());
+        EXPECT_STREQ(manager.GetAllocator(kMemDefault)->GetName(), "ALLOC_FALLBACK");
+        // Clean-up without a start-up does nothing.
+        PlayerCleanup();
+        EXPECT_FALSE(manager.IsReady());
+    });
+}
+
+TEST(PlayerInitialize, CleanupRunsTheLastEndOfFrameBeforeDetaching)
+{
+    RunInChildProcess([] {
+        PlayerInitialize();
+        // Overflow the main stack; clean-up's end of frame must still see an
+        // empty, attached stack and detach without complaint.
+        void* inside = AllocateMemory(1000 * 1024, 16, kMemTempAlloc);
+        void* spilled = AllocateMemory(100 * 1024, 16, kMemTempAlloc);
+        FreeMemory(spilled, kMemTempAlloc);
+        FreeMemory(inside, kMemTempAlloc);
+        ConsoleCapture console;
+        PlayerCleanup();
+        EXPECT_EQ(console.Text(), "");
+        EXPECT_EQ(GetMemoryManager().GetTempAllocator(), nullptr);
+    });
+}
