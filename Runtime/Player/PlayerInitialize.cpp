@@ -1,6 +1,7 @@
 #include "Runtime/Player/PlayerInitialize.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 namespace
@@ -15,6 +16,8 @@ bool PlayerInitialize()
     s_Initialized = true;
     MainThreadID = Thread::GetCurrentThreadID();
     GetMemoryManager().AttachThread(0);
+    // Registered start-up work runs once memory (and the file system) exist.
+    RunStartupInitPass();
     return true;
 }
 
@@ -22,6 +25,8 @@ void PlayerCleanup()
 {
     if (!s_Initialized)
         return;
+    // Before the file system and the memory manager go away.
+    RunStartupCleanupPass();
     GetMemoryManager().EndOfFrame(true);
     GetMemoryManager().DetachThread();
     s_Initialized = false;
