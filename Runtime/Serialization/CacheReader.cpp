@@ -40,9 +40,6 @@ void BlockCachedReader::InitRead(CacheReaderBase& source, size_t position, size_
     m_RangeStart = position;
     m_RangeEnd = EndOf(position, length);
     LockBlock(position / m_BlockSize);
-    // Only the first block is clamped to the range.
-    if (m_RangeEnd - m_BlockOrigin < size_t(m_BlockEnd - m_BlockBegin))
-        m_BlockEnd = m_BlockBegin + (m_RangeEnd - m_BlockOrigin);
     SetPosition(position);
 }
 
@@ -53,6 +50,12 @@ void BlockCachedReader::LockBlock(size_t block)
     m_Block = block;
     m_BlockOrigin = block * m_BlockSize;
     m_Source->LockBlock(block, &m_BlockBegin, &m_BlockEnd);
+    // Every block ends at the range end, so no fast-path read can run past
+    // the object's data into whatever follows it.
+    if (m_RangeEnd <= m_BlockOrigin)
+        m_BlockEnd = m_BlockBegin;
+    else if (m_RangeEnd - m_BlockOrigin < size_t(m_BlockEnd - m_BlockBegin))
+        m_BlockEnd = m_BlockBegin + (m_RangeEnd - m_BlockOrigin);
     m_Cursor = m_BlockBegin;
 }
 
