@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerInitialize.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
@@ -15,6 +16,7 @@ bool PlayerInitialize()
     s_Initialized = true;
     MainThreadID = Thread::GetCurrentThreadID();
     GetMemoryManager().AttachThread(0);
+    CreateFileSystem();
     return true;
 }
 
@@ -22,6 +24,8 @@ void PlayerCleanup()
 {
     if (!s_Initialized)
         return;
+    DestroyFileSystem();
+    SetCurrentDirectory(std::string());
     GetMemoryManager().EndOfFrame(true);
     GetMemoryManager().DetachThread();
     s_Initialized = false;
