@@ -155,9 +155,8 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, int mode, int)
         return false;
     }
     FILE* stream = std::fopen(entry.GetPath(), kModes[mode]);
-    // Read-write creates a missing file, but never truncates one that exists
-    // and merely refused "r+b".
-    if (stream == nullptr && mode == kFileReadWrite && errno == ENOENT)
+    // Read-write creates a missing file.
+    if (stream == nullptr && mode == kFileReadWrite)
         stream = std::fopen(entry.GetPath(), "w+b");
     if (stream == nullptr)
         return FailWithErrno(entry);
