@@ -100,32 +100,26 @@ FileSystemHandler* FileSystem::GetHandlerForPath(const char* path) const
     return m_Local;
 }
 
+bool FileSystem::AnyMountedHandlerCallsAbsolute(const char* path) const
+{
+    MutexAutoLock lock(m_Handlers->mutex);
+    const dynamic_array<FileSystemHandler*>& handlers = m_Handlers->m_Handlers;
+    for (uint32_t i = handlers.size(); i-- > 0;)
+    {
+        if (handlers[i]->IsAbsolutePath(path))
+            return true;
+    }
+    return false;
+}
+
 bool FileSystem::IsAbsolutePath(const char* path) const
 {
-    {
-        MutexAutoLock lock(m_Handlers->mutex);
-        const dynamic_array<FileSystemHandler*>& handlers = m_Handlers->m_Handlers;
-        for (uint32_t i = handlers.size(); i-- > 0;)
-        {
-            if (handlers[i]->IsAbsolutePath(path))
-                return true;
-        }
-    }
-    return m_Local->IsAbsolutePath(path);
+    return AnyMountedHandlerCallsAbsolute(path) || m_Local->IsAbsolutePath(path);
 }
 
 std::string FileSystem::ToAbsolutePath(const char* path) const
 {
-    {
-        MutexAutoLock lock(m_Handlers->mutex);
-        const dynamic_array<FileSystemHandler*>& handlers = m_Handlers->m_Handlers;
-        for (uint32_t i = handlers.size(); i-- > 0;)
-        {
-            if (handlers[i]->IsAbsolutePath(path))
-                return path;
-        }
-    }
-    return m_Local->ToAbsolutePath(path);
+    return AnyMountedHandlerCallsAbsolute(path) ? std::string(path) : m_Local->ToAbsolutePath(path);
 }
 
 std::string FileSystem::GetApplicationContentsPath() const

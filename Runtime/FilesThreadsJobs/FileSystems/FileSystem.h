@@ -42,6 +42,8 @@ public:
     bool CreateDirectoryRecursive(const char* path) const;
 
 private:
+    bool AnyMountedHandlerCallsAbsolute(const char* path) const;
+
     LocalFileSystemHandler* m_Local;
     MemoryFileSystem* m_Memory;
     FileSystemHandlerList* m_Handlers;

@@ -172,42 +172,50 @@ bool LocalFileSystemPosix::Open(FileSystemEntry& entry, int mode, int)
     return true;
 }
 
+namespace
+{
+// Positions the entry's stream for an offset access; reading or writing
+// anywhere else would be worse than failing.
+bool SeekFromStart(FileSystemEntry& entry, uint64_t offset)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
+        return FailWithErrno(entry);
+    return true;
+}
+
+// True when the stream shows no error (also at its end).
+bool ReadFromStream(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead)
+{
+    FILE* stream = StreamOf(entry);
+    if (stream == nullptr)
+        return false;
+    *bytesRead = std::fread(buffer, 1, size_t(length), stream);
+    entry.SetErrorCode(StreamErrorCode(stream));
+    return entry.GetErrorCode() == kFileErrorNone;
+}
+}
+
 bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                                   uint64_t* bytesRead)
 {
     *bytesRead = 0;
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    // Reading from the wrong place would be worse than failing.
-    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
-        return FailWithErrno(entry);
-    *bytesRead = std::fread(buffer, 1, size_t(length), stream);
-    entry.SetErrorCode(StreamErrorCode(stream));
-    return entry.GetErrorCode() == kFileErrorNone;
+    return SeekFromStart(entry, offset) && ReadFromStream(entry, length, buffer, bytesRead);
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead)
 {
     *bytesRead = 0;
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    *bytesRead = std::fread(buffer, 1, size_t(length), stream);
-    entry.SetErrorCode(StreamErrorCode(stream));
-    return entry.GetErrorCode() == kFileErrorNone && *bytesRead > 0;
+    return ReadFromStream(entry, length, buffer, bytesRead) && *bytesRead > 0;
 }
 
 bool LocalFileSystemPosix::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                                    uint64_t* bytesWritten)
 {
     *bytesWritten = 0;
-    FILE* stream = StreamOf(entry);
-    if (stream == nullptr)
-        return false;
-    if (offset > uint64_t(INT64_MAX) || ::fseeko(stream, off_t(offset), SEEK_SET) != 0)
-        return FailWithErrno(entry);
-    return Write(entry, length, data, bytesWritten);
+    return SeekFromStart(entry, offset) && Write(entry, length, data, bytesWritten);
 }
 
 bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t* bytesWritten)

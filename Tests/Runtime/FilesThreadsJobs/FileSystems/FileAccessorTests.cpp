@@ -196,35 +196,30 @@ TEST_F(FileAccess, AMoveWithinTheLocalFileSystemIsOneRenameWithoutBackup)
     EXPECT_EQ(ReadTextFile(Temp("to")), "new");
 }
 
-TEST_F(FileAccess, AMoveAcrossHandlersOntoAnExistingFileLeavesNoBackupAfterSuccess)
+TEST_F(FileAccess, AMoveAcrossHandlersOntoAnExistingFileKeepsNoBackupWhetherItSucceedsOrFails)
 {
-    WriteMemoryFile("mem:/download", "fresh");
-    WriteTextFile(Temp("target"), "stale");
-    FileSystemEntry source("mem:/download");
-    FileSystemEntry destination(Temp("target"));
-    ConsoleCapture console;
-    EXPECT_TRUE(FileSystemEntry::Move(source, destination, 2));
-    EXPECT_EQ(ReadTextFile(Temp("target")), "fresh");
-    EXPECT_FALSE(PathExists(Temp("target.bak")));
-    EXPECT_FALSE(source.Exists());
-    EXPECT_EQ(console.Text(), "");
-}
-
-TEST_F(FileAccess, AFailedMoveAcrossHandlersRestoresTheDestinationFromItsBackup)
-{
-    WriteMemoryFile("mem:/busy", "fresh");
-    WriteTextFile(Temp("target"), "stale");
-    // A memory file open for writing cannot be opened for the copy.
-    FileAccessor writer;
-    ASSERT_TRUE(writer.Open("mem:/busy", kFileAppend));
-    FileSystemEntry source("mem:/busy");
-    FileSystemEntry destination(Temp("target"));
-    ConsoleCapture console;
-    EXPECT_FALSE(FileSystemEntry::Move(source, destination, 2));
-    EXPECT_EQ(ReadTextFile(Temp("target")), "stale");
-    EXPECT_FALSE(PathExists(Temp("target.bak")));
-    EXPECT_TRUE(source.Exists());
-    EXPECT_EQ(console.Text(), "");
+    struct Case
+    {
+        bool sourceBusy; // a memory file open for writing cannot be read for the copy
+        bool moved;
+        const char* target;
+    };
+    for (const Case& c : {Case{false, true, "fresh"}, Case{true, false, "stale"}})
+    {
+        WriteMemoryFile("mem:/download", "fresh");
+        WriteTextFile(Temp("target"), "stale");
+        FileAccessor writer;
+        if (c.sourceBusy)
+            ASSERT_TRUE(writer.Open("mem:/download", kFileAppend));
+        FileSystemEntry source("mem:/download");
+        FileSystemEntry destination(Temp("target"));
+        ConsoleCapture console;
+        EXPECT_EQ(FileSystemEntry::Move(source, destination, 2), c.moved);
+        EXPECT_EQ(ReadTextFile(Temp("target")), c.target);
+        EXPECT_FALSE(PathExists(Temp("target.bak")));
+        EXPECT_EQ(source.Exists(), !c.moved);
+        EXPECT_EQ(console.Text(), "");
+    }
 }
 
 TEST_F(FileAccess, MovingAFolderAcrossHandlersCopiesAndRemovesTheSource)
