@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 namespace
@@ -17,6 +18,8 @@ bool PlayerInitialize()
     MainThreadID = Thread::GetCurrentThreadID();
     GetMemoryManager().AttachThread(0);
     CreateFileSystem();
+    // Registered start-up work runs once memory (and the file system) exist.
+    RunStartupInitPass();
     return true;
 }
 
@@ -24,6 +27,8 @@ void PlayerCleanup()
 {
     if (!s_Initialized)
         return;
+    // Before the file system and the memory manager go away.
+    RunStartupCleanupPass();
     DestroyFileSystem();
     SetCurrentDirectory(std::string());
     GetMemoryManager().EndOfFrame(true);

@@ -1,5 +1,11 @@
 #pragma once
+// The engine log. Every message, warning, assertion failure and error goes
+// through LogMessage, which maps the mode bits to a log type, lets the
+// installed preprocessor attach a script stack trace, hands the message to
+// the entry handler and writes one text to the console. No lock: a message
+// logged from inside the log on the same thread is dropped.
 #include <cstdarg>
+#include <string>
 
 class Object;
 
@@ -14,15 +20,56 @@ enum LogType
     kLogTypeConsole = 5,
 };
 
-// Every engine message, warning and error goes through here.
+// Tells the script preprocessor not to extract a stack trace.
+constexpr int kLogModeDontExtractStackTrace = 0x40000;
+
+// Every engine message, warning and error goes through here. file may be
+// empty; errorNumber 0 means none.
 void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode,
                 const Object* context = nullptr, int identifier = 0, void* extra = nullptr);
+
+// Logs once until ClearLogMessagesOnce for each {message, mode, context};
+// safe from any thread. Before the start-up init pass every call logs.
+void LogMessageOnce(const char* message, int mode, const Object* context = nullptr);
+void ClearLogMessagesOnce();
+
+// The log type a mode maps to.
+LogType LogTypeForMode(int mode);
 
 // Plain console output (type 5), printf-style.
 void PrintConsole(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void PrintConsoleTyped(int type, const char* format, va_list arguments);
+// Prints a long text line by line, cutting lines longer than
+// maximumLineLength bytes (-1: 1023).
+void PrintLongMessage(const char* text, int maximumLineLength = -1);
 
 // A console handler sees every console text first; returning 1 sends the
 // text to standard output as well.
 using ConsoleHandler = int (*)(int type, const char* format, va_list arguments);
 void SetConsoleHandler(ConsoleHandler handler);
+
+// The script-side log callback. A handler that is not thread-safe receives
+// main-thread messages only. Null removes it.
+using LogEntryHandler = void (*)(const char* message, const char* stackTrace, int logType);
+void SetLogEntryHandler(LogEntryHandler handler, bool threadSafe);
+
+// Attaches script stack traces (one for the handler, one for the console)
+// and may replace file and line. Not called while the stack-trace setting is
+// "Full".
+using LogPreprocessor = void (*)(const char* message, std::string& handlerStackTrace,
+                                 std::string& consoleStackTrace, int errorNumber, std::string& file, int& line,
+                                 int mode, const Object* context);
+void SetLogPreprocessor(LogPreprocessor preprocessor);
+
+enum StackTraceLogType
+{
+    kStackTraceLogNone = 0,
+    kStackTraceLogScriptOnly = 1,
+    kStackTraceLogFull = 2,
+};
+// Process-wide; "ScriptOnly" by default.
+void SetStackTraceLogType(int value);
+int GetStackTraceLogType();
+
+// Engine clean-up: drops the registered entry handler.
+void CleanupLogRegistrations();

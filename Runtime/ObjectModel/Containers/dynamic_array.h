@@ -205,14 +205,30 @@ public:
 
     void resize(size_type count) { resize_initialized(count); }
 
-    iterator erase(iterator position) { return erase(position, position + 1); }
+    // Elements move bytewise, as everywhere in this array.
+    iterator insert(const_iterator position, const T& value)
+    {
+        const size_type index = size_type(position - m_Data);
+        T copy(value); // value may live in this array
+        if (m_Size >= capacity())
+            grow();
+        else
+            make_owned();
+        std::memmove(static_cast<void*>(m_Data + index + 1), static_cast<const void*>(m_Data + index),
+                     sizeof(T) * (m_Size - index));
+        new (m_Data + index) T(std::move(copy));
+        ++m_Size;
+        return m_Data + index;
+    }
 
-    iterator erase(iterator first, iterator last)
+    iterator erase(const_iterator position) { return erase(position, position + 1); }
+
+    iterator erase(const_iterator first, const_iterator last)
     {
         const size_type begin = size_type(first - m_Data);
         const size_type end = size_type(last - m_Data);
         if (begin == end)
-            return first;
+            return m_Data + begin;
         make_owned();
         destroy_range(begin, end);
         std::memmove(static_cast<void*>(m_Data + begin), static_cast<const void*>(m_Data + end),

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 #include <utility>
-#include <vector>
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
@@ -55,7 +55,7 @@ struct CurveCache
 
 // The key storage of a curve.
 template <class T>
-using CurveKeyArray = std::vector<KeyframeTpl<T>>;
+using CurveKeyArray = dynamic_array<KeyframeTpl<T>>;
 
 template <class T>
 class AnimationCurveTpl

@@ -9,7 +9,7 @@
 // 4 to 7 on the far plane in the same order.
 
 #include <cstdint>
-#include <vector>
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 
 #include "Runtime/ObjectModel/Maths/AABB.h"
 #include "Runtime/ObjectModel/Maths/Plane.h"
@@ -17,7 +17,7 @@
 class Matrix4x4f;
 
 // The caller's output of ClipFrustumToBoundsAndExtrude.
-using FrustumPointArray = std::vector<Vector3f>;
+using FrustumPointArray = dynamic_array<Vector3f>;
 
 // Corners whose w' is within 1e-7 of zero come out at the origin.
 void GetFrustumPoints(const Matrix4x4f& clipToWorld, Vector3f out[8]);

@@ -1,4 +1,5 @@
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TLSAllocator.h"
@@ -49,5 +50,37 @@ TEST(PlayerInitialize, CleanupRunsTheLastEndOfFrameBeforeDetaching)
         PlayerCleanup();
         EXPECT_EQ(console.Text(), "");
         EXPECT_EQ(GetMemoryManager().GetTempAllocator(), nullptr);
+    });
+}
+
+namespace
+{
+int g_Inits = 0;
+int g_Cleanups = 0;
+bool g_MemoryReadyDuringInit = false;
+bool g_MemoryReadyDuringCleanup = false;
+StartupCallbackRegistration s_PlayerProbe(
+    [](void*) {
+        ++g_Inits;
+        g_MemoryReadyDuringInit = GetMemoryManager().IsReady();
+    },
+    [](void*) {
+        ++g_Cleanups;
+        g_MemoryReadyDuringCleanup = GetMemoryManager().IsReady();
+    },
+    0);
+}
+
+TEST(PlayerInitialize, RunsTheStartupPassesWhileMemoryIsSetUp)
+{
+    RunInChildProcess([] {
+        EXPECT_EQ(g_Inits, 0);
+        PlayerInitialize();
+        EXPECT_EQ(g_Inits, 1);
+        EXPECT_TRUE(g_MemoryReadyDuringInit);
+        EXPECT_EQ(g_Cleanups, 0);
+        PlayerCleanup();
+        EXPECT_EQ(g_Cleanups, 1);
+        EXPECT_TRUE(g_MemoryReadyDuringCleanup);
     });
 }

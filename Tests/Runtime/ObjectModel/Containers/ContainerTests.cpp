@@ -73,6 +73,19 @@ TEST(DynamicArray, AViewOfForeignMemoryCopiesOnFirstGrowth)
     EXPECT_EQ(other[1], 8);
 }
 
+TEST(DynamicArray, InsertShiftsTheTailAndLeavesViewedMemoryAlone)
+{
+    int foreign[3] = {1, 2, 4};
+    dynamic_array<int> array;
+    array.assign_external(foreign, foreign + 3);
+    array.insert(array.begin() + 2, 3); // full view: grows into its own storage
+    EXPECT_TRUE(array.owns_data());
+    array.insert(array.begin(), array[3]); // the value lives in the array itself
+    array.insert(array.end(), 5);
+    EXPECT_EQ(std::vector<int>(array.begin(), array.end()), (std::vector<int>{4, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(foreign[2], 4);
+}
+
 TEST(DynamicArray, ElementsKeepTheirLifetime)
 {
     auto counter = std::make_shared<int>(0);

@@ -1,0 +1,47 @@
+#include "Runtime/FilesThreadsJobs/Utilities/PlatformHelpers.h"
+
+#include "Runtime/Platform/iOS/UserDefaults.h"
+
+namespace
+{
+std::string& CopyBuffer()
+{
+    static std::string buffer;
+    return buffer;
+}
+}
+
+std::string GetCopyBuffer()
+{
+    return CopyBuffer();
+}
+
+void SetCopyBuffer(const std::string& text)
+{
+    CopyBuffer() = text;
+}
+
+std::string GetPreferenceString(const char* key)
+{
+    return GetUserDefaultString(key, std::string());
+}
+
+void SetPreferenceString(const char* key, const std::string& value)
+{
+    SetUserDefaultString(key, value);
+}
+
+bool GetPreferenceYesNo(const char* key, bool defaultValue)
+{
+    const std::string value = GetPreferenceString(key);
+    if (value == "yes")
+        return true;
+    if (value == "no")
+        return false;
+    return defaultValue;
+}
+
+void SetPreferenceYesNo(const char* key, bool value)
+{
+    SetPreferenceString(key, value ? "yes" : "no");
+}
