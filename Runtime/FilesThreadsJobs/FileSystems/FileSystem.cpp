@@ -7,6 +7,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 
 #include <cstring>
@@ -34,6 +35,11 @@ Mutex& CurrentDirectoryMutex()
     return mutex;
 }
 char s_CurrentDirectory[kFileSystemPathBufferSize] = "";
+
+// The file system keeps its place in the start-up table, but the player
+// creates and destroys it itself, around the table's passes.
+void FileSystemStartupStep(void*) {}
+StartupCallbackRegistration s_FileSystemStartup(&FileSystemStartupStep, &FileSystemStartupStep, 0);
 }
 
 FileSystem::FileSystem()

@@ -1,7 +1,7 @@
 #pragma once
 // The one virtual interface behind every file access, one handler per kind
 // of storage (local, "mem:", archives, ...).
-#include "Runtime/FilesThreadsJobs/FileSystems/FileTimestamp.h"
+#include "Runtime/FilesThreadsJobs/Utilities/DateTime.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -39,6 +39,17 @@ bool FailWithErrno(FileSystemEntry& entry)
     return false;
 }
 
+// File times are 64-bit here: the high word takes bits 32 to 47, which for
+// any 32-bit count is its sign extension.
+DateTime FileTime(int64_t seconds)
+{
+    DateTime time;
+    time.Clear();
+    time.lowSeconds = uint32_t(uint64_t(seconds));
+    time.highSeconds = uint16_t(uint64_t(seconds) >> 32);
+    return time;
+}
+
 bool IsDotName(const char* name)
 {
     return name[0] == '.';
@@ -93,10 +104,7 @@ bool EnumerateFolder(const std::string& folder, FileEntryList& list, bool recurs
         entry.isFolder = (haveInfo || haveLink) && S_ISDIR(info.st_mode);
         entry.isSymbolicLink = haveLink && S_ISLNK(linkInfo.st_mode);
         entry.isHidden = IsDotName(name);
-        if (haveInfo || haveLink)
-            entry.modificationTime.FromSeconds(int64_t(info.st_mtime));
-        else
-            entry.modificationTime.Clear();
+        entry.modificationTime = FileTime((haveInfo || haveLink) ? int64_t(info.st_mtime) : 0);
         if (Dropped(entry.isFolder, entry.isHidden, filter))
             continue;
         list.push_back(entry);
@@ -325,12 +333,8 @@ bool LocalFileSystemPosix::IsSymbolicLink(const FileSystemEntry& entry)
 
 DateTime LocalFileSystemPosix::GetModificationTime(const FileSystemEntry& entry)
 {
-    DateTime time;
-    time.Clear();
     struct stat info;
-    if (::stat(entry.GetPath(), &info) == 0)
-        time.FromSeconds(int64_t(info.st_mtime));
-    return time;
+    return FileTime(::stat(entry.GetPath(), &info) == 0 ? int64_t(info.st_mtime) : 0);
 }
 
 bool LocalFileSystemPosix::IsFileLocked(const FileSystemEntry& entry)

@@ -195,21 +195,3 @@ TEST_F(FileSystemHandlers, PathLevelEntryPoints)
     EXPECT_TRUE(GetFileSystem().DeletePath(Temp("data").c_str(), false));
     EXPECT_FALSE(PathExists(Temp("data")));
 }
-
-TEST(FileTimestamp, SecondsSplitIntoHighAndLowWords)
-{
-    DateTime time;
-    time.Clear();
-    time.FromSeconds(-1);
-    EXPECT_EQ(time.highSeconds, 0xFFFFu);
-    EXPECT_EQ(time.lowSeconds, 0xFFFFFFFFu);
-    EXPECT_EQ(time.fraction, 0u);
-    EXPECT_EQ(time.ToSeconds(), -1);
-    // 64-bit times keep bits 32 to 47.
-    time.FromSeconds((int64_t(0x1234) << 32) | 5);
-    EXPECT_EQ(time.highSeconds, 0x1234u);
-    EXPECT_EQ(time.lowSeconds, 5u);
-    time.FromSeconds(1700000000);
-    EXPECT_EQ(time.highSeconds, 0u);
-    EXPECT_EQ(time.ToSeconds(), 1700000000);
-}

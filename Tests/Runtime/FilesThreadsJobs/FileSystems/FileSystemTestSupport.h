@@ -1,8 +1,8 @@
 #pragma once
 // A fresh file system over a temporary folder that is removed afterwards;
 // the data root points into it too.
-#include "Platform/OS/DataRoot.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +13,12 @@
 #include <sstream>
 #include <string>
 
-// Makes and removes a folder under the given base (the system temp folder
-// by default).
+// Makes and removes a folder under the given base (another file system
+// than the data root's, say).
 class TemporaryFolder
 {
 public:
-    explicit TemporaryFolder(const std::string& base = std::filesystem::temp_directory_path().string())
+    explicit TemporaryFolder(const std::string& base)
     {
         std::string pattern = base + "/orvex-files-XXXXXX";
         if (::mkdtemp(pattern.data()) != nullptr)
@@ -69,19 +69,18 @@ class FileSystemTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_FALSE(m_Folder.Path().empty());
-        PlatformSetDataRoot(m_Folder / "data");
+        ASSERT_FALSE(m_Folder.Folder().empty());
         CreateFileSystem();
     }
     void TearDown() override
     {
         DestroyFileSystem();
         SetCurrentDirectory(std::string());
-        PlatformSetDataRoot(std::string());
     }
 
-    std::string Temp(const std::string& name) const { return m_Folder / name; }
-    const std::string& TempRoot() const { return m_Folder.Path(); }
+    std::string Temp(const std::string& name) const { return m_Folder.Folder() + "/" + name; }
+    const std::string& TempRoot() const { return m_Folder.Folder(); }
 
-    TemporaryFolder m_Folder;
+    // The data root is TempRoot() + "/root".
+    TemporaryDataRoot m_Folder;
 };

@@ -16,13 +16,13 @@ TEST_F(FileUtilities, ApplicationFoldersComeFromTheBundleAndTheDataRoot)
     EXPECT_EQ(GetApplicationContentsPath(), Temp("bundle"));
     EXPECT_EQ(GetDataFolder(), Temp("bundle/Data"));
     EXPECT_EQ(GetStreamingAssetsFolder(), Temp("bundle/Data/Raw"));
-    EXPECT_EQ(GetPersistentDataFolder(), Temp("data/Documents"));
-    EXPECT_TRUE(std::filesystem::is_directory(Temp("data/Documents")));
+    EXPECT_EQ(GetPersistentDataFolder(), Temp("root/Documents"));
+    EXPECT_TRUE(std::filesystem::is_directory(Temp("root/Documents")));
     SetBundlePath("");
 
     // A data root that cannot be made gives no persistent folder.
     WriteTextFile(Temp("blocker"), "");
-    PlatformSetDataRoot(Temp("blocker/data"));
+    PlatformSetDataRoot(Temp("blocker/root"));
     EXPECT_EQ(GetPersistentDataFolder(), "");
 }
 

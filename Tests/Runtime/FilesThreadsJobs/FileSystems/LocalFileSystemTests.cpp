@@ -181,12 +181,12 @@ TEST_F(LocalFileSystem, AbsolutePathsFromHomeAndTheCurrentFolder)
 
 TEST_F(LocalFileSystem, EnumerationFilters)
 {
-    std::filesystem::create_directories(Temp("root/.hiddenFolder"));
-    std::filesystem::create_directories(Temp("root/folder/inner"));
-    WriteTextFile(Temp("root/.hiddenFile"), "");
-    WriteTextFile(Temp("root/file"), "");
-    WriteTextFile(Temp("root/folder/inner/deep"), "");
-    const std::string root = Temp("root");
+    std::filesystem::create_directories(Temp("listing/.hiddenFolder"));
+    std::filesystem::create_directories(Temp("listing/folder/inner"));
+    WriteTextFile(Temp("listing/.hiddenFile"), "");
+    WriteTextFile(Temp("listing/file"), "");
+    WriteTextFile(Temp("listing/folder/inner/deep"), "");
+    const std::string root = Temp("listing");
 
     using Names = std::set<std::string>;
     EXPECT_EQ(Listed(root, false, 0), (Names{".hiddenFolder", "folder", ".hiddenFile", "file"}));
@@ -206,7 +206,7 @@ TEST_F(LocalFileSystem, EnumerationFilters)
         const std::string name = GetLastPathComponentOf(item.path);
         EXPECT_EQ(item.isFolder != 0, name.find("older") != std::string::npos) << name;
         EXPECT_EQ(item.isHidden != 0, name[0] == '.') << name;
-        EXPECT_NE(item.modificationTime.ToSeconds(), 0) << name;
+        EXPECT_NE(item.modificationTime.lowSeconds, 0u) << name;
     }
     FileSystemEntry missing(Temp("missing"));
     EXPECT_FALSE(Local().Enumerate(missing, list, false, nullptr, 0));
@@ -269,7 +269,16 @@ TEST_F(LocalFileSystem, ModificationTimeAndLocks)
     EXPECT_EQ(time.lowSeconds, 1700000000u);
     EXPECT_EQ(time.highSeconds, 0u);
     FileSystemEntry missing(Temp("missing"));
-    EXPECT_EQ(Local().GetModificationTime(missing).ToSeconds(), 0);
+    const DateTime none = Local().GetModificationTime(missing);
+    EXPECT_EQ(none.lowSeconds | none.highSeconds | none.fraction, 0u);
+    // Times are 64-bit: bits 32 to 47 go to the high word.
+    const timespec late[2] = {{(time_t(1) << 32) + 5, 0}, {(time_t(1) << 32) + 5, 0}};
+    if (::utimensat(AT_FDCWD, Temp("file").c_str(), late, 0) == 0)
+    {
+        const DateTime after2106 = Local().GetModificationTime(entry);
+        EXPECT_EQ(after2106.highSeconds, 1u);
+        EXPECT_EQ(after2106.lowSeconds, 5u);
+    }
 
     std::filesystem::create_directories(Temp("folder"));
     WriteTextFile(Temp("folder/inside"), "y");
@@ -332,8 +341,8 @@ TEST_F(LocalFileSystem, PlatformFoldersMapToTheBundleAndTheDataRoot)
     EXPECT_EQ(local.GetApplicationContentsPath(), Temp("bundle"));
     EXPECT_EQ(local.GetDataPath(), Temp("bundle/Data"));
     EXPECT_EQ(local.GetManagedPath(), Temp("bundle/Data/Managed"));
-    EXPECT_EQ(local.GetTemporaryCachePath(), Temp("data/Library/Caches"));
-    EXPECT_TRUE(std::filesystem::is_directory(Temp("data/Library/Caches")));
+    EXPECT_EQ(local.GetTemporaryCachePath(), Temp("root/Library/Caches"));
+    EXPECT_TRUE(std::filesystem::is_directory(Temp("root/Library/Caches")));
     EXPECT_EQ(local.GetLastErrorText(), "");
     EXPECT_EQ(local.GetLastErrorCode(), 0);
     SetBundlePath("");

@@ -303,7 +303,8 @@ TEST_F(MemoryFiles, FileWithDataAndOtherQueries)
     EXPECT_TRUE(m_Memory->CreateEmptyFile(created));
     EXPECT_FALSE(m_Memory->CreateEmptyFile(created));
     EXPECT_FALSE(m_Memory->IsFileLocked(created));
-    EXPECT_EQ(m_Memory->GetModificationTime(created).ToSeconds(), 0);
+    const DateTime time = m_Memory->GetModificationTime(created);
+    EXPECT_EQ(time.lowSeconds | time.highSeconds | time.fraction, 0u);
     FileSystemEntry other("mem:/other");
     EXPECT_FALSE(m_Memory->Copy(created, other));
     EXPECT_FALSE(m_Memory->SetFileFlags(created, 1, 1));

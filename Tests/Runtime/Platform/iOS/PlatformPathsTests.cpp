@@ -1,5 +1,6 @@
 #include "Platform/OS/DataRoot.h"
 #include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
 
@@ -18,20 +19,7 @@ namespace
 class PlatformPaths : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/orvex-paths-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_Root = pattern;
-        PlatformSetDataRoot(m_Root + "/root");
-    }
-    void TearDown() override
-    {
-        PlatformSetDataRoot(std::string());
-        SetBundlePath(std::string());
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
-    }
+    void TearDown() override { SetBundlePath(std::string()); }
 
     static unsigned ModeOf(const std::string& path)
     {
@@ -39,7 +27,8 @@ protected:
         return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) ? unsigned(info.st_mode & 0777) : 0u;
     }
 
-    std::string m_Root;
+    TemporaryDataRoot m_Data;
+    const std::string m_Root = m_Data.Folder();
 };
 }
 
