@@ -210,7 +210,9 @@ TEST_F(FileAccess, AMoveAcrossHandlersOntoAnExistingFileKeepsNoBackupWhetherItSu
         WriteTextFile(Temp("target"), "stale");
         FileAccessor writer;
         if (c.sourceBusy)
+        {
             ASSERT_TRUE(writer.Open("mem:/download", kFileAppend));
+        }
         FileSystemEntry source("mem:/download");
         FileSystemEntry destination(Temp("target"));
         ConsoleCapture console;
