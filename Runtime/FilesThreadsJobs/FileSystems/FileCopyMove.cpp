@@ -38,9 +38,9 @@ void CleanUpDestination(FileSystemEntry& source, FileSystemEntry& destination, b
 {
     FileSystemHandler* handler = destination.GetHandler();
     // Nothing was created when there is nothing there.
-    if (handler != nullptr && !handler->Exists(destination))
+    if (handler == nullptr || !handler->Exists(destination))
         return;
-    if (handler == nullptr || !handler->Delete(destination, recursive))
+    if (!handler->Delete(destination, recursive))
         LogFileError(1, "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
                      source.GetPath(), destination.GetPath());
 }

@@ -480,7 +480,8 @@ std::string LocalFileSystemPosix::GetTemporaryCachePath()
 std::string LocalFileSystemPosix::GetUserConfigPath()
 {
     const char* home = std::getenv("HOME");
-    if (home == nullptr)
+    // Without a home there is no config folder (not one in the working folder).
+    if (home == nullptr || home[0] == '\0')
         return std::string();
     const std::string path = AppendPathName(home, ".config/orvex3d");
     if (!IsDirectoryCreated(path))

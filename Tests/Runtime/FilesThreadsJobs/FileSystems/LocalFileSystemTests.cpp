@@ -380,6 +380,8 @@ TEST_F(LocalFileSystem, TheUserConfigFolderIsCreatedWithItsParentsPrivately)
 
     ScopedEnvironment noHome("HOME", nullptr);
     EXPECT_EQ(local.GetUserConfigPath(), "");
+    ScopedEnvironment emptyHome("HOME", "");
+    EXPECT_EQ(local.GetUserConfigPath(), "");
 }
 
 TEST_F(LocalFileSystem, FileFlagsOneAndEightMarkAFileAsExcludedFromBackup)
