@@ -1,12 +1,11 @@
 #pragma once
-// Stands in for the asynchronous read manager and the file-system queries of
-// the files subsystem until they exist; the block file cache and resource
-// images are its only users. The default manager completes every request on
-// the calling thread with POSIX reads. Tests install their own to hold
-// requests pending.
+// Stands in for the asynchronous read manager of the files subsystem until
+// it exists; the block file cache and resource images are its users. The
+// default manager completes every request at once on the calling thread,
+// reading through the file system. Tests install their own to hold requests
+// pending.
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 struct AsyncReadCommand
 {
@@ -34,17 +33,12 @@ public:
     virtual void WaitForRequest(AsyncReadCommand& command);
     // Closes a cached handle of the path, if any.
     virtual void CloseCachedFile(const char* path);
+
+    // Reads the command's bytes now: done when all arrived, failed
+    // otherwise; bytes the file does not have are zero.
+    static void ReadNow(AsyncReadCommand& command);
 };
 
 AsyncReadManager& GetAsyncReadManager();
 // Null restores the default manager.
 void SetAsyncReadManager(AsyncReadManager* manager);
-
-// Reads size bytes at offset; bytes the file does not have are zero. True
-// when every byte came from the file.
-bool ReadFileBytes(const char* path, void* buffer, size_t size, uint64_t offset);
-// The path as the file system resolves it: "/..." unchanged, "~" the home
-// folder, anything else below the current directory.
-std::string ResolveFilePath(const char* path);
-// 0 when there is no such file.
-uint64_t QueryFileSize(const char* path);

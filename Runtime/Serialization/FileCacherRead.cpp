@@ -1,14 +1,24 @@
 #include "Runtime/Serialization/FileCacherRead.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
 
-FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
-    : m_BlockSize(blockSize), m_Path(ResolveFilePath(path))
+namespace
 {
-    m_FileSize = size_t(QueryFileSize(m_Path.c_str()));
+std::string ResolveThroughFileSystem(const char* path)
+{
+    FileSystem* fileSystem = GetFileSystemPointer();
+    return fileSystem != nullptr ? fileSystem->ResolvePath(path) : std::string(path);
+}
+} // namespace
+
+FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
+    : m_BlockSize(blockSize), m_Path(ResolveThroughFileSystem(path))
+{
+    m_FileSize = size_t(GetFileLength(m_Path.c_str()));
     for (Slot& slot : m_Slots)
     {
         slot.buffer = static_cast<uint8_t*>(AllocateMemory(blockSize, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__));

@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/ResourceImage.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Serialization/AsyncReadManager.h"
 
@@ -7,7 +8,7 @@ ResourceImage::ResourceImage(const char* path, bool streamed) : m_Path(path)
 {
     if (streamed)
         return;
-    const uint64_t size = QueryFileSize(path);
+    const uint64_t size = GetFileLength(path);
     if (size == 0 || size > uint64_t(SIZE_MAX))
         return;
     m_Data = static_cast<uint8_t*>(AllocateMemory(size_t(size), 16, kMemResource, kAllocateOptionNone, __FILE__, __LINE__));

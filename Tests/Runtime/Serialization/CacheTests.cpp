@@ -45,10 +45,8 @@ public:
     }
     void WaitForRequest(AsyncReadCommand& command) override
     {
-        if (command.status != AsyncReadCommand::kReadPending)
-            return;
-        const bool complete = ReadFileBytes(command.fileName, command.buffer, command.size, command.offset);
-        command.status = complete ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed;
+        if (command.status == AsyncReadCommand::kReadPending)
+            ReadNow(command);
     }
     void CloseCachedFile(const char*) override { journal.push_back("close"); }
     std::vector<std::string> journal;
@@ -227,6 +225,7 @@ TEST(MemoryCaches, WritersEndWithExactlyTheBytesWritten)
 
 TEST(FileCacherRead, ReadsBlocksWithOneAheadAndNothingPastTheEnd)
 {
+    ScopedFileSystem fileSystem;
     const size_t blockSize = kSerializedFileBlockSize;
     Bytes contents = PatternBytes(3 * blockSize + 100);
     TemporaryFile file(contents);

@@ -414,6 +414,7 @@ TEST(StreamTransfer, ArraysTakeTheTransfersLabelWhenTheyOwnNoMemory)
 
 TEST(StreamTransfer, ResourceImageModeReadsOneArrayFromTheImage)
 {
+    ScopedFileSystem fileSystem;
     Bytes image = MakeBytes({0, 0, 0, 0, 10, 0, 20, 0, 30, 0});
     TemporaryFile file(image);
     ResourceImage loaded(file.Path().c_str(), false);

@@ -1,6 +1,7 @@
 #pragma once
 // Shared pieces of the transfer tests: plain structures with routines,
 // writing and reading them through memory, and byte literals.
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -94,6 +95,15 @@ void GenerateTree(T& object, TypeTree& tree, uint32_t options = 0)
     TypeTreeTransfer transfer(tree, options, &object, sizeof(object));
     transfer.Transfer(object, "Base");
 }
+
+// The process's file system for the life of the object.
+struct ScopedFileSystem
+{
+    ScopedFileSystem() { CreateFileSystem(); }
+    ~ScopedFileSystem() { DestroyFileSystem(); }
+    ScopedFileSystem(const ScopedFileSystem&) = delete;
+    ScopedFileSystem& operator=(const ScopedFileSystem&) = delete;
+};
 
 // A file under /tmp removed with the object.
 class TemporaryFile
