@@ -34,6 +34,9 @@ BlockCachedReader::~BlockCachedReader()
 
 void BlockCachedReader::InitRead(CacheReaderBase& source, size_t position, size_t length)
 {
+    if (m_Source != nullptr && m_Block != kNoBlock)
+        m_Source->UnlockBlock(m_Block);
+    m_Block = kNoBlock;
     m_Source = &source;
     m_BlockSize = source.BlockSize();
     m_TotalLength = source.TotalLength();

@@ -99,19 +99,17 @@ double CopySeconds(const dynamic_array<uint8_t>& from, dynamic_array<uint8_t>& t
     return Seconds(start);
 }
 
-void BM_StreamWrite(benchmark::State& state)
+// Times body once per iteration, with a memcpy of the same bytes beside it.
+template <class Body>
+void MeasureAgainstMemcpy(benchmark::State& state, const dynamic_array<uint8_t>& bytes, Body body)
 {
-    MixedObject object = MakeObject();
-    dynamic_array<uint8_t> bytes;
-    Write(object, bytes);
     dynamic_array<uint8_t> copy;
     copy.resize_uninitialized(bytes.size());
     double transferTime = 0, copyTime = 0;
     for (auto _ : state)
     {
         const auto start = std::chrono::steady_clock::now();
-        Write(object, bytes);
-        benchmark::DoNotOptimize(bytes.data());
+        body();
         const double seconds = Seconds(start);
         transferTime += seconds;
         copyTime += CopySeconds(bytes, copy);
@@ -122,32 +120,31 @@ void BM_StreamWrite(benchmark::State& state)
     state.counters["vs_memcpy"] = copyTime > 0 ? transferTime / copyTime : 0;
 }
 
+void BM_StreamWrite(benchmark::State& state)
+{
+    MixedObject object = MakeObject();
+    dynamic_array<uint8_t> bytes;
+    Write(object, bytes);
+    MeasureAgainstMemcpy(state, bytes, [&] {
+        Write(object, bytes);
+        benchmark::DoNotOptimize(bytes.data());
+    });
+}
+
 void BM_StreamRead(benchmark::State& state)
 {
     MixedObject object = MakeObject();
     dynamic_array<uint8_t> bytes;
     Write(object, bytes);
-    dynamic_array<uint8_t> copy;
-    copy.resize_uninitialized(bytes.size());
     MixedObject target;
-    double transferTime = 0, copyTime = 0;
-    for (auto _ : state)
-    {
-        const auto start = std::chrono::steady_clock::now();
+    MeasureAgainstMemcpy(state, bytes, [&] {
         MemoryCacheReader source(bytes);
         StreamReadTransfer transfer(0, kMemDefault);
         transfer.GetCachedReader().InitRead(source, 0, bytes.size());
         target.Transfer(transfer);
         transfer.GetCachedReader().EndRead();
         benchmark::DoNotOptimize(target.m_Curve.data());
-        const double seconds = Seconds(start);
-        transferTime += seconds;
-        copyTime += CopySeconds(bytes, copy);
-        state.SetIterationTime(seconds);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-    state.counters["bytes"] = double(bytes.size());
-    state.counters["vs_memcpy"] = copyTime > 0 ? transferTime / copyTime : 0;
+    });
 }
 } // namespace
 
