@@ -1,0 +1,132 @@
+#pragma once
+// Block caches for reading. A source (CacheReaderBase) hands out fixed-size
+// blocks of a file or memory area; BlockCachedReader keeps one block locked
+// and a cursor into it, so a field read is one comparison and one copy.
+// Everything else (block edges, large spans, reads out of range) takes the
+// slow paths in CacheReader.cpp.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+class ResourceImage;
+struct ResourceImageGroup;
+
+class CacheReaderBase
+{
+public:
+    virtual ~CacheReaderBase();
+    // Copies bytes without going through a block.
+    virtual void ReadUncached(void* buffer, size_t position, size_t size) = 0;
+    // Makes a block available: its first byte and the end of its valid bytes
+    // (an empty range for a block at or past the end).
+    virtual void LockBlock(size_t block, uint8_t** begin, uint8_t** end) = 0;
+    virtual void UnlockBlock(size_t block) = 0;
+    virtual size_t BlockSize() const = 0;
+    // The name used in messages.
+    virtual const char* SourceName() const = 0;
+    virtual size_t TotalLength() const = 0;
+    // The source's contiguous memory; the base logs and answers null.
+    virtual void* GetAddressOfMemory();
+};
+
+class BlockCachedReader
+{
+public:
+    static constexpr size_t kNoBlock = size_t(-1);
+
+    BlockCachedReader() = default;
+    ~BlockCachedReader();
+    BlockCachedReader(const BlockCachedReader&) = delete;
+    BlockCachedReader& operator=(const BlockCachedReader&) = delete;
+
+    // Reads may touch [position, position + length) of the source.
+    void InitRead(CacheReaderBase& source, size_t position, size_t length);
+    void SetPosition(size_t position);
+    size_t GetPosition() const { return size_t(m_Cursor - m_BlockBegin) + m_BlockOrigin; }
+    // Unlocks the block; the final absolute position.
+    size_t EndRead();
+
+    void Read(void* buffer, size_t size)
+    {
+        if (Fits(size))
+        {
+            std::memcpy(buffer, m_Cursor, size);
+            m_Cursor += size;
+        }
+        else
+        {
+            ReadSlow(buffer, size);
+        }
+    }
+    // The slow path of reads of at most one block.
+    void ReadAcrossBlocks(void* buffer, size_t size);
+    void ReadByte(uint8_t& value) { Read(&value, 1); }
+
+    void Skip(size_t size)
+    {
+        if (Fits(size))
+            m_Cursor += size;
+        else
+            SkipSlow(size);
+    }
+
+    // Raises the in-block offset to a multiple of 4; blocks start at
+    // multiples of 4, so this aligns the absolute position.
+    void Align() { m_Cursor = m_BlockBegin + ((size_t(m_Cursor - m_BlockBegin) + 3) & ~size_t(3)); }
+
+    // Move the cursor to an absolute position and read there; zeros once
+    // the reader has failed.
+    void ReadByteAt(uint8_t& value, size_t position) { ReadAt(&value, 1, position); }
+    void ReadUInt16At(uint16_t& value, size_t position) { ReadAt(&value, 2, position); }
+    void ReadUInt32At(uint32_t& value, size_t position) { ReadAt(&value, 4, position); }
+    void ReadUInt64At(uint64_t& value, size_t position) { ReadAt(&value, 8, position); }
+
+    // True when byteCount more bytes lie inside both the range and the
+    // source. Otherwise the out-of-bounds report is made (once per reader)
+    // and the reader fails: counts read from data go through here before
+    // anything is resized or allocated.
+    bool CanRead(uint64_t byteCount);
+    size_t GetBytesLeft() const;
+    // Set by the first out-of-bounds report, never cleared.
+    bool HasError() const { return m_Error; }
+
+    void SetResourceImageGroup(ResourceImageGroup* group) { m_ResourceImageGroup = group; }
+    // Selects entry index of the group for the next array; null clears.
+    void SetActiveResourceImage(int index);
+    bool HasActiveResourceImage() const { return m_ActiveResourceImage != nullptr; }
+    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    // The active image's bytes at [offset, offset + size), or null after
+    // logging that the image could not be supplied.
+    const uint8_t* FetchResourceImageData(size_t offset, size_t size);
+
+    CacheReaderBase* GetSource() const { return m_Source; }
+
+private:
+    // Compares as signed: the cursor may stand past the block end.
+    bool Fits(size_t size) const
+    {
+        const ptrdiff_t available = m_BlockEnd - m_Cursor;
+        return available >= 0 && size <= size_t(available);
+    }
+    void ReadSlow(void* buffer, size_t size);
+    void SkipSlow(size_t size);
+    void ReadAt(void* buffer, size_t size, size_t position);
+    void CheckBounds(size_t position, size_t size);
+    void ReportOutOfBounds();
+    void LockBlock(size_t block);
+
+    uint8_t* m_Cursor = nullptr;
+    uint8_t* m_BlockBegin = nullptr;
+    uint8_t* m_BlockEnd = nullptr;
+    CacheReaderBase* m_Source = nullptr;
+    size_t m_Block = kNoBlock;
+    // Absolute position of the locked block's first byte.
+    size_t m_BlockOrigin = 0;
+    size_t m_BlockSize = 0;
+    size_t m_TotalLength = 0;
+    size_t m_RangeStart = 0;
+    size_t m_RangeEnd = 0;
+    bool m_Error = false;
+    ResourceImage* m_ActiveResourceImage = nullptr;
+    ResourceImageGroup* m_ResourceImageGroup = nullptr;
+};

@@ -1,0 +1,181 @@
+#pragma once
+// The stream readers: fields back to back in the current layout, native byte
+// order (StreamReadTransfer) or the opposite one (SwappedStreamReadTransfer).
+// Reading past the data zero-fills through the cache reader; every count
+// read from data is checked against the bytes left before anything grows.
+#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/SwapEndianBytes.h"
+#include "Runtime/Serialization/TransferBase.h"
+
+#include <algorithm>
+#include <type_traits>
+
+// Converts a stored reference to an instance ID (StreamTransfers.cpp).
+int StreamReadReferenceToInstanceID(int32_t fileID, int64_t pathID);
+
+template <class Kind, bool kSwap>
+class StreamReadTransferBase : public TransferBase
+{
+public:
+    StreamReadTransferBase(uint32_t options, MemoryLabel label) : TransferBase(options), m_Label(label) {}
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool ConvertEndianess() { return kSwap; }
+
+    BlockCachedReader& GetCachedReader() { return m_Cache; }
+    MemoryLabel GetMemoryLabel() const { return m_Label; }
+    bool DidReadFail() const { return m_Cache.HasError(); }
+
+    template <class T>
+    void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    {
+        SerializeTraits<T>::Transfer(data, static_cast<Kind&>(*this));
+    }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        m_Cache.Read(&data, sizeof(T));
+        if constexpr (kSwap)
+            SwapEndianBytes(data);
+    }
+
+    void ReadDirect(void* buffer, size_t size) { m_Cache.Read(buffer, size); }
+    void Align() { m_Cache.Align(); }
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data)
+    {
+        using Element = typename Container::value_type;
+        uint32_t count;
+        TransferBasicData(count);
+        SetTransferArrayLabel(data, m_Label);
+        if constexpr (SerializeTraits<Element>::kIsBasicType && requires { data.data(); })
+        {
+            if (m_Cache.HasActiveResourceImage())
+            {
+                ReadFromResourceImage(data, count);
+                return;
+            }
+            if (!m_Cache.CanRead(uint64_t(count) * sizeof(Element)))
+                count = 0;
+            ResizeForRead(data, count);
+            if (count != 0)
+            {
+                m_Cache.Read(data.data(), size_t(count) * sizeof(Element));
+                if constexpr (kSwap && sizeof(Element) > 1)
+                {
+                    for (Element& element : data)
+                        SwapEndianBytes(element);
+                }
+            }
+        }
+        else
+        {
+            // Each element takes at least one byte. Growth follows what was
+            // actually read, so a count that passes the check still cannot
+            // make the array larger than the data behind it.
+            if (!m_Cache.CanRead(count))
+                count = 0;
+            size_t done = 0;
+            if (count == 0)
+                data.resize(0);
+            while (done < count)
+            {
+                const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
+                data.resize(next);
+                auto element = data.begin() + ptrdiff_t(done);
+                for (size_t i = done; i < next; ++i, ++element)
+                    Transfer(*element, "data");
+                done = next;
+                if (m_Cache.HasError())
+                    break;
+            }
+        }
+    }
+
+    // The byte count of typeless data; a count beyond the data fails the read
+    // and gives 0.
+    void TransferTypelessData(uint32_t& size, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    {
+        TransferBasicData(size);
+        if (!m_Cache.CanRead(size))
+            size = 0;
+    }
+
+    // Reads the bytes into buffer, or skips them when it is null, then
+    // aligns; a size of 0 does nothing at all.
+    void TransferTypelessDataBytes(uint32_t size, void* buffer)
+    {
+        if (size == 0)
+            return;
+        if (buffer != nullptr)
+            m_Cache.Read(buffer, size);
+        else
+            m_Cache.Skip(size);
+        m_Cache.Align();
+    }
+
+    // A stored reference: 4-byte file ID, 8-byte path ID.
+    void TransferObjectReference(int& instanceID)
+    {
+        int32_t fileID;
+        int64_t pathID;
+        TransferBasicData(fileID);
+        TransferBasicData(pathID);
+        instanceID = HasOption(OptionFileReferences) ? StreamReadReferenceToInstanceID(fileID, pathID)
+                                                     : fileID;
+    }
+
+private:
+    template <class Container>
+    static void ResizeForRead(Container& data, uint32_t count)
+    {
+        if constexpr (requires { data.resize_uninitialized(count); })
+            data.resize_uninitialized(count);
+        else
+            data.resize(count);
+    }
+
+    // The array's contents come from the active resource image: the stored
+    // count and a byte offset into the image.
+    template <class Container>
+    void ReadFromResourceImage(Container& data, uint32_t count)
+    {
+        using Element = typename Container::value_type;
+        uint32_t offset;
+        TransferBasicData(offset);
+        const uint8_t* source = m_Cache.FetchResourceImageData(offset, size_t(count) * sizeof(Element));
+        m_Cache.ClearActiveResourceImage();
+        if (source == nullptr)
+        {
+            data.resize(0);
+            return;
+        }
+        ResizeForRead(data, count);
+        if (count != 0)
+            std::memcpy(static_cast<void*>(data.data()), source, size_t(count) * sizeof(Element));
+    }
+
+    MemoryLabel m_Label;
+    BlockCachedReader m_Cache;
+};
+
+class StreamReadTransfer : public StreamReadTransferBase<StreamReadTransfer, false>
+{
+public:
+    explicit StreamReadTransfer(uint32_t options, MemoryLabel label = kMemDefault)
+        : StreamReadTransferBase(options, label)
+    {
+    }
+};
+
+class SwappedStreamReadTransfer : public StreamReadTransferBase<SwappedStreamReadTransfer, true>
+{
+public:
+    explicit SwappedStreamReadTransfer(uint32_t options, MemoryLabel label = kMemDefault)
+        : StreamReadTransferBase(options, label)
+    {
+    }
+};

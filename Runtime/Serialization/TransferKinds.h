@@ -1,0 +1,11 @@
+#pragma once
+// The transfer kinds an engine class's routine is instantiated with. Object
+// declares one virtual entry point per kind; the kinds' headers are only
+// needed where a routine is instantiated.
+class TypeTreeTransfer;
+class TypeCheckedReadTransfer;
+class StreamReadTransfer;
+class SwappedStreamReadTransfer;
+class StreamWriteTransfer;
+class PPtrRemapTransfer;
+class GenerateIDFunctor;

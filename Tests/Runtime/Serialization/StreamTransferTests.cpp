@@ -1,0 +1,470 @@
+#include "Runtime/ObjectModel/Containers/EngineString.h"
+#include "Runtime/Serialization/ResourceImage.h"
+#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Serialization/TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+const char* const kCorrupted =
+    "The file 'MemoryStream' is corrupted! Remove it and launch orvex again!\n[Position out of bounds!]";
+
+struct Element
+{
+    float weight = 0;
+    EngineString label;
+    TestReference target;
+    static const char* GetTypeString() { return "Element"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(weight);
+        TRANSFER(label);
+        TRANSFER(target);
+    }
+    bool operator==(const Element& other) const
+    {
+        return weight == other.weight && label == other.label && target.instanceID == other.target.instanceID;
+    }
+};
+
+struct Mixed
+{
+    bool m_Enabled = false;
+    uint16_t m_Tag = 0;
+    int m_Count = 0;
+    float m_Speed = 0;
+    double m_Precise = 0;
+    int64_t m_Big = 0;
+    std::string m_Name;
+    dynamic_array<int> m_Values;
+    std::vector<Element> m_Elements;
+    std::map<int, std::string> m_Lookup;
+    static const char* GetTypeString() { return "Mixed"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Enabled);
+        transfer.Align();
+        TRANSFER(m_Tag);
+        transfer.Align();
+        TRANSFER(m_Count);
+        TRANSFER(m_Speed);
+        TRANSFER(m_Precise);
+        TRANSFER(m_Big);
+        TRANSFER(m_Name);
+        TRANSFER(m_Values);
+        TRANSFER(m_Elements);
+        TRANSFER(m_Lookup);
+    }
+};
+
+struct Nothing
+{
+    static const char* GetTypeString() { return "Nothing"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
+};
+
+Mixed MakeMixed()
+{
+    Mixed mixed;
+    mixed.m_Enabled = true;
+    mixed.m_Tag = 0xBEEF;
+    mixed.m_Count = -7;
+    mixed.m_Speed = 2.5f;
+    mixed.m_Precise = -1.0 / 3.0;
+    mixed.m_Big = -0x123456789ALL;
+    mixed.m_Name = "runner";
+    for (int i = 0; i < 300; ++i)
+        mixed.m_Values.push_back(i * 3 - 100);
+    mixed.m_Elements.push_back(Element{1.5f, "first", {-12}});
+    mixed.m_Elements.push_back(Element{0, "", {0}});
+    mixed.m_Elements.push_back(Element{-3, "a longer label crossing", {44}});
+    mixed.m_Lookup = {{3, "three"}, {-1, "minus one"}};
+    return mixed;
+}
+
+void ExpectSame(const Mixed& a, const Mixed& b)
+{
+    EXPECT_EQ(a.m_Enabled, b.m_Enabled);
+    EXPECT_EQ(a.m_Tag, b.m_Tag);
+    EXPECT_EQ(a.m_Count, b.m_Count);
+    EXPECT_EQ(a.m_Speed, b.m_Speed);
+    EXPECT_EQ(a.m_Precise, b.m_Precise);
+    EXPECT_EQ(a.m_Big, b.m_Big);
+    EXPECT_EQ(a.m_Name, b.m_Name);
+    ASSERT_EQ(a.m_Values.size(), b.m_Values.size());
+    for (uint32_t i = 0; i < a.m_Values.size(); ++i)
+        EXPECT_EQ(a.m_Values[i], b.m_Values[i]);
+    EXPECT_EQ(a.m_Elements, b.m_Elements);
+    EXPECT_EQ(a.m_Lookup, b.m_Lookup);
+}
+} // namespace
+
+TEST(StreamTransfer, FieldLayoutsInTheStream)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(StreamWriteTransfer&)> routine;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"bool then Align",
+         [](StreamWriteTransfer& t) {
+             bool value = true;
+             t.Transfer(value, "m_Value");
+             t.Align();
+         },
+         "01 00 00 00"},
+        {"three bools then one Align",
+         [](StreamWriteTransfer& t) {
+             bool a = true, b = false, c = true;
+             t.Transfer(a, "a");
+             t.Transfer(b, "b");
+             t.Transfer(c, "c");
+             t.Align();
+         },
+         "01 00 01 00"},
+        {"empty string",
+         [](StreamWriteTransfer& t) {
+             std::string text;
+             t.Transfer(text, "m_Text");
+             t.Align();
+         },
+         "00 00 00 00"},
+        {"abc",
+         [](StreamWriteTransfer& t) {
+             std::string text = "abc";
+             t.Transfer(text, "m_Text");
+         },
+         "03 00 00 00 61 62 63 00"},
+        {"five characters",
+         [](StreamWriteTransfer& t) {
+             EngineString text = "Hello";
+             t.Transfer(text, "m_Name");
+             t.Align();
+         },
+         "05 00 00 00 48 65 6c 6c 6f 00 00 00"},
+        {"reference without file option",
+         [](StreamWriteTransfer& t) {
+             TestReference reference{-1234};
+             t.Transfer(reference, "m_Target");
+         },
+         "2e fb ff ff 00 00 00 00 00 00 00 00"},
+        {"short array of 16-bit values",
+         [](StreamWriteTransfer& t) {
+             dynamic_array<uint16_t> values{0x0102, 0x0304};
+             t.Transfer(values, "m_Values");
+         },
+         "02 00 00 00 02 01 04 03"},
+        {"typeless data then its bytes",
+         [](StreamWriteTransfer& t) {
+             uint8_t data[3] = {9, 8, 7};
+             uint32_t size = 3;
+             t.TransferTypelessData(size, "m_Data");
+             t.TransferTypelessDataBytes(size, data);
+         },
+         "03 00 00 00 09 08 07 00"},
+        {"empty typeless data still aligns",
+         [](StreamWriteTransfer& t) {
+             uint8_t flag = 1;
+             t.Transfer(flag, "m_Flag");
+             uint32_t size = 0;
+             t.TransferTypelessData(size, "m_Data");
+             t.TransferTypelessDataBytes(size, nullptr);
+         },
+         "01 00 00 00 00 00 00 00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HexOf(WriteWith(c.routine)), c.bytes) << c.what;
+
+    // With the file option a null reference is the pair (0, 0).
+    TestReference null{0};
+    EXPECT_EQ(HexOf(WriteObject(null, OptionFileReferences)), "00 00 00 00 00 00 00 00 00 00 00 00");
+}
+
+TEST(StreamTransfer, ReferenceWithoutFileOptionReadsBackTheInstanceID)
+{
+    TestReference written{-1234};
+    Bytes bytes = WriteObject(written);
+    ASSERT_EQ(bytes.size(), 12u);
+    TestReference read{77};
+    EXPECT_EQ(ReadObject(read, bytes), 12u);
+    EXPECT_EQ(read.instanceID, -1234);
+
+    // With the file option the pair goes through the persistent manager,
+    // which knows no file here: the reference reads as null.
+    TestReference fromFile{77};
+    EXPECT_EQ(ReadObject(fromFile, bytes, OptionFileReferences), 12u);
+    EXPECT_EQ(fromFile.instanceID, 0);
+}
+
+TEST(StreamTransfer, SwappedReaderReversesEveryValue)
+{
+    Bytes forward = MakeBytes({1, 2, 3, 4, 5, 6, 7, 8});
+    Bytes backward = MakeBytes({8, 7, 6, 5, 4, 3, 2, 1});
+    uint64_t swapped = 0, native = 0;
+    ReadWith<SwappedStreamReadTransfer>(forward, [&](SwappedStreamReadTransfer& t) { t.Transfer(swapped, "v"); });
+    ReadWith<StreamReadTransfer>(backward, [&](StreamReadTransfer& t) { t.Transfer(native, "v"); });
+    EXPECT_EQ(swapped, native);
+    EXPECT_EQ(native, 0x0102030405060708ull);
+
+    // A big-endian structure: 16-bit, 32-bit, float, string count and bytes,
+    // an array count and its elements, a reference.
+    Bytes big = MakeBytes({0x12, 0x34, 0, 0,             // UInt16 then Align
+                           0xFF, 0xFF, 0xFF, 0xFE,       // int -2
+                           0x40, 0x20, 0, 0,             // float 2.5
+                           0, 0, 0, 2, 'h', 'i', 0, 0,   // "hi"
+                           0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0, 3, // {256, 3}
+                           0xFF, 0xFF, 0xFF, 0xF4, 0, 0, 0, 0, 0, 0, 0, 0}); // reference -12
+    uint16_t tag = 0;
+    int count = 0;
+    float speed = 0;
+    std::string name;
+    dynamic_array<int> values;
+    TestReference reference;
+    const size_t end = ReadWith<SwappedStreamReadTransfer>(big, [&](SwappedStreamReadTransfer& t) {
+        t.Transfer(tag, "m_Tag");
+        t.Align();
+        t.Transfer(count, "m_Count");
+        t.Transfer(speed, "m_Speed");
+        t.Transfer(name, "m_Name");
+        t.Transfer(values, "m_Values");
+        t.Transfer(reference, "m_Reference");
+    });
+    EXPECT_EQ(end, big.size());
+    EXPECT_EQ(tag, 0x1234);
+    EXPECT_EQ(count, -2);
+    EXPECT_EQ(speed, 2.5f);
+    EXPECT_EQ(name, "hi");
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0], 256);
+    EXPECT_EQ(values[1], 3);
+    EXPECT_EQ(reference.instanceID, -12);
+}
+
+TEST(StreamTransfer, MixedObjectRoundTrips)
+{
+    Mixed written = MakeMixed();
+    Bytes bytes = WriteObject(written);
+    Mixed read;
+    read.m_Values.push_back(99);
+    read.m_Lookup[100] = "stale";
+    EXPECT_EQ(ReadObject(read, bytes), bytes.size());
+    ExpectSame(written, read);
+
+    // The same bytes through 256-byte blocks written to a block list.
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    StreamWriteTransfer writer(0);
+    writer.GetCachedWriter().InitWrite(blocks);
+    written.Transfer(writer);
+    ASSERT_TRUE(writer.GetCachedWriter().CompleteWriting());
+    ASSERT_EQ(blocks.TotalLength(), bytes.size());
+    MemoryCacherReadBlocks source(blocks.GetBlocks(), blocks.TotalLength(), kMemoryCacheBlockSize);
+    StreamReadTransfer reader(0, kMemDefault);
+    reader.GetCachedReader().InitRead(source, 0, source.TotalLength());
+    Mixed again;
+    again.Transfer(reader);
+    EXPECT_EQ(reader.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_FALSE(reader.DidReadFail());
+    ExpectSame(written, again);
+}
+
+TEST(StreamTransfer, AlignmentCountsFromTheStartOfTheBuffer)
+{
+    // An object stored at offset 1: its bool ends at 2, Align goes to 4.
+    Bytes bytes = MakeBytes({0xAA, 1, 0, 0, 7, 0, 0, 0});
+    bool flag = false;
+    int value = 0;
+    const size_t end = ReadWith<StreamReadTransfer>(
+        bytes,
+        [&](StreamReadTransfer& t) {
+            t.Transfer(flag, "m_Flag");
+            t.Align();
+            t.Transfer(value, "m_Value");
+        },
+        0, 1);
+    EXPECT_EQ(end, 8u);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(value, 7);
+}
+
+TEST(StreamTransfer, CountsBeyondTheDataFailWithoutGrowing)
+{
+    struct Case
+    {
+        const char* what;
+        Bytes bytes;
+        std::function<size_t(StreamReadTransfer&)> readSize;
+    };
+    const Case cases[] = {
+        {"array count of -1", MakeBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}),
+         [](StreamReadTransfer& t) {
+             dynamic_array<int> values;
+             t.Transfer(values, "m_Values");
+             return size_t(values.size());
+         }},
+        {"array one element too long", MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}),
+         [](StreamReadTransfer& t) {
+             dynamic_array<int> values;
+             t.Transfer(values, "m_Values");
+             return size_t(values.size());
+         }},
+        {"string count of 2^31", MakeBytes({0, 0, 0, 0x80, 'a', 'b'}),
+         [](StreamReadTransfer& t) {
+             std::string text = "kept?";
+             t.Transfer(text, "m_Text");
+             return text.size();
+         }},
+        {"structure array count of 2^32-2", MakeBytes({0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}),
+         [](StreamReadTransfer& t) {
+             std::vector<Element> elements;
+             t.Transfer(elements, "m_Elements");
+             return elements.size();
+         }},
+        {"typeless count of 1000", MakeBytes({0xE8, 0x03, 0, 0, 1, 2}),
+         [](StreamReadTransfer& t) {
+             uint32_t size = 0;
+             t.TransferTypelessData(size, "m_Data");
+             return size_t(size);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        ConsoleCapture console;
+        Bytes bytes = c.bytes;
+        size_t size = 99;
+        const size_t end = ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) { size = c.readSize(t); });
+        EXPECT_EQ(end, size_t(-1)) << c.what;
+        EXPECT_EQ(size, 0u) << c.what;
+        // Past both the range and the source: one report for each.
+        EXPECT_EQ(console.CountOf(kCorrupted), 2u) << c.what;
+    }
+
+    // A count that exactly fits is read.
+    Bytes exact = MakeBytes({2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0});
+    dynamic_array<int> values;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(exact, [&](StreamReadTransfer& t) { t.Transfer(values, "m_Values"); }),
+              12u);
+    EXPECT_EQ(values.size(), 2u);
+}
+
+TEST(StreamTransfer, TypelessBytesReadSkipAndEmpty)
+{
+    Bytes bytes = MakeBytes({3, 0, 0, 0, 9, 8, 7, 0, 5, 0, 0, 0});
+    uint8_t data[3] = {};
+    int after = 0;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes,
+                                           [&](StreamReadTransfer& t) {
+                                               uint32_t size = 0;
+                                               t.TransferTypelessData(size, "m_Data");
+                                               t.TransferTypelessDataBytes(size, data);
+                                               t.Transfer(after, "m_After");
+                                           }),
+              12u);
+    EXPECT_EQ(data[0], 9);
+    EXPECT_EQ(data[2], 7);
+    EXPECT_EQ(after, 5);
+
+    // A null buffer skips the bytes.
+    after = 0;
+    ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) {
+        uint32_t size = 0;
+        t.TransferTypelessData(size, "m_Data");
+        t.TransferTypelessDataBytes(size, nullptr);
+        t.Transfer(after, "m_After");
+    });
+    EXPECT_EQ(after, 5);
+
+    // Size 0 reads nothing and does not align.
+    Bytes empty = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0, 6});
+    uint8_t flag = 0;
+    ReadWith<StreamReadTransfer>(empty, [&](StreamReadTransfer& t) {
+        t.Transfer(flag, "m_Flag");
+        t.Align();
+        uint32_t size = 0;
+        t.TransferTypelessData(size, "m_Data");
+        t.TransferTypelessDataBytes(size, nullptr);
+        t.Transfer(flag, "m_Next");
+    });
+    EXPECT_EQ(flag, 6);
+}
+
+TEST(StreamTransfer, ArraysTakeTheTransfersLabelWhenTheyOwnNoMemory)
+{
+    Bytes bytes = MakeBytes({1, 0, 0, 0, 5, 0, 0, 0});
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0, kMemAnimation);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    dynamic_array<int> values;
+    transfer.Transfer(values, "m_Values");
+    transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(values.label(), kMemAnimation);
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values[0], 5);
+}
+
+TEST(StreamTransfer, ResourceImageModeReadsOneArrayFromTheImage)
+{
+    ScopedFileSystem fileSystem;
+    Bytes image = MakeBytes({0, 0, 0, 0, 10, 0, 20, 0, 30, 0});
+    TemporaryFile file(image);
+    ResourceImage loaded(file.Path().c_str(), false);
+    ASSERT_EQ(loaded.GetSize(), image.size());
+    ResourceImageGroup group;
+    group.images[0] = &loaded;
+
+    // Count 3 at image offset 4, then an ordinary array of one element.
+    Bytes bytes = MakeBytes({3, 0, 0, 0, 4, 0, 0, 0, 1, 0, 0, 0, 9, 0, 0, 0});
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0, kMemDefault);
+    BlockCachedReader& reader = transfer.GetCachedReader();
+    reader.InitRead(source, 0, bytes.size());
+    reader.SetResourceImageGroup(&group);
+    reader.SetActiveResourceImage(0);
+    dynamic_array<uint16_t> fromImage;
+    dynamic_array<int> inline_;
+    transfer.Transfer(fromImage, "m_Image");
+    transfer.Transfer(inline_, "m_Inline");
+    EXPECT_EQ(reader.EndRead(), bytes.size());
+    ASSERT_EQ(fromImage.size(), 3u);
+    EXPECT_EQ(fromImage[0], 10);
+    EXPECT_EQ(fromImage[2], 30);
+    ASSERT_EQ(inline_.size(), 1u);
+    EXPECT_EQ(inline_[0], 9);
+
+    // An image that cannot supply the range: logged, the array stays empty.
+    ConsoleCapture console;
+    Bytes pastImage = MakeBytes({3, 0, 0, 0, 8, 0, 0, 0});
+    MemoryCacheReader pastSource(pastImage);
+    StreamReadTransfer again(0, kMemDefault);
+    again.GetCachedReader().InitRead(pastSource, 0, pastImage.size());
+    again.GetCachedReader().SetResourceImageGroup(&group);
+    again.GetCachedReader().SetActiveResourceImage(0);
+    dynamic_array<uint16_t> missing;
+    missing.push_back(1);
+    again.Transfer(missing, "m_Image");
+    again.GetCachedReader().EndRead();
+    EXPECT_EQ(missing.size(), 0u);
+    EXPECT_EQ(console.CountOf("Resource image for 'MemoryStream' couldn't be loaded!"), 1u);
+}
+
+TEST(StreamTransfer, RoutineWithoutFieldsTouchesNoBytes)
+{
+    Nothing nothing;
+    EXPECT_EQ(WriteObject(nothing).size(), 0u);
+    TypeTree tree;
+    GenerateTree(nothing, tree);
+    EXPECT_EQ(tree.NodeCount(), 1u);
+    EXPECT_STREQ(tree.Root().Name(), "Base");
+    EXPECT_STREQ(tree.Root().Type(), "Nothing");
+    EXPECT_EQ(tree.Root().GetNode()->m_ByteSize, 0);
+}
