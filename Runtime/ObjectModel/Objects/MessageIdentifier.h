@@ -43,7 +43,10 @@ struct MessageIdentifier
     int parameterType;
     int options;
 
-    MessageIdentifier(const char* messageName, int parameter, int optionBits, const char* parameterClass = nullptr)
+    // Constant-initialised, so every identifier exists before any static
+    // initialiser runs.
+    constexpr MessageIdentifier(const char* messageName, int parameter, int optionBits,
+                                const char* parameterClass = nullptr)
         : name(messageName), parameterClassName(parameterClass), messageID(-1), parameterType(parameter),
           options(optionBits)
     {

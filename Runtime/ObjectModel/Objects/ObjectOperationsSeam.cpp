@@ -117,6 +117,10 @@ void DestroyObjectHighLevel(Object* object, bool immediate)
             if (index >= 0)
                 gameObject->RemoveComponentAtIndex(uint32_t(index));
         }
+        else
+        {
+            component.WillDestroyComponent();
+        }
     }
     DestroyOneObject(object);
 }
