@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerInitialize.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -16,6 +17,7 @@ bool PlayerInitialize()
     s_Initialized = true;
     MainThreadID = Thread::GetCurrentThreadID();
     GetMemoryManager().AttachThread(0);
+    CreateFileSystem();
     // Registered start-up work runs once memory (and the file system) exist.
     RunStartupInitPass();
     return true;
@@ -27,6 +29,8 @@ void PlayerCleanup()
         return;
     // Before the file system and the memory manager go away.
     RunStartupCleanupPass();
+    DestroyFileSystem();
+    SetCurrentDirectory(std::string());
     GetMemoryManager().EndOfFrame(true);
     GetMemoryManager().DetachThread();
     s_Initialized = false;
