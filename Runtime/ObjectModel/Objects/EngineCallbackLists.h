@@ -14,7 +14,8 @@ struct EngineCallbackLists
 {
     using PlainCallback = void (*)();
     using SceneCallback = void (*)(int sceneHandle);
-    using SceneWakeCallback = void (*)(int sceneHandle, WakeAfterLoadQueue& queue, AwakeFromLoadMode mode);
+    // The queue goes by pointer: CallbackList passes its arguments by value.
+    using SceneWakeCallback = void (*)(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFromLoadMode mode);
 
     CallbackArray<PlainCallback> initializedEngineNoGraphics;
     CallbackArray<PlainCallback> initializedEngineGraphics;

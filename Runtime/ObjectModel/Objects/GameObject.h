@@ -111,7 +111,6 @@ public:
     uint32_t GetLayer() const { return m_Layer; }
     // Refuses layers outside 0 to 31.
     void SetLayer(int layer);
-    uint32_t GetLayerMask() const { return 1u << m_Layer; }
     uint16_t GetTag() const { return m_Tag; }
     void SetTag(uint16_t tag);
     uint32_t GetSupportedMessages() const { return m_SupportedMessages; }

@@ -100,7 +100,6 @@ TEST_F(GameObjectTest, LayersOutsideTheRangeAreRefused)
               2u);
     gameObject->SetLayer(31);
     EXPECT_EQ(gameObject->GetLayer(), 31u);
-    EXPECT_EQ(gameObject->GetLayerMask(), 0x80000000u);
 }
 
 TEST_F(GameObjectTest, ChangingTheTagMovesBetweenTheActiveLists)

@@ -1,7 +1,9 @@
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
@@ -263,5 +265,24 @@ TEST_F(ObjectTest, TypedReferencesRefuseObjectsOfAnotherClass)
     PPtr<Object> any = PPtr<Object>::FromInstanceID(gameObject->GetInstanceID());
     EXPECT_EQ(any.Dereference(), gameObject);
     EXPECT_TRUE(PPtr<GameObject>().IsNull());
+}
+
+void WokenScene(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFromLoadMode mode)
+{
+    Note("scene " + std::to_string(sceneHandle) + " " + std::to_string(queue->GetQueue(1).size()) + " " +
+         std::to_string(int(mode)));
+}
+
+TEST_F(ObjectTest, EngineCallbackListsFireWithTheirArguments)
+{
+    EngineCallbackLists& lists = EngineCallbackLists::Get();
+    EXPECT_EQ(&lists, &EngineCallbackLists::Get());
+    lists.objectsDidWake.Register(&WokenScene);
+    WakeAfterLoadQueue queue(kMemTempAlloc);
+    queue.Add(*NewObject<TestAsset>());
+    lists.objectsDidWake.Invoke(100, &queue, kAwakeFromLoader);
+    lists.objectsDidWake.Unregister(&WokenScene);
+    lists.objectsDidWake.Invoke(101, &queue, kAwakeFromLoader);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"scene 100 1 3"}));
 }
 }
