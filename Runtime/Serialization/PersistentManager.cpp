@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/PersistentManager.h"
 
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 
 PersistentManager* GetPersistentManager()
 {
@@ -12,19 +12,31 @@ Object* PersistentManager::LoadObject(int instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    IDToObjectMap* map = GetGlobalIDToObjectMap();
-    if (map != nullptr)
-    {
-        IDToObjectMap::iterator found = map->Find(instanceID);
-        if (found != map->end())
-            return found->second;
-    }
-    return nullptr;
+    MutexAutoLock lock(m_Lock);
+    return FindLiveObject(instanceID);
 }
 
 Object* PersistentManager::ReadObjectThreaded(int instanceID)
 {
-    return LoadObject(instanceID);
+    MutexAutoLock lock(m_Lock);
+    return FindLiveObject(instanceID);
+}
+
+Object* PersistentManager::FindUnintegratedObject(int)
+{
+    return nullptr;
+}
+
+bool PersistentManager::IsObjectAvailable(int)
+{
+    return false;
+}
+
+void PersistentManager::MakeObjectUnpersistent(int instanceID, UnpersistMode)
+{
+    MutexAutoLock lock(m_Lock);
+    if (Object* object = FindLiveObject(instanceID))
+        object->SetIsPersistent(false);
 }
 
 FileAndPathID PersistentManager::InstanceIDToFileAndLocalID(int)
@@ -35,4 +47,14 @@ FileAndPathID PersistentManager::InstanceIDToFileAndLocalID(int)
 int PersistentManager::FileAndLocalIDToInstanceID(const FileAndPathID&)
 {
     return 0;
+}
+
+void PersistentManager::ReserveFileInstanceIDs()
+{
+    {
+        MutexAutoLock lock(m_Lock);
+        if (m_HighestFileInstanceID < kReservedFileInstanceIDs)
+            m_HighestFileInstanceID = kReservedFileInstanceIDs;
+    }
+    Object::AdjustRuntimeInstanceIDCounter();
 }

@@ -1,4 +1,10 @@
 #pragma once
+// The persistent manager as far as the object model needs it, before any
+// data file exists: nothing is ever loaded, no object has a file
+// association, lookups give null and conversions give (0, 0). The file-
+// backed manager replaces this class and keeps its interface.
+#include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
+
 #include <cstdint>
 
 class Object;
@@ -11,20 +17,49 @@ struct FileAndPathID
     int64_t pathID = 0;
 };
 
-// The persistent manager as far as the object lookups need it. No data file
-// is known yet: nothing is ever loaded and no object has a file association.
+// Modes of MakeObjectUnpersistent.
+enum UnpersistMode : int
+{
+    kForgetFileAssociation = 0,
+    kDestroyFromFile = 1, // first removes the object from its file
+};
+
+// File instance IDs below this are kept for the global managers.
+constexpr int kReservedFileInstanceIDs = 10000;
+
 class PersistentManager
 {
 public:
     // The object in memory for the ID, else the one loaded from its data
     // file; null for IDs of 0 or below (run-time objects are never loaded).
     Object* LoadObject(int instanceID);
-    // For the loading thread: the live object, else a thread-safe load.
+    // For the loading thread: the live object (looked up under the object
+    // lock), else a thread-safe load.
     Object* ReadObjectThreaded(int instanceID);
+    // The object the loading thread produced for the ID and has not made
+    // visible yet; loads nothing.
+    Object* FindUnintegratedObject(int instanceID);
+    // Whether an object with the ID can be loaded.
+    bool IsObjectAvailable(int instanceID);
+    // Forgets the ID's file association and clears the object's persistent
+    // bit (mode 1 first removes it from its file).
+    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
     // (0, 0) when the object has no file association.
     FileAndPathID InstanceIDToFileAndLocalID(int instanceID);
     // The instance ID for a reference read from a file; 0 when unknown.
     int FileAndLocalIDToInstanceID(const FileAndPathID& identifier);
+    // After the global managers are loaded: file IDs continue above 10000
+    // and run-time IDs below -10000.
+    void ReserveFileInstanceIDs();
+    int GetHighestFileInstanceID() const { return m_HighestFileInstanceID; }
+
+    // The manager lock, for callers that run several operations as one.
+    void Lock() { m_Lock.Lock(); }
+    void Unlock() { m_Lock.Unlock(); }
+
+private:
+    Mutex m_Lock;
+    int m_HighestFileInstanceID = 0;
 };
 
 // Never null.

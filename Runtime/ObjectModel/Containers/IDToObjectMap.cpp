@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 
 #include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 namespace
@@ -41,20 +42,12 @@ IDToObjectMap* GetGlobalIDToObjectMap()
 
 Object* PPtrDereference(int instanceID)
 {
-    if (instanceID == 0)
-        return nullptr;
-    if (IDToObjectMap* map = s_GlobalIDToObjectMap)
-    {
-        IDToObjectMap::iterator found = map->Find(instanceID);
-        if (found != map->end())
-            return found->second;
-    }
-    return GetPersistentManager()->LoadObject(instanceID);
+    return LookupObjectByInstanceID(instanceID);
 }
 
 Object* ResolveInstanceIDForRead(int instanceID, bool loadingThread)
 {
     if (loadingThread)
         return GetPersistentManager()->ReadObjectThreaded(instanceID);
-    return PPtrDereference(instanceID);
+    return LookupObjectByInstanceID(instanceID);
 }

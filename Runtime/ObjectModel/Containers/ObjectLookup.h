@@ -1,10 +1,10 @@
 #pragma once
-// Resolving instance IDs to objects: the global instance-ID map first, then
-// the persistent manager.
+// Reference dereference as the containers and transfers name it; both are
+// the object model's lookups (Runtime/ObjectModel/Objects/Object.h).
 class Object;
 
-// Reference dereference: 0 gives null, a mapped ID its object, anything else
-// is left to the persistent manager (which never loads run-time IDs).
+// 0 gives null, a mapped ID its object, a positive one is left to the
+// persistent manager (which never loads run-time IDs).
 Object* PPtrDereference(int instanceID);
 
 // Reference reads: with loadingThread set, the loading thread's lookup.

@@ -1,0 +1,8 @@
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+
+EngineCallbackLists& EngineCallbackLists::Get()
+{
+    // Zero-initialised before any module registers.
+    static EngineCallbackLists lists;
+    return lists;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The engine's callback lists: modules hook engine events by appending a
+// plain function to a list, and the code that owns the event calls the
+// list's functions in registration order (at most 32 per list).
+#include "Runtime/ObjectModel/Containers/CallbackList.h"
+#include "Runtime/ObjectModel/Objects/ObjectDefines.h"
+
+class WakeAfterLoadQueue;
+
+template <class Callback>
+using CallbackArray = CallbackList<Callback>;
+
+struct EngineCallbackLists
+{
+    using PlainCallback = void (*)();
+    using SceneCallback = void (*)(int sceneHandle);
+    // The queue goes by pointer: CallbackList passes its arguments by value.
+    using SceneWakeCallback = void (*)(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFromLoadMode mode);
+
+    CallbackArray<PlainCallback> initializedEngineNoGraphics;
+    CallbackArray<PlainCallback> initializedEngineGraphics;
+    CallbackArray<PlainCallback> playerCleanup;
+    CallbackArray<PlainCallback> beforeObjectsDestroyed;
+    // Fired on the preload thread.
+    CallbackArray<PlainCallback> preloadThreadWake;
+    CallbackArray<SceneWakeCallback> objectsWillWake;
+    CallbackArray<SceneWakeCallback> objectsDidWake;
+    CallbackArray<PlainCallback> rendererSceneCleanup;
+    // The scene registry calls these when a scene is unloaded.
+    CallbackArray<SceneCallback> sceneUnloaded;
+
+    static EngineCallbackLists& Get();
+};

@@ -1,0 +1,19 @@
+// The class list: one line per engine class, in any order (the table is
+// processed in class-ID order). A class with no callbacks passes nulls.
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+
+#define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
+    RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \
+                               Cleanup)
+
+void RegisterClassList()
+{
+    ORVEX_CLASS_ENTRY(GameObject, &GameObject::InitializeClass, nullptr, &GameObject::CleanupClass);
+    ORVEX_CLASS_ENTRY(Component, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(Transform, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(EditorExtension, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(RectTransform, nullptr, nullptr, nullptr);
+}

@@ -1,0 +1,61 @@
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+
+namespace
+{
+void NoCachedPtr(ScriptingObjectPtr, Object*)
+{
+}
+void NoInstanceID(ScriptingObjectPtr, int)
+{
+}
+ScriptingGCHandle NoHandle(ScriptingObjectPtr)
+{
+    return 0;
+}
+void NoHandleFree(ScriptingGCHandle)
+{
+}
+int NoExecutionOrder(Object*)
+{
+    return 0;
+}
+
+constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle, &NoHandleFree,
+                                             &NoExecutionOrder};
+ScriptBridgeHooks s_Hooks = kDefaultHooks;
+}
+
+ScriptBridgeHooks& GetScriptBridgeHooks()
+{
+    return s_Hooks;
+}
+
+void ResetScriptBridgeHooks()
+{
+    s_Hooks = kDefaultHooks;
+}
+
+void ScriptingObjectSetCachedPtr(ScriptingObjectPtr scriptObject, Object* object)
+{
+    s_Hooks.setCachedPtr(scriptObject, object);
+}
+
+void ScriptingObjectSetInstanceID(ScriptingObjectPtr scriptObject, int instanceID)
+{
+    s_Hooks.setInstanceID(scriptObject, instanceID);
+}
+
+ScriptingGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject)
+{
+    return s_Hooks.gcHandleNewPinned(scriptObject);
+}
+
+void ScriptingGCHandleFree(ScriptingGCHandle handle)
+{
+    s_Hooks.gcHandleFree(handle);
+}
+
+int GetScriptExecutionOrder(Object* behaviour)
+{
+    return s_Hooks.scriptExecutionOrder(behaviour);
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the object model asks of the script bridge, as a table of functions
+// that the bridge fills at its start-up. Until then every entry is a no-op:
+// there are no script objects, handles are 0 and every script runs in
+// execution order 0.
+#include "Runtime/ObjectModel/Objects/ObjectDefines.h"
+
+class Object;
+
+struct ScriptBridgeHooks
+{
+    // Stores the native object pointer in the script object's header.
+    void (*setCachedPtr)(ScriptingObjectPtr scriptObject, Object* object);
+    // Stores the instance ID in the script object's header.
+    void (*setInstanceID)(ScriptingObjectPtr scriptObject, int instanceID);
+    ScriptingGCHandle (*gcHandleNewPinned)(ScriptingObjectPtr scriptObject);
+    void (*gcHandleFree)(ScriptingGCHandle handle);
+    // The execution order of a script behaviour's script; 0 when the script
+    // cannot be resolved.
+    int (*scriptExecutionOrder)(Object* behaviour);
+};
+
+// Never null; the bridge overwrites entries, and may restore the defaults
+// with ResetScriptBridgeHooks at its shut-down.
+ScriptBridgeHooks& GetScriptBridgeHooks();
+void ResetScriptBridgeHooks();
+
+// The calls by their bridge names.
+void ScriptingObjectSetCachedPtr(ScriptingObjectPtr scriptObject, Object* object);
+void ScriptingObjectSetInstanceID(ScriptingObjectPtr scriptObject, int instanceID);
+ScriptingGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject);
+void ScriptingGCHandleFree(ScriptingGCHandle handle);
+int GetScriptExecutionOrder(Object* behaviour);

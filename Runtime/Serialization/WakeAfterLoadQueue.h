@@ -1,0 +1,54 @@
+#pragma once
+// Tells each object of a batch once that it is complete, in an order that
+// puts managers before assets, assets before scene objects, layout and
+// physics components before generic ones, and scripts last.
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ObjectDefines.h"
+
+class Object;
+
+class WakeAfterLoadQueue
+{
+public:
+    static constexpr int kQueueCount = 11;
+    static constexpr int kManagerQueue = 0;
+    static constexpr int kScriptQueue = 10;
+
+    struct Item
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+    };
+
+    explicit WakeAfterLoadQueue(MemoryLabel label);
+    WakeAfterLoadQueue(const WakeAfterLoadQueue&) = delete;
+    WakeAfterLoadQueue& operator=(const WakeAfterLoadQueue&) = delete;
+
+    // Room for count items in each queue.
+    void Reserve(uint32_t count);
+    void Add(Object& object);
+    // Caches every object's class ID and enters it in the instance-ID map,
+    // all under one hold of the object lock.
+    void RegisterAllInIDMap();
+    // Ascending instance IDs, then wakes the queue.
+    void SortAndWake(int queue, AwakeFromLoadMode mode);
+    // Every queue in order with mode 3.
+    void SortAndWakeAll();
+    // Every queue in order; scripts first sorted by their execution order.
+    void WakeAll(AwakeFromLoadMode mode, bool checkConsistency);
+    void ClearQueue(int queue);
+    void ClearAll();
+
+    const dynamic_array<Item>& GetQueue(int queue) const { return m_Queues[queue]; }
+    // The queue an object of the class goes to.
+    static int QueueForObject(const Object& object);
+
+private:
+    void WakeQueue(int queue, AwakeFromLoadMode mode);
+
+    dynamic_array<Item> m_Queues[kQueueCount];
+};
+
+// The loader's name for it.
+using AwakeFromLoadQueue = WakeAfterLoadQueue;

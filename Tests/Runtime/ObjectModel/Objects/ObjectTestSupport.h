@@ -1,0 +1,246 @@
+#pragma once
+// Engine start-up and shut-down of the object model for tests, and small
+// test classes that stand for classes of later subsystems by their class
+// IDs. Header-only: the serialization tests use it too.
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace objecttest
+{
+// What the test classes report, in order.
+inline std::vector<std::string>& Journal()
+{
+    static std::vector<std::string> journal;
+    return journal;
+}
+
+inline void Note(const std::string& entry)
+{
+    Journal().push_back(entry);
+}
+
+inline std::string Describe(const Object& object)
+{
+    return object.GetName()[0] != '\0' ? std::string(object.GetName()) : std::string(object.GetClassName());
+}
+
+// A component that reports its wake-ups, deactivations and clean-up. Its
+// reaction hooks let a test act from inside those calls.
+class Probe : public Component
+{
+    ORVEX_OBJECT_CLASS(Probe, Component, 310)
+public:
+    Probe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
+        if (onWake != nullptr)
+            onWake(*this, mode);
+    }
+    void Deactivate(DeactivateOperation operation) override
+    {
+        Note("deactivate " + Describe(*this) + " " + std::to_string(int(operation)));
+        if (onDeactivate != nullptr)
+            onDeactivate(*this);
+    }
+    void MainThreadCleanup() override { Note("cleanup " + std::to_string(GetInstanceID())); }
+    void WillDestroyComponent() override { Note("will destroy " + Describe(*this)); }
+    uint32_t GetSupportedMessages() override { return supported; }
+    void SupportedMessagesDidChange(uint32_t mask) override { Note("mask " + std::to_string(mask)); }
+
+    void (*onWake)(Probe& probe, AwakeFromLoadMode mode) = nullptr;
+    void (*onDeactivate)(Probe& probe) = nullptr;
+    uint32_t supported = 0;
+};
+
+// A concrete named object (an asset).
+class TestAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(TestAsset, NamedObject, 311)
+public:
+    TestAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " + Describe(*this) + " " + std::to_string(int(mode))); }
+    void CheckConsistency() override { Note("check " + Describe(*this)); }
+};
+
+class GameManager : public Object
+{
+    ORVEX_ABSTRACT_OBJECT_CLASS(GameManager, Object, kClassIDGameManager)
+public:
+    GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+};
+
+class TestManager : public GameManager
+{
+    ORVEX_OBJECT_CLASS(TestManager, GameManager, 312)
+public:
+    TestManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
+    void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake manager " + std::to_string(int(mode))); }
+};
+
+// A transform that reports its wake-ups.
+class TestTransform : public Transform
+{
+    ORVEX_OBJECT_CLASS(TestTransform, Transform, 313)
+public:
+    TestTransform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake " + std::string(GetParent() == nullptr ? "root" : "child") + " transform " +
+             std::to_string(int(mode)));
+    }
+};
+
+class Behaviour : public Component
+{
+    ORVEX_ABSTRACT_OBJECT_CLASS(Behaviour, Component, 8)
+public:
+    Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+};
+
+// The script behaviour as the wake queue and the forwarder see it.
+class ZelkorBehaviour : public Behaviour
+{
+    ORVEX_OBJECT_CLASS(ZelkorBehaviour, Behaviour, 114)
+public:
+    ZelkorBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake script " + std::to_string(executionOrder) + " " + std::to_string(int(mode)));
+    }
+    int executionOrder = 0;
+};
+
+inline int ExecutionOrderOf(Object* behaviour)
+{
+    return static_cast<ZelkorBehaviour*>(behaviour)->executionOrder;
+}
+
+// Collider (56, abstract) and three concrete colliders.
+class Collider : public Component
+{
+    ORVEX_ABSTRACT_OBJECT_CLASS(Collider, Component, 56)
+public:
+    Collider(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+};
+class MeshCollider : public Collider
+{
+    ORVEX_OBJECT_CLASS(MeshCollider, Collider, 64)
+public:
+    MeshCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+};
+class BoxCollider : public Collider
+{
+    ORVEX_OBJECT_CLASS(BoxCollider, Collider, 65)
+public:
+    BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+};
+class SphereCollider : public Collider
+{
+    ORVEX_OBJECT_CLASS(SphereCollider, Collider, 135)
+public:
+    SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+};
+
+struct ExtraClass
+{
+    int classID;
+    ClassRegistrationFunction registration;
+    ClassCallback initialize = nullptr;
+    ClassCallback cleanup = nullptr;
+};
+
+template <class T>
+ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
+{
+    return ExtraClass{T::kClassID, &T::RegisterClassWithBases, initialize, cleanup};
+}
+
+// The test classes every fixture registers besides the engine's list.
+inline std::vector<ExtraClass> StandardTestClasses()
+{
+    return {ClassOf<Probe>(),          ClassOf<TestAsset>(),    ClassOf<TestManager>(),   ClassOf<TestTransform>(),
+            ClassOf<ZelkorBehaviour>(), ClassOf<MeshCollider>(), ClassOf<BoxCollider>(),  ClassOf<SphereCollider>()};
+}
+
+// The engine's start-up order: class list, registration and derivation
+// matrix, message IDs, class initialisation, then the message table.
+inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
+{
+    Journal().clear();
+    InitializeObjectSystem();
+    RegisterClassList();
+    for (const ExtraClass& entry : extra)
+        RegisterClassInitCallbacks(entry.classID, entry.registration, entry.initialize, nullptr, entry.cleanup);
+    RegisterAllClasses();
+    MessageHandler::Create();
+    CallInitializeClassCallbacks();
+    CallPostInitializeClassCallbacks();
+    MessageHandler::BuildTable();
+}
+
+// Destroys whatever objects are left, then shuts the object model down.
+inline void StopObjectEngine()
+{
+    dynamic_array<Object*> remaining;
+    Object::FindObjectsOfType(kClassIDObject, remaining, false);
+    {
+        ObjectCreationLock lock;
+        for (Object* object : remaining)
+            DestroyObjectLocked(object);
+    }
+    CallCleanupClassCallbacks();
+    CleanupObjectSystem();
+    ResetScriptBridgeHooks();
+    Journal().clear();
+}
+
+template <class T>
+T* NewObject()
+{
+    return static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+}
+
+// A game object made in code with a transform.
+inline GameObject* NewGameObject(const char* name, bool active = true)
+{
+    GameObject* gameObject = NewObject<GameObject>();
+    gameObject->Reset();
+    gameObject->SetName(name);
+    AddComponentToGameObject(*gameObject, kClassIDTransform);
+    gameObject->WakeAfterLoad(kAwakeMadeInCode);
+    if (active)
+        gameObject->Activate();
+    return gameObject;
+}
+
+template <class T>
+T* AddComponent(GameObject& gameObject)
+{
+    return static_cast<T*>(AddComponentToGameObject(gameObject, T::kClassID));
+}
+
+inline Transform& TransformOf(GameObject& gameObject)
+{
+    return *gameObject.GetTransform();
+}
+
+class ObjectEngineTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { StartObjectEngine(StandardTestClasses()); }
+    void TearDown() override { StopObjectEngine(); }
+};
+}
