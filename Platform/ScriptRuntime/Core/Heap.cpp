@@ -240,8 +240,22 @@ void zelkor_gchandle_free(ZelkorGCHandle handle)
 
 // ---- Collection ------------------------------------------------------------
 
+namespace {
+// The stack below the caller holds what earlier calls left there (the last
+// collection's own locals among it); the collector's frames will sit there
+// and it scans them conservatively. Clearing it first keeps stale words
+// from holding garbage that has since been allocated at their addresses.
+__attribute__((noinline)) void ClearDeadStack()
+{
+    char buffer[32 * 1024];
+    std::memset(buffer, 0, sizeof(buffer));
+    asm volatile("" : : "r"(buffer) : "memory");
+}
+} // namespace
+
 void zelkor_gc_collect()
 {
+    ClearDeadStack();
     GC_gcollect();
 }
 

@@ -162,7 +162,7 @@ public:
     template <class M> MemberBuilder StaticField(const char* name, M* address, Access access)
     {
         ZelkorField* field = detail::AddField(m_Class, name, TypeOf<M>(), 0, sizeof(M), alignof(M),
-                                              access | ZELKOR_FIELD_ATTR_STATIC);
+                                              static_cast<uint32_t>(access) | ZELKOR_FIELD_ATTR_STATIC);
         field->m_StaticAddress = const_cast<void*>(static_cast<const void*>(address));
         return MemberBuilder(&field->m_Attributes, &field->m_Flags);
     }
