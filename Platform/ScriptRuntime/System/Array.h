@@ -7,6 +7,10 @@
 
 #include <initializer_list>
 
+namespace System {
+class ArrayBase;
+}
+
 namespace zelkor::detail {
 ZelkorClass* ArrayClassOf(ZelkorClass* elementClass);
 System::ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length); // raises OverflowException when negative

@@ -217,7 +217,8 @@ std::string ExpandStandard(const std::string& format)
 
 std::string FormatDate(const DateTime& value, const std::string& pattern)
 {
-    std::string format = ExpandStandard(pattern);
+    // "%K" is the custom specifier K alone; a lone letter is a standard format.
+    std::string format = pattern.size() == 2 && pattern[0] == '%' ? pattern.substr(1) : ExpandStandard(pattern);
     Date date = DateFromTicks(value.get_Ticks());
     int64_t ticks = value.get_Ticks();
     std::string out;

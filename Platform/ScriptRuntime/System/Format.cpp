@@ -189,7 +189,7 @@ std::string Scientific(DecimalDigits d, int32_t decimals, char e)
 }
 
 // Significant digits (rounded to precision when it is not 0), in fixed
-// notation unless the exponent is below -5 or at least the threshold.
+// notation unless the exponent is -5 or below, or at least the threshold.
 std::string General(DecimalDigits d, int32_t precision, int32_t threshold, char e)
 {
     if (precision > 0)
@@ -199,7 +199,7 @@ std::string General(DecimalDigits d, int32_t precision, int32_t threshold, char 
     std::string out = d.m_Negative ? "-" : "";
     int32_t exponent = d.m_Scale - 1;
     int32_t count = static_cast<int32_t>(d.m_Digits.size());
-    if (exponent >= -5 && exponent < threshold)
+    if (exponent > -5 && exponent < threshold)
     {
         if (d.m_Scale > 0)
         {

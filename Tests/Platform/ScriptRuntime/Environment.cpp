@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -11,11 +13,14 @@ namespace {
 
 std::mutex g_LogMutex;
 std::vector<std::pair<int32_t, std::string>> g_Log;
+std::vector<std::pair<int32_t, std::string>> g_StartupLog;
 
 void Capture(int32_t level, const char* message)
 {
     std::lock_guard lock(g_LogMutex);
     g_Log.emplace_back(level, message);
+    if (std::getenv("ZELKOR_TEST_LOG"))
+        std::fprintf(stderr, "[runtime %d] %s\n", level, message);
 }
 
 class RuntimeEnvironment : public ::testing::Environment
@@ -25,6 +30,7 @@ public:
     {
         zelkor_set_log_callback(&Capture);
         ASSERT_NE(zelkor_init("ZelkorTests"), nullptr);
+        g_StartupLog = LogMessages();
     }
     void TearDown() override { zelkor_cleanup(zelkor_domain_get()); }
 };
@@ -38,6 +44,12 @@ std::vector<std::pair<int32_t, std::string>> LogMessages()
 {
     std::lock_guard lock(g_LogMutex);
     return g_Log;
+}
+
+std::vector<std::pair<int32_t, std::string>> StartupLog()
+{
+    std::lock_guard lock(g_LogMutex);
+    return g_StartupLog;
 }
 
 void ClearLog()

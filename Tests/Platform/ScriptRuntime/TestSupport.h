@@ -12,6 +12,8 @@ namespace zelkortest {
 
 // Every message the runtime logged (level and text), start-up included.
 std::vector<std::pair<int32_t, std::string>> LogMessages();
+// What the runtime logged while it started.
+std::vector<std::pair<int32_t, std::string>> StartupLog();
 void ClearLog();
 bool LogContains(const std::string& part);
 
