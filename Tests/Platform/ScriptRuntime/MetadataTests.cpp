@@ -189,9 +189,13 @@ TEST(Metadata, RegistrationReportsAFieldLeftOutAndOneSetByTheCppConstructor)
     EXPECT_TRUE(eager);
     // Nothing else was reported: every other registered class tiles its storage.
     for (const auto& [level, text] : zelkortest::StartupLog())
+    {
         if (text.find("Registration of") != std::string::npos)
+        {
             EXPECT_TRUE(text.find("Tests.Leaky") != std::string::npos || text.find("Tests.Eager") != std::string::npos)
                 << text;
+        }
+    }
 }
 
 TEST(Metadata, ClassQueries)
