@@ -251,13 +251,15 @@ void EnsureDescribed(ZelkorClass* klass)
 
 void FinalizeClass(ZelkorClass* klass)
 {
+    if (klass->m_Finalized.load(std::memory_order_acquire))
+        return;
     std::lock_guard lock(MetadataMutex());
-    if (klass->m_Finalized)
+    if (klass->m_Finalized.load(std::memory_order_relaxed) || klass->m_Finalizing)
         return;
     EnsureDescribed(klass);
     if (!TheRegistry().m_Initialized && !klass->m_Describe)
         return; // a run-time class made while the registered ones are described: finished at start-up
-    klass->m_Finalized = true;
+    klass->m_Finalizing = true;
 
     if (klass->m_ParentGetter)
         klass->m_Parent = klass->m_ParentGetter();
@@ -315,6 +317,7 @@ void FinalizeClass(ZelkorClass* klass)
     CheckZeroAfterConstruction(klass);
     for (const std::string& problem : klass->m_Problems)
         Log(2, "Registration of " + klass->m_FullName + ": " + problem);
+    klass->m_Finalized.store(true, std::memory_order_release);
 }
 
 void InitializeMetadata()
@@ -471,7 +474,8 @@ ZelkorType* ClassType(ZelkorClass* klass)
 ZelkorType* ClassByRefType(ZelkorClass* klass)
 {
     ClassType(klass);
-    klass->m_ByRefType = ZelkorType{klass, klass->m_Type.m_Code, true};
+    if (klass->m_ByRefType.m_Class != klass)
+        klass->m_ByRefType = ZelkorType{klass, klass->m_Type.m_Code, true};
     return &klass->m_ByRefType;
 }
 
@@ -518,8 +522,8 @@ ZelkorClass* ArrayClassOf(ZelkorClass* elementClass)
     klass->m_InstanceSize = System::ArrayBase::kDataOffset;
     klass->m_Construct = &ObjectAccess::Construct<System::ArrayBase>;
     klass->m_Type.m_Code = ZELKOR_TYPE_SZARRAY;
-    elementClass->m_ArrayClass.store(klass, std::memory_order_release);
     PublishRuntimeClass(klass);
+    elementClass->m_ArrayClass.store(klass, std::memory_order_release); // complete before others see it
     return klass;
 }
 

@@ -100,7 +100,8 @@ struct ZelkorClass
     bool m_HasReferences = true; // value types: whether a value can hold a script reference
     bool m_GenericDefinition = false;
     bool m_Described = false;
-    bool m_Finalized = false;
+    bool m_Finalizing = false;
+    std::atomic<bool> m_Finalized{false}; // set last: a finalized class is complete
 
     int32_t m_InstanceSize = 0; // bytes of an object (boxed value for value types)
     int32_t m_ValueSize = 0;    // value types: bytes of the value

@@ -4,7 +4,7 @@
 #include "Platform/ScriptRuntime/System/AppDomain.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
-#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
@@ -55,6 +55,24 @@ class Dog final : public Animal
     float speed;
 };
 
+// Message methods as script classes write them: private, never listed.
+class Mover : public System::Object
+{
+    ZELKOR_CLASS(Mover, System::Object)
+    int32_t m_Updates;
+
+private:
+    void Update() { ++m_Updates; }
+    System::Collections::IEnumerator* Start();
+    void OnTriggerEnter(System::Object*) {}
+    void OnTriggerEnter(int32_t) {} // overloaded: not found by itself
+};
+
+class FastMover final : public Mover
+{
+    ZELKOR_CLASS(FastMover, Mover)
+};
+
 class Stubborn final : public System::Object
 {
     ZELKOR_CLASS(Stubborn, System::Object)
@@ -82,6 +100,18 @@ ZELKOR_REGISTER_CLASS(Tests::Dog, "Tests", "Dog", "Tests")
 }
 
 ZELKOR_REGISTER_CLASS(Tests::Stubborn, "Tests", "Stubborn", "Tests") {}
+
+ZELKOR_REGISTER_CLASS(Tests::Mover, "Tests", "Mover", "Tests")
+{
+    ZELKOR_FIELD(m_Updates, Public);
+}
+
+ZELKOR_REGISTER_CLASS(Tests::FastMover, "Tests", "FastMover", "Tests") {}
+
+System::Collections::IEnumerator* Tests::Mover::Start()
+{
+    co_return;
+}
 
 namespace {
 
@@ -164,6 +194,29 @@ TEST(Invocation, OverrideOfABaseMethodIsFoundForADerivedObject)
     // A method that is not virtual stays itself.
     ZelkorMethod* legs = Find(zelkor::ClassOf<Animal>(), "Legs");
     EXPECT_EQ(zelkor_object_get_virtual_method(dog, legs), legs);
+}
+
+TEST(Invocation, MessageMethodsAreFoundWithoutBeingListed)
+{
+    ZelkorClass* mover = zelkor::ClassOf<Tests::Mover>();
+    ZelkorMethod* update = Find(mover, "Update", 0, ZELKOR_FIND_NO_BASES);
+    ASSERT_NE(update, nullptr);
+    ZelkorMethod* start = Find(mover, "Start", 0);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(zelkor_class_from_type(zelkor_method_get_return_type(start)),
+              zelkor::ClassOf<System::Collections::IEnumerator>());
+    EXPECT_EQ(Find(mover, "OnTriggerEnter"), nullptr); // an overload set must be listed by hand
+    EXPECT_EQ(Find(mover, "LateUpdate"), nullptr);
+
+    // A derived class uses its base's, found through the base.
+    ZelkorClass* fast = zelkor::ClassOf<Tests::FastMover>();
+    EXPECT_EQ(Find(fast, "Update", 0, ZELKOR_FIND_NO_BASES), nullptr);
+    EXPECT_EQ(Find(fast, "Update", 0), update);
+    auto* object = zelkor::New<Tests::FastMover>();
+    ZelkorObject* exception = nullptr;
+    zelkor_runtime_invoke(update, object, nullptr, &exception);
+    zelkor_runtime_invoke(update, object, nullptr, &exception);
+    EXPECT_EQ(object->m_Updates, 2);
 }
 
 TEST(Invocation, WrongTargetsAreRefusedWithAnException)
