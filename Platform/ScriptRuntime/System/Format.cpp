@@ -649,7 +649,7 @@ void RaiseOverflow()
 
 String* FormatValue(const FormatArg& value, const String* format)
 {
-    std::string spec = Utf8(format);
+    std::string pattern = Utf8(format);
     switch (value.GetKind())
     {
     case FormatArg::Kind::Null:
@@ -665,12 +665,12 @@ String* FormatValue(const FormatArg& value, const String* format)
     }
     case FormatArg::Kind::Signed:
     case FormatArg::Kind::Unsigned:
-        return Text(FormatInteger(value, spec));
+        return Text(FormatInteger(value, pattern));
     case FormatArg::Kind::Single:
     case FormatArg::Kind::Double:
-        return Text(FormatFloating(value.Floating(), value.GetKind() == FormatArg::Kind::Single, spec));
+        return Text(FormatFloating(value.Floating(), value.GetKind() == FormatArg::Kind::Single, pattern));
     case FormatArg::Kind::Enum:
-        return Text(FormatEnum(value, spec));
+        return Text(FormatEnum(value, pattern));
     case FormatArg::Kind::Custom:
         return value.FormatCustom(const_cast<String*>(format));
     case FormatArg::Kind::Object:
@@ -679,11 +679,11 @@ String* FormatValue(const FormatArg& value, const String* format)
         FormatArg boxed(nullptr);
         if (object->GetClass()->m_Kind == ZelkorClassKind::Enum && BoxedAsArgument(object, boxed))
         {
-            if (spec.empty() || spec == "G" || spec == "g")
+            if (pattern.empty() || pattern == "G" || pattern == "g")
                 return System::Enum::GetName(object->GetClass(), boxed.Signed());
             return FormatValue(boxed, format);
         }
-        if (!spec.empty() && BoxedAsArgument(object, boxed))
+        if (!pattern.empty() && BoxedAsArgument(object, boxed))
             return FormatValue(boxed, format);
         String* text = object->ToString();
         return text ? text : String::Empty();
