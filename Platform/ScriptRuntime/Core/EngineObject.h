@@ -12,10 +12,6 @@
 
 namespace zelkor {
 
-namespace detail {
-[[noreturn]] void RaiseNullReference();
-}
-
 // The C++ base of the scripting API's engine-object class; the script class
 // registered on top of it lists the two fields.
 class EngineObject : public System::Object

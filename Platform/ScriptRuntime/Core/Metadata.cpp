@@ -200,8 +200,13 @@ bool RuntimeInitialized()
     return TheRegistry().m_Initialized;
 }
 
-void RegisterClass(ZelkorClass* klass)
+void AnnounceClass(ZelkorClass* klass, const char* nameSpace, const char* name, const char* image,
+                   void (*describe)(ZelkorClass*))
 {
+    klass->m_Namespace = nameSpace;
+    klass->m_Name = name;
+    klass->m_ImageName = image;
+    klass->m_Describe = describe;
     TheRegistry().m_Registered.push_back(klass);
 }
 

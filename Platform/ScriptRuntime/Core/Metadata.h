@@ -142,8 +142,10 @@ struct ZelkorClass
 
 namespace zelkor::detail {
 
-// Registration (called from static initialisers, so no collected memory).
-void RegisterClass(ZelkorClass* klass);
+// Registration: records a class for start-up, when describe runs (static
+// initialisers call it, so it touches no collected memory).
+void AnnounceClass(ZelkorClass* klass, const char* nameSpace, const char* name, const char* image,
+                   void (*describe)(ZelkorClass*));
 ZelkorImage* ImageNamed(const std::string& name, bool create);
 
 // Completes a class once described: supertypes, interfaces, flags inherited

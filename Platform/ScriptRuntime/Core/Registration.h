@@ -312,38 +312,19 @@ template <class T> struct ClassRegistrar
 {
     ClassRegistrar(const char* nameSpace, const char* name, const char* image)
     {
-        ZelkorClass* klass = ClassStorage<T>::Get();
-        klass->m_Namespace = nameSpace;
-        klass->m_Name = name;
-        klass->m_ImageName = image;
-        klass->m_Describe = &Describe;
-        RegisterClass(klass);
+        AnnounceClass(ClassStorage<T>::Get(), nameSpace, name, image, &Describe);
     }
     static void Describe(ZelkorClass* klass)
     {
         Setup<T>(klass);
         ClassBuilder<T> builder(klass);
-        T::ZelkorDescribe(builder);
-        T::ZelkorDescribeAuto(builder);
-    }
-};
-
-template <class T> struct ValueRegistrar
-{
-    ValueRegistrar(const char* nameSpace, const char* name, const char* image)
-    {
-        ZelkorClass* klass = ClassStorage<T>::Get();
-        klass->m_Namespace = nameSpace;
-        klass->m_Name = name;
-        klass->m_ImageName = image;
-        klass->m_Describe = &Describe;
-        RegisterClass(klass);
-    }
-    static void Describe(ZelkorClass* klass)
-    {
-        Setup<T>(klass);
-        ClassBuilder<T> builder(klass);
-        ClassHook<T>::ZelkorDescribe(builder);
+        if constexpr (std::is_base_of_v<System::Object, T> || std::is_base_of_v<Interface, T>)
+        {
+            T::ZelkorDescribe(builder);
+            T::ZelkorDescribeAuto(builder);
+        }
+        else
+            ClassHook<T>::ZelkorDescribe(builder);
     }
 };
 
@@ -408,7 +389,7 @@ template <class T> struct ValueRegistrar
 // In the registering .cpp, at global scope; followed by the describing body
 // (for enums: b.Value("Name", TYPE::Name) per value).
 #define ZELKOR_REGISTER_VALUE_TYPE(TYPE, NAMESPACE, NAME, IMAGE)                                                  \
-    static ::zelkor::detail::ValueRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,  \
+    static ::zelkor::detail::ClassRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,  \
                                                                                                 IMAGE);           \
     ::ZelkorClass* zelkor::ClassHook<TYPE>::Get() { return ::zelkor::detail::ClassStorage<TYPE>::Get(); }          \
     void zelkor::ClassHook<TYPE>::ZelkorDescribe([[maybe_unused]] ::zelkor::ClassBuilder<TYPE>& b)

@@ -42,6 +42,7 @@ ZelkorType* ClassType(ZelkorClass* klass);
 ZelkorType* ClassByRefType(ZelkorClass* klass);
 bool IsInstance(const System::Object* object, ZelkorClass* klass);
 [[noreturn]] void RaiseInvalidCast(System::Object* object, ZelkorClass* target);
+[[noreturn]] void RaiseNullReference();
 
 template <class T>
 concept HasStaticClass = requires {

@@ -10,7 +10,6 @@ System::Object* BoxValue(ZelkorClass* klass, const void* value);
 System::String* ValueToString(ZelkorClass* klass, const void* value); // primitives and enums
 int32_t ValueHash(ZelkorClass* klass, const void* value, size_t size);
 bool ValueEquals(ZelkorClass* klass, const void* a, const void* b, size_t size);
-[[noreturn]] void RaiseNullReference();
 } // namespace zelkor::detail
 
 namespace System {

@@ -274,6 +274,8 @@ class HashtableEnumerator final : public Object, public IDictionaryEnumerator
 private:
     void Check() const
     {
+        if (!m_Table)
+            zelkor::Raise<InvalidOperationException>("The enumerator belongs to no table");
         if (m_Version != m_Table->Store().m_Version)
             RaiseCollectionModified();
     }
@@ -316,6 +318,8 @@ class ArrayListEnumerator final : public Object, public IEnumerator
 private:
     void Check() const
     {
+        if (!m_List)
+            zelkor::Raise<InvalidOperationException>("The enumerator belongs to no list");
         if (m_Version != m_List->get_Version())
             RaiseCollectionModified();
     }

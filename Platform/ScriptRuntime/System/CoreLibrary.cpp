@@ -30,7 +30,7 @@ class Iterator final : public Object, public Collections::IEnumerator, public ID
 
     bool MoveNext() override
     {
-        if (m_Done)
+        if (m_Done || !m_Frame)
             return false;
         if (m_Running)
             Raise<InvalidOperationException>("The iterator is already running");
@@ -56,7 +56,7 @@ class Iterator final : public Object, public Collections::IEnumerator, public ID
     // Ends a suspended iterator; the destructors of the locals in scope run.
     void Dispose() override
     {
-        if (!m_Done && !m_Running)
+        if (!m_Done && !m_Running && m_Frame)
             Finish();
     }
 
@@ -445,15 +445,10 @@ struct VoidRegistration
 {
     VoidRegistration()
     {
-        ZelkorClass* klass = ClassStorage<void>::Get();
-        klass->m_Namespace = "System";
-        klass->m_Name = "Void";
-        klass->m_ImageName = "mscorlib";
-        klass->m_Describe = [](ZelkorClass* k) {
+        AnnounceClass(ClassStorage<void>::Get(), "System", "Void", "mscorlib", [](ZelkorClass* k) {
             Primitive(k, ZELKOR_TYPE_VOID);
             k->m_Flags |= ZELKOR_TYPE_ATTR_SEALED;
-        };
-        RegisterClass(klass);
+        });
     }
 } s_VoidRegistration;
 

@@ -87,6 +87,8 @@ bool MulticastDelegate::Equals(Object* other)
 
 int32_t MulticastDelegate::GetHashCode()
 {
+    if (m_Count == 0)
+        return 0;
     const DelegateEntry& last = m_Entries[m_Count - 1];
     auto mix = reinterpret_cast<uintptr_t>(last.m_Function) ^ reinterpret_cast<uintptr_t>(last.m_Target) ^
                reinterpret_cast<uintptr_t>(last.m_Data);

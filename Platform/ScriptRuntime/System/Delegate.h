@@ -112,6 +112,8 @@ public:
     {
         const DelegateEntry* entries = m_Entries;
         int32_t last = m_Count - 1;
+        if (last < 0)
+            zelkor::detail::RaiseNullReference(); // allocated without entries: no delegate to call
         for (int32_t i = 0; i < last; ++i)
             reinterpret_cast<Thunk>(entries[i].m_Function)(entries[i], arguments...);
         return reinterpret_cast<Thunk>(entries[last].m_Function)(entries[last], arguments...);

@@ -117,6 +117,20 @@ ZELKOR_DETAIL_EXCEPTION(OverflowException, ArithmeticException)
 ZELKOR_DETAIL_EXCEPTION(OutOfMemoryException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(MissingMethodException, SystemException)
 
+// A null message keeps the class's default one.
+#define ZELKOR_DETAIL_ARGUMENT_EXCEPTION(NAME)                                                                    \
+    class NAME : public ArgumentException                                                                          \
+    {                                                                                                              \
+        ZELKOR_CLASS(NAME, ArgumentException)                                                                      \
+        ZELKOR_EXCEPTION_CONSTRUCTORS(ArgumentException)                                                           \
+        void Ctor(String* message, String* paramName)                                                              \
+        {                                                                                                          \
+            if (!message)                                                                                          \
+                Ctor();                                                                                            \
+            ArgumentException::Ctor(message, paramName);                                                           \
+        }                                                                                                          \
+    };
+
 class ArgumentException : public SystemException
 {
     ZELKOR_CLASS(ArgumentException, SystemException)
@@ -131,31 +145,9 @@ protected:
     String* m_ParamName;
 };
 
-class ArgumentNullException : public ArgumentException
-{
-    ZELKOR_CLASS(ArgumentNullException, ArgumentException)
-    ZELKOR_EXCEPTION_CONSTRUCTORS(ArgumentException)
-    // A null message keeps this class's default one.
-    void Ctor(String* message, String* paramName)
-    {
-        if (!message)
-            Ctor();
-        ArgumentException::Ctor(message, paramName);
-    }
-};
+ZELKOR_DETAIL_ARGUMENT_EXCEPTION(ArgumentNullException)
 
-class ArgumentOutOfRangeException : public ArgumentException
-{
-    ZELKOR_CLASS(ArgumentOutOfRangeException, ArgumentException)
-    ZELKOR_EXCEPTION_CONSTRUCTORS(ArgumentException)
-    // A null message keeps this class's default one.
-    void Ctor(String* message, String* paramName)
-    {
-        if (!message)
-            Ctor();
-        ArgumentException::Ctor(message, paramName);
-    }
-};
+ZELKOR_DETAIL_ARGUMENT_EXCEPTION(ArgumentOutOfRangeException)
 
 namespace Collections::Generic {
 ZELKOR_DETAIL_EXCEPTION(KeyNotFoundException, SystemException)

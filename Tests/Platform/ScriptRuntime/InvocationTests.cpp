@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/AppDomain.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -366,6 +367,25 @@ TEST(Invocation, ArraysAndTheirBadInput)
     EXPECT_EQ(static_cast<System::String*>(zelkor_array_get_ref(texts, 1))->ToUtf8(), "b");
     EXPECT_EQ(zelkor_array_get_ref(texts, -1), nullptr);
     EXPECT_EQ(zelkor_array_element_size(zelkor_object_get_class(texts)), static_cast<int32_t>(sizeof(void*)));
+}
+
+TEST(Invocation, CoreObjectsMadeWithoutTheirConstructorFailSafely)
+{
+    ZelkorObject* exception = nullptr;
+    auto call = [&](const char* nameSpace, const char* className, const char* method) {
+        ZelkorClass* klass = zelkor_class_from_name(zelkor_get_corlib(), nameSpace, className);
+        ZelkorObject* raw = zelkor_object_new(klass);
+        EXPECT_NE(raw, nullptr) << className;
+        return zelkor_runtime_invoke(zelkor_class_get_method_from_name(klass, method, 0, 0), raw, nullptr, &exception);
+    };
+    EXPECT_FALSE(zelkor::Unbox<bool>(call("System.Runtime.CompilerServices", "Iterator", "MoveNext")));
+    EXPECT_EQ(call("System.Collections", "HashtableEnumerator", "MoveNext"), nullptr);
+    EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::InvalidOperationException>());
+    EXPECT_EQ(call("System.Collections", "ArrayListEnumerator", "get_Current"), nullptr);
+    EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::InvalidOperationException>());
+    auto* delegate = static_cast<System::Action<>*>(zelkor_object_new(zelkor::ClassOf<System::Action<>>()));
+    EXPECT_THROW(delegate->Invoke(), zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_EQ(delegate->GetHashCode(), 0);
 }
 
 TEST(Invocation, UnknownClassesAndBadLookupsGiveNull)
