@@ -1,7 +1,7 @@
 // Registration of script classes: included by the .cpp that registers a
 // class, never by headers.
 //
-//   ZELKOR_REGISTER_CLASS(Game::Player, "Game", "Player", "Assembly-CSharp")
+//   ZELKOR_REGISTER_CLASS(Game::Player, "Game", "Player", "Game")
 //   {
 //       ZELKOR_FIELD(lives, Public);
 //       ZELKOR_FIELD(m_Speed, Private).Attribute<OrvexEngine::SerializeField>();

@@ -582,7 +582,7 @@ ZELKOR_REGISTER_CLASS(AppDomain, "System", "AppDomain", "mscorlib")
     ZELKOR_METHOD(remove_UnhandledException);
 }
 
-ZELKOR_REGISTER_CLASS(zelkor::Iterator, "System.Runtime.CompilerServices", "Iterator", "mscorlib")
+ZELKOR_REGISTER_CLASS(zelkor::Iterator, "Zelkor", "Iterator", "mscorlib")
 {
     b.Sealed();
     b.Implements<Collections::IEnumerator>();

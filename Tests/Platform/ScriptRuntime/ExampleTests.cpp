@@ -15,7 +15,7 @@ float NativeScale(Example::Player*, float speed)
 
 TEST(Example, PlayerThroughTheEngineOperations)
 {
-    ZelkorImage* image = zelkor_assembly_open(zelkor_domain_get(), "Assembly-CSharp.dll");
+    ZelkorImage* image = zelkor_assembly_open(zelkor_domain_get(), "Game.dll");
     ZelkorClass* klass = zelkor_class_from_name(image, "Example", "Player");
     ASSERT_EQ(klass, zelkor::ClassOf<Example::Player>());
 

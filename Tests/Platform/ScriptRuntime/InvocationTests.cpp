@@ -378,7 +378,7 @@ TEST(Invocation, CoreObjectsMadeWithoutTheirConstructorFailSafely)
         EXPECT_NE(raw, nullptr) << className;
         return zelkor_runtime_invoke(zelkor_class_get_method_from_name(klass, method, 0, 0), raw, nullptr, &exception);
     };
-    EXPECT_FALSE(zelkor::Unbox<bool>(call("System.Runtime.CompilerServices", "Iterator", "MoveNext")));
+    EXPECT_FALSE(zelkor::Unbox<bool>(call("Zelkor", "Iterator", "MoveNext")));
     EXPECT_EQ(call("System.Collections", "HashtableEnumerator", "MoveNext"), nullptr);
     EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::InvalidOperationException>());
     EXPECT_EQ(call("System.Collections", "ArrayListEnumerator", "get_Current"), nullptr);

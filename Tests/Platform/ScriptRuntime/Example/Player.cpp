@@ -3,9 +3,9 @@
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_CLASS(Example::SerializeField, "Example", "SerializeField", "Assembly-CSharp") {}
+ZELKOR_REGISTER_CLASS(Example::SerializeField, "Example", "SerializeField", "Game") {}
 
-ZELKOR_REGISTER_CLASS(Example::Player, "Example", "Player", "Assembly-CSharp")
+ZELKOR_REGISTER_CLASS(Example::Player, "Example", "Player", "Game")
 {
     // Every field, in declaration order.
     ZELKOR_FIELD(name, Public);
