@@ -70,5 +70,6 @@ function(orvex_benchmark name)
   add_executable(bench_${name} ${srcs})
   _orvex_common(bench_${name})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
-  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  # The shared entry point of Google Benchmark; no program brings its own main.
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
 endfunction()

@@ -117,7 +117,7 @@ void zelkor_set_commandline(int argc, const char* const* argv);
 // Finishes the class metadata, creates the domain and attaches the calling
 // thread as the main thread. The collector must have been started (GC_INIT).
 ZelkorDomain* zelkor_init(const char* rootDomainName);
-// Runs the pending finalizers and detaches; the collector itself stays.
+// The last finalize step: collects and runs what the collector queued.
 void zelkor_cleanup(ZelkorDomain* domain);
 ZelkorDomain* zelkor_domain_get();
 const char* zelkor_domain_get_name(ZelkorDomain* domain);

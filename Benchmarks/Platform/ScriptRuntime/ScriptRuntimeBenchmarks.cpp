@@ -5,7 +5,8 @@
 //   - one full collection with a million live script objects;
 //   - a method invoked by name through the uniform invoker against a direct
 //     virtual call.
-// The ratios are printed after the table.
+// Each benchmark times its sides in the same iterations and reports them as
+// counters, with the ratios (above 1: the runtime is slower).
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -13,10 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
 
-#include <cstdio>
-#include <map>
+#include <chrono>
 #include <memory>
-#include <string>
 
 namespace Bench {
 
@@ -96,37 +95,66 @@ ZELKOR_REGISTER_CLASS(Bench::Counter, "Bench", "Counter", "Bench")
 
 namespace {
 
-template <class T> void ScriptAllocation(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+
+// The collector and the runtime start on first use (the shared benchmark
+// entry point knows neither).
+void EnsureRuntime()
 {
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zelkor::New<T>());
+    static const bool s_Ready = [] {
+        GC_INIT();
+        GC_allow_register_threads();
+        return zelkor_init("Benchmarks") != nullptr;
+    }();
+    (void)s_Ready;
 }
 
-template <class T> void NewDelete(benchmark::State& state)
+double Nanoseconds(Clock::time_point start)
 {
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+// Per iteration: a batch of script objects (left to the collector, whose
+// collections are part of the cost), the same number made and freed with
+// new/delete, and with std::make_shared. Counters are ns per object.
+template <class Script, class Plain> void Allocation(benchmark::State& state)
+{
+    EnsureRuntime();
+    constexpr int kBatch = 1000;
+    double ns[3] = {};
     for (auto _ : state)
     {
-        T* object = new T();
-        benchmark::DoNotOptimize(object);
-        delete object;
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(zelkor::New<Script>());
+        ns[0] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Plain* object = new Plain();
+            benchmark::DoNotOptimize(object);
+            delete object;
+        }
+        ns[1] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(std::make_shared<Plain>());
+        ns[2] += Nanoseconds(start);
     }
+    double objects = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["script_ns"] = ns[0] / objects;
+    state.counters["new_delete_ns"] = ns[1] / objects;
+    state.counters["make_shared_ns"] = ns[2] / objects;
+    state.counters["ratio_new_delete"] = ns[0] / ns[1];
+    state.counters["ratio_make_shared"] = ns[0] / ns[2];
 }
+BENCHMARK(Allocation<Bench::Small, Bench::PlainSmall>)->Name("Alloc/32B");
+BENCHMARK(Allocation<Bench::Large, Bench::PlainLarge>)->Name("Alloc/128B");
 
-template <class T> void MakeShared(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(std::make_shared<T>());
-}
-
-BENCHMARK(ScriptAllocation<Bench::Small>)->Name("Alloc/32B/script");
-BENCHMARK(NewDelete<Bench::PlainSmall>)->Name("Alloc/32B/new_delete");
-BENCHMARK(MakeShared<Bench::PlainSmall>)->Name("Alloc/32B/make_shared");
-BENCHMARK(ScriptAllocation<Bench::Large>)->Name("Alloc/128B/script");
-BENCHMARK(NewDelete<Bench::PlainLarge>)->Name("Alloc/128B/new_delete");
-BENCHMARK(MakeShared<Bench::PlainLarge>)->Name("Alloc/128B/make_shared");
-
+// One full collection (the benchmark's time) with a million live objects.
 void FullCollection(benchmark::State& state)
 {
+    EnsureRuntime();
     constexpr int32_t kLive = 1000000;
     auto* live = System::Array<Bench::Small*>::New(kLive);
     for (int32_t i = 0; i < kLive; ++i)
@@ -140,102 +168,58 @@ void FullCollection(benchmark::State& state)
 }
 BENCHMARK(FullCollection)->Name("Collect/1M_live")->Unit(benchmark::kMillisecond);
 
-void InvokeByName(benchmark::State& state)
+// Per iteration: calls through the uniform invoker of a method found by name
+// once (with an int result, which comes back boxed, and without a result),
+// found by name on every call, and the same operation as a direct virtual
+// call. Counters are ns per call; ratios against the direct call.
+void Invocation(benchmark::State& state)
 {
+    EnsureRuntime();
+    constexpr int kBatch = 1000;
     auto* counter = zelkor::New<Bench::Counter>();
-    ZelkorMethod* add = zelkor_class_get_method_from_name(zelkor::ClassOf<Bench::Counter>(), "Add", 1, 0);
-    ZelkorObject* exception = nullptr;
-    int32_t value = 1;
-    void* arguments[] = {&value};
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zelkor_runtime_invoke(add, counter, arguments, &exception));
-}
-BENCHMARK(InvokeByName)->Name("Invoke/by_name_cached");
-
-// No result to box: the invoker's own cost.
-void InvokeVoidByName(benchmark::State& state)
-{
-    auto* counter = zelkor::New<Bench::Counter>();
-    ZelkorMethod* bump = zelkor_class_get_method_from_name(zelkor::ClassOf<Bench::Counter>(), "Bump", 0, 0);
-    ZelkorObject* exception = nullptr;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zelkor_runtime_invoke(bump, counter, nullptr, &exception));
-}
-BENCHMARK(InvokeVoidByName)->Name("Invoke/by_name_cached_void");
-
-void InvokeLookingUpEachTime(benchmark::State& state)
-{
-    auto* counter = zelkor::New<Bench::Counter>();
-    ZelkorObject* exception = nullptr;
-    int32_t value = 1;
-    void* arguments[] = {&value};
-    for (auto _ : state)
-    {
-        ZelkorMethod* add = zelkor_class_get_method_from_name(zelkor::ClassOf<Bench::Counter>(), "Add", 1, 0);
-        benchmark::DoNotOptimize(zelkor_runtime_invoke(add, counter, arguments, &exception));
-    }
-}
-BENCHMARK(InvokeLookingUpEachTime)->Name("Invoke/by_name_lookup_each_time");
-
-void DirectVirtualCall(benchmark::State& state)
-{
+    ZelkorClass* klass = zelkor::ClassOf<Bench::Counter>();
+    ZelkorMethod* add = zelkor_class_get_method_from_name(klass, "Add", 1, 0);
+    ZelkorMethod* bump = zelkor_class_get_method_from_name(klass, "Bump", 0, 0);
     Bench::ConcreteCounter concrete;
-    Bench::VirtualCounter* counter = &concrete;
+    Bench::VirtualCounter* direct = &concrete;
+    ZelkorObject* exception = nullptr;
     int32_t value = 1;
+    void* arguments[] = {&value};
+    double ns[4] = {};
     for (auto _ : state)
     {
-        benchmark::DoNotOptimize(counter);
-        benchmark::DoNotOptimize(counter->Add(value));
+        Clock::time_point start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(zelkor_runtime_invoke(add, counter, arguments, &exception));
+        ns[0] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(zelkor_runtime_invoke(bump, counter, nullptr, &exception));
+        ns[1] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            ZelkorMethod* found = zelkor_class_get_method_from_name(klass, "Add", 1, 0);
+            benchmark::DoNotOptimize(zelkor_runtime_invoke(found, counter, arguments, &exception));
+        }
+        ns[2] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            benchmark::DoNotOptimize(direct);
+            benchmark::DoNotOptimize(direct->Add(value));
+        }
+        ns[3] += Nanoseconds(start);
     }
+    double calls = static_cast<double>(state.iterations()) * kBatch;
+    state.counters["by_name_ns"] = ns[0] / calls;
+    state.counters["by_name_void_ns"] = ns[1] / calls;
+    state.counters["lookup_each_ns"] = ns[2] / calls;
+    state.counters["virtual_ns"] = ns[3] / calls;
+    state.counters["ratio_by_name"] = ns[0] / ns[3];
+    state.counters["ratio_by_name_void"] = ns[1] / ns[3];
+    state.counters["ratio_lookup_each"] = ns[2] / ns[3];
 }
-BENCHMARK(DirectVirtualCall)->Name("Invoke/direct_virtual");
-
-// The console table, then the ratios between runs of the same comparison.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            m_Times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        std::printf("\nRatios (time of the first / time of the second):\n");
-        Ratio("Alloc/32B/script", "Alloc/32B/new_delete");
-        Ratio("Alloc/32B/script", "Alloc/32B/make_shared");
-        Ratio("Alloc/128B/script", "Alloc/128B/new_delete");
-        Ratio("Alloc/128B/script", "Alloc/128B/make_shared");
-        Ratio("Invoke/by_name_cached", "Invoke/direct_virtual");
-        Ratio("Invoke/by_name_cached_void", "Invoke/direct_virtual");
-        Ratio("Invoke/by_name_lookup_each_time", "Invoke/direct_virtual");
-        if (m_Times.count("Collect/1M_live"))
-            std::printf("  %-36s %10.2f ms per collection\n", "Collect/1M_live", m_Times["Collect/1M_live"]);
-    }
-
-private:
-    void Ratio(const std::string& a, const std::string& b)
-    {
-        if (m_Times.count(a) && m_Times.count(b) && m_Times[b] > 0)
-            std::printf("  %-36s / %-28s %8.2f\n", a.c_str(), b.c_str(), m_Times[a] / m_Times[b]);
-    }
-    std::map<std::string, double> m_Times;
-};
+BENCHMARK(Invocation)->Name("Invoke");
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    GC_INIT();
-    GC_allow_register_threads();
-    zelkor_init("Benchmarks");
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
