@@ -13,7 +13,8 @@
 // collector-safe values (pointers to script objects, plain values).
 #pragma once
 
-#include "Platform/ScriptRuntime/Core/Invoker.h"
+#include "Platform/ScriptRuntime/Core/Signature.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 
 #include <initializer_list>
 
