@@ -131,13 +131,57 @@ void CommandStreamBuffer::SendReadSignal()
         m_WriterSemaphore->Signal();
 }
 
-void CommandStreamBuffer::Block(Semaphore* semaphore, WaitNotifier notifier, double& waitTime)
+// A reservation that does not fit before the end of the ring starts again at
+// offset 0; one larger than the ring can never be met.
+bool CommandStreamBuffer::PlaceInRing(Side& side, size_t& start, size_t& end)
 {
+    if (end - start > m_Size)
+    {
+        LogStreamError("CommandStreamBuffer: a reservation of %zu bytes is larger than the buffer (%zu bytes)",
+                       end - start, m_Size);
+        return false;
+    }
+    if (end > m_Size)
+    {
+        end -= start;
+        start = 0;
+        side.cursor = 0;
+        side.wrapOffset += m_Size;
+    }
+    return true;
+}
+
+// Blocks the writer (or the reader) until the other side signals it.
+// seenPosition is the other side's position this side last computed from.
+void CommandStreamBuffer::Block(bool writer, uint64_t seenPosition)
+{
+    std::atomic<int>& waiting = writer ? m_WriterWaiting : m_ReaderWaiting;
+    const Side& other = writer ? m_Reader : m_Writer;
+    waiting.fetch_add(1);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // The other side may have moved before it saw the flag: then this side
+    // takes the wake-up itself.
+    const bool moved = other.published.load(std::memory_order_acquire) != seenPosition;
+    // The other side may also be waiting for what this side has published.
+    if (writer)
+    {
+        if (moved)
+            SendReadSignal();
+        SendWriteSignal();
+    }
+    else
+    {
+        if (moved)
+            SendWriteSignal();
+        SendReadSignal();
+    }
+
+    const WaitNotifier notifier = writer ? m_WriterWaitNotifier : m_ReaderWaitNotifier;
     if (notifier != nullptr)
         notifier(true);
     const uint64_t before = GetCurrentTicks();
-    semaphore->WaitForSignal();
-    waitTime += double(TicksToNanoseconds(GetCurrentTicks() - before)) * 1e-9;
+    (writer ? m_WriterSemaphore : m_ReaderSemaphore)->WaitForSignal();
+    (writer ? m_WriterWaitTime : m_ReaderWaitTime) += double(TicksToNanoseconds(GetCurrentTicks() - before)) * 1e-9;
     if (notifier != nullptr)
         notifier(false);
 }
@@ -157,20 +201,8 @@ bool CommandStreamBuffer::HandleWriteOverflow(size_t& start, size_t& end)
         m_Writer.limit = grown;
         return true;
     }
-    // The reader can never free more than the whole buffer.
-    if (end - start > m_Size)
-    {
-        LogStreamError("CommandStreamBuffer: a reservation of %zu bytes is larger than the buffer (%zu bytes)",
-                       end - start, m_Size);
+    if (m_Mode == kModeThreaded && !PlaceInRing(m_Writer, start, end))
         return false;
-    }
-    if (end > m_Size && m_Mode == kModeThreaded)
-    {
-        end -= start;
-        start = 0;
-        m_Writer.cursor = 0;
-        m_Writer.wrapOffset += m_Size;
-    }
     int spins = 0;
     for (;;)
     {
@@ -189,34 +221,14 @@ bool CommandStreamBuffer::HandleWriteOverflow(size_t& start, size_t& end)
             YieldProcessor();
             continue;
         }
-        m_WriterWaiting.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        // The reader may have released before it saw the flag.
-        if (m_Reader.published.load(std::memory_order_acquire) != readerPosition)
-            SendReadSignal();
-        SendWriteSignal();
-        Block(m_WriterSemaphore, m_WriterWaitNotifier, m_WriterWaitTime);
+        Block(true, readerPosition);
     }
 }
 
 bool CommandStreamBuffer::HandleReadOverflow(size_t& start, size_t& end)
 {
-    if (m_Mode == kModeThreaded)
-    {
-        if (end - start > m_Size)
-        {
-            LogStreamError("CommandStreamBuffer: a reservation of %zu bytes is larger than the buffer (%zu bytes)",
-                           end - start, m_Size);
-            return false;
-        }
-        if (end > m_Size)
-        {
-            end -= start;
-            start = 0;
-            m_Reader.cursor = 0;
-            m_Reader.wrapOffset += m_Size;
-        }
-    }
+    if (m_Mode == kModeThreaded && !PlaceInRing(m_Reader, start, end))
+        return false;
     int spins = 0;
     for (;;)
     {
@@ -240,13 +252,7 @@ bool CommandStreamBuffer::HandleReadOverflow(size_t& start, size_t& end)
             YieldProcessor();
             continue;
         }
-        m_ReaderWaiting.fetch_add(1);
-        std::atomic_thread_fence(std::memory_order_seq_cst);
-        // The writer may have submitted before it saw the flag.
-        if (m_Writer.published.load(std::memory_order_acquire) != writerPosition)
-            SendWriteSignal();
-        SendReadSignal();
-        Block(m_ReaderSemaphore, m_ReaderWaitNotifier, m_ReaderWaitTime);
+        Block(false, writerPosition);
     }
 }
 

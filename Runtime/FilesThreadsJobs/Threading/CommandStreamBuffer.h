@@ -46,7 +46,6 @@ public:
     size_t GetBufferSize() const { return m_Size; }
     void* GetBuffer() const { return m_Buffer; }
     size_t GetChunkSize() const { return m_Size / 2; }
-    Mode GetMode() const { return m_Mode; }
 
     // Room for size bytes at a power-of-two alignment; null (after a log)
     // when the reservation can never be met.
@@ -123,7 +122,8 @@ private:
     static size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
     void ResetPositions();
     size_t StreamingChunk(size_t chunkSize, size_t alignment) const;
-    void Block(Semaphore* semaphore, WaitNotifier notifier, double& waitTime);
+    bool PlaceInRing(Side& side, size_t& start, size_t& end);
+    void Block(bool writer, uint64_t seenPosition);
 
     Mode m_Mode;
     char* m_Buffer;

@@ -448,6 +448,20 @@ TEST_F(JobQueueTest, ShutdownRunsPendingMainThreadJobs)
     EXPECT_TRUE(step.ranOnMainThread.load());
 }
 
+TEST_F(JobQueueTest, StoppingWhenIdleFinishesTheQueuedWorkFirst)
+{
+    StartQueue(3);
+    ForEachProbe probe(200);
+    JobFence fence;
+    ScheduleJobForEach(fence, &CountRun, &probe, 200, &CountCombine);
+    GetJobQueue()->Shutdown(2);
+    EXPECT_TRUE(IsFenceDone(fence));
+    EXPECT_EQ(TotalRuns(probe), 200);
+    EXPECT_EQ(probe.onMainThread.load(), 0);
+    EXPECT_EQ(probe.combines.load(), 1);
+    fence.ClearWithoutSync();
+}
+
 TEST_F(JobQueueTest, ExecuteOneJobQueueJobRunsQueuedWork)
 {
     StartQueue(0);
