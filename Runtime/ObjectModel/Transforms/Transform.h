@@ -72,7 +72,8 @@ public:
     Transform* GetChild(uint32_t index) const { return m_Children[index]; }
     // False when refused: a game object involved is being destroyed, is
     // activating (logged), or newParent lies in this transform's subtree.
-    bool SetParent(Transform* newParent, int options);
+    // Without options the local values stay.
+    bool SetParent(Transform* newParent, int options = kLocalValuesStay);
     // Out of the father's list; m_Father stays (the caller destroys this
     // transform). notify 1 sends the parent-change messages.
     void RemoveFromParent(int notify);

@@ -27,7 +27,7 @@ TEST_F(WakeAfterLoadQueueTest, ManagersFirstAndScriptsLastByExecutionOrder)
 {
     TestTransform* root = NewObject<TestTransform>();
     TestTransform* child = NewObject<TestTransform>();
-    child->SetParent(root, kLocalValuesStay);
+    child->SetParent(root);
     Probe* component = NewObject<Probe>();
     TestAsset* mesh = NewObject<TestAsset>();
     mesh->SetName("mesh");
@@ -50,7 +50,7 @@ TEST_F(WakeAfterLoadQueueTest, EachClassGoesToItsQueue)
     GameObject* gameObject = NewGameObject("Holder");
     Transform* root = gameObject->GetTransform();
     Transform* child = NewObject<Transform>();
-    child->SetParent(root, kLocalValuesStay);
+    child->SetParent(root);
     struct Case
     {
         Object* object;

@@ -27,7 +27,7 @@ TEST_F(GameObjectTest, AChildUnderAnInactiveParentWakesWhenTheParentActivates)
 {
     GameObject* parent = NewGameObject("Parent", false);
     GameObject* child = NewGameObject("Child", true);
-    TransformOf(*child).SetParent(&TransformOf(*parent), kLocalValuesStay);
+    TransformOf(*child).SetParent(&TransformOf(*parent));
     EXPECT_FALSE(child->IsActive());
     EXPECT_TRUE(child->IsSelfActive());
     Probe* childProbe = AddComponent<Probe>(*child);
@@ -54,7 +54,7 @@ TEST_F(GameObjectTest, AChildUnderAnInactiveParentWakesWhenTheParentActivates)
     AddComponent<Probe>(*loose);
     parent->SetActive(false);
     Journal().clear();
-    TransformOf(*loose).SetParent(&TransformOf(*parent), kLocalValuesStay);
+    TransformOf(*loose).SetParent(&TransformOf(*parent));
     EXPECT_FALSE(loose->IsActive());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"deactivate Loose 0"}));
 }
@@ -127,7 +127,7 @@ TEST_F(GameObjectTest, AGameObjectLoadedWithTwoTransformsKeepsOne)
     Transform* second = NewObject<Transform>();
     Transform* child = NewObject<Transform>();
     const int secondID = second->GetInstanceID();
-    child->SetParent(second, kLocalValuesStay);
+    child->SetParent(second);
     second->m_LocalPosition = Vector3f(1.0f, 2.0f, 3.0f);
     gameObject->AddComponentEntry(probe);
     gameObject->AddComponentEntry(first);
@@ -269,7 +269,7 @@ TEST_F(GameObjectTest, DestroyingAGameObjectTakesItsComponentsAndChildren)
 {
     GameObject* root = NewGameObject("Root");
     GameObject* child = NewGameObject("Kid");
-    TransformOf(*child).SetParent(&TransformOf(*root), kLocalValuesStay);
+    TransformOf(*child).SetParent(&TransformOf(*root));
     AddComponent<Probe>(*root);
     AddComponent<Probe>(*child);
     const int childID = child->GetInstanceID();
