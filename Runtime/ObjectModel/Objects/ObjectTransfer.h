@@ -29,14 +29,18 @@ void ObjectTransferRoutine(Object& object, Kind& transfer)
     static_cast<Owner&>(object).Transfer(transfer);
 }
 
-// The kinds a routine is instantiated with; the type-checked read joins when
-// it exists.
+// Instantiates the class's routine with every kind, for its entry points
+// and for derived classes' routines, which run it first. The type-checked
+// read joins when it exists.
+#define ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, Kind)                                                                 \
+    template void ClassName::Transfer<Kind>(Kind&);                                                                    \
+    template void ObjectTransferRoutine<ClassName, Kind>(Object&, Kind&);
 #define ORVEX_IMPLEMENT_TRANSFER(ClassName)                                                                            \
-    template void ObjectTransferRoutine<ClassName, StreamWriteTransfer>(Object&, StreamWriteTransfer&);                \
-    template void ObjectTransferRoutine<ClassName, StreamReadTransfer>(Object&, StreamReadTransfer&);                  \
-    template void ObjectTransferRoutine<ClassName, PPtrRemapTransfer>(Object&, PPtrRemapTransfer&);                    \
-    template void ObjectTransferRoutine<ClassName, TypeTreeTransfer>(Object&, TypeTreeTransfer&);                      \
-    template void ObjectTransferRoutine<ClassName, SwappedStreamReadTransfer>(Object&, SwappedStreamReadTransfer&);
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, StreamWriteTransfer)                                                      \
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, StreamReadTransfer)                                                       \
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, PPtrRemapTransfer)                                                        \
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, TypeTreeTransfer)                                                         \
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, SwappedStreamReadTransfer)
 
 template <class TransferFunction>
 inline constexpr bool kIsTypeTreeTransfer = std::is_same_v<TransferFunction, TypeTreeTransfer>;
