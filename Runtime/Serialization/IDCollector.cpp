@@ -14,9 +14,19 @@ int IDCollectorFunctor::TranslateID(int instanceID, TransferMetaFlags metaFlags)
     // The set ends cycles and repeated paths.
     if (!m_IDs.insert(instanceID).second)
         return instanceID;
-    PPtrRemapTransfer transfer(kNoTransferOptions, false);
-    transfer.SetGenerateIDFunctor(this);
-    object->VirtualTransfer(transfer);
+    m_Waiting.push_back(object);
+    if (m_Walking)
+        return instanceID;
+    m_Walking = true;
+    while (!m_Waiting.empty())
+    {
+        Object* next = m_Waiting.back();
+        m_Waiting.pop_back();
+        PPtrRemapTransfer transfer(kNoTransferOptions, false);
+        transfer.SetGenerateIDFunctor(this);
+        next->VirtualTransfer(transfer);
+    }
+    m_Walking = false;
     return instanceID;
 }
 

@@ -146,6 +146,20 @@ TEST_F(IDCollection, StrongReferencesAreFollowedOnceAndCyclesEnd)
     EXPECT_EQ(Collected(*weakTarget), std::vector<int>{weakTarget->GetInstanceID()});
 }
 
+TEST_F(IDCollection, LongChainsAreWalkedWithoutRecursion)
+{
+    // Deep enough to overflow the stack if every link nested a walk.
+    constexpr int kLength = 50000;
+    std::vector<TestHolder*> chain;
+    for (int i = 0; i < kLength; ++i)
+    {
+        chain.push_back(NewObject<TestHolder>());
+        if (i != 0)
+            chain[size_t(i) - 1]->m_Strong = PPtr<Object>(chain.back());
+    }
+    EXPECT_EQ(Collected(*chain.front()).size(), size_t(kLength));
+}
+
 TEST_F(IDCollection, GameObjectCollectsItsComponents)
 {
     GameObject* gameObject = NewGameObject("Owner");
