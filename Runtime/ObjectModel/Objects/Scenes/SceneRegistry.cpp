@@ -120,7 +120,7 @@ void SceneRegistry::GatherPendingRoots(InstanceIDSet& set)
     {
         if (Object* object = InstanceIDToObject(m_PendingRoots[i]))
         {
-            CollectInstanceIDs(set, *object);
+            CollectIDs(*object, set);
             ++i;
         }
         else

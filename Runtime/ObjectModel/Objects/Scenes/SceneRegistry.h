@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/InstanceIDCollector.h"
+#include "Runtime/Serialization/IDCollector.h"
 
 class LoadSceneOperation;
 class Transform;

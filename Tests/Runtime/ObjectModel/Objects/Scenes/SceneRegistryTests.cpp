@@ -1,7 +1,7 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Scenes/PreloadManager.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +18,22 @@ class LinkedAsset : public NamedObject
     ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 318)
 public:
     LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    using NamedObject::VirtualTransfer;
-    void VirtualTransfer(PPtrRemapTransfer& transfer) override
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
-        transfer.PushMetaFlag(MetaStrongReference);
-        transfer.TransferObjectReference(strong);
-        transfer.PopMetaFlag();
-        transfer.TransferObjectReference(plain);
+        Super::Transfer(transfer);
+        transfer.Transfer(strong, "m_Strong", MetaStrongReference);
+        transfer.Transfer(plain, "m_Plain");
     }
-    int strong = 0;
-    int plain = 0;
+    PPtr<Object> strong;
+    PPtr<Object> plain;
 };
+}
+
+ORVEX_IMPLEMENT_TRANSFER(LinkedAsset)
+
+namespace
+{
 
 std::vector<int>& UnloadedHandles()
 {
@@ -211,9 +216,9 @@ TEST_F(SceneRegistryTest, GatheringCollectsLiveRootsWithStrongReferencesAndDrops
     LinkedAsset* d = NewObject<LinkedAsset>();
     LinkedAsset* e = NewObject<LinkedAsset>();
     // A cycle through strong references; the plain one is not followed.
-    a->strong = b->GetInstanceID();
-    b->strong = a->GetInstanceID();
-    a->plain = c->GetInstanceID();
+    a->strong = PPtr<Object>(b);
+    b->strong = PPtr<Object>(a);
+    a->plain = PPtr<Object>(c);
     registry->AddPendingRoot(PPtr<Object>(a));
     registry->AddPendingRoot(PPtr<Object>(d));
     registry->AddPendingRoot(PPtr<Object>(e));
