@@ -3,12 +3,12 @@
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
-#include <map>
 #include <utility>
 
 using namespace transformtest;
 using transfertest::ByteBuilder;
 using transfertest::ReadEntry;
+using transfertest::TableRemapper;
 using transfertest::TreeOf;
 using transfertest::WriteEntry;
 
@@ -105,19 +105,6 @@ TEST_F(TransformTest, WithoutGameObjectLinksTheHierarchyStaysOut)
     ASSERT_EQ(other.GetChildrenCount(), 1u);
     EXPECT_EQ(other.GetChild(0), &kept);
 }
-
-class TableRemapper : public GenerateIDFunctor
-{
-public:
-    int TranslateID(int instanceID, TransferMetaFlags metaFlags) override
-    {
-        calls.emplace_back(instanceID, metaFlags);
-        auto found = table.find(instanceID);
-        return found != table.end() ? found->second : instanceID;
-    }
-    std::map<int, int> table;
-    std::vector<std::pair<int, uint32_t>> calls;
-};
 
 TEST_F(TransformTest, RemappingVisitsTheChildrenAndTheFather)
 {
