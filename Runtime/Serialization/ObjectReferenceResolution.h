@@ -1,5 +1,7 @@
 #pragma once
-// Turning an instance ID into its object, loading it on demand.
+// Turning an instance ID into its object, loading it on demand. The other
+// shared operation on references, their type-tree entry, is
+// TypeTreeTransfer::TransferObjectReference (PPtr<T>::Transfer calls it).
 class Object;
 
 // 0 gives null without any lookup; a live object from the instance-ID map

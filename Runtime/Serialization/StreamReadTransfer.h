@@ -36,9 +36,20 @@ public:
     template <class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.Read(&data, sizeof(T));
-        if constexpr (kSwap)
-            SwapEndianBytes(data);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            // Stored bytes are outside input: anything but 0 reads as true,
+            // never as an invalid bool.
+            unsigned char byte = 0;
+            m_Cache.Read(&byte, 1);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.Read(&data, sizeof(T));
+            if constexpr (kSwap)
+                SwapEndianBytes(data);
+        }
     }
 
     void ReadDirect(void* buffer, size_t size) { m_Cache.Read(buffer, size); }

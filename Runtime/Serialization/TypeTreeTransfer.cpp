@@ -1,6 +1,17 @@
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/TypeTree.h"
+
+void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
+{
+    tree = TypeTree();
+    const ClassRecord* record = Object::FindClassRecord(object.GetClassID());
+    TypeTreeTransfer transfer(tree, options, &object, record != nullptr ? record->instanceSize : 0);
+    // A script behaviour's second range (its script object's data) is the
+    // script bridge's to give; until then its fields have no offsets there.
+    object.VirtualTransfer(transfer);
+}
 
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase, size_t objectSize)
     : TransferBase(options), m_Tree(tree), m_ObjectBase(static_cast<const char*>(objectBase)),

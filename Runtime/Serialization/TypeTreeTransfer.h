@@ -7,7 +7,12 @@
 
 #include <cstddef>
 
+class Object;
 class TypeTree;
+
+// Replaces tree by the type tree of object: its type-tree entry point over
+// the object's memory (its class's instance size).
+void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options);
 
 class TypeTreeTransfer : public TransferBase
 {

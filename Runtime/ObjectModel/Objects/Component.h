@@ -40,6 +40,9 @@ public:
     void ForwardMessageToGameObject(const MessageIdentifier& message, MessageData& data);
     void MarkDependencies(MarkObjectFunction mark, void* userData);
 
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
 private:
     friend class GameObject;
     GameObject* m_GameObject;

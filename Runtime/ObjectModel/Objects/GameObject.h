@@ -122,6 +122,10 @@ public:
     bool EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent);
 
     static void CopyStateForClone(const GameObject& source, GameObject& copy);
+
+    // Data version 4.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
     void MarkDependencies(MarkObjectFunction mark, void* userData);
 
     // Messages.
@@ -147,7 +151,7 @@ private:
     Container m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;
-    uint8_t m_IsActive;
+    bool m_IsActive;
     mutable uint8_t m_ActiveCache;
     uint8_t m_IsDestroying;
     uint8_t m_IsActivating;

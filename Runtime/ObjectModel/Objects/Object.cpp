@@ -108,25 +108,6 @@ void Object::RegisterClassWithBases()
     RegisterClass(kClassID, -1, kClassName, sizeof(Object), nullptr, true);
 }
 
-void Object::VirtualTransfer(StreamWriteTransfer&)
-{
-}
-void Object::VirtualTransfer(StreamReadTransfer&)
-{
-}
-void Object::VirtualTransfer(PPtrRemapTransfer&)
-{
-}
-void Object::VirtualTransfer(TypeTreeTransfer&)
-{
-}
-void Object::VirtualTransfer(SwappedStreamReadTransfer&)
-{
-}
-void Object::VirtualTransfer(TypeCheckedReadTransfer&)
-{
-}
-
 void Object::SetHideFlags(int flags)
 {
     SetHideFlagsBits(flags);

@@ -5,18 +5,11 @@
 // registry's queries (ClassRegistry.h has the registration and Produce).
 #include "Runtime/ObjectModel/Memory/MemoryLabels.h"
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
+#include "Runtime/ObjectModel/Objects/TransferEntryPoints.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <new>
-
-// One per transfer kind; the serialization code defines them.
-class StreamWriteTransfer;
-class StreamReadTransfer;
-class PPtrRemapTransfer;
-class TypeTreeTransfer;
-class SwappedStreamReadTransfer;
-class TypeCheckedReadTransfer;
 
 template <class T, size_t Alignment>
 class dynamic_array;
@@ -47,6 +40,7 @@ class Object
 public:
     static constexpr int kClassID = kClassIDObject;
     static constexpr const char* kClassName = "Object";
+    static constexpr const char* kPPtrTypeName = "PPtr<Object>";
     static void RegisterClassWithBases();
 
     // Packed flag word: label, marker bits, hide flags, persistent, class ID.
@@ -161,6 +155,13 @@ public:
     // A listener entry, from the "EventManager" pool.
     struct EventEntry;
 
+    // The transfer routine: Object stores no fields. A class with fields
+    // declares its own (public) and runs Super's first (TransferEntryPoints.h).
+    template <class TransferFunction>
+    void Transfer(TransferFunction&)
+    {
+    }
+
 protected:
     void SetHideFlagsBits(int flags);
 
@@ -265,8 +266,10 @@ public:                                                                         
     using Super = BaseName;                                                              \
     static constexpr int kClassID = ID;                                                  \
     static constexpr const char* kClassName = #ClassName;                                \
+    static constexpr const char* kPPtrTypeName = "PPtr<" #ClassName ">";                 \
     static void RegisterClassWithBases() { RegisterClassWithBasesOf<ClassName, IsAbstract>(); } \
-    int GetClassIDVirtual() const override { return kClassID; }
+    int GetClassIDVirtual() const override { return kClassID; }                          \
+    ORVEX_OBJECT_TRANSFER_ENTRY_POINTS()
 
 #define ORVEX_OBJECT_CLASS(ClassName, BaseName, ID) ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, false)
 #define ORVEX_ABSTRACT_OBJECT_CLASS(ClassName, BaseName, ID) ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, true)

@@ -33,6 +33,16 @@ public:
     T& operator*() const { return *Dereference(); }
 
     bool IsNull() const { return Dereference() == nullptr; }
+
+    // "PPtr<ClassName>" with "m_FileID" and "m_PathID"; every kind decides
+    // what the instance ID becomes in its data.
+    static const char* GetTypeString() { return T::kPPtrTypeName; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferObjectReference(m_InstanceID);
+    }
+
     bool operator==(const PPtr& other) const { return m_InstanceID == other.m_InstanceID; }
     bool operator!=(const PPtr& other) const { return m_InstanceID != other.m_InstanceID; }
 

@@ -44,4 +44,51 @@ TEST_F(ObjectReferenceResolutionTest, ThePersistentManagerKnowsNoFiles)
     EXPECT_EQ(where.pathID, 0);
     EXPECT_EQ(manager.FileAndLocalIDToInstanceID(FileAndPathID{0, 3}), 0);
 }
+
+TEST_F(ObjectReferenceResolutionTest, StandInFileReferencesAndStoredObjects)
+{
+    PersistentManager& manager = *GetPersistentManager();
+    auto idOf = [&](int fileID, int64_t pathID) { return manager.FileAndLocalIDToInstanceID(FileAndPathID{fileID, pathID}); };
+    manager.SetFileReference(20, FileAndPathID{0, 5});
+    manager.SetFileReference(22, FileAndPathID{1, 5});
+    EXPECT_EQ(idOf(0, 5), 20);
+    EXPECT_EQ(idOf(1, 5), 22);
+    EXPECT_EQ(manager.InstanceIDToFileAndLocalID(22).fileID, 1);
+
+    // A new pair for an ID, or a new ID for a pair, replaces the old entry.
+    manager.SetFileReference(20, FileAndPathID{0, 6});
+    manager.SetFileReference(24, FileAndPathID{1, 5});
+    EXPECT_EQ(idOf(0, 5), 0);
+    EXPECT_EQ(idOf(0, 6), 20);
+    EXPECT_EQ(idOf(1, 5), 24);
+    EXPECT_EQ(manager.InstanceIDToFileAndLocalID(22).pathID, 0);
+    // Null on either side is never entered.
+    manager.SetFileReference(0, FileAndPathID{0, 7});
+    manager.SetFileReference(26, FileAndPathID{3, 0});
+    EXPECT_EQ(idOf(0, 7), 0);
+    EXPECT_EQ(idOf(3, 0), 0);
+    EXPECT_EQ(manager.InstanceIDToFileAndLocalID(26).fileID, 0);
+
+    // An unloaded stored object is read again, under its own ID.
+    struct Store
+    {
+        static Object* Load(int instanceID, void*)
+        {
+            return Produce(TestAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked);
+        }
+    };
+    manager.SetStoredObjectLoader(&Store::Load, nullptr);
+    Object* loaded = LookupObjectByInstanceID(20);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetInstanceID(), 20);
+    DestroyOneObject(loaded);
+    Object* again = LookupObjectByInstanceID(20);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), 20);
+    EXPECT_EQ(LookupObjectByInstanceID(-20), nullptr) << "run-time IDs are never loaded";
+
+    manager.SetStoredObjectLoader(nullptr, nullptr);
+    manager.ForgetFileReferences();
+    EXPECT_EQ(idOf(0, 6), 0);
+}
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 namespace
@@ -467,4 +468,20 @@ TEST(StreamTransfer, RoutineWithoutFieldsTouchesNoBytes)
     EXPECT_STREQ(tree.Root().Name(), "Base");
     EXPECT_STREQ(tree.Root().Type(), "Nothing");
     EXPECT_EQ(tree.Root().GetNode()->m_ByteSize, 0);
+}
+
+TEST(StreamTransfer, StoredBoolBytesOtherThanZeroReadAsTrue)
+{
+    for (unsigned char stored : {0x00, 0x01, 0x02, 0xFF})
+    {
+        Bytes bytes(4, 0);
+        bytes[0] = stored;
+        bool value = !stored;
+        EXPECT_NE(ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) { t.TransferBasicData(value); }),
+                  size_t(-1));
+        // Compare through a byte: an invalid bool could compare equal to both.
+        unsigned char seen;
+        std::memcpy(&seen, &value, 1);
+        EXPECT_EQ(seen, stored != 0 ? 1 : 0) << int(stored);
+    }
 }

@@ -1,0 +1,217 @@
+// The job queue beside a plain std::thread pool (one mutex-guarded task
+// queue, as many threads as the queue has workers) and, for the parallel
+// for, a single-threaded loop. Each run times the job queue and the
+// references back to back and reports the ratios (below 1 means the job
+// queue is faster).
+//   Scheduling: batches of 1, 16 and 256 empty jobs, scheduled and waited
+//   for; the cost per job.
+//   ParallelFor: 10 million floats split into the same ranges for the job
+//   queue and the pool.
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int kJobsPerRun = 4096;
+constexpr int kParallelItems = 10000000;
+constexpr int kMinimumItemsPerJob = 4096;
+
+struct EngineQueue
+{
+    EngineQueue() { CreateJobQueue(); }
+    ~EngineQueue() { DestroyJobQueue(); }
+};
+
+int EngineWorkers()
+{
+    static EngineQueue queue;
+    return GetJobQueue()->GetWorkerCount();
+}
+
+class ThreadPool
+{
+public:
+    explicit ThreadPool(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_Threads.emplace_back([this] { WorkerMain(); });
+    }
+    ~ThreadPool()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Quit = true;
+        }
+        m_Work.notify_all();
+        for (std::thread& thread : m_Threads)
+            thread.join();
+    }
+
+    // function(data, i) for every i < count; returns when all have run.
+    void Run(JobFunc function, void* data, int count)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            for (int i = 0; i < count; ++i)
+                m_Tasks.push_back(Task{function, data, unsigned(i)});
+            m_Remaining += count;
+        }
+        // As many wake-ups as there are tasks, at most one per thread.
+        for (size_t i = 0; i < m_Threads.size() && i < size_t(count); ++i)
+            m_Work.notify_one();
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        m_Done.wait(lock, [this] { return m_Remaining == 0; });
+    }
+
+private:
+    struct Task
+    {
+        JobFunc function;
+        void* data;
+        unsigned index;
+    };
+
+    void WorkerMain()
+    {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        for (;;)
+        {
+            m_Work.wait(lock, [this] { return m_Quit || !m_Tasks.empty(); });
+            if (m_Quit)
+                return;
+            const Task task = m_Tasks.front();
+            m_Tasks.pop_front();
+            lock.unlock();
+            task.function(task.data, task.index);
+            lock.lock();
+            if (--m_Remaining == 0)
+                m_Done.notify_all();
+        }
+    }
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Work;
+    std::condition_variable m_Done;
+    std::deque<Task> m_Tasks;
+    int m_Remaining = 0;
+    bool m_Quit = false;
+    std::vector<std::thread> m_Threads;
+};
+
+ThreadPool& Pool()
+{
+    static ThreadPool pool(EngineWorkers() > 0 ? EngineWorkers() : 1);
+    return pool;
+}
+
+template <class Body>
+double Seconds(Body body)
+{
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void EmptyJob(void*, unsigned)
+{
+}
+
+void Scheduling(benchmark::State& state)
+{
+    const int batch = int(state.range(0));
+    const int rounds = kJobsPerRun / batch;
+    Pool();
+    double engine = 0;
+    double pool = 0;
+    for (auto _ : state)
+    {
+        const double seconds = Seconds([&] {
+            for (int r = 0; r < rounds; ++r)
+            {
+                JobFence fence;
+                ScheduleJobForEach(fence, &EmptyJob, nullptr, batch, nullptr);
+                SyncFence(fence);
+            }
+        });
+        engine += seconds;
+        pool += Seconds([&] {
+            for (int r = 0; r < rounds; ++r)
+                Pool().Run(&EmptyJob, nullptr, batch);
+        });
+        state.SetIterationTime(seconds);
+    }
+    const double jobs = double(state.iterations()) * rounds * batch;
+    state.SetItemsProcessed(int64_t(jobs));
+    state.counters["ns_per_job"] = engine / jobs * 1e9;
+    state.counters["pool_ns_per_job"] = pool / jobs * 1e9;
+    state.counters["vs_pool"] = engine / pool;
+    state.counters["workers"] = EngineWorkers();
+}
+
+struct ParallelData
+{
+    const float* input;
+    float* output;
+    BlockRange ranges[kMaxBlockRanges];
+};
+
+void Transform(const float* input, float* output, int start, int count)
+{
+    for (int i = start; i < start + count; ++i)
+        output[i] = std::sqrt(input[i]) * 0.5f + input[i] * input[i];
+}
+
+void TransformRange(void* data, unsigned index)
+{
+    ParallelData* parallel = static_cast<ParallelData*>(data);
+    const BlockRange& range = parallel->ranges[index];
+    Transform(parallel->input, parallel->output, range.startIndex, range.rangeSize);
+}
+
+void ParallelFor(benchmark::State& state)
+{
+    std::vector<float> input(kParallelItems);
+    std::vector<float> output(kParallelItems);
+    for (int i = 0; i < kParallelItems; ++i)
+        input[size_t(i)] = float(i % 1000) * 0.25f;
+    Pool();
+    ParallelData data{input.data(), output.data(), {}};
+    const int ranges = ConfigureBlockRangesWithMinIndices(data.ranges, kParallelItems, kMinimumItemsPerJob);
+
+    double engine = 0;
+    double pool = 0;
+    double single = 0;
+    for (auto _ : state)
+    {
+        const double seconds = Seconds([&] {
+            JobFence fence;
+            ScheduleJobForEach(fence, &TransformRange, &data, ranges, nullptr);
+            SyncFence(fence);
+        });
+        benchmark::DoNotOptimize(output.data());
+        engine += seconds;
+        pool += Seconds([&] { Pool().Run(&TransformRange, &data, ranges); });
+        benchmark::DoNotOptimize(output.data());
+        single += Seconds([&] { Transform(input.data(), output.data(), 0, kParallelItems); });
+        benchmark::DoNotOptimize(output.data());
+        state.SetIterationTime(seconds);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kParallelItems);
+    state.counters["ranges"] = ranges;
+    state.counters["vs_single"] = engine / single;
+    state.counters["vs_pool"] = engine / pool;
+    state.counters["workers"] = EngineWorkers();
+}
+}
+
+BENCHMARK(Scheduling)->Arg(1)->Arg(16)->Arg(256)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(ParallelFor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

@@ -1,0 +1,261 @@
+// Invocation, raising and the unhandled-exception report.
+#include "Platform/ScriptRuntime/Core/Internal.h"
+#include "Platform/ScriptRuntime/System/AppDomain.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
+#include <new>
+
+namespace zelkor::detail {
+
+struct ExceptionAccess
+{
+    static void SetMessage(System::Exception* exception, System::String* message)
+    {
+        exception->m_Message = message;
+    }
+};
+
+namespace {
+
+System::Exception* FromCppException(const char* what)
+{
+    return NewException(ClassOf<System::Exception>(), what);
+}
+
+// The script exception that the current C++ exception stands for; called in
+// a catch block. Never throws.
+System::Exception* CurrentException()
+{
+    try
+    {
+        throw;
+    }
+    catch (const ScriptException& raised)
+    {
+        return raised.Exception();
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::exception& other)
+    {
+        try
+        {
+            return FromCppException(other.what());
+        }
+        catch (...)
+        {
+        }
+    }
+    catch (...)
+    {
+        try
+        {
+            return FromCppException("A C++ exception of unknown type");
+        }
+        catch (...)
+        {
+        }
+    }
+    try
+    {
+        return NewException(ClassOf<System::OutOfMemoryException>(), nullptr);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void Deliver(System::Exception* exception, ZelkorObject** slot)
+{
+    if (slot)
+        *slot = exception;
+    else
+        zelkor_unhandled_exception(exception);
+}
+
+std::string DescribeException(System::Object* exception)
+{
+    try
+    {
+        System::String* text = exception ? exception->ToString() : nullptr;
+        return text ? text->ToUtf8() : std::string("(null)");
+    }
+    catch (...)
+    {
+        return "(an exception whose text raised an exception)";
+    }
+}
+
+} // namespace
+
+System::Exception* NewException(ZelkorClass* klass, const char* utf8Message)
+{
+    FinalizeClass(klass);
+    auto* exception = static_cast<System::Exception*>(AllocateUninitialized(klass));
+    System::String* message = utf8Message ? System::String::New(utf8Message) : nullptr;
+    ZelkorMethod* ctor = zelkor_class_get_method_from_name(klass, ".ctor", 0, ZELKOR_FIND_NO_BASES);
+    if (ctor)
+        ctor->m_Invoke(ctor, exception, nullptr);
+    if (message)
+        ExceptionAccess::SetMessage(exception, message);
+    return exception;
+}
+
+[[noreturn]] void RaiseNullReference()
+{
+    Raise<System::NullReferenceException>();
+}
+
+[[noreturn]] void RaiseInvalidCast(System::Object* object, ZelkorClass* target)
+{
+    std::string message = FormatText("An object of class %s is not a %s", object->GetClass()->m_FullName.c_str(),
+                                     target->m_FullName.c_str());
+    Raise<System::InvalidCastException>(message.c_str());
+}
+
+[[noreturn]] void RaiseIndexOutOfRange()
+{
+    Raise<System::IndexOutOfRangeException>();
+}
+
+} // namespace zelkor::detail
+
+using namespace zelkor::detail;
+
+namespace zelkor {
+
+ScriptException::ScriptException(System::Exception* exception) : m_Handle(zelkor_gchandle_new(exception, true)) {}
+
+ScriptException::ScriptException(const ScriptException& other)
+    : m_Handle(zelkor_gchandle_new(other.Exception(), true))
+{
+}
+
+ScriptException& ScriptException::operator=(const ScriptException& other)
+{
+    if (this != &other)
+    {
+        zelkor_gchandle_free(m_Handle);
+        m_Handle = zelkor_gchandle_new(other.Exception(), true);
+    }
+    return *this;
+}
+
+ScriptException::~ScriptException()
+{
+    zelkor_gchandle_free(m_Handle);
+}
+
+System::Exception* ScriptException::Exception() const
+{
+    return static_cast<System::Exception*>(zelkor_gchandle_get_target(m_Handle));
+}
+
+void Raise(System::Exception* exception)
+{
+    if (!exception)
+        exception = NewException(ClassOf<System::NullReferenceException>(), nullptr);
+    ZelkorClass* klass = exception->GetClass();
+    if (klass->m_Throw)
+        klass->m_Throw(exception);
+    throw Thrown<System::Exception>(exception);
+}
+
+} // namespace zelkor
+
+ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** arguments, ZelkorObject** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    if (!method || !method->m_Invoke)
+        return nullptr;
+    auto* self = static_cast<System::Object*>(target);
+    try
+    {
+        if (!(method->m_Flags & ZELKOR_METHOD_ATTR_STATIC))
+        {
+            if (!self)
+                RaiseNullReference();
+            if (!IsInstance(self, method->m_Class))
+                RaiseInvalidCast(self, method->m_Class);
+        }
+        return method->m_Invoke(method, self, arguments);
+    }
+    catch (...)
+    {
+        Deliver(CurrentException(), exception);
+        return nullptr;
+    }
+}
+
+void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    if (!object)
+        return;
+    ZelkorMethod* ctor = zelkor_class_get_method_from_name(object->GetClass(), ".ctor", 0, 0);
+    if (ctor)
+    {
+        zelkor_runtime_invoke(ctor, object, nullptr, exception);
+        return;
+    }
+    try
+    {
+        std::string message = "No parameterless constructor in " + object->GetClass()->m_FullName;
+        Deliver(NewException(zelkor::ClassOf<System::MissingMethodException>(), message.c_str()), exception);
+    }
+    catch (...)
+    {
+        Deliver(CurrentException(), exception);
+    }
+}
+
+void zelkor_unhandled_exception(ZelkorObject* exception)
+{
+    System::AppDomain* domain = CurrentDomain();
+    auto* handlers = domain ? domain->UnhandledException.Get() : nullptr;
+    if (!handlers)
+    {
+        Log(2, "Unhandled exception: " + DescribeException(exception));
+        return;
+    }
+    try
+    {
+        auto* arguments = zelkor::New<System::UnhandledExceptionEventArgs>(exception, false);
+        handlers->Invoke(domain, arguments);
+    }
+    catch (...)
+    {
+        Log(2, "An unhandled-exception handler raised: " + DescribeException(CurrentException()));
+    }
+}
+
+ZelkorException* zelkor_exception_from_name_msg(ZelkorImage* image, const char* nameSpace, const char* name,
+                                                const char* message)
+{
+    ZelkorClass* klass = zelkor_class_from_name(image, nameSpace, name);
+    if (!klass || !IsSubclass(klass, ExceptionClass(), false) || !klass->m_Construct)
+        return nullptr;
+    try
+    {
+        return NewException(klass, message);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
+void zelkor_raise_exception(ZelkorException* exception)
+{
+    zelkor::Raise(exception);
+}
+
+void zelkor_raise_null_reference()
+{
+    RaiseNullReference();
+}

@@ -1,0 +1,873 @@
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+
+#include "Runtime/FilesThreadsJobs/Threading/LockFreeRecords.h"
+#include "Runtime/FilesThreadsJobs/Threading/Semaphore.h"
+#include "Runtime/FilesThreadsJobs/Threading/SpinWait.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/ProcessorCount.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+
+struct JobRecord
+{
+    std::atomic<uint32_t> next{0};
+    // Bit 31 marks a for-each job; the function never sees it.
+    unsigned index = 0;
+    JobFunc function = nullptr;
+    void* data = nullptr;
+    JobGroup* group = nullptr;
+};
+
+// Stands for a group in the queues and the free list. A dequeue hands back
+// another record than the one enqueued, so whoever dequeues stores the
+// returned record into the group as its link.
+struct JobGroupLink
+{
+    std::atomic<uint32_t> next{0};
+    std::atomic<JobGroup*> payload{nullptr};
+};
+
+struct JobGroup
+{
+    // {first job, version}. An even version is idle or done, an odd one
+    // claimed and running; a fence made at version V completes at V + 2.
+    std::atomic<uint64_t> jobs{0};
+    // Unfinished jobs in bits 0-30; bit 31 while a queue holds the link.
+    std::atomic<uint32_t> count{0};
+    uint32_t last = 0;
+    JobCombineFunc combine = nullptr;
+    void* combineData = nullptr;
+    std::atomic<uint32_t> link{0};
+    // Read by waiters holding a fence of an earlier use of the record.
+    std::atomic<int> kind{kJobKindQueued};
+    JobGroup* dependency = nullptr;
+    uint32_t dependencyVersion = 0;
+};
+
+// Counts wake-ups: positive, pending ones (at most one per worker);
+// negative, workers blocked on the semaphore.
+struct WorkerSemaphore
+{
+    explicit WorkerSemaphore(int workers) : count(0), ceiling(workers) {}
+
+    void Signal()
+    {
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        int current = count.load(std::memory_order_relaxed);
+        for (;;)
+        {
+            if (current >= ceiling)
+                return;
+            if (count.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            {
+                if (current < 0)
+                    semaphore.Signal();
+                return;
+            }
+        }
+    }
+
+    void Wait()
+    {
+        int current = count.load(std::memory_order_relaxed);
+        for (;;)
+        {
+            if (current == INT_MIN + 1)
+                return;
+            if (count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
+            {
+                if (current <= 0)
+                    semaphore.WaitForSignal();
+                break;
+            }
+        }
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+    }
+
+    std::atomic<int> count;
+    int ceiling;
+    Semaphore semaphore;
+};
+
+namespace
+{
+constexpr uint32_t kQueueReference = 0x80000000u;
+constexpr uint32_t kPendingMask = 0x7FFFFFFFu;
+constexpr unsigned kForEachIndexBit = 0x80000000u;
+constexpr int kMaxWorkers = 128;
+
+// Records are never freed while the queue lives: finished ones go to the
+// free lists. Created before the queue and destroyed after it.
+struct JobRecordStore
+{
+    JobRecordStore()
+        : jobs(kMemThread), links(kMemThread), groups(kMemThread), jobFreeList(jobs), groupFreeList(links)
+    {
+    }
+    RecordPool<JobRecord> jobs;
+    RecordPool<JobGroupLink> links;
+    RecordPool<JobGroup> groups;
+    LockFreeStack<JobRecord> jobFreeList;
+    // Links, each owning the group it stands for.
+    LockFreeStack<JobGroupLink> groupFreeList;
+};
+
+JobRecordStore* s_Records = nullptr;
+std::atomic<JobQueue*> s_JobQueue{nullptr};
+
+JobRecordStore& Records()
+{
+    return *s_Records;
+}
+
+JobQueue& Queue()
+{
+    return *s_JobQueue.load(std::memory_order_acquire);
+}
+
+uint32_t VersionOfGroup(const JobGroup* group)
+{
+    return LockFree::VersionOf(group->jobs.load(std::memory_order_acquire));
+}
+
+bool IsPendingVersion(uint32_t version, uint32_t fenceVersion)
+{
+    return version == fenceVersion - 2 || version == fenceVersion - 1;
+}
+
+uint32_t FirstJobOf(const JobGroup* group)
+{
+    return LockFree::IndexOf(group->jobs.load(std::memory_order_relaxed));
+}
+
+int KindOf(int flags)
+{
+    return flags & ~kJobFlagNoDefaultDependency;
+}
+
+// The dependency a new group records: the given fence, else the root group,
+// else (with kJobFlagNoDefaultDependency) none.
+JobFence ResolveDependency(const JobFence* dependency, int flags)
+{
+    if (dependency != nullptr && !dependency->IsEmpty() && dependency->m_HoldsList == 0)
+        return *dependency;
+    if (flags & kJobFlagNoDefaultDependency)
+        return JobFence();
+    return Queue().GetRootFence();
+}
+
+void SyncIfPending(JobFence& fence)
+{
+    if (fence.m_HoldsList == 0 && !IsFenceDone(fence))
+        SyncFence(fence);
+}
+
+void PointFenceAt(JobFence& fence, JobGroup* group)
+{
+    fence.ClearWithoutSync();
+    fence.m_Group = group;
+    fence.m_Version = VersionOfGroup(group) + 2;
+}
+}
+
+JobQueue::JobQueue(int workerCount, int startProcessor, int flags, const char* threadName)
+    : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Options(uint8_t(flags & kJobFlagNoDefaultDependency)),
+      m_QuitState(0), m_InFlight(0), m_Threads(nullptr)
+{
+    JobRecordStore& records = Records();
+    m_WorkerSemaphore = ORVEX_NEW(kMemThread, WorkerSemaphore, m_WorkerCount);
+    m_JobStack = ORVEX_NEW(kMemThread, LockFreeStack<JobRecord>, records.jobs);
+    m_GroupQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
+    m_MainThreadQueue = ORVEX_NEW(kMemThread, LockFreeQueue<JobGroupLink>, records.links);
+    PointFenceAt(m_RootFence, CreateGroup(0, JobFence()));
+
+    if (m_WorkerCount == 0)
+        return;
+    m_Threads = static_cast<Thread*>(AllocateMemory(sizeof(Thread) * size_t(m_WorkerCount), 16, kMemThread));
+    for (int i = 0; i < m_WorkerCount; ++i)
+        new (&m_Threads[i]) Thread();
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        int processor = -1;
+        if (startProcessor >= 0)
+            processor = i < 32 - startProcessor ? int(1u << (startProcessor + i)) : 0;
+        m_Threads[i].SetName(threadName);
+        m_Threads[i].Run(&JobQueue::WorkerLoop, this, 0, processor);
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(1);
+}
+
+void JobQueue::Shutdown(int quitState)
+{
+    int running = 0;
+    if (!m_QuitState.compare_exchange_strong(running, quitState))
+        return;
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_WorkerSemaphore->Signal();
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].WaitForExit(true);
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Threads[i].~Thread();
+    FreeMemory(m_Threads, kMemThread);
+    m_Threads = nullptr;
+
+    while (ProcessMainThreadQueue())
+    {
+    }
+    Records().groupFreeList.Push(m_RootFence.m_Group->link.load(std::memory_order_relaxed));
+    m_RootFence.ClearWithoutSync();
+    // The records themselves go with the free lists after the queue.
+    ORVEX_DELETE(kMemThread, m_GroupQueue);
+    ORVEX_DELETE(kMemThread, m_JobStack);
+    ORVEX_DELETE(kMemThread, m_MainThreadQueue);
+    ORVEX_DELETE(kMemThread, m_WorkerSemaphore);
+    m_GroupQueue = nullptr;
+    m_JobStack = nullptr;
+    m_MainThreadQueue = nullptr;
+    m_WorkerSemaphore = nullptr;
+}
+
+JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
+{
+    JobRecordStore& records = Records();
+    uint32_t link = records.groupFreeList.Pop();
+    JobGroup* group;
+    if (link != 0)
+    {
+        group = records.links[link].payload.load(std::memory_order_relaxed);
+    }
+    else
+    {
+        link = records.links.Allocate();
+        group = &records.groups[records.groups.Allocate()];
+        records.links[link].payload.store(group, std::memory_order_relaxed);
+    }
+    group->link.store(link, std::memory_order_relaxed);
+    records.links[link].next.store(0, std::memory_order_relaxed);
+    group->dependency = dependency.m_Group;
+    group->dependencyVersion = dependency.m_Version;
+    group->combine = nullptr;
+    group->combineData = nullptr;
+    // A reused record must not keep the kind of its last use.
+    group->kind.store(kJobKindQueued, std::memory_order_relaxed);
+
+    const uint32_t version = VersionOfGroup(group);
+    uint32_t first = 0;
+    uint32_t previous = 0;
+    for (int i = 0; i < jobCount; ++i)
+    {
+        uint32_t job = records.jobFreeList.Pop();
+        if (job == 0)
+            job = records.jobs.Allocate();
+        JobRecord& record = records.jobs[job];
+        record.group = group;
+        record.index = 0;
+        if (previous != 0)
+            records.jobs[previous].next.store(job, std::memory_order_relaxed);
+        else
+            first = job;
+        previous = job;
+    }
+    if (previous != 0)
+        records.jobs[previous].next.store(0, std::memory_order_relaxed);
+    group->count.store(jobCount > 0 ? uint32_t(jobCount) : 0, std::memory_order_relaxed);
+    group->last = previous;
+    group->jobs.store(LockFree::Pack(first, version), std::memory_order_release);
+    return group;
+}
+
+void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, int kind)
+{
+    fence.ClearWithoutSync();
+    const uint64_t word = group->jobs.load(std::memory_order_relaxed);
+    const uint32_t first = LockFree::IndexOf(word);
+    if (first == 0)
+        return;
+    const uint32_t version = LockFree::VersionOf(word);
+    // The fence is made before publication: a worker may finish the group
+    // at once and move its version on.
+    fence.m_Group = group;
+    fence.m_Version = version + 2;
+    const uint32_t jobCount = group->count.load(std::memory_order_relaxed) & kPendingMask;
+    group->kind.store(kind, std::memory_order_relaxed);
+
+    if (kind == kJobKindImmediate)
+    {
+        const uint32_t last = group->last;
+        group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
+        m_JobStack->PushChain(first, last);
+    }
+    else
+    {
+        group->count.store(jobCount | kQueueReference, std::memory_order_relaxed);
+        LockFreeQueue<JobGroupLink>& queue = kind == kJobKindMainThread ? *m_MainThreadQueue : *m_GroupQueue;
+        queue.Enqueue(group->link.load(std::memory_order_relaxed));
+    }
+    if (kind != kJobKindMainThread)
+        WakeWorkers(jobCount);
+}
+
+void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
+{
+    JobRecordStore& records = Records();
+    uint32_t total = 0;
+    for (JobGroup* group = first;;)
+    {
+        total += group->count.load(std::memory_order_relaxed) & kPendingMask;
+        if (group == last)
+            break;
+        const uint32_t next = records.links[group->link.load(std::memory_order_relaxed)].next.load(std::memory_order_relaxed);
+        group = records.links[next].payload.load(std::memory_order_relaxed);
+    }
+    m_GroupQueue->EnqueueChain(first->link.load(std::memory_order_relaxed), last->link.load(std::memory_order_relaxed));
+    WakeWorkers(total);
+}
+
+void JobQueue::WakeWorkers(uint32_t count)
+{
+    const uint32_t wake = std::min(uint32_t(m_WorkerCount), count);
+    for (uint32_t i = 0; i < wake; ++i)
+        m_WorkerSemaphore->Signal();
+}
+
+// 1 when this job completed its group.
+int JobQueue::ExecuteJob(uint32_t job, uint32_t completionVersion, uint32_t decrement)
+{
+    JobRecordStore& records = Records();
+    JobRecord& record = records.jobs[job];
+    JobGroup* group = record.group;
+    if (group->dependency != nullptr && group->dependency != m_RootFence.m_Group)
+        WaitForDependency(group);
+    record.function(record.data, record.index & ~kForEachIndexBit);
+
+    const uint32_t remaining = group->count.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
+    int completed = 0;
+    if ((remaining & kPendingMask) == 0)
+    {
+        if (group->combine != nullptr)
+            group->combine(group->combineData);
+        const uint32_t link = group->link.load(std::memory_order_relaxed);
+        // The fence completes here.
+        group->jobs.store(LockFree::Pack(0, completionVersion), std::memory_order_release);
+        if (remaining == 0)
+            records.groupFreeList.Push(link);
+        completed = 1;
+    }
+    records.jobFreeList.Push(job);
+    return completed;
+}
+
+// 1: claimed a single job and ran it; -1: claimed, ran the first job and put
+// the rest on the job stack; 0: another thread had claimed the group.
+int JobQueue::ClaimAndExecuteGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t decrement)
+{
+    uint64_t expected = LockFree::Pack(firstJob, version);
+    if (group->jobs.compare_exchange_strong(expected, LockFree::Pack(0, version + 1), std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
+    {
+        int result = 1;
+        if (firstJob != group->last)
+        {
+            JobRecordStore& records = Records();
+            m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
+            result = -1;
+        }
+        ExecuteJob(firstJob, version + 2, decrement);
+        return result;
+    }
+    if (decrement & kQueueReference)
+        DropQueueReference(group);
+    return 0;
+}
+
+void JobQueue::DropQueueReference(JobGroup* group)
+{
+    const uint32_t remaining = group->count.fetch_add(kQueueReference, std::memory_order_acq_rel) + kQueueReference;
+    if (remaining != 0)
+        return;
+    // The thread that ran the last job may not have stored the completion
+    // yet; reusing the record before then would lose it.
+    SpinWait spin;
+    while (VersionOfGroup(group) & 1)
+        spin.Once();
+    Records().groupFreeList.Push(group->link.load(std::memory_order_relaxed));
+}
+
+uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
+{
+    JobRecordStore& records = Records();
+    uint32_t asideFirst = 0;
+    uint32_t asideLast = 0;
+    uint32_t asideCount = 0;
+    uint32_t found = 0;
+    for (;;)
+    {
+        const uint32_t job = m_JobStack->Pop();
+        if (job == 0)
+            break;
+        if (records.jobs[job].group == group && VersionOfGroup(group) == fenceVersion - 1)
+        {
+            found = job;
+            break;
+        }
+        records.jobs[job].next.store(asideFirst, std::memory_order_relaxed);
+        if (asideFirst == 0)
+            asideLast = job;
+        asideFirst = job;
+        ++asideCount;
+    }
+    if (asideCount != 0)
+    {
+        m_JobStack->PushChain(asideFirst, asideLast);
+        WakeWorkers(asideCount);
+    }
+    return found;
+}
+
+// Waits until the fence completes, running only jobs of its group.
+void JobQueue::HelpUntilDone(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+{
+    SpinWait spin;
+    if (group->kind.load(std::memory_order_relaxed) == kJobKindMainThread)
+    {
+        // Only the main thread runs these; no other thread ever claims one.
+        while (IsPendingVersion(VersionOfGroup(group), fenceVersion))
+        {
+            if (CurrentThreadIsMainThread() && ProcessMainThreadQueue())
+                spin.Reset();
+            else
+                spin.Once();
+        }
+        return;
+    }
+
+    const uint64_t word = group->jobs.load(std::memory_order_acquire);
+    if (LockFree::VersionOf(word) == fenceVersion - 2 && LockFree::IndexOf(word) != 0)
+    {
+        if (ClaimAndExecuteGroup(group, LockFree::IndexOf(word), fenceVersion - 2, 1) == 1)
+            return;
+    }
+    while (VersionOfGroup(group) == fenceVersion - 1)
+    {
+        if (mainThreadHelp && CurrentThreadIsMainThread())
+            ProcessMainThreadQueue();
+        const uint32_t job = TakeJobOfGroup(group, fenceVersion);
+        if (job != 0)
+        {
+            if (ExecuteJob(job, fenceVersion, 1) == 1)
+                return;
+            spin.Reset();
+        }
+        else
+        {
+            // The remaining jobs run elsewhere.
+            spin.Once();
+        }
+    }
+}
+
+void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+{
+    if (group == nullptr)
+        return;
+    HelpUntilDone(group, fenceVersion, mainThreadHelp);
+    // Without workers nobody else drains the group queue: one link per wait
+    // keeps queued groups reachable for later waits and recycles done ones.
+    if (m_WorkerCount == 0)
+        ExpandOneQueuedGroup();
+}
+
+void JobQueue::WaitForDependency(JobGroup* group)
+{
+    HelpUntilDone(group->dependency, group->dependencyVersion, false);
+}
+
+void JobQueue::ExpandOneQueuedGroup()
+{
+    const uint32_t link = m_GroupQueue->Dequeue();
+    if (link == 0)
+        return;
+    JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
+    group->link.store(link, std::memory_order_relaxed);
+    uint64_t word = group->jobs.load(std::memory_order_acquire);
+    if (LockFree::IndexOf(word) != 0 &&
+        group->jobs.compare_exchange_strong(word, LockFree::Pack(0, LockFree::VersionOf(word) + 1),
+                                            std::memory_order_acq_rel, std::memory_order_acquire))
+        m_JobStack->PushChain(LockFree::IndexOf(word), group->last);
+    DropQueueReference(group);
+}
+
+bool JobQueue::ProcessJobStack()
+{
+    const uint32_t job = m_JobStack->Pop();
+    if (job == 0)
+        return false;
+    ExecuteJob(job, VersionOfGroup(Records().jobs[job].group) + 1, 1);
+    return true;
+}
+
+bool JobQueue::ProcessGroupQueue()
+{
+    m_InFlight.fetch_add(1, std::memory_order_acq_rel);
+    const uint32_t link = m_GroupQueue->Dequeue();
+    if (link != 0)
+    {
+        JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
+        group->link.store(link, std::memory_order_relaxed);
+        const uint64_t word = group->jobs.load(std::memory_order_acquire);
+        if (LockFree::IndexOf(word) != 0)
+            ClaimAndExecuteGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word), kQueueReference + 1);
+        else
+            DropQueueReference(group);
+    }
+    m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
+    return link != 0;
+}
+
+bool JobQueue::ProcessMainThreadQueue()
+{
+    const uint32_t link = m_MainThreadQueue->Dequeue();
+    if (link == 0)
+        return false;
+    JobRecordStore& records = Records();
+    JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
+    group->link.store(link, std::memory_order_relaxed);
+    const uint64_t word = group->jobs.load(std::memory_order_acquire);
+    const uint32_t version = LockFree::VersionOf(word);
+    group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
+    // Every job of the group, in order: a group of several main-thread jobs
+    // would otherwise never complete.
+    uint32_t decrement = kQueueReference + 1;
+    for (uint32_t job = LockFree::IndexOf(word); job != 0;)
+    {
+        const uint32_t next = records.jobs[job].next.load(std::memory_order_relaxed);
+        ExecuteJob(job, version + 2, decrement);
+        decrement = 1;
+        job = next;
+    }
+    return true;
+}
+
+void* JobQueue::WorkerLoop(void* data)
+{
+    JobQueue* queue = static_cast<JobQueue*>(data);
+    SpinWait spin;
+    while (queue->m_QuitState.load(std::memory_order_acquire) != 1)
+    {
+        if (queue->ProcessJobStack() || queue->ProcessGroupQueue())
+        {
+            spin.Reset();
+            continue;
+        }
+        int idle = 0;
+        if (queue->m_InFlight.compare_exchange_strong(idle, 0))
+        {
+            if (queue->m_QuitState.load(std::memory_order_acquire) == 2)
+                break;
+            queue->m_WorkerSemaphore->Wait();
+            spin.Reset();
+        }
+        else
+        {
+            // Another thread is between dequeuing a group and pushing its
+            // jobs: there may be work in a moment.
+            spin.Once();
+        }
+    }
+    return nullptr;
+}
+
+void CreateJobQueue()
+{
+    if (s_JobQueue.load(std::memory_order_acquire) != nullptr)
+        return;
+    s_Records = ORVEX_NEW(kMemThread, JobRecordStore);
+    const int workers = std::clamp(GetProcessorCount() - 1, 0, kMaxWorkers);
+    JobQueue* queue = ORVEX_NEW(kMemThread, JobQueue, workers, -1, 3, "OrvexWorker");
+    s_JobQueue.store(queue, std::memory_order_release);
+}
+
+void DestroyJobQueue()
+{
+    JobQueue* queue = s_JobQueue.load(std::memory_order_acquire);
+    if (queue == nullptr)
+        return;
+    queue->Shutdown(1);
+    ORVEX_DELETE(kMemThread, queue);
+    s_JobQueue.store(nullptr, std::memory_order_release);
+    ORVEX_DELETE(kMemThread, s_Records);
+    s_Records = nullptr;
+}
+
+bool JobQueueExists()
+{
+    return s_JobQueue.load(std::memory_order_acquire) != nullptr;
+}
+
+JobQueue* GetJobQueue()
+{
+    return s_JobQueue.load(std::memory_order_acquire);
+}
+
+namespace
+{
+void ScheduleBatch(JobFence& fence, const JobBatchEntry* jobs, int count, const JobFence* dependency, int flags)
+{
+    if (count <= 0)
+        return;
+    SyncIfPending(fence);
+    JobQueue& queue = Queue();
+    JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
+    JobRecordStore& records = Records();
+    int i = 0;
+    for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
+    {
+        records.jobs[job].function = jobs[i].function;
+        records.jobs[job].data = jobs[i].data;
+        ++i;
+    }
+    queue.ScheduleGroup(fence, group, KindOf(flags));
+}
+
+void ScheduleForEach(JobFence& fence, JobFunc function, void* data, int count, const JobFence* dependency,
+                     JobCombineFunc combine, int flags)
+{
+    SyncIfPending(fence);
+    fence.ClearWithoutSync();
+    if (count <= 0)
+        return;
+    JobQueue& queue = Queue();
+    JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
+    JobRecordStore& records = Records();
+    unsigned index = 0;
+    for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
+    {
+        records.jobs[job].function = function;
+        records.jobs[job].data = data;
+        records.jobs[job].index = index++ | kForEachIndexBit;
+    }
+    group->combine = combine;
+    group->combineData = data;
+    queue.ScheduleGroup(fence, group, KindOf(flags));
+}
+}
+
+void ScheduleJob(JobFence& fence, JobFunc function, void* data, int flags)
+{
+    const JobBatchEntry job{function, data};
+    ScheduleBatch(fence, &job, 1, nullptr, flags);
+}
+
+void ScheduleJobDepends(JobFence& fence, JobFunc function, void* data, const JobFence& dependency, int flags)
+{
+    const JobBatchEntry job{function, data};
+    ScheduleBatch(fence, &job, 1, &dependency, flags);
+}
+
+void ScheduleJobBatch(JobFence& fence, const JobBatchEntry* jobs, int count, int flags)
+{
+    ScheduleBatch(fence, jobs, count, nullptr, flags);
+}
+
+void ScheduleJobBatchDepends(JobFence& fence, const JobBatchEntry* jobs, int count, const JobFence& dependency,
+                             int flags)
+{
+    ScheduleBatch(fence, jobs, count, &dependency, flags);
+}
+
+void ScheduleJobForEach(JobFence& fence, JobFunc function, void* data, int count, JobCombineFunc combine, int flags)
+{
+    ScheduleForEach(fence, function, data, count, nullptr, combine, flags);
+}
+
+void ScheduleJobForEachDepends(JobFence& fence, JobFunc function, void* data, int count, const JobFence& dependency,
+                               JobCombineFunc combine, int flags)
+{
+    ScheduleForEach(fence, function, data, count, &dependency, combine, flags);
+}
+
+void SyncFence(JobFence& fence)
+{
+    // An open fence list is ended, not synced.
+    if (fence.m_HoldsList != 0)
+        return;
+    if (fence.m_Group != nullptr)
+        Queue().WaitForGroup(fence.m_Group, fence.m_Version, false);
+    fence.ClearWithoutSync();
+}
+
+bool IsFenceDone(const JobFence& fence)
+{
+    if (fence.m_HoldsList != 0)
+        return false;
+    return fence.m_Group == nullptr || !IsPendingVersion(VersionOfGroup(fence.m_Group), fence.m_Version);
+}
+
+bool ExecuteOneJobQueueJob()
+{
+    JobQueue* queue = GetJobQueue();
+    if (queue == nullptr)
+        return false;
+    return queue->ProcessJobStack() || queue->ProcessGroupQueue();
+}
+
+bool ExecuteMainThreadJobs()
+{
+    JobQueue* queue = GetJobQueue();
+    return queue != nullptr && queue->ProcessMainThreadQueue();
+}
+
+int ComputeJobCount(int count, int minimumPerJob)
+{
+    const JobQueue* queue = GetJobQueue();
+    const int workers = queue != nullptr ? queue->GetWorkerCount() : 0;
+    if (workers == 0)
+        return 1;
+    const int64_t minimum = minimumPerJob < 1 ? 1 : minimumPerJob;
+    const int64_t byItems = (int64_t(count) + minimum - 1) / minimum;
+    return int(std::max<int64_t>(0, std::min({int64_t(2 * workers + 2), byItems, int64_t(kMaxBlockRanges)})));
+}
+
+int ConfigureBlockRanges(BlockRange* ranges, int count, int jobCount)
+{
+    // No items make no ranges (the split below would divide by zero).
+    if (count <= 0)
+        return 0;
+    const int64_t jobs = jobCount < 1 ? 1 : jobCount;
+    const int size = int((int64_t(count) + jobs - 1) / jobs);
+    const int rangeCount = int((unsigned(count) - 1u + unsigned(size)) / unsigned(size));
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        ranges[i].startIndex = i * size;
+        ranges[i].rangeSize = i == rangeCount - 1 ? count - i * size : size;
+        ranges[i].rangesTotal = rangeCount;
+    }
+    return rangeCount;
+}
+
+int ConfigureBlockRangesWithMinIndices(BlockRange* ranges, int count, int minimumPerJob)
+{
+    return ConfigureBlockRanges(ranges, count, ComputeJobCount(count, minimumPerJob));
+}
+
+JobBatchDispatcher::JobBatchDispatcher(int flags, int jobLimit)
+    : m_First(nullptr), m_Last(nullptr), m_JobLimit(jobLimit), m_Count(0)
+{
+    if ((flags & kJobFlagNoDefaultDependency) == 0)
+        m_DefaultDependency = Queue().GetRootFence();
+    if (m_JobLimit == -2)
+        m_JobLimit = std::max(1, Queue().GetWorkerCount());
+}
+
+JobBatchDispatcher::~JobBatchDispatcher()
+{
+    KickJobs();
+}
+
+void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* data, const JobFence& dependency)
+{
+    SyncIfPending(fence);
+    const bool given = !dependency.IsEmpty() && dependency.m_HoldsList == 0;
+    JobGroup* group = Queue().CreateGroup(1, given ? dependency : m_DefaultDependency);
+    JobRecordStore& records = Records();
+    JobRecord& job = records.jobs[FirstJobOf(group)];
+    job.function = function;
+    job.data = data;
+    // The queue reference is taken now: the link joins the batch's chain.
+    group->count.store(1 | kQueueReference, std::memory_order_relaxed);
+    if (m_Last != nullptr)
+        records.links[m_Last->link.load(std::memory_order_relaxed)].next.store(group->link.load(std::memory_order_relaxed),
+                                                                               std::memory_order_relaxed);
+    else
+        m_First = group;
+    m_Last = group;
+    PointFenceAt(fence, group);
+    ++m_Count;
+    if (m_JobLimit > 0 && m_Count >= m_JobLimit)
+        KickJobs();
+}
+
+void JobBatchDispatcher::KickJobs()
+{
+    if (m_First != nullptr && m_Count > 0)
+        Queue().ScheduleGroupChain(m_First, m_Last);
+    m_First = nullptr;
+    m_Last = nullptr;
+    m_Count = 0;
+}
+
+struct alignas(16) JobFenceList
+{
+    int capacity;
+    int count;
+    bool closed;
+    JobFence* Fences() { return reinterpret_cast<JobFence*>(this + 1); }
+};
+static_assert(sizeof(JobFenceList) % alignof(JobFence) == 0, "the fences follow the list header");
+
+namespace
+{
+void SyncFenceListJob(void* data, unsigned)
+{
+    JobFenceList* list = static_cast<JobFenceList*>(data);
+    for (int i = 0; i < list->count; ++i)
+        SyncFence(list->Fences()[i]);
+    FreeMemory(list, kMemTempJobAlloc);
+}
+
+JobFenceList* ListOf(const JobFence& fence)
+{
+    return fence.m_HoldsList != 0 ? reinterpret_cast<JobFenceList*>(fence.m_Group) : nullptr;
+}
+}
+
+void BeginJobFenceList(JobFence& fence, int capacity)
+{
+    SyncIfPending(fence);
+    fence.ClearWithoutSync();
+    if (capacity < 0)
+        capacity = 0;
+    void* memory = AllocateMemory(sizeof(JobFenceList) + size_t(capacity) * sizeof(JobFence), 16, kMemTempJobAlloc);
+    if (memory == nullptr)
+        return;
+    JobFenceList* list = new (memory) JobFenceList{capacity, 0, false};
+    for (int i = 0; i < capacity; ++i)
+        new (&list->Fences()[i]) JobFence();
+    fence.m_Group = reinterpret_cast<JobGroup*>(list);
+    fence.m_HoldsList = 1;
+}
+
+void ScheduleJobForEachIntoList(JobFence& fence, JobFunc function, void* data, int count, const JobFence& dependency,
+                                JobCombineFunc combine, int flags)
+{
+    JobFence scheduled;
+    ScheduleJobForEachDepends(scheduled, function, data, count, dependency, combine, flags);
+    if (scheduled.IsEmpty())
+        return;
+    JobFenceList* list = ListOf(fence);
+    if (list != nullptr && list->count < list->capacity)
+    {
+        list->Fences()[list->count++] = scheduled;
+        return;
+    }
+    // A full (or missing) list cannot carry the fence: wait for the work
+    // now instead of losing track of it.
+    SyncFence(scheduled);
+}
+
+void EndJobFenceList(JobFence& fence, int flags)
+{
+    JobFenceList* list = ListOf(fence);
+    if (list == nullptr)
+        return;
+    fence.ClearWithoutSync();
+    list->closed = true;
+    ScheduleJob(fence, &SyncFenceListJob, list, flags);
+}

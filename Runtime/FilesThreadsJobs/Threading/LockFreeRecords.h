@@ -1,0 +1,212 @@
+#pragma once
+// The job queue's lock-free building blocks: records in pooled arrays,
+// addressed by 32-bit indices, so that a compare-and-swap word of 64 bits
+// holds {index, version}. Every successful update raises the version, which
+// keeps a record that was popped and pushed again (ABA) from passing for the
+// one a thread saw before. Included by the job queue and its tests only.
+#include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+#include <atomic>
+#include <bit>
+#include <cstdint>
+#include <new>
+
+namespace LockFree
+{
+inline uint64_t Pack(uint32_t index, uint32_t version)
+{
+    return (uint64_t(version) << 32) | index;
+}
+inline uint32_t IndexOf(uint64_t word)
+{
+    return uint32_t(word);
+}
+inline uint32_t VersionOf(uint64_t word)
+{
+    return uint32_t(word >> 32);
+}
+}
+
+// Records of one type; index 0 is null. The arrays double in size and never
+// move or shrink while the pool lives, so an index read from a stale word
+// still names readable memory. Records are constructed once and reused.
+template <class T>
+class RecordPool
+{
+public:
+    explicit RecordPool(MemoryLabel label) : m_Label(label), m_Next(1)
+    {
+        for (std::atomic<T*>& chunk : m_Chunks)
+            chunk.store(nullptr, std::memory_order_relaxed);
+    }
+    ~RecordPool()
+    {
+        for (int chunk = 0; chunk < kChunkCount; ++chunk)
+        {
+            if (T* records = m_Chunks[chunk].load(std::memory_order_relaxed))
+            {
+                for (uint64_t i = 0; i < ChunkLength(chunk); ++i)
+                    records[i].~T();
+                FreeMemory(records, m_Label);
+            }
+        }
+    }
+    RecordPool(const RecordPool&) = delete;
+    RecordPool& operator=(const RecordPool&) = delete;
+
+    T& operator[](uint32_t index) const
+    {
+        const uint64_t position = uint64_t(index) + kFirstChunkLength;
+        const int chunk = int(std::bit_width(position)) - 1 - kFirstChunkShift;
+        return m_Chunks[chunk].load(std::memory_order_acquire)[position - ChunkLength(chunk)];
+    }
+
+    // A record never handed out before. Memory that cannot be had stops the
+    // program after the memory manager's report: scheduling has no failure.
+    uint32_t Allocate()
+    {
+        const uint32_t index = m_Next.fetch_add(1, std::memory_order_relaxed);
+        if (index == 0)
+            AbortOnContainerOutOfMemory();
+        const uint64_t position = uint64_t(index) + kFirstChunkLength;
+        const int chunk = int(std::bit_width(position)) - 1 - kFirstChunkShift;
+        if (m_Chunks[chunk].load(std::memory_order_acquire) == nullptr)
+        {
+            const uint64_t length = ChunkLength(chunk);
+            T* records = static_cast<T*>(AllocateMemory(size_t(length * sizeof(T)), 64, m_Label));
+            if (records == nullptr)
+                AbortOnContainerOutOfMemory();
+            for (uint64_t i = 0; i < length; ++i)
+                new (&records[i]) T();
+            T* expected = nullptr;
+            if (!m_Chunks[chunk].compare_exchange_strong(expected, records, std::memory_order_acq_rel))
+            {
+                for (uint64_t i = 0; i < length; ++i)
+                    records[i].~T();
+                FreeMemory(records, m_Label);
+            }
+        }
+        return index;
+    }
+
+    // How many records were ever handed out.
+    uint32_t AllocatedCount() const { return m_Next.load(std::memory_order_relaxed) - 1; }
+
+private:
+    static constexpr int kFirstChunkShift = 8;
+    static constexpr uint64_t kFirstChunkLength = uint64_t(1) << kFirstChunkShift;
+    // Enough doublings to reach every 32-bit index.
+    static constexpr int kChunkCount = 33 - kFirstChunkShift;
+
+    static uint64_t ChunkLength(int chunk) { return kFirstChunkLength << chunk; }
+
+    MemoryLabel m_Label;
+    std::atomic<uint32_t> m_Next;
+    std::atomic<T*> m_Chunks[kChunkCount];
+};
+
+// A stack of pool records linked through their `next` index.
+template <class T>
+class LockFreeStack
+{
+public:
+    explicit LockFreeStack(RecordPool<T>& pool) : m_Pool(pool), m_Head(0) {}
+
+    void Push(uint32_t record) { PushChain(record, record); }
+
+    // first .. last already linked through `next`.
+    void PushChain(uint32_t first, uint32_t last)
+    {
+        uint64_t head = m_Head.load(std::memory_order_relaxed);
+        do
+        {
+            m_Pool[last].next.store(LockFree::IndexOf(head), std::memory_order_relaxed);
+        } while (!m_Head.compare_exchange_weak(head, LockFree::Pack(first, LockFree::VersionOf(head) + 1),
+                                               std::memory_order_acq_rel, std::memory_order_relaxed));
+    }
+
+    // 0 when empty.
+    uint32_t Pop()
+    {
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        while (LockFree::IndexOf(head) != 0)
+        {
+            // The record may be popped and reused meanwhile; the version
+            // then fails the swap and the stale link is never used.
+            const uint32_t next = m_Pool[LockFree::IndexOf(head)].next.load(std::memory_order_relaxed);
+            if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
+                                             std::memory_order_acq_rel, std::memory_order_acquire))
+                return LockFree::IndexOf(head);
+        }
+        return 0;
+    }
+
+    // The whole list, linked through `next`; 0 when empty.
+    uint32_t PopAll()
+    {
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        while (!m_Head.compare_exchange_weak(head, LockFree::Pack(0, LockFree::VersionOf(head) + 1),
+                                             std::memory_order_acq_rel, std::memory_order_acquire))
+        {
+        }
+        return LockFree::IndexOf(head);
+    }
+
+    bool IsEmpty() const { return LockFree::IndexOf(m_Head.load(std::memory_order_acquire)) == 0; }
+
+private:
+    RecordPool<T>& m_Pool;
+    alignas(64) std::atomic<uint64_t> m_Head;
+};
+
+// A queue of pool records, each carrying one `payload` word. It always holds
+// one dummy record; a dequeue hands back the old dummy carrying the payload
+// of the record that was dequeued, which becomes the new dummy.
+template <class T>
+class LockFreeQueue
+{
+public:
+    explicit LockFreeQueue(RecordPool<T>& pool) : m_Pool(pool)
+    {
+        const uint32_t dummy = pool.Allocate();
+        pool[dummy].next.store(0, std::memory_order_relaxed);
+        m_Head.store(LockFree::Pack(dummy, 0), std::memory_order_relaxed);
+        m_Tail.store(dummy, std::memory_order_relaxed);
+    }
+
+    void Enqueue(uint32_t record) { EnqueueChain(record, record); }
+
+    // first .. last already linked through `next`.
+    void EnqueueChain(uint32_t first, uint32_t last)
+    {
+        m_Pool[last].next.store(0, std::memory_order_relaxed);
+        const uint32_t previous = m_Tail.exchange(last, std::memory_order_acq_rel);
+        m_Pool[previous].next.store(first, std::memory_order_release);
+    }
+
+    // 0 when empty (or while an enqueue has not linked its records yet).
+    uint32_t Dequeue()
+    {
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        for (;;)
+        {
+            const uint32_t dummy = LockFree::IndexOf(head);
+            const uint32_t next = m_Pool[dummy].next.load(std::memory_order_acquire);
+            if (next == 0)
+                return 0;
+            const auto payload = m_Pool[next].payload.load(std::memory_order_relaxed);
+            if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
+                                             std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                m_Pool[dummy].payload.store(payload, std::memory_order_relaxed);
+                return dummy;
+            }
+        }
+    }
+
+private:
+    RecordPool<T>& m_Pool;
+    alignas(64) std::atomic<uint64_t> m_Head;
+    alignas(64) std::atomic<uint32_t> m_Tail;
+};

@@ -1,0 +1,47 @@
+#pragma once
+// The service objects that optional modules publish while they initialise.
+// The core and other modules reach a module only through these; null means
+// the module is absent, and every caller checks. Written during engine
+// initialisation, before the worker threads run, and read without locks.
+
+class IAnimation;
+class IAnimationStateNetworkProvider;
+class IAudio;
+class IParticleSystem;
+class IPhysics;
+class IRaycast;
+class IPhysics2D;
+namespace TextRendering
+{
+class ITextRendering;
+}
+class IIMGUI;
+class IEnlighten;
+class ILightingData;
+class IPlatformHook;
+
+IAnimation* GetAnimationInterface();
+void SetAnimationInterface(IAnimation* value);
+IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();
+void SetAnimationStateNetworkProvider(IAnimationStateNetworkProvider* value);
+IAudio* GetAudioInterface();
+void SetAudioInterface(IAudio* value);
+IParticleSystem* GetParticleSystemInterface();
+void SetParticleSystemInterface(IParticleSystem* value);
+IPhysics* GetPhysicsInterface();
+void SetPhysicsInterface(IPhysics* value);
+IRaycast* GetRaycastInterface();
+void SetRaycastInterface(IRaycast* value);
+IPhysics2D* GetPhysics2DInterface();
+void SetPhysics2DInterface(IPhysics2D* value);
+TextRendering::ITextRendering* GetTextRenderingInterface();
+void SetTextRenderingInterface(TextRendering::ITextRendering* value);
+IIMGUI* GetIMGUIInterface();
+void SetIMGUIInterface(IIMGUI* value);
+IEnlighten* GetEnlightenInterface();
+void SetEnlightenInterface(IEnlighten* value);
+
+// Slots that no module of this build fills: always null, and their callers
+// skip the work that needs them.
+ILightingData* GetLightingDataInterface();
+IPlatformHook* GetPlatformHookInterface();
