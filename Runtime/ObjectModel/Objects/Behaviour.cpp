@@ -1,9 +1,12 @@
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 
 namespace
 {
+constexpr TransferMetaFlags kEnabledMetaFlags = 0x101;
+
 bool IsActiveInHierarchy(const Behaviour& behaviour)
 {
     const GameObject* gameObject = behaviour.GetGameObjectPtr();
@@ -49,3 +52,13 @@ void Behaviour::UpdateEnabledState(bool active)
     m_IsAdded = false;
     RemoveFromManager();
 }
+
+// Reading changes only the flag; registration follows at the wake-up.
+template <class TransferFunction>
+void Behaviour::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);
+    transfer.Align();
+}
+ORVEX_IMPLEMENT_TRANSFER(Behaviour)

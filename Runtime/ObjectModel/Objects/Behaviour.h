@@ -65,6 +65,10 @@ public:
     // the virtual call.
     void UpdateEnabledState(bool active);
 
+    // The component part, then "m_Enabled" as one byte and alignment.
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
 private:
     uint8_t m_Enabled;
     bool m_IsAdded;

@@ -1,10 +1,12 @@
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <functional>
 
 using namespace objecttest;
+using namespace transfertest;
 
 namespace
 {
@@ -12,7 +14,7 @@ namespace
 // every registration change and every call under its game object's name.
 class TestBehaviour : public Behaviour
 {
-    ORVEX_OBJECT_CLASS(TestBehaviour, Behaviour, 314)
+    ORVEX_OBJECT_CLASS(TestBehaviour, Behaviour, 315)
 public:
     TestBehaviour(MemoryLabel label, ObjectCreationMode mode)
         : Behaviour(label, mode), updateNode(this), fixedNode(this), lateNode(this)
@@ -188,5 +190,44 @@ TEST_F(BehaviourTest, NodesLeaveTheirListsWhenTheirBehaviourOrManagerGoes)
     EXPECT_FALSE(registered->lateNode.IsInList());
     CreateBehaviourManagers();
     EXPECT_EQ(Pass(), Lines{}) << "an empty manager calls nothing";
+}
+
+TEST_F(BehaviourTest, TheEnabledFlagIsOneAlignedByteAfterTheComponent)
+{
+    TestBehaviour* source = NewBehaviour("Hero", 0);
+    source->SetEnabled(false);
+    const int gameObjectID = source->GetGameObject().GetInstanceID();
+    EXPECT_EQ(HexOf(WriteEntry(*source)), HexOf(ByteBuilder().Reference(gameObjectID).U8(0).U8(0).U16(0).bytes));
+    EXPECT_EQ(TreeOf(*source), (Lines{
+                                   "0 Base TestBehaviour 13 0x8000 v1",
+                                   "1 m_GameObject PPtr<GameObject> 12 0x10041 v1",
+                                   "2 m_FileID int 4 0x10041 v1",
+                                   "2 m_PathID SInt64 8 0x10041 v1",
+                                   "1 m_Enabled UInt8 1 0x4101 v1",
+                               }));
+
+    // Reading changes the flag only; the wake-up after loading registers.
+    struct Case
+    {
+        const char* name;
+        size_t (*read)(Object&, Bytes&, uint32_t);
+    };
+    for (const Case& c : {Case{"native", &ReadEntry<StreamReadTransfer>},
+                          Case{"swapped", &ReadEntry<SwappedStreamReadTransfer>}})
+    {
+        SCOPED_TRACE(c.name);
+        TestBehaviour* copy = NewBehaviour("Copy", 0);
+        Bytes disabled = ByteBuilder().U8(0).U8(0).U16(0).bytes;
+        Journal().clear();
+        EXPECT_EQ(c.read(*copy, disabled, OptionNoGameObjectLink), 4u);
+        EXPECT_FALSE(copy->GetEnabled());
+        EXPECT_TRUE(copy->IsAddedToManager());
+        copy->WakeAfterLoad(kAwakeFromLoader);
+        Bytes enabled = WriteEntry(*source, OptionNoGameObjectLink);
+        enabled[0] = 1;
+        EXPECT_EQ(c.read(*copy, enabled, OptionNoGameObjectLink), 4u);
+        copy->WakeAfterLoad(kAwakeFromLoader);
+        EXPECT_EQ(Journal(), (Lines{"remove Copy", "add Copy"}));
+    }
 }
 }

@@ -69,14 +69,6 @@ protected:
         m_Target->SetName("target");
         m_TargetID = m_Target->GetInstanceID();
     }
-    void TearDown() override
-    {
-        // Before the rest: clearing may destroy objects. A destroyed
-        // manager has left its slot.
-        if (GetGameManager(kDelayedCallManager) != nullptr)
-            DestroyOneObject(m_Manager);
-        ObjectEngineTest::TearDown();
-    }
 
     void Schedule(const char* label, float delay, int mode, float repeatRate = 0.0f,
                   DelayedCallCleanup cleanup = &Cleanup, DelayedCallback call = &Record, int objectID = 0)

@@ -3,6 +3,7 @@
 
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 using namespace objecttest;
 
@@ -88,6 +89,11 @@ TEST_F(GameManagerTest, TheTableLearnsItsClassIDsByName)
     EXPECT_EQ(GetManagerSlotClassID(-1), -1);
     for (int abstractManager : {kClassIDGameManager, kClassIDGlobalGameManager, kClassIDLevelGameManager})
         EXPECT_EQ(CreateGameManager(abstractManager), nullptr);
+
+    // The manager bases store no fields.
+    GameManager* delayedCalls = CreateGameManager(kClassIDDelayedCallManager);
+    EXPECT_EQ(transfertest::TreeOf(*delayedCalls), std::vector<std::string>{"0 Base DelayedCallManager 0 0x0 v1"});
+    EXPECT_TRUE(transfertest::WriteEntry(*delayedCalls).empty());
 }
 
 TEST_F(GameManagerTest, FindingTheLoadedManagersReportsMissingAndDuplicatedGlobalOnes)

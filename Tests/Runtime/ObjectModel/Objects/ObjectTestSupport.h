@@ -187,12 +187,14 @@ inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
 // Destroys whatever objects are left, then shuts the object model down.
 inline void StopObjectEngine()
 {
-    dynamic_array<Object*> remaining;
-    Object::FindObjectsOfType(kClassIDObject, remaining, false);
+    // By ID: destroying one object may destroy others (the delayed-call
+    // manager's clearing does).
+    dynamic_array<int> remaining;
+    Object::FindObjectIDsOfType(kClassIDObject, remaining, false);
     {
         ObjectCreationLock lock;
-        for (Object* object : remaining)
-            DestroyObjectLocked(object);
+        for (int instanceID : remaining)
+            DestroyObjectLocked(FindLiveObject(instanceID));
     }
     CallCleanupClassCallbacks();
     CleanupObjectSystem();
