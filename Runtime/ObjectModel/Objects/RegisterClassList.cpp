@@ -1,6 +1,8 @@
 // The class list: one line per engine class, in any order (the table is
 // processed in class-ID order). A class with no callbacks passes nulls.
+#include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Transforms/RectTransformStandIn.h"
 
@@ -14,6 +16,11 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(Component, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(Transform, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(EditorExtension, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(GameManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(GlobalGameManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(LevelGameManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(DelayedCallManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, nullptr, nullptr, nullptr);
 }

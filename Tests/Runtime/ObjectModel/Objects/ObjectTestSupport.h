@@ -3,7 +3,9 @@
 // test classes that stand for classes of later subsystems by their class
 // IDs. Header-only: the serialization tests use it too.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
@@ -75,13 +77,6 @@ public:
     void CheckConsistency() override { Note("check " + Describe(*this)); }
 };
 
-class GameManager : public Object
-{
-    ORVEX_ABSTRACT_OBJECT_CLASS(GameManager, Object, kClassIDGameManager)
-public:
-    GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-};
-
 class TestManager : public GameManager
 {
     ORVEX_OBJECT_CLASS(TestManager, GameManager, 312)
@@ -103,14 +98,8 @@ public:
     }
 };
 
-class Behaviour : public Component
-{
-    ORVEX_ABSTRACT_OBJECT_CLASS(Behaviour, Component, 8)
-public:
-    Behaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-};
-
-// The script behaviour as the wake queue and the forwarder see it.
+// The script behaviour as the wake queue and the forwarder see it; it joins
+// no manager.
 class ZelkorBehaviour : public Behaviour
 {
     ORVEX_OBJECT_CLASS(ZelkorBehaviour, Behaviour, 114)
@@ -120,6 +109,8 @@ public:
     {
         Note("wake script " + std::to_string(executionOrder) + " " + std::to_string(int(mode)));
     }
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
     int executionOrder = 0;
 };
 
@@ -176,7 +167,8 @@ inline std::vector<ExtraClass> StandardTestClasses()
 }
 
 // The engine's start-up order: class list, registration and derivation
-// matrix, message IDs, class initialisation, then the message table.
+// matrix, message IDs, the manager table's class IDs, class initialisation,
+// then the message table.
 inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
 {
     Journal().clear();
@@ -186,6 +178,7 @@ inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
         RegisterClassInitCallbacks(entry.classID, entry.registration, entry.initialize, nullptr, entry.cleanup);
     RegisterAllClasses();
     MessageHandler::Create();
+    InitializeManagerClassIDs();
     CallInitializeClassCallbacks();
     CallPostInitializeClassCallbacks();
     MessageHandler::BuildTable();
@@ -194,12 +187,14 @@ inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
 // Destroys whatever objects are left, then shuts the object model down.
 inline void StopObjectEngine()
 {
-    dynamic_array<Object*> remaining;
-    Object::FindObjectsOfType(kClassIDObject, remaining, false);
+    // By ID: destroying one object may destroy others (the delayed-call
+    // manager's clearing does).
+    dynamic_array<int> remaining;
+    Object::FindObjectIDsOfType(kClassIDObject, remaining, false);
     {
         ObjectCreationLock lock;
-        for (Object* object : remaining)
-            DestroyObjectLocked(object);
+        for (int instanceID : remaining)
+            DestroyObjectLocked(FindLiveObject(instanceID));
     }
     CallCleanupClassCallbacks();
     CleanupObjectSystem();

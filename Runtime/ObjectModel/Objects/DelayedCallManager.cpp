@@ -1,0 +1,233 @@
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
+#include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <iterator>
+#include <limits>
+
+namespace
+{
+constexpr size_t kNodePoolBubbleSize = 0x8000;
+
+// The queue's node type is the only block the pool serves; its size is
+// known at the first request. The pool lives until the process exits:
+// managers come and go, their nodes always return here.
+MemoryPool* NodePool(size_t nodeSize)
+{
+    static MemoryPool* pool =
+        ORVEX_NEW(kMemPoolAlloc, MemoryPool, true, "mempoolalloc", nodeSize, kNodePoolBubbleSize);
+    return pool->GetBlockSize() == nodeSize ? pool : nullptr;
+}
+
+void DestroyDelayed(Object* object, void*)
+{
+    DestroyObjectHighLevel(object, false);
+}
+
+// Passes are counted with wrap-around.
+int NextTimeStamp(int timeStamp)
+{
+    return int(uint32_t(timeStamp) + 1u);
+}
+}
+
+void* AllocateDelayedCallNode(size_t size)
+{
+    MemoryPool* pool = NodePool(size);
+    void* node = pool != nullptr ? pool->Allocate() : ORVEX_MALLOC(kMemPoolAlloc, size);
+    if (node == nullptr)
+        AbortOnContainerOutOfMemory();
+    return node;
+}
+
+void FreeDelayedCallNode(void* node, size_t size)
+{
+    if (MemoryPool* pool = NodePool(size))
+        pool->Deallocate(node);
+    else
+        ORVEX_FREE(kMemPoolAlloc, node);
+}
+
+DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_NextIterator(m_CallQueue.end()), m_TimeStamp(0)
+{
+}
+
+DelayedCallManager::~DelayedCallManager() = default;
+
+void DelayedCallManager::MainThreadCleanup()
+{
+    ClearAll();
+    Super::MainThreadCleanup();
+}
+
+void DelayedCallManager::Schedule(DelayedCallback call, int objectID, float delay, void* userData, float repeatRate,
+                                  DelayedCallCleanup cleanup, int mode)
+{
+    const TimeManager& time = GetTimeManager();
+    double base = std::numeric_limits<double>::max();
+    if ((mode & kModeFixedStep) != 0)
+        base = time.GetFixedClockTime();
+    if ((mode & kModeDynamicFrame) != 0 && time.GetFrameClockTime() < base)
+        base = time.GetFrameClockTime();
+    if ((mode & (kModeFixedStep | kModeDynamicFrame)) == 0)
+        base = time.GetCurTime();
+
+    DelayedCall record;
+    record.time = base + double(delay);
+    record.frame = (mode & kModeNotBeforeNextFrame) != 0 ? time.GetFrameCount() + 1 : -1;
+    record.repeatRate = repeatRate;
+    record.repeat = repeatRate != 0.0f;
+    record.userData = userData;
+    record.call = call;
+    record.cleanup = cleanup;
+    record.objectID = objectID;
+    record.mode = mode;
+    record.timeStamp = m_TimeStamp;
+    m_CallQueue.insert(record);
+}
+
+void DelayedCallManager::Remove(CallQueue::iterator record)
+{
+    if (m_NextIterator == record)
+        ++m_NextIterator;
+    m_CallQueue.erase(record);
+}
+
+void DelayedCallManager::Update(int modeMask)
+{
+    const TimeManager& time = GetTimeManager();
+    const double now = time.GetCurTime();
+    const int frameCount = time.GetFrameCount();
+    m_TimeStamp = NextTimeStamp(m_TimeStamp);
+
+    CallQueue::iterator position = m_CallQueue.begin();
+    while (position != m_CallQueue.end() && !(position->time > now))
+    {
+        m_NextIterator = std::next(position);
+        // A copy: the callbacks may change the queue.
+        DelayedCall record = *position;
+        if ((record.mode & modeMask) == 0 || record.timeStamp == m_TimeStamp || record.frame > frameCount)
+        {
+            position = m_NextIterator;
+            continue;
+        }
+        Object* object = FindLiveObject(record.objectID);
+        if (object == nullptr)
+        {
+            Remove(position);
+            if (record.cleanup != nullptr)
+                record.cleanup(record.userData);
+        }
+        else if (record.repeat)
+        {
+            DelayedCall again = record;
+            again.time += double(again.repeatRate);
+            if ((again.mode & kModeNotBeforeNextFrame) != 0)
+                again.frame = time.GetFrameCount() + 1;
+            m_CallQueue.insert(again);
+            Remove(position);
+            record.call(object, record.userData);
+        }
+        else
+        {
+            Remove(position);
+            record.call(object, record.userData);
+            if (record.cleanup != nullptr)
+                record.cleanup(record.userData);
+        }
+        position = m_NextIterator;
+    }
+    m_NextIterator = m_CallQueue.end();
+}
+
+// Clean-ups run once every match has left the queue, so a clean-up may
+// change the queue itself.
+template <class Predicate>
+void DelayedCallManager::CancelMatching(Predicate matches)
+{
+    dynamic_array<DelayedCall> removed(kMemTempAlloc);
+    for (CallQueue::iterator position = m_CallQueue.begin(); position != m_CallQueue.end();)
+    {
+        CallQueue::iterator next = std::next(position);
+        if (matches(*position))
+        {
+            removed.push_back(*position);
+            Remove(position);
+        }
+        position = next;
+    }
+    for (const DelayedCall& record : removed)
+    {
+        if (record.cleanup != nullptr)
+            record.cleanup(record.userData);
+    }
+}
+
+void DelayedCallManager::CancelCallDelayed(int objectID, DelayedCallback call, DelayedCallMatch match,
+                                           void* matchData)
+{
+    CancelMatching([&](const DelayedCall& record) {
+        return record.objectID == objectID && record.call == call &&
+               (match == nullptr || match(record.userData, matchData));
+    });
+}
+
+void DelayedCallManager::CancelCallDelayed2(int objectID, DelayedCallback call1, DelayedCallback call2)
+{
+    CancelMatching([&](const DelayedCall& record) {
+        return record.objectID == objectID && (record.call == call1 || record.call == call2);
+    });
+}
+
+bool DelayedCallManager::HasDelayedCall(int objectID, DelayedCallback call, DelayedCallMatch match,
+                                        void* matchData) const
+{
+    for (const DelayedCall& record : m_CallQueue)
+    {
+        if (record.objectID == objectID && record.call == call &&
+            (match == nullptr || match(record.userData, matchData)))
+            return true;
+    }
+    return false;
+}
+
+// The queue is taken out first, so the calls may schedule or cancel freely;
+// what they schedule meanwhile is dropped with its clean-up only.
+void DelayedCallManager::ClearAll()
+{
+    bool makeCalls = true;
+    while (!m_CallQueue.empty())
+    {
+        CallQueue clearing;
+        clearing.swap(m_CallQueue);
+        m_NextIterator = m_CallQueue.end();
+        for (const DelayedCall& record : clearing)
+        {
+            if (makeCalls && (record.mode & kModeRunOnClear) != 0)
+            {
+                if (Object* object = FindLiveObject(record.objectID))
+                    record.call(object, record.userData);
+            }
+            if (record.cleanup != nullptr)
+                record.cleanup(record.userData);
+        }
+        makeCalls = false;
+    }
+    m_NextIterator = m_CallQueue.end();
+}
+
+DelayedCallManager& GetDelayedCallManager()
+{
+    return *static_cast<DelayedCallManager*>(GetGameManager(kDelayedCallManager));
+}
+
+void DestroyObjectDelayed(Object* object, float delay)
+{
+    GetDelayedCallManager().Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
+                                     0.0f, nullptr, kModeFixedStep | kModeDynamicFrame | kModeRunOnClear);
+}

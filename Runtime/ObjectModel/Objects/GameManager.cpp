@@ -1,0 +1,243 @@
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kSlotClassNames[kManagerCount] = {
+    "PlayerSettings",
+    "InputManager",
+    "TagManager",
+    "AudioManager",
+    "ScriptMapper",
+    "ZelkorManager",
+    "GraphicsSettings",
+    "TimeManager",
+    "DelayedCallManager",
+    "PhysicsManager",
+    "BuildSettings",
+    "QualitySettings",
+    "ResourceManager",
+    "NetworkManager",
+    "MasterServerInterface",
+    "NavMeshAreas",
+    "Physics2DSettings",
+    "OrvexAdsSettings",
+    "RuntimeInitializeOnLoadManager",
+    "CloudWebServicesManager",
+    "OrvexAnalyticsManager",
+    "SceneSettings",
+    "RenderSettings",
+    "LightmapSettings",
+    "NavMeshSettings",
+};
+
+struct ManagerTable
+{
+    GameManager* managers[kManagerCount];
+    int classIDs[kManagerCount];
+};
+
+constexpr ManagerTable MakeEmptyTable()
+{
+    ManagerTable table{};
+    for (int& classID : table.classIDs)
+        classID = -1;
+    return table;
+}
+
+ManagerTable s_ManagerTable = MakeEmptyTable();
+
+bool IsSlot(int slot)
+{
+    return slot >= 0 && slot < kManagerCount;
+}
+
+// The order in which the preloaded slots are filled and reported.
+constexpr int kPreloadedSlots[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
+                                   kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
+}
+
+void GameManager::MainThreadCleanup()
+{
+    for (GameManager*& slot : s_ManagerTable.managers)
+    {
+        if (slot == this)
+            slot = nullptr;
+    }
+}
+
+const char* GetManagerSlotClassName(int slot)
+{
+    return IsSlot(slot) ? kSlotClassNames[slot] : "";
+}
+
+int GetManagerSlotClassID(int slot)
+{
+    return IsSlot(slot) ? s_ManagerTable.classIDs[slot] : -1;
+}
+
+void InitializeManagerClassIDs()
+{
+    for (int& classID : s_ManagerTable.classIDs)
+        classID = -1;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        s_ManagerTable.classIDs[slot] = Object::StringToClassID(kSlotClassNames[slot]);
+}
+
+GameManager* GetGameManager(int slot)
+{
+    return IsSlot(slot) ? s_ManagerTable.managers[slot] : nullptr;
+}
+
+GameManager* GetGameManagerIfExists(int slot)
+{
+    return GetGameManager(slot);
+}
+
+bool HasGameManager(int slot)
+{
+    return GetGameManager(slot) != nullptr;
+}
+
+void SetGameManager(int slot, GameManager* manager)
+{
+    if (IsSlot(slot))
+        s_ManagerTable.managers[slot] = manager;
+}
+
+Object* FindManagerInList(const ManagerList& managers, int classID)
+{
+    const ManagerListEntry* found =
+        std::lower_bound(managers.begin(), managers.end(), classID,
+                         [](const ManagerListEntry& entry, int wanted) { return entry.classID < wanted; });
+    if (found == managers.end() || found->classID != classID)
+        return nullptr;
+    Object* object = InstanceIDToObject(found->instanceID);
+    if (object == nullptr || Object::FindClassRecord(object->GetClassID()) == nullptr)
+        return nullptr;
+    return object;
+}
+
+std::string PreloadGlobalManagers(const ManagerList& managers)
+{
+    for (int position = 0; position < int(std::size(kPreloadedSlots)); ++position)
+    {
+        const int slot = kPreloadedSlots[position];
+        const int classID = s_ManagerTable.classIDs[slot];
+        Object* found = FindManagerInList(managers, classID);
+        // Only managers of the slot's class enter it, so the typed getters
+        // never see another object.
+        const bool fits = found != nullptr && found->IsDerivedFromClass(classID) &&
+                          found->IsDerivedFromClass(kClassIDGameManager);
+        s_ManagerTable.managers[slot] = fits ? static_cast<GameManager*>(found) : nullptr;
+        if (!fits)
+            return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
+    }
+    return std::string();
+}
+
+std::string FindLoadedGlobalManagers(uint32_t slotMask)
+{
+    dynamic_array<Object*> live;
+    Object::FindObjectsOfType(kClassIDGameManager, live, false);
+    std::string error;
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if ((slotMask & (1u << slot)) == 0)
+            continue;
+        GameManager*& entry = s_ManagerTable.managers[slot];
+        entry = nullptr;
+        const int classID = s_ManagerTable.classIDs[slot];
+        if (classID == -1)
+            continue;
+        Object* match = nullptr;
+        int count = 0;
+        for (Object* object : live)
+        {
+            if (object->IsDerivedFromClass(classID))
+            {
+                match = object;
+                ++count;
+            }
+        }
+        if (count == 1)
+            entry = static_cast<GameManager*>(match);
+        else if (slot < kGlobalManagerCount)
+            error += (count == 0 ? " Missing " : " Too many instances of ") + std::string(kSlotClassNames[slot]);
+    }
+    return error;
+}
+
+GameManager* CreateGameManager(int classID)
+{
+    Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectInsertLocked);
+    if (object == nullptr)
+        return nullptr;
+    if (!object->IsDerivedFromClass(kClassIDGameManager))
+    {
+        DestroyOneObject(object);
+        return nullptr;
+    }
+    object->Reset();
+    object->WakeAfterLoad(kAwakeMadeInCode);
+    object->SetName(object->GetClassName());
+    return static_cast<GameManager*>(object);
+}
+
+void CollectLevelManagerIDs(dynamic_array<int>& instanceIDs)
+{
+    for (GameManager* manager : s_ManagerTable.managers)
+    {
+        if (manager != nullptr && manager->IsDerivedFromClass(kClassIDLevelGameManager))
+            instanceIDs.push_back(manager->GetInstanceID());
+    }
+}
+
+void DestroyLevelManagers()
+{
+    dynamic_array<int> instanceIDs;
+    CollectLevelManagerIDs(instanceIDs);
+    for (int instanceID : instanceIDs)
+    {
+        if (Object* manager = FindLiveObject(instanceID))
+            DestroyObjectHighLevel(manager);
+    }
+}
+
+void LoadLevelManagers(WakeAfterLoadQueue& queue)
+{
+    queue.SortAndWake(WakeAfterLoadQueue::kManagerQueue, kAwakeFromLoader);
+    queue.ClearQueue(WakeAfterLoadQueue::kManagerQueue);
+
+    dynamic_array<Object*> live;
+    Object::FindObjectsOfType(kClassIDGameManager, live, true);
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        GameManager*& entry = s_ManagerTable.managers[slot];
+        const int classID = s_ManagerTable.classIDs[slot];
+        if (classID == -1)
+        {
+            entry = nullptr;
+            continue;
+        }
+        // Exact classes here; the lowest instance ID is kept of duplicates.
+        Object* kept = nullptr;
+        int count = 0;
+        for (Object* object : live)
+        {
+            if (object->GetClassID() == classID && count++ == 0)
+                kept = object;
+        }
+        if (count > 1)
+            LogMessage(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str(), 0, "", 0,
+                       1);
+        entry = kept != nullptr ? static_cast<GameManager*>(kept) : CreateGameManager(classID);
+    }
+}

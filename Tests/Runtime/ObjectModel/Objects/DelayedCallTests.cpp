@@ -1,0 +1,311 @@
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+
+using namespace objecttest;
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+constexpr int kUnknownID = 12345;
+
+// The pass that is running, as "<pass> <frame>".
+std::string s_Pass;
+// What FollowUp schedules: its mode and delay.
+int s_FollowUpMode = 0;
+float s_FollowUpDelay = 0.0f;
+int s_PollsLeft = 0;
+
+const char* Label(void* userData)
+{
+    return static_cast<const char*>(userData);
+}
+
+void* UserData(const char* label)
+{
+    return const_cast<char*>(label);
+}
+
+void Record(Object*, void* userData)
+{
+    Note(s_Pass + " " + Label(userData));
+}
+
+void RecordOther(Object*, void* userData)
+{
+    Note(s_Pass + " other " + Label(userData));
+}
+
+void Cleanup(void* userData)
+{
+    Note("cleanup " + std::string(Label(userData)));
+}
+
+bool SameLabel(void* userData, void* matchData)
+{
+    return std::string(Label(userData)) == Label(matchData);
+}
+
+void FollowUp(Object* object, void* userData)
+{
+    Record(object, userData);
+    GetDelayedCallManager().Schedule(&Record, object->GetInstanceID(), s_FollowUpDelay, UserData("follow-up"), 0.0f,
+                                     nullptr, s_FollowUpMode);
+}
+
+class DelayedCallTest : public ObjectEngineTest
+{
+protected:
+    void SetUp() override
+    {
+        ObjectEngineTest::SetUp();
+        GetTimeManager().ResetTime();
+        s_Pass = "outside";
+        m_Manager = static_cast<DelayedCallManager*>(CreateGameManager(kClassIDDelayedCallManager));
+        SetGameManager(kDelayedCallManager, m_Manager);
+        m_Target = NewObject<TestAsset>();
+        m_Target->SetName("target");
+        m_TargetID = m_Target->GetInstanceID();
+    }
+
+    void Schedule(const char* label, float delay, int mode, float repeatRate = 0.0f,
+                  DelayedCallCleanup cleanup = &Cleanup, DelayedCallback call = &Record, int objectID = 0)
+    {
+        m_Manager->Schedule(call, objectID != 0 ? objectID : m_TargetID, delay, UserData(label), repeatRate, cleanup,
+                            mode);
+    }
+
+    void RunPass(const char* name, int mask)
+    {
+        s_Pass = std::string(name) + " " + std::to_string(GetTimeManager().GetFrameCount());
+        m_Manager->Update(mask);
+        s_Pass = "outside";
+    }
+
+    // One frame in the player loop's order with one fixed step; both clocks
+    // end at frameTime.
+    void Frame(double frameTime)
+    {
+        TimeManager& time = GetTimeManager();
+        time.SetFrameCount(time.GetFrameCount() + 1);
+        time.SetFrameClockTime(frameTime);
+        RunPass("start", kModeFrameStart);
+        time.SetFixedClockTime(frameTime);
+        time.SetInFixedStep(true);
+        RunPass("fixed", kModeFixedStep);
+        time.SetInFixedStep(false);
+        RunPass("update", kModeDynamicFrame);
+        RunPass("late", kModeDynamicFrame);
+        RunPass("end", kModeEndOfFrame);
+    }
+
+    DelayedCallManager* m_Manager = nullptr;
+    TestAsset* m_Target = nullptr;
+    int m_TargetID = 0;
+};
+
+TEST_F(DelayedCallTest, ACallScheduledDuringAPassWaitsForALaterPass)
+{
+    struct Case
+    {
+        int followUpMode;
+        const char* runsIn;
+    };
+    for (const Case& c : {Case{kModeDynamicFrame, "late 1 follow-up"},
+                          Case{kModeDynamicFrame | kModeNotBeforeNextFrame, "update 2 follow-up"},
+                          Case{kModeFixedStep, "fixed 2 follow-up"}})
+    {
+        GetTimeManager().ResetTime();
+        s_FollowUpMode = c.followUpMode;
+        s_FollowUpDelay = 0.0f;
+        Schedule("first", 0.0f, kModeDynamicFrame, 0.0f, nullptr, &FollowUp);
+        Journal().clear();
+        Frame(0.0);
+        Frame(0.0);
+        Frame(0.0);
+        EXPECT_EQ(Journal(), (Lines{"update 1 first", c.runsIn})) << c.followUpMode;
+    }
+}
+
+TEST_F(DelayedCallTest, EndOfFrameCallsRunOnlyInTheEndOfFramePass)
+{
+    Schedule("now", -1.0f, kModeEndOfFrame);
+    Schedule("later", 0.3f, kModeEndOfFrame);
+    Frame(0.2);
+    Frame(0.4);
+    Frame(0.6);
+    EXPECT_EQ(Journal(), (Lines{"end 1 now", "cleanup now", "end 2 later", "cleanup later"}));
+}
+
+TEST_F(DelayedCallTest, DueCallsRunInTimeOrderAndEqualTimesInSchedulingOrder)
+{
+    Schedule("last", 0.5f, kModeFixedStep | kModeDynamicFrame, 0.0f, nullptr);
+    Schedule("first", 0.1f, kModeFixedStep | kModeDynamicFrame, 0.0f, nullptr);
+    Schedule("second", 0.1f, kModeFixedStep | kModeDynamicFrame, 0.0f, nullptr);
+    Schedule("not yet", 2.0f, kModeFixedStep | kModeDynamicFrame, 0.0f, nullptr);
+    Frame(1.0);
+    EXPECT_EQ(Journal(), (Lines{"fixed 1 first", "fixed 1 second", "fixed 1 last"}));
+}
+
+TEST_F(DelayedCallTest, TheModeChoosesTheClockThatTheDelayCountsFrom)
+{
+    struct Case
+    {
+        int mode;
+        double fixedClock;
+        double frameClock;
+        bool inFixedStep;
+        double due;
+    };
+    const Case cases[] = {
+        {kModeFixedStep, 1.0, 2.0, false, 1.5},
+        {kModeDynamicFrame, 1.0, 2.0, true, 2.5},
+        {kModeFixedStep | kModeDynamicFrame, 1.0, 2.0, false, 1.5},
+        {kModeFixedStep | kModeDynamicFrame, 3.0, 2.0, false, 2.5},
+        {kModeFrameStart, 1.0, 2.0, true, 1.5},
+        {kModeFrameStart, 1.0, 2.0, false, 2.5},
+    };
+    TimeManager& time = GetTimeManager();
+    for (const Case& c : cases)
+    {
+        time.SetFixedClockTime(c.fixedClock);
+        time.SetFrameClockTime(c.frameClock);
+        time.SetInFixedStep(c.inFixedStep);
+        Schedule("due", 0.5f, c.mode, 0.0f, nullptr);
+        time.SetInFixedStep(false);
+        Journal().clear();
+        time.SetFrameClockTime(c.due - 0.001);
+        RunPass("before", 0x7F);
+        time.SetFrameClockTime(c.due);
+        RunPass("at", 0x7F);
+        EXPECT_EQ(Journal(), (Lines{"at 0 due"})) << c.mode << " " << c.fixedClock << " " << c.inFixedStep;
+    }
+}
+
+TEST_F(DelayedCallTest, AGoneObjectsCallIsDroppedAndItsCleanupRunsOnceWhenDue)
+{
+    TestAsset* victim = NewObject<TestAsset>();
+    Schedule("victim", 1.0f, kModeDynamicFrame, 0.0f, &Cleanup, &Record, victim->GetInstanceID());
+    Schedule("target", 1.0f, kModeDynamicFrame);
+    DestroyOneObject(victim);
+    Frame(0.5);
+    EXPECT_TRUE(Journal().empty());
+    Frame(1.0);
+    Frame(2.0);
+    EXPECT_EQ(Journal(), (Lines{"cleanup victim", "update 2 target", "cleanup target"}));
+}
+
+TEST_F(DelayedCallTest, CancellingAndQueryingWithAndWithoutAMatch)
+{
+    Schedule("tick", 0.0f, kModeDynamicFrame, 0.1f);
+    Schedule("a", 5.0f, kModeDynamicFrame);
+    Schedule("b", 5.0f, kModeDynamicFrame);
+    Schedule("other", 5.0f, kModeDynamicFrame, 0.0f, &Cleanup, &RecordOther);
+    EXPECT_TRUE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("b")));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("c")));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(kUnknownID, &Record, nullptr, nullptr));
+
+    Frame(0.0);
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, &SameLabel, UserData("tick"));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("tick")));
+    Frame(1.0);
+    EXPECT_EQ(Journal(), (Lines{"update 1 tick", "cleanup tick"})) << "a repeating call stops, cleaned up once";
+
+    Journal().clear();
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, &SameLabel, UserData("b"));
+    m_Manager->CancelCallDelayed(m_TargetID, &Record, &SameLabel, UserData("b"));
+    EXPECT_EQ(Journal(), (Lines{"cleanup b"}));
+    EXPECT_TRUE(m_Manager->HasDelayedCall(m_TargetID, &Record, nullptr, nullptr));
+    m_Manager->CancelCallDelayed2(kUnknownID, &Record, &RecordOther);
+    m_Manager->CancelCallDelayed2(m_TargetID, &Record, &RecordOther);
+    EXPECT_EQ(Journal(), (Lines{"cleanup b", "cleanup a", "cleanup other"}));
+    EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, nullptr, nullptr));
+}
+
+TEST_F(DelayedCallTest, ARepeatingCallRunsOncePerPassAndCatchesUp)
+{
+    Schedule("tick", 0.0f, kModeDynamicFrame, 0.25f, nullptr);
+    GetTimeManager().SetFrameClockTime(1.0);
+    for (int pass = 0; pass < 6; ++pass)
+        RunPass("pass", kModeDynamicFrame);
+    // Due at 0, 0.25, 0.5, 0.75 and 1.0: five passes, then it waits.
+    EXPECT_EQ(Journal().size(), 5u);
+}
+
+void Poll(Object* object, void* userData)
+{
+    Record(object, userData);
+    if (--s_PollsLeft == 0)
+        GetDelayedCallManager().CancelCallDelayed(object->GetInstanceID(), &Poll, nullptr, nullptr);
+}
+
+TEST_F(DelayedCallTest, ANegativeRepeatRatePollsOncePerPassUntilItCancelsItself)
+{
+    s_PollsLeft = 3;
+    Schedule("poll", 0.0f, kModeDynamicFrame, -1.0f, &Cleanup, &Poll);
+    for (int frame = 1; frame <= 4; ++frame)
+        Frame(0.0);
+    EXPECT_EQ(Journal(), (Lines{"update 1 poll", "late 1 poll", "update 2 poll", "cleanup poll"}));
+}
+
+void CancelB(Object* object, void* userData)
+{
+    Record(object, userData);
+    GetDelayedCallManager().CancelCallDelayed(object->GetInstanceID(), &Record, &SameLabel, UserData("b"));
+}
+
+TEST_F(DelayedCallTest, ACallMayCancelTheCallThatComesNext)
+{
+    Schedule("a", 0.0f, kModeDynamicFrame, 0.0f, nullptr, &CancelB);
+    Schedule("b", 0.0f, kModeDynamicFrame);
+    Schedule("c", 0.0f, kModeDynamicFrame);
+    RunPass("pass", kModeDynamicFrame);
+    EXPECT_EQ(Journal(), (Lines{"pass 0 a", "cleanup b", "pass 0 c", "cleanup c"}));
+}
+
+TEST_F(DelayedCallTest, DelayedDestructionRunsInFixedAndFramePassesAndOnClear)
+{
+    struct Case
+    {
+        int mask;
+        bool destroyed;
+    };
+    for (const Case& c : {Case{kModeFrameStart, false}, Case{kModeSceneLoaded, false}, Case{kModeEndOfFrame, false},
+                          Case{kModeFixedStep, true}, Case{kModeDynamicFrame, true}})
+    {
+        const int victim = NewObject<TestAsset>()->GetInstanceID();
+        DestroyObjectDelayed(InstanceIDToObject(victim), 0.0f);
+        RunPass("pass", c.mask);
+        EXPECT_EQ(FindLiveObject(victim) == nullptr, c.destroyed) << c.mask;
+        DestroyObjectByID(victim);
+    }
+    DestroyObjectDelayed(nullptr, 0.0f);
+    RunPass("pass", kModeDynamicFrame);
+
+    const int victim = NewObject<TestAsset>()->GetInstanceID();
+    DestroyObjectDelayed(InstanceIDToObject(victim), 100.0f);
+    m_Manager->ClearAll();
+    EXPECT_EQ(FindLiveObject(victim), nullptr) << "mode 64: made on clear";
+}
+
+void ScheduleWhileClearing(Object* object, void* userData)
+{
+    Note("clear " + std::string(Label(userData)));
+    GetDelayedCallManager().Schedule(&Record, object->GetInstanceID(), 0.0f, UserData("late"), 0.0f, &Cleanup,
+                                     kModeRunOnClear);
+}
+
+TEST_F(DelayedCallTest, ClearingCallsRunOnClearCallsOfLiveObjectsAndEveryCleanup)
+{
+    TestAsset* gone = NewObject<TestAsset>();
+    Schedule("kept", 1.0f, kModeDynamicFrame | kModeRunOnClear, 0.0f, &Cleanup, &ScheduleWhileClearing);
+    Schedule("plain", 2.0f, kModeDynamicFrame);
+    Schedule("orphan", 3.0f, kModeRunOnClear, 0.0f, &Cleanup, &Record, gone->GetInstanceID());
+    DestroyOneObject(gone);
+    DestroyOneObject(m_Manager);
+    EXPECT_EQ(GetGameManagerIfExists(kDelayedCallManager), nullptr);
+    EXPECT_EQ(Journal(), (Lines{"clear kept", "cleanup kept", "cleanup plain", "cleanup orphan", "cleanup late"}));
+}
+}
