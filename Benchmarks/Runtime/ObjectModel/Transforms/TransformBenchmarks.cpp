@@ -9,8 +9,10 @@
 //               parent-first order, each multiplied once by its parent's
 //               world matrix, then the leaves' positions read, per leaf.
 // walk_vs_flat and matrix_vs_flat are the time ratios (1 would be the limit).
-#include "Benchmarks/Runtime/ObjectModel/ObjectEngineStart.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 
 #include <benchmark/benchmark.h>
@@ -54,9 +56,15 @@ struct Hierarchy
     std::vector<Matrix4x4f> locals;
     std::vector<Matrix4x4f> worlds;
 
+    // The object model lives as long as the hierarchy, so every run (and
+    // every other benchmark of the program) starts from a clean engine.
     Hierarchy()
     {
-        StartObjectEngineForBenchmarks();
+        InitializeObjectSystem();
+        RegisterClassList();
+        RegisterAllClasses();
+        MessageHandler::Create();
+        CallInitializeClassCallbacks();
 
         // Level sizes grow geometrically from one root to 10,000 nodes.
         int sizes[kLevels];
@@ -104,18 +112,21 @@ struct Hierarchy
         }
         worlds.resize(kNodes);
     }
+    ~Hierarchy()
+    {
+        for (Transform* t : nodes)
+            DestroyOneObject(t);
+        CallCleanupClassCallbacks();
+        CleanupObjectSystem();
+    }
+    Hierarchy(const Hierarchy&) = delete;
+    Hierarchy& operator=(const Hierarchy&) = delete;
 };
-
-Hierarchy& GetHierarchy()
-{
-    static Hierarchy hierarchy;
-    return hierarchy;
-}
 
 void Transforms_SetLocalPositionsAndReadLeaves(benchmark::State& state)
 {
     using Clock = std::chrono::steady_clock;
-    Hierarchy& h = GetHierarchy();
+    Hierarchy h;
     double setNs = 0.0, walkNs = 0.0, matrixNs = 0.0, flatNs = 0.0;
     int flip = 0;
     auto elapsed = [](Clock::time_point start) {
