@@ -6,7 +6,6 @@
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
-#include <cmath>
 #include <ostream>
 
 inline void PrintTo(const Vector2f& v, std::ostream* out)
@@ -103,11 +102,9 @@ protected:
     }
 };
 
-inline ::testing::AssertionResult RectIs(const Rectf& expected, const Rectf& actual, float tolerance = 0.0f)
+inline ::testing::AssertionResult RectIs(const Rectf& expected, const Rectf& actual)
 {
-    auto near = [tolerance](float a, float b) { return std::fabs(a - b) <= tolerance; };
-    if (near(expected.x, actual.x) && near(expected.y, actual.y) && near(expected.width, actual.width) &&
-        near(expected.height, actual.height))
+    if (expected == actual)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.width << ", "
                                          << actual.height << ") is not (" << expected.x << ", " << expected.y << ", "
