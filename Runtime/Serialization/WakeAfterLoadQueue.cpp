@@ -2,7 +2,7 @@
 
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
-#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 
 #include <algorithm>

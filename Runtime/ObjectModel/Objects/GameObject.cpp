@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include <utility>

@@ -6,7 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
-#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ void DestroyGameObjectTree(GameObject& gameObject)
         while (transform->GetChildrenCount() != 0)
         {
             Transform* child = transform->GetChild(transform->GetChildrenCount() - 1);
-            child->RemoveFromParent();
+            child->RemoveFromParent(0);
             if (GameObject* childObject = child->GetGameObjectPtr())
                 DestroyGameObjectTree(*childObject);
         }
@@ -89,7 +89,7 @@ void DestroyObjectHighLevel(Object* object, bool immediate)
         }
         gameObject.Deactivate(kDeactivateDestroyingGameObject);
         if (Transform* transform = gameObject.GetTransform())
-            transform->RemoveFromParent();
+            transform->RemoveFromParent(1);
         DestroyGameObjectTree(gameObject);
         return;
     }

@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
-#include "Runtime/ObjectModel/Objects/TransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/RectTransformStandIn.h"
 
 #define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
     RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \

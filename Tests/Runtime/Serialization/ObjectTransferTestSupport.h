@@ -3,12 +3,15 @@
 // its own, the fixture that registers it, byte builders in either byte
 // order and type-tree listings.
 #include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace transfertest
@@ -59,6 +62,20 @@ protected:
         GetPersistentManager()->SetStoredObjectLoader(nullptr, nullptr);
         StopObjectEngine();
     }
+};
+
+// Answers from a table (other IDs stay) and writes down what it was asked.
+class TableRemapper : public GenerateIDFunctor
+{
+public:
+    int TranslateID(int instanceID, TransferMetaFlags metaFlags) override
+    {
+        calls.emplace_back(instanceID, metaFlags);
+        auto found = table.find(instanceID);
+        return found != table.end() ? found->second : instanceID;
+    }
+    std::map<int, int> table;
+    std::vector<std::pair<int, uint32_t>> calls;
 };
 
 // Stream bytes built by hand, little- or big-endian; text is padded to 4

@@ -388,8 +388,8 @@ TEST_F(ObjectTransfer, EntryPointsComeWithTheClassMacro)
     EXPECT_EQ(TreeOf(object)[0], "0 Base TestHolder -1 0x8000 v1");
 
     SampleGameObject sample;
-    Object& transform = *sample.transform;
-    EXPECT_EQ(TreeOf(transform)[0], "0 Base Transform 12 0x0 v1");
-    EXPECT_EQ(HexOf(WriteEntry(transform)), HexOf(ByteBuilder().Reference(sample.gameObject->GetInstanceID()).bytes));
+    Object& probe = *sample.probe;
+    EXPECT_EQ(TreeOf(probe)[0], "0 Base Probe 12 0x0 v1");
+    EXPECT_EQ(HexOf(WriteEntry(probe)), HexOf(ByteBuilder().Reference(sample.gameObject->GetInstanceID()).bytes));
 }
 } // namespace

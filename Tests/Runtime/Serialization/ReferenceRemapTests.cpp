@@ -15,20 +15,6 @@ namespace
 using ReferenceRemap = ObjectTransferTest;
 using IDCollection = ObjectTransferTest;
 
-// Answers from a table (other IDs stay) and writes down what it was asked.
-class TableRemapper : public GenerateIDFunctor
-{
-public:
-    int TranslateID(int instanceID, TransferMetaFlags metaFlags) override
-    {
-        calls.emplace_back(instanceID, metaFlags);
-        auto found = table.find(instanceID);
-        return found != table.end() ? found->second : instanceID;
-    }
-    std::map<int, int> table;
-    std::vector<std::pair<int, uint32_t>> calls;
-};
-
 // Runs the object's remap entry point; the flag stack must be back at its
 // single entry afterwards.
 void Remap(Object& object, GenerateIDFunctor& functor, bool writeBack, uint32_t options = 0)

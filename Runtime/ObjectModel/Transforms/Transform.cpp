@@ -1,0 +1,611 @@
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Containers/EngineString.h"
+#include "Runtime/ObjectModel/Maths/Matrix3x3.h"
+#include "Runtime/ObjectModel/Maths/Rotation.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transforms/TransformMaths.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr float kScaleKindTolerance = 1e-4f;
+// Squared distance under which a deferred write is no change (1e-5 squared).
+constexpr float kDeferredEpsilonSquared = 1e-10f;
+constexpr int kMaxFindDepth = 2000;
+constexpr float kDegreesToRadians = 0.0174533f;
+
+// One counter for all lookups: relative and absolute lookups recurse into
+// each other.
+int s_FindDepth = 0;
+
+struct FindDepthScope
+{
+    FindDepthScope() { ++s_FindDepth; }
+    ~FindDepthScope() { --s_FindDepth; }
+    FindDepthScope(const FindDepthScope&) = delete;
+    FindDepthScope& operator=(const FindDepthScope&) = delete;
+};
+
+// Unordered comparisons (NaN) count as a difference.
+bool Differs(float a, float b)
+{
+    return !(std::fabs(a - b) <= kScaleKindTolerance);
+}
+
+bool NameEquals(const GameObject& gameObject, const char* name, size_t length)
+{
+    const char* own = gameObject.GetName();
+    return std::strlen(own) == length && std::memcmp(own, name, length) == 0;
+}
+
+float SquaredDistance(const Vector3f& a, const Vector3f& b)
+{
+    return SqrMagnitude(a - b);
+}
+
+float SquaredDistance(const Quaternionf& a, const Quaternionf& b)
+{
+    const Quaternionf d(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w);
+    return Dot(d, d);
+}
+
+// Infinite and NaN values (all exponent bits set) become 0.
+void ZeroNonFinite(float* values, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof(bits));
+        if ((bits & 0x7F800000u) == 0x7F800000u)
+            values[i] = 0.0f;
+    }
+}
+
+void SendToGameObject(Transform* transform, const MessageIdentifier& message)
+{
+    if (transform != nullptr)
+    {
+        if (GameObject* gameObject = transform->GetGameObjectPtr())
+            gameObject->SendMessageToComponents(message);
+    }
+}
+}
+
+Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
+    : Component(label, mode),
+      m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
+      m_LocalPosition(0.0f, 0.0f, 0.0f),
+      m_LocalScale(1.0f, 1.0f, 1.0f),
+      m_WantsChangeMessage(false),
+      m_CachedScaleKind(kNoScaleTransform),
+      m_HasCachedMatrix(false),
+      m_HasChanged(true),
+      m_PendingChanges(kPositionRotationScaleChanged),
+      m_ScaleKind(kNoScaleTransform),
+      m_Children(label),
+      m_Father(nullptr)
+{
+}
+
+Transform::~Transform() = default;
+
+void Transform::WakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Component::WakeAfterLoad(mode);
+    if (mode != kAwakeMadeInCode)
+        return;
+    InvalidateWorldCache();
+    UpdateScaleKind();
+    NotifyChanged(kRecomputedChange | kPositionRotationScaleChanged);
+}
+
+void Transform::Reset()
+{
+    Component::Reset();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f(1.0f, 1.0f, 1.0f);
+    UpdateScaleKind();
+    m_HasCachedMatrix = false;
+    m_HasChanged = true;
+    if (GetGameObjectPtr() != nullptr)
+        NotifyChanged(kPositionRotationScaleChanged);
+}
+
+uint32_t Transform::GetSupportedMessages()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? uint32_t(kSupportsTransformChanged) : 0u;
+}
+
+void Transform::SupportedMessagesDidChange(uint32_t mask)
+{
+    m_WantsChangeMessage = (mask & kSupportsTransformChanged) != 0;
+}
+
+void Transform::CheckConsistency()
+{
+    Component::CheckConsistency();
+    ZeroNonFinite(m_LocalRotation.GetPtr(), 4);
+    ZeroNonFinite(m_LocalPosition.GetPtr(), 3);
+    ZeroNonFinite(m_LocalScale.GetPtr(), 3);
+    m_LocalRotation = NormalizeRotation(m_LocalRotation);
+
+    if (m_Father != nullptr && m_Father->FindChildSlot(this) == m_Father->m_Children.end())
+        m_Father->m_Children.push_back(this);
+
+    for (uint32_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            LogMessage("CheckConsistency: Transform child can't be loaded", 0, "", 0, 1, this);
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            LogMessage("CheckConsistency: Transform child has another parent", 0, "", 0, 1, child);
+            continue;
+        }
+        bool removed = false;
+        for (uint32_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j] == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removed = true;
+            }
+            else
+            {
+                ++j;
+            }
+        }
+        if (removed)
+            LogMessage("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
+                       "links from parent",
+                       0, "", 0, 1, child);
+        ++i;
+    }
+}
+
+// Hierarchy.
+
+Transform** Transform::FindChildSlot(Transform* child)
+{
+    for (Transform*& slot : m_Children)
+    {
+        if (slot == child)
+            return &slot;
+    }
+    return m_Children.end();
+}
+
+void Transform::EraseChild(Transform* child)
+{
+    Transform** slot = FindChildSlot(child);
+    if (slot != m_Children.end())
+        m_Children.erase(slot);
+}
+
+Transform* Transform::GetRoot()
+{
+    Transform* t = this;
+    while (t->m_Father != nullptr)
+        t = t->m_Father;
+    return t;
+}
+
+bool Transform::IsChildOf(const Transform* other) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+    {
+        if (t == other)
+            return true;
+    }
+    return false;
+}
+
+int Transform::GetAncestorCount() const
+{
+    int count = 0;
+    for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
+        ++count;
+    return count;
+}
+
+int Transform::GetSiblingIndex() const
+{
+    if (m_Father == nullptr)
+        return 0;
+    for (uint32_t i = 0; i < m_Father->m_Children.size(); ++i)
+    {
+        if (m_Father->m_Children[i] == this)
+            return int(i);
+    }
+    return -1;
+}
+
+bool Transform::SetParent(Transform* newParent, int options)
+{
+    if (newParent == m_Father)
+        return true;
+    GameObject* gameObject = GetGameObjectPtr();
+    GameObject* newParentObject = newParent != nullptr ? newParent->GetGameObjectPtr() : nullptr;
+    if ((gameObject != nullptr && gameObject->IsDestroying()) ||
+        (newParentObject != nullptr && newParentObject->IsDestroying()))
+        return false;
+    GameObject* oldParentObject = m_Father != nullptr ? m_Father->GetGameObjectPtr() : nullptr;
+    if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
+        (newParentObject != nullptr && newParentObject->IsActivating()))
+    {
+        LogMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", 0, 1,
+                   this);
+        return false;
+    }
+    if (newParent != nullptr && newParent->IsChildOf(this))
+        return false;
+
+    const bool sendMessages = (options & kDisableTransformMessages) == 0;
+    const bool keepWorldPose = sendMessages && (options & kWorldPositionStays) != 0;
+    if (sendMessages)
+        NotifyBeforeParentChange();
+
+    Vector3f worldPosition;
+    Quaternionf worldRotation;
+    Matrix3x3f worldRotationAndScale;
+    if (keepWorldPose)
+    {
+        GetPositionAndRotation(worldPosition, worldRotation);
+        GetWorldRotationAndScale(worldRotationAndScale);
+    }
+    // A RectTransform also keeps its rectangle and world position here
+    // (and is re-fitted below) once the canvas layout exists.
+
+    Transform* oldFather = m_Father;
+    if (oldFather != nullptr)
+        oldFather->EraseChild(this);
+    if (newParent != nullptr)
+        newParent->m_Children.push_back(this);
+    m_Father = newParent;
+
+    if (sendMessages)
+    {
+        if (keepWorldPose)
+        {
+            SetPositionAndRotationSilently(worldPosition, worldRotation);
+            SetWorldRotationAndScale(worldRotationAndScale);
+            NotifyChanged(kParentChanged);
+        }
+        else
+        {
+            NotifyChanged(kParentChanged | kPositionRotationScaleChanged);
+        }
+        SendToGameObject(oldFather, kOnTransformChildrenChanged);
+        SendToGameObject(newParent, kOnTransformChildrenChanged);
+    }
+    InvalidateWorldCache();
+    return true;
+}
+
+void Transform::RemoveFromParent(int notify)
+{
+    if (m_Father == nullptr)
+        return;
+    const bool sendMessages = notify == 1 && GetGameObjectPtr() != nullptr;
+    if (sendMessages)
+        NotifyBeforeParentChange();
+    dynamic_array<Transform*>& siblings = m_Father->m_Children;
+    if (!siblings.empty() && siblings.back() == this)
+        siblings.pop_back();
+    else
+        m_Father->EraseChild(this);
+    if (sendMessages)
+    {
+        NotifyChanged(kParentChanged);
+        SendToGameObject(m_Father, kOnTransformChildrenChanged);
+    }
+}
+
+void Transform::SetSiblingIndex(unsigned index, int notify)
+{
+    if (m_Father == nullptr)
+        return;
+    dynamic_array<Transform*>& siblings = m_Father->m_Children;
+    const unsigned count = siblings.size();
+    if (index < count && siblings[index] == this)
+        return;
+    if (count == 0)
+        index = 0;
+    else if (index > count - 1)
+        index = count - 1;
+    m_Father->EraseChild(this);
+    siblings.insert(siblings.begin() + index, this);
+    if (notify == 1)
+        NotifyChanged(kSiblingOrderChanged);
+}
+
+// Children that SetParent refuses are stepped over, so the loop ends; the
+// entry is re-read after each call because handlers may change the list.
+void Transform::DetachChildren()
+{
+    uint32_t index = 0;
+    while (index < m_Children.size())
+    {
+        Transform* child = m_Children[index];
+        if (child == nullptr || !child->SetParent(nullptr, kWorldPositionStays))
+        {
+            ++index;
+            continue;
+        }
+        if (index < m_Children.size() && m_Children[index] == child)
+            ++index;
+    }
+}
+
+Transform* Transform::Find(const char* path, bool activeOnly)
+{
+    FindDepthScope depth;
+    if (s_FindDepth > kMaxFindDepth)
+        return nullptr;
+    if (path[0] == '\0')
+        return this;
+    if (std::strcmp(path, "..") == 0)
+        return m_Father;
+    if (std::strncmp(path, "../", 3) == 0)
+        return m_Father != nullptr ? m_Father->Find(path + 3, false) : nullptr;
+    if (path[0] == '/')
+        return FindTransformByAbsolutePath(path);
+
+    const char* separator = std::strchr(path, '/');
+    const size_t length = separator != nullptr ? size_t(separator - path) : std::strlen(path);
+    for (uint32_t i = 0; i < m_Children.size(); ++i)
+    {
+        Transform* child = m_Children[i];
+        GameObject* childObject = child != nullptr ? child->GetGameObjectPtr() : nullptr;
+        if (activeOnly && (childObject == nullptr || !childObject->IsActive()))
+            continue;
+        if (childObject == nullptr || !NameEquals(*childObject, path, length))
+            continue;
+        if (separator == nullptr)
+            return child;
+        if (Transform* found = child->Find(separator + 1, false))
+            return found;
+    }
+    return nullptr;
+}
+
+Transform* FindTransformByAbsolutePath(const char* path)
+{
+    const bool rooted = path[0] == '/';
+    if (rooted)
+        ++path;
+    if (path[0] == '\0')
+        return nullptr;
+    const char* separator = std::strchr(path, '/');
+    const size_t length = separator != nullptr ? size_t(separator - path) : std::strlen(path);
+    const char* rest = separator != nullptr ? separator + 1 : "";
+
+    for (bool tagged : {true, false})
+    {
+        const GameObjectListNode* head = GetActiveGameObjectList(tagged);
+        if (head == nullptr)
+            continue;
+        for (const GameObjectListNode* node = head->next; node != head; node = node->next)
+        {
+            GameObject* gameObject = node->owner;
+            if (!NameEquals(*gameObject, path, length))
+                continue;
+            Transform* transform = gameObject->GetTransform();
+            if (transform == nullptr || (rooted && transform->GetParent() != nullptr))
+                continue;
+            if (Transform* found = transform->Find(rest, true))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+EngineString BuildTransformPath(Transform* t, Transform* root)
+{
+    EngineString path;
+    bool first = true;
+    for (; t != nullptr && t != root; t = t->GetParent())
+    {
+        const GameObject* gameObject = t->GetGameObjectPtr();
+        EngineString name(gameObject != nullptr ? gameObject->GetName() : "");
+        if (!first)
+        {
+            name += '/';
+            name += path;
+        }
+        path.swap(name);
+        first = false;
+    }
+    return path;
+}
+
+// Local setters.
+
+void Transform::SetLocalPosition(const Vector3f& position)
+{
+    if (position == m_LocalPosition)
+        return;
+    m_LocalPosition = position;
+    NotifyChanged(kPositionChanged);
+}
+
+void Transform::SetLocalRotation(const Quaternionf& rotation)
+{
+    SetLocalRotationRaw(NormalizeRotation(rotation));
+}
+
+void Transform::SetLocalRotationRaw(const Quaternionf& rotation)
+{
+    if (rotation == m_LocalRotation)
+        return;
+    m_LocalRotation = rotation;
+    NotifyChanged(kRotationChanged);
+}
+
+void Transform::SetLocalEulerAngles(const Vector3f& degrees)
+{
+    SetLocalRotation(EulerToQuaternion(degrees * kDegreesToRadians));
+}
+
+void Transform::SetLocalScale(const Vector3f& scale)
+{
+    if (scale == m_LocalScale)
+        return;
+    m_LocalScale = scale;
+    UpdateScaleKind();
+    NotifyChanged(kPositionRotationScaleChanged);
+}
+
+void Transform::SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    const Quaternionf normalized = NormalizeRotation(rotation);
+    const bool scaleDiffers = scale != m_LocalScale;
+    if (normalized == m_LocalRotation && position == m_LocalPosition && !scaleDiffers)
+        return;
+    m_LocalRotation = normalized;
+    m_LocalPosition = position;
+    int mask = kPositionChanged | kRotationChanged;
+    if (scaleDiffers)
+    {
+        m_LocalScale = scale;
+        mask = kPositionRotationScaleChanged;
+    }
+    UpdateScaleKind();
+    NotifyChanged(mask);
+}
+
+void Transform::CopyLocalTRS(const Transform& source)
+{
+    m_LocalRotation = source.m_LocalRotation;
+    m_LocalPosition = source.m_LocalPosition;
+    m_LocalScale = source.m_LocalScale;
+    m_ScaleKind = source.m_ScaleKind;
+}
+
+void Transform::SetLocalPositionDeferred(const Vector3f& position)
+{
+    if (SquaredDistance(position, m_LocalPosition) <= kDeferredEpsilonSquared)
+        return;
+    m_LocalPosition = position;
+    m_PendingChanges |= kPositionChanged;
+}
+
+void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
+{
+    const Quaternionf& q = m_LocalRotation;
+    if (SquaredDistance(rotation, q) <= kDeferredEpsilonSquared ||
+        SquaredDistance(rotation, Quaternionf(-q.x, -q.y, -q.z, -q.w)) <= kDeferredEpsilonSquared)
+        return;
+    m_LocalRotation = rotation;
+    m_PendingChanges |= kRotationChanged;
+}
+
+void Transform::SetLocalScaleDeferred(const Vector3f& scale)
+{
+    if (SquaredDistance(scale, m_LocalScale) <= kDeferredEpsilonSquared)
+        return;
+    m_LocalScale = scale;
+    m_PendingChanges |= kScaleChanged;
+    UpdateScaleKind();
+}
+
+void Transform::FlushPendingChanges()
+{
+    if (m_PendingChanges != 0)
+    {
+        NotifyChanged(m_PendingChanges);
+        return;
+    }
+    for (uint32_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->FlushPendingChanges();
+    }
+}
+
+void Transform::UpdateScaleKind()
+{
+    const Vector3f& s = m_LocalScale;
+    if (Differs(s.x, s.y) || Differs(s.y, s.z))
+        m_ScaleKind = s.x * s.y * s.z < 0.0f ? kNonUniformScaleTransform | kOddNegativeScaleTransform
+                                             : kNonUniformScaleTransform;
+    else if (std::fabs(s.x - 1.0f) <= kScaleKindTolerance)
+        m_ScaleKind = kNoScaleTransform;
+    else if (s.x >= 0.0f)
+        m_ScaleKind = kUniformScaleTransform;
+    else
+        m_ScaleKind = kNonUniformScaleTransform | kOddNegativeScaleTransform;
+}
+
+// Notification. Children are visited by index, re-reading the count, since
+// a message handler may change the list.
+
+void Transform::NotifyChanged(int mask)
+{
+    const int pending = m_PendingChanges;
+    m_PendingChanges = 0;
+    m_HasCachedMatrix = false;
+    m_HasChanged = true;
+    const int combined = pending | mask;
+    const int childMask = combined | kAncestorChanged | kPositionChanged;
+    const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
+
+    GameObject* gameObject = GetGameObjectPtr();
+    if ((m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
+    {
+        if (m_WantsChangeMessage)
+        {
+            MessageData data = MessageData::Int(sent);
+            gameObject->SendMessageToComponents(kOnTransformChanged, data);
+        }
+        if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+        {
+            gameObject->TransformParentHasChanged();
+            gameObject->SendMessageToComponents(kOnTransformParentChanged);
+        }
+    }
+    for (uint32_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->NotifyChanged(childMask);
+    }
+}
+
+void Transform::InvalidateWorldCache()
+{
+    m_HasCachedMatrix = false;
+    m_HasChanged = true;
+    for (uint32_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->InvalidateWorldCache();
+    }
+}
+
+void Transform::NotifyBeforeParentChange()
+{
+    MessageData none;
+    BroadcastToHierarchy(kOnBeforeTransformParentChanged, none);
+}
+
+void Transform::BroadcastToHierarchy(const MessageIdentifier& message, MessageData& data)
+{
+    if (GameObject* gameObject = GetGameObjectPtr())
+        gameObject->SendMessageToComponents(message, data);
+    for (uint32_t i = 0; i < m_Children.size(); ++i)
+    {
+        if (Transform* child = m_Children[i])
+            child->BroadcastToHierarchy(message, data);
+    }
+}

@@ -1,0 +1,98 @@
+// The serialized layout of a transform: the component part, the local
+// rotation, position and scale, then, unless game-object links are skipped,
+// the children and the father as transform references.
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+
+namespace
+{
+constexpr TransferMetaFlags kLocalValueMetaFlags = 0x800;
+// Added by the vector and quaternion nodes themselves.
+constexpr TransferMetaFlags kVectorNodeMetaFlags = 0x200000;
+constexpr TransferMetaFlags kChildrenMetaFlags = 0x10041;
+constexpr TransferMetaFlags kFatherMetaFlags = 0x10001;
+}
+
+// The maths types as stored by the transform; they move next to the maths
+// once a second class stores them.
+template <>
+struct SerializeTraits<Vector3f>
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = false;
+    static const char* GetTypeString() { return "Vector3f"; }
+    template <class TransferFunction>
+    static void Transfer(Vector3f& value, TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(kVectorNodeMetaFlags);
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+    }
+};
+
+template <>
+struct SerializeTraits<Quaternionf>
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = false;
+    static const char* GetTypeString() { return "Quaternionf"; }
+    template <class TransferFunction>
+    static void Transfer(Quaternionf& value, TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(kVectorNodeMetaFlags);
+        transfer.Transfer(value.x, "x");
+        transfer.Transfer(value.y, "y");
+        transfer.Transfer(value.z, "z");
+        transfer.Transfer(value.w, "w");
+    }
+};
+
+// A child or father link: a pointer that is a "PPtr<Transform>" in every
+// kind, so the child list is a plain "vector" of references.
+template <>
+struct SerializeTraits<Transform*>
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = true;
+    static const char* GetTypeString() { return Transform::kPPtrTypeName; }
+
+    template <class TransferFunction>
+    static void Transfer(Transform*& link, TransferFunction& transfer)
+    {
+        const int before = link != nullptr ? link->GetInstanceID() : 0;
+        int instanceID = before;
+        transfer.TransferObjectReference(instanceID);
+        if constexpr (TransferFunction::IsReading())
+        {
+            const bool loadingThread =
+                transfer.HasOption(OptionFileReferences) && transfer.HasOption(OptionLoadingThread);
+            link = LinkedObjectOfClass<Transform>(ResolveInstanceIDForRead(instanceID, loadingThread));
+        }
+        else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+        {
+            // An unchanged ID keeps the pointer, as for the component links.
+            if (transfer.IsWritingBack() && instanceID != before)
+                link = LinkedObjectOfClass<Transform>(LookupObjectByInstanceID(instanceID));
+        }
+    }
+};
+
+template <class TransferFunction>
+void Transform::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_LocalRotation, "m_LocalRotation", kLocalValueMetaFlags);
+    transfer.Transfer(m_LocalPosition, "m_LocalPosition", kLocalValueMetaFlags);
+    transfer.Transfer(m_LocalScale, "m_LocalScale", kLocalValueMetaFlags);
+    // The rotation is not normalised here: CheckConsistency does that.
+    if constexpr (TransferFunction::IsReading())
+        UpdateScaleKind();
+    if (!transfer.HasOption(OptionNoGameObjectLink))
+    {
+        transfer.Transfer(m_Children, "m_Children", kChildrenMetaFlags);
+        transfer.Transfer(m_Father, "m_Father", kFatherMetaFlags);
+    }
+}
+
+ORVEX_IMPLEMENT_TRANSFER(Transform)
