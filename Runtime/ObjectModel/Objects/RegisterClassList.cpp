@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 
 #define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
@@ -20,6 +21,7 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(GlobalGameManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(LevelGameManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(DelayedCallManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(TagManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);

@@ -19,9 +19,16 @@ int NoExecutionOrder(Object*)
 {
     return 0;
 }
+void NoScriptCopy(Object&, Object&)
+{
+}
+ScriptingObjectPtr NoScriptObject(Object*)
+{
+    return nullptr;
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle, &NoHandleFree,
-                                             &NoExecutionOrder};
+                                             &NoExecutionOrder, &NoScriptCopy, &NoScriptObject};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 }
 
@@ -58,4 +65,14 @@ void ScriptingGCHandleFree(ScriptingGCHandle handle)
 int GetScriptExecutionOrder(Object* behaviour)
 {
     return s_Hooks.scriptExecutionOrder(behaviour);
+}
+
+void CopyScriptForClone(Object& source, Object& copy)
+{
+    s_Hooks.copyScriptForClone(source, copy);
+}
+
+ScriptingObjectPtr GetOrCreateScriptObject(Object* object)
+{
+    return s_Hooks.getOrCreateScriptObject(object);
 }

@@ -18,6 +18,12 @@ struct ScriptBridgeHooks
     // The execution order of a script behaviour's script; 0 when the script
     // cannot be resolved.
     int (*scriptExecutionOrder)(Object* behaviour);
+    // Before a cloned script behaviour's data is read: the copy takes the
+    // source's script, or its script class when the script cannot be
+    // resolved.
+    void (*copyScriptForClone)(Object& source, Object& copy);
+    // The engine object's script object, made when it has none.
+    ScriptingObjectPtr (*getOrCreateScriptObject)(Object* object);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -31,3 +37,5 @@ void ScriptingObjectSetInstanceID(ScriptingObjectPtr scriptObject, int instanceI
 ScriptingGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject);
 void ScriptingGCHandleFree(ScriptingGCHandle handle);
 int GetScriptExecutionOrder(Object* behaviour);
+void CopyScriptForClone(Object& source, Object& copy);
+ScriptingObjectPtr GetOrCreateScriptObject(Object* object);

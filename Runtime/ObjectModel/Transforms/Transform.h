@@ -92,6 +92,13 @@ public:
     // The entry holding child, or the end of the array; the erase sends nothing.
     Transform** FindChildSlot(Transform* child);
     void EraseChild(Transform* child);
+    // Cloning links a copied hierarchy as it builds it: child goes last,
+    // nothing is notified.
+    void AppendClonedChild(Transform& child)
+    {
+        m_Children.push_back(&child);
+        child.m_Father = this;
+    }
 
     // Local values.
     const Vector3f& GetLocalPosition() const { return m_LocalPosition; }

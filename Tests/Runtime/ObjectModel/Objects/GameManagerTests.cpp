@@ -1,4 +1,5 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include "Tests/Common/EngineTestSupport.h"
@@ -25,7 +26,6 @@ namespace managertest
 
 ORVEX_TEST_MANAGER(PlayerSettings, GlobalGameManager, 129)
 ORVEX_TEST_MANAGER(InputManager, GlobalGameManager, 13)
-ORVEX_TEST_MANAGER(TagManager, GlobalGameManager, 78)
 ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
 ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
@@ -50,7 +50,7 @@ std::vector<ExtraClass> ClassesWithManagers()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
-         {ClassOf<PlayerSettings>(), ClassOf<InputManager>(), ClassOf<TagManager>(), ClassOf<AudioManager>(),
+         {ClassOf<PlayerSettings>(), ClassOf<InputManager>(), ClassOf<AudioManager>(),
           ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(), ClassOf<TimeManager>(),
           ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
@@ -211,8 +211,10 @@ TEST_F(GameManagerTest, LoadingASceneGivesEverySlotOneManager)
     ASSERT_TRUE(HasGameManager(kRenderSettings));
     EXPECT_STREQ(GetGameManager(kRenderSettings)->GetName(), "RenderSettings");
     EXPECT_EQ(Journal(), (std::vector<std::string>{"wake LightmapSettings 3", "wake LightmapSettings 3",
-                                                   "wake TagManager 0", "wake RenderSettings 0"}))
+                                                   "wake RenderSettings 0"}))
         << "loaded managers woken first; missing ones made in code";
+    ASSERT_TRUE(HasGameManager(kTagManager));
+    EXPECT_EQ(GetTagManager().TagFromName("Player"), 6) << "a global manager made in code is reset too";
     for (int emptySlot : {15, 17, 19, 20, 21, 24})
         EXPECT_FALSE(HasGameManager(emptySlot)) << emptySlot;
 
