@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
-#include "Runtime/ObjectModel/Transforms/RectTransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 
 #define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
     RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \
@@ -24,5 +24,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(TagManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
-    ORVEX_CLASS_ENTRY(RectTransform, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
 
 #include <cstring>
@@ -264,8 +265,14 @@ bool Transform::SetParent(Transform* newParent, int options)
         GetPositionAndRotation(worldPosition, worldRotation);
         GetWorldRotationAndScale(worldRotationAndScale);
     }
-    // A RectTransform also keeps its rectangle and world position here
-    // (and is re-fitted below) once the canvas layout exists.
+    // A RectTransform keeps its rectangle and the world position of its
+    // pivot, whatever the options; it is re-fitted below.
+    RectTransform* rectTransform =
+        GetClassID() == kClassIDRectTransform ? static_cast<RectTransform*>(this) : nullptr;
+    Vector3f rectWorldPosition = Vector3f::zero;
+    Rectf rect(0.0f, 0.0f, 0.0f, 0.0f);
+    if (rectTransform != nullptr)
+        rectTransform->CaptureBeforeReparent(rectWorldPosition, rect);
 
     Transform* oldFather = m_Father;
     if (oldFather != nullptr)
@@ -280,6 +287,8 @@ bool Transform::SetParent(Transform* newParent, int options)
         {
             SetPositionAndRotationSilently(worldPosition, worldRotation);
             SetWorldRotationAndScale(worldRotationAndScale);
+            if (rectTransform != nullptr)
+                rectTransform->RefitAfterReparent(rectWorldPosition, rect);
             NotifyChanged(kParentChanged);
         }
         else

@@ -10,7 +10,7 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
-#include "Runtime/ObjectModel/Transforms/RectTransformStandIn.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 
 #include <gtest/gtest.h>
 
