@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
@@ -100,6 +101,9 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
         kept.m_LocalPosition = other.m_LocalPosition;
         kept.m_LocalRotation = other.m_LocalRotation;
         kept.m_LocalScale = other.m_LocalScale;
+        kept.UpdateScaleKind();
+        if (kept.GetClassID() == kClassIDRectTransform)
+            static_cast<RectTransform&>(kept).DeriveAnchoredPositionFromLocalPosition();
     }
 }
 

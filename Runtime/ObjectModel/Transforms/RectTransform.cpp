@@ -141,6 +141,19 @@ Vector3f RectTransform::AnchoredLocalPositionIn(const Rectf& r) const
     return Vector3f(r.x + r.width * m_Pivot.x, r.y + r.height * m_Pivot.y, m_LocalPosition.z);
 }
 
+void RectTransform::DeriveAnchoredPositionFromLocalPosition()
+{
+    Rectf parent(0.0f, 0.0f, 0.0f, 0.0f);
+    if (RectTransform* father = AsRectTransform(GetParent()))
+        parent = father->m_CachedRect;
+    // The pivot sits at anchor minimum + anchored position + the anchored
+    // span times the pivot; solve that for the anchored position.
+    const float spanX = parent.width * (m_AnchorMax.x - m_AnchorMin.x);
+    const float spanY = parent.height * (m_AnchorMax.y - m_AnchorMin.y);
+    m_AnchoredPosition.x = m_LocalPosition.x - (parent.x + parent.width * m_AnchorMin.x) - spanX * m_Pivot.x;
+    m_AnchoredPosition.y = m_LocalPosition.y - (parent.y + parent.height * m_AnchorMin.y) - spanY * m_Pivot.y;
+}
+
 Vector3f RectTransform::CalculateAnchoredLocalPosition()
 {
     return AnchoredLocalPositionIn(CalculateRectInParentSpace());

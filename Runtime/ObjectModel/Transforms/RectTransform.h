@@ -56,6 +56,10 @@ public:
     // Used by Transform::SetParent.
     void CaptureBeforeReparent(Vector3f& worldPosition, Rectf& rect);
     void RefitAfterReparent(const Vector3f& worldPosition, const Rectf& rect);
+    // The anchored position that puts the pivot at the current local
+    // position, from the father's cached rectangle: no layout pass, no
+    // messages (used while a loaded game object's transforms are merged).
+    void DeriveAnchoredPositionFromLocalPosition();
 
     // Size delta and pivot from the game object's SpriteRenderer's sprite.
     void FitToSpriteRenderer();

@@ -156,6 +156,30 @@ TEST_F(GameObjectTest, ATransformAndARectTransformKeepTheRectTransform)
     ASSERT_EQ(gameObject->GetComponentCount(), 1u);
     EXPECT_EQ(gameObject->GetTransform(), rect);
     EXPECT_EQ(rect->m_LocalScale.x, 2.0f) << "a merge of both classes takes the values";
+    EXPECT_EQ(rect->GetScaleKind(), kUniformScaleTransform) << "and the cached state that goes with them";
+
+    // The merged position is kept as the RectTransform's anchored position,
+    // measured from the father's rectangle.
+    GameObject* canvasObject = NewObject<GameObject>();
+    RectTransform* canvas = NewObject<RectTransform>();
+    canvasObject->AddComponentEntry(canvas);
+    canvas->SetSizeDelta(Vector2f(800.0f, 600.0f));
+    canvas->GetRect();
+    GameObject* loaded = NewObject<GameObject>();
+    Transform* loadedPlain = NewObject<Transform>();
+    RectTransform* loadedRect = NewObject<RectTransform>();
+    loadedRect->SetAnchorMin(Vector2f(0.25f, 0.1f));
+    loadedRect->SetAnchorMax(Vector2f(0.75f, 0.3f));
+    loadedRect->SetPivot(Vector2f(0.2f, 0.8f));
+    loadedPlain->m_LocalPosition = Vector3f(-110.0f, -124.0f, 3.0f);
+    loaded->AddComponentEntry(loadedPlain);
+    loaded->AddComponentEntry(loadedRect);
+    loadedRect->SetParent(canvas);
+    EXPECT_FALSE(loaded->EnsureUniqueTransform(false, false));
+    ASSERT_EQ(loaded->GetTransform(), loadedRect);
+    const Vector3f pivotAt = loadedRect->CalculateAnchoredLocalPosition();
+    EXPECT_FLOAT_EQ(pivotAt.x, -110.0f);
+    EXPECT_FLOAT_EQ(pivotAt.y, -124.0f);
 
     // A persistent game object is left alone.
     GameObject* prefab = NewObject<GameObject>();
