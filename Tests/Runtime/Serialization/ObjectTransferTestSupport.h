@@ -133,6 +133,19 @@ size_t ReadEntry(Object& object, Bytes& bytes, uint32_t options = 0)
     return ReadWith<Reader>(bytes, [&](Reader& transfer) { object.VirtualTransfer(transfer); }, options);
 }
 
+// The two stream readers, for tests that read one object's bytes in either
+// byte order.
+struct ByteOrderCase
+{
+    const char* name;
+    bool bigEndian;
+    size_t (*read)(Object&, Bytes&, uint32_t);
+};
+inline const ByteOrderCase kByteOrderCases[] = {
+    {"native", false, &ReadEntry<StreamReadTransfer>},
+    {"swapped", true, &ReadEntry<SwappedStreamReadTransfer>},
+};
+
 // One line per node: depth, name, type, byte size, meta flags, version and
 // the array marker.
 inline std::vector<std::string> ListTree(const TypeTree& tree)

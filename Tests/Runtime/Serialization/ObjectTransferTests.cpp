@@ -71,14 +71,7 @@ TEST_F(ObjectTransfer, GameObjectStreamLayoutInBothByteOrders)
     Bytes written = WriteEntry(*sample.gameObject);
     EXPECT_EQ(HexOf(written), HexOf(layout(false)));
 
-    struct Case
-    {
-        const char* name;
-        bool bigEndian;
-        size_t (*read)(Object&, Bytes&, uint32_t);
-    };
-    for (const Case& c : {Case{"native", false, &ReadEntry<StreamReadTransfer>},
-                          Case{"swapped", true, &ReadEntry<SwappedStreamReadTransfer>}})
+    for (const ByteOrderCase& c : kByteOrderCases)
     {
         SCOPED_TRACE(c.name);
         Bytes bytes = layout(c.bigEndian);

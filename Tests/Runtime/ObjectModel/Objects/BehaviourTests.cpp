@@ -207,13 +207,7 @@ TEST_F(BehaviourTest, TheEnabledFlagIsOneAlignedByteAfterTheComponent)
                                }));
 
     // Reading changes the flag only; the wake-up after loading registers.
-    struct Case
-    {
-        const char* name;
-        size_t (*read)(Object&, Bytes&, uint32_t);
-    };
-    for (const Case& c : {Case{"native", &ReadEntry<StreamReadTransfer>},
-                          Case{"swapped", &ReadEntry<SwappedStreamReadTransfer>}})
+    for (const ByteOrderCase& c : kByteOrderCases)
     {
         SCOPED_TRACE(c.name);
         TestBehaviour* copy = NewBehaviour("Copy", 0);

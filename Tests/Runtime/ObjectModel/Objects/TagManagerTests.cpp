@@ -224,14 +224,7 @@ TEST_F(TagManagerTest, StreamLayoutRoundTripsInBothByteOrders)
                                                  {31, "Top"}});
     const Bytes written = ManagerBytes(false, {"Enemy", "Pickup", "Player"}, writtenLayers, kBackDefaultFront);
 
-    struct Case
-    {
-        const char* name;
-        bool bigEndian;
-        size_t (*read)(Object&, Bytes&, uint32_t);
-    };
-    for (const Case& c : {Case{"native", false, &ReadEntry<StreamReadTransfer>},
-                          Case{"swapped", true, &ReadEntry<SwappedStreamReadTransfer>}})
+    for (const ByteOrderCase& c : kByteOrderCases)
     {
         SCOPED_TRACE(c.name);
         Bytes bytes = ManagerBytes(c.bigEndian, storedTags, storedLayers, kBackDefaultFront);
