@@ -10,6 +10,8 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 
+#include "Tests/Common/ObjectModelHarness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -35,22 +37,12 @@ constexpr int kBehaviours = 10000;
 
 void StartEngine()
 {
-    InitializeObjectSystem();
-    RegisterClassList();
-    RegisterClassInitCallbacks(CountingBehaviour::kClassID, &CountingBehaviour::RegisterClassWithBases, nullptr,
-                               nullptr, nullptr);
-    RegisterAllClasses();
-    MessageHandler::Create();
-    InitializeManagerClassIDs();
-    CallInitializeClassCallbacks();
+    BringUpObjectModel({ClassOf<CountingBehaviour>()});
 }
 
-void StopEngine(const std::vector<Behaviour*>& behaviours)
+void StopEngine()
 {
-    for (Behaviour* behaviour : behaviours)
-        DestroyOneObject(behaviour);
-    CallCleanupClassCallbacks();
-    CleanupObjectSystem();
+    TearDownObjectModel();
 }
 
 void Behaviours_UpdatePass(benchmark::State& state)
@@ -93,7 +85,7 @@ void Behaviours_UpdatePass(benchmark::State& state)
     state.counters["array_ns"] = arrayNs / perItem;
     state.counters["ratio"] = managerNs / arrayNs;
     state.SetItemsProcessed(int64_t(perItem));
-    StopEngine(behaviours);
+    StopEngine();
 }
 BENCHMARK(Behaviours_UpdatePass)->Unit(benchmark::kMicrosecond);
 }

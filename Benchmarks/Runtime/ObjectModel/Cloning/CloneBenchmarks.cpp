@@ -19,6 +19,8 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 
+#include "Tests/Common/ObjectModelHarness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -87,22 +89,12 @@ constexpr int kBranching = 8;
 void StartEngine()
 {
     GetMemoryManager().AttachThread(0);
-    InitializeObjectSystem();
-    RegisterClassList();
-    RegisterClassInitCallbacks(Mover::kClassID, &Mover::RegisterClassWithBases, nullptr, nullptr, nullptr);
-    RegisterClassInitCallbacks(Lane::kClassID, &Lane::RegisterClassWithBases, nullptr, nullptr, nullptr);
-    RegisterAllClasses();
-    MessageHandler::Create();
-    InitializeManagerClassIDs();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    MessageHandler::BuildTable();
+    BringUpObjectModel({ClassOf<Mover>(), ClassOf<Lane>()});
 }
 
 void StopEngine()
 {
-    CallCleanupClassCallbacks();
-    CleanupObjectSystem();
+    TearDownObjectModel();
     GetMemoryManager().EndOfFrame(true);
     GetMemoryManager().DetachThread();
 }

@@ -15,6 +15,8 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 
+#include "Tests/Common/ObjectModelHarness.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -60,11 +62,7 @@ struct Hierarchy
     // every other benchmark of the program) starts from a clean engine.
     Hierarchy()
     {
-        InitializeObjectSystem();
-        RegisterClassList();
-        RegisterAllClasses();
-        MessageHandler::Create();
-        CallInitializeClassCallbacks();
+        BringUpObjectModel();
 
         // Level sizes grow geometrically from one root to 10,000 nodes.
         int sizes[kLevels];
@@ -114,10 +112,7 @@ struct Hierarchy
     }
     ~Hierarchy()
     {
-        for (Transform* t : nodes)
-            DestroyOneObject(t);
-        CallCleanupClassCallbacks();
-        CleanupObjectSystem();
+        TearDownObjectModel();
     }
     Hierarchy(const Hierarchy&) = delete;
     Hierarchy& operator=(const Hierarchy&) = delete;

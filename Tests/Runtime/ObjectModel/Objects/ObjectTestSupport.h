@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Tests/Common/ObjectModelHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -145,20 +146,6 @@ public:
     SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
 };
 
-struct ExtraClass
-{
-    int classID;
-    ClassRegistrationFunction registration;
-    ClassCallback initialize = nullptr;
-    ClassCallback cleanup = nullptr;
-};
-
-template <class T>
-ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
-{
-    return ExtraClass{T::kClassID, &T::RegisterClassWithBases, initialize, cleanup};
-}
-
 // The test classes every fixture registers besides the engine's list.
 inline std::vector<ExtraClass> StandardTestClasses()
 {
@@ -166,39 +153,15 @@ inline std::vector<ExtraClass> StandardTestClasses()
             ClassOf<ZelkorBehaviour>(), ClassOf<MeshCollider>(), ClassOf<BoxCollider>(),  ClassOf<SphereCollider>()};
 }
 
-// The engine's start-up order: class list, registration and derivation
-// matrix, message IDs, the manager table's class IDs, class initialisation,
-// then the message table.
 inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
 {
     Journal().clear();
-    InitializeObjectSystem();
-    RegisterClassList();
-    for (const ExtraClass& entry : extra)
-        RegisterClassInitCallbacks(entry.classID, entry.registration, entry.initialize, nullptr, entry.cleanup);
-    RegisterAllClasses();
-    MessageHandler::Create();
-    InitializeManagerClassIDs();
-    CallInitializeClassCallbacks();
-    CallPostInitializeClassCallbacks();
-    MessageHandler::BuildTable();
+    BringUpObjectModel(extra);
 }
 
-// Destroys whatever objects are left, then shuts the object model down.
 inline void StopObjectEngine()
 {
-    // By ID: destroying one object may destroy others (the delayed-call
-    // manager's clearing does).
-    dynamic_array<int> remaining;
-    Object::FindObjectIDsOfType(kClassIDObject, remaining, false);
-    {
-        ObjectCreationLock lock;
-        for (int instanceID : remaining)
-            DestroyObjectLocked(FindLiveObject(instanceID));
-    }
-    CallCleanupClassCallbacks();
-    CleanupObjectSystem();
-    ResetScriptBridgeHooks();
+    TearDownObjectModel();
     Journal().clear();
 }
 

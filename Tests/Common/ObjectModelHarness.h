@@ -1,0 +1,60 @@
+#pragma once
+// Brings the object model up and down the way engine start-up and clean-up
+// do, for tests and benchmarks (no test framework in here).
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+
+#include <vector>
+
+// A class registered besides the engine's list.
+struct ExtraClass
+{
+    int classID;
+    ClassRegistrationFunction registration;
+    ClassCallback initialize = nullptr;
+    ClassCallback cleanup = nullptr;
+};
+
+template <class T>
+ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
+{
+    return ExtraClass{T::kClassID, &T::RegisterClassWithBases, initialize, cleanup};
+}
+
+// The engine's start-up order: class list, registration and derivation
+// matrix, message IDs, the manager table's class IDs, class initialisation,
+// then the message table.
+inline void BringUpObjectModel(const std::vector<ExtraClass>& extra = {})
+{
+    InitializeObjectSystem();
+    RegisterClassList();
+    for (const ExtraClass& entry : extra)
+        RegisterClassInitCallbacks(entry.classID, entry.registration, entry.initialize, nullptr, entry.cleanup);
+    RegisterAllClasses();
+    MessageHandler::Create();
+    InitializeManagerClassIDs();
+    CallInitializeClassCallbacks();
+    CallPostInitializeClassCallbacks();
+    MessageHandler::BuildTable();
+}
+
+// Destroys whatever objects are left, then shuts the object model down.
+inline void TearDownObjectModel()
+{
+    // By ID: destroying one object may destroy others (the delayed-call
+    // manager's clearing does).
+    dynamic_array<int> remaining;
+    Object::FindObjectIDsOfType(kClassIDObject, remaining, false);
+    {
+        ObjectCreationLock lock;
+        for (int instanceID : remaining)
+            DestroyObjectLocked(FindLiveObject(instanceID));
+    }
+    CallCleanupClassCallbacks();
+    CleanupObjectSystem();
+    ResetScriptBridgeHooks();
+}
