@@ -28,13 +28,15 @@ inline void Store4(float* p, float4 a) { _mm_storeu_ps(p, a.v); }
 // x, y, z from p; w = 0. Reads exactly three floats.
 inline float4 Load3(const float* p)
 {
-    __m128 xy = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(p)));
+    // The 64-bit integer moves take unaligned addresses; the double ones
+    // assume an 8-byte-aligned double.
+    __m128 xy = _mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
     return {_mm_movelh_ps(xy, _mm_load_ss(p + 2))};
 }
 // Writes exactly three floats.
 inline void Store3(float* p, float4 a)
 {
-    _mm_store_sd(reinterpret_cast<double*>(p), _mm_castps_pd(a.v));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_castps_si128(a.v));
     _mm_store_ss(p + 2, _mm_movehl_ps(a.v, a.v));
 }
 inline float4 Splat(float s) { return {_mm_set1_ps(s)}; }

@@ -298,7 +298,8 @@ void* WriteMessages(void* data)
         else
         {
             void* destination = stream.ReserveWrite(message.size, message.alignment);
-            std::memcpy(destination, payload.data(), message.size);
+            if (message.size != 0)
+                std::memcpy(destination, payload.data(), message.size);
             stream.WriteSubmitData();
         }
     }
@@ -339,7 +340,8 @@ TEST(CommandStreamBuffer, WriterAndReaderThreadsAgreeOnEveryByte)
                 const void* source = stream.ReserveRead(message.size, message.alignment);
                 ASSERT_NE(source, nullptr);
                 EXPECT_EQ(reinterpret_cast<uintptr_t>(source) % message.alignment, 0u);
-                std::memcpy(read.data(), source, message.size);
+                if (message.size != 0)
+                    std::memcpy(read.data(), source, message.size);
                 stream.ReadReleaseData();
             }
             mismatches += read == payload ? 0 : 1;
