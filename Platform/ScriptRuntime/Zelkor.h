@@ -235,8 +235,9 @@ ZelkorClass* zelkor_class_from_system_type(ZelkorObject* typeObject);
 // Null for a null, abstract or interface class, or when allocation fails.
 ZelkorObject* zelkor_object_new(ZelkorClass* klass);
 ZelkorClass* zelkor_object_get_class(ZelkorObject* object);
-// Runs the parameterless constructor; a thrown exception lands in *exception
-// (or is reported as unhandled when exception is null) instead of passing on.
+// Runs the class's own parameterless constructor; a thrown exception lands in
+// *exception (or is reported as unhandled when exception is null) instead of
+// passing on. A class without one reports System.MissingMethodException.
 void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception);
 ZelkorObject* zelkor_object_isinst(ZelkorObject* object, ZelkorClass* klass);
 // Boxing: null for a null class, a class that is not a value type, or null data.

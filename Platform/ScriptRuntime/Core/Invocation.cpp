@@ -197,7 +197,8 @@ void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
         *exception = nullptr;
     if (!object)
         return;
-    ZelkorMethod* ctor = zelkor_class_get_method_from_name(object->GetClass(), ".ctor", 0, 0);
+    // The class's own: a base's constructor would leave the class's fields unset.
+    ZelkorMethod* ctor = zelkor_class_get_method_from_name(object->GetClass(), ".ctor", 0, ZELKOR_FIND_NO_BASES);
     if (ctor)
     {
         zelkor_runtime_invoke(ctor, object, nullptr, exception);

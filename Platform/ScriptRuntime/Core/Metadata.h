@@ -160,6 +160,9 @@ ZelkorMethod* AddMethod(ZelkorClass* klass, const char* name, uint32_t flags, Ze
                         std::vector<ZelkorType*> params, ZelkorInvoker invoke, const void* data = nullptr);
 
 void Log(int32_t level, const std::string& message);
+// What the registration checks found over every class, as "<class>: <problem>"
+// (empty when every registration is consistent); tests assert on it.
+std::vector<std::string> RegistrationProblems();
 bool IsSubclass(const ZelkorClass* klass, const ZelkorClass* base, bool checkInterfaces);
 const ZelkorType* TypeOfClass(const ZelkorClass* klass);
 

@@ -74,6 +74,18 @@ class FastMover final : public Mover
     ZELKOR_CLASS(FastMover, Mover)
 };
 
+// Only a constructor with a parameter: the base's parameterless one is not its own.
+class Tagged final : public Animal
+{
+    ZELKOR_CLASS(Tagged, Animal)
+    void Ctor(int32_t tag)
+    {
+        Animal::Ctor();
+        m_Tag = tag;
+    }
+    int32_t m_Tag;
+};
+
 class Stubborn final : public System::Object
 {
     ZELKOR_CLASS(Stubborn, System::Object)
@@ -98,6 +110,12 @@ ZELKOR_REGISTER_CLASS(Tests::Dog, "Tests", "Dog", "Tests")
     ZELKOR_FIELD(speed, Public);
     ZELKOR_METHOD(Sound);
     ZELKOR_METHOD(Fetch);
+}
+
+ZELKOR_REGISTER_CLASS(Tests::Tagged, "Tests", "Tagged", "Tests")
+{
+    ZELKOR_FIELD(m_Tag, Private);
+    b.Constructor<int32_t>();
 }
 
 ZELKOR_REGISTER_CLASS(Tests::Stubborn, "Tests", "Stubborn", "Tests") {}
@@ -267,6 +285,18 @@ TEST(Invocation, ParameterlessConstructorReportsAThrownException)
     zelkor_runtime_object_init(object, &exception); // does not throw
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetClass(), zelkor::ClassOf<System::InvalidOperationException>());
+}
+
+TEST(Invocation, ObjectInitWithoutAParameterlessConstructorOfTheClassReportsMissingMethod)
+{
+    ZelkorObject* object = zelkor_object_new(zelkor::ClassOf<Tests::Tagged>());
+    ASSERT_NE(object, nullptr);
+    ZelkorObject* exception = nullptr;
+    zelkor_runtime_object_init(object, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), zelkor::ClassOf<System::MissingMethodException>());
+    EXPECT_EQ(static_cast<Tests::Tagged*>(object)->legs, 0); // Animal's constructor did not run
+    EXPECT_EQ(zelkor::New<Tests::Tagged>(7)->m_Tag, 7);
 }
 
 TEST(Invocation, WithoutASlotTheExceptionGoesToTheDomainsHandlers)
