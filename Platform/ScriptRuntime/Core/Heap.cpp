@@ -86,7 +86,7 @@ void RunFinalizer(System::Object* object)
 void* AllocateObject(ZelkorClass* klass, size_t size)
 {
     StressTick();
-    bool atomic = !HoldsReferences(klass) || klass == StringClass();
+    bool atomic = klass->m_PointerFree;
     void* memory = atomic ? GC_MALLOC_ATOMIC(size) : GC_MALLOC(size);
     if (!memory)
         RaiseOutOfMemory();

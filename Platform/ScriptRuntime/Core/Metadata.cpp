@@ -328,6 +328,7 @@ void FinalizeClass(ZelkorClass* klass)
         klass->m_HasReferences = references;
     }
 
+    klass->m_PointerFree = !HoldsReferences(klass) || klass == StringClass();
     CheckLayout(klass);
     CheckZeroAfterConstruction(klass);
     for (const std::string& problem : klass->m_Problems)

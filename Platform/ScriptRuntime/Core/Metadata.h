@@ -98,6 +98,7 @@ struct ZelkorClass
     uint32_t m_Flags = ZELKOR_TYPE_ATTR_PUBLIC;
     bool m_Finalizable = false;
     bool m_HasReferences = true; // value types: whether a value can hold a script reference
+    bool m_PointerFree = false;  // set when finalized: objects need no scanning (scanned until then)
     bool m_GenericDefinition = false;
     bool m_Described = false;
     bool m_Finalizing = false;
