@@ -308,6 +308,12 @@ void zelkor_liveness_end(ZelkorLivenessState* state);
 // as null. On a script exception the result is null and the exception is in
 // *exception, or reported as unhandled when exception is null.
 ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** arguments, ZelkorObject** exception);
+// The same call with the result written to *result instead of boxed: a value
+// as the return type's value (zelkor_class_value_size bytes), a reference as
+// a ZelkorObject*; nothing for void or a null result. True when the method
+// returned; false for a null method or an exception (stored as above).
+bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** arguments, void* result,
+                                ZelkorObject** exception);
 // Raises the domain's unhandled-exception event; logs when nobody listens.
 void zelkor_unhandled_exception(ZelkorObject* exception);
 

@@ -22,6 +22,8 @@ class Type;
 }
 
 using ZelkorInvoker = System::Object* (*)(ZelkorMethod* method, System::Object* self, void** arguments);
+// The same call with the result stored at result (a value, or the reference).
+using ZelkorResultInvoker = void (*)(ZelkorMethod* method, System::Object* self, void** arguments, void* result);
 
 struct ZelkorType
 {
@@ -59,6 +61,7 @@ struct ZelkorMethod
     ZelkorType* m_Return = nullptr;
     std::vector<ZelkorType*> m_Params;
     ZelkorInvoker m_Invoke = nullptr;
+    ZelkorResultInvoker m_InvokeInto = nullptr; // null: m_Invoke's boxed result is unboxed into the slot
     const void* m_Data = nullptr; // for invokers shared by many methods
     std::vector<ZelkorAttribute> m_Attributes;
 };
