@@ -1,5 +1,6 @@
 #include "Platform/GLES/GLESPlatform.h"
 
+#include <SDL2/SDL.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -21,6 +22,9 @@ int s_Major = 0, s_Minor = 0;
 int s_RequestedWidth = 1280, s_RequestedHeight = 720;
 int s_Width = 0, s_Height = 0;
 GLuint s_Framebuffer = 0, s_ColorTexture = 0, s_DepthBuffer = 0;
+SDL_Window* s_Window = nullptr;
+SDL_GLContext s_WindowContext = nullptr;
+int s_WindowLevel = 0;
 
 struct PlatformGL
 {
@@ -176,7 +180,19 @@ void* GLESPlatform::GetGLLibraryHandle(bool desktop)
 bool GLESPlatform::CreateMasterContext(int glLevel)
 {
     LevelVersion version{};
-    if (!GetLevelVersion(glLevel, version) || !InitializeDisplay())
+    if (!GetLevelVersion(glLevel, version))
+        return false;
+    if (s_Window != nullptr)
+    {
+        // The window's context serves its own level only.
+        if (glLevel != s_WindowLevel || !MakeMasterContextCurrent())
+            return false;
+        if (s_Framebuffer == 0)
+            CreateDisplayFramebuffer();
+        BindDisplayFramebuffer();
+        return true;
+    }
+    if (!InitializeDisplay())
         return false;
     if (s_Context != EGL_NO_CONTEXT && s_Level == glLevel)
     {
@@ -228,7 +244,7 @@ bool GLESPlatform::CreateMasterContext(int glLevel)
 
 bool GLESPlatform::HasMasterContext()
 {
-    return s_Context != EGL_NO_CONTEXT;
+    return s_Context != EGL_NO_CONTEXT || s_WindowContext != nullptr;
 }
 
 int GLESPlatform::GetMasterContextLevel()
@@ -258,6 +274,8 @@ void GLESPlatform::DestroyMasterContext()
 
 bool GLESPlatform::MakeMasterContextCurrent()
 {
+    if (s_Window != nullptr)
+        return SDL_GL_MakeCurrent(s_Window, s_WindowContext) == 0;
     if (s_Context == EGL_NO_CONTEXT)
         return false;
     BindAPI();
@@ -266,6 +284,11 @@ bool GLESPlatform::MakeMasterContextCurrent()
 
 void GLESPlatform::ClearCurrentContext()
 {
+    if (s_Window != nullptr)
+    {
+        SDL_GL_MakeCurrent(s_Window, nullptr);
+        return;
+    }
     if (s_Display == EGL_NO_DISPLAY)
         return;
     BindAPI();
@@ -274,6 +297,8 @@ void GLESPlatform::ClearCurrentContext()
 
 void* GLESPlatform::GetCurrentContext()
 {
+    if (s_Window != nullptr)
+        return SDL_GL_GetCurrentContext();
     BindAPI();
     EGLContext context = eglGetCurrentContext();
     return context == EGL_NO_CONTEXT ? nullptr : context;
@@ -310,11 +335,102 @@ uint32_t GLESPlatform::GetDisplayColorTexture()
 
 void GLESPlatform::BindDisplayFramebuffer()
 {
-    if (s_Context != EGL_NO_CONTEXT && s_GL.BindFramebuffer != nullptr)
+    if (HasMasterContext() && s_GL.BindFramebuffer != nullptr)
         s_GL.BindFramebuffer(GL_FRAMEBUFFER, s_Framebuffer);
 }
 
 void* GLESPlatform::GetExtensionProcAddress(const char* name)
 {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+bool GLESPlatform::OpenWindow(const char* title, int width, int height, int glLevel)
+{
+    LevelVersion version{};
+    if (s_Window != nullptr || !GetLevelVersion(glLevel, version))
+        return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return false;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        version.desktop ? SDL_GL_CONTEXT_PROFILE_CORE : SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, version.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, version.minor);
+    SDL_Window* window = SDL_CreateWindow(title != nullptr ? title : "", SDL_WINDOWPOS_UNDEFINED,
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_OPENGL);
+    if (window == nullptr)
+    {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr || SDL_GL_MakeCurrent(window, context) != 0)
+    {
+        if (context != nullptr)
+            SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s_Desktop = version.desktop;
+    if (!LoadPlatformGL(version.desktop, s_GL))
+    {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    int major = 0, minor = 0;
+    ParseVersion(reinterpret_cast<const char*>(s_GL.GetString(GL_VERSION)), major, minor);
+    if (major < version.major || (major == version.major && minor < version.minor))
+    {
+        SDL_GL_DeleteContext(context);
+        SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    s_Window = window;
+    s_WindowContext = context;
+    s_WindowLevel = glLevel;
+    s_Level = glLevel;
+    s_Major = major;
+    s_Minor = minor;
+    s_RequestedWidth = width;
+    s_RequestedHeight = height;
+    return true;
+}
+
+bool GLESPlatform::HasWindow()
+{
+    return s_Window != nullptr;
+}
+
+void GLESPlatform::CloseWindow()
+{
+    if (s_Window == nullptr)
+        return;
+    if (SDL_GL_MakeCurrent(s_Window, s_WindowContext) == 0)
+        DestroyDisplayFramebuffer();
+    SDL_GL_MakeCurrent(s_Window, nullptr);
+    SDL_GL_DeleteContext(s_WindowContext);
+    SDL_DestroyWindow(s_Window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    s_Window = nullptr;
+    s_WindowContext = nullptr;
+    s_WindowLevel = 0;
+    s_Level = 0;
+}
+
+void GLESPlatform::BindWindowFramebuffer(int& width, int& height)
+{
+    width = height = 0;
+    if (s_Window == nullptr)
+        return;
+    SDL_GL_GetDrawableSize(s_Window, &width, &height);
+    s_GL.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GLESPlatform::SwapWindow()
+{
+    if (s_Window != nullptr)
+        SDL_GL_SwapWindow(s_Window);
 }

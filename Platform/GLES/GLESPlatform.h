@@ -46,6 +46,16 @@ void BindDisplayFramebuffer();
 // since the loader answers non-null for any name.
 void* GetExtensionProcAddress(const char* name);
 
+// The windowed path: an SDL2 window whose GL context of the level becomes
+// the master context (the display framebuffer stays the default one and is
+// presented onto the window). False when SDL cannot make either.
+bool OpenWindow(const char* title, int width, int height, int glLevel);
+bool HasWindow();
+void CloseWindow();
+// Binds the window's own framebuffer and gives its size.
+void BindWindowFramebuffer(int& width, int& height);
+void SwapWindow();
+
 // The GL library of the master context's API: libGLESv2.so.2 for ES,
 // libOpenGL.so.0 for desktop core.
 void* GetGLLibraryHandle(bool desktop);

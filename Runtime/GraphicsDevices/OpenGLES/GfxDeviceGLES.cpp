@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/ImageReference.h"
@@ -62,6 +63,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (!m_Initialized)
         return;
+    ReleaseDisplayBlitter(*this);
     // The blitters and framebuffers go with their context records.
     if (m_Contexts != nullptr)
     {
