@@ -138,12 +138,14 @@ void GLApiGLES::DeleteGLBuffer(GLuint& name)
     if (name == 0 || name == GLuint(-1))
         return;
     for (int i = 0; i < kGLBufferTargetCount; ++i)
-    {
         if (m_Buffers[i] == name)
-        {
             BindGLBuffer(0, i);
-        }
-    }
+    GLuint* bindings[4] = {m_UniformBindings, m_FeedbackBindings, m_StorageBindings, m_AtomicBindings};
+    static const int kCounts[4] = {64, 4, 24, 8};
+    for (int kind = 0; kind < 4; ++kind)
+        for (int i = 0; i < kCounts[kind]; ++i)
+            if (bindings[kind][i] == name)
+                BindGLBufferBase(kind, i, 0);
     gl.glDeleteBuffers(1, &name);
     name = GLuint(-1);
 }
@@ -399,6 +401,119 @@ void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferK
     BindGLFramebuffer(0, previousDraw);
 }
 
+void GLApiGLES::BindGLBufferBase(int kind, int index, GLuint name)
+{
+    static const GLenum kTargets[4] = {GL_UNIFORM_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER, GL_SHADER_STORAGE_BUFFER,
+                                       GL_ATOMIC_COUNTER_BUFFER};
+    GLuint* bindings[4] = {m_UniformBindings, m_FeedbackBindings, m_StorageBindings, m_AtomicBindings};
+    static const int kCounts[4] = {64, 4, 24, 8};
+    if (kind < 0 || kind > 3 || index < 0 || index >= kCounts[kind] || gl.glBindBufferBase == nullptr)
+        return;
+    if (m_CacheValid && bindings[kind][index] == name)
+        return;
+    bindings[kind][index] = name;
+    gl.glBindBufferBase(kTargets[kind], GLuint(index), name);
+}
+
+void GLApiGLES::CopyGLBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset,
+                                    GLsizeiptr size)
+{
+    if (gl.glCopyBufferSubData == nullptr)
+        return;
+    BindGLBuffer(destination, kGLBufferCopyWrite);
+    if (!m_CacheValid || m_Buffers[kGLBufferCopyRead] != source)
+    {
+        m_Buffers[kGLBufferCopyRead] = source;
+        gl.glBindBuffer(GL_COPY_READ_BUFFER, source);
+    }
+    gl.glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, readOffset, writeOffset, size);
+}
+
+void GLApiGLES::SetGLPatchVertices(int count)
+{
+    if (gl.glPatchParameteri == nullptr || (m_CacheValid && m_PatchVertices == count))
+        return;
+    m_PatchVertices = count;
+    gl.glPatchParameteri(GL_PATCH_VERTICES, count);
+}
+
+void GLApiGLES::SetGLPolygonMode(bool line)
+{
+    if (caps == nullptr || !caps->hasPolygonMode || gl.glPolygonMode == nullptr)
+        return;
+    if (m_CacheValid && m_PolygonMode == (line ? 1 : 0))
+        return;
+    m_PolygonMode = line ? 1 : 0;
+    if (line)
+    {
+        EnableGLCapability(kGLCapPolygonOffsetLine);
+        gl.glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    }
+    else
+    {
+        DisableGLCapability(kGLCapPolygonOffsetLine);
+        gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+}
+
+void GLApiGLES::GenerateGLMipmaps(GLuint texture, int targetIndex)
+{
+    const int unit = m_ActiveUnit < 0 ? 0 : m_ActiveUnit;
+    const GLuint previous = m_UnitTexture[unit];
+    const int previousTarget = m_UnitTarget[unit];
+    BindGLTexture(texture, targetIndex);
+    gl.glGenerateMipmap(translation->GetTextureTarget(targetIndex));
+    BindGLTexture(previous, previousTarget == 0 ? 2 : previousTarget);
+}
+
+void GLApiGLES::SetGLTextureSwizzle(int targetIndex, int swizzle)
+{
+    if (swizzle < 0 || swizzle > 8)
+        return;
+    const GLenum target = translation->GetTextureTarget(targetIndex);
+    const GLenum names[4] = {GL_TEXTURE_SWIZZLE_R, GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A};
+    for (int i = 0; i < 4; ++i)
+        gl.glTexParameteri(target, names[i], GLint(kGLSwizzleTable[swizzle][i]));
+}
+
+void GLApiGLES::SetGLObjectLabel(int kind, GLuint name, const char* label)
+{
+    if (caps == nullptr || kind < 0 || kind > 10 || label == nullptr)
+        return;
+    const GLenum type = GLenum(translation->labelTypes[kind]);
+    if (caps->hasKHRDebug && gl.glObjectLabel != nullptr)
+        gl.glObjectLabel(type, name, -1, label);
+    else if (caps->hasDebugLabel && gl.glLabelObjectEXT != nullptr)
+        gl.glLabelObjectEXT(type, name, 0, label);
+}
+
+void GLApiGLES::QueryGLFramebufferBits(int result[10]) const
+{
+    for (int i = 0; i < 10; ++i)
+        result[i] = 0;
+    const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
+    // Core contexts ask the bound framebuffer's attachments instead.
+    if (IsDesktop())
+        return;
+    result[0] = GetGLInteger(GL_RED_BITS);
+    result[1] = GetGLInteger(GL_GREEN_BITS);
+    result[2] = GetGLInteger(GL_BLUE_BITS);
+    result[3] = GetGLInteger(GL_ALPHA_BITS);
+    result[4] = GetGLInteger(GL_DEPTH_BITS);
+    if (graphicsCaps.hasPackedDepthStencil)
+        result[5] = GetGLInteger(GL_STENCIL_BITS);
+    if (graphicsCaps.hasMultiSample)
+    {
+        result[6] = GetGLInteger(GL_SAMPLES);
+        result[7] = GetGLInteger(GL_SAMPLE_BUFFERS);
+    }
+    if (caps != nullptr && caps->hasNVCoverageSample)
+    {
+        result[8] = GetGLInteger(GL_COVERAGE_BUFFERS_NV);
+        result[9] = GetGLInteger(GL_COVERAGE_SAMPLES_NV);
+    }
+}
+
 void GLApiGLES::ClearGL(GLbitfield flags, const float color[4], float depth, int stencil)
 {
     if (flags & GL_COLOR_BUFFER_BIT)
@@ -481,6 +596,7 @@ void GLApiGLES::ResetGLState(GLuint defaultVertexArray)
     m_CullMode = -1;
     SetGLCullMode(2);
     gl.glFrontFace(GL_CW);
+    m_PolygonMode = 0;
     if (c != nullptr && c->hasPolygonMode && gl.glPolygonMode != nullptr)
         gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 
@@ -500,9 +616,22 @@ void GLApiGLES::ResetGLState(GLuint defaultVertexArray)
         BindGLBuffer(0, kGLBufferCopyRead);
         BindGLBuffer(0, kGLBufferCopyWrite);
     }
-    if (c != nullptr && c->hasUniformBuffer && gl.glBindBufferBase != nullptr)
+    if (c != nullptr && c->hasUniformBuffer)
         for (int i = 0; i < std::min(c->maxUniformBufferBindings, 64); ++i)
-            gl.glBindBufferBase(GL_UNIFORM_BUFFER, GLuint(i), 0);
+            BindGLBufferBase(0, i, 0);
+    m_PatchVertices = -1;
+    if (c != nullptr && c->maxTransformFeedbackBuffers > 0)
+        for (int i = 0; i < std::min(c->maxTransformFeedbackBuffers, 4); ++i)
+            BindGLBufferBase(1, i, 0);
+    if (GetGraphicsCaps().hasComputeShaders && c != nullptr)
+    {
+        for (int i = 0; i < std::min(c->maxShaderStorageBufferBindings, 24); ++i)
+            BindGLBufferBase(2, i, 0);
+        for (int i = 0; i < std::min(c->maxAtomicCounterBufferBindings, 8); ++i)
+            BindGLBufferBase(3, i, 0);
+        BindGLBuffer(0, kGLBufferDispatchIndirect);
+        BindGLBuffer(0, kGLBufferDrawIndirect);
+    }
 
     gl.glUseProgram(0);
     m_Program = 0;

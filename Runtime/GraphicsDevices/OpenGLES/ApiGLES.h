@@ -65,6 +65,19 @@ public:
     // 2 stencil, 3 both), read-buffer index, rectangles.
     void BlitGLFramebuffer(GLuint source, GLuint destination, int bufferKind, int readBuffer, const int sourceRect[4],
                            const int destinationRect[4], GLuint intermediate = 0);
+    // 0 uniform, 1 transform feedback, 2 shader storage, 3 atomic counter.
+    void BindGLBufferBase(int kind, int index, GLuint name);
+    void CopyGLBufferSubData(GLuint source, GLuint destination, GLintptr readOffset, GLintptr writeOffset,
+                             GLsizeiptr size);
+    void SetGLPatchVertices(int count);
+    void SetGLPolygonMode(bool line);
+    void GenerateGLMipmaps(GLuint texture, int targetIndex);
+    void SetGLTextureSwizzle(int targetIndex, int swizzle);
+    // 0 buffer, 1 shader, 2 program, ... 8 texture, 9 renderbuffer, 10 framebuffer.
+    void SetGLObjectLabel(int kind, GLuint name, const char* label);
+    // Red, green, blue, alpha, depth, stencil, samples, sample buffers and
+    // the two coverage counts.
+    void QueryGLFramebufferBits(int result[10]) const;
     void ClearGL(GLbitfield flags, const float color[4], float depth, int stencil);
     void DrawGLArrays(int topology, int first, int count, int instances);
     void DrawGLElements(int topology, uintptr_t indexOffset, int count, int baseVertex, int instances);
@@ -72,6 +85,15 @@ public:
     // Stencil state last applied through the layer.
     const DeviceStencilState* m_AppliedStencil = nullptr;
     int m_AppliedStencilRef = 0;
+
+    // Printed with every debug message; nothing fills it yet.
+    struct DebugCallSite
+    {
+        const char* file;
+        long line;
+        const char* function;
+    } m_DebugCallSite = {nullptr, 0, nullptr};
+    bool m_DebugOutputEnabled = false;
 
     GLEntryPoints gl;
     GLTranslation* translation;
@@ -88,6 +110,12 @@ private:
     GLuint m_Framebuffer[2] = {0, 0};
     GLuint m_DefaultFramebuffer = 0;
     GLuint m_Buffers[kGLBufferTargetCount] = {};
+    GLuint m_UniformBindings[64] = {};
+    GLuint m_FeedbackBindings[4] = {};
+    GLuint m_StorageBindings[24] = {};
+    GLuint m_AtomicBindings[8] = {};
+    int m_PatchVertices = -1;
+    int m_PolygonMode = 0;
     GLuint m_VertexArray = 0;
     GLuint m_DefaultVertexArray = 0;
     struct AttributeRecord

@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 
 #include <atomic>
 #include <cstring>
@@ -188,6 +189,102 @@ const char* GetGLString(const GLApiGLES& api, int which)
         return "";
     const char* text = reinterpret_cast<const char*>(api.gl.glGetString(kNames[which]));
     return text != nullptr ? text : "";
+}
+
+namespace
+{
+const char* DebugSourceName(GLenum source)
+{
+    switch (source)
+    {
+    case GL_DEBUG_SOURCE_API: return "OpenGL";
+    case GL_DEBUG_SOURCE_WINDOW_SYSTEM: return "Windows";
+    case GL_DEBUG_SOURCE_SHADER_COMPILER: return "Shader Compiler";
+    case GL_DEBUG_SOURCE_THIRD_PARTY: return "Third Party";
+    case GL_DEBUG_SOURCE_APPLICATION: return "Application";
+    case GL_DEBUG_SOURCE_OTHER: return "Other";
+    default: return nullptr;
+    }
+}
+
+const char* DebugTypeName(GLenum type)
+{
+    switch (type)
+    {
+    case GL_DEBUG_TYPE_ERROR: return "error";
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behavior";
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behavior";
+    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
+    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
+    case GL_DEBUG_TYPE_OTHER: return "message";
+    case GL_DEBUG_TYPE_MARKER: return "marker";
+    case GL_DEBUG_TYPE_PUSH_GROUP: return "push group";
+    case GL_DEBUG_TYPE_POP_GROUP: return "pop group";
+    default: return nullptr;
+    }
+}
+
+const char* DebugSeverityName(GLenum severity)
+{
+    switch (severity)
+    {
+    case GL_DEBUG_SEVERITY_HIGH: return "high";
+    case GL_DEBUG_SEVERITY_MEDIUM: return "medium";
+    case GL_DEBUG_SEVERITY_LOW: return "low";
+    case GL_DEBUG_SEVERITY_NOTIFICATION: return "notification";
+    default: return nullptr;
+    }
+}
+
+// A name outside the tables prints as "(null)" rather than crashing.
+const char* Printable(const char* text)
+{
+    return text != nullptr ? text : "(null)";
+}
+}
+
+void InitGLDebugOutput(GLApiGLES& api)
+{
+    const GLEntryPoints& gl = api.gl;
+    if (gl.glDebugMessageControl == nullptr || gl.glDebugMessageCallback == nullptr)
+        return;
+    const bool full = api.caps != nullptr && api.caps->hasKHRDebug;
+    if (full)
+        api.EnableGLCapability(kGLCapDebugOutput);
+    api.EnableGLCapability(kGLCapDebugOutputSynchronous);
+    api.m_DebugCallSite = GLApiGLES::DebugCallSite{nullptr, 0, nullptr};
+    gl.glDebugMessageCallback(&GLDebugMessageCallback, &api);
+    gl.glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
+    gl.glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_LOW, 0, nullptr, GL_FALSE);
+    if (full)
+        for (GLenum type : {GLenum(GL_DEBUG_TYPE_OTHER), GLenum(GL_DEBUG_TYPE_PUSH_GROUP), GLenum(GL_DEBUG_TYPE_POP_GROUP)})
+            gl.glDebugMessageControl(GL_DONT_CARE, type, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
+    api.m_DebugOutputEnabled = true;
+}
+
+void GL_APIENTRY GLDebugMessageCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei /*length*/,
+                                        const GLchar* message, const void* userData)
+{
+    const GLApiGLES* api = static_cast<const GLApiGLES*>(userData);
+    const GLApiGLES::DebugCallSite site =
+        api != nullptr ? api->m_DebugCallSite : GLApiGLES::DebugCallSite{nullptr, 0, nullptr};
+    // A driver's known notice about clears, when its workaround is marked.
+    if (id == 131222 && api != nullptr && api->caps != nullptr && api->caps->debugFlag && site.function != nullptr &&
+        std::strcmp(site.function, "glClear") == 0)
+        return;
+    PrintConsole("OPENGL DEBUG: %s: %s(%s) %d: %s (%s:%ld, %s)\n", Printable(DebugSourceName(source)),
+                 Printable(DebugTypeName(type)), Printable(DebugSeverityName(severity)), int(id),
+                 message != nullptr ? message : "", site.file != nullptr ? site.file : "", site.line,
+                 site.function != nullptr ? site.function : "");
+}
+
+void InsertGLDebugMessage(const GLApiGLES& api, const char* text)
+{
+    if (!api.m_DebugOutputEnabled || api.gl.glDebugMessageInsert == nullptr || text == nullptr)
+        return;
+    const bool full = api.caps != nullptr && api.caps->hasKHRDebug;
+    api.gl.glDebugMessageInsert(GL_DEBUG_SOURCE_APPLICATION, GL_DEBUG_TYPE_OTHER, 0,
+                                full ? GL_DEBUG_SEVERITY_NOTIFICATION : GL_DEBUG_SEVERITY_LOW, -1, text);
 }
 
 GLuint CompileGLShader(const GLApiGLES& api, int stage, const char* source)

@@ -213,6 +213,13 @@ std::string GetGLExtensionsString(const GLApiGLES& api);
 // 0 vendor, 1 renderer, 2 version, 3 extensions; never null.
 const char* GetGLString(const GLApiGLES& api, int which);
 
+// Debug output: installs the callback (only when the capabilities enable
+// it), the callback itself, and an inserted application message.
+void InitGLDebugOutput(GLApiGLES& api);
+void GL_APIENTRY GLDebugMessageCallback(GLenum source, GLenum type, GLuint id, GLenum severity, GLsizei length,
+                                        const GLchar* message, const void* userData);
+void InsertGLDebugMessage(const GLApiGLES& api, const char* text);
+
 GLuint CompileGLShader(const GLApiGLES& api, int stage, const char* source);
 bool CheckGLShader(const GLApiGLES& api, GLuint& shader);
 bool CheckGLProgram(GLApiGLES& api, GLuint& program);

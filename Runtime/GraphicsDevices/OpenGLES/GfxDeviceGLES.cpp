@@ -112,8 +112,11 @@ int GfxDeviceGLES::Init(int level)
     InitGLESCaps(m_Api, caps, level);
     m_Api.translation->Initialize(caps.gles, level);
     InitRenderTextureFormatCaps(m_Api, caps);
+    if (caps.gles.hasDebugOutput)
+        InitGLDebugOutput(m_Api);
 
     SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+    InsertGLDebugMessage(m_Api, "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
     PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", level <= 4 ? " ES " : " ",
                  caps.gles.majorVersion, caps.gles.minorVersion);
 

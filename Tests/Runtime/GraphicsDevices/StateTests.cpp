@@ -214,3 +214,47 @@ TEST_F(CountingTest, SetLODFadeOnTheDevice)
     device->GetFrameStats().SetScreenParams(1024, 768, 4, 4, 4, 0);
     EXPECT_EQ(device->GetFrameStats().m_Screen.memoryBytes, int64_t(1024) * 768 * 12);
 }
+
+TEST_F(CountingTest, DeletingABufferUnbindsItEverywhere)
+{
+    GLApiGLES& api = device->GetApi();
+    const uint16_t indices[3] = {0, 1, 2};
+    GLuint buffer = api.CreateGLBuffer(kGLBufferElementArray, sizeof(indices), indices, GL_STATIC_DRAW);
+    api.BindGLBufferBase(0, 2, buffer);
+    api.DeleteGLBuffer(buffer);
+    EXPECT_EQ(buffer, GLuint(-1));
+    EXPECT_EQ(Integer(GL_ELEMENT_ARRAY_BUFFER_BINDING), 0);
+    GLint bound = -1;
+    api.gl.glGetIntegeri_v(GL_UNIFORM_BUFFER_BINDING, 2, &bound);
+    EXPECT_EQ(bound, 0);
+}
+
+TEST_F(CountingTest, DeletingATextureRebindsEveryUnitThatHeldIt)
+{
+    GLApiGLES& api = device->GetApi();
+    GLuint texture = api.CreateGLTexture(2);
+    api.BindGLTextureToUnit(0, texture, 2);
+    api.BindGLTextureToUnit(3, texture, 2);
+    api.SetGLActiveTextureUnit(5);
+    api.DeleteGLTexture(texture);
+    EXPECT_EQ(Integer(GL_ACTIVE_TEXTURE), GL_TEXTURE0 + 5);
+    for (int unit : {0, 3})
+    {
+        api.SetGLActiveTextureUnit(unit);
+        EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), 0) << unit;
+    }
+}
+
+TEST_F(CountingTest, SingleInstanceDrawsNeverUseTheInstancedCall)
+{
+    GLApiGLES& api = device->GetApi();
+    GLCallCounting::Reset();
+    api.DrawGLArrays(kPrimitiveTriangles, 0, 0, 1);
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glDrawArraysInstanced), 0u);
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glDrawArrays), 1u);
+    api.DrawGLArrays(kPrimitiveTriangles, 0, 0, 2);
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glDrawArraysInstanced), 1u);
+    while (api.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+}

@@ -96,3 +96,27 @@ TEST_F(GLESDeviceTest, DeletingTheCurrentProgramUnbindsIt)
     blitter.program = 0;
     blitter.Destroy(*device);
 }
+
+TEST_F(GLESDeviceTest, DebugOutputPrintsDriverMessages)
+{
+    GLApiGLES& api = device->GetApi();
+    ConsoleCapture console;
+    GLDebugMessageCallback(GL_DEBUG_SOURCE_API, GL_DEBUG_TYPE_ERROR, 5, GL_DEBUG_SEVERITY_HIGH, -1, "bad", &api);
+    EXPECT_EQ(console.CountOf("OPENGL DEBUG: OpenGL: error(high) 5: bad (:0, )\n"), 1u) << console.Text();
+    // Messages are off unless the capabilities enable them; here it is
+    // switched on by hand and a real error comes back through it.
+    InsertGLDebugMessage(api, "not yet");
+    GetGraphicsCaps().gles.hasKHRDebug = 1;
+    InitGLDebugOutput(api);
+    ASSERT_TRUE(api.m_DebugOutputEnabled);
+    api.gl.glEnable(0x7FFF);
+    while (api.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    EXPECT_GE(console.CountOf("OPENGL DEBUG: OpenGL: error(high)"), 2u) << console.Text();
+    api.gl.glDebugMessageCallback(nullptr, nullptr);
+    api.DisableGLCapability(kGLCapDebugOutput);
+    api.DisableGLCapability(kGLCapDebugOutputSynchronous);
+    GetGraphicsCaps().gles.hasKHRDebug = 0;
+    api.m_DebugOutputEnabled = false;
+}
