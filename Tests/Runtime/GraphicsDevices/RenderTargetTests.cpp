@@ -248,3 +248,52 @@ TEST(GLESDesktopTest, TheBlitterBuildsOnACoreContext)
     blitter.Destroy(*device);
     DestroyGLESDevice(device);
 }
+
+TEST_F(GLESDeviceTest, CubeFacesAreClampedWhenAttached)
+{
+    const int id = device->CreateTextureID();
+    RenderSurfaceBase* cube = device->CreateRenderColorSurface(id, 16, 16, 1, 1, 4, 0, 0);
+    m_Surfaces.push_back(cube);
+    for (const auto& [face, attached] : {std::pair{-1, 0}, std::pair{7, 5}, std::pair{3, 3}})
+    {
+        GfxRenderTargetSetup setup;
+        setup.color[0] = cube;
+        setup.colorCount = 1;
+        setup.cubemapFace = face;
+        device->SetRenderTargets(setup);
+        ClearColor(kR, kG, kB, 1.0f);
+        GLint value = -1;
+        device->GetApi().gl.glGetFramebufferAttachmentParameteriv(
+            GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE, &value);
+        EXPECT_EQ(value, GLint(GL_TEXTURE_CUBE_MAP_POSITIVE_X + attached)) << face;
+    }
+}
+
+TEST_F(GLESDeviceTest, DiscardedContentsAreInvalidatedWhenTheirSetupIsLeft)
+{
+    RenderSurfaceBase* color = MakeColor(16, 16);
+    SetTarget(color);
+    ClearColor(kR, kG, kB, 1.0f);
+    GLCallCounting::Enable(device->GetApi().gl);
+    device->DiscardContents(color);
+    EXPECT_EQ(color->discardOnUnbind, 1);
+    EXPECT_EQ(color->loadAction, 2);
+    GLCallCounting::Reset();
+    SetTarget(MakeColor(16, 16));
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glInvalidateFramebuffer), 1u);
+    EXPECT_EQ(color->discardOnUnbind, 0);
+    GLCallCounting::Disable(device->GetApi().gl);
+}
+
+TEST_F(GLESDeviceTest, TheMainContextRecordComesBackForKeyOne)
+{
+    FrameBufferGLES* main = &device->GetFrameBuffer();
+    device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(5)));
+    FrameBufferGLES* other = &device->GetFrameBuffer();
+    EXPECT_NE(other, main);
+    device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+    EXPECT_EQ(&device->GetFrameBuffer(), main);
+    device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(5)));
+    EXPECT_EQ(&device->GetFrameBuffer(), other);
+    device->SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+}
