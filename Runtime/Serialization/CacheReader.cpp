@@ -216,7 +216,8 @@ void BlockCachedReader::ReadAt(void* buffer, size_t size, size_t position)
 void BlockCachedReader::SetActiveResourceImage(int index)
 {
     m_ActiveResourceImage = nullptr;
-    if (m_ResourceImageGroup != nullptr && index >= 0 && index < ResourceImageGroup::kImageCount)
+    m_ResourceImageMode = index >= 0 && index < ResourceImageGroup::kImageCount;
+    if (m_ResourceImageMode && m_ResourceImageGroup != nullptr)
         m_ActiveResourceImage = m_ResourceImageGroup->images[index];
 }
 

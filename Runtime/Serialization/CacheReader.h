@@ -91,10 +91,18 @@ public:
     bool HasError() const { return m_Error; }
 
     void SetResourceImageGroup(ResourceImageGroup* group) { m_ResourceImageGroup = group; }
-    // Selects entry index of the group for the next array; null clears.
+    // Puts the next array in resource-image mode with entry index of the
+    // group (an index outside the group clears the mode). The mode stands
+    // apart from the image: an entry without a file still makes the array
+    // read its (count, offset) pair, and the fetch then reports the image
+    // missing.
     void SetActiveResourceImage(int index);
-    bool HasActiveResourceImage() const { return m_ActiveResourceImage != nullptr; }
-    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    bool HasActiveResourceImage() const { return m_ResourceImageMode; }
+    void ClearActiveResourceImage()
+    {
+        m_ResourceImageMode = false;
+        m_ActiveResourceImage = nullptr;
+    }
     // The active image's bytes at [offset, offset + size), or null after
     // logging that the image could not be supplied.
     const uint8_t* FetchResourceImageData(size_t offset, size_t size);
@@ -127,6 +135,7 @@ private:
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
     bool m_Error = false;
+    bool m_ResourceImageMode = false;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImageGroup* m_ResourceImageGroup = nullptr;
 };

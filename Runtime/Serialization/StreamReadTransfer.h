@@ -74,8 +74,10 @@ public:
             ResizeForRead(data, count);
             if (count != 0)
             {
-                m_Cache.Read(data.data(), size_t(count) * sizeof(Element));
-                if constexpr (kSwap && sizeof(Element) > 1)
+                m_Cache.Read(static_cast<void*>(data.data()), size_t(count) * sizeof(Element));
+                if constexpr (std::is_same_v<Element, bool>)
+                    NormalizeBoolBytes(data.data(), count);
+                else if constexpr (kSwap && sizeof(Element) > 1)
                 {
                     for (Element& element : data)
                         SwapEndianBytes(element);
@@ -116,15 +118,16 @@ public:
     }
 
     // Reads the bytes into buffer, or skips them when it is null, then
-    // aligns; a size of 0 does nothing at all.
+    // aligns, also after an empty block: the writer pads there too.
     void TransferTypelessDataBytes(uint32_t size, void* buffer)
     {
-        if (size == 0)
-            return;
-        if (buffer != nullptr)
-            m_Cache.Read(buffer, size);
-        else
-            m_Cache.Skip(size);
+        if (size != 0)
+        {
+            if (buffer != nullptr)
+                m_Cache.Read(buffer, size);
+            else
+                m_Cache.Skip(size);
+        }
         m_Cache.Align();
     }
 
@@ -140,6 +143,15 @@ public:
     }
 
 private:
+    // Bulk-copied bools hold whatever bytes were stored; each becomes 0 or 1
+    // before anything reads it as a bool.
+    static void NormalizeBoolBytes(bool* values, size_t count)
+    {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(values);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = bytes[i] != 0 ? 1 : 0;
+    }
+
     template <class Container>
     static void ResizeForRead(Container& data, uint32_t count)
     {
@@ -166,7 +178,11 @@ private:
         }
         ResizeForRead(data, count);
         if (count != 0)
+        {
             std::memcpy(static_cast<void*>(data.data()), source, size_t(count) * sizeof(Element));
+            if constexpr (std::is_same_v<Element, bool>)
+                NormalizeBoolBytes(data.data(), count);
+        }
     }
 
     MemoryLabel m_Label;
