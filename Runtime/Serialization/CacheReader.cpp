@@ -117,7 +117,7 @@ size_t BlockCachedReader::GetBytesLeft() const
     return position < limit ? limit - position : 0;
 }
 
-bool BlockCachedReader::CanRead(uint64_t byteCount)
+bool BlockCachedReader::CanReadSlow(uint64_t byteCount)
 {
     if (m_Error)
         return false;

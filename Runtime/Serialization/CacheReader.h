@@ -85,7 +85,13 @@ public:
     // source. Otherwise the out-of-bounds report is made (once per reader)
     // and the reader fails: counts read from data go through here before
     // anything is resized or allocated.
-    bool CanRead(uint64_t byteCount);
+    bool CanRead(uint64_t byteCount)
+    {
+        // Within the locked block, whose end never passes the range end.
+        if (!m_Error && Fits(size_t(byteCount)))
+            return true;
+        return CanReadSlow(byteCount);
+    }
     size_t GetBytesLeft() const;
     // Set by the first out-of-bounds report, never cleared.
     bool HasError() const { return m_Error; }
@@ -116,6 +122,7 @@ private:
         const ptrdiff_t available = m_BlockEnd - m_Cursor;
         return available >= 0 && size <= size_t(available);
     }
+    bool CanReadSlow(uint64_t byteCount);
     void ReadSlow(void* buffer, size_t size);
     void SkipSlow(size_t size);
     void ReadAt(void* buffer, size_t size, size_t position);

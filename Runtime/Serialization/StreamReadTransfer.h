@@ -5,6 +5,7 @@
 // read from data is checked against the bytes left before anything grows.
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StoredLayout.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TransferBase.h"
 
@@ -84,27 +85,27 @@ public:
                 }
             }
         }
+        else if constexpr (!kSwap && RequestsStoredAsMemory<Element>() && requires { data.data(); })
+        {
+            // Structures stored as their memory: one copy, then the bools.
+            const StoredLayout& layout = StoredLayoutOf<Element>();
+            if (!layout.asMemory)
+            {
+                ReadElements(data, count);
+                return;
+            }
+            if (!m_Cache.CanRead(uint64_t(count) * sizeof(Element)))
+                count = 0;
+            ResizeForRead(data, count);
+            if (count != 0)
+            {
+                m_Cache.Read(static_cast<void*>(data.data()), size_t(count) * sizeof(Element));
+                NormalizeStoredBools(data.data(), count, sizeof(Element), layout);
+            }
+        }
         else
         {
-            // Each element takes at least one byte. Growth follows what was
-            // actually read, so a count that passes the check still cannot
-            // make the array larger than the data behind it.
-            if (!m_Cache.CanRead(count))
-                count = 0;
-            size_t done = 0;
-            if (count == 0)
-                data.resize(0);
-            while (done < count)
-            {
-                const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
-                data.resize(next);
-                auto element = data.begin() + ptrdiff_t(done);
-                for (size_t i = done; i < next; ++i, ++element)
-                    Transfer(*element, "data");
-                done = next;
-                if (m_Cache.HasError())
-                    break;
-            }
+            ReadElements(data, count);
         }
     }
 
@@ -143,6 +144,31 @@ public:
     }
 
 private:
+    // Element by element through the element's routine. Each element takes
+    // at least one byte. Growth follows what was actually read, so a count
+    // that passes the check still cannot make the array larger than the
+    // data behind it.
+    template <class Container>
+    void ReadElements(Container& data, uint32_t count)
+    {
+        if (!m_Cache.CanRead(count))
+            count = 0;
+        size_t done = 0;
+        if (count == 0)
+            data.resize(0);
+        while (done < count)
+        {
+            const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
+            data.resize(next);
+            auto element = data.begin() + ptrdiff_t(done);
+            for (size_t i = done; i < next; ++i, ++element)
+                Transfer(*element, "data");
+            done = next;
+            if (m_Cache.HasError())
+                break;
+        }
+    }
+
     // Bulk-copied bools hold whatever bytes were stored; each becomes 0 or 1
     // before anything reads it as a bool.
     static void NormalizeBoolBytes(bool* values, size_t count)

@@ -3,6 +3,7 @@
 // order, through a BlockCachedWriter.
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StoredLayout.h"
 #include "Runtime/Serialization/TransferBase.h"
 
 // The stored form of a reference (StreamTransfers.cpp).
@@ -48,6 +49,20 @@ public:
         {
             if (count != 0)
                 m_Cache.Write(data.data(), size_t(count) * sizeof(Element));
+        }
+        else if constexpr (RequestsStoredAsMemory<Element>() && requires { data.data(); })
+        {
+            // The same bytes the element routine would write, in one copy.
+            if (StoredLayoutOf<Element>().asMemory)
+            {
+                if (count != 0)
+                    m_Cache.Write(static_cast<const void*>(data.data()), size_t(count) * sizeof(Element));
+            }
+            else
+            {
+                for (auto& element : data)
+                    Transfer(element, "data");
+            }
         }
         else
         {

@@ -18,6 +18,7 @@ struct AABB
 
     static const char* GetTypeString() { return "AABB"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -26,6 +26,7 @@ struct alignas(4) ColorRGBA32
     // byte order) reverses this word back.
     static const char* GetTypeString() { return "ColorRGBA"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -75,6 +76,7 @@ struct ColorRGBAf
     // marked 0x200000 like the float vectors.
     static const char* GetTypeString() { return "ColorRGBA"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -19,6 +19,7 @@ struct Quaternionf
     // Stored as "x", "y", "z", "w"; the node is marked 0x200000.
     static const char* GetTypeString() { return "Quaternionf"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

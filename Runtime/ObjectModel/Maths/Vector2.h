@@ -14,6 +14,7 @@ struct Vector2f
     // Stored as "x", "y"; the node is marked 0x200000 like every float vector.
     static const char* GetTypeString() { return "Vector2f"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

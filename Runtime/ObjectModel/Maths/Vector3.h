@@ -28,6 +28,7 @@ struct Vector3f
     // Stored as "x", "y", "z"; the node is marked 0x200000.
     static const char* GetTypeString() { return "Vector3f"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -17,6 +17,7 @@ struct Vector4f
     // Stored as "x", "y", "z", "w"; the node is marked 0x200000.
     static const char* GetTypeString() { return "Vector4f"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {

@@ -17,6 +17,7 @@ struct Rectf
     // Version 2: "x", "y", "width", "height".
     static const char* GetTypeString() { return "Rectf"; }
     static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
