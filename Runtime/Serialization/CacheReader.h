@@ -11,6 +11,40 @@
 class ResourceImage;
 struct ResourceImageGroup;
 
+// memcpy for the copies of the fast paths: fields and short strings are a
+// few bytes, copied inline with overlapping loads and stores instead of a
+// library call; sizes known at compile time fold to one move.
+inline void CopyCachedBytes(void* to, const void* from, size_t size)
+{
+    unsigned char* out = static_cast<unsigned char*>(to);
+    const unsigned char* in = static_cast<const unsigned char*>(from);
+    if (size >= 8 && size <= 16)
+    {
+        uint64_t head, tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    }
+    else if (size >= 4 && size < 8)
+    {
+        uint32_t head, tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + size - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+    }
+    else if (size < 4)
+    {
+        for (size_t i = 0; i < size; ++i)
+            out[i] = in[i];
+    }
+    else
+    {
+        std::memcpy(out, in, size);
+    }
+}
+
 class CacheReaderBase
 {
 public:
@@ -50,7 +84,7 @@ public:
     {
         if (Fits(size))
         {
-            std::memcpy(buffer, m_Cursor, size);
+            CopyCachedBytes(buffer, m_Cursor, size);
             m_Cursor += size;
         }
         else

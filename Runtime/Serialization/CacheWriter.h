@@ -2,6 +2,8 @@
 // Block caches for writing: a sink (CacheWriterBase) hands out blocks and
 // BlockCachedWriter writes through the locked one. The writer only moves
 // forward, one block at a time.
+#include "Runtime/Serialization/CacheReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +40,7 @@ public:
     {
         if (size < size_t(m_BlockEnd - m_Cursor))
         {
-            std::memcpy(m_Cursor, data, size);
+            CopyCachedBytes(m_Cursor, data, size);
             m_Cursor += size;
         }
         else
