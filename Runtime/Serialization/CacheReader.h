@@ -149,6 +149,19 @@ public:
 
     CacheReaderBase* GetSource() const { return m_Source; }
 
+    // For loops over many small records (arrays of strings) that keep the
+    // cursor in a local while they stay inside the locked block: the block's
+    // bounds, the cursor, and where the loop ended. The cursor handed back
+    // lies in [block begin, block end + 3], as after Align.
+    struct BlockSpan
+    {
+        uint8_t* cursor;
+        uint8_t* begin;
+        uint8_t* end;
+    };
+    BlockSpan GetBlockSpan() const { return BlockSpan{m_Cursor, m_BlockBegin, m_BlockEnd}; }
+    void SetCursorInBlock(uint8_t* cursor) { m_Cursor = cursor; }
+
 private:
     // Compares as signed: the cursor may stand past the block end.
     bool Fits(size_t size) const
@@ -157,6 +170,7 @@ private:
         return available >= 0 && size <= size_t(available);
     }
     bool CanReadSlow(uint64_t byteCount);
+    bool ReadIntoNextBlock(uint8_t* out, size_t size);
     void ReadSlow(void* buffer, size_t size);
     void SkipSlow(size_t size);
     void ReadAt(void* buffer, size_t size, size_t position);

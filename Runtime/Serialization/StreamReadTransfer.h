@@ -10,10 +10,17 @@
 #include "Runtime/Serialization/TransferBase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 // Converts a stored reference to an instance ID (StreamTransfers.cpp).
 int StreamReadReferenceToInstanceID(int32_t fileID, int64_t pathID);
+
+template <class T>
+inline constexpr bool kIsCharString = false;
+template <class Traits, class Allocator>
+inline constexpr bool kIsCharString<std::basic_string<char, Traits, Allocator>> = true;
 
 template <class Kind, bool kSwap>
 class StreamReadTransferBase : public TransferBase
@@ -161,12 +168,47 @@ private:
             const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
             data.resize(next);
             auto element = data.begin() + ptrdiff_t(done);
-            for (size_t i = done; i < next; ++i, ++element)
-                Transfer(*element, "data");
+            if constexpr (kIsCharString<typename Container::value_type>)
+                ReadStringsInBlock(element, next - done);
+            else
+            {
+                for (size_t i = done; i < next; ++i, ++element)
+                    Transfer(*element, "data");
+            }
             done = next;
             if (m_Cache.HasError())
                 break;
         }
+    }
+
+    // count strings from element on, each its count, its bytes and the
+    // alignment, exactly as their routine reads them; while a string lies
+    // inside the locked block the cursor stays in a local, and anything
+    // else (block edges, bad counts, resource-image mode) goes through the
+    // routine.
+    template <class Iterator>
+    void ReadStringsInBlock(Iterator element, size_t count)
+    {
+        BlockCachedReader::BlockSpan span = m_Cache.GetBlockSpan();
+        for (size_t i = 0; i < count; ++i, ++element)
+        {
+            const ptrdiff_t room = span.end - span.cursor;
+            uint32_t length;
+            if (kSwap || room < 4 || m_Cache.HasActiveResourceImage() ||
+                (std::memcpy(&length, span.cursor, 4), length > size_t(room - 4)))
+            {
+                m_Cache.SetCursorInBlock(span.cursor);
+                Transfer(*element, "data");
+                span = m_Cache.GetBlockSpan();
+                continue;
+            }
+            if (element->size() != length)
+                element->resize(length);
+            CopyCachedBytes(element->data(), span.cursor + 4, length);
+            const size_t offset = size_t(span.cursor - span.begin) + 4 + length;
+            span.cursor = span.begin + ((offset + 3) & ~size_t(3));
+        }
+        m_Cache.SetCursorInBlock(span.cursor);
     }
 
     // Bulk-copied bools hold whatever bytes were stored; each becomes 0 or 1
@@ -181,6 +223,10 @@ private:
     template <class Container>
     static void ResizeForRead(Container& data, uint32_t count)
     {
+        // Reading into an array of the same length (a reload, a copy's
+        // target) skips the container's resize.
+        if (data.size() == count)
+            return;
         if constexpr (requires { data.resize_uninitialized(count); })
             data.resize_uninitialized(count);
         else

@@ -599,3 +599,57 @@ TEST(StreamTransfer, StoredBoolBytesOtherThanZeroReadAsTrue)
         EXPECT_EQ(seen, stored != 0 ? 1 : 0) << int(stored);
     }
 }
+
+TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
+{
+    // Lengths 0 to 40 over many 256-byte blocks, so strings start, end and
+    // align on every side of a block edge.
+    std::vector<EngineString> written;
+    for (int i = 0; i < 300; ++i)
+        written.push_back(EngineString(size_t(i * 7 % 41), char('a' + i % 26)));
+    Bytes bytes = WriteWith([&](StreamWriteTransfer& t) {
+        t.Transfer(written, "m_Labels");
+        int tail = 0x0BADF00D;
+        t.Transfer(tail, "m_Tail");
+    });
+
+    // One string at a time through the string routine gives the reference.
+    std::vector<EngineString> single;
+    int singleTail = 0;
+    ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes,
+                                           [&](StreamReadTransfer& t) {
+                                               uint32_t count = 0;
+                                               t.Transfer(count, "size");
+                                               single.resize(count);
+                                               for (EngineString& text : single)
+                                                   t.Transfer(text, "data");
+                                               t.Transfer(singleTail, "m_Tail");
+                                           }),
+              bytes.size());
+    EXPECT_EQ(single, written);
+    EXPECT_EQ(singleTail, 0x0BADF00D);
+
+    // Into empty strings and into strings of other lengths.
+    for (const char* stale : {"", "a stale text longer than most of the new ones"})
+    {
+        std::vector<EngineString> read(5, EngineString(stale));
+        int tail = 0;
+        EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes,
+                                               [&](StreamReadTransfer& t) {
+                                                   t.Transfer(read, "m_Labels");
+                                                   t.Transfer(tail, "m_Tail");
+                                               }),
+                  bytes.size());
+        EXPECT_EQ(read, written);
+        EXPECT_EQ(tail, 0x0BADF00D);
+    }
+
+    // Cut inside a string: the read fails, nothing runs past the data.
+    ConsoleCapture console;
+    Bytes cut;
+    cut.assign(bytes.data(), bytes.data() + bytes.size() / 2 + 1);
+    std::vector<EngineString> partial;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(cut, [&](StreamReadTransfer& t) { t.Transfer(partial, "m_Labels"); }),
+              size_t(-1));
+    EXPECT_GE(console.CountOf(kCorrupted), 1u);
+}
