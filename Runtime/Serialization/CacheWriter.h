@@ -71,6 +71,18 @@ public:
     }
     size_t GetPosition() const { return size_t(m_Cursor - m_BlockBegin) + m_Block * m_BlockSize; }
 
+    // For loops over many small records (arrays of strings) that keep the
+    // cursor in a local while they stay inside the locked block; the cursor
+    // handed back must stay before the block end.
+    struct BlockSpan
+    {
+        uint8_t* cursor;
+        uint8_t* begin;
+        uint8_t* end;
+    };
+    BlockSpan GetBlockSpan() const { return BlockSpan{m_Cursor, m_BlockBegin, m_BlockEnd}; }
+    void SetCursorInBlock(uint8_t* cursor) { m_Cursor = cursor; }
+
 private:
     void WriteSlow(const void* data, size_t size);
     // Locks the block holding the cursor's position; false when the sink

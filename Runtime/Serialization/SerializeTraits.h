@@ -103,6 +103,12 @@ struct SerializeTraits<std::basic_string<char, CharTraits, Allocator>>
     }
 };
 
+// Arrays of strings get loops of their own in the stream kinds.
+template <class T>
+inline constexpr bool kIsCharString = false;
+template <class CharTraits, class Allocator>
+inline constexpr bool kIsCharString<std::basic_string<char, CharTraits, Allocator>> = true;
+
 template <class T, size_t Alignment>
 struct SerializeTraits<dynamic_array<T, Alignment>>
 {

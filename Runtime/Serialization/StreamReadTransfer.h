@@ -17,11 +17,6 @@
 // Converts a stored reference to an instance ID (StreamTransfers.cpp).
 int StreamReadReferenceToInstanceID(int32_t fileID, int64_t pathID);
 
-template <class T>
-inline constexpr bool kIsCharString = false;
-template <class Traits, class Allocator>
-inline constexpr bool kIsCharString<std::basic_string<char, Traits, Allocator>> = true;
-
 template <class Kind, bool kSwap>
 class StreamReadTransferBase : public TransferBase
 {

@@ -613,7 +613,17 @@ TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
         t.Transfer(tail, "m_Tail");
     });
 
-    // One string at a time through the string routine gives the reference.
+    // One string at a time through the string routine gives the reference,
+    // for the writer and the reader.
+    Bytes oneByOne = WriteWith([&](StreamWriteTransfer& t) {
+        uint32_t count = uint32_t(written.size());
+        t.Transfer(count, "size");
+        for (EngineString& text : written)
+            t.Transfer(text, "data");
+        int tail = 0x0BADF00D;
+        t.Transfer(tail, "m_Tail");
+    });
+    EXPECT_EQ(HexOf(bytes), HexOf(oneByOne));
     std::vector<EngineString> single;
     int singleTail = 0;
     ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes,
