@@ -113,15 +113,19 @@ TEST_F(FileSystemHandlers, EntriesRefusePathsThatDoNotFitInsteadOfCuttingThem)
 
 TEST_F(FileSystemHandlers, CopiedEntriesRebindButAreNotOpen)
 {
-    FileSystemEntry entry(Temp("file"));
-    ASSERT_TRUE(entry.GetHandler()->Open(entry, kFileWrite, 0));
-    FileSystemEntry copy(entry);
-    EXPECT_STREQ(copy.GetPath(), entry.GetPath());
-    EXPECT_EQ(copy.GetHandler(), entry.GetHandler());
-    EXPECT_EQ(copy.GetAccessorHandler(), entry.GetAccessorHandler());
-    EXPECT_EQ(copy.GetFileHandle(), nullptr);
-    EXPECT_NE(entry.GetFileHandle(), nullptr);
-    EXPECT_TRUE(entry.GetHandler()->Close(entry));
+    {
+        // Entries release themselves through their handler: they go before
+        // the file system does.
+        FileSystemEntry entry(Temp("file"));
+        ASSERT_TRUE(entry.GetHandler()->Open(entry, kFileWrite, 0));
+        FileSystemEntry copy(entry);
+        EXPECT_STREQ(copy.GetPath(), entry.GetPath());
+        EXPECT_EQ(copy.GetHandler(), entry.GetHandler());
+        EXPECT_EQ(copy.GetAccessorHandler(), entry.GetAccessorHandler());
+        EXPECT_EQ(copy.GetFileHandle(), nullptr);
+        EXPECT_NE(entry.GetFileHandle(), nullptr);
+        EXPECT_TRUE(entry.GetHandler()->Close(entry));
+    }
 
     // Without a file system nothing binds.
     DestroyFileSystem();
