@@ -43,6 +43,8 @@ function(orvex_library name)
     target_compile_options(orvex_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
   endif()
   target_link_libraries(orvex_${name} PUBLIC ${ARG_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  # Fuzz harnesses link every library.
+  set_property(GLOBAL APPEND PROPERTY ORVEX_LIBRARIES orvex_${name})
 endfunction()
 
 function(orvex_test name)

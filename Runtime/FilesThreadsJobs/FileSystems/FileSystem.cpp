@@ -10,6 +10,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -27,6 +28,9 @@ public:
 namespace
 {
 FileSystem* s_FileSystem = nullptr;
+// Raised by every destruction; entries bound before it stop using the
+// freed handlers.
+std::atomic<uint64_t> s_FileSystemGeneration{1};
 
 // The current folder; guarded because worker threads resolve paths too.
 Mutex& CurrentDirectoryMutex()
@@ -174,10 +178,17 @@ void CreateFileSystem()
         s_FileSystem = ORVEX_NEW(kMemFile, FileSystem);
 }
 
+uint64_t FileSystemEntry::CurrentFileSystemGeneration()
+{
+    return s_FileSystemGeneration.load(std::memory_order_acquire);
+}
+
 void DestroyFileSystem()
 {
     FileSystem* fileSystem = s_FileSystem;
     s_FileSystem = nullptr;
+    if (fileSystem != nullptr)
+        s_FileSystemGeneration.fetch_add(1, std::memory_order_acq_rel);
     ORVEX_DELETE(kMemFile, fileSystem);
 }
 

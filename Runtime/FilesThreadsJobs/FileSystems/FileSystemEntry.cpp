@@ -72,8 +72,8 @@ FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
 {
     if (this != &other)
     {
-        if (m_Handler != nullptr)
-            m_Handler->ReleaseEntry(*this);
+        if (FileSystemHandler* handler = GetHandler())
+            handler->ReleaseEntry(*this);
         Reset();
         CopyFrom(other);
     }
@@ -82,8 +82,8 @@ FileSystemEntry& FileSystemEntry::operator=(const FileSystemEntry& other)
 
 FileSystemEntry::~FileSystemEntry()
 {
-    if (m_Handler != nullptr)
-        m_Handler->ReleaseEntry(*this);
+    if (FileSystemHandler* handler = GetHandler())
+        handler->ReleaseEntry(*this);
 }
 
 void FileSystemEntry::Reset()
@@ -93,14 +93,17 @@ void FileSystemEntry::Reset()
     m_AccessorHandler = nullptr;
     m_FileHandle = nullptr;
     m_ErrorCode = kFileErrorNone;
+    m_Generation = 0;
 }
 
 void FileSystemEntry::CopyFrom(const FileSystemEntry& other)
 {
     std::memcpy(m_Path, other.m_Path, sizeof(m_Path));
     m_Path[sizeof(m_Path) - 1] = '\0';
-    m_Handler = other.m_Handler;
-    m_AccessorHandler = other.m_AccessorHandler;
+    // A copy of a stale entry is as unbound as the original.
+    m_Handler = other.GetHandler();
+    m_AccessorHandler = other.GetAccessorHandler();
+    m_Generation = other.m_Generation;
     m_FileHandle = nullptr;
     m_ErrorCode = kFileErrorNone;
     if (m_Handler != nullptr)
@@ -114,8 +117,8 @@ void FileSystemEntry::Set(const char* path)
 
 void FileSystemEntry::Set(const char* path, size_t length)
 {
-    if (m_Handler != nullptr)
-        m_Handler->ReleaseEntry(*this);
+    if (FileSystemHandler* handler = GetHandler())
+        handler->ReleaseEntry(*this);
     Reset();
     if (path == nullptr)
         path = "";
@@ -142,48 +145,56 @@ void FileSystemEntry::Set(const char* path, size_t length)
 
 bool FileSystemEntry::CreateDirectory()
 {
-    return m_Handler != nullptr && m_Handler->CreateDirectory(*this);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->CreateDirectory(*this);
 }
 
 bool FileSystemEntry::IsDirectory() const
 {
-    return m_Handler != nullptr && m_Handler->IsDirectory(*this);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->IsDirectory(*this);
 }
 
 bool FileSystemEntry::Exists() const
 {
-    return m_Handler != nullptr && m_Handler->Exists(*this);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->Exists(*this);
 }
 
 bool FileSystemEntry::IsExistingDirectory() const
 {
-    return m_Handler != nullptr && m_Handler->IsDirectory(*this) && m_Handler->Exists(*this);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->IsDirectory(*this) && handler->Exists(*this);
 }
 
 bool FileSystemEntry::IsFileLocked() const
 {
-    return m_Handler != nullptr && m_Handler->IsFileLocked(*this);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->IsFileLocked(*this);
 }
 
 bool FileSystemEntry::SetFileFlags(uint32_t mask, uint32_t flags)
 {
-    return m_Handler != nullptr && m_Handler->SetFileFlags(*this, mask, flags);
+    FileSystemHandler* handler = GetHandler();
+    return handler != nullptr && handler->SetFileFlags(*this, mask, flags);
 }
 
 uint64_t FileSystemEntry::GetLength() const
 {
-    return m_AccessorHandler != nullptr ? m_AccessorHandler->GetLength(*this) : 0;
+    FileAccessorHandler* handler = GetAccessorHandler();
+    return handler != nullptr ? handler->GetLength(*this) : 0;
 }
 
 bool FileSystemEntry::Delete(bool recursive)
 {
-    if (m_Handler == nullptr)
+    FileSystemHandler* handler = GetHandler();
+    if (handler == nullptr)
         return false;
-    const bool deleted = m_Handler->Delete(*this, recursive);
+    const bool deleted = handler->Delete(*this, recursive);
     // The memory handler leaves the list once it is empty again.
     FileSystem* fileSystem = GetFileSystemPointer();
-    if (fileSystem != nullptr && m_Handler == fileSystem->GetMemoryFileSystem() &&
+    if (fileSystem != nullptr && handler == fileSystem->GetMemoryFileSystem() &&
         fileSystem->GetMemoryFileSystem()->HoldsOnlyRoot())
-        fileSystem->UnmountHandler(m_Handler);
+        fileSystem->UnmountHandler(handler);
     return deleted;
 }

@@ -25,8 +25,13 @@ public:
     void Set(const std::string& path) { Set(path.data(), path.size()); }
 
     const char* GetPath() const { return m_Path; }
-    FileSystemHandler* GetHandler() const { return m_Handler; }
-    FileAccessorHandler* GetAccessorHandler() const { return m_AccessorHandler; }
+    // Null once the file system the entry was bound in is destroyed: its
+    // handlers are gone, so the entry is unbound from then on.
+    FileSystemHandler* GetHandler() const { return IsBoundToLiveFileSystem() ? m_Handler : nullptr; }
+    FileAccessorHandler* GetAccessorHandler() const
+    {
+        return IsBoundToLiveFileSystem() ? m_AccessorHandler : nullptr;
+    }
     void* GetFileHandle() const { return m_FileHandle; }
     int GetErrorCode() const { return m_ErrorCode; }
 
@@ -35,6 +40,7 @@ public:
     {
         m_Handler = handler;
         m_AccessorHandler = accessorHandler;
+        m_Generation = CurrentFileSystemGeneration();
     }
     void SetFileHandle(void* handle) { m_FileHandle = handle; }
     void SetErrorCode(int code) { m_ErrorCode = code; }
@@ -60,10 +66,14 @@ public:
 
     bool SameHandlersAs(const FileSystemEntry& other) const
     {
-        return m_Handler == other.m_Handler && m_AccessorHandler == other.m_AccessorHandler;
+        return GetHandler() == other.GetHandler() && GetAccessorHandler() == other.GetAccessorHandler();
     }
 
+    // Counts the file systems destroyed so far.
+    static uint64_t CurrentFileSystemGeneration();
+
 private:
+    bool IsBoundToLiveFileSystem() const { return m_Generation == CurrentFileSystemGeneration(); }
     void Reset();
     void CopyFrom(const FileSystemEntry& other);
 
@@ -72,4 +82,6 @@ private:
     FileAccessorHandler* m_AccessorHandler;
     void* m_FileHandle;
     int m_ErrorCode;
+    // The file system generation the handlers belong to.
+    uint64_t m_Generation;
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <stdio_ext.h>
 #include <pwd.h>
 #include <set>
 #include <sys/file.h>
@@ -204,13 +205,25 @@ bool ReadFromStream(FileSystemEntry& entry, uint64_t length, void* buffer, uint6
     entry.SetErrorCode(StreamErrorCode(stream));
     return entry.GetErrorCode() == kFileErrorNone;
 }
+
+// Reads of consecutive ranges (block after block) find the stream where they
+// start: the seek, a system call, is skipped then. Not after a write (input
+// must not follow output without a seek) nor at the end (the end mark must
+// be cleared in case the file grew).
+bool AlreadyPositionedForRead(FileSystemEntry& entry, uint64_t offset)
+{
+    FILE* stream = StreamOf(entry);
+    return stream != nullptr && offset <= uint64_t(INT64_MAX) && __fwriting(stream) == 0 && std::feof(stream) == 0 &&
+           ::ftello(stream) == off_t(offset);
+}
 }
 
 bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                                   uint64_t* bytesRead)
 {
     *bytesRead = 0;
-    return SeekFromStart(entry, offset) && ReadFromStream(entry, length, buffer, bytesRead);
+    return (AlreadyPositionedForRead(entry, offset) || SeekFromStart(entry, offset)) &&
+           ReadFromStream(entry, length, buffer, bytesRead);
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead)

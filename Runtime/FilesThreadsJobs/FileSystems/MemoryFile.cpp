@@ -47,6 +47,9 @@ bool MemoryFile::WriteAt(uint64_t offset, uint64_t length, const void* data, uin
 {
     if (m_Data == nullptr || m_Mode == kFileRead)
         return false;
+    // The position must stay what a signed seek offset can reach.
+    if (offset > uint64_t(INT64_MAX) || length > uint64_t(INT64_MAX) - offset)
+        return false;
     *bytesWritten = m_Data->Write(offset, length, data);
     m_Position = offset + *bytesWritten;
     return true;
@@ -59,12 +62,14 @@ bool MemoryFile::Write(uint64_t length, const void* data, uint64_t* bytesWritten
 
 bool MemoryFile::Seek(int64_t offset, int origin)
 {
-    const int64_t length = int64_t(GetLength());
-    int64_t target;
+    // Wide enough that no offset near the 64-bit limits can wrap.
+    using Wide = __int128;
+    const Wide length = Wide(GetLength());
+    Wide target;
     if (origin == kFileSeekEnd)
         target = length - offset;
     else if (origin == kFileSeekCurrent)
-        target = int64_t(m_Position) + offset;
+        target = Wide(m_Position) + offset;
     else
         target = offset;
     // Neither past the end nor before the start.

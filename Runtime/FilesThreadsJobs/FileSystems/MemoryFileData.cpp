@@ -226,7 +226,8 @@ uint64_t SingleBlockMemoryFileData::Read(uint64_t offset, uint64_t length, void*
 uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t length, const void* source)
 {
     MutexAutoLock lock(m_Mutex);
-    if (AddOverflows(offset, length))
+    // Like the block store: writing nothing changes nothing, even past the end.
+    if (length == 0 || AddOverflows(offset, length))
         return 0;
     if (!m_Owned)
     {
@@ -241,8 +242,7 @@ uint64_t SingleBlockMemoryFileData::Write(uint64_t offset, uint64_t length, cons
     // A gap before the write reads as zeros.
     if (offset > m_Size)
         std::memset(m_Data + m_Size, 0, size_t(offset - m_Size));
-    if (length != 0)
-        std::memcpy(m_Data + offset, source, size_t(length));
+    std::memcpy(m_Data + offset, source, size_t(length));
     m_Size = std::max(m_Size, offset + length);
     return length;
 }

@@ -182,6 +182,13 @@ std::string StripPathRoot(const std::string& input)
 std::string CanonicalizePath(const std::string& input, bool relative)
 {
     std::string path = StripPathRoot(input);
+    // A relative name loses every root, not only the first: what is left
+    // after one drive ("a:mem:/x") could still name another file system.
+    if (relative)
+    {
+        for (std::string again = StripPathRoot(path); again != path; again = StripPathRoot(path))
+            path.swap(again);
+    }
     for (size_t doubled = path.find("//"); doubled != std::string::npos; doubled = path.find("//"))
         path.erase(doubled, 1);
     if (path.empty())
@@ -224,7 +231,8 @@ std::string CanonicalizePath(const std::string& input, bool relative)
 
 bool IsSafeRelativePath(const char* path, size_t length)
 {
-    if (length == 0 || path[0] == '/')
+    // The local handler takes a leading '~' for the home folder.
+    if (length == 0 || path[0] == '/' || path[0] == '~')
         return false;
     size_t start = 0;
     for (size_t i = 0; i <= length; ++i)

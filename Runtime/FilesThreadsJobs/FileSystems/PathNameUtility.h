@@ -32,14 +32,15 @@ const char* SkipPathPrefix(const char* path, const char* prefix, size_t prefixLe
 
 // Drops a drive ("C:") or network ("//server/share", "//?/", "//./") root.
 std::string StripPathRoot(const std::string& path);
-// Collapses "//", "." and ".."; in relative mode the result never begins
-// with "/" or "..".
+// Collapses "//", "." and ".."; in relative mode every root is stripped
+// (so no ":" is left) and the result never begins with "/" or "..".
 std::string CanonicalizePath(const std::string& path, bool relative);
 
 // Checks for names and paths built from outside data (archives, downloads,
-// peers): a relative path must not be empty, absolute, hold a NUL, a
-// backslash, a drive colon or a "." or ".." component; a file name must
-// also hold no "/".
+// peers): a relative path must not be empty, absolute, begin with "~"
+// (the home folder), hold a NUL, a backslash, a colon (a drive or another
+// file system's prefix) or a "." or ".." component; a file name must also
+// hold no "/".
 bool IsSafeRelativePath(const char* path, size_t length);
 bool IsSafeFileName(const char* name, size_t length);
 inline bool IsSafeRelativePath(const std::string& path) { return IsSafeRelativePath(path.data(), path.size()); }

@@ -1,6 +1,8 @@
+#include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/LocalFileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/FilesThreadsJobs/FileSystems/FileSystemTestSupport.h"
@@ -114,8 +116,6 @@ TEST_F(FileSystemHandlers, EntriesRefusePathsThatDoNotFitInsteadOfCuttingThem)
 TEST_F(FileSystemHandlers, CopiedEntriesRebindButAreNotOpen)
 {
     {
-        // Entries release themselves through their handler: they go before
-        // the file system does.
         FileSystemEntry entry(Temp("file"));
         ASSERT_TRUE(entry.GetHandler()->Open(entry, kFileWrite, 0));
         FileSystemEntry copy(entry);
@@ -133,6 +133,72 @@ TEST_F(FileSystemHandlers, CopiedEntriesRebindButAreNotOpen)
     EXPECT_EQ(unbound.GetHandler(), nullptr);
     EXPECT_FALSE(unbound.Exists());
     CreateFileSystem();
+}
+
+TEST_F(FileSystemHandlers, EntriesOfADestroyedFileSystemNeverCallItsHandlers)
+{
+    GetFileSystem().MountMemoryFileSystem();
+    WriteTextFile(Temp("file"), "abc");
+    FileSystemEntry local(Temp("file"));
+    FileSystemEntry memory("mem:/dir");
+    ASSERT_TRUE(memory.CreateDirectory());
+    // Opened and closed: its destructor would close through the handler.
+    FileAccessor closed;
+    ASSERT_TRUE(closed.Open(local, kFileRead));
+    ASSERT_TRUE(closed.Close());
+
+    DestroyFileSystem();
+    // A new file system may reuse the old handlers' addresses; the old
+    // entries stay unbound all the same.
+    CreateFileSystem();
+    GetFileSystem().MountMemoryFileSystem();
+    for (FileSystemEntry* entry : {&local, &memory, &closed.GetEntry()})
+    {
+        EXPECT_EQ(entry->GetHandler(), nullptr) << entry->GetPath();
+        EXPECT_EQ(entry->GetAccessorHandler(), nullptr) << entry->GetPath();
+        EXPECT_FALSE(entry->Exists());
+        EXPECT_FALSE(entry->IsDirectory());
+        EXPECT_FALSE(entry->Delete(true));
+        EXPECT_EQ(entry->GetLength(), 0u);
+        FileSystemEntry copy(*entry);
+        EXPECT_EQ(copy.GetHandler(), nullptr);
+        EXPECT_FALSE(FileSystemEntry::Copy(*entry, copy, 0));
+    }
+    uint8_t byte = 0;
+    uint64_t count = 0;
+    EXPECT_FALSE(closed.ReadAt(0, 1, &byte, &count));
+    EXPECT_TRUE(PathExists(Temp("file")));
+
+    // Set binds afresh to the live file system.
+    local.Set(Temp("file"));
+    EXPECT_EQ(local.GetHandler(), GetFileSystem().GetLocalHandler());
+    EXPECT_EQ(local.GetLength(), 3u);
+}
+
+TEST_F(FileSystemHandlers, SafeRelativeNamesStayWithTheRootsHandlerAndInsideIt)
+{
+    FileSystem& fileSystem = GetFileSystem();
+    fileSystem.MountMemoryFileSystem();
+    SetCurrentDirectory(TempRoot());
+    // Names as an archive or a peer might send them.
+    const char* names[] = {"a", "dir/file", "~", "~/x", "~x", "a/~b", "mem:/x", "a:mem:/x", "x/mem:/y",
+                           "C:\\mem:\\x", "//server/share/mem:/x", "../mem:/x", "/abs", "a/../../b"};
+    for (const char* name : names)
+    {
+        if (IsSafeRelativePath(name))
+        {
+            EXPECT_EQ(fileSystem.GetHandlerForPath(AppendPathName(TempRoot(), name).c_str()),
+                      fileSystem.GetLocalHandler())
+                << name;
+            EXPECT_EQ(fileSystem.ToAbsolutePath(name).rfind(TempRoot() + "/", 0), 0u) << name;
+        }
+        // Canonical relative names joined to a root never switch handler.
+        const std::string canonical = CanonicalizePath(name, true);
+        EXPECT_EQ(fileSystem.GetHandlerForPath(AppendPathName(TempRoot(), canonical).c_str()),
+                  fileSystem.GetLocalHandler())
+            << name << " -> " << canonical;
+        EXPECT_EQ(canonical.find(':'), std::string::npos) << name << " -> " << canonical;
+    }
 }
 
 TEST_F(FileSystemHandlers, TheCurrentFolderRefusesTextsThatDoNotFit)

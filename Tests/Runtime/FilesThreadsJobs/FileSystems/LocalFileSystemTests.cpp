@@ -135,6 +135,40 @@ TEST_F(LocalFileSystem, ReadAtTheEndFailsWhereReadAtSucceedsWithNothing)
     Local().Close(entry);
 }
 
+TEST_F(LocalFileSystem, ConsecutiveOffsetReadsSeeEarlierWritesAndAGrownFile)
+{
+    WriteTextFile(Temp("file"), "0123456789");
+    FileSystemEntry entry(Temp("file"));
+    ASSERT_TRUE(Local().Open(entry, kFileReadWrite, 0));
+    char buffer[8];
+    uint64_t count = 0;
+    auto readAt = [&](uint64_t offset, uint64_t length) {
+        count = 0;
+        EXPECT_TRUE(Local().ReadAt(entry, offset, length, buffer, &count)) << offset;
+        return std::string(buffer, size_t(count));
+    };
+    EXPECT_EQ(readAt(0, 4), "0123");
+    // Where the last read ended: the stream is already there.
+    EXPECT_EQ(readAt(4, 4), "4567");
+    EXPECT_EQ(Local().GetPosition(entry), 8);
+    // Written through the stream, then read at the same place.
+    EXPECT_TRUE(Local().WriteAt(entry, 8, 2, "AB", &count));
+    EXPECT_EQ(readAt(10, 4), "");
+    EXPECT_EQ(readAt(8, 2), "AB");
+    // Past the end, then the file grows behind the stream's back.
+    EXPECT_EQ(readAt(10, 4), "");
+    {
+        std::ofstream more(Temp("file"), std::ios::binary | std::ios::app);
+        more << "CD";
+    }
+    EXPECT_EQ(readAt(10, 4), "CD");
+    // The stream position follows an offset read.
+    EXPECT_EQ(readAt(2, 2), "23");
+    EXPECT_TRUE(Local().Read(entry, 2, buffer, &count));
+    EXPECT_EQ(std::string(buffer, 2), "45");
+    Local().Close(entry);
+}
+
 TEST_F(LocalFileSystem, SeekOriginsAndSixtyFourBitOffsets)
 {
     FileSystemEntry entry(Temp("sparse"));

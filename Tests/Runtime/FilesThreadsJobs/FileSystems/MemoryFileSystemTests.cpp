@@ -130,6 +130,64 @@ TEST(MemoryFileData, SingleBlockOverCallerBytesNeverFreesThemAndCutsWrites)
     owned->Release();
 }
 
+TEST(MemoryFileData, BothStoresIgnoreAnEmptyWriteEvenPastTheEnd)
+{
+    MultiBlocksMemoryFileData* blocks = ORVEX_NEW(kMemFile, MultiBlocksMemoryFileData, kMemFile);
+    SingleBlockMemoryFileData* owned = ORVEX_NEW(kMemFile, SingleBlockMemoryFileData, kMemFile, 16);
+    char storage[16] = {};
+    SingleBlockMemoryFileData* view =
+        ORVEX_NEW(kMemFile, SingleBlockMemoryFileData, kMemFile, storage, sizeof(storage), false);
+    view->SetLength(10);
+    for (MemoryFileData* data : std::initializer_list<MemoryFileData*>{blocks, owned, view})
+    {
+        data->SetLength(10);
+        for (uint64_t offset : {uint64_t(5), uint64_t(10), uint64_t(12), uint64_t(1) << 40, UINT64_MAX})
+        {
+            EXPECT_EQ(data->Write(offset, 0, "x"), 0u) << offset;
+            EXPECT_EQ(data->GetLength(), 10u) << offset;
+        }
+        data->Release();
+    }
+}
+
+TEST(MemoryFileData, SeeksNearTheLimitsOfSignedOffsetsAreRefused)
+{
+    MemoryFile file(kMemFile, nullptr, kFileReadWrite);
+    uint64_t count = 0;
+    ASSERT_TRUE(file.Write(100, std::string(100, 'a').data(), &count));
+    ASSERT_TRUE(file.Seek(40, kFileSeekBegin));
+    struct Case
+    {
+        int64_t offset;
+        int origin;
+    };
+    const Case refused[] = {
+        {INT64_MIN, kFileSeekEnd}, {INT64_MIN + 1, kFileSeekEnd}, {INT64_MAX, kFileSeekEnd},
+        {INT64_MAX, kFileSeekCurrent}, {INT64_MIN, kFileSeekCurrent}, {INT64_MAX - 39, kFileSeekCurrent},
+        {INT64_MIN, kFileSeekBegin}, {INT64_MAX, kFileSeekBegin}, {-1, kFileSeekBegin},
+    };
+    for (const Case& c : refused)
+    {
+        EXPECT_FALSE(file.Seek(c.offset, c.origin)) << c.offset << " origin " << c.origin;
+        EXPECT_EQ(file.GetPosition(), 40) << c.offset << " origin " << c.origin;
+    }
+    EXPECT_TRUE(file.Seek(-40, kFileSeekCurrent));
+    EXPECT_EQ(file.GetPosition(), 0);
+    EXPECT_TRUE(file.Seek(100, kFileSeekEnd));
+    EXPECT_EQ(file.GetPosition(), 0);
+
+    // A position no signed offset can hold is never taken: the write is
+    // refused and a later relative seek cannot wrap back into the file.
+    const uint64_t far = (uint64_t(1) << 63) + 50;
+    EXPECT_FALSE(file.WriteAt(far, 0, "", &count));
+    EXPECT_FALSE(file.WriteAt(uint64_t(INT64_MAX) - 1, 8, "abcdefgh", &count));
+    EXPECT_EQ(file.GetPosition(), 0);
+    EXPECT_GE(file.GetPosition(), 0);
+    EXPECT_TRUE(file.Seek(10, kFileSeekCurrent));
+    EXPECT_EQ(file.GetPosition(), 10);
+    EXPECT_EQ(file.GetLength(), 100u);
+}
+
 TEST_F(MemoryFiles, KeysIgnoreLetterCaseAndOneTrailingSlash)
 {
     EXPECT_EQ(MemoryFileSystem::MakeKey("mem:/Dir/File.TXT/"), "dir/file.txt");

@@ -134,6 +134,12 @@ TEST(PathNameUtility, CanonicalizePath)
         {"/a/b/", true, "a/b/"},
         {"C:\\x\\..\\y", false, "/y"},
         {"a/b/..", true, "a"},
+        // Relative names lose every root, not only the first, so no
+        // "mem:" (or other handler prefix) survives in them.
+        {"a:mem:/x", true, "x"},
+        {"a:b:c/d", true, "c/d"},
+        {"a:\\\\server\\share\\x", true, "x"},
+        {"a:mem:/x", false, "mem:/x"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CanonicalizePath(c.in, c.relative), c.expected) << c.in << " relative=" << c.relative;
@@ -141,10 +147,12 @@ TEST(PathNameUtility, CanonicalizePath)
 
 TEST(PathNameUtility, SafePathChecksRefuseEverythingThatLeavesTheRoot)
 {
-    const char* safePaths[] = {"a", "a/b.txt", "dir/sub/file", "..a", "a..b/c"};
+    const char* safePaths[] = {"a", "a/b.txt", "dir/sub/file", "..a", "a..b/c", "a/~b", "a~"};
     for (const char* path : safePaths)
         EXPECT_TRUE(IsSafeRelativePath(path)) << path;
-    const char* unsafePaths[] = {"", "/abs", "../x", "a/../b", "a/..", "./a", "a//b", "a\\b", "mem:/x", "C:x", "a/"};
+    // A leading "~" would be taken for the home folder by the local handler.
+    const char* unsafePaths[] = {"", "/abs", "../x", "a/../b", "a/..", "./a", "a//b", "a\\b", "mem:/x", "C:x", "a/",
+                                 "~", "~x", "~/x", "a:mem:/x"};
     for (const char* path : unsafePaths)
         EXPECT_FALSE(IsSafeRelativePath(path)) << path;
     EXPECT_FALSE(IsSafeRelativePath(std::string("a\0b", 3)));
@@ -152,4 +160,5 @@ TEST(PathNameUtility, SafePathChecksRefuseEverythingThatLeavesTheRoot)
     EXPECT_TRUE(IsSafeFileName("file.bin"));
     EXPECT_FALSE(IsSafeFileName("dir/file.bin"));
     EXPECT_FALSE(IsSafeFileName(".."));
+    EXPECT_FALSE(IsSafeFileName("~"));
 }

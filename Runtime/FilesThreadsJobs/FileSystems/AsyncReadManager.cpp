@@ -1,0 +1,304 @@
+#include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
+
+#include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystemHandler.h"
+#include "Runtime/FilesThreadsJobs/Threading/SpinWait.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint64_t kSpinNanosecondsBeforeSleep = 200000;
+
+// Serves reads before the player has created the manager (tools, tests):
+// every request completes at once on the calling thread.
+class ImmediateReadManager : public AsyncReadManager
+{
+public:
+    void Request(AsyncReadCommand& command) override
+    {
+        // Nothing is cached here, so there is nothing to close.
+        if (command.kind == AsyncReadCommand::kKindRead)
+            ReadNow(command);
+        else if (command.kind == AsyncReadCommand::kKindCloseFile || command.kind == AsyncReadCommand::kKindCloseAllFiles)
+            command.status = AsyncReadCommand::kReadDone;
+        else
+            command.status = AsyncReadCommand::kReadFailed;
+    }
+    void WaitForRequest(AsyncReadCommand&) override {}
+    void CloseCachedFile(const char*) override {}
+};
+
+ImmediateReadManager& ImmediateManager()
+{
+    static ImmediateReadManager manager;
+    return manager;
+}
+
+std::atomic<AsyncReadManager*> s_Instance{nullptr};
+std::atomic<AsyncReadManager*> s_Installed{nullptr};
+
+void ZeroTail(AsyncReadCommand& command, uint64_t bytesRead)
+{
+    if (command.buffer != nullptr && bytesRead < command.size)
+        std::memset(static_cast<uint8_t*>(command.buffer) + bytesRead, 0, size_t(command.size - bytesRead));
+}
+} // namespace
+
+void AsyncReadManager::Create()
+{
+    if (s_Instance.load() != nullptr)
+        return;
+    AsyncReadManager* manager = ORVEX_NEW(kMemFile, AsyncReadManager);
+    manager->Start();
+    s_Instance.store(manager);
+}
+
+void AsyncReadManager::Destroy()
+{
+    AsyncReadManager* manager = s_Instance.exchange(nullptr);
+    if (manager != nullptr)
+        ORVEX_DELETE(kMemFile, manager);
+}
+
+AsyncReadManager* AsyncReadManager::GetInstance()
+{
+    return s_Instance.load();
+}
+
+// Allocates nothing: the stand-in manager lives in a static.
+AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_Started(false), m_UseCounter(0) {}
+
+AsyncReadManager::~AsyncReadManager()
+{
+    Stop();
+}
+
+void AsyncReadManager::Start()
+{
+    m_Queue.reserve(16);
+    m_Thread.SetName("AsyncReadManager");
+    m_Thread.Run(&ThreadEntry, this);
+    m_Started = true;
+}
+
+void AsyncReadManager::Stop()
+{
+    if (!m_Started)
+        return;
+    m_Thread.SignalQuit();
+    m_Requests.Signal();
+    m_Thread.WaitForExit(false);
+    m_Started = false;
+    for (CachedFile& slot : m_Files)
+        CloseSlot(slot);
+    // What was queued after the thread's last batch will never be read; a
+    // waiter must not block on it for ever.
+    dynamic_array<AsyncReadCommand*> left(kMemDynamicArray);
+    {
+        MutexAutoLock lock(m_Mutex);
+        left = m_Queue;
+        m_Queue.clear();
+    }
+    for (AsyncReadCommand* command : left)
+        Complete(*command, AsyncReadCommand::kReadFailed);
+}
+
+void* AsyncReadManager::ThreadEntry(void* manager)
+{
+    static_cast<AsyncReadManager*>(manager)->RunThread();
+    return nullptr;
+}
+
+void AsyncReadManager::RunThread()
+{
+    dynamic_array<AsyncReadCommand*> batch(kMemDynamicArray);
+    batch.reserve(16);
+    while (!m_Thread.IsQuitSignaled())
+    {
+        m_Requests.WaitForSignal();
+        {
+            MutexAutoLock lock(m_Mutex);
+            batch.assign(m_Queue.begin(), m_Queue.end());
+            m_Queue.clear();
+        }
+        for (AsyncReadCommand* command : batch)
+            Handle(*command);
+        batch.clear();
+    }
+}
+
+void AsyncReadManager::Request(AsyncReadCommand& command)
+{
+    {
+        MutexAutoLock lock(m_Mutex);
+        command.status.store(AsyncReadCommand::kReadPending, std::memory_order_relaxed);
+        m_Queue.push_back(&command);
+    }
+    m_Requests.Signal();
+}
+
+void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
+{
+    // A block read from the page cache takes microseconds: watching the
+    // status that long is cheaper than sleeping and being woken.
+    const uint64_t start = GetCurrentTicks();
+    for (int spin = 1;; ++spin)
+    {
+        if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kReadPending)
+            return;
+        if (spin % 32 == 0 && TicksToNanoseconds(GetCurrentTicks() - start) > kSpinNanosecondsBeforeSleep)
+            break;
+        YieldProcessor();
+    }
+    {
+        MutexAutoLock lock(m_Mutex);
+        if (command.status.load(std::memory_order_relaxed) != AsyncReadCommand::kReadPending)
+            return;
+        ++command.waiting;
+    }
+    command.completion.WaitForSignal();
+}
+
+void AsyncReadManager::CloseCachedFile(const char* path)
+{
+    AsyncReadCommand command;
+    command.fileName = path;
+    command.kind = AsyncReadCommand::kKindCloseFile;
+    Request(command);
+    WaitForRequest(command);
+}
+
+void AsyncReadManager::Complete(AsyncReadCommand& command, int status)
+{
+    MutexAutoLock lock(m_Mutex);
+    // Once the status is stored a polling owner may free the command, so
+    // nothing of it is read afterwards unless a waiter holds it alive.
+    const int waiters = command.waiting;
+    command.waiting = 0;
+    // Release: the bytes read are visible to whoever sees the status.
+    command.status.store(status, std::memory_order_release);
+    for (int i = 0; i < waiters; ++i)
+        command.completion.Signal();
+}
+
+void AsyncReadManager::Handle(AsyncReadCommand& command)
+{
+    switch (command.kind)
+    {
+        case AsyncReadCommand::kKindRead:
+        {
+            File* file = GetCachedFile(command.fileName != nullptr ? command.fileName : "");
+            if (file == nullptr)
+            {
+                ZeroTail(command, 0);
+                Complete(command, AsyncReadCommand::kReadFailed);
+                return;
+            }
+            const uint64_t bytesRead = command.size != 0 ? file->ReadAt(command.offset, command.buffer, command.size) : 0;
+            // A short read leaves the file open: the next range may well exist.
+            if (bytesRead == command.size)
+            {
+                Complete(command, AsyncReadCommand::kReadDone);
+                return;
+            }
+            ZeroTail(command, bytesRead);
+            Complete(command, AsyncReadCommand::kReadFailed);
+            return;
+        }
+        case AsyncReadCommand::kKindCloseFile:
+            for (CachedFile& slot : m_Files)
+            {
+                if (command.fileName != nullptr && !slot.path.empty() && slot.path == command.fileName)
+                    CloseSlot(slot);
+            }
+            Complete(command, AsyncReadCommand::kReadDone);
+            return;
+        case AsyncReadCommand::kKindCloseAllFiles:
+            for (CachedFile& slot : m_Files)
+                CloseSlot(slot);
+            Complete(command, AsyncReadCommand::kReadDone);
+            return;
+        default:
+            Complete(command, AsyncReadCommand::kReadFailed);
+            return;
+    }
+}
+
+File* AsyncReadManager::GetCachedFile(const char* path)
+{
+    ++m_UseCounter;
+    for (CachedFile& slot : m_Files)
+    {
+        if (slot.file != nullptr && slot.path == path)
+        {
+            slot.stamp = m_UseCounter;
+            return slot.file;
+        }
+    }
+    // The least recently used slot; the lowest-numbered among equals.
+    CachedFile* chosen = &m_Files[0];
+    for (CachedFile& slot : m_Files)
+    {
+        if (slot.stamp < chosen->stamp)
+            chosen = &slot;
+    }
+    CloseSlot(*chosen);
+    chosen->file = ORVEX_NEW(kMemFile, File);
+    if (chosen->file == nullptr || !chosen->file->Open(path, kFileRead))
+    {
+        CloseSlot(*chosen);
+        const std::string message = Format("Could not open file %s for read", path);
+        LogMessage(message.c_str(), 0, "", 0, 1);
+        return nullptr;
+    }
+    chosen->stamp = m_UseCounter;
+    chosen->path = path;
+    return chosen->file;
+}
+
+void AsyncReadManager::CloseSlot(CachedFile& slot)
+{
+    if (slot.file != nullptr)
+    {
+        slot.file->Close();
+        ORVEX_DELETE(kMemFile, slot.file);
+    }
+    slot.file = nullptr;
+    slot.path.clear();
+    slot.stamp = 0;
+}
+
+void AsyncReadManager::ReadNow(AsyncReadCommand& command)
+{
+    uint64_t bytesRead = 0;
+    FileAccessor file;
+    if (command.fileName != nullptr && command.size != 0 && file.Open(command.fileName, kFileRead))
+    {
+        // A short read is what the file gives, with or without an error.
+        file.ReadAt(command.offset, command.size, command.buffer, &bytesRead);
+        if (bytesRead > command.size)
+            bytesRead = 0;
+        file.Close();
+    }
+    ZeroTail(command, bytesRead);
+    command.status = bytesRead == command.size ? AsyncReadCommand::kReadDone : AsyncReadCommand::kReadFailed;
+}
+
+AsyncReadManager& GetAsyncReadManager()
+{
+    if (AsyncReadManager* installed = s_Installed.load(std::memory_order_acquire))
+        return *installed;
+    if (AsyncReadManager* instance = s_Instance.load(std::memory_order_acquire))
+        return *instance;
+    return ImmediateManager();
+}
+
+void SetAsyncReadManager(AsyncReadManager* manager)
+{
+    s_Installed.store(manager, std::memory_order_release);
+}
