@@ -55,7 +55,9 @@ public:
     ~Transform() override;
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
-    // Repairs non-finite values, the rotation's length and the child links.
+    // Makes the hierarchy around this transform a tree first (see
+    // RepairHierarchyAfterLoad), then repairs non-finite values, the
+    // rotation's length and the child links.
     void CheckConsistency() override;
     void Reset() override;
     // kSupportsTransformChanged when a component of the game object handles
@@ -92,6 +94,23 @@ public:
     // The entry holding child, or the end of the array; the erase sends nothing.
     Transform** FindChildSlot(Transform* child);
     void EraseChild(Transform* child);
+    // Data can make a transform its own ancestor, list itself or list
+    // children that belong elsewhere; walking such links never ends. This
+    // cuts every father chain that loops back on itself, on the way from
+    // this transform to its root, then repairs (as CheckConsistency does)
+    // the child lists of every subtree hanging from that chain, so walks up
+    // and down from here stay in one tree. Done once per tree until links
+    // are read from data or merged again.
+    void RepairHierarchyAfterLoad();
+    // Links were set from data or merged: trees are checked again.
+    static void HierarchyLinksChanged();
+    // Clears every link to a transform that is about to be destroyed from
+    // all live transforms (a repair path: it visits every object).
+    static void ForgetLinksTo(const Transform& gone);
+    // Cuts the link that closes a loop in the father chain from here, if
+    // any; the transform whose father was cut becomes a root.
+    void CutFatherCycle();
+
     // Cloning links a copied hierarchy as it builds it: child goes last,
     // nothing is notified.
     void AppendClonedChild(Transform& child)
@@ -186,6 +205,10 @@ protected:
 private:
     friend class GameObject; // merges transforms while repairing a loaded game object
 
+    // The child-list part of the consistency check.
+    void RepairChildList();
+    void RepairSubtreeLinks();
+
     void LocalFromWorldPosition(const Vector3f& world, Vector3f& local) const;
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
     void CacheLocalToWorldUnbounded();
@@ -198,6 +221,8 @@ private:
     TransformScaleKind m_ScaleKind;
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
+    // The link generation in which this subtree was last repaired.
+    uint32_t m_RepairedGeneration;
 };
 
 // The first path component names an active game object (a root one when
