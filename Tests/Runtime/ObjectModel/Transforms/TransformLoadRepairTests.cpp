@@ -113,6 +113,34 @@ TEST_F(TransformTest, FatherChainsThatLoopAreCutWhereTheyCloseAndTheListsFollow)
     }
 }
 
+TEST_F(TransformTest, MergingTwoTransformsOfOneBranchLeavesNoLoop)
+{
+    // A game object loaded with two transforms, one the grandchild of the
+    // other through a transform between them; either may come first.
+    for (bool upperFirst : {true, false})
+    {
+        SCOPED_TRACE(upperFirst ? "upper one kept" : "lower one kept");
+        GameObject* gameObject = NewObject<GameObject>();
+        Transform* upper = NewObject<Transform>();
+        Transform* middle = NewObject<Transform>();
+        Transform* lower = NewObject<Transform>();
+        gameObject->AddComponentEntry(upperFirst ? upper : lower);
+        gameObject->AddComponentEntry(upperFirst ? lower : upper);
+        ReadLinks(*upper, gameObject, {middle}, nullptr);
+        ReadLinks(*middle, nullptr, {lower}, upper);
+        ReadLinks(*lower, gameObject, {}, middle);
+        gameObject->CheckConsistency();
+        Transform* kept = gameObject->GetTransform();
+        EXPECT_EQ(kept, upperFirst ? upper : lower);
+        EXPECT_EQ(middle->GetParent(), kept);
+        EXPECT_EQ(kept->GetParent(), nullptr);
+        ExpectTree({kept, middle});
+        kept->NotifyChanged(kPositionChanged);
+        DestroyObjectHighLevel(gameObject);
+        DestroyOneObject(middle);
+    }
+}
+
 TEST_F(TransformTest, ALoadedSceneOfLoopingRectTransformsWakesAsOneTree)
 {
     // Three game objects with RectTransforms, read as data: a and b name each
