@@ -114,6 +114,25 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
     }
 }
 
+void GameObject::ForgetComponentElsewhere(const Component& gone)
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDGameObject, gameObjects, false);
+    for (Object* object : gameObjects)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        if (&gameObject == this)
+            continue;
+        for (uint32_t i = 0; i < gameObject.m_Component.size();)
+        {
+            if (gameObject.m_Component[i].component == &gone)
+                gameObject.m_Component.erase(gameObject.m_Component.begin() + i);
+            else
+                ++i;
+        }
+    }
+}
+
 const GameObjectListNode* GetActiveGameObjectList(bool tagged)
 {
     if (s_ActiveLists == nullptr)
@@ -655,6 +674,7 @@ bool GameObject::EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent)
         RemoveComponentAtIndex(removed);
         // Loaded lists elsewhere may still name it.
         Transform::ForgetLinksTo(*static_cast<Transform*>(loser));
+        ForgetComponentElsewhere(*loser);
         DestroyOneObject(loser);
     }
     // What the merges left must be one tree before anything walks it.

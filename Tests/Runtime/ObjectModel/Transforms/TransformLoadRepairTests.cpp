@@ -141,6 +141,24 @@ TEST_F(TransformTest, MergingTwoTransformsOfOneBranchLeavesNoLoop)
     }
 }
 
+TEST_F(TransformTest, AMergedTransformListedByAnotherGameObjectLeavesThatListToo)
+{
+    GameObject* first = NewObject<GameObject>();
+    GameObject* second = NewObject<GameObject>();
+    Transform* kept = NewObject<Transform>();
+    Transform* shared = NewObject<Transform>();
+    first->AddComponentEntry(kept);
+    first->AddComponentEntry(shared);
+    second->AddComponentEntry(shared);
+    ReadLinks(*kept, first, {}, nullptr);
+    ReadLinks(*shared, first, {}, nullptr);
+    first->CheckConsistency();
+    EXPECT_EQ(first->GetComponentCount(), 1u);
+    EXPECT_EQ(second->GetComponentCount(), 0u) << "no entry names the destroyed transform";
+    second->CheckConsistency();
+    EXPECT_NE(second->GetTransform(), nullptr) << "it gets a transform of its own";
+}
+
 TEST_F(TransformTest, ALoadedSceneOfLoopingRectTransformsWakesAsOneTree)
 {
     // Three game objects with RectTransforms, read as data: a and b name each
