@@ -22,6 +22,8 @@ constexpr float kDegreesToRadians = 0.0174533f;
 // Bumped whenever links come from data or are merged; a transform whose
 // stamp matches had its subtree repaired since.
 uint32_t s_LinkGeneration = 1;
+// Bumped with it: links from data make no subtree settled.
+uint32_t s_SettledEpoch = 1;
 
 // One counter for all lookups: relative and absolute lookups recurse into
 // each other.
@@ -93,7 +95,8 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
       m_ScaleKind(kNoScaleTransform),
       m_Children(label),
       m_Father(nullptr),
-      m_RepairedGeneration(0)
+      m_RepairedGeneration(0),
+      m_SettledEpoch(0)
 {
 }
 
@@ -131,6 +134,8 @@ uint32_t Transform::GetSupportedMessages()
 void Transform::SupportedMessagesDidChange(uint32_t mask)
 {
     m_WantsChangeMessage = (mask & kSupportsTransformChanged) != 0;
+    if (m_WantsChangeMessage)
+        Unsettle();
 }
 
 void Transform::CheckConsistency()
@@ -145,7 +150,10 @@ void Transform::CheckConsistency()
     m_LocalRotation = NormalizeRotation(m_LocalRotation);
 
     if (m_Father != nullptr && m_Father->FindChildSlot(this) == m_Father->m_Children.end())
+    {
         m_Father->m_Children.push_back(this);
+        m_Father->Unsettle();
+    }
     RepairChildList();
 }
 
@@ -191,6 +199,16 @@ void Transform::HierarchyLinksChanged()
 {
     if (++s_LinkGeneration == 0)
         s_LinkGeneration = 1;
+    if (++s_SettledEpoch == 0)
+        s_SettledEpoch = 1;
+}
+
+// Stops at the first transform that is not settled: none above it is. Each
+// step clears before moving up, so even a loop of fathers ends.
+void Transform::Unsettle()
+{
+    for (Transform* t = this; t != nullptr && t->m_SettledEpoch == s_SettledEpoch; t = t->m_Father)
+        t->m_SettledEpoch = 0;
 }
 
 // Brent's cycle search over the father links, in constant memory; a
@@ -398,7 +416,10 @@ bool Transform::SetParent(Transform* newParent, int options)
     if (oldFather != nullptr)
         oldFather->EraseChild(this);
     if (newParent != nullptr)
+    {
         newParent->m_Children.push_back(this);
+        newParent->Unsettle();
+    }
     m_Father = newParent;
 
     if (sendMessages)
@@ -628,6 +649,7 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
         return;
     m_LocalPosition = position;
     m_PendingChanges |= kPositionChanged;
+    Unsettle();
 }
 
 void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
@@ -638,6 +660,7 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
         return;
     m_LocalRotation = rotation;
     m_PendingChanges |= kRotationChanged;
+    Unsettle();
 }
 
 void Transform::SetLocalScaleDeferred(const Vector3f& scale)
@@ -646,6 +669,7 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
         return;
     m_LocalScale = scale;
     m_PendingChanges |= kScaleChanged;
+    Unsettle();
     UpdateScaleKind();
 }
 
@@ -682,6 +706,9 @@ void Transform::UpdateScaleKind()
 
 void Transform::NotifyChanged(int mask)
 {
+    // Nothing would change and nobody would hear of it.
+    if (m_SettledEpoch == s_SettledEpoch && (mask & (kParentChanged | kSiblingOrderChanged)) == 0)
+        return;
     const int pending = m_PendingChanges;
     m_PendingChanges = 0;
     m_HasCachedMatrix = false;
@@ -709,10 +736,20 @@ void Transform::NotifyChanged(int mask)
         if (Transform* child = m_Children[i])
             child->NotifyChanged(childMask);
     }
+    // Read after the walk: handlers may have changed anything below.
+    bool settled = !m_WantsChangeMessage && m_PendingChanges == 0 && !m_HasCachedMatrix && m_HasChanged;
+    for (uint32_t i = 0; settled && i < m_Children.size(); ++i)
+    {
+        const Transform* child = m_Children[i];
+        settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
+    }
+    m_SettledEpoch = settled ? s_SettledEpoch : 0;
 }
 
 void Transform::InvalidateWorldCache()
 {
+    if (m_SettledEpoch == s_SettledEpoch)
+        return;
     m_HasCachedMatrix = false;
     m_HasChanged = true;
     for (uint32_t i = 0; i < m_Children.size(); ++i)

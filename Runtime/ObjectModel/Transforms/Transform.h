@@ -117,6 +117,7 @@ public:
     {
         m_Children.push_back(&child);
         child.m_Father = this;
+        Unsettle();
     }
 
     // Local values.
@@ -141,7 +142,12 @@ public:
     void SetLocalScaleDeferred(const Vector3f& scale);
     void FlushPendingChanges();
     // For writers of the public local values (animation).
-    void AddPendingChanges(int mask) { m_PendingChanges = uint8_t(m_PendingChanges | mask); }
+    void AddPendingChanges(int mask)
+    {
+        m_PendingChanges = uint8_t(m_PendingChanges | mask);
+        if (m_PendingChanges != 0)
+            Unsettle();
+    }
     int GetPendingChanges() const { return m_PendingChanges; }
 
     // Notification of this transform and its whole subtree.
@@ -153,7 +159,12 @@ public:
     void BroadcastToHierarchy(const MessageIdentifier& message, MessageData& data);
     void UpdateScaleKind();
     bool GetHasChanged() const { return m_HasChanged; }
-    void SetHasChanged(bool changed) { m_HasChanged = changed; }
+    void SetHasChanged(bool changed)
+    {
+        m_HasChanged = changed;
+        if (!changed)
+            Unsettle();
+    }
 
     // World-space queries; every one except the local-to-world matrix walks
     // the father chain.
@@ -200,6 +211,14 @@ public:
     Vector3f m_LocalScale;
 
 protected:
+    // A settled subtree is one a change notification would leave exactly as
+    // it is: every transform in it has no cached matrix, has changed, has
+    // no pending change and no listener. Notification stops there. Whatever
+    // breaks that for a transform (a cached matrix, hasChanged cleared, a
+    // pending change, a listener, a new child) unsettles it and its
+    // ancestors; a settled transform's children are all settled.
+    void Unsettle();
+
     bool m_WantsChangeMessage;
 
 private:
@@ -223,6 +242,8 @@ private:
     Transform* m_Father;
     // The link generation in which this subtree was last repaired.
     uint32_t m_RepairedGeneration;
+    // Equal to the current settle epoch while the subtree is settled.
+    uint32_t m_SettledEpoch;
 };
 
 // The first path component names an active game object (a root one when
