@@ -204,8 +204,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     });
     add([](SeedBuilder& b) {
         GameObject& top = b.Node("Top", nullptr, false);
-        Transform& loose = b.LooseTransform();
-        (void)loose;
+        b.LooseTransform();
         b.Node("Under", top.GetTransform(), true);
     });
 }
