@@ -98,6 +98,7 @@ void RectTransform::EditorReset()
 void RectTransform::SupportedMessagesDidChange(uint32_t)
 {
     m_WantsChangeMessage = true;
+    Unsettle();
 }
 
 void RectTransform::Deactivate(DeactivateOperation operation)

@@ -55,6 +55,9 @@ void Transform::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Children, "m_Children", kChildrenMetaFlags);
         transfer.Transfer(m_Father, "m_Father", kFatherMetaFlags);
+        // Links from data may loop: trees are repaired again before walks.
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+            HierarchyLinksChanged();
     }
 }
 
