@@ -125,7 +125,7 @@ SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& s
 {
 }
 
-bool SerializedFileWriter::AddObject(Object& object, int64_t localID)
+bool SerializedFileWriter::AddObject(Object& object, int64_t localID, int scriptIndex)
 {
     if (localID == 0)
         return false;
@@ -134,8 +134,24 @@ bool SerializedFileWriter::AddObject(Object& object, int64_t localID)
         if (entry.localID == localID || entry.object == &object)
             return false;
     }
-    m_Objects.push_back(Entry{&object, localID, 0});
+    m_Objects.push_back(Entry{&object, localID, scriptIndex, 0, 0});
     return true;
+}
+
+int SerializedFileWriter::AddScriptReference(const SerializedScriptReference& script)
+{
+    m_Scripts.push_back(script);
+    return int(m_Scripts.size() - 1);
+}
+
+uint32_t SerializedFileWriter::GetEntryOffset(int64_t localID) const
+{
+    for (const Entry& entry : m_Objects)
+    {
+        if (entry.localID == localID)
+            return entry.entryOffset;
+    }
+    return 0;
 }
 
 int SerializedFileWriter::AddExternal(const SerializedExternalReference& external)
@@ -240,6 +256,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
         // Below 13 a stored type always carries its tree.
         meta.Put(int32_t(m_Settings.typeTrees ? trees.size() : 0));
     }
+    m_StoredTypesOffset = uint32_t(kSerializedFileHeaderSize + metadata.size());
     if (layout.typeTreeFlag || m_Settings.typeTrees)
     {
         for (const auto& [classID, tree] : trees)
@@ -263,10 +280,12 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
     meta.Put(int32_t(m_Objects.size()));
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
-        const Entry& entry = m_Objects[i];
+        Entry& entry = m_Objects[i];
+        if (layout.wideLocalIDs)
+            meta.Align();
+        entry.entryOffset = uint32_t(kSerializedFileHeaderSize + metadata.size());
         if (layout.wideLocalIDs)
         {
-            meta.Align();
             meta.Put(int64_t(entry.localID));
         }
         else
@@ -277,12 +296,27 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
         meta.Put(uint32_t(objectData[i].size()));
         meta.Put(int32_t(entry.object->GetClassID()));
         meta.Put(int16_t(entry.object->GetClassID()));
-        meta.Put(int16_t(layout.scriptIndex ? -1 : 0));
+        meta.Put(int16_t(layout.scriptIndex ? entry.scriptIndex : 0));
         if (layout.objectFlag)
             meta.Put(uint8_t(0));
     }
     if (layout.scriptReferences)
-        meta.Put(int32_t(0));
+    {
+        meta.Put(int32_t(m_Scripts.size()));
+        for (const SerializedScriptReference& script : m_Scripts)
+        {
+            meta.Put(int32_t(script.fileID));
+            if (layout.wideLocalIDs)
+            {
+                meta.Align();
+                meta.Put(int64_t(script.pathID));
+            }
+            else
+            {
+                meta.Put(int32_t(script.pathID));
+            }
+        }
+    }
     meta.Put(int32_t(m_Externals.size()));
     for (const SerializedExternalReference& external : m_Externals)
     {

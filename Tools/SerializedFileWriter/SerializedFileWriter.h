@@ -31,7 +31,10 @@ public:
     explicit SerializedFileWriter(const SerializedFileWriterSettings& settings = {});
 
     // Local IDs must be non-zero and unique; they are written ascending.
-    bool AddObject(Object& object, int64_t localID);
+    // scriptIndex indexes the script references (format 11 and later).
+    bool AddObject(Object& object, int64_t localID, int scriptIndex = -1);
+    // A script used by behaviours of the file; its index.
+    int AddScriptReference(const SerializedScriptReference& script);
     // Another file this file's references point into; its file ID (from 1).
     int AddExternal(const SerializedExternalReference& external);
     // A reference to the object is written as (fileID, pathID).
@@ -44,18 +47,27 @@ public:
     // Where the last written object data of a local ID starts, counted
     // from the start of the file (0 when absent).
     uint32_t GetDataStart(int64_t localID) const;
+    // Where the object's table entry starts (at its local ID), counted from
+    // the start of the file; for tests that damage files on purpose.
+    uint32_t GetEntryOffset(int64_t localID) const;
+    // Where the metadata's first stored type begins, counted from the file start.
+    uint32_t GetStoredTypesOffset() const { return m_StoredTypesOffset; }
 
 private:
     struct Entry
     {
         Object* object;
         int64_t localID;
+        int scriptIndex;
         uint32_t dataStart;
+        uint32_t entryOffset;
     };
 
     SerializedFileWriterSettings m_Settings;
     std::vector<Entry> m_Objects;
     std::vector<SerializedExternalReference> m_Externals;
+    std::vector<SerializedScriptReference> m_Scripts;
+    uint32_t m_StoredTypesOffset = 0;
 };
 
 // The stream layout in the other byte order, guided by the type tree: every
