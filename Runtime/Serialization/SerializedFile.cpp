@@ -623,7 +623,9 @@ SerializedReadResult SerializedFileView::ReadObjectData(int64_t localID, bool lo
 
     if (stored.tree != nullptr && stored.comparison != 0)
     {
-        TypeCheckedReadTransfer transfer(options, object.GetMemoryLabel());
+        if (m_ConvertingRead == nullptr)
+            m_ConvertingRead.reset(new TypeCheckedReadTransfer(options, object.GetMemoryLabel()));
+        TypeCheckedReadTransfer& transfer = *m_ConvertingRead;
         transfer.SetupRead(stored.tree->Root(), position, size, options, object.GetMemoryLabel());
         transfer.GetCachedReader().InitRead(*m_Reader, position, size);
         object.Reset();

@@ -18,6 +18,7 @@
 
 class CacheReaderBase;
 class Object;
+class TypeCheckedReadTransfer;
 struct ResourceImageGroup;
 
 struct SerializedStoredType
@@ -145,6 +146,8 @@ private:
     dynamic_array<SerializedObjectEntry> m_Objects;
     dynamic_array<SerializedScriptReference> m_ScriptReferences;
     std::deque<SerializedExternalReference> m_Externals;
+    // Kept between objects: its stacks are allocated once per file.
+    std::unique_ptr<TypeCheckedReadTransfer> m_ConvertingRead;
 };
 
 // The table of conversions between basic types the converting read uses:

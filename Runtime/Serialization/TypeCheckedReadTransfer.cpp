@@ -75,6 +75,8 @@ TypeCheckedReadTransfer::TypeCheckedReadTransfer(uint32_t options, MemoryLabel l
 {
     m_Fields.reserve(64);
     m_Arrays.reserve(64);
+    for (int i = 0; i < kRecentCounts; ++i)
+        m_RecentCountPosition[i] = size_t(-1);
 }
 
 void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t start, size_t length, uint32_t options,
@@ -86,8 +88,10 @@ void TypeCheckedReadTransfer::SetupRead(TypeTreeIterator storedRoot, size_t star
     m_Furthest = start;
     m_Flags = options;
     m_Label = label;
-    m_Fields.clear();
-    m_Arrays.clear();
+    m_Fields.resize_uninitialized(0);
+    m_Arrays.resize_uninitialized(0);
+    for (int i = 0; i < kRecentCounts; ++i)
+        m_RecentCountPosition[i] = size_t(-1);
 }
 
 void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position)
@@ -105,11 +109,23 @@ void TypeCheckedReadTransfer::PushEntry(TypeTreeIterator stored, const char* req
 
 uint32_t TypeCheckedReadTransfer::ReadCount(size_t position)
 {
+    for (int i = 0; i < kRecentCounts; ++i)
+    {
+        if (m_RecentCountPosition[i] == position)
+            return m_RecentCount[i];
+    }
     uint32_t count = 0;
     m_Cache.ReadUInt32At(count, position);
     if (HasOption(OptionSwapBytes))
         SwapEndianBytes(count);
     m_Furthest = std::max(m_Furthest, AddSaturated(position, 4));
+    // A failed reader gives zeros, which are not worth remembering.
+    if (!m_Cache.HasError())
+    {
+        m_RecentCountPosition[m_NextRecentCount] = position;
+        m_RecentCount[m_NextRecentCount] = count;
+        m_NextRecentCount = (m_NextRecentCount + 1) % kRecentCounts;
+    }
     return count;
 }
 

@@ -118,7 +118,8 @@ public:
             return;
         SetTransferArrayLabel(data, m_Label);
         const uint32_t checked = CheckedElementCount(uint32_t(count));
-        data.clear();
+        // Keeps the container's storage for the next object read into it.
+        data.resize(0);
         size_t done = 0;
         if constexpr (SerializeTraits<Element>::kIsBasicType && !std::is_same_v<Element, bool> &&
                       requires { data.data(); })
@@ -131,7 +132,10 @@ public:
                 const int found = BeginTransfer("data", SerializeTraits<Element>::GetTypeString(), &converter, false);
                 if (found == kFoundFixedLayout && GetCurrentStoredNode().GetNode()->m_ByteSize == int32_t(sizeof(Element)))
                 {
-                    data.resize(checked);
+                    if constexpr (requires { data.resize_uninitialized(checked); })
+                        data.resize_uninitialized(checked);
+                    else
+                        data.resize(checked);
                     ReadStoredArray(data.data(), sizeof(Element), checked);
                     EndTransfer();
                     EndArrayTransfer();
@@ -203,4 +207,10 @@ private:
     dynamic_array<FieldEntry> m_Fields;
     dynamic_array<ArrayRecord> m_Arrays;
     bool m_DidReadLastField = false;
+    // The last counts read: skipping a field just read finds its count
+    // here instead of going back in the data.
+    static constexpr int kRecentCounts = 4;
+    size_t m_RecentCountPosition[kRecentCounts];
+    uint32_t m_RecentCount[kRecentCounts];
+    int m_NextRecentCount = 0;
 };

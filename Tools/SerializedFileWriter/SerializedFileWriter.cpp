@@ -127,13 +127,10 @@ SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& s
 
 bool SerializedFileWriter::AddObject(Object& object, int64_t localID, int scriptIndex)
 {
-    if (localID == 0)
+    if (localID == 0 || m_LocalIDs.count(localID) != 0 || m_Added.count(&object) != 0)
         return false;
-    for (const Entry& entry : m_Objects)
-    {
-        if (entry.localID == localID || entry.object == &object)
-            return false;
-    }
+    m_LocalIDs.insert(localID);
+    m_Added.insert(&object);
     m_Objects.push_back(Entry{&object, localID, scriptIndex, 0, 0});
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/Serialization/SerializedFile.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,8 @@ private:
 
     SerializedFileWriterSettings m_Settings;
     std::vector<Entry> m_Objects;
+    std::set<int64_t> m_LocalIDs;
+    std::set<const Object*> m_Added;
     std::vector<SerializedExternalReference> m_Externals;
     std::vector<SerializedScriptReference> m_Scripts;
     uint32_t m_StoredTypesOffset = 0;
