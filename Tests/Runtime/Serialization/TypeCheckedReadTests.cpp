@@ -355,3 +355,34 @@ TEST_F(TypeCheckedRead, GradientReadsByName)
     EXPECT_EQ(read.m_NumColorKeys, 3);
 }
 } // namespace
+
+namespace
+{
+struct CurveHolder
+{
+    std::vector<float> m_Curve;
+    int m_Cur2 = 0;
+    static const char* GetTypeString() { return "CurveHolder"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Curve);
+        TRANSFER(m_Cur2);
+    }
+};
+
+TEST(FindFieldByPath, MatchesWholeNamesOnly)
+{
+    CurveHolder holder;
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0);
+    describe.Transfer(holder, "Base");
+    const TypeTreeIterator array = FindFieldByPath(tree.Root(), "m_Curve.Array");
+    ASSERT_FALSE(array.IsNull());
+    EXPECT_STREQ(array.Name(), "Array");
+    EXPECT_STREQ(array.Parent().Name(), "m_Curve");
+    EXPECT_TRUE(FindFieldByPath(tree.Root(), "m_Cur").IsNull());
+    EXPECT_STREQ(FindFieldByPath(tree.Root(), "m_Curve.Array.data").Type(), "float");
+    EXPECT_TRUE(FindFieldByPath(tree.Root(), "m_Curve.").IsNull());
+}
+} // namespace
