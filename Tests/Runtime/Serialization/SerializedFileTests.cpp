@@ -421,12 +421,18 @@ TEST_F(SerializedFile, BigEndianStreamReadReportsMismatchToo)
     SerializedFileWriter writer(settings);
     writer.AddObject(*NewTriple(1, 2, 3), 1);
     writer.AddObject(*NewTriple(4, 5, 6), 2);
+    FloatQuad* quad = NewObject<FloatQuad>();
+    quad->m_B = 0.75f;
+    writer.AddObject(*quad, 3);
     dynamic_array<uint8_t> written;
     ASSERT_TRUE(writer.Write(written));
     std::vector<uint8_t> bytes = ToVector(written);
     uint32_t size = 16;
     SwapEndianBytes(size);
     PutLittleEndian<uint32_t>(bytes, writer.GetEntryOffset(1) + 12, size);
+    int16_t classID = int16_t(FloatTriple::kClassID);
+    SwapEndianBytes(classID);
+    PutLittleEndian<int16_t>(bytes, writer.GetEntryOffset(3) + 20, classID);
     OpenedFile file(bytes);
     ASSERT_EQ(file.result, 0);
     ConsoleCapture console;
@@ -436,6 +442,11 @@ TEST_F(SerializedFile, BigEndianStreamReadReportsMismatchToo)
     EXPECT_EQ(console.CountOf("Mismatched serialization in the builtin class 'FloatTriple'. (Read 12 bytes but "
                               "expected 16 bytes)"),
               1u);
+    // The converting read swaps what it reads from a big-endian file.
+    FloatTriple* three = NewObject<FloatTriple>();
+    EXPECT_TRUE(file.view->ReadObjectData(3, true, true, *three).converted);
+    EXPECT_EQ(three->m_B, 0.75f);
+    EXPECT_EQ(console.Entries().size(), 1u);
 }
 
 // One writer table, one reader table: every format, both byte orders,
