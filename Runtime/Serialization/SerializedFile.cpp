@@ -68,6 +68,8 @@ struct MetadataCursor
 
     std::string ReadString()
     {
+        if (Left() == 0)
+            return std::string();
         const void* nul = std::memchr(cursor, 0, Left());
         const size_t length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - cursor) : Left();
         std::string text(reinterpret_cast<const char*>(cursor), length);

@@ -44,6 +44,11 @@ struct MetadataReader
     const char* ReadString(size_t& length)
     {
         const char* text = reinterpret_cast<const char*>(cursor);
+        if (cursor == end)
+        {
+            length = 0;
+            return "";
+        }
         const void* nul = std::memchr(cursor, 0, size_t(end - cursor));
         length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - cursor) : size_t(end - cursor);
         cursor += nul != nullptr ? length + 1 : length;
