@@ -3,6 +3,7 @@
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -384,5 +385,48 @@ TEST(FindFieldByPath, MatchesWholeNamesOnly)
     EXPECT_TRUE(FindFieldByPath(tree.Root(), "m_Cur").IsNull());
     EXPECT_STREQ(FindFieldByPath(tree.Root(), "m_Curve.Array.data").Type(), "float");
     EXPECT_TRUE(FindFieldByPath(tree.Root(), "m_Curve.").IsNull());
+}
+} // namespace
+
+namespace
+{
+struct StoredXY
+{
+    float x = 0, y = 0;
+    static const char* GetTypeString() { return "Vector2f"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(x);
+        TRANSFER(y);
+    }
+};
+
+// A rect transform stored before its anchored position was renamed.
+struct StoredOldRectTransform
+{
+    StoredXY m_Position;
+    StoredXY m_SizeDelta;
+    static const char* GetTypeString() { return "RectTransform"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Position);
+        TRANSFER(m_SizeDelta);
+    }
+};
+
+using RenamedEngineField = objecttest::ObjectEngineTest;
+
+TEST_F(RenamedEngineField, RectTransformReadsItsOldPositionName)
+{
+    RectTransform* rect = objecttest::NewObject<RectTransform>();
+    rect->Reset();
+    StoredOldRectTransform stored;
+    stored.m_Position = {3, 4};
+    stored.m_SizeDelta = {50, 60};
+    ConvertIntoObject(stored, *rect);
+    EXPECT_EQ(rect->GetAnchoredPosition().x, 3.0f);
+    EXPECT_EQ(rect->GetAnchoredPosition().y, 4.0f);
 }
 } // namespace
