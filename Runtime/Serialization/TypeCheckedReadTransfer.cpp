@@ -459,10 +459,16 @@ void TypeCheckedReadTransfer::TransferTypelessData(uint32_t& size, const char* n
         return;
     }
     size = uint32_t(count);
+    // The bytes follow the count (which may have come from the recent
+    // counts, so the cursor is placed explicitly).
+    const size_t bytesStart = m_Arrays.empty() ? m_Cache.GetPosition() : m_Arrays.back().elementsStart;
     EndArrayTransfer();
-    // The bytes follow the count; the cursor stands there after reading it.
-    if (size != 0 && !m_Cache.CanRead(size))
-        size = 0;
+    if (size != 0)
+    {
+        m_Cache.SetPosition(bytesStart);
+        if (!m_Cache.CanRead(size))
+            size = 0;
+    }
 }
 
 void TypeCheckedReadTransfer::TransferTypelessDataBytes(uint32_t size, void* buffer)

@@ -430,3 +430,54 @@ TEST_F(RenamedEngineField, RectTransformReadsItsOldPositionName)
     EXPECT_EQ(rect->GetAnchoredPosition().y, 4.0f);
 }
 } // namespace
+
+namespace
+{
+struct StoredBlob
+{
+    std::vector<uint8_t> bytes;
+    int m_After = 0;
+    static const char* GetTypeString() { return "Blob"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        uint32_t size = uint32_t(bytes.size());
+        transfer.TransferTypelessData(size, "m_Data");
+        bytes.resize(size);
+        transfer.TransferTypelessDataBytes(size, bytes.data());
+        TRANSFER(m_After);
+    }
+};
+
+// The same fields, asked in the other order.
+struct BlobAfterFirst
+{
+    std::vector<uint8_t> bytes;
+    int m_After = 0;
+    static const char* GetTypeString() { return "Blob"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_After);
+        uint32_t size = 0;
+        transfer.TransferTypelessData(size, "m_Data");
+        bytes.resize(size);
+        transfer.TransferTypelessDataBytes(size, bytes.data());
+    }
+};
+
+TEST_F(TypeCheckedRead, TypelessDataIsReadAfterItsCountInAnyOrder)
+{
+    StoredBlob stored;
+    stored.bytes = {1, 2, 3, 4, 5};
+    stored.m_After = 99;
+    StoredBlob same;
+    ConvertValue(stored, same);
+    EXPECT_EQ(same.bytes, stored.bytes);
+    EXPECT_EQ(same.m_After, 99);
+    BlobAfterFirst reordered;
+    ConvertValue(stored, reordered);
+    EXPECT_EQ(reordered.m_After, 99);
+    EXPECT_EQ(reordered.bytes, stored.bytes);
+}
+} // namespace
