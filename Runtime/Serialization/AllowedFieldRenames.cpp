@@ -2,28 +2,26 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 
-#include <string>
-#include <vector>
+#include <map>
+#include <utility>
 
 namespace
 {
-struct FieldRename
+struct NamePairLess
 {
-    std::string typeName;
-    std::string oldFieldName;
-    std::string newFieldName;
-
-    bool Is(const char* type, const char* oldName, const char* newName) const
+    bool operator()(const std::pair<const char*, const char*>& a, const std::pair<const char*, const char*>& b) const
     {
-        return typeName == type && oldFieldName == oldName && newFieldName == newName;
+        const int first = std::strcmp(a.first, b.first);
+        return first != 0 ? first < 0 : std::strcmp(a.second, b.second) < 0;
     }
 };
 
-// Registered on the main thread at start-up, asked by the loading thread.
+// Registered on the main thread at start-up, asked by the loading thread;
+// sets never shrink, so a set found stays valid.
 struct FieldRenames
 {
     Mutex mutex;
-    std::vector<FieldRename> renames;
+    std::map<std::pair<const char*, const char*>, AllowedFieldRenameSet, NamePairLess> renames;
 };
 
 FieldRenames& GetFieldRenames()
@@ -31,29 +29,27 @@ FieldRenames& GetFieldRenames()
     static FieldRenames renames;
     return renames;
 }
-
-bool Contains(const std::vector<FieldRename>& renames, const char* type, const char* oldName, const char* newName)
-{
-    for (const FieldRename& rename : renames)
-    {
-        if (rename.Is(type, oldName, newName))
-            return true;
-    }
-    return false;
-}
-}
+} // namespace
 
 void RegisterAllowedFieldRename(const char* typeName, const char* oldFieldName, const char* newFieldName)
 {
     FieldRenames& table = GetFieldRenames();
     MutexAutoLock lock(table.mutex);
-    if (!Contains(table.renames, typeName, oldFieldName, newFieldName))
-        table.renames.push_back(FieldRename{typeName, oldFieldName, newFieldName});
+    table.renames[{typeName, newFieldName}].insert(oldFieldName);
+}
+
+const AllowedFieldRenameSet* FindAllowedFieldRenames(const char* typeName, const char* newFieldName)
+{
+    if (typeName == nullptr)
+        return nullptr;
+    FieldRenames& table = GetFieldRenames();
+    MutexAutoLock lock(table.mutex);
+    const auto found = table.renames.find({typeName, newFieldName});
+    return found != table.renames.end() ? &found->second : nullptr;
 }
 
 bool IsAllowedFieldRename(const char* typeName, const char* oldFieldName, const char* newFieldName)
 {
-    FieldRenames& table = GetFieldRenames();
-    MutexAutoLock lock(table.mutex);
-    return Contains(table.renames, typeName, oldFieldName, newFieldName);
+    const AllowedFieldRenameSet* oldNames = FindAllowedFieldRenames(typeName, newFieldName);
+    return oldNames != nullptr && oldNames->count(oldFieldName) != 0;
 }

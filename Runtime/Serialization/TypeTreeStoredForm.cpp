@@ -44,6 +44,11 @@ struct MetadataReader
     const char* ReadString(size_t& length)
     {
         const char* text = reinterpret_cast<const char*>(cursor);
+        if (cursor == end)
+        {
+            length = 0;
+            return "";
+        }
         const void* nul = std::memchr(cursor, 0, size_t(end - cursor));
         length = nul != nullptr ? size_t(static_cast<const uint8_t*>(nul) - cursor) : size_t(end - cursor);
         cursor += nul != nullptr ? length + 1 : length;
@@ -90,7 +95,9 @@ bool ReadRecursiveNode(TypeTree& tree, TypeTreeIterator node, MetadataReader& re
     else
         complete = complete && reader.ReadWord(index) && reader.ReadWord(isArray) && reader.ReadWord(version) &&
                    reader.ReadWord(metaFlag) && reader.ReadWord(childCount);
-    if (!complete || childCount > kMaximumChildCount)
+    // A child record takes at least its two NULs and four words, so a count
+    // the bytes left cannot hold fails before anything is appended.
+    if (!complete || childCount > kMaximumChildCount || uint64_t(childCount) * 18 > uint64_t(reader.end - reader.cursor))
     {
         LogInvalidHeader();
         return false;
@@ -171,4 +178,48 @@ bool ReadTypeTreeRecursive(TypeTree& tree, const uint8_t*& cursor, const uint8_t
         return false;
     cursor = reader.cursor;
     return true;
+}
+
+namespace
+{
+void PushWord(dynamic_array<uint8_t, 1>& out, uint32_t value, bool swapBytes)
+{
+    if (swapBytes)
+        SwapEndianBytes(value);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+    for (size_t i = 0; i < 4; ++i)
+        out.push_back(bytes[i]);
+}
+
+void PushString(dynamic_array<uint8_t, 1>& out, const char* text)
+{
+    for (; *text != 0; ++text)
+        out.push_back(uint8_t(*text));
+    out.push_back(0);
+}
+} // namespace
+
+void WriteTypeTreeRecursive(const TypeTree& tree, dynamic_array<uint8_t, 1>& out, int formatVersion, bool swapBytes)
+{
+    // Depth first is the node order, so each record follows its parent's.
+    for (size_t i = 0; i < tree.NodeCount(); ++i)
+    {
+        const TypeTreeNode& node = tree.GetNode(i);
+        TypeTreeIterator it(&tree, i);
+        PushString(out, it.Type());
+        PushString(out, it.Name());
+        uint32_t childCount = 0;
+        for (TypeTreeIterator child = it.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            ++childCount;
+        PushWord(out, uint32_t(node.m_ByteSize), swapBytes);
+        if (formatVersion == 2)
+            PushWord(out, 0, swapBytes);
+        if (formatVersion != 3)
+            PushWord(out, uint32_t(node.m_Index), swapBytes);
+        PushWord(out, node.m_IsArray, swapBytes);
+        PushWord(out, uint32_t(uint16_t(node.m_Version)), swapBytes);
+        if (formatVersion != 3)
+            PushWord(out, node.m_MetaFlag, swapBytes);
+        PushWord(out, childCount, swapBytes);
+    }
 }

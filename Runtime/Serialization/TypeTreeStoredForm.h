@@ -17,3 +17,4 @@ void WriteTypeTreeBlob(const TypeTree& tree, dynamic_array<uint8_t, 1>& out, boo
 // One record per node, depth first (format versions up to 9, and 11).
 bool ReadTypeTreeRecursive(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, int formatVersion,
                            bool swapBytes);
+void WriteTypeTreeRecursive(const TypeTree& tree, dynamic_array<uint8_t, 1>& out, int formatVersion, bool swapBytes);

@@ -32,6 +32,12 @@ struct Gradient
 
     int GetColorKeyCount() const { return m_NumColorKeys < kMaxKeys ? m_NumColorKeys : kMaxKeys; }
     int GetAlphaKeyCount() const { return m_NumAlphaKeys < kMaxKeys ? m_NumAlphaKeys : kMaxKeys; }
+
+    // The stored form ("GradientNEW"), field by field as GetGradientFields
+    // lists it.
+    static const char* GetTypeString() { return "GradientNEW"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 static_assert(sizeof(Gradient) == 68 && std::is_standard_layout_v<Gradient> && std::is_trivially_copyable_v<Gradient>);
@@ -81,6 +87,39 @@ inline constexpr std::uint32_t kGradientFieldMetaFlags = 1;
 inline constexpr int kGradientFieldCount = 3 * Gradient::kMaxKeys + 2;
 
 const GradientField* GetGradientFields();
+
+// A key as stored: "ColorRGBA" (version 2) of one "rgba" word, over the
+// key's own four bytes so the type tree records the key's offset.
+struct __attribute__((may_alias)) GradientStoredKey
+{
+    std::uint32_t rgba;
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(kGradientKeyTypeVersion);
+        transfer.Transfer(rgba, kGradientKeyChildName);
+    }
+};
+static_assert(sizeof(GradientStoredKey) == sizeof(ColorRGBA32));
+
+template <class TransferFunction>
+void Gradient::Transfer(TransferFunction& transfer)
+{
+    const GradientField* fields = GetGradientFields();
+    int n = 0;
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(reinterpret_cast<GradientStoredKey&>(m_Keys[i]), fields[n++].name, kGradientFieldMetaFlags);
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(m_ColorTimes[i], fields[n++].name, kGradientFieldMetaFlags);
+    for (int i = 0; i < kMaxKeys; ++i)
+        transfer.Transfer(m_AlphaTimes[i], fields[n++].name, kGradientFieldMetaFlags);
+    transfer.Transfer(m_NumColorKeys, fields[n++].name, kGradientFieldMetaFlags);
+    transfer.Transfer(m_NumAlphaKeys, fields[n++].name, kGradientFieldMetaFlags);
+    transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        RepairKeyCounts();
+}
 
 // Bytes of the stream forms, before the alignment that follows them.
 inline constexpr std::size_t kGradientStreamSize = 66;

@@ -33,9 +33,13 @@ void TransferObjectTypeTreeRoot(Object& object, TypeTreeTransfer& transfer, cons
     transfer.EndTransfer();
 }
 
-void TransferObjectTypeCheckedRoot(Object&, TypeCheckedReadTransfer&, const char*)
+void TransferObjectTypeCheckedRoot(Object& object, TypeCheckedReadTransfer& transfer, const char* className,
+                                   ObjectTransferRoutinePointer<TypeCheckedReadTransfer> routine)
 {
-    // No instance of the type-checked kind exists before the converting read.
+    if (transfer.BeginTransfer("Base", className, nullptr, true) == TypeCheckedReadTransfer::kAbsent)
+        return;
+    routine(object, transfer);
+    transfer.EndTransfer();
 }
 
 void Object::VirtualTransfer(StreamWriteTransfer& transfer)
@@ -60,7 +64,7 @@ void Object::VirtualTransfer(SwappedStreamReadTransfer& transfer)
 }
 void Object::VirtualTransfer(TypeCheckedReadTransfer& transfer)
 {
-    TransferObjectTypeCheckedRoot(*this, transfer, kClassName);
+    RunClassTypeCheckedTransfer(*this, transfer);
 }
 
 template <class TransferFunction>

@@ -19,6 +19,7 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 
 #include <type_traits>
@@ -30,8 +31,7 @@ void ObjectTransferRoutine(Object& object, Kind& transfer)
 }
 
 // Instantiates the class's routine with every kind, for its entry points
-// and for derived classes' routines, which run it first. The type-checked
-// read joins when it exists.
+// and for derived classes' routines, which run it first.
 #define ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, Kind)                                                                 \
     template void ClassName::Transfer<Kind>(Kind&);                                                                    \
     template void ObjectTransferRoutine<ClassName, Kind>(Object&, Kind&);
@@ -40,7 +40,8 @@ void ObjectTransferRoutine(Object& object, Kind& transfer)
     ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, StreamReadTransfer)                                                       \
     ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, PPtrRemapTransfer)                                                        \
     ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, TypeTreeTransfer)                                                         \
-    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, SwappedStreamReadTransfer)
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, SwappedStreamReadTransfer)                                                \
+    ORVEX_IMPLEMENT_TRANSFER_KIND(ClassName, TypeCheckedReadTransfer)
 
 template <class TransferFunction>
 inline constexpr bool kIsTypeTreeTransfer = std::is_same_v<TransferFunction, TypeTreeTransfer>;

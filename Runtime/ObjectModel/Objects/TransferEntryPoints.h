@@ -24,8 +24,9 @@ using ObjectTransferRoutinePointer = void (*)(Object& object, Kind& transfer);
 // The type-tree entry: a root "Base" of the class's name around the routine.
 void TransferObjectTypeTreeRoot(Object& object, TypeTreeTransfer& transfer, const char* className,
                                 ObjectTransferRoutinePointer<TypeTreeTransfer> routine);
-// The type-checked entry; the kind comes with the converting read.
-void TransferObjectTypeCheckedRoot(Object& object, TypeCheckedReadTransfer& transfer, const char* className);
+// The type-checked entry: the stored root "Base" around the routine.
+void TransferObjectTypeCheckedRoot(Object& object, TypeCheckedReadTransfer& transfer, const char* className,
+                                   ObjectTransferRoutinePointer<TypeCheckedReadTransfer> routine);
 
 namespace transferentry_detail
 {
@@ -52,6 +53,14 @@ inline void RunClassTransfer(T& object, Kind& transfer)
 }
 
 template <class T>
+inline void RunClassTypeCheckedTransfer(T& object, TypeCheckedReadTransfer& transfer)
+{
+    TransferObjectTypeCheckedRoot(
+        object, transfer, T::kClassName,
+        &ObjectTransferRoutine<TransferRoutineOwner<T, TypeCheckedReadTransfer>, TypeCheckedReadTransfer>);
+}
+
+template <class T>
 inline void RunClassTypeTreeTransfer(T& object, TypeTreeTransfer& transfer)
 {
     TransferObjectTypeTreeRoot(object, transfer, T::kClassName,
@@ -65,7 +74,4 @@ inline void RunClassTypeTreeTransfer(T& object, TypeTreeTransfer& transfer)
     void VirtualTransfer(PPtrRemapTransfer& transfer) override { RunClassTransfer(*this, transfer); }                 \
     void VirtualTransfer(TypeTreeTransfer& transfer) override { RunClassTypeTreeTransfer(*this, transfer); }          \
     void VirtualTransfer(SwappedStreamReadTransfer& transfer) override { RunClassTransfer(*this, transfer); }         \
-    void VirtualTransfer(TypeCheckedReadTransfer& transfer) override                                                 \
-    {                                                                                                                  \
-        TransferObjectTypeCheckedRoot(*this, transfer, kClassName);                                                    \
-    }
+    void VirtualTransfer(TypeCheckedReadTransfer& transfer) override { RunClassTypeCheckedTransfer(*this, transfer); }

@@ -3,9 +3,11 @@
 
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -18,36 +20,27 @@ namespace
 using StringList = std::vector<std::string>;
 using SortingLayers = std::vector<SortingLayerEntry>;
 
-// Reads fields by name from stored values in a stored version, as the
-// type-checked read does with old data: a field that is not stored is not
-// read, and the routine hears so.
-class NamedFieldReadTransfer : public TransferBase
+// A tag manager's stored layout of some version: the named string lists,
+// then the named strings, then the sorting layers when there are any.
+struct StoredTagManager
 {
-public:
-    using Value = std::variant<std::string, StringList, SortingLayers>;
+    int version = 1;
+    std::vector<std::pair<std::string, StringList>> lists;
+    std::vector<std::pair<std::string, std::string>> strings;
+    std::optional<SortingLayers> sorting;
 
-    explicit NamedFieldReadTransfer(int storedVersion) : TransferBase(0), m_StoredVersion(storedVersion) {}
-
-    static constexpr bool IsReading() { return true; }
-    bool IsVersionSmallerOrEqual(int version) const { return m_StoredVersion <= version; }
-    bool DidReadLastField() const { return m_DidRead; }
-
-    template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags = kNoTransferMetaFlags)
+    static const char* GetTypeString() { return "TagManager"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
     {
-        asked.push_back(name);
-        auto found = stored.find(name);
-        m_DidRead = found != stored.end();
-        if (m_DidRead)
-            data = std::get<T>(found->second);
+        transfer.SetVersion(version);
+        for (auto& [name, list] : lists)
+            transfer.Transfer(list, name.c_str());
+        for (auto& [name, text] : strings)
+            transfer.Transfer(text, name.c_str());
+        if (sorting)
+            transfer.Transfer(*sorting, "m_SortingLayers");
     }
-
-    std::map<std::string, Value> stored;
-    StringList asked;
-
-private:
-    int m_StoredVersion;
-    bool m_DidRead = false;
 };
 
 // The console type of the first text that starts with message; -1 if none.
@@ -407,19 +400,12 @@ TEST_F(TagManagerTest, TypeTreeOfVersion2)
 
 TEST_F(TagManagerTest, Version1DataNamesEachLayerField)
 {
-    NamedFieldReadTransfer transfer(1);
-    transfer.stored["tags"] = StringList{"Enemy"};
-    transfer.stored["Builtin Layer 1"] = std::string("Hacked");
-    transfer.stored["User Layer 8"] = std::string("Ground");
-    transfer.stored["User Layer 30"] = std::string("Sky");
-    manager->Transfer(transfer);
-
-    StringList expected = {"tags"};
-    for (int layer = 0; layer < TagManager::kLayerCount; ++layer)
-        expected.push_back((layer < TagManager::kFirstUserLayer ? "Builtin Layer " : "User Layer ") +
-                           std::to_string(layer));
-    expected.push_back("m_SortingLayers");
-    EXPECT_EQ(transfer.asked, expected);
+    StoredTagManager stored;
+    stored.version = 1;
+    stored.lists = {{"tags", {"Enemy"}}};
+    stored.strings = {{"Builtin Layer 1", "Hacked"}, {"User Layer 8", "Ground"}, {"User Layer 30", "Sky"}};
+    manager->Reset();
+    convertingtest::ConvertIntoObject(stored, *manager);
 
     EXPECT_EQ(manager->TagFromName("Enemy"), 20000);
     EXPECT_EQ(manager->NameFromLayer(1), "TransparentFX");
@@ -434,18 +420,19 @@ TEST_F(TagManagerTest, Version1DataNamesEachLayerField)
 TEST_F(TagManagerTest, FieldsMissingFromVersion2DataRegisterNothing)
 {
     manager->RegisterTag(20000, "Old");
-    NamedFieldReadTransfer transfer(2);
-    transfer.stored["m_SortingLayers"] = SortingLayers{{"Front", 9}};
-    manager->Transfer(transfer);
-    EXPECT_EQ(transfer.asked, (StringList{"tags", "layers", "m_SortingLayers"}));
+    StoredTagManager stored;
+    stored.version = 2;
+    stored.sorting = SortingLayers{{"Front", 9}};
+    convertingtest::ConvertIntoObject(stored, *manager);
     EXPECT_EQ(manager->TagFromName("Old"), -1);
     EXPECT_EQ(manager->NameFromTag(20000), "");
     EXPECT_EQ(manager->LayerFromName(""), -1);
     EXPECT_EQ(manager->SortingLayerValueFromID(9), 1);
 
-    NamedFieldReadTransfer layersOnly(2);
-    layersOnly.stored["layers"] = LayerNames({{12, "Glass"}});
-    manager->Transfer(layersOnly);
+    StoredTagManager layersOnly;
+    layersOnly.version = 2;
+    layersOnly.lists = {{"layers", LayerNames({{12, "Glass"}})}};
+    convertingtest::ConvertIntoObject(layersOnly, *manager);
     EXPECT_EQ(manager->LayerFromName("Glass"), 12);
     EXPECT_EQ(manager->GetSortingLayers().size(), 1u) << "absent sorting layers: the default alone";
 }
