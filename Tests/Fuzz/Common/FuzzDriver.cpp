@@ -17,6 +17,9 @@
 #include <iterator>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #ifndef ORVEX_FUZZ_NAME
 #define ORVEX_FUZZ_NAME "unnamed"
 #endif
@@ -120,15 +123,23 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Written before each run, so a crash leaves the input behind.
+// Each input is written here before it runs, so a crash leaves it behind.
+// One descriptor kept open: reopening the file per input cost more than
+// most harnesses' own work.
 std::string g_LastInputPath;
+int g_LastInputFile = -1;
 
 void Run(const std::vector<uint8_t>& bytes)
 {
-    if (!g_LastInputPath.empty())
+    if (g_LastInputFile >= 0)
     {
-        std::ofstream out(g_LastInputPath, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        const off_t size = static_cast<off_t>(bytes.size());
+        if (::ftruncate(g_LastInputFile, 0) != 0 ||
+            (size > 0 && ::pwrite(g_LastInputFile, bytes.data(), bytes.size(), 0) != size))
+        {
+            std::perror("fuzz driver: writing the last input");
+            std::exit(2);
+        }
     }
     // A copy of exactly the input's size, so a read past the end is a read
     // past an allocation.
@@ -188,6 +199,9 @@ int main(int argc, char** argv)
     }
 
     g_LastInputPath = std::string("fuzz-") + ORVEX_FUZZ_NAME + "-last-input";
+    g_LastInputFile = ::open(g_LastInputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (g_LastInputFile < 0)
+        std::perror("fuzz driver: opening the last-input file");
     // Damaged input is expected to be reported; thousands of reports would
     // bury the one line that matters. ORVEX_FUZZ_VERBOSE=1 shows them.
     const char* verbose = std::getenv("ORVEX_FUZZ_VERBOSE");
@@ -228,6 +242,8 @@ int main(int argc, char** argv)
         }
     }
 
+    if (g_LastInputFile >= 0)
+        ::close(g_LastInputFile);
     std::remove(g_LastInputPath.c_str());
     std::printf("%s: %zu inputs, no failure\n", ORVEX_FUZZ_NAME, runs);
     return 0;

@@ -13,14 +13,14 @@
 namespace convertingtest
 {
 // The stored tree ("Base" of the value's type) and its stream bytes.
-struct StoredLayout
+struct StoredSample
 {
     TypeTree tree;
     dynamic_array<uint8_t> bytes{kMemDefault};
 };
 
 template <class Stored>
-void StoreLayout(Stored& stored, StoredLayout& layout)
+void StoreLayout(Stored& stored, StoredSample& layout)
 {
     TypeTreeTransfer describe(layout.tree, 0);
     describe.Transfer(stored, "Base");
@@ -33,7 +33,7 @@ void StoreLayout(Stored& stored, StoredLayout& layout)
 
 // Reads the stored bytes with the converting read, through read(transfer).
 template <class Read>
-void ReadConverted(StoredLayout& layout, Read read, uint32_t options = 0)
+void ReadConverted(StoredSample& layout, Read read, uint32_t options = 0)
 {
     MemoryCacheReader source(layout.bytes);
     TypeCheckedReadTransfer transfer(options);
@@ -47,7 +47,7 @@ void ReadConverted(StoredLayout& layout, Read read, uint32_t options = 0)
 template <class Stored, class Current>
 void ConvertValue(Stored& stored, Current& current, uint32_t options = 0)
 {
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(stored, layout);
     ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(current, "Base"); }, options);
 }
@@ -56,7 +56,7 @@ void ConvertValue(Stored& stored, Current& current, uint32_t options = 0)
 template <class Stored>
 void ConvertIntoObject(Stored& stored, Object& object)
 {
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(stored, layout);
     ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { object.VirtualTransfer(transfer); });
 }

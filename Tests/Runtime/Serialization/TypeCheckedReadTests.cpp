@@ -42,7 +42,7 @@ To ConvertOne(From stored, To initial, uint32_t options = 0)
 {
     OneStored<From> old{stored};
     OneStored<To> current{initial};
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(old, layout);
     if ((options & OptionSwapBytes) != 0)
         SwapStreamDataBytes(layout.tree, layout.bytes.data(), layout.bytes.size());
@@ -148,7 +148,7 @@ TEST_F(TypeCheckedRead, BeginTransferAnswersHowAFieldWasFound)
 {
     OldLayout old;
     old.m_Name = "x";
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(old, layout);
     int results[6];
     ConversionFunction converters[6] = {};
@@ -223,7 +223,7 @@ TEST_F(TypeCheckedRead, VariableElementsAreReadInOrder)
     EXPECT_EQ(read.m_Tail, stored.m_Tail);
 
     // Big-endian data with the swap option.
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(stored, layout);
     ASSERT_TRUE(SwapStreamDataBytes(layout.tree, layout.bytes.data(), layout.bytes.size()));
     EntryList swapped;
@@ -283,7 +283,7 @@ TEST_F(TypeCheckedRead, DamagedCountsStopAtTheData)
     EntryList stored;
     stored.m_Entries = {Entry{"a", 1}};
     stored.m_Tail = {"t"};
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(stored, layout);
     // The entry count becomes 2^31: reading refuses it, skipping it to reach
     // m_Tail ends at the data's end.
@@ -302,7 +302,7 @@ TEST_F(TypeCheckedRead, DamagedCountsStopAtTheData)
     Holder holder;
     holder.m_Variable.resize(1);
     holder.m_After = 17;
-    StoredLayout empties;
+    StoredSample empties;
     StoreLayout(holder, empties);
     const TypeTreeIterator element = FindFieldByPath(empties.tree.Root(), "m_Variable.Array.data");
     ASSERT_FALSE(element.IsNull());
@@ -318,7 +318,7 @@ TEST_F(TypeCheckedRead, ArraysWithoutSizeKeepTheCallersCount)
     // A stored array node whose "size" child is missing.
     Numbers stored;
     stored.m_Values = {7, 8};
-    StoredLayout layout;
+    StoredSample layout;
     StoreLayout(stored, layout);
     // Rename "size" so it is not found.
     TypeTreeIterator size(&layout.tree, 3);
