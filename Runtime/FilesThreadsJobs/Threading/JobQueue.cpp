@@ -1,21 +1,67 @@
+// The job scheduler. Everything shared sits in pooled records addressed by
+// 32-bit indices (LockFreeRecords.h); nothing takes a lock.
+//
+// A group record goes through these states, told apart by the version in
+// its jobs word {first job, version} and by its count:
+//
+//   state       version      first job   count (bits 0-30)   fence F
+//   free        even         0           0                   any: complete
+//   scheduled   F - 2, even  the chain   jobs in the chain   pending
+//   running     F - 1, odd   0           jobs not finished   pending
+//   done        F, even      0           0                   complete
+//
+// - A fence made at version V is V + 2 (fence versions are even). It is
+//   pending while the version is F - 2 or F - 1, complete for any other
+//   value, which covers a record recycled and reused since.
+// - Claiming a group is the one compare-and-swap {chain, F - 2} -> {0, F - 1};
+//   only the winner pushes the rest of the chain onto the job stack.
+//   Immediate and main-thread groups skip the scheduled state.
+// - The fence completes at the moment the thread that finished the last job
+//   (after the combine function) stores {0, F}. Reuse keeps the version, so
+//   the next use's fence is F + 2.
+// - Bit 31 of the count is the queue reference: set while the group queue or
+//   the main-thread queue still holds the group's link. Whoever brings the
+//   whole count to 0 (last job, or dropping the reference) recycles the
+//   group; one dropping the reference first waits for an even version, so
+//   the completion store is never lost to the next use.
+// - A dequeue hands back another link record than the one enqueued; the
+//   dequeuing thread stores it into the group as its link.
+//
+// Waiting is a loop, never a recursion: a thread keeps the jobs it owns and
+// cannot run yet (their group's dependency is pending) on a private list
+// linked through the records' next index, newest first. For the newest one
+// it claims the dependency (or takes a job of it from the job stack), which
+// becomes the newest; a job whose dependency is complete runs. So the
+// deepest unclaimed predecessor runs first, and a chain of any length is
+// waited on in constant stack.
+//
+// Every memory order other than sequentially consistent says why.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/LockFreeRecords.h"
 #include "Runtime/FilesThreadsJobs/Threading/Semaphore.h"
 #include "Runtime/FilesThreadsJobs/Threading/SpinWait.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/ProcessorCount.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <new>
+#include <unordered_map>
+#include <vector>
 
 struct JobRecord
 {
     std::atomic<uint32_t> next{0};
     // Bit 31 marks a for-each job; the function never sees it.
     unsigned index = 0;
+    // What finishing the job takes off its group's count: 1, or bit 31 + 1
+    // for the first job run by the thread that dequeued the group's link.
+    // Written and read only by the thread that owns the record.
+    uint32_t decrement = 1;
     JobFunc function = nullptr;
     void* data = nullptr;
     JobGroup* group = nullptr;
@@ -32,8 +78,7 @@ struct JobGroupLink
 
 struct JobGroup
 {
-    // {first job, version}. An even version is idle or done, an odd one
-    // claimed and running; a fence made at version V completes at V + 2.
+    // {first job, version}: see the table at the top.
     std::atomic<uint64_t> jobs{0};
     // Unfinished jobs in bits 0-30; bit 31 while a queue holds the link.
     std::atomic<uint32_t> count{0};
@@ -55,12 +100,16 @@ struct WorkerSemaphore
 
     void Signal()
     {
+        // Work published before the signal must be seen by the woken worker.
         std::atomic_thread_fence(std::memory_order_seq_cst);
+        // relaxed: the compare-and-swap below rereads the count.
         int current = count.load(std::memory_order_relaxed);
         for (;;)
         {
             if (current >= ceiling)
                 return;
+            // acq_rel: orders this signal with the waits it pairs with; on
+            // failure the count is only reread.
             if (count.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current < 0)
@@ -72,11 +121,14 @@ struct WorkerSemaphore
 
     void Wait()
     {
+        // relaxed: the compare-and-swap below rereads the count.
         int current = count.load(std::memory_order_relaxed);
         for (;;)
         {
             if (current == INT_MIN + 1)
                 return;
+            // acq_rel: as in Signal; a thread that sees every worker blocked
+            // (CheckInvariants) also sees what they wrote before.
             if (count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current <= 0)
@@ -125,11 +177,13 @@ JobRecordStore& Records()
 
 JobQueue& Queue()
 {
+    // acquire: pairs with the release in CreateJobQueue (a fully built queue).
     return *s_JobQueue.load(std::memory_order_acquire);
 }
 
 uint32_t VersionOfGroup(const JobGroup* group)
 {
+    // acquire: a completion seen here brings the jobs' and the combine's writes.
     return LockFree::VersionOf(group->jobs.load(std::memory_order_acquire));
 }
 
@@ -140,6 +194,7 @@ bool IsPendingVersion(uint32_t version, uint32_t fenceVersion)
 
 uint32_t FirstJobOf(const JobGroup* group)
 {
+    // relaxed: read by the thread that built the group, before publication.
     return LockFree::IndexOf(group->jobs.load(std::memory_order_relaxed));
 }
 
@@ -221,6 +276,7 @@ void JobQueue::Shutdown(int quitState)
     while (ProcessMainThreadQueue())
     {
     }
+    // relaxed: the workers have been joined; only this thread is left.
     Records().groupFreeList.Push(m_RootFence.m_Group->link.load(std::memory_order_relaxed));
     m_RootFence.ClearWithoutSync();
     // The records themselves go with the free lists after the queue.
@@ -241,14 +297,18 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
     JobGroup* group;
     if (link != 0)
     {
+        // relaxed: the free-list pop (acquire) brought the link's contents.
         group = records.links[link].payload.load(std::memory_order_relaxed);
     }
     else
     {
         link = records.links.Allocate();
         group = &records.groups[records.groups.Allocate()];
+        // relaxed: the group is published later through a queue or a fence.
         records.links[link].payload.store(group, std::memory_order_relaxed);
     }
+    // relaxed (here and below): the record is this thread's until it is
+    // published by the release store of the jobs word or by a queue.
     group->link.store(link, std::memory_order_relaxed);
     records.links[link].next.store(0, std::memory_order_relaxed);
     group->dependency = dependency.m_Group;
@@ -259,6 +319,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
     group->kind.store(kJobKindQueued, std::memory_order_relaxed);
 
     const uint32_t version = VersionOfGroup(group);
+    ORVEX_ASSERT((version & 1) == 0);
     uint32_t first = 0;
     uint32_t previous = 0;
     for (int i = 0; i < jobCount; ++i)
@@ -279,6 +340,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
         records.jobs[previous].next.store(0, std::memory_order_relaxed);
     group->count.store(jobCount > 0 ? uint32_t(jobCount) : 0, std::memory_order_relaxed);
     group->last = previous;
+    // release: a waiter that claims the chain sees the records built above.
     group->jobs.store(LockFree::Pack(first, version), std::memory_order_release);
     return group;
 }
@@ -286,6 +348,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
 void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, int kind)
 {
     fence.ClearWithoutSync();
+    // relaxed: the group is still this thread's.
     const uint64_t word = group->jobs.load(std::memory_order_relaxed);
     const uint32_t first = LockFree::IndexOf(word);
     if (first == 0)
@@ -295,12 +358,15 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, int kind)
     // at once and move its version on.
     fence.m_Group = group;
     fence.m_Version = version + 2;
+    // relaxed: the count and kind travel with the publication below (the
+    // stack push and the enqueue release them).
     const uint32_t jobCount = group->count.load(std::memory_order_relaxed) & kPendingMask;
     group->kind.store(kind, std::memory_order_relaxed);
 
     if (kind == kJobKindImmediate)
     {
         const uint32_t last = group->last;
+        // release: a waiter reading the running state sees the group built.
         group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
         m_JobStack->PushChain(first, last);
     }
@@ -318,6 +384,8 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
 {
     JobRecordStore& records = Records();
     uint32_t total = 0;
+    // relaxed throughout: the groups and links are still this thread's; the
+    // enqueue publishes them.
     for (JobGroup* group = first;;)
     {
         total += group->count.load(std::memory_order_relaxed) & kPendingMask;
@@ -337,58 +405,61 @@ void JobQueue::WakeWorkers(uint32_t count)
         m_WorkerSemaphore->Signal();
 }
 
-// 1 when this job completed its group.
-int JobQueue::ExecuteJob(uint32_t job, uint32_t completionVersion, uint32_t decrement)
+// Runs one job whose dependency is complete and counts it off its group;
+// the thread that finishes the group's last job completes the fence.
+void JobQueue::FinishJob(uint32_t job)
 {
     JobRecordStore& records = Records();
     JobRecord& record = records.jobs[job];
     JobGroup* group = record.group;
-    if (group->dependency != nullptr && group->dependency != m_RootFence.m_Group)
-        WaitForDependency(group);
+    const uint32_t decrement = record.decrement;
     record.function(record.data, record.index & ~kForEachIndexBit);
 
-    const uint32_t remaining = group->count.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
-    int completed = 0;
+    // acq_rel: the last job's thread sees every other job's writes before it
+    // runs the combine function and completes the fence.
+    const uint32_t before = group->count.fetch_sub(decrement, std::memory_order_acq_rel);
+    ORVEX_ASSERT((before & kPendingMask) >= (decrement & kPendingMask));
+    ORVEX_ASSERT((decrement & kQueueReference) == 0 || (before & kQueueReference) != 0);
+    const uint32_t remaining = before - decrement;
     if ((remaining & kPendingMask) == 0)
     {
         if (group->combine != nullptr)
             group->combine(group->combineData);
+        // relaxed: nobody else changes a running group's link or jobs word.
         const uint32_t link = group->link.load(std::memory_order_relaxed);
-        // The fence completes here.
-        group->jobs.store(LockFree::Pack(0, completionVersion), std::memory_order_release);
+        const uint64_t word = group->jobs.load(std::memory_order_relaxed);
+        ORVEX_ASSERT(LockFree::IndexOf(word) == 0 && (LockFree::VersionOf(word) & 1) == 1);
+        // The fence completes here. release: waiters that see it see the
+        // jobs' and the combine's writes.
+        group->jobs.store(LockFree::Pack(0, LockFree::VersionOf(word) + 1), std::memory_order_release);
         if (remaining == 0)
             records.groupFreeList.Push(link);
-        completed = 1;
     }
     records.jobFreeList.Push(job);
-    return completed;
 }
 
-// 1: claimed a single job and ran it; -1: claimed, ran the first job and put
-// the rest on the job stack; 0: another thread had claimed the group.
-int JobQueue::ClaimAndExecuteGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t decrement)
+// The group's first job, the rest pushed onto the job stack; 0 when another
+// thread had claimed it (or it has moved on).
+uint32_t JobQueue::ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version)
 {
     uint64_t expected = LockFree::Pack(firstJob, version);
-    if (group->jobs.compare_exchange_strong(expected, LockFree::Pack(0, version + 1), std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
-    {
-        int result = 1;
-        if (firstJob != group->last)
-        {
-            JobRecordStore& records = Records();
-            m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
-            result = -1;
-        }
-        ExecuteJob(firstJob, version + 2, decrement);
-        return result;
-    }
-    if (decrement & kQueueReference)
-        DropQueueReference(group);
-    return 0;
+    // acq_rel: the winner sees the chain built before publication and
+    // publishes the running state; acquire on failure as the state is reread.
+    if (!group->jobs.compare_exchange_strong(expected, LockFree::Pack(0, version + 1), std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+        return 0;
+    JobRecordStore& records = Records();
+    if (firstJob != group->last)
+        // relaxed: the claim above brought the chain.
+        m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
+    records.jobs[firstJob].decrement = 1;
+    return firstJob;
 }
 
 void JobQueue::DropQueueReference(JobGroup* group)
 {
+    // acq_rel: the thread that brings the count to 0 sees the other side's
+    // last writes before it recycles the record.
     const uint32_t remaining = group->count.fetch_add(kQueueReference, std::memory_order_acq_rel) + kQueueReference;
     if (remaining != 0)
         return;
@@ -397,6 +468,7 @@ void JobQueue::DropQueueReference(JobGroup* group)
     SpinWait spin;
     while (VersionOfGroup(group) & 1)
         spin.Once();
+    // relaxed: the dequeuing thread stored the link itself.
     Records().groupFreeList.Push(group->link.load(std::memory_order_relaxed));
 }
 
@@ -417,6 +489,7 @@ uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
             found = job;
             break;
         }
+        // relaxed: the records set aside are this thread's until pushed back.
         records.jobs[job].next.store(asideFirst, std::memory_order_relaxed);
         if (asideFirst == 0)
             asideLast = job;
@@ -428,65 +501,112 @@ uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
         m_JobStack->PushChain(asideFirst, asideLast);
         WakeWorkers(asideCount);
     }
+    if (found != 0)
+        records.jobs[found].decrement = 1;
     return found;
 }
 
-// Waits until the fence completes, running only jobs of its group.
-void JobQueue::HelpUntilDone(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+// The first job of the main-thread queue's head group (and through last its
+// last job), the jobs in order; 0 when the queue is empty.
+uint32_t JobQueue::DequeueMainThreadGroup(uint32_t& last)
 {
-    SpinWait spin;
-    if (group->kind.load(std::memory_order_relaxed) == kJobKindMainThread)
-    {
-        // Only the main thread runs these; no other thread ever claims one.
-        while (IsPendingVersion(VersionOfGroup(group), fenceVersion))
-        {
-            if (CurrentThreadIsMainThread() && ProcessMainThreadQueue())
-                spin.Reset();
-            else
-                spin.Once();
-        }
-        return;
-    }
-
+    const uint32_t link = m_MainThreadQueue->Dequeue();
+    if (link == 0)
+        return 0;
+    JobRecordStore& records = Records();
+    // relaxed: the dequeue (acquire) brought the link's payload.
+    JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
+    group->link.store(link, std::memory_order_relaxed);
+    // acquire: the chain built by the scheduling thread.
     const uint64_t word = group->jobs.load(std::memory_order_acquire);
-    if (LockFree::VersionOf(word) == fenceVersion - 2 && LockFree::IndexOf(word) != 0)
+    const uint32_t version = LockFree::VersionOf(word);
+    const uint32_t first = LockFree::IndexOf(word);
+    // Only the main thread ever takes these: no other thread claims them.
+    ORVEX_ASSERT(first != 0 && (version & 1) == 0);
+    // release: waiters that read the running state see this thread's link.
+    group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
+    // Every job of the group, in order: a group of several main-thread jobs
+    // would otherwise never complete. The first drops the queue reference.
+    for (uint32_t job = first; job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
+        records.jobs[job].decrement = job == first ? kQueueReference + 1 : 1;
+    last = group->last;
+    return first;
+}
+
+// The one place jobs run. first .. last (linked, may be 0) are jobs this
+// thread owns; they and every predecessor they wait for run here, deepest
+// first. With a target, returns once the target's fence is complete as well.
+void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp)
+{
+    JobRecordStore& records = Records();
+    // The jobs this thread owns and cannot run yet, newest first, linked
+    // through next (relaxed: the list is private to this thread).
+    uint32_t owned = first;
+    if (last != 0)
+        records.jobs[last].next.store(0, std::memory_order_relaxed);
+    SpinWait spin;
+    for (;;)
     {
-        if (ClaimAndExecuteGroup(group, LockFree::IndexOf(word), fenceVersion - 2, 1) == 1)
-            return;
-    }
-    while (VersionOfGroup(group) == fenceVersion - 1)
-    {
-        if (mainThreadHelp && CurrentThreadIsMainThread())
-            ProcessMainThreadQueue();
-        const uint32_t job = TakeJobOfGroup(group, fenceVersion);
-        if (job != 0)
+        JobGroup* waitGroup;
+        uint32_t waitFence;
+        if (owned != 0)
         {
-            if (ExecuteJob(job, fenceVersion, 1) == 1)
-                return;
-            spin.Reset();
+            // The group of an owned job cannot complete, so its dependency
+            // fields stay those of this use.
+            const JobGroup* group = records.jobs[owned].group;
+            waitGroup = group->dependency;
+            waitFence = group->dependencyVersion;
+            if (waitGroup == nullptr || waitGroup == m_RootFence.m_Group ||
+                !IsPendingVersion(VersionOfGroup(waitGroup), waitFence))
+            {
+                const uint32_t job = owned;
+                owned = records.jobs[job].next.load(std::memory_order_relaxed);
+                FinishJob(job);
+                spin.Reset();
+                continue;
+            }
         }
         else
         {
+            if (target == nullptr || !IsPendingVersion(VersionOfGroup(target), targetFence))
+                return;
+            waitGroup = target;
+            waitFence = targetFence;
+        }
+
+        // waitGroup is pending: own one of its jobs (or, on the main thread,
+        // the next main-thread group), else wait for the threads running it.
+        uint32_t found = 0;
+        uint32_t foundLast = 0;
+        // relaxed: a hint only; the claim below checks the version itself.
+        if (waitGroup->kind.load(std::memory_order_relaxed) == kJobKindMainThread)
+        {
+            if (CurrentThreadIsMainThread())
+                found = DequeueMainThreadGroup(foundLast);
+        }
+        else
+        {
+            // acquire: the chain of a scheduled group.
+            const uint64_t word = waitGroup->jobs.load(std::memory_order_acquire);
+            if (LockFree::VersionOf(word) == waitFence - 2 && LockFree::IndexOf(word) != 0)
+                found = ClaimGroup(waitGroup, LockFree::IndexOf(word), waitFence - 2);
+            if (found == 0 && mainThreadHelp && owned == 0 && CurrentThreadIsMainThread())
+                found = DequeueMainThreadGroup(foundLast);
+            if (found == 0)
+                found = TakeJobOfGroup(waitGroup, waitFence);
+        }
+        if (found == 0)
+        {
             // The remaining jobs run elsewhere.
             spin.Once();
+            continue;
         }
+        if (foundLast == 0)
+            foundLast = found;
+        records.jobs[foundLast].next.store(owned, std::memory_order_relaxed);
+        owned = found;
+        spin.Reset();
     }
-}
-
-void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
-{
-    if (group == nullptr)
-        return;
-    HelpUntilDone(group, fenceVersion, mainThreadHelp);
-    // Without workers nobody else drains the group queue: one link per wait
-    // keeps queued groups reachable for later waits and recycles done ones.
-    if (m_WorkerCount == 0)
-        ExpandOneQueuedGroup();
-}
-
-void JobQueue::WaitForDependency(JobGroup* group)
-{
-    HelpUntilDone(group->dependency, group->dependencyVersion, false);
 }
 
 void JobQueue::ExpandOneQueuedGroup()
@@ -494,9 +614,13 @@ void JobQueue::ExpandOneQueuedGroup()
     const uint32_t link = m_GroupQueue->Dequeue();
     if (link == 0)
         return;
+    // relaxed: the dequeue (acquire) brought the payload; this thread owns
+    // the link now.
     JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
     group->link.store(link, std::memory_order_relaxed);
+    // acquire: the chain built by the scheduling thread.
     uint64_t word = group->jobs.load(std::memory_order_acquire);
+    // acq_rel as in ClaimGroup.
     if (LockFree::IndexOf(word) != 0 &&
         group->jobs.compare_exchange_strong(word, LockFree::Pack(0, LockFree::VersionOf(word) + 1),
                                             std::memory_order_acq_rel, std::memory_order_acquire))
@@ -504,54 +628,63 @@ void JobQueue::ExpandOneQueuedGroup()
     DropQueueReference(group);
 }
 
+void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+{
+    if (group == nullptr)
+        return;
+    RunJobs(0, 0, group, fenceVersion, mainThreadHelp);
+    // Without workers nobody else drains the group queue: one link per wait
+    // keeps queued groups reachable for later waits and recycles done ones.
+    if (m_WorkerCount == 0)
+        ExpandOneQueuedGroup();
+}
+
 bool JobQueue::ProcessJobStack()
 {
     const uint32_t job = m_JobStack->Pop();
     if (job == 0)
         return false;
-    ExecuteJob(job, VersionOfGroup(Records().jobs[job].group) + 1, 1);
+    Records().jobs[job].decrement = 1;
+    RunJobs(job, job, nullptr, 0, false);
     return true;
 }
 
 bool JobQueue::ProcessGroupQueue()
 {
+    // acq_rel: idle workers that read 0 see that no dequeue is under way.
     m_InFlight.fetch_add(1, std::memory_order_acq_rel);
     const uint32_t link = m_GroupQueue->Dequeue();
     if (link != 0)
     {
+        // relaxed: the dequeue (acquire) brought the payload.
         JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
         group->link.store(link, std::memory_order_relaxed);
+        // acquire: the chain built by the scheduling thread.
         const uint64_t word = group->jobs.load(std::memory_order_acquire);
-        if (LockFree::IndexOf(word) != 0)
-            ClaimAndExecuteGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word), kQueueReference + 1);
+        const uint32_t job =
+            LockFree::IndexOf(word) != 0 ? ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word)) : 0;
+        if (job != 0)
+        {
+            Records().jobs[job].decrement = kQueueReference + 1;
+            RunJobs(job, job, nullptr, 0, false);
+        }
         else
+        {
             DropQueueReference(group);
+        }
     }
+    // acq_rel: as above.
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
     return link != 0;
 }
 
 bool JobQueue::ProcessMainThreadQueue()
 {
-    const uint32_t link = m_MainThreadQueue->Dequeue();
-    if (link == 0)
+    uint32_t last = 0;
+    const uint32_t first = DequeueMainThreadGroup(last);
+    if (first == 0)
         return false;
-    JobRecordStore& records = Records();
-    JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
-    group->link.store(link, std::memory_order_relaxed);
-    const uint64_t word = group->jobs.load(std::memory_order_acquire);
-    const uint32_t version = LockFree::VersionOf(word);
-    group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
-    // Every job of the group, in order: a group of several main-thread jobs
-    // would otherwise never complete.
-    uint32_t decrement = kQueueReference + 1;
-    for (uint32_t job = LockFree::IndexOf(word); job != 0;)
-    {
-        const uint32_t next = records.jobs[job].next.load(std::memory_order_relaxed);
-        ExecuteJob(job, version + 2, decrement);
-        decrement = 1;
-        job = next;
-    }
+    RunJobs(first, last, nullptr, 0, false);
     return true;
 }
 
@@ -559,6 +692,7 @@ void* JobQueue::WorkerLoop(void* data)
 {
     JobQueue* queue = static_cast<JobQueue*>(data);
     SpinWait spin;
+    // acquire: Shutdown's state change comes with its signals.
     while (queue->m_QuitState.load(std::memory_order_acquire) != 1)
     {
         if (queue->ProcessJobStack() || queue->ProcessGroupQueue())

@@ -172,12 +172,12 @@ public:
 
 private:
     static void* WorkerLoop(void* queue);
-    int ExecuteJob(uint32_t job, uint32_t completionVersion, uint32_t decrement);
-    int ClaimAndExecuteGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t decrement);
+    void RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp);
+    void FinishJob(uint32_t job);
+    uint32_t ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version);
     void DropQueueReference(JobGroup* group);
     uint32_t TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion);
-    void HelpUntilDone(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp);
-    void WaitForDependency(JobGroup* group);
+    uint32_t DequeueMainThreadGroup(uint32_t& last);
     void ExpandOneQueuedGroup();
     void WakeWorkers(uint32_t count);
 

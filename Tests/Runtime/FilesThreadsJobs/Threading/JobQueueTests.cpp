@@ -924,3 +924,135 @@ TEST(LockFreeRecords, QueueDeliversEveryPayloadOnceAndInOrderPerProducer)
     for (size_t i = 0; i < seen.size(); ++i)
         ASSERT_EQ(seen[i], 1) << i;
 }
+
+namespace
+{
+// A chain of single jobs, each depending on the one before. Every job checks
+// that exactly its predecessors have run, so a job run twice, early or not at
+// all shows as a fault or a short count.
+struct Chain
+{
+    struct Link
+    {
+        Chain* chain;
+        int index;
+    };
+
+    explicit Chain(int length) : links(size_t(length)), fences(size_t(length))
+    {
+        for (int i = 0; i < length; ++i)
+            links[size_t(i)] = Link{this, i};
+    }
+
+    static void Run(void* data, unsigned)
+    {
+        const Link* link = static_cast<const Link*>(data);
+        if (link->chain->progress.load(std::memory_order_relaxed) != link->index)
+            link->chain->faults.fetch_add(1, std::memory_order_relaxed);
+        link->chain->progress.store(link->index + 1, std::memory_order_relaxed);
+    }
+
+    void Schedule()
+    {
+        for (size_t i = 0; i < links.size(); ++i)
+            ScheduleJobDepends(fences[i], &Run, &links[i], i > 0 ? fences[i - 1] : JobFence());
+    }
+
+    // The last fence first: its wait has to get through the whole chain.
+    void Sync()
+    {
+        SyncFence(fences.back());
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+    }
+
+    void ScheduleAndSync()
+    {
+        Schedule();
+        Sync();
+    }
+
+    int Length() const { return int(links.size()); }
+
+    std::vector<Link> links;
+    std::vector<JobFence> fences;
+    std::atomic<int> progress{0};
+    std::atomic<int> faults{0};
+};
+
+void* ScheduleAndSyncChain(void* data)
+{
+    static_cast<Chain*>(data)->ScheduleAndSync();
+    return nullptr;
+}
+
+// Holds a worker until released, so that waiters find the chains unclaimed.
+struct Blocker
+{
+    static void Run(void* data, unsigned)
+    {
+        Blocker* blocker = static_cast<Blocker*>(data);
+        blocker->started.fetch_add(1);
+        while (!blocker->release.load())
+            sched_yield();
+    }
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+};
+}
+
+TEST_F(JobQueueTest, LongChainsWaitedOnWhileTheWorkersAreBusyRunInOrder)
+{
+    constexpr int kWorkers = 3;
+    StartQueue(kWorkers);
+    Blocker blocker;
+    JobFence blockerFences[kWorkers];
+    for (JobFence& fence : blockerFences)
+        ScheduleJob(fence, &Blocker::Run, &blocker);
+    while (blocker.started.load() != kWorkers)
+        sched_yield();
+
+    constexpr int kProducers = 4;
+    std::vector<Chain*> chains;
+    Thread threads[kProducers];
+    for (int i = 0; i < kProducers; ++i)
+    {
+        chains.push_back(new Chain(50000));
+        threads[i].Run(&ScheduleAndSyncChain, chains.back());
+    }
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    blocker.release = true;
+    for (JobFence& fence : blockerFences)
+        SyncFence(fence);
+    for (Chain* chain : chains)
+    {
+        EXPECT_EQ(chain->progress.load(), chain->Length());
+        EXPECT_EQ(chain->faults.load(), 0);
+        delete chain;
+    }
+}
+
+TEST_F(JobQueueTest, AVeryLongChainWithoutWorkersRunsInOneWait)
+{
+    StartQueue(0);
+    Chain chain(200000);
+    chain.ScheduleAndSync();
+    EXPECT_EQ(chain.progress.load(), chain.Length());
+    EXPECT_EQ(chain.faults.load(), 0);
+}
+
+TEST_F(JobQueueTest, AChainIsWaitedOnFromASmallStack)
+{
+    for (int workers : {0, 2})
+    {
+        StartQueue(workers);
+        Chain chain(1000);
+        Thread thread;
+        thread.Run(&ScheduleAndSyncChain, &chain, 128 * 1024);
+        thread.WaitForExit();
+        EXPECT_EQ(chain.progress.load(), chain.Length()) << workers;
+        EXPECT_EQ(chain.faults.load(), 0) << workers;
+        DestroyJobQueue();
+    }
+}
