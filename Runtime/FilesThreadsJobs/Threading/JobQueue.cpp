@@ -48,9 +48,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
 #include <cstdio>
 #include <new>
-#include <unordered_map>
+#include <sched.h>
 #include <vector>
 
 struct JobRecord
@@ -718,8 +719,238 @@ void* JobQueue::WorkerLoop(void* data)
     return nullptr;
 }
 
+namespace
+{
+void ReportFault(int& faults, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void ReportFault(int& faults, const char* format, ...)
+{
+    ++faults;
+    std::fputs("JobQueue invariant broken: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+}
+
+// Where a walk found a record.
+enum RecordPlace : uint8_t
+{
+    kPlaceUnseen,
+    kPlaceFreeList,
+    kPlaceJobStack,
+    kPlaceChain,
+    kPlaceQueue,
+    kPlaceGroup,
+};
+
+const char* PlaceName(uint8_t place)
+{
+    static const char* const names[] = {"nowhere", "a free list", "the job stack", "a group's chain", "a queue",
+                                        "a group"};
+    return names[place];
+}
+
+struct GroupSeen
+{
+    bool free = false;
+    int queued = 0;
+    uint32_t stacked = 0;
+};
+}
+
+int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
+{
+    int faults = 0;
+    if (m_JobStack == nullptr)
+    {
+        ReportFault(faults, "the queue has been shut down");
+        return faults;
+    }
+    // A sleeping worker touches no record; the acquire pairs with the
+    // workers' last compare-and-swap in WorkerSemaphore::Wait.
+    if (m_WorkerCount > 0)
+    {
+        while (m_WorkerSemaphore->count.load(std::memory_order_acquire) != -m_WorkerCount)
+            sched_yield();
+    }
+    // acquire (here and below): the walk reads what other threads wrote
+    // before they went idle.
+    if (m_InFlight.load(std::memory_order_acquire) != 0)
+        ReportFault(faults, "%d threads counted inside a group-queue dequeue", m_InFlight.load());
+
+    JobRecordStore& records = Records();
+    const uint32_t jobCount = records.jobs.AllocatedCount();
+    const uint32_t linkCount = records.links.AllocatedCount();
+    const uint32_t groupCount = records.groups.AllocatedCount();
+    std::vector<uint8_t> jobPlace(size_t(jobCount) + 1, kPlaceUnseen);
+    std::vector<uint8_t> linkPlace(size_t(linkCount) + 1, kPlaceUnseen);
+    std::vector<GroupSeen> seen(size_t(groupCount) + 1);
+
+    // false when the record cannot be followed any further.
+    auto mark = [&](std::vector<uint8_t>& places, uint32_t index, uint8_t place, const char* what) {
+        if (index == 0 || index >= places.size())
+        {
+            ReportFault(faults, "%s record %u in %s was never allocated", what, index, PlaceName(place));
+            return false;
+        }
+        if (places[index] != kPlaceUnseen)
+        {
+            ReportFault(faults, "%s record %u is in %s and in %s", what, index, PlaceName(places[index]),
+                        PlaceName(place));
+            return false;
+        }
+        places[index] = place;
+        return true;
+    };
+    auto indexOf = [&](const JobGroup* group, const char* where, uint32_t record) -> uint32_t {
+        const uint32_t index = records.groups.IndexOf(group);
+        if (index == 0)
+            ReportFault(faults, "%s %u names no group record", where, record);
+        return index;
+    };
+
+    for (uint32_t job = records.jobFreeList.PeekHead(); job != 0;
+         job = records.jobs[job].next.load(std::memory_order_acquire))
+    {
+        if (!mark(jobPlace, job, kPlaceFreeList, "job"))
+            break;
+    }
+    for (uint32_t job = m_JobStack->PeekHead(); job != 0; job = records.jobs[job].next.load(std::memory_order_acquire))
+    {
+        if (!mark(jobPlace, job, kPlaceJobStack, "job"))
+            break;
+        if (const uint32_t group = indexOf(records.jobs[job].group, "job on the stack", job))
+            ++seen[group].stacked;
+    }
+    for (uint32_t link = records.groupFreeList.PeekHead(); link != 0;
+         link = records.links[link].next.load(std::memory_order_acquire))
+    {
+        if (!mark(linkPlace, link, kPlaceFreeList, "link"))
+            break;
+        const JobGroup* group = records.links[link].payload.load(std::memory_order_acquire);
+        const uint32_t index = indexOf(group, "free link", link);
+        if (index == 0)
+            continue;
+        if (seen[index].free)
+            ReportFault(faults, "group %u is on the free list twice", index);
+        seen[index].free = true;
+        if (group->link.load(std::memory_order_acquire) != link)
+            ReportFault(faults, "free group %u does not own its link %u", index, link);
+    }
+    for (const LockFreeQueue<JobGroupLink>* queue : {m_GroupQueue, m_MainThreadQueue})
+    {
+        uint32_t link = queue->PeekDummy();
+        if (!mark(linkPlace, link, kPlaceQueue, "queue dummy link"))
+            continue;
+        while ((link = records.links[link].next.load(std::memory_order_acquire)) != 0)
+        {
+            if (!mark(linkPlace, link, kPlaceQueue, "queued link"))
+                break;
+            const JobGroup* group = records.links[link].payload.load(std::memory_order_acquire);
+            if (const uint32_t index = indexOf(group, "queued link", link))
+            {
+                ++seen[index].queued;
+                if (group->link.load(std::memory_order_acquire) != link)
+                    ReportFault(faults, "queued group %u is not the owner of its link %u", index, link);
+            }
+        }
+    }
+
+    for (uint32_t index = 1; index <= groupCount; ++index)
+    {
+        const JobGroup& group = records.groups[index];
+        const uint64_t word = group.jobs.load(std::memory_order_acquire);
+        const uint32_t first = LockFree::IndexOf(word);
+        const uint32_t version = LockFree::VersionOf(word);
+        const uint32_t count = group.count.load(std::memory_order_acquire);
+        const uint32_t pending = count & kPendingMask;
+        const bool queueReference = (count & kQueueReference) != 0;
+        const GroupSeen& where = seen[index];
+        if (where.free)
+        {
+            if ((version & 1) != 0 || first != 0 || count != 0 || where.queued != 0 || where.stacked != 0)
+                ReportFault(faults, "free group %u: version %u, first job %u, count %#x, %d queued, %u stacked",
+                            index, version, first, count, where.queued, where.stacked);
+            continue;
+        }
+        // A live group not in a queue holds its link itself.
+        if (where.queued == 0)
+            mark(linkPlace, group.link.load(std::memory_order_acquire), kPlaceGroup, "group link");
+        if (&group == m_RootFence.m_Group)
+        {
+            if (version != m_RootFence.m_Version - 2 || first != 0 || count != 0 || where.queued != 0 ||
+                where.stacked != 0)
+                ReportFault(faults, "the root group has version %u, first job %u, count %#x", version, first, count);
+            continue;
+        }
+        if (where.queued > 1 || queueReference != (where.queued == 1))
+            ReportFault(faults, "group %u: queue reference %d, in %d queues", index, int(queueReference),
+                        where.queued);
+        if (first != 0)
+        {
+            // Scheduled: the chain is still the group's, in a queue.
+            uint32_t length = 0;
+            uint32_t last = 0;
+            for (uint32_t job = first; job != 0; job = records.jobs[job].next.load(std::memory_order_acquire))
+            {
+                if (!mark(jobPlace, job, kPlaceChain, "job"))
+                    break;
+                if (records.jobs[job].group != &group)
+                    ReportFault(faults, "job %u in the chain of group %u belongs to another group", job, index);
+                ++length;
+                last = job;
+            }
+            if ((version & 1) != 0 || length != pending || last != group.last || where.stacked != 0 ||
+                where.queued != 1)
+                ReportFault(faults,
+                            "scheduled group %u: version %u, %u jobs in the chain for count %u, last %u for %u, "
+                            "%u stacked, %d queued",
+                            index, version, length, pending, last, group.last, where.stacked, where.queued);
+        }
+        else if ((version & 1) != 0)
+        {
+            // Running, with nobody running a job now: every unfinished job
+            // waits on the stack.
+            if (pending == 0 || where.stacked != pending)
+                ReportFault(faults, "running group %u has %u unfinished jobs and %u on the job stack", index,
+                            pending, where.stacked);
+        }
+        else if (pending != 0 || where.stacked != 0 || !queueReference)
+        {
+            // Done: only a queue's reference may keep it from the free list.
+            ReportFault(faults, "done group %u: count %#x, %u stacked, %d queued", index, count, where.stacked,
+                        where.queued);
+        }
+    }
+    for (uint32_t job = 1; job <= jobCount; ++job)
+        if (jobPlace[job] == kPlaceUnseen)
+            ReportFault(faults, "job record %u is lost", job);
+    for (uint32_t link = 1; link <= linkCount; ++link)
+        if (linkPlace[link] == kPlaceUnseen)
+            ReportFault(faults, "link record %u is lost", link);
+
+    for (int i = 0; i < fenceCount; ++i)
+    {
+        const JobFence& fence = fences[i];
+        if (fence.IsEmpty() || fence.m_HoldsList != 0)
+            continue;
+        const uint32_t index = indexOf(fence.m_Group, "fence", uint32_t(i));
+        if (index == 0)
+            continue;
+        if ((fence.m_Version & 1) != 0)
+            ReportFault(faults, "fence %d has the odd version %u", i, fence.m_Version);
+        if (IsPendingVersion(VersionOfGroup(fence.m_Group), fence.m_Version) && seen[index].free)
+            ReportFault(faults, "fence %d is pending on free group %u", i, index);
+    }
+    return faults;
+}
+
 void CreateJobQueue()
 {
+    // acquire/release on the singleton (here and below): whoever sees the
+    // pointer sees the queue built.
     if (s_JobQueue.load(std::memory_order_acquire) != nullptr)
         return;
     s_Records = ORVEX_NEW(kMemThread, JobRecordStore);
@@ -761,6 +992,7 @@ void ScheduleBatch(JobFence& fence, const JobBatchEntry* jobs, int count, const 
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
     JobRecordStore& records = Records();
     int i = 0;
+    // relaxed: the group is this thread's until ScheduleGroup publishes it.
     for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
     {
         records.jobs[job].function = jobs[i].function;
@@ -781,6 +1013,7 @@ void ScheduleForEach(JobFence& fence, JobFunc function, void* data, int count, c
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
     JobRecordStore& records = Records();
     unsigned index = 0;
+    // relaxed: the group is this thread's until ScheduleGroup publishes it.
     for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
     {
         records.jobs[job].function = function;
@@ -915,6 +1148,7 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* da
     job.function = function;
     job.data = data;
     // The queue reference is taken now: the link joins the batch's chain.
+    // relaxed: the chain is this thread's until KickJobs enqueues it.
     group->count.store(1 | kQueueReference, std::memory_order_relaxed);
     if (m_Last != nullptr)
         records.links[m_Last->link.load(std::memory_order_relaxed)].next.store(group->link.load(std::memory_order_relaxed),

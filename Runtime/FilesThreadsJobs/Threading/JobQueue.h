@@ -170,6 +170,13 @@ public:
     bool ProcessMainThreadQueue();
     const JobFence& GetRootFence() const { return m_RootFence; }
 
+    // For tests: waits until every worker sleeps, then walks every job
+    // record, group and link and the given fences and prints each broken
+    // invariant to stderr; returns how many it found. Only while no other
+    // thread schedules, waits or runs jobs and no JobBatchDispatcher holds
+    // jobs it has not handed over.
+    int CheckInvariants(const JobFence* fences = nullptr, int fenceCount = 0) const;
+
 private:
     static void* WorkerLoop(void* queue);
     void RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp);

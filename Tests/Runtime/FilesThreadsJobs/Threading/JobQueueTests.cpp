@@ -755,6 +755,7 @@ void RunStress(int producers, long jobs)
     // Nothing lost, nothing run twice.
     EXPECT_EQ(g_Totals.jobs.load(), scheduled);
     EXPECT_GE(scheduled, jobs - producers);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(), 0);
 }
 }
 
@@ -956,6 +957,8 @@ struct Chain
     {
         for (size_t i = 0; i < links.size(); ++i)
             ScheduleJobDepends(fences[i], &Run, &links[i], i > 0 ? fences[i - 1] : JobFence());
+        // Syncing empties the fences; the walk over the records checks these.
+        scheduled = fences;
     }
 
     // The last fence first: its wait has to get through the whole chain.
@@ -976,6 +979,7 @@ struct Chain
 
     std::vector<Link> links;
     std::vector<JobFence> fences;
+    std::vector<JobFence> scheduled;
     std::atomic<int> progress{0};
     std::atomic<int> faults{0};
 };
@@ -1025,12 +1029,15 @@ TEST_F(JobQueueTest, LongChainsWaitedOnWhileTheWorkersAreBusyRunInOrder)
     blocker.release = true;
     for (JobFence& fence : blockerFences)
         SyncFence(fence);
+    std::vector<JobFence> scheduled;
     for (Chain* chain : chains)
     {
         EXPECT_EQ(chain->progress.load(), chain->Length());
         EXPECT_EQ(chain->faults.load(), 0);
+        scheduled.insert(scheduled.end(), chain->scheduled.begin(), chain->scheduled.end());
         delete chain;
     }
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(scheduled.data(), int(scheduled.size())), 0);
 }
 
 TEST_F(JobQueueTest, AVeryLongChainWithoutWorkersRunsInOneWait)
@@ -1040,6 +1047,7 @@ TEST_F(JobQueueTest, AVeryLongChainWithoutWorkersRunsInOneWait)
     chain.ScheduleAndSync();
     EXPECT_EQ(chain.progress.load(), chain.Length());
     EXPECT_EQ(chain.faults.load(), 0);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(chain.scheduled.data(), chain.Length()), 0);
 }
 
 TEST_F(JobQueueTest, AChainIsWaitedOnFromASmallStack)
@@ -1053,6 +1061,50 @@ TEST_F(JobQueueTest, AChainIsWaitedOnFromASmallStack)
         thread.WaitForExit();
         EXPECT_EQ(chain.progress.load(), chain.Length()) << workers;
         EXPECT_EQ(chain.faults.load(), 0) << workers;
+        EXPECT_EQ(GetJobQueue()->CheckInvariants(chain.scheduled.data(), chain.Length()), 0) << workers;
         DestroyJobQueue();
     }
+}
+
+TEST_F(JobQueueTest, TheInvariantWalkAcceptsWorkInEveryStateAndFindsWhatIsBroken)
+{
+    StartQueue(0);
+    JobQueue* queue = GetJobQueue();
+    Journal journal;
+    Step steps[2] = {{&journal, 1}, {&journal, 2}};
+    ForEachProbe expanded(5);
+    ForEachProbe scheduled(2);
+    ForEachProbe immediate(3);
+    // Queue: [expanded, waited]. The wait runs its own group, then expands
+    // the queue's head: expanded is running with its jobs on the stack and
+    // waited done with its link still queued.
+    JobFence fences[5];
+    ScheduleJobForEach(fences[0], &CountRun, &expanded, 5, nullptr);
+    JobFence waited;
+    ScheduleJob(waited, &RecordStep, &steps[0]);
+    fences[1] = waited;
+    SyncFence(waited);
+    ScheduleJobForEach(fences[2], &CountRun, &scheduled, 2, nullptr);
+    ScheduleJobForEach(fences[3], &CountRun, &immediate, 3, nullptr, kJobKindImmediate);
+    ScheduleJob(fences[4], &RecordStep, &steps[1], kJobKindMainThread);
+    EXPECT_FALSE(IsFenceDone(fences[0]));
+    EXPECT_TRUE(IsFenceDone(fences[1]));
+    EXPECT_EQ(queue->CheckInvariants(fences, 5), 0);
+
+    // A fence with an odd version, one naming no group.
+    int notAGroup = 0;
+    JobFence broken[2] = {fences[2], fences[2]};
+    broken[0].m_Version += 1;
+    broken[1].m_Group = reinterpret_cast<JobGroup*>(&notAGroup);
+    EXPECT_EQ(queue->CheckInvariants(broken, 2), 2);
+
+    for (JobFence& fence : fences)
+        SyncFence(fence);
+    EXPECT_EQ(TotalRuns(expanded) + TotalRuns(scheduled) + TotalRuns(immediate), 10);
+    EXPECT_EQ(journal.Entries(), std::vector<int>({1, 2}));
+    EXPECT_EQ(queue->CheckInvariants(), 0);
+
+    // A group built and never handed over holds its records for good.
+    queue->CreateGroup(2, JobFence());
+    EXPECT_GT(queue->CheckInvariants(), 0);
 }
