@@ -231,7 +231,7 @@ void PointFenceAt(JobFence& fence, JobGroup* group)
 
 JobQueue::JobQueue(int workerCount, int startProcessor, int flags, const char* threadName)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Options(uint8_t(flags & kJobFlagNoDefaultDependency)),
-      m_QuitState(0), m_InFlight(0), m_Threads(nullptr)
+      m_QuitState(0), m_InFlight(0), m_Spinning(0), m_Threads(nullptr)
 {
     JobRecordStore& records = Records();
     m_WorkerSemaphore = ORVEX_NEW(kMemThread, WorkerSemaphore, m_WorkerCount);
@@ -399,11 +399,19 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
     WakeWorkers(total);
 }
 
+// One wake-up at most: a spinning worker will find the work by itself, and
+// a worker that finds work while more waits wakes the next.
 void JobQueue::WakeWorkers(uint32_t count)
 {
-    const uint32_t wake = std::min(uint32_t(m_WorkerCount), count);
-    for (uint32_t i = 0; i < wake; ++i)
-        m_WorkerSemaphore->Signal();
+    if (count == 0 || m_WorkerCount == 0)
+        return;
+    // The work is published before the spinner is read (pairs with the
+    // fence in WorkerLoop before it sleeps).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // relaxed: ordered by the fence above.
+    if (m_Spinning.load(std::memory_order_relaxed) != 0)
+        return;
+    m_WorkerSemaphore->Signal();
 }
 
 // Runs one job whose dependency is complete and counts it off its group;
@@ -642,19 +650,79 @@ void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThr
 
 bool JobQueue::ProcessJobStack()
 {
+    return RunFromJobStack(nullptr);
+}
+
+bool JobQueue::ProcessGroupQueue()
+{
+    return RunFromGroupQueue(nullptr);
+}
+
+bool JobQueue::HasWork() const
+{
+    return !m_JobStack->IsEmpty() || !m_GroupQueue->IsEmpty();
+}
+
+// A hint, from records other threads may be changing: how many jobs, up to
+// limit, the job stack and the group queue hold between them. Links of
+// groups claimed already are no work.
+int JobQueue::CountJobsUpTo(int limit) const
+{
+    JobRecordStore& records = Records();
+    int found = 0;
+    // relaxed throughout: a stale answer costs one wake-up too many or too
+    // few, which the next worker to look corrects.
+    for (uint32_t job = m_JobStack->PeekHead(); job != 0 && found < limit;
+         job = records.jobs[job].next.load(std::memory_order_relaxed))
+        ++found;
+    uint32_t link = m_GroupQueue->PeekDummy();
+    for (int steps = 0; found < limit && steps < 4; ++steps)
+    {
+        link = records.links[link].next.load(std::memory_order_relaxed);
+        if (link == 0)
+            break;
+        const JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
+        if (group != nullptr && LockFree::IndexOf(group->jobs.load(std::memory_order_relaxed)) != 0)
+            found += int(group->count.load(std::memory_order_relaxed) & kPendingMask);
+    }
+    return std::min(found, limit);
+}
+
+// A worker that has a job to run is no longer idle and no longer spins.
+// Null off the workers.
+void JobQueue::TookJob(WorkerState* worker)
+{
+    if (worker == nullptr)
+        return;
+    worker->idle = false;
+    if (worker->spinning)
+    {
+        m_Spinning.store(0);
+        worker->spinning = false;
+    }
+}
+
+bool JobQueue::RunFromJobStack(WorkerState* worker)
+{
     const uint32_t job = m_JobStack->Pop();
     if (job == 0)
         return false;
+    TookJob(worker);
     Records().jobs[job].decrement = 1;
     RunJobs(job, job, nullptr, 0, false);
     return true;
 }
 
-bool JobQueue::ProcessGroupQueue()
+bool JobQueue::RunFromGroupQueue(WorkerState* worker)
 {
+    // Idle workers poll here: an empty queue costs them no write to the
+    // shared in-flight count.
+    if (m_GroupQueue->IsEmpty())
+        return false;
     // acq_rel: idle workers that read 0 see that no dequeue is under way.
     m_InFlight.fetch_add(1, std::memory_order_acq_rel);
     const uint32_t link = m_GroupQueue->Dequeue();
+    uint32_t job = 0;
     if (link != 0)
     {
         // relaxed: the dequeue (acquire) brought the payload.
@@ -662,20 +730,21 @@ bool JobQueue::ProcessGroupQueue()
         group->link.store(link, std::memory_order_relaxed);
         // acquire: the chain built by the scheduling thread.
         const uint64_t word = group->jobs.load(std::memory_order_acquire);
-        const uint32_t job =
-            LockFree::IndexOf(word) != 0 ? ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word)) : 0;
+        if (LockFree::IndexOf(word) != 0)
+            job = ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word));
         if (job != 0)
-        {
             Records().jobs[job].decrement = kQueueReference + 1;
-            RunJobs(job, job, nullptr, 0, false);
-        }
         else
-        {
             DropQueueReference(group);
-        }
     }
-    // acq_rel: as above.
+    // The group's other jobs are on the stack now: idle workers may go back
+    // to sleep while this one runs the first. acq_rel: as above.
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
+    if (job != 0)
+    {
+        TookJob(worker);
+        RunJobs(job, job, nullptr, 0, false);
+    }
     return link != 0;
 }
 
@@ -689,33 +758,76 @@ bool JobQueue::ProcessMainThreadQueue()
     return true;
 }
 
+// Each worker: run work while there is some; when there is none, at most one
+// worker at a time (the spinner) keeps polling a little while, so that work
+// scheduled in quick succession costs the scheduling thread no wake-up; the
+// others sleep on the semaphore.
 void* JobQueue::WorkerLoop(void* data)
 {
     JobQueue* queue = static_cast<JobQueue*>(data);
     SpinWait spin;
+    WorkerState worker;
+    int polls = 0;
     // acquire: Shutdown's state change comes with its signals.
     while (queue->m_QuitState.load(std::memory_order_acquire) != 1)
     {
-        if (queue->ProcessJobStack() || queue->ProcessGroupQueue())
+        // A worker that was idle (spinning, or just woken) and sees more
+        // work than the job it is about to take wakes the next one, before
+        // it takes its own: wake-ups spread from worker to worker, one each,
+        // instead of the scheduling thread paying for them.
+        if (worker.idle)
+        {
+            const int jobs = queue->CountJobsUpTo(2);
+            if (jobs > 0)
+                queue->TookJob(&worker);
+            if (jobs > 1)
+                queue->WakeWorkers(1);
+        }
+        if (queue->RunFromJobStack(&worker) || queue->RunFromGroupQueue(&worker))
         {
             spin.Reset();
             continue;
         }
+        worker.idle = true;
         int idle = 0;
-        if (queue->m_InFlight.compare_exchange_strong(idle, 0))
-        {
-            if (queue->m_QuitState.load(std::memory_order_acquire) == 2)
-                break;
-            queue->m_WorkerSemaphore->Wait();
-            spin.Reset();
-        }
-        else
+        if (!queue->m_InFlight.compare_exchange_strong(idle, 0))
         {
             // Another thread is between dequeuing a group and pushing its
             // jobs: there may be work in a moment.
             spin.Once();
+            continue;
         }
+        if (queue->m_QuitState.load(std::memory_order_acquire) == 2)
+            break;
+        if (!worker.spinning)
+        {
+            int none = 0;
+            worker.spinning = queue->m_Spinning.compare_exchange_strong(none, 1);
+            polls = 0;
+        }
+        if (worker.spinning && polls++ < kSpinPolls)
+        {
+            // Polling more often would only take the cache lines away from
+            // the thread that is scheduling.
+            for (int pause = 0; pause < kPausesPerPoll; ++pause)
+                YieldProcessor();
+            continue;
+        }
+        if (worker.spinning)
+        {
+            queue->m_Spinning.store(0);
+            worker.spinning = false;
+        }
+        // Pairs with the fence in WakeWorkers: work scheduled before this
+        // point is seen here, work scheduled after it finds no spinner and
+        // signals.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (!queue->HasWork())
+            queue->m_WorkerSemaphore->Wait();
+        spin.Reset();
     }
+    if (worker.spinning)
+        queue->m_Spinning.store(0);
     return nullptr;
 }
 

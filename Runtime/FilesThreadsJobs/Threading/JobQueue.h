@@ -187,11 +187,30 @@ private:
     uint32_t DequeueMainThreadGroup(uint32_t& last);
     void ExpandOneQueuedGroup();
     void WakeWorkers(uint32_t count);
+    // A worker thread's own view of its idling.
+    struct WorkerState
+    {
+        bool spinning = false;
+        // Idle since its last job: finding work again may wake another.
+        bool idle = true;
+    };
+    void TookJob(WorkerState* worker);
+    bool HasWork() const;
+    int CountJobsUpTo(int limit) const;
+    bool RunFromJobStack(WorkerState* worker);
+    bool RunFromGroupQueue(WorkerState* worker);
+
+    // Polls of the spinning worker before it sleeps, and processor pauses
+    // between polls: some tens of microseconds in all.
+    static constexpr int kSpinPolls = 64;
+    static constexpr int kPausesPerPoll = 32;
 
     int m_WorkerCount;
     uint8_t m_Options;
     std::atomic<int> m_QuitState;
     std::atomic<int> m_InFlight;
+    // 1 while an idle worker polls for work before sleeping.
+    std::atomic<int> m_Spinning;
     WorkerSemaphore* m_WorkerSemaphore;
     LockFreeStack<JobRecord>* m_JobStack;
     LockFreeQueue<JobGroupLink>* m_GroupQueue;

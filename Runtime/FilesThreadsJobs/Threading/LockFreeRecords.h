@@ -244,6 +244,13 @@ public:
         }
     }
 
+    // No element linked yet; a hint while other threads enqueue.
+    bool IsEmpty() const
+    {
+        // acquire: pairs with the enqueue's release of next.
+        return m_Pool[LockFree::IndexOf(m_Head.load(std::memory_order_acquire))].next.load(std::memory_order_acquire) == 0;
+    }
+
     // The dummy record (the elements follow through `next`), for walks over
     // a queue nobody changes meanwhile.
     uint32_t PeekDummy() const { return LockFree::IndexOf(m_Head.load(std::memory_order_acquire)); }

@@ -1108,3 +1108,25 @@ TEST_F(JobQueueTest, TheInvariantWalkAcceptsWorkInEveryStateAndFindsWhatIsBroken
     queue->CreateGroup(2, JobFence());
     EXPECT_GT(queue->CheckInvariants(), 0);
 }
+
+TEST_F(JobQueueTest, WorkNobodyWaitsForRunsWhetherTheWorkersSpinOrSleep)
+{
+    StartQueue(3);
+    for (int round = 0; round < 2000; ++round)
+    {
+        // Now and then every worker is asleep (the walk waits for that):
+        // scheduling must wake one; otherwise one may still be spinning.
+        if (round % 100 == 0)
+        {
+            ASSERT_EQ(GetJobQueue()->CheckInvariants(), 0) << round;
+        }
+        ForEachProbe probe(round % 3 == 0 ? 1 : 24);
+        JobFence fence;
+        ScheduleJobForEach(fence, &CountRun, &probe, int(probe.runs.size()), &CountCombine,
+                           round % 2 ? kJobKindImmediate : kJobKindQueued);
+        SpinUntilDone(fence);
+        ASSERT_EQ(TotalRuns(probe), int(probe.runs.size())) << round;
+        ASSERT_EQ(probe.onMainThread.load(), 0) << round;
+        SyncFence(fence);
+    }
+}
