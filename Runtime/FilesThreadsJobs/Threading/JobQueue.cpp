@@ -35,6 +35,12 @@
 // deepest unclaimed predecessor runs first, and a chain of any length is
 // waited on in constant stack.
 //
+// Idle workers: the spinning slot (m_Spinning) is held by at most one
+// worker, which polls before it sleeps. A scheduling thread publishes its
+// work, then (full fence) reads the slot and signals the semaphore only when
+// it is free; a spinner gives the slot up, then (full fence) looks for work
+// once more before sleeping. One of the two always sees the other.
+//
 // Every memory order other than sequentially consistent says why.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
