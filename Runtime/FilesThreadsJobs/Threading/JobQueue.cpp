@@ -1,21 +1,74 @@
+// The job scheduler. Everything shared sits in pooled records addressed by
+// 32-bit indices (LockFreeRecords.h); nothing takes a lock.
+//
+// A group record goes through these states, told apart by the version in
+// its jobs word {first job, version} and by its count:
+//
+//   state       version      first job   count (bits 0-30)   fence F
+//   free        even         0           0                   any: complete
+//   scheduled   F - 2, even  the chain   jobs in the chain   pending
+//   running     F - 1, odd   0           jobs not finished   pending
+//   done        F, even      0           0                   complete
+//
+// - A fence made at version V is V + 2 (fence versions are even). It is
+//   pending while the version is F - 2 or F - 1, complete for any other
+//   value, which covers a record recycled and reused since.
+// - Claiming a group is the one compare-and-swap {chain, F - 2} -> {0, F - 1};
+//   only the winner pushes the rest of the chain onto the job stack.
+//   Immediate and main-thread groups skip the scheduled state.
+// - The fence completes at the moment the thread that finished the last job
+//   (after the combine function) stores {0, F}. Reuse keeps the version, so
+//   the next use's fence is F + 2.
+// - Bit 31 of the count is the queue reference: set while the group queue or
+//   the main-thread queue still holds the group's link. Whoever brings the
+//   whole count to 0 (last job, or dropping the reference) recycles the
+//   group; one dropping the reference first waits for an even version, so
+//   the completion store is never lost to the next use.
+// - A dequeue hands back another link record than the one enqueued; the
+//   dequeuing thread stores it into the group as its link.
+//
+// Waiting is a loop, never a recursion: a thread keeps the jobs it owns and
+// cannot run yet (their group's dependency is pending) on a private list
+// linked through the records' next index, newest first. For the newest one
+// it claims the dependency (or takes a job of it from the job stack), which
+// becomes the newest; a job whose dependency is complete runs. So the
+// deepest unclaimed predecessor runs first, and a chain of any length is
+// waited on in constant stack.
+//
+// Idle workers: the spinning slot (m_Spinning) is held by at most one
+// worker, which polls before it sleeps. A scheduling thread publishes its
+// work, then (full fence) reads the slot and signals the semaphore only when
+// it is free; a spinner gives the slot up, then (full fence) looks for work
+// once more before sleeping. One of the two always sees the other.
+//
+// Every memory order other than sequentially consistent says why.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/LockFreeRecords.h"
 #include "Runtime/FilesThreadsJobs/Threading/Semaphore.h"
 #include "Runtime/FilesThreadsJobs/Threading/SpinWait.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/ProcessorCount.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <new>
+#include <sched.h>
+#include <vector>
 
 struct JobRecord
 {
     std::atomic<uint32_t> next{0};
     // Bit 31 marks a for-each job; the function never sees it.
     unsigned index = 0;
+    // What finishing the job takes off its group's count: 1, or bit 31 + 1
+    // for the first job run by the thread that dequeued the group's link.
+    // Written and read only by the thread that owns the record.
+    uint32_t decrement = 1;
     JobFunc function = nullptr;
     void* data = nullptr;
     JobGroup* group = nullptr;
@@ -32,8 +85,7 @@ struct JobGroupLink
 
 struct JobGroup
 {
-    // {first job, version}. An even version is idle or done, an odd one
-    // claimed and running; a fence made at version V completes at V + 2.
+    // {first job, version}: see the table at the top.
     std::atomic<uint64_t> jobs{0};
     // Unfinished jobs in bits 0-30; bit 31 while a queue holds the link.
     std::atomic<uint32_t> count{0};
@@ -55,12 +107,16 @@ struct WorkerSemaphore
 
     void Signal()
     {
+        // Work published before the signal must be seen by the woken worker.
         std::atomic_thread_fence(std::memory_order_seq_cst);
+        // relaxed: the compare-and-swap below rereads the count.
         int current = count.load(std::memory_order_relaxed);
         for (;;)
         {
             if (current >= ceiling)
                 return;
+            // acq_rel: orders this signal with the waits it pairs with; on
+            // failure the count is only reread.
             if (count.compare_exchange_weak(current, current + 1, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current < 0)
@@ -72,11 +128,14 @@ struct WorkerSemaphore
 
     void Wait()
     {
+        // relaxed: the compare-and-swap below rereads the count.
         int current = count.load(std::memory_order_relaxed);
         for (;;)
         {
             if (current == INT_MIN + 1)
                 return;
+            // acq_rel: as in Signal; a thread that sees every worker blocked
+            // (CheckInvariants) also sees what they wrote before.
             if (count.compare_exchange_weak(current, current - 1, std::memory_order_acq_rel, std::memory_order_relaxed))
             {
                 if (current <= 0)
@@ -125,11 +184,13 @@ JobRecordStore& Records()
 
 JobQueue& Queue()
 {
+    // acquire: pairs with the release in CreateJobQueue (a fully built queue).
     return *s_JobQueue.load(std::memory_order_acquire);
 }
 
 uint32_t VersionOfGroup(const JobGroup* group)
 {
+    // acquire: a completion seen here brings the jobs' and the combine's writes.
     return LockFree::VersionOf(group->jobs.load(std::memory_order_acquire));
 }
 
@@ -140,6 +201,7 @@ bool IsPendingVersion(uint32_t version, uint32_t fenceVersion)
 
 uint32_t FirstJobOf(const JobGroup* group)
 {
+    // relaxed: read by the thread that built the group, before publication.
     return LockFree::IndexOf(group->jobs.load(std::memory_order_relaxed));
 }
 
@@ -175,7 +237,7 @@ void PointFenceAt(JobFence& fence, JobGroup* group)
 
 JobQueue::JobQueue(int workerCount, int startProcessor, int flags, const char* threadName)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Options(uint8_t(flags & kJobFlagNoDefaultDependency)),
-      m_QuitState(0), m_InFlight(0), m_Threads(nullptr)
+      m_QuitState(0), m_InFlight(0), m_Spinning(0), m_Threads(nullptr)
 {
     JobRecordStore& records = Records();
     m_WorkerSemaphore = ORVEX_NEW(kMemThread, WorkerSemaphore, m_WorkerCount);
@@ -221,6 +283,7 @@ void JobQueue::Shutdown(int quitState)
     while (ProcessMainThreadQueue())
     {
     }
+    // relaxed: the workers have been joined; only this thread is left.
     Records().groupFreeList.Push(m_RootFence.m_Group->link.load(std::memory_order_relaxed));
     m_RootFence.ClearWithoutSync();
     // The records themselves go with the free lists after the queue.
@@ -241,14 +304,18 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
     JobGroup* group;
     if (link != 0)
     {
+        // relaxed: the free-list pop (acquire) brought the link's contents.
         group = records.links[link].payload.load(std::memory_order_relaxed);
     }
     else
     {
         link = records.links.Allocate();
         group = &records.groups[records.groups.Allocate()];
+        // relaxed: the group is published later through a queue or a fence.
         records.links[link].payload.store(group, std::memory_order_relaxed);
     }
+    // relaxed (here and below): the record is this thread's until it is
+    // published by the release store of the jobs word or by a queue.
     group->link.store(link, std::memory_order_relaxed);
     records.links[link].next.store(0, std::memory_order_relaxed);
     group->dependency = dependency.m_Group;
@@ -259,6 +326,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
     group->kind.store(kJobKindQueued, std::memory_order_relaxed);
 
     const uint32_t version = VersionOfGroup(group);
+    ORVEX_ASSERT((version & 1) == 0);
     uint32_t first = 0;
     uint32_t previous = 0;
     for (int i = 0; i < jobCount; ++i)
@@ -279,6 +347,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
         records.jobs[previous].next.store(0, std::memory_order_relaxed);
     group->count.store(jobCount > 0 ? uint32_t(jobCount) : 0, std::memory_order_relaxed);
     group->last = previous;
+    // release: a waiter that claims the chain sees the records built above.
     group->jobs.store(LockFree::Pack(first, version), std::memory_order_release);
     return group;
 }
@@ -286,6 +355,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
 void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, int kind)
 {
     fence.ClearWithoutSync();
+    // relaxed: the group is still this thread's.
     const uint64_t word = group->jobs.load(std::memory_order_relaxed);
     const uint32_t first = LockFree::IndexOf(word);
     if (first == 0)
@@ -295,12 +365,15 @@ void JobQueue::ScheduleGroup(JobFence& fence, JobGroup* group, int kind)
     // at once and move its version on.
     fence.m_Group = group;
     fence.m_Version = version + 2;
+    // relaxed: the count and kind travel with the publication below (the
+    // stack push and the enqueue release them).
     const uint32_t jobCount = group->count.load(std::memory_order_relaxed) & kPendingMask;
     group->kind.store(kind, std::memory_order_relaxed);
 
     if (kind == kJobKindImmediate)
     {
         const uint32_t last = group->last;
+        // release: a waiter reading the running state sees the group built.
         group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
         m_JobStack->PushChain(first, last);
     }
@@ -318,6 +391,8 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
 {
     JobRecordStore& records = Records();
     uint32_t total = 0;
+    // relaxed throughout: the groups and links are still this thread's; the
+    // enqueue publishes them.
     for (JobGroup* group = first;;)
     {
         total += group->count.load(std::memory_order_relaxed) & kPendingMask;
@@ -330,65 +405,76 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
     WakeWorkers(total);
 }
 
+// One wake-up at most: a spinning worker will find the work by itself, and
+// a worker that finds work while more waits wakes the next.
 void JobQueue::WakeWorkers(uint32_t count)
 {
-    const uint32_t wake = std::min(uint32_t(m_WorkerCount), count);
-    for (uint32_t i = 0; i < wake; ++i)
-        m_WorkerSemaphore->Signal();
+    if (count == 0 || m_WorkerCount == 0)
+        return;
+    // The work is published before the spinner is read (pairs with the
+    // fence in WorkerLoop before it sleeps).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // relaxed: ordered by the fence above.
+    if (m_Spinning.load(std::memory_order_relaxed) != 0)
+        return;
+    m_WorkerSemaphore->Signal();
 }
 
-// 1 when this job completed its group.
-int JobQueue::ExecuteJob(uint32_t job, uint32_t completionVersion, uint32_t decrement)
+// Runs one job whose dependency is complete and counts it off its group;
+// the thread that finishes the group's last job completes the fence.
+void JobQueue::FinishJob(uint32_t job)
 {
     JobRecordStore& records = Records();
     JobRecord& record = records.jobs[job];
     JobGroup* group = record.group;
-    if (group->dependency != nullptr && group->dependency != m_RootFence.m_Group)
-        WaitForDependency(group);
+    const uint32_t decrement = record.decrement;
     record.function(record.data, record.index & ~kForEachIndexBit);
 
-    const uint32_t remaining = group->count.fetch_sub(decrement, std::memory_order_acq_rel) - decrement;
-    int completed = 0;
+    // acq_rel: the last job's thread sees every other job's writes before it
+    // runs the combine function and completes the fence.
+    const uint32_t before = group->count.fetch_sub(decrement, std::memory_order_acq_rel);
+    ORVEX_ASSERT((before & kPendingMask) >= (decrement & kPendingMask));
+    ORVEX_ASSERT((decrement & kQueueReference) == 0 || (before & kQueueReference) != 0);
+    const uint32_t remaining = before - decrement;
     if ((remaining & kPendingMask) == 0)
     {
         if (group->combine != nullptr)
             group->combine(group->combineData);
+        // relaxed: nobody else changes a running group's link or jobs word.
         const uint32_t link = group->link.load(std::memory_order_relaxed);
-        // The fence completes here.
-        group->jobs.store(LockFree::Pack(0, completionVersion), std::memory_order_release);
+        const uint64_t word = group->jobs.load(std::memory_order_relaxed);
+        ORVEX_ASSERT(LockFree::IndexOf(word) == 0 && (LockFree::VersionOf(word) & 1) == 1);
+        // The fence completes here. release: waiters that see it see the
+        // jobs' and the combine's writes.
+        group->jobs.store(LockFree::Pack(0, LockFree::VersionOf(word) + 1), std::memory_order_release);
         if (remaining == 0)
             records.groupFreeList.Push(link);
-        completed = 1;
     }
     records.jobFreeList.Push(job);
-    return completed;
 }
 
-// 1: claimed a single job and ran it; -1: claimed, ran the first job and put
-// the rest on the job stack; 0: another thread had claimed the group.
-int JobQueue::ClaimAndExecuteGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t decrement)
+// The group's first job, the rest pushed onto the job stack; 0 when another
+// thread had claimed it (or it has moved on).
+uint32_t JobQueue::ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version)
 {
     uint64_t expected = LockFree::Pack(firstJob, version);
-    if (group->jobs.compare_exchange_strong(expected, LockFree::Pack(0, version + 1), std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
-    {
-        int result = 1;
-        if (firstJob != group->last)
-        {
-            JobRecordStore& records = Records();
-            m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
-            result = -1;
-        }
-        ExecuteJob(firstJob, version + 2, decrement);
-        return result;
-    }
-    if (decrement & kQueueReference)
-        DropQueueReference(group);
-    return 0;
+    // acq_rel: the winner sees the chain built before publication and
+    // publishes the running state; acquire on failure as the state is reread.
+    if (!group->jobs.compare_exchange_strong(expected, LockFree::Pack(0, version + 1), std::memory_order_acq_rel,
+                                             std::memory_order_acquire))
+        return 0;
+    JobRecordStore& records = Records();
+    if (firstJob != group->last)
+        // relaxed: the claim above brought the chain.
+        m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
+    records.jobs[firstJob].decrement = 1;
+    return firstJob;
 }
 
 void JobQueue::DropQueueReference(JobGroup* group)
 {
+    // acq_rel: the thread that brings the count to 0 sees the other side's
+    // last writes before it recycles the record.
     const uint32_t remaining = group->count.fetch_add(kQueueReference, std::memory_order_acq_rel) + kQueueReference;
     if (remaining != 0)
         return;
@@ -397,6 +483,7 @@ void JobQueue::DropQueueReference(JobGroup* group)
     SpinWait spin;
     while (VersionOfGroup(group) & 1)
         spin.Once();
+    // relaxed: the dequeuing thread stored the link itself.
     Records().groupFreeList.Push(group->link.load(std::memory_order_relaxed));
 }
 
@@ -417,6 +504,7 @@ uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
             found = job;
             break;
         }
+        // relaxed: the records set aside are this thread's until pushed back.
         records.jobs[job].next.store(asideFirst, std::memory_order_relaxed);
         if (asideFirst == 0)
             asideLast = job;
@@ -428,65 +516,112 @@ uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
         m_JobStack->PushChain(asideFirst, asideLast);
         WakeWorkers(asideCount);
     }
+    if (found != 0)
+        records.jobs[found].decrement = 1;
     return found;
 }
 
-// Waits until the fence completes, running only jobs of its group.
-void JobQueue::HelpUntilDone(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+// The first job of the main-thread queue's head group (and through last its
+// last job), the jobs in order; 0 when the queue is empty.
+uint32_t JobQueue::DequeueMainThreadGroup(uint32_t& last)
 {
-    SpinWait spin;
-    if (group->kind.load(std::memory_order_relaxed) == kJobKindMainThread)
-    {
-        // Only the main thread runs these; no other thread ever claims one.
-        while (IsPendingVersion(VersionOfGroup(group), fenceVersion))
-        {
-            if (CurrentThreadIsMainThread() && ProcessMainThreadQueue())
-                spin.Reset();
-            else
-                spin.Once();
-        }
-        return;
-    }
-
+    const uint32_t link = m_MainThreadQueue->Dequeue();
+    if (link == 0)
+        return 0;
+    JobRecordStore& records = Records();
+    // relaxed: the dequeue (acquire) brought the link's payload.
+    JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
+    group->link.store(link, std::memory_order_relaxed);
+    // acquire: the chain built by the scheduling thread.
     const uint64_t word = group->jobs.load(std::memory_order_acquire);
-    if (LockFree::VersionOf(word) == fenceVersion - 2 && LockFree::IndexOf(word) != 0)
+    const uint32_t version = LockFree::VersionOf(word);
+    const uint32_t first = LockFree::IndexOf(word);
+    // Only the main thread ever takes these: no other thread claims them.
+    ORVEX_ASSERT(first != 0 && (version & 1) == 0);
+    // release: waiters that read the running state see this thread's link.
+    group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
+    // Every job of the group, in order: a group of several main-thread jobs
+    // would otherwise never complete. The first drops the queue reference.
+    for (uint32_t job = first; job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
+        records.jobs[job].decrement = job == first ? kQueueReference + 1 : 1;
+    last = group->last;
+    return first;
+}
+
+// The one place jobs run. first .. last (linked, may be 0) are jobs this
+// thread owns; they and every predecessor they wait for run here, deepest
+// first. With a target, returns once the target's fence is complete as well.
+void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp)
+{
+    JobRecordStore& records = Records();
+    // The jobs this thread owns and cannot run yet, newest first, linked
+    // through next (relaxed: the list is private to this thread).
+    uint32_t owned = first;
+    if (last != 0)
+        records.jobs[last].next.store(0, std::memory_order_relaxed);
+    SpinWait spin;
+    for (;;)
     {
-        if (ClaimAndExecuteGroup(group, LockFree::IndexOf(word), fenceVersion - 2, 1) == 1)
-            return;
-    }
-    while (VersionOfGroup(group) == fenceVersion - 1)
-    {
-        if (mainThreadHelp && CurrentThreadIsMainThread())
-            ProcessMainThreadQueue();
-        const uint32_t job = TakeJobOfGroup(group, fenceVersion);
-        if (job != 0)
+        JobGroup* waitGroup;
+        uint32_t waitFence;
+        if (owned != 0)
         {
-            if (ExecuteJob(job, fenceVersion, 1) == 1)
-                return;
-            spin.Reset();
+            // The group of an owned job cannot complete, so its dependency
+            // fields stay those of this use.
+            const JobGroup* group = records.jobs[owned].group;
+            waitGroup = group->dependency;
+            waitFence = group->dependencyVersion;
+            if (waitGroup == nullptr || waitGroup == m_RootFence.m_Group ||
+                !IsPendingVersion(VersionOfGroup(waitGroup), waitFence))
+            {
+                const uint32_t job = owned;
+                owned = records.jobs[job].next.load(std::memory_order_relaxed);
+                FinishJob(job);
+                spin.Reset();
+                continue;
+            }
         }
         else
         {
+            if (target == nullptr || !IsPendingVersion(VersionOfGroup(target), targetFence))
+                return;
+            waitGroup = target;
+            waitFence = targetFence;
+        }
+
+        // waitGroup is pending: own one of its jobs (or, on the main thread,
+        // the next main-thread group), else wait for the threads running it.
+        uint32_t found = 0;
+        uint32_t foundLast = 0;
+        // relaxed: a hint only; the claim below checks the version itself.
+        if (waitGroup->kind.load(std::memory_order_relaxed) == kJobKindMainThread)
+        {
+            if (CurrentThreadIsMainThread())
+                found = DequeueMainThreadGroup(foundLast);
+        }
+        else
+        {
+            // acquire: the chain of a scheduled group.
+            const uint64_t word = waitGroup->jobs.load(std::memory_order_acquire);
+            if (LockFree::VersionOf(word) == waitFence - 2 && LockFree::IndexOf(word) != 0)
+                found = ClaimGroup(waitGroup, LockFree::IndexOf(word), waitFence - 2);
+            if (found == 0 && mainThreadHelp && owned == 0 && CurrentThreadIsMainThread())
+                found = DequeueMainThreadGroup(foundLast);
+            if (found == 0)
+                found = TakeJobOfGroup(waitGroup, waitFence);
+        }
+        if (found == 0)
+        {
             // The remaining jobs run elsewhere.
             spin.Once();
+            continue;
         }
+        if (foundLast == 0)
+            foundLast = found;
+        records.jobs[foundLast].next.store(owned, std::memory_order_relaxed);
+        owned = found;
+        spin.Reset();
     }
-}
-
-void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
-{
-    if (group == nullptr)
-        return;
-    HelpUntilDone(group, fenceVersion, mainThreadHelp);
-    // Without workers nobody else drains the group queue: one link per wait
-    // keeps queued groups reachable for later waits and recycles done ones.
-    if (m_WorkerCount == 0)
-        ExpandOneQueuedGroup();
-}
-
-void JobQueue::WaitForDependency(JobGroup* group)
-{
-    HelpUntilDone(group->dependency, group->dependencyVersion, false);
 }
 
 void JobQueue::ExpandOneQueuedGroup()
@@ -494,9 +629,13 @@ void JobQueue::ExpandOneQueuedGroup()
     const uint32_t link = m_GroupQueue->Dequeue();
     if (link == 0)
         return;
+    // relaxed: the dequeue (acquire) brought the payload; this thread owns
+    // the link now.
     JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
     group->link.store(link, std::memory_order_relaxed);
+    // acquire: the chain built by the scheduling thread.
     uint64_t word = group->jobs.load(std::memory_order_acquire);
+    // acq_rel as in ClaimGroup.
     if (LockFree::IndexOf(word) != 0 &&
         group->jobs.compare_exchange_strong(word, LockFree::Pack(0, LockFree::VersionOf(word) + 1),
                                             std::memory_order_acq_rel, std::memory_order_acquire))
@@ -504,88 +643,432 @@ void JobQueue::ExpandOneQueuedGroup()
     DropQueueReference(group);
 }
 
+void JobQueue::WaitForGroup(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp)
+{
+    if (group == nullptr)
+        return;
+    RunJobs(0, 0, group, fenceVersion, mainThreadHelp);
+    // Without workers nobody else drains the group queue: one link per wait
+    // keeps queued groups reachable for later waits and recycles done ones.
+    if (m_WorkerCount == 0)
+        ExpandOneQueuedGroup();
+}
+
 bool JobQueue::ProcessJobStack()
 {
-    const uint32_t job = m_JobStack->Pop();
-    if (job == 0)
-        return false;
-    ExecuteJob(job, VersionOfGroup(Records().jobs[job].group) + 1, 1);
-    return true;
+    return RunFromJobStack(nullptr);
 }
 
 bool JobQueue::ProcessGroupQueue()
 {
+    return RunFromGroupQueue(nullptr);
+}
+
+bool JobQueue::HasWork() const
+{
+    return !m_JobStack->IsEmpty() || !m_GroupQueue->IsEmpty();
+}
+
+// A hint, from records other threads may be changing: how many jobs, up to
+// limit, the job stack and the group queue hold between them. Links of
+// groups claimed already are no work.
+int JobQueue::CountJobsUpTo(int limit) const
+{
+    JobRecordStore& records = Records();
+    int found = 0;
+    // relaxed throughout: a stale answer costs one wake-up too many or too
+    // few, which the next worker to look corrects.
+    for (uint32_t job = m_JobStack->PeekHead(); job != 0 && found < limit;
+         job = records.jobs[job].next.load(std::memory_order_relaxed))
+        ++found;
+    uint32_t link = m_GroupQueue->PeekDummy();
+    for (int steps = 0; found < limit && steps < 4; ++steps)
+    {
+        link = records.links[link].next.load(std::memory_order_relaxed);
+        if (link == 0)
+            break;
+        const JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
+        if (group != nullptr && LockFree::IndexOf(group->jobs.load(std::memory_order_relaxed)) != 0)
+            found += int(group->count.load(std::memory_order_relaxed) & kPendingMask);
+    }
+    return std::min(found, limit);
+}
+
+// A worker that has a job to run is no longer idle and no longer spins.
+// Null off the workers.
+void JobQueue::TookJob(WorkerState* worker)
+{
+    if (worker == nullptr)
+        return;
+    worker->idle = false;
+    if (worker->spinning)
+    {
+        m_Spinning.store(0);
+        worker->spinning = false;
+    }
+}
+
+bool JobQueue::RunFromJobStack(WorkerState* worker)
+{
+    const uint32_t job = m_JobStack->Pop();
+    if (job == 0)
+        return false;
+    TookJob(worker);
+    Records().jobs[job].decrement = 1;
+    RunJobs(job, job, nullptr, 0, false);
+    return true;
+}
+
+bool JobQueue::RunFromGroupQueue(WorkerState* worker)
+{
+    // Idle workers poll here: an empty queue costs them no write to the
+    // shared in-flight count.
+    if (m_GroupQueue->IsEmpty())
+        return false;
+    // acq_rel: idle workers that read 0 see that no dequeue is under way.
     m_InFlight.fetch_add(1, std::memory_order_acq_rel);
     const uint32_t link = m_GroupQueue->Dequeue();
+    uint32_t job = 0;
     if (link != 0)
     {
+        // relaxed: the dequeue (acquire) brought the payload.
         JobGroup* group = Records().links[link].payload.load(std::memory_order_relaxed);
         group->link.store(link, std::memory_order_relaxed);
+        // acquire: the chain built by the scheduling thread.
         const uint64_t word = group->jobs.load(std::memory_order_acquire);
         if (LockFree::IndexOf(word) != 0)
-            ClaimAndExecuteGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word), kQueueReference + 1);
+            job = ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word));
+        if (job != 0)
+            Records().jobs[job].decrement = kQueueReference + 1;
         else
             DropQueueReference(group);
     }
+    // The group's other jobs are on the stack now: idle workers may go back
+    // to sleep while this one runs the first. acq_rel: as above.
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
+    if (job != 0)
+    {
+        TookJob(worker);
+        RunJobs(job, job, nullptr, 0, false);
+    }
     return link != 0;
 }
 
 bool JobQueue::ProcessMainThreadQueue()
 {
-    const uint32_t link = m_MainThreadQueue->Dequeue();
-    if (link == 0)
+    uint32_t last = 0;
+    const uint32_t first = DequeueMainThreadGroup(last);
+    if (first == 0)
         return false;
-    JobRecordStore& records = Records();
-    JobGroup* group = records.links[link].payload.load(std::memory_order_relaxed);
-    group->link.store(link, std::memory_order_relaxed);
-    const uint64_t word = group->jobs.load(std::memory_order_acquire);
-    const uint32_t version = LockFree::VersionOf(word);
-    group->jobs.store(LockFree::Pack(0, version + 1), std::memory_order_release);
-    // Every job of the group, in order: a group of several main-thread jobs
-    // would otherwise never complete.
-    uint32_t decrement = kQueueReference + 1;
-    for (uint32_t job = LockFree::IndexOf(word); job != 0;)
-    {
-        const uint32_t next = records.jobs[job].next.load(std::memory_order_relaxed);
-        ExecuteJob(job, version + 2, decrement);
-        decrement = 1;
-        job = next;
-    }
+    RunJobs(first, last, nullptr, 0, false);
     return true;
 }
 
+// Each worker: run work while there is some; when there is none, at most one
+// worker at a time (the spinner) keeps polling a little while, so that work
+// scheduled in quick succession costs the scheduling thread no wake-up; the
+// others sleep on the semaphore.
 void* JobQueue::WorkerLoop(void* data)
 {
     JobQueue* queue = static_cast<JobQueue*>(data);
     SpinWait spin;
+    WorkerState worker;
+    int polls = 0;
+    // acquire: Shutdown's state change comes with its signals.
     while (queue->m_QuitState.load(std::memory_order_acquire) != 1)
     {
-        if (queue->ProcessJobStack() || queue->ProcessGroupQueue())
+        // A worker that was idle (spinning, or just woken) and sees more
+        // work than the job it is about to take wakes the next one, before
+        // it takes its own: wake-ups spread from worker to worker, one each,
+        // instead of the scheduling thread paying for them.
+        if (worker.idle)
+        {
+            const int jobs = queue->CountJobsUpTo(2);
+            if (jobs > 0)
+                queue->TookJob(&worker);
+            if (jobs > 1)
+                queue->WakeWorkers(1);
+        }
+        if (queue->RunFromJobStack(&worker) || queue->RunFromGroupQueue(&worker))
         {
             spin.Reset();
             continue;
         }
+        worker.idle = true;
         int idle = 0;
-        if (queue->m_InFlight.compare_exchange_strong(idle, 0))
-        {
-            if (queue->m_QuitState.load(std::memory_order_acquire) == 2)
-                break;
-            queue->m_WorkerSemaphore->Wait();
-            spin.Reset();
-        }
-        else
+        if (!queue->m_InFlight.compare_exchange_strong(idle, 0))
         {
             // Another thread is between dequeuing a group and pushing its
             // jobs: there may be work in a moment.
             spin.Once();
+            continue;
+        }
+        if (queue->m_QuitState.load(std::memory_order_acquire) == 2)
+            break;
+        if (!worker.spinning)
+        {
+            int none = 0;
+            worker.spinning = queue->m_Spinning.compare_exchange_strong(none, 1);
+            polls = 0;
+        }
+        if (worker.spinning && polls++ < kSpinPolls)
+        {
+            // Polling more often would only take the cache lines away from
+            // the thread that is scheduling.
+            for (int pause = 0; pause < kPausesPerPoll; ++pause)
+                YieldProcessor();
+            continue;
+        }
+        if (worker.spinning)
+        {
+            queue->m_Spinning.store(0);
+            worker.spinning = false;
+        }
+        // Pairs with the fence in WakeWorkers: work scheduled before this
+        // point is seen here, work scheduled after it finds no spinner and
+        // signals.
+        std::atomic_thread_fence(std::memory_order_seq_cst);
+        if (!queue->HasWork())
+            queue->m_WorkerSemaphore->Wait();
+        spin.Reset();
+    }
+    if (worker.spinning)
+        queue->m_Spinning.store(0);
+    return nullptr;
+}
+
+namespace
+{
+void ReportFault(int& faults, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void ReportFault(int& faults, const char* format, ...)
+{
+    ++faults;
+    std::fputs("JobQueue invariant broken: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    std::vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    std::fputc('\n', stderr);
+}
+
+// Where a walk found a record.
+enum RecordPlace : uint8_t
+{
+    kPlaceUnseen,
+    kPlaceFreeList,
+    kPlaceJobStack,
+    kPlaceChain,
+    kPlaceQueue,
+    kPlaceGroup,
+};
+
+const char* PlaceName(uint8_t place)
+{
+    static const char* const names[] = {"nowhere", "a free list", "the job stack", "a group's chain", "a queue",
+                                        "a group"};
+    return names[place];
+}
+
+struct GroupSeen
+{
+    bool free = false;
+    int queued = 0;
+    uint32_t stacked = 0;
+};
+}
+
+int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
+{
+    int faults = 0;
+    if (m_JobStack == nullptr)
+    {
+        ReportFault(faults, "the queue has been shut down");
+        return faults;
+    }
+    // A sleeping worker touches no record; the acquire pairs with the
+    // workers' last compare-and-swap in WorkerSemaphore::Wait.
+    if (m_WorkerCount > 0)
+    {
+        while (m_WorkerSemaphore->count.load(std::memory_order_acquire) != -m_WorkerCount)
+            sched_yield();
+    }
+    // acquire (here and below): the walk reads what other threads wrote
+    // before they went idle.
+    if (m_InFlight.load(std::memory_order_acquire) != 0)
+        ReportFault(faults, "%d threads counted inside a group-queue dequeue", m_InFlight.load());
+
+    JobRecordStore& records = Records();
+    const uint32_t jobCount = records.jobs.AllocatedCount();
+    const uint32_t linkCount = records.links.AllocatedCount();
+    const uint32_t groupCount = records.groups.AllocatedCount();
+    std::vector<uint8_t> jobPlace(size_t(jobCount) + 1, kPlaceUnseen);
+    std::vector<uint8_t> linkPlace(size_t(linkCount) + 1, kPlaceUnseen);
+    std::vector<GroupSeen> seen(size_t(groupCount) + 1);
+
+    // false when the record cannot be followed any further.
+    auto mark = [&](std::vector<uint8_t>& places, uint32_t index, uint8_t place, const char* what) {
+        if (index == 0 || index >= places.size())
+        {
+            ReportFault(faults, "%s record %u in %s was never allocated", what, index, PlaceName(place));
+            return false;
+        }
+        if (places[index] != kPlaceUnseen)
+        {
+            ReportFault(faults, "%s record %u is in %s and in %s", what, index, PlaceName(places[index]),
+                        PlaceName(place));
+            return false;
+        }
+        places[index] = place;
+        return true;
+    };
+    auto indexOf = [&](const JobGroup* group, const char* where, uint32_t record) -> uint32_t {
+        const uint32_t index = records.groups.IndexOf(group);
+        if (index == 0)
+            ReportFault(faults, "%s %u names no group record", where, record);
+        return index;
+    };
+
+    for (uint32_t job = records.jobFreeList.PeekHead(); job != 0;
+         job = records.jobs[job].next.load(std::memory_order_acquire))
+    {
+        if (!mark(jobPlace, job, kPlaceFreeList, "job"))
+            break;
+    }
+    for (uint32_t job = m_JobStack->PeekHead(); job != 0; job = records.jobs[job].next.load(std::memory_order_acquire))
+    {
+        if (!mark(jobPlace, job, kPlaceJobStack, "job"))
+            break;
+        if (const uint32_t group = indexOf(records.jobs[job].group, "job on the stack", job))
+            ++seen[group].stacked;
+    }
+    for (uint32_t link = records.groupFreeList.PeekHead(); link != 0;
+         link = records.links[link].next.load(std::memory_order_acquire))
+    {
+        if (!mark(linkPlace, link, kPlaceFreeList, "link"))
+            break;
+        const JobGroup* group = records.links[link].payload.load(std::memory_order_acquire);
+        const uint32_t index = indexOf(group, "free link", link);
+        if (index == 0)
+            continue;
+        if (seen[index].free)
+            ReportFault(faults, "group %u is on the free list twice", index);
+        seen[index].free = true;
+        if (group->link.load(std::memory_order_acquire) != link)
+            ReportFault(faults, "free group %u does not own its link %u", index, link);
+    }
+    for (const LockFreeQueue<JobGroupLink>* queue : {m_GroupQueue, m_MainThreadQueue})
+    {
+        uint32_t link = queue->PeekDummy();
+        if (!mark(linkPlace, link, kPlaceQueue, "queue dummy link"))
+            continue;
+        while ((link = records.links[link].next.load(std::memory_order_acquire)) != 0)
+        {
+            if (!mark(linkPlace, link, kPlaceQueue, "queued link"))
+                break;
+            const JobGroup* group = records.links[link].payload.load(std::memory_order_acquire);
+            if (const uint32_t index = indexOf(group, "queued link", link))
+            {
+                ++seen[index].queued;
+                if (group->link.load(std::memory_order_acquire) != link)
+                    ReportFault(faults, "queued group %u is not the owner of its link %u", index, link);
+            }
         }
     }
-    return nullptr;
+
+    for (uint32_t index = 1; index <= groupCount; ++index)
+    {
+        const JobGroup& group = records.groups[index];
+        const uint64_t word = group.jobs.load(std::memory_order_acquire);
+        const uint32_t first = LockFree::IndexOf(word);
+        const uint32_t version = LockFree::VersionOf(word);
+        const uint32_t count = group.count.load(std::memory_order_acquire);
+        const uint32_t pending = count & kPendingMask;
+        const bool queueReference = (count & kQueueReference) != 0;
+        const GroupSeen& where = seen[index];
+        if (where.free)
+        {
+            if ((version & 1) != 0 || first != 0 || count != 0 || where.queued != 0 || where.stacked != 0)
+                ReportFault(faults, "free group %u: version %u, first job %u, count %#x, %d queued, %u stacked",
+                            index, version, first, count, where.queued, where.stacked);
+            continue;
+        }
+        // A live group not in a queue holds its link itself.
+        if (where.queued == 0)
+            mark(linkPlace, group.link.load(std::memory_order_acquire), kPlaceGroup, "group link");
+        if (&group == m_RootFence.m_Group)
+        {
+            if (version != m_RootFence.m_Version - 2 || first != 0 || count != 0 || where.queued != 0 ||
+                where.stacked != 0)
+                ReportFault(faults, "the root group has version %u, first job %u, count %#x", version, first, count);
+            continue;
+        }
+        if (where.queued > 1 || queueReference != (where.queued == 1))
+            ReportFault(faults, "group %u: queue reference %d, in %d queues", index, int(queueReference),
+                        where.queued);
+        if (first != 0)
+        {
+            // Scheduled: the chain is still the group's, in a queue.
+            uint32_t length = 0;
+            uint32_t last = 0;
+            for (uint32_t job = first; job != 0; job = records.jobs[job].next.load(std::memory_order_acquire))
+            {
+                if (!mark(jobPlace, job, kPlaceChain, "job"))
+                    break;
+                if (records.jobs[job].group != &group)
+                    ReportFault(faults, "job %u in the chain of group %u belongs to another group", job, index);
+                ++length;
+                last = job;
+            }
+            if ((version & 1) != 0 || length != pending || last != group.last || where.stacked != 0 ||
+                where.queued != 1)
+                ReportFault(faults,
+                            "scheduled group %u: version %u, %u jobs in the chain for count %u, last %u for %u, "
+                            "%u stacked, %d queued",
+                            index, version, length, pending, last, group.last, where.stacked, where.queued);
+        }
+        else if ((version & 1) != 0)
+        {
+            // Running, with nobody running a job now: every unfinished job
+            // waits on the stack.
+            if (pending == 0 || where.stacked != pending)
+                ReportFault(faults, "running group %u has %u unfinished jobs and %u on the job stack", index,
+                            pending, where.stacked);
+        }
+        else if (pending != 0 || where.stacked != 0 || !queueReference)
+        {
+            // Done: only a queue's reference may keep it from the free list.
+            ReportFault(faults, "done group %u: count %#x, %u stacked, %d queued", index, count, where.stacked,
+                        where.queued);
+        }
+    }
+    for (uint32_t job = 1; job <= jobCount; ++job)
+        if (jobPlace[job] == kPlaceUnseen)
+            ReportFault(faults, "job record %u is lost", job);
+    for (uint32_t link = 1; link <= linkCount; ++link)
+        if (linkPlace[link] == kPlaceUnseen)
+            ReportFault(faults, "link record %u is lost", link);
+
+    for (int i = 0; i < fenceCount; ++i)
+    {
+        const JobFence& fence = fences[i];
+        if (fence.IsEmpty() || fence.m_HoldsList != 0)
+            continue;
+        const uint32_t index = indexOf(fence.m_Group, "fence", uint32_t(i));
+        if (index == 0)
+            continue;
+        if ((fence.m_Version & 1) != 0)
+            ReportFault(faults, "fence %d has the odd version %u", i, fence.m_Version);
+        if (IsPendingVersion(VersionOfGroup(fence.m_Group), fence.m_Version) && seen[index].free)
+            ReportFault(faults, "fence %d is pending on free group %u", i, index);
+    }
+    return faults;
 }
 
 void CreateJobQueue()
 {
+    // acquire/release on the singleton (here and below): whoever sees the
+    // pointer sees the queue built.
     if (s_JobQueue.load(std::memory_order_acquire) != nullptr)
         return;
     s_Records = ORVEX_NEW(kMemThread, JobRecordStore);
@@ -627,6 +1110,7 @@ void ScheduleBatch(JobFence& fence, const JobBatchEntry* jobs, int count, const 
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
     JobRecordStore& records = Records();
     int i = 0;
+    // relaxed: the group is this thread's until ScheduleGroup publishes it.
     for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
     {
         records.jobs[job].function = jobs[i].function;
@@ -647,6 +1131,7 @@ void ScheduleForEach(JobFence& fence, JobFunc function, void* data, int count, c
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
     JobRecordStore& records = Records();
     unsigned index = 0;
+    // relaxed: the group is this thread's until ScheduleGroup publishes it.
     for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
     {
         records.jobs[job].function = function;
@@ -781,6 +1266,7 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* da
     job.function = function;
     job.data = data;
     // The queue reference is taken now: the link joins the batch's chain.
+    // relaxed: the chain is this thread's until KickJobs enqueues it.
     group->count.store(1 | kQueueReference, std::memory_order_relaxed);
     if (m_Last != nullptr)
         records.links[m_Last->link.load(std::memory_order_relaxed)].next.store(group->link.load(std::memory_order_relaxed),

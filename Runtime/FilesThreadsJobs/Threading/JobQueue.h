@@ -170,21 +170,47 @@ public:
     bool ProcessMainThreadQueue();
     const JobFence& GetRootFence() const { return m_RootFence; }
 
+    // For tests: waits until every worker sleeps, then walks every job
+    // record, group and link and the given fences and prints each broken
+    // invariant to stderr; returns how many it found. Only while no other
+    // thread schedules, waits or runs jobs and no JobBatchDispatcher holds
+    // jobs it has not handed over.
+    int CheckInvariants(const JobFence* fences = nullptr, int fenceCount = 0) const;
+
 private:
     static void* WorkerLoop(void* queue);
-    int ExecuteJob(uint32_t job, uint32_t completionVersion, uint32_t decrement);
-    int ClaimAndExecuteGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t decrement);
+    void RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp);
+    void FinishJob(uint32_t job);
+    uint32_t ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version);
     void DropQueueReference(JobGroup* group);
     uint32_t TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion);
-    void HelpUntilDone(JobGroup* group, uint32_t fenceVersion, bool mainThreadHelp);
-    void WaitForDependency(JobGroup* group);
+    uint32_t DequeueMainThreadGroup(uint32_t& last);
     void ExpandOneQueuedGroup();
     void WakeWorkers(uint32_t count);
+    // A worker thread's own view of its idling.
+    struct WorkerState
+    {
+        bool spinning = false;
+        // Idle since its last job: finding work again may wake another.
+        bool idle = true;
+    };
+    void TookJob(WorkerState* worker);
+    bool HasWork() const;
+    int CountJobsUpTo(int limit) const;
+    bool RunFromJobStack(WorkerState* worker);
+    bool RunFromGroupQueue(WorkerState* worker);
+
+    // Polls of the spinning worker before it sleeps, and processor pauses
+    // between polls: some tens of microseconds in all.
+    static constexpr int kSpinPolls = 64;
+    static constexpr int kPausesPerPoll = 32;
 
     int m_WorkerCount;
     uint8_t m_Options;
     std::atomic<int> m_QuitState;
     std::atomic<int> m_InFlight;
+    // 1 while an idle worker polls for work before sleeping.
+    std::atomic<int> m_Spinning;
     WorkerSemaphore* m_WorkerSemaphore;
     LockFreeStack<JobRecord>* m_JobStack;
     LockFreeQueue<JobGroupLink>* m_GroupQueue;

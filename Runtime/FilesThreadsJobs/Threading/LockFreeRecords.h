@@ -37,11 +37,13 @@ class RecordPool
 public:
     explicit RecordPool(MemoryLabel label) : m_Label(label), m_Next(1)
     {
+        // relaxed: the pool is published with the object that owns it.
         for (std::atomic<T*>& chunk : m_Chunks)
             chunk.store(nullptr, std::memory_order_relaxed);
     }
     ~RecordPool()
     {
+        // relaxed: destruction comes after every user has finished.
         for (int chunk = 0; chunk < kChunkCount; ++chunk)
         {
             if (T* records = m_Chunks[chunk].load(std::memory_order_relaxed))
@@ -59,6 +61,7 @@ public:
     {
         const uint64_t position = uint64_t(index) + kFirstChunkLength;
         const int chunk = int(std::bit_width(position)) - 1 - kFirstChunkShift;
+        // acquire: pairs with the release of a new chunk (constructed records).
         return m_Chunks[chunk].load(std::memory_order_acquire)[position - ChunkLength(chunk)];
     }
 
@@ -66,6 +69,7 @@ public:
     // program after the memory manager's report: scheduling has no failure.
     uint32_t Allocate()
     {
+        // relaxed: only uniqueness matters; the chunk is published below.
         const uint32_t index = m_Next.fetch_add(1, std::memory_order_relaxed);
         if (index == 0)
             AbortOnContainerOutOfMemory();
@@ -80,6 +84,7 @@ public:
             for (uint64_t i = 0; i < length; ++i)
                 new (&records[i]) T();
             T* expected = nullptr;
+            // acq_rel: publishes the constructed records; a loser sees the winner's.
             if (!m_Chunks[chunk].compare_exchange_strong(expected, records, std::memory_order_acq_rel))
             {
                 for (uint64_t i = 0; i < length; ++i)
@@ -90,7 +95,27 @@ public:
         return index;
     }
 
+    // The index of a record of this pool; 0 for any other address.
+    uint32_t IndexOf(const void* address) const
+    {
+        const uintptr_t value = reinterpret_cast<uintptr_t>(address);
+        for (int chunk = 0; chunk < kChunkCount; ++chunk)
+        {
+            const T* records = m_Chunks[chunk].load(std::memory_order_acquire);
+            if (records == nullptr)
+                break;
+            const uintptr_t begin = reinterpret_cast<uintptr_t>(records);
+            const uint64_t length = ChunkLength(chunk);
+            if (value < begin || value >= begin + length * sizeof(T) || (value - begin) % sizeof(T) != 0)
+                continue;
+            const uint64_t index = ChunkLength(chunk) + (value - begin) / sizeof(T) - kFirstChunkLength;
+            return index <= AllocatedCount() ? uint32_t(index) : 0;
+        }
+        return 0;
+    }
+
     // How many records were ever handed out.
+    // relaxed: a count for walks and statistics, not a publication.
     uint32_t AllocatedCount() const { return m_Next.load(std::memory_order_relaxed) - 1; }
 
 private:
@@ -118,6 +143,8 @@ public:
     // first .. last already linked through `next`.
     void PushChain(uint32_t first, uint32_t last)
     {
+        // relaxed: the compare-and-swap below checks the head; acq_rel there
+        // publishes the pushed records and orders after earlier pops.
         uint64_t head = m_Head.load(std::memory_order_relaxed);
         do
         {
@@ -129,11 +156,13 @@ public:
     // 0 when empty.
     uint32_t Pop()
     {
+        // acquire (here and at the swaps): the popped record's contents.
         uint64_t head = m_Head.load(std::memory_order_acquire);
         while (LockFree::IndexOf(head) != 0)
         {
             // The record may be popped and reused meanwhile; the version
-            // then fails the swap and the stale link is never used.
+            // then fails the swap and the stale link is never used
+            // (relaxed for that reason).
             const uint32_t next = m_Pool[LockFree::IndexOf(head)].next.load(std::memory_order_relaxed);
             if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
                                              std::memory_order_acq_rel, std::memory_order_acquire))
@@ -155,6 +184,9 @@ public:
 
     bool IsEmpty() const { return LockFree::IndexOf(m_Head.load(std::memory_order_acquire)) == 0; }
 
+    // The head record, for walks over a stack nobody changes meanwhile.
+    uint32_t PeekHead() const { return LockFree::IndexOf(m_Head.load(std::memory_order_acquire)); }
+
 private:
     RecordPool<T>& m_Pool;
     alignas(64) std::atomic<uint64_t> m_Head;
@@ -170,6 +202,7 @@ public:
     explicit LockFreeQueue(RecordPool<T>& pool) : m_Pool(pool)
     {
         const uint32_t dummy = pool.Allocate();
+        // relaxed: the queue is published with the object that owns it.
         pool[dummy].next.store(0, std::memory_order_relaxed);
         m_Head.store(LockFree::Pack(dummy, 0), std::memory_order_relaxed);
         m_Tail.store(dummy, std::memory_order_relaxed);
@@ -180,14 +213,18 @@ public:
     // first .. last already linked through `next`.
     void EnqueueChain(uint32_t first, uint32_t last)
     {
+        // relaxed: published by the release below. acq_rel on the tail:
+        // enqueuers after this one link onto a record they see complete.
         m_Pool[last].next.store(0, std::memory_order_relaxed);
         const uint32_t previous = m_Tail.exchange(last, std::memory_order_acq_rel);
+        // release: a dequeue that reaches first sees its payload.
         m_Pool[previous].next.store(first, std::memory_order_release);
     }
 
     // 0 when empty (or while an enqueue has not linked its records yet).
     uint32_t Dequeue()
     {
+        // acquire (head and next): pair with the enqueue's release.
         uint64_t head = m_Head.load(std::memory_order_acquire);
         for (;;)
         {
@@ -195,15 +232,28 @@ public:
             const uint32_t next = m_Pool[dummy].next.load(std::memory_order_acquire);
             if (next == 0)
                 return 0;
+            // relaxed: ordered by the acquire of next above.
             const auto payload = m_Pool[next].payload.load(std::memory_order_relaxed);
             if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
                                              std::memory_order_acq_rel, std::memory_order_acquire))
             {
+                // relaxed: the record is this thread's now.
                 m_Pool[dummy].payload.store(payload, std::memory_order_relaxed);
                 return dummy;
             }
         }
     }
+
+    // No element linked yet; a hint while other threads enqueue.
+    bool IsEmpty() const
+    {
+        // acquire: pairs with the enqueue's release of next.
+        return m_Pool[LockFree::IndexOf(m_Head.load(std::memory_order_acquire))].next.load(std::memory_order_acquire) == 0;
+    }
+
+    // The dummy record (the elements follow through `next`), for walks over
+    // a queue nobody changes meanwhile.
+    uint32_t PeekDummy() const { return LockFree::IndexOf(m_Head.load(std::memory_order_acquire)); }
 
 private:
     RecordPool<T>& m_Pool;

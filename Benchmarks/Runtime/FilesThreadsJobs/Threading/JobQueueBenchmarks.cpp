@@ -3,14 +3,16 @@
 // for, a single-threaded loop. Each run times the job queue and the
 // references back to back and reports the ratios (below 1 means the job
 // queue is faster).
-//   Scheduling: batches of 1, 16 and 256 empty jobs, scheduled and waited
-//   for; the cost per job.
+//   Scheduling: 10k, 100k and 1M tiny jobs, scheduled as single jobs or in
+//   groups of 16 or 256 and waited for group by group; the cost per job
+//   beside the pool's and beside calling the jobs directly.
 //   ParallelFor: 10 million floats split into the same ranges for the job
 //   queue and the pool.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -21,7 +23,6 @@
 
 namespace
 {
-constexpr int kJobsPerRun = 4096;
 constexpr int kParallelItems = 10000000;
 constexpr int kMinimumItemsPerJob = 4096;
 
@@ -121,31 +122,44 @@ double Seconds(Body body)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void EmptyJob(void*, unsigned)
+std::atomic<unsigned> g_Sink{0};
+
+void CountingJob(void*, unsigned index)
 {
+    g_Sink.fetch_add(index, std::memory_order_relaxed);
 }
 
+// Arguments: jobs per group (1: single jobs), total jobs per iteration.
 void Scheduling(benchmark::State& state)
 {
     const int batch = int(state.range(0));
-    const int rounds = kJobsPerRun / batch;
+    const int rounds = int(state.range(1)) / batch;
     Pool();
     double engine = 0;
     double pool = 0;
+    double direct = 0;
     for (auto _ : state)
     {
         const double seconds = Seconds([&] {
             for (int r = 0; r < rounds; ++r)
             {
                 JobFence fence;
-                ScheduleJobForEach(fence, &EmptyJob, nullptr, batch, nullptr);
+                if (batch == 1)
+                    ScheduleJob(fence, &CountingJob, nullptr);
+                else
+                    ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
                 SyncFence(fence);
             }
         });
         engine += seconds;
         pool += Seconds([&] {
             for (int r = 0; r < rounds; ++r)
-                Pool().Run(&EmptyJob, nullptr, batch);
+                Pool().Run(&CountingJob, nullptr, batch);
+        });
+        direct += Seconds([&] {
+            for (int r = 0; r < rounds; ++r)
+                for (int i = 0; i < batch; ++i)
+                    CountingJob(nullptr, unsigned(i));
         });
         state.SetIterationTime(seconds);
     }
@@ -153,6 +167,7 @@ void Scheduling(benchmark::State& state)
     state.SetItemsProcessed(int64_t(jobs));
     state.counters["ns_per_job"] = engine / jobs * 1e9;
     state.counters["pool_ns_per_job"] = pool / jobs * 1e9;
+    state.counters["direct_ns_per_job"] = direct / jobs * 1e9;
     state.counters["vs_pool"] = engine / pool;
     state.counters["workers"] = EngineWorkers();
 }
@@ -213,5 +228,10 @@ void ParallelFor(benchmark::State& state)
 }
 }
 
-BENCHMARK(Scheduling)->Arg(1)->Arg(16)->Arg(256)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(0.3);
+BENCHMARK(Scheduling)
+    ->ArgsProduct({{1, 16, 256}, {10000, 100000, 1000000}})
+    ->ArgNames({"batch", "jobs"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2);
 BENCHMARK(ParallelFor)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.5);

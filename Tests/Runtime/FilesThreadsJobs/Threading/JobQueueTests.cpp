@@ -755,6 +755,7 @@ void RunStress(int producers, long jobs)
     // Nothing lost, nothing run twice.
     EXPECT_EQ(g_Totals.jobs.load(), scheduled);
     EXPECT_GE(scheduled, jobs - producers);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(), 0);
 }
 }
 
@@ -923,4 +924,209 @@ TEST(LockFreeRecords, QueueDeliversEveryPayloadOnceAndInOrderPerProducer)
     }
     for (size_t i = 0; i < seen.size(); ++i)
         ASSERT_EQ(seen[i], 1) << i;
+}
+
+namespace
+{
+// A chain of single jobs, each depending on the one before. Every job checks
+// that exactly its predecessors have run, so a job run twice, early or not at
+// all shows as a fault or a short count.
+struct Chain
+{
+    struct Link
+    {
+        Chain* chain;
+        int index;
+    };
+
+    explicit Chain(int length) : links(size_t(length)), fences(size_t(length))
+    {
+        for (int i = 0; i < length; ++i)
+            links[size_t(i)] = Link{this, i};
+    }
+
+    static void Run(void* data, unsigned)
+    {
+        const Link* link = static_cast<const Link*>(data);
+        if (link->chain->progress.load(std::memory_order_relaxed) != link->index)
+            link->chain->faults.fetch_add(1, std::memory_order_relaxed);
+        link->chain->progress.store(link->index + 1, std::memory_order_relaxed);
+    }
+
+    void Schedule()
+    {
+        for (size_t i = 0; i < links.size(); ++i)
+            ScheduleJobDepends(fences[i], &Run, &links[i], i > 0 ? fences[i - 1] : JobFence());
+        // Syncing empties the fences; the walk over the records checks these.
+        scheduled = fences;
+    }
+
+    // The last fence first: its wait has to get through the whole chain.
+    void Sync()
+    {
+        SyncFence(fences.back());
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+    }
+
+    void ScheduleAndSync()
+    {
+        Schedule();
+        Sync();
+    }
+
+    int Length() const { return int(links.size()); }
+
+    std::vector<Link> links;
+    std::vector<JobFence> fences;
+    std::vector<JobFence> scheduled;
+    std::atomic<int> progress{0};
+    std::atomic<int> faults{0};
+};
+
+void* ScheduleAndSyncChain(void* data)
+{
+    static_cast<Chain*>(data)->ScheduleAndSync();
+    return nullptr;
+}
+
+// Holds a worker until released, so that waiters find the chains unclaimed.
+struct Blocker
+{
+    static void Run(void* data, unsigned)
+    {
+        Blocker* blocker = static_cast<Blocker*>(data);
+        blocker->started.fetch_add(1);
+        while (!blocker->release.load())
+            sched_yield();
+    }
+    std::atomic<int> started{0};
+    std::atomic<bool> release{false};
+};
+}
+
+TEST_F(JobQueueTest, LongChainsWaitedOnWhileTheWorkersAreBusyRunInOrder)
+{
+    constexpr int kWorkers = 3;
+    StartQueue(kWorkers);
+    Blocker blocker;
+    JobFence blockerFences[kWorkers];
+    for (JobFence& fence : blockerFences)
+        ScheduleJob(fence, &Blocker::Run, &blocker);
+    while (blocker.started.load() != kWorkers)
+        sched_yield();
+
+    constexpr int kProducers = 4;
+    std::vector<Chain*> chains;
+    Thread threads[kProducers];
+    for (int i = 0; i < kProducers; ++i)
+    {
+        chains.push_back(new Chain(50000));
+        threads[i].Run(&ScheduleAndSyncChain, chains.back());
+    }
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    blocker.release = true;
+    for (JobFence& fence : blockerFences)
+        SyncFence(fence);
+    std::vector<JobFence> scheduled;
+    for (Chain* chain : chains)
+    {
+        EXPECT_EQ(chain->progress.load(), chain->Length());
+        EXPECT_EQ(chain->faults.load(), 0);
+        scheduled.insert(scheduled.end(), chain->scheduled.begin(), chain->scheduled.end());
+        delete chain;
+    }
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(scheduled.data(), int(scheduled.size())), 0);
+}
+
+TEST_F(JobQueueTest, AVeryLongChainWithoutWorkersRunsInOneWait)
+{
+    StartQueue(0);
+    Chain chain(200000);
+    chain.ScheduleAndSync();
+    EXPECT_EQ(chain.progress.load(), chain.Length());
+    EXPECT_EQ(chain.faults.load(), 0);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(chain.scheduled.data(), chain.Length()), 0);
+}
+
+TEST_F(JobQueueTest, AChainIsWaitedOnFromASmallStack)
+{
+    for (int workers : {0, 2})
+    {
+        StartQueue(workers);
+        Chain chain(1000);
+        Thread thread;
+        thread.Run(&ScheduleAndSyncChain, &chain, 128 * 1024);
+        thread.WaitForExit();
+        EXPECT_EQ(chain.progress.load(), chain.Length()) << workers;
+        EXPECT_EQ(chain.faults.load(), 0) << workers;
+        EXPECT_EQ(GetJobQueue()->CheckInvariants(chain.scheduled.data(), chain.Length()), 0) << workers;
+        DestroyJobQueue();
+    }
+}
+
+TEST_F(JobQueueTest, TheInvariantWalkAcceptsWorkInEveryStateAndFindsWhatIsBroken)
+{
+    StartQueue(0);
+    JobQueue* queue = GetJobQueue();
+    Journal journal;
+    Step steps[2] = {{&journal, 1}, {&journal, 2}};
+    ForEachProbe expanded(5);
+    ForEachProbe scheduled(2);
+    ForEachProbe immediate(3);
+    // Queue: [expanded, waited]. The wait runs its own group, then expands
+    // the queue's head: expanded is running with its jobs on the stack and
+    // waited done with its link still queued.
+    JobFence fences[5];
+    ScheduleJobForEach(fences[0], &CountRun, &expanded, 5, nullptr);
+    JobFence waited;
+    ScheduleJob(waited, &RecordStep, &steps[0]);
+    fences[1] = waited;
+    SyncFence(waited);
+    ScheduleJobForEach(fences[2], &CountRun, &scheduled, 2, nullptr);
+    ScheduleJobForEach(fences[3], &CountRun, &immediate, 3, nullptr, kJobKindImmediate);
+    ScheduleJob(fences[4], &RecordStep, &steps[1], kJobKindMainThread);
+    EXPECT_FALSE(IsFenceDone(fences[0]));
+    EXPECT_TRUE(IsFenceDone(fences[1]));
+    EXPECT_EQ(queue->CheckInvariants(fences, 5), 0);
+
+    // A fence with an odd version, one naming no group.
+    int notAGroup = 0;
+    JobFence broken[2] = {fences[2], fences[2]};
+    broken[0].m_Version += 1;
+    broken[1].m_Group = reinterpret_cast<JobGroup*>(&notAGroup);
+    EXPECT_EQ(queue->CheckInvariants(broken, 2), 2);
+
+    for (JobFence& fence : fences)
+        SyncFence(fence);
+    EXPECT_EQ(TotalRuns(expanded) + TotalRuns(scheduled) + TotalRuns(immediate), 10);
+    EXPECT_EQ(journal.Entries(), std::vector<int>({1, 2}));
+    EXPECT_EQ(queue->CheckInvariants(), 0);
+
+    // A group built and never handed over holds its records for good.
+    queue->CreateGroup(2, JobFence());
+    EXPECT_GT(queue->CheckInvariants(), 0);
+}
+
+TEST_F(JobQueueTest, WorkNobodyWaitsForRunsWhetherTheWorkersSpinOrSleep)
+{
+    StartQueue(3);
+    for (int round = 0; round < 2000; ++round)
+    {
+        // Now and then every worker is asleep (the walk waits for that):
+        // scheduling must wake one; otherwise one may still be spinning.
+        if (round % 100 == 0)
+        {
+            ASSERT_EQ(GetJobQueue()->CheckInvariants(), 0) << round;
+        }
+        ForEachProbe probe(round % 3 == 0 ? 1 : 24);
+        JobFence fence;
+        ScheduleJobForEach(fence, &CountRun, &probe, int(probe.runs.size()), &CountCombine,
+                           round % 2 ? kJobKindImmediate : kJobKindQueued);
+        SpinUntilDone(fence);
+        ASSERT_EQ(TotalRuns(probe), int(probe.runs.size())) << round;
+        ASSERT_EQ(probe.onMainThread.load(), 0) << round;
+        SyncFence(fence);
+    }
 }
