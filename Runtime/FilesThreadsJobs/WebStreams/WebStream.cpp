@@ -8,6 +8,7 @@
 #include <openssl/sha.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <vector>
 
@@ -61,6 +62,7 @@ public:
         {
             stream->m_InList = false;
             stream->m_Abort = true;
+            stream->m_DataArrived.Signal();
             stream->m_Thread.WaitForExit(true);
         }
         CacheDownloadBuffer& pool = Pool();
@@ -96,6 +98,22 @@ std::string Sha1HexString(const void* bytes, size_t length)
     return text;
 }
 
+void WebStream::Wakeup::Wait(double seconds)
+{
+    std::unique_lock<std::mutex> lock(m_Mutex);
+    m_Condition.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return m_Signaled; });
+    m_Signaled = false;
+}
+
+void WebStream::Wakeup::Signal()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Signaled = true;
+    }
+    m_Condition.notify_all();
+}
+
 WebStream::WebStream(const std::string& sourceName, const uint32_t version[4], uint32_t expectedCRC)
     : m_SourceName(sourceName), m_ExpectedCRC(expectedCRC)
 {
@@ -112,6 +130,7 @@ WebStream::WebStream(const std::string& sourceName, const uint32_t version[4], u
 WebStream::~WebStream()
 {
     m_Abort = true;
+    m_DataArrived.Signal();
     m_Thread.WaitForExit(true);
     delete m_FileStream;
     for (const Block& block : m_Queue)
@@ -143,7 +162,7 @@ uint8_t* WebStream::TakeBlock()
         m_InFlightBlocks.fetch_sub(1, std::memory_order_acq_rel);
         if (m_ErrorFlag || m_Abort)
             return nullptr;
-        Thread::Sleep(kWaitSeconds);
+        m_BlockReturned.Wait(kWaitSeconds);
     }
     CacheDownloadBuffer& pool = Pool();
     {
@@ -164,6 +183,7 @@ uint8_t* WebStream::TakeBlock()
 void WebStream::GiveBlock(uint8_t* block)
 {
     m_InFlightBlocks.fetch_sub(1, std::memory_order_acq_rel);
+    m_BlockReturned.Signal();
     CacheDownloadBuffer& pool = Pool();
     MutexAutoLock lock(pool.mutex);
     if (pool.freeBlocks.size() >= kMaxFreeBlocks)
@@ -215,11 +235,18 @@ bool WebStream::FeedData(const uint8_t* bytes, size_t length, bool complete)
         block.used += count;
         bytes += count;
         length -= count;
-        MutexAutoLock lock(m_QueueMutex);
-        m_Queue.push_back(block);
+        {
+            MutexAutoLock lock(m_QueueMutex);
+            m_Queue.push_back(block);
+        }
+        if (block.used == kBlockSize)
+            m_DataArrived.Signal();
     }
     if (complete)
+    {
         m_AllDataReceived = true;
+        m_DataArrived.Signal();
+    }
     return true;
 }
 
@@ -249,13 +276,13 @@ void WebStream::RunThread()
                     FinishStream();
                 return;
             }
-            Thread::Sleep(kWaitSeconds);
+            m_DataArrived.Wait(kWaitSeconds);
             continue;
         }
         if (m_Queue.front().used != kBlockSize && !allReceived)
         {
             m_QueueMutex.Unlock();
-            Thread::Sleep(kWaitSeconds);
+            m_DataArrived.Wait(kWaitSeconds);
             continue;
         }
         const Block block = m_Queue.front();

@@ -10,9 +10,11 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <string>
 
 class FileStream;
@@ -58,6 +60,19 @@ public:
 private:
     friend class WebStreamList;
     ~WebStream();
+    // A pause of up to 0.05 s that ends early when the other side signals:
+    // the thread waits for blocks, the feeder for blocks to come back.
+    class Wakeup
+    {
+    public:
+        void Wait(double seconds);
+        void Signal();
+
+    private:
+        std::mutex m_Mutex;
+        std::condition_variable m_Condition;
+        bool m_Signaled = false;
+    };
     struct Block
     {
         uint8_t* bytes;
@@ -95,6 +110,8 @@ private:
     FileStream* m_FileStream = nullptr;
     std::deque<Block> m_Queue;
     Mutex m_QueueMutex;
+    Wakeup m_DataArrived;
+    Wakeup m_BlockReturned;
     bool m_InList = false;
 };
 
