@@ -476,6 +476,9 @@ void CompressedFileStreamMemory::WriteDecoded(const uint8_t* bytes, size_t lengt
 
 bool CompressedFileStreamMemory::Prepare()
 {
+    // While the memory handler is out of the list "mem:/" is a relative local
+    // path: it must serve the folder before any name is tried.
+    GetFileSystem().MountMemoryFileSystem();
     m_OutputFolder = GetUniqueCacheFolder(*this, "mem:/");
     if (m_OutputFolder.empty())
     {
@@ -556,13 +559,13 @@ void UncompressedFileStream::Finish()
 
 bool UncompressedFileStream::Prepare()
 {
+    m_Memory = GetFileSystem().MountMemoryFileSystem();
     m_OutputFolder = GetUniqueCacheFolder(*this, "mem:/");
     if (m_OutputFolder.empty())
     {
         m_Error = "Couldn't create cache directory!";
         return false;
     }
-    m_Memory = GetFileSystem().MountMemoryFileSystem();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
@@ -338,6 +339,26 @@ TEST_F(WebStreams, APayloadEndingInsideItsDirectoryFinishesWithoutFiles)
         Stream checked(std::string(), 1234);
         checked->FeedData(archive.data(), archive.size(), true);
         EXPECT_EQ(checked->GetError().rfind("CRC Mismatch. Provided 4d2, calculated ", 0), 0u);
+    }
+}
+
+TEST_F(WebStreams, MemoryKindsMountTheMemoryHandlerBeforeNamingTheirFolder)
+{
+    const std::vector<WebStreamWriterFile> files = SampleFiles();
+    for (bool compressed : {false, true})
+    {
+        // Out of the list, "mem:/..." would be a relative local path.
+        GetFileSystem().UnmountHandler(GetFileSystem().GetMemoryFileSystem());
+        WebStreamWriterOptions options;
+        options.compressed = compressed;
+        const std::vector<uint8_t> archive = WriteWebStreamArchive(files, options);
+        Stream stream;
+        stream->FeedData(archive.data(), archive.size(), true);
+        stream->WaitAndUpdate();
+        ExpectUnpacked(*stream, files);
+        FileSystemEntry folder(stream->GetFileStream()->GetOutputFolder());
+        EXPECT_EQ(folder.GetHandler(), GetFileSystem().GetMemoryFileSystem());
+        EXPECT_FALSE(PathExists(GetCurrentDirectory() + "/mem:"));
     }
 }
 
