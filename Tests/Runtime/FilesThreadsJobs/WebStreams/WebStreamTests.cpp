@@ -263,6 +263,23 @@ TEST_F(WebStreams, ErrorsOfTheHeaderLengthAndCRC)
     }
 }
 
+TEST_F(WebStreams, StoredBytesPastTheExpectedSizeAreLoggedAndDropped)
+{
+    const std::vector<WebStreamWriterFile> files = {{"a", Bytes("0123456789")}};
+    std::vector<uint8_t> archive = WriteWebStreamArchive(files);
+    const size_t declared = archive.size();
+    archive.resize(declared + 300000, 'z'); // beyond the complete file size
+    ConsoleCapture console;
+    Stream stream;
+    ASSERT_TRUE(stream.FeedInChunks(archive, 100000));
+    stream->WaitAndUpdate();
+    const uint64_t expected = stream->GetFileStream()->GetExpectedSize();
+    EXPECT_EQ(console.CountOf("Processing more than expected, " + std::to_string(expected) + " < " +
+                              std::to_string(WebStream::kBlockSize - stream->GetHeader().headerSize)),
+              2u); // the second and the third block
+    EXPECT_EQ(stream->GetError(), "Bad file length.");
+}
+
 TEST_F(WebStreams, LzmaPropertiesAndDeclaredSizesThatCannotBeServedAreRefused)
 {
     const std::vector<uint8_t> payload = WriteWebStreamPayload(SampleFiles());
