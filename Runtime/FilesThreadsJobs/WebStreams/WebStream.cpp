@@ -393,6 +393,9 @@ void WebStream::FinishStream()
 
 void WebStream::Update()
 {
+    // The decompression thread may replace the unpacker (falling back to
+    // memory) under the same lock.
+    MutexAutoLock streamLock(GlobalMutex());
     if (m_ErrorFlag || m_FileStream == nullptr)
         return;
     uint32_t i = m_CompleteLevels;
@@ -409,12 +412,8 @@ void WebStream::Update()
     }
     m_CompleteLevels = i;
     m_Ready = m_CompleteLevels >= m_Header.levelsBeforeStreaming;
-    if (m_CompleteLevels == m_Header.levelCount)
-    {
-        MutexAutoLock lock(GlobalMutex());
-        if (m_InList)
-            WebStreamList::Unlink(this);
-    }
+    if (m_CompleteLevels == m_Header.levelCount && m_InList)
+        WebStreamList::Unlink(this);
 }
 
 void WebStream::WaitAndUpdate()
@@ -456,11 +455,9 @@ float WebStream::GetProgressForLevel(int index) const
 
 void UpdateAllWebStreams()
 {
-    std::vector<WebStream*> streams;
-    {
-        MutexAutoLock lock(GlobalMutex());
-        streams = StreamList();
-    }
+    MutexAutoLock lock(GlobalMutex());
+    // A copy: an update that completes its stream leaves the list.
+    const std::vector<WebStream*> streams = StreamList();
     for (WebStream* stream : streams)
         stream->Update();
 }
