@@ -53,11 +53,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" size_t OrvexFuzzMutationCount()
-{
-    return 1000;
-}
-
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     for (int variant = 0; variant < 3; ++variant)

@@ -204,7 +204,8 @@ bool WebStream::FeedData(const uint8_t* bytes, size_t length, bool complete)
                 m_Synchronous = true;
                 m_AnyFed = true;
             }
-            // The thread may be between passes; it sees the flag at its next one.
+            // The thread sees the flag at its next pass and ends.
+            m_DataArrived.Signal();
             const bool processed = ProcessBlock(bytes, length);
             m_AllDataReceived = true;
             if (processed && CheckLength())
