@@ -235,8 +235,9 @@ ZelkorClass* zelkor_class_from_system_type(ZelkorObject* typeObject);
 // Null for a null, abstract or interface class, or when allocation fails.
 ZelkorObject* zelkor_object_new(ZelkorClass* klass);
 ZelkorClass* zelkor_object_get_class(ZelkorObject* object);
-// Runs the parameterless constructor; a thrown exception lands in *exception
-// (or is reported as unhandled when exception is null) instead of passing on.
+// Runs the class's own parameterless constructor; a thrown exception lands in
+// *exception (or is reported as unhandled when exception is null) instead of
+// passing on. A class without one reports System.MissingMethodException.
 void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception);
 ZelkorObject* zelkor_object_isinst(ZelkorObject* object, ZelkorClass* klass);
 // Boxing: null for a null class, a class that is not a value type, or null data.
@@ -307,6 +308,12 @@ void zelkor_liveness_end(ZelkorLivenessState* state);
 // as null. On a script exception the result is null and the exception is in
 // *exception, or reported as unhandled when exception is null.
 ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** arguments, ZelkorObject** exception);
+// The same call with the result written to *result instead of boxed: a value
+// as the return type's value (zelkor_class_value_size bytes), a reference as
+// a ZelkorObject*; nothing for void or a null result. True when the method
+// returned; false for a null method or an exception (stored as above).
+bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** arguments, void* result,
+                                ZelkorObject** exception);
 // Raises the domain's unhandled-exception event; logs when nobody listens.
 void zelkor_unhandled_exception(ZelkorObject* exception);
 

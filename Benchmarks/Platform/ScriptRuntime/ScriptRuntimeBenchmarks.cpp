@@ -3,10 +3,12 @@
 //     the collections they cause are part of the cost) against new/delete
 //     and std::make_shared of the same sizes;
 //   - one full collection with a million live script objects;
-//   - a method invoked by name through the uniform invoker against a direct
-//     virtual call.
+//   - a method invoked by name through the uniform invoker (boxed result, and
+//     the result into the caller's slot) against a direct virtual call and an
+//     opaque indirect call (a function pointer from another translation unit).
 // Each benchmark times its sides in the same iterations and reports them as
 // counters, with the ratios (above 1: the runtime is slower).
+#include "Benchmarks/Platform/ScriptRuntime/OpaqueCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
@@ -169,9 +171,10 @@ void FullCollection(benchmark::State& state)
 BENCHMARK(FullCollection)->Name("Collect/1M_live")->Unit(benchmark::kMillisecond);
 
 // Per iteration: calls through the uniform invoker of a method found by name
-// once (with an int result, which comes back boxed, and without a result),
-// found by name on every call, and the same operation as a direct virtual
-// call. Counters are ns per call; ratios against the direct call.
+// once (with an int result, which comes back boxed or goes into the
+// caller's slot, and without a result), found by name on every call, the
+// same operation as a direct virtual call and as an opaque indirect call.
+// Counters are ns per call; ratios against the indirect call.
 void Invocation(benchmark::State& state)
 {
     EnsureRuntime();
@@ -182,10 +185,12 @@ void Invocation(benchmark::State& state)
     ZelkorMethod* bump = zelkor_class_get_method_from_name(klass, "Bump", 0, 0);
     Bench::ConcreteCounter concrete;
     Bench::VirtualCounter* direct = &concrete;
+    int32_t opaqueTotal = 0;
     ZelkorObject* exception = nullptr;
     int32_t value = 1;
+    int32_t result = 0;
     void* arguments[] = {&value};
-    double ns[4] = {};
+    double ns[6] = {};
     for (auto _ : state)
     {
         Clock::time_point start = Clock::now();
@@ -194,31 +199,49 @@ void Invocation(benchmark::State& state)
         ns[0] += Nanoseconds(start);
         start = Clock::now();
         for (int i = 0; i < kBatch; ++i)
-            benchmark::DoNotOptimize(zelkor_runtime_invoke(bump, counter, nullptr, &exception));
+        {
+            benchmark::DoNotOptimize(zelkor_runtime_invoke_into(add, counter, arguments, &result, &exception));
+            benchmark::DoNotOptimize(result);
+        }
         ns[1] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+            benchmark::DoNotOptimize(zelkor_runtime_invoke(bump, counter, nullptr, &exception));
+        ns[2] += Nanoseconds(start);
         start = Clock::now();
         for (int i = 0; i < kBatch; ++i)
         {
             ZelkorMethod* found = zelkor_class_get_method_from_name(klass, "Add", 1, 0);
             benchmark::DoNotOptimize(zelkor_runtime_invoke(found, counter, arguments, &exception));
         }
-        ns[2] += Nanoseconds(start);
+        ns[3] += Nanoseconds(start);
         start = Clock::now();
         for (int i = 0; i < kBatch; ++i)
         {
             benchmark::DoNotOptimize(direct);
             benchmark::DoNotOptimize(direct->Add(value));
         }
-        ns[3] += Nanoseconds(start);
+        ns[4] += Nanoseconds(start);
+        start = Clock::now();
+        for (int i = 0; i < kBatch; ++i)
+        {
+            Bench::OpaqueAdd function = Bench::g_OpaqueAdd;
+            benchmark::DoNotOptimize(function);
+            benchmark::DoNotOptimize(function(&opaqueTotal, value));
+        }
+        ns[5] += Nanoseconds(start);
     }
     double calls = static_cast<double>(state.iterations()) * kBatch;
     state.counters["by_name_ns"] = ns[0] / calls;
-    state.counters["by_name_void_ns"] = ns[1] / calls;
-    state.counters["lookup_each_ns"] = ns[2] / calls;
-    state.counters["virtual_ns"] = ns[3] / calls;
-    state.counters["ratio_by_name"] = ns[0] / ns[3];
-    state.counters["ratio_by_name_void"] = ns[1] / ns[3];
-    state.counters["ratio_lookup_each"] = ns[2] / ns[3];
+    state.counters["by_name_into_ns"] = ns[1] / calls;
+    state.counters["by_name_void_ns"] = ns[2] / calls;
+    state.counters["lookup_each_ns"] = ns[3] / calls;
+    state.counters["virtual_ns"] = ns[4] / calls;
+    state.counters["indirect_ns"] = ns[5] / calls;
+    state.counters["ratio_by_name"] = ns[0] / ns[5];
+    state.counters["ratio_by_name_into"] = ns[1] / ns[5];
+    state.counters["ratio_by_name_void"] = ns[2] / ns[5];
+    state.counters["ratio_lookup_each"] = ns[3] / ns[5];
 }
 BENCHMARK(Invocation)->Name("Invoke");
 

@@ -39,7 +39,32 @@ void GC_CALLBACK FinalizerProc(void* object, void*)
     RunFinalizer(static_cast<System::Object*>(object));
 }
 
+// Stress mode: a full collection every N script allocations, so that a
+// script reference kept where the collector does not look (a hidden root)
+// is lost at once instead of some frames later. The collection runs before
+// the memory is taken, where an allocation may collect anyway.
+std::atomic<uint32_t> g_StressEvery{0};
+std::atomic<uint32_t> g_StressCount{0};
+
+void StressTick()
+{
+    uint32_t every = g_StressEvery.load(std::memory_order_relaxed);
+    if (every && g_StressCount.fetch_add(1, std::memory_order_relaxed) % every == every - 1) [[unlikely]]
+        GC_gcollect(); // does nothing while collection is disabled (the liveness walk)
+}
+
 } // namespace
+
+void SetCollectorStress(uint32_t every)
+{
+    g_StressCount.store(0, std::memory_order_relaxed);
+    g_StressEvery.store(every, std::memory_order_relaxed);
+}
+
+uint32_t CollectorStress()
+{
+    return g_StressEvery.load(std::memory_order_relaxed);
+}
 
 void RunFinalizer(System::Object* object)
 {
@@ -60,7 +85,8 @@ void RunFinalizer(System::Object* object)
 
 void* AllocateObject(ZelkorClass* klass, size_t size)
 {
-    bool atomic = !HoldsReferences(klass) || klass == StringClass();
+    StressTick();
+    bool atomic = klass->m_PointerFree;
     void* memory = atomic ? GC_MALLOC_ATOMIC(size) : GC_MALLOC(size);
     if (!memory)
         RaiseOutOfMemory();
@@ -73,6 +99,7 @@ void* AllocateObject(ZelkorClass* klass, size_t size)
 
 void* AllocateMemory(size_t size)
 {
+    StressTick();
     void* memory = GC_MALLOC(size);
     if (!memory)
         RaiseOutOfMemory();
@@ -81,6 +108,7 @@ void* AllocateMemory(size_t size)
 
 void* AllocateAtomic(size_t size)
 {
+    StressTick();
     void* memory = GC_MALLOC_ATOMIC(size);
     if (!memory)
         RaiseOutOfMemory();

@@ -48,6 +48,10 @@ bool IsReferenceClass(const ZelkorClass* klass);
 bool HoldsReferences(const ZelkorClass* klass); // as an element or field value
 
 System::Object* AllocateUninitialized(ZelkorClass* klass); // zelkor_object_new without the null checks
+// A full collection every `every` script allocations (0: off); start-up sets
+// it from ORVEX_GC_STRESS.
+void SetCollectorStress(uint32_t every);
+uint32_t CollectorStress();
 void RunFinalizer(System::Object* object);
 
 [[noreturn]] void RaiseArgumentNull(const char* paramName);

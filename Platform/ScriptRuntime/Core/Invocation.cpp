@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+#include <cstring>
 #include <new>
 
 namespace zelkor::detail {
@@ -166,6 +167,36 @@ void Raise(System::Exception* exception)
 
 } // namespace zelkor
 
+namespace {
+
+// The target an instance method may run on; raises otherwise.
+inline void CheckTarget(ZelkorMethod* method, System::Object* self)
+{
+    if (method->m_Flags & ZELKOR_METHOD_ATTR_STATIC)
+        return;
+    if (!self)
+        RaiseNullReference();
+    if (self->GetClass() != method->m_Class && !IsInstance(self, method->m_Class))
+        RaiseInvalidCast(self, method->m_Class);
+}
+
+// A boxed result (of an invoker without the unboxed form) into the slot.
+void StoreResult(ZelkorMethod* method, System::Object* boxed, void* result)
+{
+    ZelkorClass* klass = method->m_Return ? method->m_Return->m_Class : nullptr;
+    if (!klass || method->m_Return->m_Code == ZELKOR_TYPE_VOID)
+        return;
+    if (IsReferenceClass(klass))
+        std::memcpy(result, &boxed, sizeof(boxed));
+    else if (boxed)
+        std::memcpy(result, reinterpret_cast<const char*>(boxed) + sizeof(System::Object),
+                    static_cast<size_t>(klass->m_ValueSize));
+    else
+        std::memset(result, 0, static_cast<size_t>(klass->m_ValueSize));
+}
+
+} // namespace
+
 ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** arguments, ZelkorObject** exception)
 {
     if (exception)
@@ -175,13 +206,7 @@ ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** a
     auto* self = static_cast<System::Object*>(target);
     try
     {
-        if (!(method->m_Flags & ZELKOR_METHOD_ATTR_STATIC))
-        {
-            if (!self)
-                RaiseNullReference();
-            if (!IsInstance(self, method->m_Class))
-                RaiseInvalidCast(self, method->m_Class);
-        }
+        CheckTarget(method, self);
         return method->m_Invoke(method, self, arguments);
     }
     catch (...)
@@ -191,13 +216,40 @@ ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** a
     }
 }
 
+bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** arguments, void* result,
+                                ZelkorObject** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    if (!method || !method->m_Invoke)
+        return false;
+    auto* self = static_cast<System::Object*>(target);
+    try
+    {
+        CheckTarget(method, self);
+        if (!result)
+            method->m_Invoke(method, self, arguments); // the result is not wanted
+        else if (method->m_InvokeInto)
+            method->m_InvokeInto(method, self, arguments, result);
+        else
+            StoreResult(method, method->m_Invoke(method, self, arguments), result);
+        return true;
+    }
+    catch (...)
+    {
+        Deliver(CurrentException(), exception);
+        return false;
+    }
+}
+
 void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
 {
     if (exception)
         *exception = nullptr;
     if (!object)
         return;
-    ZelkorMethod* ctor = zelkor_class_get_method_from_name(object->GetClass(), ".ctor", 0, 0);
+    // The class's own: a base's constructor would leave the class's fields unset.
+    ZelkorMethod* ctor = zelkor_class_get_method_from_name(object->GetClass(), ".ctor", 0, ZELKOR_FIND_NO_BASES);
     if (ctor)
     {
         zelkor_runtime_invoke(ctor, object, nullptr, exception);

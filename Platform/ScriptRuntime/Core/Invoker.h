@@ -57,38 +57,53 @@ template <class R> System::Object* Result(R&& value)
 }
 
 template <class S, auto F, size_t... I>
-System::Object* Call(System::Object* self, void** arguments, std::index_sequence<I...>)
+decltype(auto) Apply(System::Object* self, void** arguments, std::index_sequence<I...>)
 {
-    using R = typename S::Result;
     using Args = typename S::Args;
     if constexpr (S::kStatic)
     {
         (void)self;
-        if constexpr (std::is_void_v<R>)
-        {
-            F(Argument<typename At<I, Args>::type>(arguments[I])...);
-            return nullptr;
-        }
-        else
-            return Result<R>(F(Argument<typename At<I, Args>::type>(arguments[I])...));
+        return F(Argument<typename At<I, Args>::type>(arguments[I])...);
     }
     else
-    {
-        auto* object = Self<typename S::Class>(self);
-        if constexpr (std::is_void_v<R>)
-        {
-            (object->*F)(Argument<typename At<I, Args>::type>(arguments[I])...);
-            return nullptr;
-        }
-        else
-            return Result<R>((object->*F)(Argument<typename At<I, Args>::type>(arguments[I])...));
-    }
+        return (Self<typename S::Class>(self)->*F)(Argument<typename At<I, Args>::type>(arguments[I])...);
 }
 
 template <auto F> System::Object* Invoke(ZelkorMethod*, System::Object* self, void** arguments)
 {
     using S = Signature<decltype(F)>;
-    return Call<S, F>(self, arguments, std::make_index_sequence<S::kArity>{});
+    using R = typename S::Result;
+    if constexpr (std::is_void_v<R>)
+    {
+        Apply<S, F>(self, arguments, std::make_index_sequence<S::kArity>{});
+        return nullptr;
+    }
+    else
+        return Result<R>(Apply<S, F>(self, arguments, std::make_index_sequence<S::kArity>{}));
+}
+
+// The unboxed form: the result goes to the caller's slot.
+template <auto F> void InvokeInto(ZelkorMethod*, System::Object* self, void** arguments, void* result)
+{
+    using S = Signature<decltype(F)>;
+    using R = typename S::Result;
+    if constexpr (std::is_void_v<R>)
+        Apply<S, F>(self, arguments, std::make_index_sequence<S::kArity>{});
+    else
+    {
+        using D = std::remove_cvref_t<R>;
+        if constexpr (kIsReference<D>)
+        {
+            System::Object* object = ToObject<D>(Apply<S, F>(self, arguments, std::make_index_sequence<S::kArity>{}));
+            std::memcpy(result, &object, sizeof(object));
+        }
+        else
+        {
+            static_assert(std::is_trivially_copyable_v<D>, "value results are plain values");
+            D value = Apply<S, F>(self, arguments, std::make_index_sequence<S::kArity>{});
+            std::memcpy(result, &value, sizeof(D));
+        }
+    }
 }
 
 template <class T, class... A, size_t... I>

@@ -237,6 +237,16 @@ const std::vector<ZelkorImage*>& Images()
     return TheRegistry().m_Images;
 }
 
+std::vector<std::string> RegistrationProblems()
+{
+    std::lock_guard lock(MetadataMutex());
+    std::vector<std::string> problems;
+    for (ZelkorClass* klass : TheRegistry().m_Registered)
+        for (const std::string& problem : klass->m_Problems)
+            problems.push_back(klass->m_FullName + ": " + problem);
+    return problems;
+}
+
 const std::vector<ZelkorClass*>& AllClasses()
 {
     return TheRegistry().m_All;
@@ -318,6 +328,7 @@ void FinalizeClass(ZelkorClass* klass)
         klass->m_HasReferences = references;
     }
 
+    klass->m_PointerFree = !HoldsReferences(klass) || klass == StringClass();
     CheckLayout(klass);
     CheckZeroAfterConstruction(klass);
     for (const std::string& problem : klass->m_Problems)

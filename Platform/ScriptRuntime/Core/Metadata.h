@@ -22,6 +22,8 @@ class Type;
 }
 
 using ZelkorInvoker = System::Object* (*)(ZelkorMethod* method, System::Object* self, void** arguments);
+// The same call with the result stored at result (a value, or the reference).
+using ZelkorResultInvoker = void (*)(ZelkorMethod* method, System::Object* self, void** arguments, void* result);
 
 struct ZelkorType
 {
@@ -59,6 +61,7 @@ struct ZelkorMethod
     ZelkorType* m_Return = nullptr;
     std::vector<ZelkorType*> m_Params;
     ZelkorInvoker m_Invoke = nullptr;
+    ZelkorResultInvoker m_InvokeInto = nullptr; // null: m_Invoke's boxed result is unboxed into the slot
     const void* m_Data = nullptr; // for invokers shared by many methods
     std::vector<ZelkorAttribute> m_Attributes;
 };
@@ -98,6 +101,7 @@ struct ZelkorClass
     uint32_t m_Flags = ZELKOR_TYPE_ATTR_PUBLIC;
     bool m_Finalizable = false;
     bool m_HasReferences = true; // value types: whether a value can hold a script reference
+    bool m_PointerFree = false;  // set when finalized: objects need no scanning (scanned until then)
     bool m_GenericDefinition = false;
     bool m_Described = false;
     bool m_Finalizing = false;
@@ -160,6 +164,9 @@ ZelkorMethod* AddMethod(ZelkorClass* klass, const char* name, uint32_t flags, Ze
                         std::vector<ZelkorType*> params, ZelkorInvoker invoke, const void* data = nullptr);
 
 void Log(int32_t level, const std::string& message);
+// What the registration checks found over every class, as "<class>: <problem>"
+// (empty when every registration is consistent); tests assert on it.
+std::vector<std::string> RegistrationProblems();
 bool IsSubclass(const ZelkorClass* klass, const ZelkorClass* base, bool checkInterfaces);
 const ZelkorType* TypeOfClass(const ZelkorClass* klass);
 

@@ -111,7 +111,16 @@ struct ObjectAccess
 {
     static void SetClass(System::Object* object, ZelkorClass* klass) { object->m_Class = klass; }
     static void Finalize(System::Object* object) { object->Finalize(); }
-    template <class T> static System::Object* Construct(void* place) { return ::new (place) T(); }
+    // The memory comes zeroed from the allocator: default-initialisation
+    // (no "()") keeps the compiler from zeroing it again. The barrier makes
+    // the zeroed fields the object's values as far as the optimiser knows,
+    // since the constructor itself stored nothing there.
+    template <class T> static System::Object* Construct(void* place)
+    {
+        T* object = ::new (place) T;
+        asm volatile("" : : "r"(object) : "memory");
+        return object;
+    }
 };
 } // namespace zelkor::detail
 

@@ -182,6 +182,7 @@ public:
         }
         ZelkorMethod* method = detail::AddMethod(m_Class, name, flags, TypeOf<typename S::Result>(),
                                                  detail::ParamTypes(typename S::Args{}), &detail::Invoke<F>);
+        method->m_InvokeInto = &detail::InvokeInto<F>;
         return MemberBuilder(&method->m_Attributes, &method->m_Flags);
     }
 

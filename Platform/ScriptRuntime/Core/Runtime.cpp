@@ -6,7 +6,9 @@
 #include <gc/gc.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 struct ZelkorDomain
 {
@@ -83,6 +85,21 @@ ZelkorDomain* zelkor_init(const char* rootDomainName)
     constexpr size_t kInitialHeapBytes = size_t{16} << 20;
     if (GC_get_heap_size() < kInitialHeapBytes)
         GC_expand_hp(kInitialHeapBytes - GC_get_heap_size());
+
+    if (const char* stress = std::getenv("ORVEX_GC_STRESS"))
+    {
+        // A test aid: a full collection every N script allocations.
+        char* end = nullptr;
+        unsigned long every = std::strtoul(stress, &end, 10);
+        if (end != stress && *end == '\0' && every > 0 && every <= UINT32_MAX)
+        {
+            zelkor::detail::SetCollectorStress(static_cast<uint32_t>(every));
+            zelkor::detail::Log(0, "Collector stress: a full collection every " + std::to_string(every) +
+                                       " allocations");
+        }
+        else if (*stress)
+            zelkor::detail::Log(1, std::string("ORVEX_GC_STRESS is not a positive count: ") + stress);
+    }
 
     zelkor::detail::InitializeMetadata();
     g_Domain = new ZelkorDomain{rootDomainName ? rootDomainName : ""};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Collections/Equality.h"
 
 #include <initializer_list>
 
@@ -32,8 +33,10 @@ class ArrayBase : public Object
     char* RawData() { return reinterpret_cast<char*>(this) + kDataOffset; }
     const char* RawData() const { return reinterpret_cast<const char*>(this) + kDataOffset; }
 
-    // Element-wise copy between arrays of the same element class; ranges are
-    // checked (ArgumentException / ArgumentOutOfRangeException), overlap is fine.
+    // Element-wise copy between arrays of the same element class, or from
+    // references into an array of a class they all are (a base, object);
+    // ranges are checked (ArgumentException / ArgumentOutOfRangeException),
+    // overlap is fine.
     static void Copy(ArrayBase* source, int32_t sourceIndex, ArrayBase* destination, int32_t destinationIndex,
                      int32_t length);
     static void Copy(ArrayBase* source, ArrayBase* destination, int32_t length);
@@ -93,11 +96,11 @@ public:
     const T* end() const { return Data() + m_Length; }
 
     Array* Clone() const { return static_cast<Array*>(ArrayBase::Clone()); }
-    // Index of the first element equal to value (==), or -1.
+    // Index of the first element equal to value (Equals, as List.IndexOf), or -1.
     int32_t IndexOf(const T& value) const
     {
         for (int32_t i = 0; i < m_Length; ++i)
-            if (Data()[i] == value)
+            if (zelkor::detail::EqualOf(Data()[i], value))
                 return i;
         return -1;
     }

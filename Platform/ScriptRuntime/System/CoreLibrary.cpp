@@ -266,7 +266,11 @@ void ArrayBase::Copy(ArrayBase* source, int32_t sourceIndex, ArrayBase* destinat
         RaiseArgumentNull("sourceArray");
     if (!destination)
         RaiseArgumentNull("destinationArray");
-    if (source->ElementClass() != destination->ElementClass())
+    // References copy into an array of any class they are (a base, an
+    // interface, object); values only into an array of their own class.
+    ZelkorClass* from = source->ElementClass();
+    ZelkorClass* to = destination->ElementClass();
+    if (from != to && !(IsReferenceClass(from) && IsReferenceClass(to) && IsSubclass(from, to, true)))
         zelkor::Raise<ArgumentException>("The arrays have different element classes");
     if (length < 0 || sourceIndex < 0 || destinationIndex < 0 || sourceIndex > source->m_Length - length ||
         destinationIndex > destination->m_Length - length)

@@ -99,6 +99,11 @@ int32_t MulticastDelegate::GetHashCode()
 
 namespace zelkor::detail {
 
+void RaiseNullDelegateTarget()
+{
+    Raise<System::ArgumentException>("A delegate to an instance method needs an object");
+}
+
 ZelkorClass* DelegateClassOf(ZelkorType* result, std::initializer_list<ZelkorType*> parameters)
 {
     std::lock_guard lock(MetadataMutex());

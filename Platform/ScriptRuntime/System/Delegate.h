@@ -24,15 +24,20 @@ class MulticastDelegate;
 
 namespace zelkor::detail {
 ZelkorClass* DelegateClassOf(ZelkorType* result, std::initializer_list<ZelkorType*> parameters);
+[[noreturn]] void RaiseNullDelegateTarget(); // ArgumentException
 } // namespace zelkor::detail
 
 namespace System {
 
+// Two entries are the same handler when all three words are equal: a bound
+// method's thunk depends only on the method, and its data is the object as
+// the method's class sees it, so binding through any static type of the
+// object gives the same entry.
 struct DelegateEntry
 {
     Object* m_Target;     // the object of a bound method, else null
     void* m_Function;     // the typed thunk that makes the call
-    const void* m_Data;   // closure (collected) or function pointer
+    const void* m_Data;   // closure (collected), function pointer, or the bound object as the method's class
 };
 
 // System.Delegate on the script side.
@@ -89,14 +94,16 @@ public:
         return Wrap({nullptr, reinterpret_cast<void*>(thunk), memory});
     }
 
+    // Raises ArgumentException for a null target.
     template <auto Method, class T> static Delegate* Bind(T* target)
     {
         using S = zelkor::detail::Signature<decltype(Method)>;
-        static_assert(!S::kStatic && std::is_base_of_v<typename S::Class, T>, "a method of the target's class");
-        Thunk thunk = [](const DelegateEntry& entry, A... arguments) -> R {
-            return (static_cast<T*>(entry.m_Target)->*Method)(std::forward<A>(arguments)...);
-        };
-        return Wrap({target, reinterpret_cast<void*>(thunk), nullptr});
+        using C = typename S::Class;
+        static_assert(!S::kStatic && std::is_base_of_v<C, T>, "a method of the target's class");
+        if (!target)
+            zelkor::detail::RaiseNullDelegateTarget();
+        C* self = target;
+        return Wrap({target, reinterpret_cast<void*>(&MethodThunk<Method>), static_cast<const void*>(self)});
     }
 
     static Delegate* Bind(R (*function)(A...))
@@ -131,6 +138,13 @@ public:
     }
 
 private:
+    // One per method, whatever static type the target had when bound.
+    template <auto Method> static R MethodThunk(const DelegateEntry& entry, A... arguments)
+    {
+        using C = typename zelkor::detail::Signature<decltype(Method)>::Class;
+        return (static_cast<C*>(const_cast<void*>(entry.m_Data))->*Method)(std::forward<A>(arguments)...);
+    }
+
     static Delegate* Wrap(const DelegateEntry& entry)
     {
         return static_cast<Delegate*>(MulticastDelegate::Make(ZelkorStaticClass(), entry));

@@ -941,17 +941,19 @@ template <class T> ParseResult ParseInteger(const String* text, T& value)
 }
 
 // Leading sign, digits with ',' groups, '.', exponent; "Infinity", "NaN".
-ParseResult ParseFloating(const String* text, double& value)
+// Read straight into the target type: a float read through a double would
+// round twice, and the largest float's own text would look out of range.
+template <class T> ParseResult ParseFloating(const String* text, T& value)
 {
     std::string s = Trimmed(text);
     if (s == "NaN")
     {
-        value = std::numeric_limits<double>::quiet_NaN();
+        value = std::numeric_limits<T>::quiet_NaN();
         return ParseResult::Ok;
     }
     if (s == "Infinity" || s == "+Infinity" || s == "-Infinity")
     {
-        value = s[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        value = s[0] == '-' ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
         return ParseResult::Ok;
     }
     std::string clean;
@@ -1045,14 +1047,10 @@ template <class T> bool ParseNumber(const String* text, T& value, bool raise)
     }
     if constexpr (std::is_floating_point_v<T>)
     {
-        double parsed = 0;
-        ParseResult result = ParseFloating(text, parsed);
-        if (result == ParseResult::Ok && std::is_same_v<T, float> && std::isfinite(parsed) &&
-            std::fabs(parsed) > std::numeric_limits<float>::max())
-            result = ParseResult::Overflow;
-        if (!Finish<T>(result, raise))
+        T parsed = 0;
+        if (!Finish<T>(ParseFloating(text, parsed), raise))
             return false;
-        value = static_cast<T>(parsed);
+        value = parsed;
         return true;
     }
     else

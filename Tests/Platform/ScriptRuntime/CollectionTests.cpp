@@ -1,3 +1,4 @@
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,49 @@ template <class Range> std::vector<int32_t> Ints(const Range& range)
 }
 
 using V = std::vector<int32_t>;
+
+TEST(Collections, ArrayIndexOfComparesWithEquals)
+{
+    auto* words = System::Array<String*>::New({S("apple"), nullptr, S("pear")});
+    EXPECT_EQ(words->IndexOf(S("pear")), 2); // another string of the same text
+    EXPECT_EQ(words->IndexOf(nullptr), 1);
+    EXPECT_EQ(words->IndexOf(S("plum")), -1);
+    auto* objects = System::Array<System::Object*>::New({S("one"), zelkor::Box<int32_t>(2), zelkor::Box<float>(0.5f)});
+    EXPECT_EQ(objects->IndexOf(zelkor::Box<int32_t>(2)), 1); // an equal boxed value
+    EXPECT_EQ(objects->IndexOf(zelkor::Box<float>(0.5f)), 2);
+    EXPECT_EQ(objects->IndexOf(zelkor::Box<int64_t>(2)), -1); // another value type
+    EXPECT_EQ(objects->IndexOf(S("one")), 0);
+    auto* numbers = System::Array<float>::New({1.0f, std::numeric_limits<float>::quiet_NaN()});
+    EXPECT_EQ(numbers->IndexOf(std::numeric_limits<float>::quiet_NaN()), 1);
+}
+
+TEST(Collections, ArrayCopyOfReferencesIntoAnArrayOfABaseClass)
+{
+    using System::ArgumentException;
+    using System::ArgumentNullException;
+    auto* narrow = System::Array<ArgumentNullException*>::New(
+        {zelkor::New<ArgumentNullException>(), nullptr, zelkor::New<ArgumentNullException>()});
+    auto* wide = System::Array<ArgumentException*>::New(3);
+    System::ArrayBase::Copy(narrow, wide, 3);
+    EXPECT_EQ(wide->Data()[0], narrow->Data()[0]);
+    EXPECT_EQ(wide->Data()[1], nullptr);
+    EXPECT_EQ(wide->Data()[2], narrow->Data()[2]);
+
+    auto* objects = System::Array<System::Object*>::New(4);
+    auto* words = System::Array<String*>::New({S("a"), S("b")});
+    System::ArrayBase::Copy(words, 0, objects, 2, 2);
+    EXPECT_EQ(objects->Data()[2], words->Data()[0]);
+    EXPECT_EQ(objects->Data()[3], words->Data()[1]);
+
+    // The other way, and across value types, stays refused.
+    EXPECT_THROW(System::ArrayBase::Copy(objects, words, 2), zelkor::Thrown<ArgumentException>);
+    EXPECT_THROW(System::ArrayBase::Copy(wide, narrow, 1), zelkor::Thrown<ArgumentException>);
+    auto* ints = System::Array<int32_t>::New({1, 2});
+    EXPECT_THROW(System::ArrayBase::Copy(ints, System::Array<int64_t>::New(2), 2), zelkor::Thrown<ArgumentException>);
+    EXPECT_THROW(System::ArrayBase::Copy(ints, objects, 2), zelkor::Thrown<ArgumentException>);
+    EXPECT_THROW(System::ArrayBase::Copy(words, ints, 1), zelkor::Thrown<ArgumentException>);
+    EXPECT_THROW(System::ArrayBase::Copy(words, 1, objects, 0, 2), zelkor::Thrown<System::ArgumentOutOfRangeException>);
+}
 
 TEST(Collections, ListBasics)
 {

@@ -11,6 +11,7 @@
 #include "Tests/Platform/ScriptRuntime/TestSupport.h"
 
 #include "Platform/ScriptRuntime/Core/Handle.h"
+#include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -167,10 +168,13 @@ TEST_F(Collector, WeakHandleLosesItsObjectStrongHandleKeepsIt)
     ZelkorGCHandle weak[kWeak] = {};
     ZelkorGCHandle strong = 0;
     zelkortest::RunOnAttachedThread([&] {
+        Node* first = Node::Make(1); // reachable from this frame while it is checked
+        weak[0] = zelkor_gchandle_new_weakref(first, false);
         for (ZelkorGCHandle& handle : weak)
-            handle = zelkor_gchandle_new_weakref(Node::Make(1), false);
+            if (!handle)
+                handle = zelkor_gchandle_new_weakref(Node::Make(1), false);
         strong = zelkor_gchandle_new(Node::Make(2), true);
-        EXPECT_NE(zelkor_gchandle_get_target(weak[0]), nullptr);
+        EXPECT_EQ(zelkor_gchandle_get_target(weak[0]), first);
     });
     ExpectFinalized(Tests::g_NodesFinalized, kWeak);
     int cleared = 0;
@@ -354,6 +358,29 @@ TEST_F(Collector, AttachingTwiceAndDetachingAreBalanced)
         EXPECT_FALSE(zelkor_thread_is_attached());
         EXPECT_EQ(zelkor_thread_attach(nullptr), nullptr);
     }).join();
+}
+
+// Stress mode collects inside script allocations: a dropped object goes at
+// the next allocation, with no collection asked for.
+TEST_F(Collector, StressModeCollectsInsideAnAllocation)
+{
+    uint32_t before = zelkor::detail::CollectorStress();
+    constexpr int kDropped = 32;
+    ZelkorGCHandle weak[kDropped] = {};
+    zelkortest::RunOnAttachedThread([&] {
+        for (ZelkorGCHandle& handle : weak)
+            handle = zelkor_gchandle_new_weakref(zelkor::New<Tests::Holder>(), false);
+    });
+    zelkor::detail::SetCollectorStress(1);
+    zelkor::New<Tests::Holder>();
+    zelkor::detail::SetCollectorStress(before);
+    int cleared = 0;
+    for (ZelkorGCHandle handle : weak)
+    {
+        cleared += zelkor_gchandle_get_target(handle) == nullptr;
+        zelkor_gchandle_free(handle);
+    }
+    EXPECT_GE(cleared, kDropped - kSlack);
 }
 
 } // namespace

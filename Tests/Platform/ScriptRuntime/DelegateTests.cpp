@@ -19,11 +19,39 @@ class Listener final : public System::Object
     int32_t m_Name;
 };
 
+// Base-class code subscribes, derived-class code unsubscribes.
+class Subscriber : public System::Object
+{
+    ZELKOR_CLASS(Subscriber, System::Object)
+    void Heard(int32_t value) { g_Calls += "s" + std::to_string(value) + " "; }
+    void Other(int32_t value) { g_Calls += "o" + std::to_string(value) + " "; }
+    void Subscribe(System::Event<void(int32_t)>& event);
+};
+
+class LateSubscriber final : public Subscriber
+{
+    ZELKOR_CLASS(LateSubscriber, Subscriber)
+    void Unsubscribe(System::Event<void(int32_t)>& event);
+};
+
 } // namespace Tests
 
 ZELKOR_REGISTER_CLASS(Tests::Listener, "Tests", "Listener", "Tests")
 {
     ZELKOR_FIELD(m_Name, Private);
+}
+
+ZELKOR_REGISTER_CLASS(Tests::Subscriber, "Tests", "Subscriber", "Tests") {}
+ZELKOR_REGISTER_CLASS(Tests::LateSubscriber, "Tests", "LateSubscriber", "Tests") {}
+
+void Tests::Subscriber::Subscribe(System::Event<void(int32_t)>& event)
+{
+    event += System::Delegate<void(int32_t)>::Bind<&Subscriber::Heard>(this); // bound as a Subscriber
+}
+
+void Tests::LateSubscriber::Unsubscribe(System::Event<void(int32_t)>& event)
+{
+    event -= System::Delegate<void(int32_t)>::Bind<&Subscriber::Heard>(this); // bound as a LateSubscriber
 }
 
 namespace {
@@ -120,6 +148,38 @@ TEST(Delegates, ResultsExceptionsAndFunctions)
     EXPECT_STREQ(zelkor_class_get_name(zelkor_object_get_class(other)), "Action`1");
     Tests::Listener* target = MakeListener("t");
     EXPECT_EQ(Handler::Bind<&Tests::Listener::Heard>(target)->get_Target(), target);
+}
+
+TEST(Delegates, TheSameObjectAndMethodAreEqualWhateverTheStaticTypeAtBinding)
+{
+    g_Calls.clear();
+    auto* late = zelkor::New<Tests::LateSubscriber>();
+    System::Event<void(int32_t)> event;
+    late->Subscribe(event);
+    late->Unsubscribe(event);
+    EXPECT_FALSE(event); // removed: never called again
+    event.Raise(1);
+    EXPECT_EQ(g_Calls, "");
+
+    Tests::Subscriber* asBase = late;
+    Handler* viaBase = Handler::Bind<&Tests::Subscriber::Heard>(asBase);
+    Handler* viaDerived = Handler::Bind<&Tests::Subscriber::Heard>(late);
+    EXPECT_TRUE(viaBase->Equals(viaDerived));
+    EXPECT_TRUE(viaDerived->Equals(viaBase));
+    EXPECT_EQ(viaBase->GetHashCode(), viaDerived->GetHashCode());
+    EXPECT_EQ(viaDerived->get_Target(), static_cast<System::Object*>(late));
+    viaDerived->Invoke(2);
+    EXPECT_EQ(g_Calls, "s2 ");
+
+    // Another method or another object is another handler.
+    EXPECT_FALSE(viaBase->Equals(Handler::Bind<&Tests::Subscriber::Other>(late)));
+    EXPECT_FALSE(viaBase->Equals(Handler::Bind<&Tests::Subscriber::Heard>(zelkor::New<Tests::LateSubscriber>())));
+}
+
+TEST(Delegates, BindingAMethodToNoObjectIsRefused)
+{
+    EXPECT_THROW(Handler::Bind<&Tests::Listener::Heard>(static_cast<Tests::Listener*>(nullptr)),
+                 zelkor::Thrown<System::ArgumentException>);
 }
 
 } // namespace

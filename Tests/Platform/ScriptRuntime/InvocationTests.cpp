@@ -3,6 +3,8 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/AppDomain.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -74,6 +76,18 @@ class FastMover final : public Mover
     ZELKOR_CLASS(FastMover, Mover)
 };
 
+// Only a constructor with a parameter: the base's parameterless one is not its own.
+class Tagged final : public Animal
+{
+    ZELKOR_CLASS(Tagged, Animal)
+    void Ctor(int32_t tag)
+    {
+        Animal::Ctor();
+        m_Tag = tag;
+    }
+    int32_t m_Tag;
+};
+
 class Stubborn final : public System::Object
 {
     ZELKOR_CLASS(Stubborn, System::Object)
@@ -98,6 +112,12 @@ ZELKOR_REGISTER_CLASS(Tests::Dog, "Tests", "Dog", "Tests")
     ZELKOR_FIELD(speed, Public);
     ZELKOR_METHOD(Sound);
     ZELKOR_METHOD(Fetch);
+}
+
+ZELKOR_REGISTER_CLASS(Tests::Tagged, "Tests", "Tagged", "Tests")
+{
+    ZELKOR_FIELD(m_Tag, Private);
+    b.Constructor<int32_t>();
 }
 
 ZELKOR_REGISTER_CLASS(Tests::Stubborn, "Tests", "Stubborn", "Tests") {}
@@ -160,6 +180,70 @@ TEST(Invocation, ArgumentsAndResultsCrossAsTheRuntimeExpects)
               nullptr);
     EXPECT_FLOAT_EQ(scaled, 6.0f); // four legs from the constructor
     EXPECT_EQ(zelkor_type_is_byref(zelkor_method_get_param(Find(zelkor::ClassOf<Animal>(), "Scale"), 0)), true);
+}
+
+// The unboxed form gives what the boxed one gives, into the caller's slot.
+TEST(Invocation, InvokeIntoStoresTheResultWithoutBoxing)
+{
+    Dog* dog = zelkor::New<Dog>();
+    ZelkorObject* exception = nullptr;
+    int32_t sound = 0;
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Sound"), dog, nullptr, &sound, &exception));
+    EXPECT_EQ(sound, 2); // dispatched to the override
+    int32_t value = 21;
+    void* twiceArguments[] = {&value};
+    int32_t twice = 0;
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Twice", 1, ZELKOR_FIND_STATIC_ONLY),
+                                           nullptr, twiceArguments, &twice, &exception));
+    EXPECT_EQ(twice, 42);
+
+    // A reference, a 64-bit value, a value type and an enum of boxed values.
+    ZelkorObject* text = nullptr;
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<System::Object>(), "ToString"),
+                                           System::String::New("itself"), nullptr, &text, &exception));
+    EXPECT_EQ(static_cast<System::String*>(text)->ToUtf8(), "itself");
+    ZelkorClass* span = zelkor::ClassOf<System::TimeSpan>();
+    int64_t ticks = 0;
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(span, "get_Ticks"), zelkor::Box(System::TimeSpan::FromTicks(-5)),
+                                           nullptr, &ticks, &exception));
+    EXPECT_EQ(ticks, -5);
+    ZelkorClass* date = zelkor::ClassOf<System::DateTime>();
+    ZelkorObject* utc = zelkor::Box(System::DateTime::FromTicks(1234, System::DateTimeKind::Utc));
+    System::DateTime same{};
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(date, "ToUniversalTime"), utc, nullptr, &same, &exception));
+    EXPECT_EQ(same.get_Ticks(), 1234);
+    System::DateTimeKind kind{};
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(date, "get_Kind"), utc, nullptr, &kind, &exception));
+    EXPECT_EQ(kind, System::DateTimeKind::Utc);
+
+    // An invoker made without the unboxed form (a generic instance's).
+    auto* list = System::Collections::Generic::List<int32_t>::New();
+    list->Add(1);
+    list->Add(2);
+    int32_t count = 0;
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor_object_get_class(list), "get_Count"), list, nullptr, &count,
+                                           &exception));
+    EXPECT_EQ(count, 2);
+
+    // Void, a result nobody wants, and the failures of the boxed form.
+    float scaled = 1.5f;
+    void* scaleArguments[] = {&scaled};
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Scale"), dog, scaleArguments, nullptr,
+                                           &exception));
+    EXPECT_FLOAT_EQ(scaled, 6.0f);
+    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), dog, nullptr, nullptr, &exception));
+    void* failArguments[] = {System::String::New("into")};
+    EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Fail"), dog, failArguments, &sound,
+                                            &exception));
+    EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::ArgumentException>());
+    EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), nullptr, nullptr, &sound,
+                                            &exception));
+    EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::NullReferenceException>());
+    EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), System::String::New("x"), nullptr,
+                                            &sound, &exception));
+    EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::InvalidCastException>());
+    EXPECT_FALSE(zelkor_runtime_invoke_into(nullptr, nullptr, nullptr, &sound, &exception));
+    EXPECT_EQ(exception, nullptr);
 }
 
 TEST(Invocation, LookupFiltersAndSearchesBases)
@@ -267,6 +351,18 @@ TEST(Invocation, ParameterlessConstructorReportsAThrownException)
     zelkor_runtime_object_init(object, &exception); // does not throw
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetClass(), zelkor::ClassOf<System::InvalidOperationException>());
+}
+
+TEST(Invocation, ObjectInitWithoutAParameterlessConstructorOfTheClassReportsMissingMethod)
+{
+    ZelkorObject* object = zelkor_object_new(zelkor::ClassOf<Tests::Tagged>());
+    ASSERT_NE(object, nullptr);
+    ZelkorObject* exception = nullptr;
+    zelkor_runtime_object_init(object, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), zelkor::ClassOf<System::MissingMethodException>());
+    EXPECT_EQ(static_cast<Tests::Tagged*>(object)->legs, 0); // Animal's constructor did not run
+    EXPECT_EQ(zelkor::New<Tests::Tagged>(7)->m_Tag, 7);
 }
 
 TEST(Invocation, WithoutASlotTheExceptionGoesToTheDomainsHandlers)

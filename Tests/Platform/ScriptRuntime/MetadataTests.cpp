@@ -1,5 +1,6 @@
 #include "Tests/Platform/ScriptRuntime/TestSupport.h"
 
+#include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -196,6 +197,22 @@ TEST(Metadata, RegistrationReportsAFieldLeftOutAndOneSetByTheCppConstructor)
                 << text;
         }
     }
+}
+
+// Over every registered class of the program (the core library, the example,
+// every test's classes): the check's own records, not the log.
+TEST(Metadata, EveryRegistrationButTheTwoDeliberateFaultsIsConsistent)
+{
+    bool leaky = false;
+    bool eager = false;
+    for (const std::string& problem : zelkor::detail::RegistrationProblems())
+    {
+        leaky = leaky || problem.rfind("Tests.Leaky: ", 0) == 0;
+        eager = eager || problem.rfind("Tests.Eager: ", 0) == 0;
+        EXPECT_TRUE(problem.rfind("Tests.Leaky: ", 0) == 0 || problem.rfind("Tests.Eager: ", 0) == 0) << problem;
+    }
+    EXPECT_TRUE(leaky);
+    EXPECT_TRUE(eager);
 }
 
 TEST(Metadata, ClassQueries)

@@ -248,6 +248,39 @@ TEST(Strings, InvariantParsing)
     EXPECT_THROW(System::Boolean::Parse(S("yes")), zelkor::Thrown<System::FormatException>);
 }
 
+// The largest float's round-trip text reads back as itself; only what
+// rounds past it is an overflow.
+TEST(Strings, SingleParsesTheLargestFloatAndRefusesWhatRoundsToInfinity)
+{
+    const float max = std::numeric_limits<float>::max();
+    EXPECT_EQ(U(System::Single::ToString(max, ZSTR("R"))), "3.4028235E+38");
+    struct Case
+    {
+        const char* text;
+        float expected;
+    };
+    const Case cases[] = {
+        {"3.4028235E+38", max},
+        {"3.40282347E+38", max},
+        {"-3.4028235E+38", -max},
+        {"340282356779733661637539395458142568447", max}, // just below the half-way point
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(System::Single::Parse(S(c.text)), c.expected) << c.text;
+        float value = 0;
+        EXPECT_TRUE(System::Single::TryParse(S(c.text), value)) << c.text;
+        EXPECT_EQ(value, c.expected) << c.text;
+    }
+    EXPECT_EQ(System::Single::Parse(System::Single::ToString(max, ZSTR("R"))), max);
+    for (const char* text : {"3.4028236E+38", "-3.4028236E+38", "340282356779733661637539395458142568448"})
+    {
+        EXPECT_THROW(System::Single::Parse(S(text)), zelkor::Thrown<System::OverflowException>) << text;
+        float value = 1;
+        EXPECT_FALSE(System::Single::TryParse(S(text), value)) << text;
+    }
+}
+
 TEST(Strings, CharacterClasses)
 {
     EXPECT_TRUE(System::Char::IsDigit(u'7'));

@@ -3,6 +3,7 @@
 // by their own Equals / GetHashCode / CompareTo when they have them.
 #pragma once
 
+#include "Platform/ScriptRuntime/System/Collections/Equality.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 #include <bit>
@@ -11,7 +12,6 @@
 namespace zelkor::detail {
 
 int32_t HashObject(System::Object* object); // null gives 0
-bool EqualObjects(System::Object* a, System::Object* b);
 [[noreturn]] void RaiseNoDefaultOrder();
 
 template <class T> int32_t HashOf(const T& value)
@@ -37,18 +37,6 @@ template <class T> int32_t HashOf(const T& value)
         return value.GetHashCode();
     else
         static_assert(sizeof(T) == 0, "the element type needs a GetHashCode() const");
-}
-
-template <class T> bool EqualOf(const T& a, const T& b)
-{
-    if constexpr (kIsReference<T>)
-        return EqualObjects(ToObject<T>(a), ToObject<T>(b));
-    else if constexpr (std::is_floating_point_v<T>)
-        return a == b || (std::isnan(a) && std::isnan(b));
-    else if constexpr (requires { a.Equals(b); })
-        return a.Equals(b);
-    else
-        return a == b;
 }
 
 template <class T> int32_t CompareOf(const T& a, const T& b)
