@@ -1,0 +1,201 @@
+#include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
+
+#include "Platform/OS/DataRoot.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
+#include "Runtime/FilesThreadsJobs/Utilities/GUID.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/PlatformPaths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+
+std::string GetDownloadCacheRootPath()
+{
+    const std::string root = PlatformGetDataRoot();
+    if (root.empty())
+        return std::string();
+    return AppendPathName(AppendPathName(root, "Library"), "OrvexCache");
+}
+
+uint64_t DirectorySize(const std::string& folder)
+{
+    DIR* listing = ::opendir(folder.c_str());
+    if (listing == nullptr)
+        return 0;
+    uint64_t total = 0;
+    while (const dirent* item = ::readdir(listing))
+    {
+        const std::string name = item->d_name;
+        if (name == "." || name == "..")
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat info;
+        // lstat: a link counts as itself, never as what it points to.
+        if (::lstat(path.c_str(), &info) != 0)
+            continue;
+        if (S_ISDIR(info.st_mode))
+            total += DirectorySize(path);
+        else if (S_ISREG(info.st_mode))
+            total += uint64_t(info.st_size);
+    }
+    ::closedir(listing);
+    return total;
+}
+
+bool DeleteFolderTree(const std::string& path)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) != 0)
+        return false;
+    if (!S_ISDIR(info.st_mode))
+        return ::unlink(path.c_str()) == 0;
+    if (DIR* listing = ::opendir(path.c_str()))
+    {
+        while (const dirent* item = ::readdir(listing))
+        {
+            const std::string name = item->d_name;
+            if (name != "." && name != "..")
+                DeleteFolderTree(path + "/" + name);
+        }
+        ::closedir(listing);
+    }
+    return ::rmdir(path.c_str()) == 0;
+}
+
+DownloadCache::DownloadCache(const std::string& name, int64_t maximumBytes) : m_Name(name), m_MaximumBytes(maximumBytes)
+{
+}
+
+std::string DownloadCache::GetCachedFolderName(const std::string& sourceName, const Hash128& version) const
+{
+    std::string text = GetLastPathNameComponent(sourceName);
+    text = text.substr(0, text.find('?'));
+    if (!(version == Hash128()))
+    {
+        static const char kDigits[] = "0123456789abcdef";
+        for (uint8_t byte : version.hashData.bytes)
+        {
+            text += kDigits[byte >> 4];
+            text += kDigits[byte & 15];
+        }
+    }
+    return Sha1HexString(text.data(), text.size());
+}
+
+std::string DownloadCache::GetCachePath(const std::string& name, bool create) const
+{
+    const std::string root = GetDownloadCacheRootPath();
+    if (root.empty())
+        return std::string();
+    const std::string path = name.empty() ? AppendPathName(root, m_Name) : AppendPathName(AppendPathName(root, m_Name), name);
+    if (create && !CreateFolderWithParents(path, 0755))
+        return std::string();
+    return path;
+}
+
+std::string DownloadCache::GetTempFolder() const
+{
+    const std::string root = GetDownloadCacheRootPath();
+    if (root.empty())
+        return std::string();
+    GUID guid;
+    GenerateGUID(guid);
+    // Each word most significant digit first.
+    char name[33];
+    std::snprintf(name, sizeof(name), "%08x%08x%08x%08x", guid.data[0], guid.data[1], guid.data[2], guid.data[3]);
+    return AppendPathName(AppendPathName(root, "Temp"), name);
+}
+
+uint64_t DownloadCache::WriteInfoFile(const std::string& folder, const std::vector<std::string>& names) const
+{
+    std::string text = "-1\n" + std::to_string(static_cast<long long>(std::time(nullptr))) + "\n" + std::to_string(names.size()) + "\n";
+    for (const std::string& name : names)
+        text += name + "\n";
+    const std::string path = AppendPathName(folder, "__info");
+    if (!WriteBytesToFile(text.data(), text.size(), path))
+        return 0;
+    SetFileFlags(path.c_str(), 10, 10);
+    return text.size();
+}
+
+bool DownloadCache::MoveIntoPlace(const std::string& from, const std::string& to) const
+{
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    SetFileFlags(to.c_str(), 1, 0);
+    return true;
+}
+
+bool DownloadCache::FreeSpace(uint64_t bytes)
+{
+    MutexAutoLock lock(m_Mutex);
+    for (size_t i = 0; i < m_Entries.size() && (m_MaximumBytes - m_UsedBytes < 0 || uint64_t(m_MaximumBytes - m_UsedBytes) < bytes);)
+    {
+        const Entry& entry = m_Entries[i];
+        if (IsFileLocked(entry.folder.c_str()) || !DeleteFolderTree(entry.folder))
+        {
+            ++i;
+            continue;
+        }
+        m_UsedBytes -= int64_t(entry.bytes);
+        m_Entries.erase(m_Entries.begin() + long(i));
+    }
+    return m_MaximumBytes - m_UsedBytes >= 0 && uint64_t(m_MaximumBytes - m_UsedBytes) >= bytes;
+}
+
+void DownloadCache::AddCachedFolder(const std::string& folder, uint64_t bytes)
+{
+    MutexAutoLock lock(m_Mutex);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        if (m_Entries[i].folder == folder)
+        {
+            m_UsedBytes -= int64_t(m_Entries[i].bytes);
+            m_Entries.erase(m_Entries.begin() + long(i));
+            break;
+        }
+    }
+    m_UsedBytes += int64_t(bytes);
+    m_Entries.push_back(Entry{folder, bytes});
+}
+
+CachingManager::CachingManager() : m_Current(ORVEX_NEW(kMemFile, DownloadCache, "Shared", INT64_MAX)) {}
+
+CachingManager::~CachingManager()
+{
+    ORVEX_DELETE(kMemFile, m_Current);
+}
+
+void CachingManager::ResetCurrentCache(int64_t maximumBytes)
+{
+    ORVEX_DELETE(kMemFile, m_Current);
+    m_Current = ORVEX_NEW(kMemFile, DownloadCache, "Shared", maximumBytes);
+}
+
+namespace
+{
+CachingManager* g_CachingManager = nullptr;
+void DestroyCachingManager(void*)
+{
+    ORVEX_DELETE(kMemFile, g_CachingManager);
+    g_CachingManager = nullptr;
+}
+const int g_CachingManagerCallbacks = RegisterStartupCallbacks(nullptr, &DestroyCachingManager, 0);
+} // namespace
+
+CachingManager& GetCachingManager()
+{
+    (void)g_CachingManagerCallbacks;
+    if (g_CachingManager == nullptr)
+        g_CachingManager = ORVEX_NEW(kMemFile, CachingManager);
+    return *g_CachingManager;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Seam: the parts of the download cache that the disk-cache unpackers use,
+// with the cache's on-disk layout (<library>/OrvexCache/Shared/<entry>, new
+// entries assembled under Temp/). The download-cache issue replaces it with
+// the full cache (index thread, expiry, cache info file) under the same calls.
+#include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class DownloadCache
+{
+public:
+    DownloadCache(const std::string& name, int64_t maximumBytes);
+    DownloadCache(const DownloadCache&) = delete;
+    DownloadCache& operator=(const DownloadCache&) = delete;
+
+    // SHA-1 of the source's last path component cut before "?", then the
+    // version digits unless the version is zero.
+    std::string GetCachedFolderName(const std::string& sourceName, const Hash128& version) const;
+    // The cache folder joined with name; with create the folder is made with
+    // its parents (empty on failure), an empty name making only the root.
+    std::string GetCachePath(const std::string& name, bool create) const;
+    // A fresh, not yet created folder under the cache root's "Temp".
+    std::string GetTempFolder() const;
+    // "__info": -1, the time, the count and the names, one a line.
+    uint64_t WriteInfoFile(const std::string& folder, const std::vector<std::string>& names) const;
+    bool MoveIntoPlace(const std::string& from, const std::string& to) const;
+    // Deletes the least recently added entries nobody holds until the bytes fit.
+    bool FreeSpace(uint64_t bytes);
+    void AddCachedFolder(const std::string& folder, uint64_t bytes);
+
+    int64_t GetUsedBytes() const { return m_UsedBytes; }
+    int64_t GetMaximumBytes() const { return m_MaximumBytes; }
+    void SetMaximumBytes(int64_t bytes) { m_MaximumBytes = bytes; }
+
+private:
+    struct Entry
+    {
+        std::string folder;
+        uint64_t bytes;
+    };
+    std::string m_Name;
+    int64_t m_UsedBytes = 0;
+    int64_t m_MaximumBytes;
+    std::vector<Entry> m_Entries; // oldest first
+    Mutex m_Mutex;
+};
+
+class CachingManager
+{
+public:
+    CachingManager();
+    ~CachingManager();
+    DownloadCache& GetCurrentCache() { return *m_Current; }
+    // Tests start over with an empty cache of the given size.
+    void ResetCurrentCache(int64_t maximumBytes);
+
+private:
+    DownloadCache* m_Current;
+};
+
+CachingManager& GetCachingManager();
+
+// <library>/OrvexCache, or empty without a data root.
+std::string GetDownloadCacheRootPath();
+// Bytes of the regular files below the folder; links are not followed.
+uint64_t DirectorySize(const std::string& folder);
+// Deletes the folder and what is in it; a link is removed, never followed.
+bool DeleteFolderTree(const std::string& path);
