@@ -266,6 +266,12 @@ void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
     }
 }
 
+bool zelkor_unhandled_exception_has_listeners()
+{
+    System::AppDomain* domain = CurrentDomain();
+    return domain && domain->UnhandledException.Get();
+}
+
 void zelkor_unhandled_exception(ZelkorObject* exception)
 {
     System::AppDomain* domain = CurrentDomain();
