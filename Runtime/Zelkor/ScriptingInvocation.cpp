@@ -17,9 +17,11 @@ void SetReportUnhandledExceptions(bool report)
     s_ReportUnhandled = report;
 }
 
-InvocationArguments::InvocationArguments()
+// Only the count starts at zero: a slot is written whole when its argument
+// is added and nothing reads past the count, and clearing every slot of
+// every invocation showed in the invoke benchmark.
+InvocationArguments::InvocationArguments() : count(0)
 {
-    std::memset(this, 0, sizeof(*this));
 }
 
 bool InvocationArguments::AddValue(int code, const void* value, size_t size)

@@ -45,7 +45,7 @@ struct InvocationArguments
     uint64_t values[kMaxArguments];
     void* entries[kMaxArguments];
     int types[kMaxArguments];
-    int count;
+    int count; // entries at and past it are unset
 
 private:
     bool AddValue(int code, const void* value, size_t size);
