@@ -15,14 +15,19 @@ constexpr int kLogModeScriptException = 131332;
 
 std::atomic<bool> s_ProjectFolderSet{false};
 
-std::string ExceptionMessage(ScriptingExceptionPtr exception)
+std::string CallGetter(ScriptingExceptionPtr exception, const char* name)
 {
     ZelkorClass* klass = zelkor_object_get_class(exception);
-    ZelkorMethod* getter = klass ? zelkor_class_get_method_from_name(klass, "get_Message", 0, 0) : nullptr;
+    ZelkorMethod* getter = klass ? zelkor_class_get_method_from_name(klass, name, 0, 0) : nullptr;
     getter = getter ? zelkor_object_get_virtual_method(exception, getter) : nullptr;
     ZelkorObject* thrown = nullptr;
-    ZelkorObject* message = getter ? zelkor_runtime_invoke(getter, exception, nullptr, &thrown) : nullptr;
-    return thrown ? std::string() : ScriptingStringToCpp(reinterpret_cast<ZelkorString*>(message));
+    ZelkorObject* text = getter ? zelkor_runtime_invoke(getter, exception, nullptr, &thrown) : nullptr;
+    return thrown ? std::string() : ScriptingStringToCpp(reinterpret_cast<ZelkorString*>(text));
+}
+
+std::string ExceptionMessage(ScriptingExceptionPtr exception)
+{
+    return CallGetter(exception, "get_Message");
 }
 }
 
@@ -34,6 +39,12 @@ std::string DescribeScriptException(ScriptingExceptionPtr exception)
     const std::string message = ExceptionMessage(exception);
     if (!message.empty())
         text += ": " + message;
+    // The frames the runtime kept when it was raised, one line each.
+    std::string frames = CallGetter(exception, "get_StackTrace");
+    while (!frames.empty() && frames.back() == '\n')
+        frames.pop_back();
+    if (!frames.empty())
+        text += "\n" + frames;
     return text;
 }
 
