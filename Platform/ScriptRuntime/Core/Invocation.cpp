@@ -5,8 +5,13 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace zelkor::detail {
 
@@ -57,7 +62,56 @@ System::String* FormatFrames()
     return System::String::New(text.c_str());
 }
 
+void WriteAll(const char* text, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = ::write(2, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+void WriteText(const char* text)
+{
+    WriteAll(text, std::strlen(text));
+}
+
+// A fault in native code under script frames cannot be turned into a script
+// exception: say where it was and abort. Only async-signal-safe calls here.
+void FaultHandler(int signal, siginfo_t*, void*)
+{
+    WriteText(signal == SIGFPE ? "Fatal SIGFPE" : "Fatal SIGSEGV");
+    WriteText(" in the script runtime; script frames, innermost first:\n");
+    const int depth = t_FrameDepth < kMaxScriptFrames ? t_FrameDepth : kMaxScriptFrames;
+    for (int i = depth - 1; i >= 0; --i)
+    {
+        WriteText("  ");
+        WriteAll(t_Frames[i]->m_Class->m_FullName.data(), t_Frames[i]->m_Class->m_FullName.size());
+        WriteText(":");
+        WriteAll(t_Frames[i]->m_Name.data(), t_Frames[i]->m_Name.size());
+        WriteText("()\n");
+    }
+    if (depth == 0)
+        WriteText("  (none)\n");
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
 } // namespace
+
+void InstallFaultHandlers()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &FaultHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGFPE, &action, nullptr);
+}
 
 namespace {
 

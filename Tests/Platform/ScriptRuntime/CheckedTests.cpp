@@ -1,10 +1,13 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <functional>
 
 namespace {
@@ -49,4 +52,28 @@ TEST(Checked, NotNullRaisesAnEmptyNullReference)
     std::string message = "unset";
     EXPECT_EQ(RaisedClass([] { zelkor::NotNull(static_cast<int*>(nullptr)); }, &message), "NullReference");
     EXPECT_EQ(message, "");
+}
+
+namespace Tests {
+class Faulty final : public System::Object
+{
+    ZELKOR_CLASS(Faulty, System::Object)
+    static void Crash(int32_t signal) { std::raise(signal); }
+};
+} // namespace Tests
+
+ZELKOR_REGISTER_CLASS(Tests::Faulty, "Tests", "Faulty", "Tests")
+{
+    ZELKOR_METHOD(Crash);
+}
+
+TEST(CheckedDeathTest, AFaultUnderScriptFramesNamesThemAndAborts)
+{
+    for (int signal : {SIGSEGV, SIGFPE})
+    {
+        ZelkorMethod* crash = zelkor_class_get_method_from_name(zelkor::ClassOf<Tests::Faulty>(), "Crash", 1, 0);
+        void* arguments[] = {&signal};
+        EXPECT_DEATH(zelkor_runtime_invoke(crash, nullptr, arguments, nullptr),
+                     "Fatal SIG(SEGV|FPE) in the script runtime; script frames, innermost first:\n  Tests.Faulty:Crash\\(\\)");
+    }
 }
