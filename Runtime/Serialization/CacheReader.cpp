@@ -117,7 +117,7 @@ size_t BlockCachedReader::GetBytesLeft() const
     return position < limit ? limit - position : 0;
 }
 
-bool BlockCachedReader::CanRead(uint64_t byteCount)
+bool BlockCachedReader::CanReadSlow(uint64_t byteCount)
 {
     if (m_Error)
         return false;
@@ -157,9 +157,38 @@ void BlockCachedReader::ReadAcrossBlocks(void* buffer, size_t size)
     std::memcpy(out + inBlock, m_Cursor - rest, rest);
 }
 
+bool BlockCachedReader::ReadIntoNextBlock(uint8_t* out, size_t size)
+{
+    // The common slow read: a field that starts in a full block and ends in
+    // the next one, all inside the range and the source.
+    if (m_Error || m_Source == nullptr || size > m_BlockSize || !Fits(0) ||
+        size_t(m_BlockEnd - m_BlockBegin) != m_BlockSize)
+        return false;
+    const size_t position = GetPosition();
+    const size_t end = position + size;
+    if (end > std::min(m_TotalLength, m_RangeEnd) || end / m_BlockSize != m_Block + 1)
+        return false;
+    const size_t inBlock = size_t(m_BlockEnd - m_Cursor);
+    std::memcpy(out, m_Cursor, inBlock);
+    LockBlock(m_Block + 1);
+    const size_t rest = size - inBlock;
+    if (size_t(m_BlockEnd - m_BlockBegin) < rest)
+    {
+        // The source gave fewer bytes than its length promised.
+        std::memset(out + inBlock, 0, rest);
+        ReportOutOfBounds();
+        return true;
+    }
+    std::memcpy(out + inBlock, m_BlockBegin, rest);
+    m_Cursor = m_BlockBegin + rest;
+    return true;
+}
+
 void BlockCachedReader::ReadSlow(void* buffer, size_t size)
 {
     uint8_t* out = static_cast<uint8_t*>(buffer);
+    if (ReadIntoNextBlock(out, size))
+        return;
     size_t position = m_Source != nullptr ? GetPosition() : 0;
     CheckBounds(position, size);
     if (m_Error)
@@ -216,7 +245,8 @@ void BlockCachedReader::ReadAt(void* buffer, size_t size, size_t position)
 void BlockCachedReader::SetActiveResourceImage(int index)
 {
     m_ActiveResourceImage = nullptr;
-    if (m_ResourceImageGroup != nullptr && index >= 0 && index < ResourceImageGroup::kImageCount)
+    m_ResourceImageMode = index >= 0 && index < ResourceImageGroup::kImageCount;
+    if (m_ResourceImageMode && m_ResourceImageGroup != nullptr)
         m_ActiveResourceImage = m_ResourceImageGroup->images[index];
 }
 

@@ -11,6 +11,40 @@
 class ResourceImage;
 struct ResourceImageGroup;
 
+// memcpy for the copies of the fast paths: fields and short strings are a
+// few bytes, copied inline with overlapping loads and stores instead of a
+// library call; sizes known at compile time fold to one move.
+inline void CopyCachedBytes(void* to, const void* from, size_t size)
+{
+    unsigned char* out = static_cast<unsigned char*>(to);
+    const unsigned char* in = static_cast<const unsigned char*>(from);
+    if (size >= 8 && size <= 16)
+    {
+        uint64_t head, tail;
+        std::memcpy(&head, in, 8);
+        std::memcpy(&tail, in + size - 8, 8);
+        std::memcpy(out, &head, 8);
+        std::memcpy(out + size - 8, &tail, 8);
+    }
+    else if (size >= 4 && size < 8)
+    {
+        uint32_t head, tail;
+        std::memcpy(&head, in, 4);
+        std::memcpy(&tail, in + size - 4, 4);
+        std::memcpy(out, &head, 4);
+        std::memcpy(out + size - 4, &tail, 4);
+    }
+    else if (size < 4)
+    {
+        for (size_t i = 0; i < size; ++i)
+            out[i] = in[i];
+    }
+    else
+    {
+        std::memcpy(out, in, size);
+    }
+}
+
 class CacheReaderBase
 {
 public:
@@ -50,7 +84,7 @@ public:
     {
         if (Fits(size))
         {
-            std::memcpy(buffer, m_Cursor, size);
+            CopyCachedBytes(buffer, m_Cursor, size);
             m_Cursor += size;
         }
         else
@@ -85,21 +119,48 @@ public:
     // source. Otherwise the out-of-bounds report is made (once per reader)
     // and the reader fails: counts read from data go through here before
     // anything is resized or allocated.
-    bool CanRead(uint64_t byteCount);
+    bool CanRead(uint64_t byteCount)
+    {
+        // Within the locked block, whose end never passes the range end.
+        if (!m_Error && Fits(size_t(byteCount)))
+            return true;
+        return CanReadSlow(byteCount);
+    }
     size_t GetBytesLeft() const;
     // Set by the first out-of-bounds report, never cleared.
     bool HasError() const { return m_Error; }
 
     void SetResourceImageGroup(ResourceImageGroup* group) { m_ResourceImageGroup = group; }
-    // Selects entry index of the group for the next array; null clears.
+    // Puts the next array in resource-image mode with entry index of the
+    // group (an index outside the group clears the mode). The mode stands
+    // apart from the image: an entry without a file still makes the array
+    // read its (count, offset) pair, and the fetch then reports the image
+    // missing.
     void SetActiveResourceImage(int index);
-    bool HasActiveResourceImage() const { return m_ActiveResourceImage != nullptr; }
-    void ClearActiveResourceImage() { m_ActiveResourceImage = nullptr; }
+    bool HasActiveResourceImage() const { return m_ResourceImageMode; }
+    void ClearActiveResourceImage()
+    {
+        m_ResourceImageMode = false;
+        m_ActiveResourceImage = nullptr;
+    }
     // The active image's bytes at [offset, offset + size), or null after
     // logging that the image could not be supplied.
     const uint8_t* FetchResourceImageData(size_t offset, size_t size);
 
     CacheReaderBase* GetSource() const { return m_Source; }
+
+    // For loops over many small records (arrays of strings) that keep the
+    // cursor in a local while they stay inside the locked block: the block's
+    // bounds, the cursor, and where the loop ended. The cursor handed back
+    // lies in [block begin, block end + 3], as after Align.
+    struct BlockSpan
+    {
+        uint8_t* cursor;
+        uint8_t* begin;
+        uint8_t* end;
+    };
+    BlockSpan GetBlockSpan() const { return BlockSpan{m_Cursor, m_BlockBegin, m_BlockEnd}; }
+    void SetCursorInBlock(uint8_t* cursor) { m_Cursor = cursor; }
 
 private:
     // Compares as signed: the cursor may stand past the block end.
@@ -108,6 +169,8 @@ private:
         const ptrdiff_t available = m_BlockEnd - m_Cursor;
         return available >= 0 && size <= size_t(available);
     }
+    bool CanReadSlow(uint64_t byteCount);
+    bool ReadIntoNextBlock(uint8_t* out, size_t size);
     void ReadSlow(void* buffer, size_t size);
     void SkipSlow(size_t size);
     void ReadAt(void* buffer, size_t size, size_t position);
@@ -127,6 +190,7 @@ private:
     size_t m_RangeStart = 0;
     size_t m_RangeEnd = 0;
     bool m_Error = false;
+    bool m_ResourceImageMode = false;
     ResourceImage* m_ActiveResourceImage = nullptr;
     ResourceImageGroup* m_ResourceImageGroup = nullptr;
 };

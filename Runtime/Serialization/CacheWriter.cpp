@@ -37,19 +37,19 @@ void BlockCachedWriter::WriteAcrossBlocks(const void* data, size_t size)
 {
     if (m_Sink == nullptr || size > m_BlockSize)
         return;
-    const uint8_t* in = static_cast<const uint8_t*>(data);
-    const size_t inBlock = std::min(size, size_t(m_BlockEnd - m_Cursor));
-    std::memcpy(m_Cursor, in, inBlock);
-    m_Cursor += inBlock;
-    if (m_Cursor < m_BlockEnd)
-        return;
+    WriteSlow(data, size);
+}
+
+bool BlockCachedWriter::MoveToBlockOfCursor()
+{
+    // A sink may lock more than one block's bytes (contiguous memory), so
+    // the block comes from the position, and the cursor may start inside it.
+    const size_t position = GetPosition();
     m_Sink->UnlockBlock(m_Block);
-    ++m_Block;
+    m_Block = position / m_BlockSize;
     m_Sink->LockBlock(m_Block, &m_BlockBegin, &m_BlockEnd);
-    m_Cursor = m_BlockBegin;
-    const size_t rest = std::min(size - inBlock, size_t(m_BlockEnd - m_Cursor));
-    std::memcpy(m_Cursor, in + inBlock, rest);
-    m_Cursor += rest;
+    m_Cursor = m_BlockBegin + (position - m_Block * m_BlockSize);
+    return m_BlockBegin != nullptr && m_Cursor < m_BlockEnd;
 }
 
 void BlockCachedWriter::WriteSlow(const void* data, size_t size)
@@ -57,9 +57,15 @@ void BlockCachedWriter::WriteSlow(const void* data, size_t size)
     const uint8_t* in = static_cast<const uint8_t*>(data);
     while (size != 0 && m_Sink != nullptr)
     {
-        const size_t chunk = std::min(size, m_BlockSize);
-        WriteAcrossBlocks(in, chunk);
+        const size_t room = m_Cursor < m_BlockEnd ? size_t(m_BlockEnd - m_Cursor) : 0;
+        const size_t chunk = std::min(size, room);
+        if (chunk != 0)
+            std::memcpy(m_Cursor, in, chunk);
+        m_Cursor += chunk;
         in += chunk;
         size -= chunk;
+        // The cursor never rests on the block end.
+        if (m_Cursor >= m_BlockEnd && !MoveToBlockOfCursor())
+            return;
     }
 }

@@ -2,6 +2,8 @@
 // Block caches for writing: a sink (CacheWriterBase) hands out blocks and
 // BlockCachedWriter writes through the locked one. The writer only moves
 // forward, one block at a time.
+#include "Runtime/Serialization/CacheReader.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -38,7 +40,7 @@ public:
     {
         if (size < size_t(m_BlockEnd - m_Cursor))
         {
-            std::memcpy(m_Cursor, data, size);
+            CopyCachedBytes(m_Cursor, data, size);
             m_Cursor += size;
         }
         else
@@ -48,18 +50,44 @@ public:
     }
     void WriteAcrossBlocks(const void* data, size_t size);
     void WriteByte(uint8_t value) { Write(&value, 1); }
-    // Zero bytes up to the next multiple of 4.
+    // Zero bytes up to the next multiple of 4. With room in the block, four
+    // zeros are stored and the cursor moves by the padding only: the bytes
+    // beyond it are written over or trimmed.
     void Align()
     {
         static const uint8_t kZeros[4] = {};
         const size_t misalignment = size_t(m_Cursor - m_BlockBegin) & 3;
-        if (misalignment != 0)
+        if (misalignment == 0)
+            return;
+        if (size_t(m_BlockEnd - m_Cursor) > 4)
+        {
+            std::memcpy(m_Cursor, kZeros, 4);
+            m_Cursor += 4 - misalignment;
+        }
+        else
+        {
             Write(kZeros, 4 - misalignment);
+        }
     }
     size_t GetPosition() const { return size_t(m_Cursor - m_BlockBegin) + m_Block * m_BlockSize; }
 
+    // For loops over many small records (arrays of strings) that keep the
+    // cursor in a local while they stay inside the locked block; the cursor
+    // handed back must stay before the block end.
+    struct BlockSpan
+    {
+        uint8_t* cursor;
+        uint8_t* begin;
+        uint8_t* end;
+    };
+    BlockSpan GetBlockSpan() const { return BlockSpan{m_Cursor, m_BlockBegin, m_BlockEnd}; }
+    void SetCursorInBlock(uint8_t* cursor) { m_Cursor = cursor; }
+
 private:
     void WriteSlow(const void* data, size_t size);
+    // Locks the block holding the cursor's position; false when the sink
+    // gave no room there.
+    bool MoveToBlockOfCursor();
 
     uint8_t* m_Cursor = nullptr;
     uint8_t* m_BlockBegin = nullptr;

@@ -64,21 +64,22 @@ void MemoryCacherReadBlocks::ReadUncached(void* buffer, size_t position, size_t 
 void MemoryCacheWriter::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
     const size_t needed = (block + 1) * kMemoryCacheBlockSize;
-    if (m_Data.size() < needed)
-    {
-        if (m_Data.capacity() < needed)
-            m_Data.reserve(dynamic_array<uint8_t>::size_type(std::max<size_t>(needed, size_t(m_Data.capacity()) * 2)));
-        m_Data.resize_uninitialized(dynamic_array<uint8_t>::size_type(needed));
-    }
+    if (m_Data.capacity() < needed)
+        m_Data.reserve(dynamic_array<uint8_t>::size_type(std::max<size_t>(needed, size_t(m_Data.capacity()) * 2)));
+    // The array is one piece of memory: the block runs on to the end of what
+    // is reserved, so long writes go in one copy and the writer seldom comes
+    // back here. Finishing trims the array to what was written.
+    if (m_Data.size() < m_Data.capacity())
+        m_Data.resize_uninitialized(m_Data.capacity());
     *begin = m_Data.data() + block * kMemoryCacheBlockSize;
-    *end = *begin + kMemoryCacheBlockSize;
+    *end = m_Data.data() + m_Data.size();
 }
 
 bool MemoryCacheWriter::FinishWriting(size_t totalSize)
 {
-    dynamic_array<uint8_t> trimmed(m_Data.label());
-    trimmed.assign(m_Data.data(), m_Data.data() + std::min<size_t>(totalSize, m_Data.size()));
-    m_Data = std::move(trimmed);
+    // Trimmed in place: the bytes were written where they stay.
+    m_Data.resize_uninitialized(dynamic_array<uint8_t>::size_type(std::min<size_t>(totalSize, m_Data.size())));
+    m_Data.shrink_to_fit();
     return true;
 }
 

@@ -3,7 +3,10 @@
 // structure with its own routine provides
 //     static const char* GetTypeString();
 //     template <class TransferFunction> void Transfer(TransferFunction& transfer);
-// and is served by the primary template. Basic values, strings and
+// and is served by the primary template; a type that holds no object
+// references says so with
+//     static constexpr bool kMightContainReferences = false;
+// so the reference-remap kind passes it by. Basic values, strings and
 // dynamic_array are specialised here; the standard containers in
 // SerializeTraitsSTL.h.
 #include "Runtime/ObjectModel/Memory/MemoryLabels.h"
@@ -19,13 +22,25 @@ class dynamic_array;
 // Transfers a member under its own name: TRANSFER(m_Speed).
 #define TRANSFER(field) transfer.Transfer(field, #field)
 
+namespace SerializeTraitsDetail
+{
+template <class T>
+constexpr bool MightContainReferences()
+{
+    if constexpr (requires { T::kMightContainReferences; })
+        return T::kMightContainReferences;
+    else
+        return true;
+}
+} // namespace SerializeTraitsDetail
+
 template <class T>
 struct SerializeTraits
 {
     // Basic values are read and written as raw bytes (arrays of them in one copy).
     static constexpr bool kIsBasicType = false;
     // Whether the reference-remap kind has to visit the value at all.
-    static constexpr bool kMightContainReferences = true;
+    static constexpr bool kMightContainReferences = SerializeTraitsDetail::MightContainReferences<T>();
 
     static const char* GetTypeString() { return T::GetTypeString(); }
 
@@ -87,6 +102,12 @@ struct SerializeTraits<std::basic_string<char, CharTraits, Allocator>>
         transfer.Align();
     }
 };
+
+// Arrays of strings get loops of their own in the stream kinds.
+template <class T>
+inline constexpr bool kIsCharString = false;
+template <class CharTraits, class Allocator>
+inline constexpr bool kIsCharString<std::basic_string<char, CharTraits, Allocator>> = true;
 
 template <class T, size_t Alignment>
 struct SerializeTraits<dynamic_array<T, Alignment>>

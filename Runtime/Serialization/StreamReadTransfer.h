@@ -5,10 +5,13 @@
 // read from data is checked against the bytes left before anything grows.
 #include "Runtime/Serialization/CacheReader.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StoredLayout.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TransferBase.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 #include <type_traits>
 
 // Converts a stored reference to an instance ID (StreamTransfers.cpp).
@@ -74,35 +77,37 @@ public:
             ResizeForRead(data, count);
             if (count != 0)
             {
-                m_Cache.Read(data.data(), size_t(count) * sizeof(Element));
-                if constexpr (kSwap && sizeof(Element) > 1)
+                m_Cache.Read(static_cast<void*>(data.data()), size_t(count) * sizeof(Element));
+                if constexpr (std::is_same_v<Element, bool>)
+                    NormalizeBoolBytes(data.data(), count);
+                else if constexpr (kSwap && sizeof(Element) > 1)
                 {
                     for (Element& element : data)
                         SwapEndianBytes(element);
                 }
             }
         }
+        else if constexpr (!kSwap && RequestsStoredAsMemory<Element>() && requires { data.data(); })
+        {
+            // Structures stored as their memory: one copy, then the bools.
+            const StoredLayout& layout = StoredLayoutOf<Element>();
+            if (!layout.asMemory)
+            {
+                ReadElements(data, count);
+                return;
+            }
+            if (!m_Cache.CanRead(uint64_t(count) * sizeof(Element)))
+                count = 0;
+            ResizeForRead(data, count);
+            if (count != 0)
+            {
+                m_Cache.Read(static_cast<void*>(data.data()), size_t(count) * sizeof(Element));
+                NormalizeStoredBools(data.data(), count, sizeof(Element), layout);
+            }
+        }
         else
         {
-            // Each element takes at least one byte. Growth follows what was
-            // actually read, so a count that passes the check still cannot
-            // make the array larger than the data behind it.
-            if (!m_Cache.CanRead(count))
-                count = 0;
-            size_t done = 0;
-            if (count == 0)
-                data.resize(0);
-            while (done < count)
-            {
-                const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
-                data.resize(next);
-                auto element = data.begin() + ptrdiff_t(done);
-                for (size_t i = done; i < next; ++i, ++element)
-                    Transfer(*element, "data");
-                done = next;
-                if (m_Cache.HasError())
-                    break;
-            }
+            ReadElements(data, count);
         }
     }
 
@@ -116,15 +121,16 @@ public:
     }
 
     // Reads the bytes into buffer, or skips them when it is null, then
-    // aligns; a size of 0 does nothing at all.
+    // aligns, also after an empty block: the writer pads there too.
     void TransferTypelessDataBytes(uint32_t size, void* buffer)
     {
-        if (size == 0)
-            return;
-        if (buffer != nullptr)
-            m_Cache.Read(buffer, size);
-        else
-            m_Cache.Skip(size);
+        if (size != 0)
+        {
+            if (buffer != nullptr)
+                m_Cache.Read(buffer, size);
+            else
+                m_Cache.Skip(size);
+        }
         m_Cache.Align();
     }
 
@@ -140,9 +146,82 @@ public:
     }
 
 private:
+    // Element by element through the element's routine. Each element takes
+    // at least one byte. Growth follows what was actually read, so a count
+    // that passes the check still cannot make the array larger than the
+    // data behind it.
+    template <class Container>
+    void ReadElements(Container& data, uint32_t count)
+    {
+        if (!m_Cache.CanRead(count))
+            count = 0;
+        size_t done = 0;
+        if (count == 0)
+            data.resize(0);
+        while (done < count)
+        {
+            const size_t next = std::min<size_t>(count, std::max<size_t>({done * 2, 64, data.size()}));
+            data.resize(next);
+            auto element = data.begin() + ptrdiff_t(done);
+            if constexpr (kIsCharString<typename Container::value_type>)
+                ReadStringsInBlock(element, next - done);
+            else
+            {
+                for (size_t i = done; i < next; ++i, ++element)
+                    Transfer(*element, "data");
+            }
+            done = next;
+            if (m_Cache.HasError())
+                break;
+        }
+    }
+
+    // count strings from element on, each its count, its bytes and the
+    // alignment, exactly as their routine reads them; while a string lies
+    // inside the locked block the cursor stays in a local, and anything
+    // else (block edges, bad counts, resource-image mode) goes through the
+    // routine.
+    template <class Iterator>
+    void ReadStringsInBlock(Iterator element, size_t count)
+    {
+        BlockCachedReader::BlockSpan span = m_Cache.GetBlockSpan();
+        for (size_t i = 0; i < count; ++i, ++element)
+        {
+            const ptrdiff_t room = span.end - span.cursor;
+            uint32_t length;
+            if (kSwap || room < 4 || m_Cache.HasActiveResourceImage() ||
+                (std::memcpy(&length, span.cursor, 4), length > size_t(room - 4)))
+            {
+                m_Cache.SetCursorInBlock(span.cursor);
+                Transfer(*element, "data");
+                span = m_Cache.GetBlockSpan();
+                continue;
+            }
+            if (element->size() != length)
+                element->resize(length);
+            CopyCachedBytes(element->data(), span.cursor + 4, length);
+            const size_t offset = size_t(span.cursor - span.begin) + 4 + length;
+            span.cursor = span.begin + ((offset + 3) & ~size_t(3));
+        }
+        m_Cache.SetCursorInBlock(span.cursor);
+    }
+
+    // Bulk-copied bools hold whatever bytes were stored; each becomes 0 or 1
+    // before anything reads it as a bool.
+    static void NormalizeBoolBytes(bool* values, size_t count)
+    {
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(values);
+        for (size_t i = 0; i < count; ++i)
+            bytes[i] = bytes[i] != 0 ? 1 : 0;
+    }
+
     template <class Container>
     static void ResizeForRead(Container& data, uint32_t count)
     {
+        // Reading into an array of the same length (a reload, a copy's
+        // target) skips the container's resize.
+        if (data.size() == count)
+            return;
         if constexpr (requires { data.resize_uninitialized(count); })
             data.resize_uninitialized(count);
         else
@@ -166,7 +245,11 @@ private:
         }
         ResizeForRead(data, count);
         if (count != 0)
+        {
             std::memcpy(static_cast<void*>(data.data()), source, size_t(count) * sizeof(Element));
+            if constexpr (std::is_same_v<Element, bool>)
+                NormalizeBoolBytes(data.data(), count);
+        }
     }
 
     MemoryLabel m_Label;

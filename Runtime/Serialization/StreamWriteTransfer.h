@@ -3,6 +3,7 @@
 // order, through a BlockCachedWriter.
 #include "Runtime/Serialization/CacheWriter.h"
 #include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/StoredLayout.h"
 #include "Runtime/Serialization/TransferBase.h"
 
 // The stored form of a reference (StreamTransfers.cpp).
@@ -49,6 +50,24 @@ public:
             if (count != 0)
                 m_Cache.Write(data.data(), size_t(count) * sizeof(Element));
         }
+        else if constexpr (kIsCharString<Element>)
+        {
+            WriteStrings(data);
+        }
+        else if constexpr (RequestsStoredAsMemory<Element>() && requires { data.data(); })
+        {
+            // The same bytes the element routine would write, in one copy.
+            if (StoredLayoutOf<Element>().asMemory)
+            {
+                if (count != 0)
+                    m_Cache.Write(static_cast<const void*>(data.data()), size_t(count) * sizeof(Element));
+            }
+            else
+            {
+                for (auto& element : data)
+                    Transfer(element, "data");
+            }
+        }
         else
         {
             for (auto& element : data)
@@ -72,6 +91,33 @@ public:
     void TransferObjectReference(int& instanceID) { StreamWriteReference(m_Cache, m_Flags, instanceID); }
 
 private:
+    // Each string as its routine writes it: count, bytes, zeros up to a
+    // multiple of 4. While a string and four more bytes fit in the locked
+    // block the cursor stays in a local; otherwise the routine writes it.
+    template <class Container>
+    void WriteStrings(Container& data)
+    {
+        BlockCachedWriter::BlockSpan span = m_Cache.GetBlockSpan();
+        for (auto& text : data)
+        {
+            const size_t length = text.size();
+            if (length + 8 >= size_t(span.end - span.cursor) || length > 0xFFFFFFFFu)
+            {
+                m_Cache.SetCursorInBlock(span.cursor);
+                Transfer(text, "data");
+                span = m_Cache.GetBlockSpan();
+                continue;
+            }
+            const uint32_t count = uint32_t(length);
+            std::memcpy(span.cursor, &count, 4);
+            CopyCachedBytes(span.cursor + 4, text.data(), length);
+            const size_t offset = size_t(span.cursor - span.begin) + 4 + length;
+            std::memset(span.begin + offset, 0, 4);
+            span.cursor = span.begin + ((offset + 3) & ~size_t(3));
+        }
+        m_Cache.SetCursorInBlock(span.cursor);
+    }
+
     int m_TargetPlatform;
     void* m_UserData;
     BlockCachedWriter m_Cache;

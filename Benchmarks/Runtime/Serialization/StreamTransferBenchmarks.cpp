@@ -1,13 +1,18 @@
-// Stream-write and stream-read throughput of a mixed object (floats,
-// strings, arrays of 1,000 elements) beside a plain memcpy of the same
-// bytes. Each iteration times the transfer and the copy back to back; the
-// counter "vs_memcpy" is the time ratio (1 would be as fast as memcpy).
+// Stream-write and stream-read throughput beside a plain memcpy of the same
+// bytes: a mixed object (floats, strings, arrays of 1,000 elements), an
+// array of numbers and an array of fixed-layout structures. Each iteration
+// times the transfer and the copy back to back; the counter "vs_memcpy" is
+// the time ratio (1 would be as fast as memcpy). The engine is brought up
+// as the player brings it up, so arrays come from the memory manager's own
+// allocators, not its fallback heap.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Containers/EngineString.h"
+#include "Runtime/Player/PlayerInitialize.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Tests/Common/ObjectModelHarness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +28,7 @@ struct Keyframe
     float inSlope = 0;
     float outSlope = 0;
     static const char* GetTypeString() { return "Keyframe"; }
+    static constexpr bool kStoredAsMemory = true;
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
@@ -81,13 +87,36 @@ double Seconds(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Write(MixedObject& object, dynamic_array<uint8_t>& bytes)
+void StartEngine(const benchmark::State&)
+{
+    PlayerInitialize();
+    BringUpObjectModel();
+}
+
+void StopEngine(const benchmark::State&)
+{
+    TearDownObjectModel();
+    PlayerCleanup();
+}
+
+template <class T>
+void Write(T& object, dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheWriter sink(bytes);
     StreamWriteTransfer transfer(0);
     transfer.GetCachedWriter().InitWrite(sink);
     object.Transfer(transfer);
     transfer.GetCachedWriter().CompleteWriting();
+}
+
+template <class T>
+void Read(T& object, dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    object.Transfer(transfer);
+    transfer.GetCachedReader().EndRead();
 }
 
 double CopySeconds(const dynamic_array<uint8_t>& from, dynamic_array<uint8_t>& to)
@@ -120,9 +149,50 @@ void MeasureAgainstMemcpy(benchmark::State& state, const dynamic_array<uint8_t>&
     state.counters["vs_memcpy"] = copyTime > 0 ? transferTime / copyTime : 0;
 }
 
-void BM_StreamWrite(benchmark::State& state)
+// 40,000 bytes of floats in one array.
+struct FloatArray
 {
-    MixedObject object = MakeObject();
+    dynamic_array<float> m_Values;
+    static const char* GetTypeString() { return "FloatArray"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Values);
+    }
+};
+
+FloatArray MakeFloats()
+{
+    FloatArray floats;
+    for (int i = 0; i < 10000; ++i)
+        floats.m_Values.push_back(float(i) * 0.25f);
+    return floats;
+}
+
+// 40,000 bytes of 16-byte structures in one array.
+struct CurveArray
+{
+    dynamic_array<Keyframe> m_Keys;
+    static const char* GetTypeString() { return "CurveArray"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Keys);
+    }
+};
+
+CurveArray MakeCurve()
+{
+    CurveArray curve;
+    for (int i = 0; i < 2500; ++i)
+        curve.m_Keys.push_back(Keyframe{float(i), float(i) * 2, 0.5f, -0.5f});
+    return curve;
+}
+
+template <class T, T (*Make)()>
+void BM_Write(benchmark::State& state)
+{
+    T object = Make();
     dynamic_array<uint8_t> bytes;
     Write(object, bytes);
     MeasureAgainstMemcpy(state, bytes, [&] {
@@ -131,22 +201,23 @@ void BM_StreamWrite(benchmark::State& state)
     });
 }
 
-void BM_StreamRead(benchmark::State& state)
+template <class T, T (*Make)()>
+void BM_Read(benchmark::State& state)
 {
-    MixedObject object = MakeObject();
+    T object = Make();
     dynamic_array<uint8_t> bytes;
     Write(object, bytes);
-    MixedObject target;
+    T target;
     MeasureAgainstMemcpy(state, bytes, [&] {
-        MemoryCacheReader source(bytes);
-        StreamReadTransfer transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        target.Transfer(transfer);
-        transfer.GetCachedReader().EndRead();
-        benchmark::DoNotOptimize(target.m_Curve.data());
+        Read(target, bytes);
+        benchmark::DoNotOptimize(&target);
     });
 }
 } // namespace
 
-BENCHMARK(BM_StreamWrite)->UseManualTime();
-BENCHMARK(BM_StreamRead)->UseManualTime();
+BENCHMARK(BM_Write<MixedObject, MakeObject>)->Name("BM_StreamWrite/Mixed")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Read<MixedObject, MakeObject>)->Name("BM_StreamRead/Mixed")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Write<FloatArray, MakeFloats>)->Name("BM_StreamWrite/FloatArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Read<FloatArray, MakeFloats>)->Name("BM_StreamRead/FloatArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Write<CurveArray, MakeCurve>)->Name("BM_StreamWrite/StructArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Read<CurveArray, MakeCurve>)->Name("BM_StreamRead/StructArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);

@@ -23,6 +23,28 @@ IDToObjectMap::IDToObjectMap(size_type bucketCount)
     set_deleted_key(kDeletedKey);
 }
 
+IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
+{
+    const size_type erased = Base::erase(instanceID);
+    KeepSize();
+    return erased;
+}
+
+void IDToObjectMap::erase(iterator position)
+{
+    Base::erase(position);
+    KeepSize();
+}
+
+// Setting the shrink factor again resets the thresholds, which drops the
+// shrink an erase leaves pending for the next insert. The factor itself
+// stays: it also decides, when erased buckets fill the table, whether the
+// purge doubles it or keeps its size.
+void IDToObjectMap::KeepSize()
+{
+    min_load_factor(min_load_factor());
+}
+
 void CreateGlobalIDToObjectMap()
 {
     if (s_GlobalIDToObjectMap == nullptr)

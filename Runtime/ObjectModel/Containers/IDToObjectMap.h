@@ -9,11 +9,16 @@
 class Object;
 
 // Instance ID to object. -1 and -2 mark empty and deleted buckets, so they
-// are never stored. Buckets live under label 58 "STL".
+// are never stored. Buckets live under label 58 "STL". The table doubles
+// when more than half full and never shrinks on erase (erased buckets are
+// purged at the same size).
 class IDToObjectMap
     : public google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
                                     LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>
 {
+    using Base = google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
+                                        LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>;
+
 public:
     static constexpr int kEmptyKey = -1;
     static constexpr int kDeletedKey = -2;
@@ -24,6 +29,15 @@ public:
 
     iterator Find(int instanceID) { return find(instanceID); }
     const_iterator Find(int instanceID) const { return find(instanceID); }
+
+    // The library shrinks the table on the first insert after erases while
+    // under a fifth of it is live, down to 32 buckets; the map is sized so
+    // that ordinary scenes never rehash it, so it keeps its size instead.
+    size_type erase(int instanceID);
+    void erase(iterator position);
+
+private:
+    void KeepSize();
 };
 
 // The object registry's map, created and destroyed with the object system.

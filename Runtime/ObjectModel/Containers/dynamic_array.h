@@ -272,6 +272,26 @@ public:
             m_Label = label;
     }
 
+    // Gives back the spare capacity through the allocator's resize, which
+    // shrinks in place where it can; a failed resize keeps the storage.
+    // Views are left alone.
+    void shrink_to_fit()
+    {
+        if (!owns_data() || m_Data == nullptr || capacity() == m_Size)
+            return;
+        if (m_Size == 0)
+        {
+            clear();
+            return;
+        }
+        void* memory = ReallocateMemory(m_Data, size_t(m_Size) * sizeof(T), Alignment, m_Label,
+                                        kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__);
+        if (memory == nullptr)
+            return;
+        m_Data = static_cast<T*>(memory);
+        m_Capacity = m_Size;
+    }
+
 private:
     void grow()
     {

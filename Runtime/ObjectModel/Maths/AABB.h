@@ -15,6 +15,16 @@ struct AABB
     Vector3f GetMax() const { return m_Center + m_Extent; }
 
     static const AABB zero;
+
+    static const char* GetTypeString() { return "AABB"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Center, "m_Center");
+        transfer.Transfer(m_Extent, "m_Extent");
+    }
 };
 
 inline constexpr AABB AABB::zero{Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)};

@@ -176,116 +176,146 @@ template <class T>
 float AnimationCurveTpl<T>::WrapTime(float time) const
     requires std::is_same_v<T, float>
 {
-    if (m_Curve.empty())
-        return time;
-    const float begin = m_Curve.front().time;
-    const float end = m_Curve.back().time;
-    int mode;
-    if (time < begin)
-        mode = m_PreInfinity;
-    else if (time > end)
-        mode = m_PostInfinity;
-    else
-        return time;
-
-    const float length = end - begin;
-    // A zero period cannot repeat: it clamps.
-    if (mode == CurveWrapClamp || !(length > 0.0f))
-        return time < begin ? begin : end;
-    const float t = time - begin;
-    if (mode == CurveWrapPingPong)
+    // Float curves only; the discarded branch keeps compilers that
+    // instantiate every member of an explicitly instantiated class
+    // (clang before 15) from compiling float arithmetic on other types.
+    if constexpr (!std::is_same_v<T, float>)
     {
-        const float doubled = 2.0f * length;
-        const float r = t - doubled * std::floor(t / doubled);
-        return begin + length - std::fabs(r - length);
+        return time;
     }
-    return begin + (t - length * std::floor(t / length));
+    else
+    {
+        if (m_Curve.empty())
+            return time;
+        const float begin = m_Curve.front().time;
+        const float end = m_Curve.back().time;
+        int mode;
+        if (time < begin)
+            mode = m_PreInfinity;
+        else if (time > end)
+            mode = m_PostInfinity;
+        else
+            return time;
+
+        const float length = end - begin;
+        // A zero period cannot repeat: it clamps.
+        if (mode == CurveWrapClamp || !(length > 0.0f))
+            return time < begin ? begin : end;
+        const float t = time - begin;
+        if (mode == CurveWrapPingPong)
+        {
+            const float doubled = 2.0f * length;
+            const float r = t - doubled * std::floor(t / doubled);
+            return begin + length - std::fabs(r - length);
+        }
+        return begin + (t - length * std::floor(t / length));
+    }
 }
 
 template <class T>
 void AnimationCurveTpl<T>::EvaluateWithoutCache(float time, T& out) const
     requires std::is_same_v<T, float>
 {
-    if (m_Curve.size() <= 1)
+    // Float curves only; the discarded branch keeps compilers that
+    // instantiate every member of an explicitly instantiated class
+    // (clang before 15) from compiling float arithmetic on other types.
+    if constexpr (!std::is_same_v<T, float>)
     {
-        out = m_Curve.empty() ? 0.0f : m_Curve[0].value;
         return;
     }
-    const float t = WrapTime(time);
-    int left, right;
-    FindSegment(m_Cache, t, left, right);
-    left = std::max(left, 0);
-    const Key& l = m_Curve[left];
-    const Key& r = m_Curve[right];
-    const float dx = r.time - l.time;
-    float u = 0.0f, m1 = 0.0f, m2 = 0.0f;
-    if (dx != 0.0f)
+    else
     {
-        u = (t - l.time) / dx;
-        m1 = l.outSlope * dx;
-        m2 = r.inSlope * dx;
+        if (m_Curve.size() <= 1)
+        {
+            out = m_Curve.empty() ? 0.0f : m_Curve[0].value;
+            return;
+        }
+        const float t = WrapTime(time);
+        int left, right;
+        FindSegment(m_Cache, t, left, right);
+        left = std::max(left, 0);
+        const Key& l = m_Curve[left];
+        const Key& r = m_Curve[right];
+        const float dx = r.time - l.time;
+        float u = 0.0f, m1 = 0.0f, m2 = 0.0f;
+        if (dx != 0.0f)
+        {
+            u = (t - l.time) / dx;
+            m1 = l.outSlope * dx;
+            m2 = r.inSlope * dx;
+        }
+        const float u2 = u * u;
+        const float u3 = u2 * u;
+        const float a = 2.0f * u3 - 3.0f * u2 + 1.0f;
+        const float b = u3 - 2.0f * u2 + u;
+        const float c = u3 - u2;
+        const float d = 3.0f * u2 - 2.0f * u3;
+        out = a * l.value + b * m1 + c * m2 + d * r.value;
+        ApplySteppedValue(l, r, out);
     }
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float a = 2.0f * u3 - 3.0f * u2 + 1.0f;
-    const float b = u3 - 2.0f * u2 + u;
-    const float c = u3 - u2;
-    const float d = 3.0f * u2 - 2.0f * u3;
-    out = a * l.value + b * m1 + c * m2 + d * r.value;
-    ApplySteppedValue(l, r, out);
 }
 
 template <class T>
 T AnimationCurveTpl<T>::Evaluate(float time)
     requires std::is_same_v<T, float>
 {
-    const int count = GetKeyCount();
-    if (count == 1)
-        return m_Curve[0].value;
-    if (m_Cache.time <= time && time < m_Cache.timeEnd)
-        return EvaluateCache(m_Cache, time);
-    if (count == 0)
-        return 0.0f;
-
-    const float begin = m_Curve.front().time;
-    const float end = m_Curve.back().time;
-    int mode;
-    if (time >= end)
-        mode = m_PostInfinity;
-    else if (time < begin)
-        mode = m_PreInfinity;
+    // Float curves only; the discarded branch keeps compilers that
+    // instantiate every member of an explicitly instantiated class
+    // (clang before 15) from compiling float arithmetic on other types.
+    if constexpr (!std::is_same_v<T, float>)
+    {
+        return T();
+    }
     else
     {
-        int left, right;
-        FindSegment(m_Cache, time, left, right);
-        FillCache(m_Cache, left, right, 0.0f);
-        return EvaluateCache(m_Cache, time);
-    }
+        const int count = GetKeyCount();
+        if (count == 1)
+            return m_Curve[0].value;
+        if (m_Cache.time <= time && time < m_Cache.timeEnd)
+            return EvaluateCache(m_Cache, time);
+        if (count == 0)
+            return 0.0f;
 
-    const float length = end - begin;
-    const bool zeroPeriod = !(length > 0.0f);
-    if (mode == CurveWrapRepeat && !zeroPeriod)
-    {
-        float wrapped = begin + ((time - begin) - length * std::floor((time - begin) / length));
+        const float begin = m_Curve.front().time;
+        const float end = m_Curve.back().time;
+        int mode;
         if (time >= end)
-            wrapped = std::clamp(wrapped, begin, end);
-        int left, right;
-        FindSegment(m_Cache, wrapped, left, right);
-        // The cached interval lies in the period of time itself.
-        FillCache(m_Cache, left, right, time - wrapped);
-        return EvaluateCache(m_Cache, time);
-    }
-    if (mode == CurveWrapClamp || zeroPeriod)
-    {
-        if (time >= end)
-            SetConstantCache(m_Cache, end, kInfinity, m_Curve.back().value);
+            mode = m_PostInfinity;
+        else if (time < begin)
+            mode = m_PreInfinity;
         else
-            SetConstantCache(m_Cache, time - 1000.0f, begin, m_Curve.front().value);
-        return EvaluateCache(m_Cache, time);
+        {
+            int left, right;
+            FindSegment(m_Cache, time, left, right);
+            FillCache(m_Cache, left, right, 0.0f);
+            return EvaluateCache(m_Cache, time);
+        }
+
+        const float length = end - begin;
+        const bool zeroPeriod = !(length > 0.0f);
+        if (mode == CurveWrapRepeat && !zeroPeriod)
+        {
+            float wrapped = begin + ((time - begin) - length * std::floor((time - begin) / length));
+            if (time >= end)
+                wrapped = std::clamp(wrapped, begin, end);
+            int left, right;
+            FindSegment(m_Cache, wrapped, left, right);
+            // The cached interval lies in the period of time itself.
+            FillCache(m_Cache, left, right, time - wrapped);
+            return EvaluateCache(m_Cache, time);
+        }
+        if (mode == CurveWrapClamp || zeroPeriod)
+        {
+            if (time >= end)
+                SetConstantCache(m_Cache, end, kInfinity, m_Curve.back().value);
+            else
+                SetConstantCache(m_Cache, time - 1000.0f, begin, m_Curve.front().value);
+            return EvaluateCache(m_Cache, time);
+        }
+        float value;
+        EvaluateWithoutCache(time, value);
+        return value;
     }
-    float value;
-    EvaluateWithoutCache(time, value);
-    return value;
 }
 
 template <class T>
@@ -384,13 +414,23 @@ template <class T>
 void AnimationCurveTpl<T>::ScaleTime(float scale)
     requires std::is_same_v<T, float>
 {
-    for (Key& key : m_Curve)
+    // Float curves only; the discarded branch keeps compilers that
+    // instantiate every member of an explicitly instantiated class
+    // (clang before 15) from compiling float arithmetic on other types.
+    if constexpr (!std::is_same_v<T, float>)
     {
-        key.time *= scale;
-        key.inSlope /= scale;
-        key.outSlope /= scale;
+        return;
     }
-    InvalidateCache();
+    else
+    {
+        for (Key& key : m_Curve)
+        {
+            key.time *= scale;
+            key.inSlope /= scale;
+            key.outSlope /= scale;
+        }
+        InvalidateCache();
+    }
 }
 
 template <class T>

@@ -26,6 +26,20 @@ public:
     const float* GetPtr() const { return m_Data; }
     float* GetPtr() { return m_Data; }
 
+    // Stored row by row, "e00", "e01", ... "e33" (row, then column), while
+    // the memory is column-major: "e01" is m_Data[4].
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool kMightContainReferences = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(Get(row, column), kNames[row * 4 + column]);
+    }
+
     Matrix4x4f& SetIdentity();
     Matrix4x4f& SetTranslate(const Vector3f& t);
     Matrix4x4f& SetScale(const Vector3f& s);

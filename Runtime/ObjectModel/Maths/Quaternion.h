@@ -15,6 +15,20 @@ struct Quaternionf
     float* GetPtr() { return &x; }
 
     static const Quaternionf identity;
+
+    // Stored as "x", "y", "z", "w"; the node is marked 0x200000.
+    static const char* GetTypeString() { return "Quaternionf"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 inline constexpr Quaternionf Quaternionf::identity{0.0f, 0.0f, 0.0f, 1.0f};

@@ -10,6 +10,18 @@ struct Vector2f
     constexpr Vector2f(float inX, float inY) : x(inX), y(inY) {}
 
     static const Vector2f zero;
+
+    // Stored as "x", "y"; the node is marked 0x200000 like every float vector.
+    static const char* GetTypeString() { return "Vector2f"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+    }
 };
 
 inline constexpr Vector2f Vector2f::zero{0.0f, 0.0f};

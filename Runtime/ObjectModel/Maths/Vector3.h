@@ -24,6 +24,19 @@ struct Vector3f
     static const Vector3f infinityVec;
     // A vector shorter than this has no direction.
     static constexpr float epsilon = 1e-5f;
+
+    // Stored as "x", "y", "z"; the node is marked 0x200000.
+    static const char* GetTypeString() { return "Vector3f"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
 };
 
 inline constexpr Vector3f Vector3f::zero{0.0f, 0.0f, 0.0f};

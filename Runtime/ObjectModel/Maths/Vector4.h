@@ -13,6 +13,20 @@ struct Vector4f
     float* GetPtr() { return &x; }
 
     static const Vector4f zero;
+
+    // Stored as "x", "y", "z", "w"; the node is marked 0x200000.
+    static const char* GetTypeString() { return "Vector4f"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.AddMetaFlag(0x200000);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+        transfer.Transfer(w, "w");
+    }
 };
 
 inline constexpr Vector4f Vector4f::zero{0.0f, 0.0f, 0.0f, 0.0f};

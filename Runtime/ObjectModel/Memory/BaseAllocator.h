@@ -35,7 +35,18 @@ public:
     const char* GetName() const { return m_Name; }
     int GetIdentifier() const { return m_Identifier; }
 
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    // The memory manager turns this on for the allocators it sets up (see
+    // PassThrough.h); the allocator then hands out system blocks only.
+    virtual void EnablePassThrough() { m_PassThrough = true; }
+    bool PassesThrough() const { return m_PassThrough; }
+#else
+    static constexpr bool PassesThrough() { return false; }
+#endif
+
 protected:
+    friend class PassThroughAccounting;
+
     void RegisterAllocation(size_t bytes, size_t bookkeeping, size_t reserved)
     {
         ++m_LiveAllocations;
@@ -60,6 +71,9 @@ protected:
     size_t m_BytesReserved;
     size_t m_PeakBytesInUse;
     size_t m_BookkeepingBytes;
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    bool m_PassThrough = false;
+#endif
 };
 
 // The system heap.

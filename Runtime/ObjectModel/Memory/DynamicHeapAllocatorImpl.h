@@ -64,6 +64,8 @@ DynamicHeapAllocator<LowLevel>::DynamicHeapAllocator(size_t poolSize, size_t spl
 template <class LowLevel>
 DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
 {
+    if (PassesThrough())
+        PassThrough::Orphan(this);
     MutexAutoLock lock(m_Mutex);
     for (PoolRecord* list : {&m_SmallPools, &m_LargePools})
     {
@@ -230,6 +232,8 @@ void* DynamicHeapAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
         alignment = 16;
     if (size > DynamicHeapDetail::kMaxLargeSize || alignment > DynamicHeapDetail::kMaxLargeSize)
         return nullptr;
+    if (PassesThrough())
+        return PassThrough::Allocate(this, size, alignment);
     const size_t rounded = DynamicHeapDetail::RoundedRequest(size, alignment);
     {
         DynamicHeapDetail::OptionalLock lock(m_Mutex, m_UseLocking);
@@ -273,6 +277,8 @@ bool DynamicHeapAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
     if (pointer == nullptr)
         return true;
+    if (PassesThrough())
+        return PassThrough::Release(this, pointer);
     void* rawToFree = nullptr;
     LargeAllocation* recordToFree = nullptr;
     {
@@ -326,6 +332,8 @@ void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, siz
     }
     if (alignment < 16)
         alignment = 16;
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer) ? PassThrough::MoveBlock(*this, pointer, size, alignment) : nullptr;
     size_t oldSize = 0;
     {
         DynamicHeapDetail::OptionalLock lock(m_Mutex, m_UseLocking);
@@ -362,6 +370,8 @@ void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, siz
 template <class LowLevel>
 bool DynamicHeapAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer);
     DynamicHeapDetail::OptionalLock lock(m_Mutex, NeedsLock());
     return FindPool(pointer) != nullptr || FindLarge(pointer) != nullptr;
 }
@@ -369,6 +379,8 @@ bool DynamicHeapAllocator<LowLevel>::OwnsPointer(const void* pointer)
 template <class LowLevel>
 size_t DynamicHeapAllocator<LowLevel>::BlockSize(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::SizeOf(pointer);
     DynamicHeapDetail::OptionalLock lock(m_Mutex, NeedsLock());
     if (FindPool(pointer) != nullptr)
         return tlsf_block_size(pointer);

@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
+#include "Runtime/ObjectModel/Memory/PassThrough.h"
 #include "Runtime/ObjectModel/Memory/StackAllocator.h"
 #include "Runtime/ObjectModel/Memory/TLSAllocator.h"
 #include "Runtime/ObjectModel/Memory/ThreadsafeLinearAllocator.h"
@@ -40,6 +41,17 @@ StaticSlot<SystemHeapAllocator> s_GameObjectAllocator;
 StaticSlot<SystemHeapAllocator> s_GfxAllocator;
 StaticSlot<SystemHeapAllocator> s_ProfilerAllocator;
 
+// The sanitizer build hands every block of the built-in allocators to the
+// system heap (PassThrough.h). The allocator behind new already does.
+template <class T>
+T* PassingThrough(T* allocator)
+{
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    allocator->EnablePassThrough();
+#endif
+    return allocator;
+}
+
 // A custom slot holding 512 or less is a free-chain index.
 constexpr uintptr_t kLastFreeChainValue = kMemCustomLabelCount;
 
@@ -67,7 +79,7 @@ MemoryManager::MemoryManager()
     : m_AllocatorCount(0), m_ThreadTempReady(false), m_Ready(false), m_TempAllocator(nullptr),
       m_FallbackAllocator(nullptr), m_Allocators(), m_CustomSlots(), m_CustomFreeHead(0), m_Labels()
 {
-    m_FallbackAllocator = s_FallbackAllocator.Construct(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK");
+    m_FallbackAllocator = PassingThrough(s_FallbackAllocator.Construct(kFallbackPoolSize, 0, true, "ALLOC_FALLBACK"));
     PointAllLabelsAt(m_FallbackAllocator, 0);
     for (int slot = 0; slot < kMemCustomLabelCount; ++slot)
         m_CustomSlots[slot] = uintptr_t(slot + 1);
@@ -87,14 +99,15 @@ void MemoryManager::RegisterAllocator(BaseAllocator* allocator)
 
 void MemoryManager::CreateBuiltInAllocators()
 {
-    BaseAllocator* defaultAllocator = s_DefaultAllocator.Construct("ALLOC_DEFAULT");
+    BaseAllocator* defaultAllocator = PassingThrough(s_DefaultAllocator.Construct("ALLOC_DEFAULT"));
     RegisterAllocator(defaultAllocator);
     PointAllLabelsAt(defaultAllocator, 0);
 
     m_TempAllocator = s_TempThreadAllocator.Construct("ALLOC_TEMP_THREAD");
     m_Labels[kMemTempAlloc] = LabelEntry{m_TempAllocator, kTemporaryLabelFlag};
 
-    BaseAllocator* jobAllocator = s_TempJobAllocator.Construct(kJobBlockSize, kJobBlockCount, "ALLOC_TEMP_JOB");
+    BaseAllocator* jobAllocator =
+        PassingThrough(s_TempJobAllocator.Construct(kJobBlockSize, kJobBlockCount, "ALLOC_TEMP_JOB"));
     RegisterAllocator(jobAllocator);
     m_Labels[kMemTempJobAlloc] = LabelEntry{jobAllocator, kTemporaryLabelFlag};
     m_Labels[kMemTempOverflow].flags = kTemporaryLabelFlag;
@@ -103,11 +116,11 @@ void MemoryManager::CreateBuiltInAllocators()
     RegisterAllocator(newDeleteAllocator);
     m_Labels[kMemNewDelete].allocator = newDeleteAllocator;
 
-    BaseAllocator* gameObjectAllocator = s_GameObjectAllocator.Construct("ALLOC_GAMEOBJECT");
+    BaseAllocator* gameObjectAllocator = PassingThrough(s_GameObjectAllocator.Construct("ALLOC_GAMEOBJECT"));
     RegisterAllocator(gameObjectAllocator);
-    BaseAllocator* gfxAllocator = s_GfxAllocator.Construct("ALLOC_GFX");
+    BaseAllocator* gfxAllocator = PassingThrough(s_GfxAllocator.Construct("ALLOC_GFX"));
     RegisterAllocator(gfxAllocator);
-    BaseAllocator* profilerAllocator = s_ProfilerAllocator.Construct("ALLOC_PROFILER");
+    BaseAllocator* profilerAllocator = PassingThrough(s_ProfilerAllocator.Construct("ALLOC_PROFILER"));
     RegisterAllocator(profilerAllocator);
 
     for (MemoryLabel label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
@@ -243,6 +256,11 @@ void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
     {
         if (BaseAllocator* owner = FindOwningAllocator(pointer))
             owner->Deallocate(pointer);
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+        // A system block of a torn-down allocator can still go back.
+        else
+            PassThrough::ReleaseOrphan(pointer);
+#endif
         return;
     }
     if (label == kMemTempAlloc)
@@ -260,6 +278,10 @@ void MemoryManager::Deallocate(void* pointer, MemoryLabel label)
         owner->Deallocate(pointer);
         return;
     }
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    if (PassThrough::ReleaseOrphan(pointer))
+        return;
+#endif
     std::free(pointer);
 }
 
@@ -341,7 +363,7 @@ void MemoryManager::AttachThread(size_t stackSize)
     void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         return;
-    m_TempAllocator->AttachThread(new (memory) StackAllocator(size, "ALLOC_TEMP_THREAD"));
+    m_TempAllocator->AttachThread(PassingThrough(new (memory) StackAllocator(size, "ALLOC_TEMP_THREAD")));
 }
 
 void MemoryManager::DetachThread()

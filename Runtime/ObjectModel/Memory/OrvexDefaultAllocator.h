@@ -22,11 +22,27 @@ public:
     bool OwnsPointer(const void* pointer) override;
     size_t BlockSize(const void* pointer) override;
 
-    size_t BytesInUse() const override { return Statistics().bytesInUse; }
-    size_t BytesReserved() const override { return Statistics().bytesReserved; }
-    size_t PeakBytesInUse() const override { return Statistics().peakBytesInUse; }
-    size_t BookkeepingBytes() const override { return Statistics().bookkeepingBytes; }
-    size_t LiveAllocationCount() const override { return Statistics().liveAllocations; }
+    // Passing through, the base counters hold the statistics.
+    size_t BytesInUse() const override
+    {
+        return PassesThrough() ? BaseAllocator::BytesInUse() : Statistics().bytesInUse;
+    }
+    size_t BytesReserved() const override
+    {
+        return PassesThrough() ? BaseAllocator::BytesInUse() : Statistics().bytesReserved;
+    }
+    size_t PeakBytesInUse() const override
+    {
+        return PassesThrough() ? BaseAllocator::PeakBytesInUse() : Statistics().peakBytesInUse;
+    }
+    size_t BookkeepingBytes() const override
+    {
+        return PassesThrough() ? BaseAllocator::BookkeepingBytes() : Statistics().bookkeepingBytes;
+    }
+    size_t LiveAllocationCount() const override
+    {
+        return PassesThrough() ? BaseAllocator::LiveAllocationCount() : Statistics().liveAllocations;
+    }
 
 private:
     typename BlockRegistry<LowLevel>::Statistics Statistics() const

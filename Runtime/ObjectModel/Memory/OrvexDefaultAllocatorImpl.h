@@ -2,6 +2,7 @@
 // Definitions of the system-heap allocators, for the instantiation in
 // OrvexDefaultAllocator.cpp and for tests over other low-level allocators.
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
+#include "Runtime/ObjectModel/Memory/PassThrough.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -69,7 +70,11 @@ OrvexDefaultAllocator<LowLevel>::OrvexDefaultAllocator(const char* name) : BaseA
 }
 
 template <class LowLevel>
-OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator() = default;
+OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator()
+{
+    if (PassesThrough())
+        PassThrough::Orphan(this);
+}
 
 template <class LowLevel>
 void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
@@ -78,6 +83,8 @@ void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     alignment = EffectiveAlignment(alignment);
     if (size > kMaxBlockSize || alignment > kMaxBlockSize)
         return nullptr;
+    if (PassesThrough())
+        return PassThrough::Allocate(this, size, alignment);
     void* raw = LowLevel::Malloc(size + alignment + kHeaderSize - 1);
     if (raw == nullptr)
         return nullptr;
@@ -96,6 +103,8 @@ bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
     using namespace DefaultAllocatorDetail;
     if (pointer == nullptr)
         return false;
+    if (PassesThrough())
+        return PassThrough::Release(this, pointer);
     const bool owned = m_Registry.Remove(pointer, [](const void* user, size_t& bytes, size_t& bookkeeping,
                                                      size_t& reserved) {
         bytes = HeaderSize(user);
@@ -122,6 +131,8 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     alignment = EffectiveAlignment(alignment);
     if (size > kMaxBlockSize || alignment > kMaxBlockSize)
         return nullptr;
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer) ? PassThrough::MoveBlock(*this, pointer, size, alignment) : nullptr;
 
     const size_t oldSize = HeaderSize(pointer);
     const size_t oldPadding = HeaderPadding(pointer);
@@ -162,12 +173,16 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
 template <class LowLevel>
 bool OrvexDefaultAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer);
     return m_Registry.Contains(pointer);
 }
 
 template <class LowLevel>
 size_t OrvexDefaultAllocator<LowLevel>::BlockSize(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::SizeOf(pointer);
     return DefaultAllocatorDetail::HeaderSize(pointer);
 }
 

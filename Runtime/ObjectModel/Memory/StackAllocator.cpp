@@ -38,6 +38,8 @@ StackAllocator::StackAllocator(size_t blockSize, const char* name)
 
 StackAllocator::~StackAllocator()
 {
+    if (PassesThrough())
+        PassThrough::Orphan(this);
     LowLevelAllocator::Free(m_Block, m_BlockSize);
 }
 
@@ -50,6 +52,29 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment == 0)
         alignment = 1;
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    if (PassesThrough())
+    {
+        const size_t charge = AlignUp(size + AlignUp(kHeaderSize, alignment), alignment);
+        if (size <= kMaxStackBlockSize && charge >= size && charge <= m_BlockSize - m_PassThroughUsed)
+        {
+            if (void* user = PassThrough::Allocate(this, size, alignment, kHeaderSize, charge))
+            {
+                m_PassThroughUsed += charge;
+                m_Top = static_cast<unsigned char*>(user);
+                return user;
+            }
+        }
+        BaseAllocator* overflow = OverflowAllocator();
+        void* pointer = overflow != nullptr ? overflow->Allocate(size, OverflowAlignment(alignment)) : nullptr;
+        if (pointer == nullptr)
+            return nullptr;
+        m_OverflowBytesInUse += overflow->BlockSize(pointer);
+        if (m_OverflowBytesInUse > m_OverflowPeak)
+            m_OverflowPeak = m_OverflowBytesInUse;
+        return pointer;
+    }
+#endif
     const uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
     const uintptr_t blockEnd = blockStart + m_BlockSize;
     const uintptr_t freePosition =
@@ -96,7 +121,22 @@ bool StackAllocator::ReleaseIfOwned(void* pointer)
 {
     if (pointer == nullptr)
         return true;
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    size_t charge = 0;
+    if (PassesThrough() && PassThrough::Release(this, pointer, &charge))
+    {
+        m_PassThroughUsed -= charge;
+        if (m_LiveAllocations == 0)
+        {
+            m_Top = nullptr;
+            m_PassThroughUsed = 0;
+        }
+        return true;
+    }
+    if (!PassesThrough() && InBlock(pointer))
+#else
     if (InBlock(pointer))
+#endif
     {
         ReleaseInBlock(pointer);
         return true;
@@ -122,6 +162,8 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
     if (alignment == 0)
         alignment = 1;
 
+    if (PassesThrough() && InBlock(pointer))
+        return PassThrough::MoveBlock(*this, pointer, size, alignment);
     if (!InBlock(pointer))
     {
         BaseAllocator* overflow = OverflowAllocator();
@@ -159,6 +201,8 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
 
 bool StackAllocator::OwnsPointer(const void* pointer)
 {
+    if (PassesThrough() && InBlock(pointer))
+        return true;
     if (pointer == m_Top && pointer != nullptr)
         return true;
     if (m_Top != nullptr && InBlock(pointer))
@@ -170,7 +214,7 @@ bool StackAllocator::OwnsPointer(const void* pointer)
 size_t StackAllocator::BlockSize(const void* pointer)
 {
     if (InBlock(pointer))
-        return SizeOf(pointer);
+        return PassesThrough() ? PassThrough::SizeOf(pointer) : SizeOf(pointer);
     BaseAllocator* overflow = OverflowAllocator();
     return overflow != nullptr ? overflow->BlockSize(pointer) : 0;
 }
@@ -183,6 +227,14 @@ void StackAllocator::EndOfFrame(bool)
     uint64_t size = 1;
     while (size < wanted)
         size = size <= kGrowthStep ? size * 2 : size + kGrowthStep;
+    if (PassesThrough())
+    {
+        m_BlockSize = size_t(size);
+        m_BytesReserved = m_BlockSize;
+        m_OverflowBytesInUse = 0;
+        m_OverflowPeak = 0;
+        return;
+    }
     // Keep the old block when the system cannot give a larger one.
     void* block = LowLevelAllocator::Malloc(size_t(size));
     if (block == nullptr)
@@ -199,6 +251,12 @@ bool StackAllocator::Resize(size_t size)
 {
     if (m_Top != nullptr)
         return false;
+    if (PassesThrough())
+    {
+        m_BlockSize = size;
+        m_BytesReserved = m_BlockSize;
+        return true;
+    }
     void* block = LowLevelAllocator::Realloc(m_Block, size);
     if (block == nullptr && size != 0)
         return false;
@@ -207,3 +265,12 @@ bool StackAllocator::Resize(size_t size)
     m_BytesReserved = m_BlockSize;
     return true;
 }
+
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+void StackAllocator::EnablePassThrough()
+{
+    BaseAllocator::EnablePassThrough();
+    LowLevelAllocator::Free(m_Block, m_BlockSize);
+    m_Block = nullptr;
+}
+#endif

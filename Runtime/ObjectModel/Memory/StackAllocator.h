@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
+#include "Runtime/ObjectModel/Memory/PassThrough.h"
 
 // A bump allocator over one block, released in last-in-first-out order
 // (blocks released out of order are reclaimed once everything above them
@@ -21,6 +22,10 @@ public:
     bool OwnsPointer(const void* pointer) override;
     size_t BlockSize(const void* pointer) override;
     void EndOfFrame(bool cleanup) override;
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    // The block goes; its size stays the capacity the stack accounts.
+    void EnablePassThrough() override;
+#endif
 
     // Replaces the block; refused (false) while the stack holds allocations.
     bool Resize(size_t size);
@@ -31,6 +36,9 @@ public:
     uint64_t OverflowPeak() const { return m_OverflowPeak; }
     bool InBlock(const void* pointer) const
     {
+        // Passing through, the stack's own blocks are those it registered.
+        if (PassesThrough())
+            return PassThrough::Owns(this, pointer);
         const unsigned char* bytes = static_cast<const unsigned char*>(pointer);
         return bytes >= m_Block && bytes < m_Block + m_BlockSize;
     }
@@ -58,4 +66,8 @@ private:
     unsigned char* m_Top;
     uint64_t m_OverflowBytesInUse;
     uint64_t m_OverflowPeak;
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    // What the live blocks would take of the block.
+    size_t m_PassThroughUsed = 0;
+#endif
 };

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Memory/ThreadsafeLinearAllocator.h"
 
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Memory/PassThrough.h"
 
 #include <cstring>
 #include <new>
@@ -34,6 +35,8 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    if (PassesThrough())
+        PassThrough::Orphan(this);
     MutexAutoLock lock(m_Mutex);
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
@@ -76,6 +79,22 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     const size_t needed = size + alignment + kHeaderSize - 1;
     if (needed < size || alignment > kMaxDistance)
         return nullptr;
+    if (PassesThrough())
+    {
+        if (needed < m_BlockSize)
+            return PassThrough::Allocate(this, size, alignment);
+        // Requests that no block could take still overflow: label 100's
+        // allocator counts them, this one owns them (charge 1 marks them).
+        BaseAllocator* overflowAllocator = GetMemoryManager().GetAllocator(kMemTempOverflow);
+        void* overflow = PassThrough::Allocate(this, size, alignment, 0, 1, overflowAllocator);
+        if (overflow == nullptr)
+        {
+            GetMemoryManager().ReportOutOfMemory(size, alignment, kMemTempOverflow, __LINE__, __FILE__);
+            return nullptr;
+        }
+        m_LiveOverflowAllocations.fetch_add(1);
+        return overflow;
+    }
 
     unsigned char* reserved = nullptr;
     int blockIndex = -1;
@@ -140,6 +159,13 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
 {
     if (pointer == nullptr)
         return;
+    if (PassesThrough())
+    {
+        size_t overflow = 0;
+        if (PassThrough::Release(this, pointer, &overflow) && overflow != 0)
+            m_LiveOverflowAllocations.fetch_sub(1);
+        return;
+    }
     Header* header = HeaderOf(pointer);
     header->marker = kReleasedMarker;
     if (header->placement & kOverflowBit)
@@ -173,6 +199,8 @@ void* ThreadsafeLinearAllocator::Reallocate(void* pointer, size_t size, size_t a
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
+    if (PassesThrough())
+        return OwnsPointer(pointer) ? PassThrough::MoveBlock(*this, pointer, size, alignment) : nullptr;
     const size_t oldSize = HeaderOf(pointer)->size;
     if (oldSize >= size && (reinterpret_cast<uintptr_t>(pointer) & (alignment - 1)) == 0)
         return pointer;
@@ -203,6 +231,12 @@ bool ThreadsafeLinearAllocator::IsOwnOverflowAllocation(const void* pointer) con
     if (m_LiveOverflowAllocations.load() == 0 || pointer == nullptr)
         return false;
     const Header* header = HeaderOf(pointer);
+#if defined(ORVEX_ADDRESS_SANITIZER)
+    // The bytes in front of a foreign block need not be readable: a system
+    // block's are the sanitizer's guard zone. Ours always are.
+    if (__asan_region_is_poisoned(const_cast<Header*>(header), sizeof(Header)) != nullptr)
+        return false;
+#endif
     if (header->marker != kLiveMarker || (header->placement & kOverflowBit) == 0)
         return false;
     const unsigned char* reserved = static_cast<const unsigned char*>(pointer) - (header->placement >> kDistanceShift);
@@ -212,16 +246,22 @@ bool ThreadsafeLinearAllocator::IsOwnOverflowAllocation(const void* pointer) con
 
 bool ThreadsafeLinearAllocator::OwnsPointer(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::Owns(this, pointer);
     return BlockContaining(pointer) >= 0 || IsOwnOverflowAllocation(pointer);
 }
 
 size_t ThreadsafeLinearAllocator::BlockSize(const void* pointer)
 {
+    if (PassesThrough())
+        return PassThrough::SizeOf(pointer);
     return HeaderOf(pointer)->size;
 }
 
 size_t ThreadsafeLinearAllocator::BytesInUse() const
 {
+    if (PassesThrough())
+        return BaseAllocator::BytesInUse();
     size_t sum = 0;
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
@@ -237,12 +277,16 @@ size_t ThreadsafeLinearAllocator::BytesInUse() const
 
 size_t ThreadsafeLinearAllocator::BytesReserved() const
 {
+    if (PassesThrough())
+        return BaseAllocator::BytesInUse();
     return size_t(m_BlocksCreated.load()) * m_BlockSize;
 }
 
 size_t ThreadsafeLinearAllocator::LiveAllocationCount() const
 {
     size_t count = size_t(m_LiveOverflowAllocations.load());
+    if (PassesThrough())
+        return count + BaseAllocator::LiveAllocationCount();
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
         count += size_t(m_Blocks[i].liveAllocations.load());

@@ -104,24 +104,24 @@ void UpdateManager::Update()
     CommonUpdate<&Behaviour::Update>();
 }
 
-BehaviourManager& GetBehaviourManager()
+BehaviourManager* GetBehaviourManager()
 {
-    return *s_BehaviourManager;
+    return s_BehaviourManager;
 }
 
-FixedBehaviourManager& GetFixedBehaviourManager()
+FixedBehaviourManager* GetFixedBehaviourManager()
 {
-    return *s_FixedBehaviourManager;
+    return s_FixedBehaviourManager;
 }
 
-LateBehaviourManager& GetLateBehaviourManager()
+LateBehaviourManager* GetLateBehaviourManager()
 {
-    return *s_LateBehaviourManager;
+    return s_LateBehaviourManager;
 }
 
-UpdateManager& GetUpdateManager()
+UpdateManager* GetUpdateManager()
 {
-    return *s_UpdateManager;
+    return s_UpdateManager;
 }
 
 void CreateBehaviourManagers()

@@ -83,11 +83,11 @@ public:
 };
 
 // The singletons exist from the behaviour class's initialisation to its
-// clean-up.
-BehaviourManager& GetBehaviourManager();
-FixedBehaviourManager& GetFixedBehaviourManager();
-LateBehaviourManager& GetLateBehaviourManager();
-UpdateManager& GetUpdateManager();
+// clean-up; null outside that span, so callers check.
+BehaviourManager* GetBehaviourManager();
+FixedBehaviourManager* GetFixedBehaviourManager();
+LateBehaviourManager* GetLateBehaviourManager();
+UpdateManager* GetUpdateManager();
 // The behaviour class's initialisation and clean-up callbacks.
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();

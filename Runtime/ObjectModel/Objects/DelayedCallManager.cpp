@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -221,13 +222,23 @@ void DelayedCallManager::ClearAll()
     m_NextIterator = m_CallQueue.end();
 }
 
-DelayedCallManager& GetDelayedCallManager()
+DelayedCallManager* GetDelayedCallManager()
 {
-    return *static_cast<DelayedCallManager*>(GetGameManager(kDelayedCallManager));
+    GameManager* manager = GetGameManager(kDelayedCallManager);
+    return manager != nullptr && manager->IsDerivedFromClass(kClassIDDelayedCallManager)
+               ? static_cast<DelayedCallManager*>(manager)
+               : nullptr;
 }
 
 void DestroyObjectDelayed(Object* object, float delay)
 {
-    GetDelayedCallManager().Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
+    DelayedCallManager* manager = GetDelayedCallManager();
+    if (manager == nullptr)
+    {
+        LogMessage("DestroyObjectDelayed: there is no DelayedCallManager; the object is not destroyed", 0, "", 0, 1,
+                   object);
+        return;
+    }
+    manager->Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
                                      0.0f, nullptr, kModeFixedStep | kModeDynamicFrame | kModeRunOnClear);
 }

@@ -111,8 +111,10 @@ private:
     int m_TimeStamp;
 };
 
-// The manager of slot 8; start-up fills it before anything schedules.
-DelayedCallManager& GetDelayedCallManager();
+// The manager of slot 8; start-up fills it before anything schedules. Null
+// while the slot is empty (or holds another class).
+DelayedCallManager* GetDelayedCallManager();
 
-// Destroys the object (not immediately) after the delay, mode 67.
+// Destroys the object (not immediately) after the delay, mode 67. Without a
+// delayed-call manager nothing is scheduled and an error is logged.
 void DestroyObjectDelayed(Object* object, float delay);

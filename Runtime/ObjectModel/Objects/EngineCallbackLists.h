@@ -28,6 +28,8 @@ struct EngineCallbackLists
     CallbackArray<PlainCallback> rendererSceneCleanup;
     // The scene registry calls these when a scene is unloaded.
     CallbackArray<SceneCallback> sceneUnloaded;
+    // Fired by the graphics start-up before the device is created.
+    CallbackArray<PlainCallback> gfxDeviceCreation;
 
     static EngineCallbackLists& Get();
 };

@@ -64,19 +64,25 @@ int InstanceIDOf(const Component* component)
 
 // Merging: the kept transform takes the other's place under its parent
 // (or the other just leaves its parent), adopts the other's children it
-// does not have yet; a full merge also takes the local values.
+// does not have yet; a full merge also takes the local values. Loaded links
+// may be anything, so nothing here may leave a loop: chains are cut first,
+// and neither transform ends up under itself.
 void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool fullMerge)
 {
-    // Data that made one the parent of the other would leave a cycle.
-    if (kept.m_Father == &other)
+    Transform::HierarchyLinksChanged();
+    kept.CutFatherCycle();
+    other.CutFatherCycle();
+    // Data that made the kept one a descendant of the other: it leaves that
+    // branch, which it adopts below.
+    if (kept.m_Father != nullptr && kept.m_Father->IsChildOf(&other))
     {
-        other.EraseChild(&kept);
+        kept.m_Father->EraseChild(&kept);
         kept.m_Father = nullptr;
     }
     if (Transform* otherParent = other.m_Father)
     {
         Transform** slot = otherParent->FindChildSlot(&other);
-        if (kept.m_Father == nullptr && slot != otherParent->m_Children.end())
+        if (kept.m_Father == nullptr && slot != otherParent->m_Children.end() && !otherParent->IsChildOf(&kept))
         {
             *slot = &kept;
             kept.m_Father = otherParent;
@@ -89,7 +95,8 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
     }
     for (Transform* child : other.m_Children)
     {
-        if (child == &kept)
+        // Never the kept one or one above it, nor the other itself.
+        if (child == nullptr || child == &other || kept.IsChildOf(child))
             continue;
         if (kept.FindChildSlot(child) == kept.m_Children.end())
             kept.m_Children.push_back(child);
@@ -104,6 +111,25 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
         kept.UpdateScaleKind();
         if (kept.GetClassID() == kClassIDRectTransform)
             static_cast<RectTransform&>(kept).DeriveAnchoredPositionFromLocalPosition();
+    }
+}
+
+void GameObject::ForgetComponentElsewhere(const Component& gone)
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDGameObject, gameObjects, false);
+    for (Object* object : gameObjects)
+    {
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        if (&gameObject == this)
+            continue;
+        for (uint32_t i = 0; i < gameObject.m_Component.size();)
+        {
+            if (gameObject.m_Component[i].component == &gone)
+                gameObject.m_Component.erase(gameObject.m_Component.begin() + i);
+            else
+                ++i;
+        }
     }
 }
 
@@ -646,8 +672,14 @@ bool GameObject::EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent)
         if (removed != i)
             kept = int(i) - 1;
         RemoveComponentAtIndex(removed);
+        // Loaded lists elsewhere may still name it.
+        Transform::ForgetLinksTo(*static_cast<Transform*>(loser));
+        ForgetComponentElsewhere(*loser);
         DestroyOneObject(loser);
     }
+    // What the merges left must be one tree before anything walks it.
+    if (several && kept >= 0)
+        static_cast<Transform*>(m_Component[uint32_t(kept)].component)->RepairHierarchyAfterLoad();
 
     if (kept < 0)
     {

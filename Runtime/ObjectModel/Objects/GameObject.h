@@ -141,6 +141,9 @@ public:
 
 private:
     static void MergeTransformInto(Transform& kept, Transform& other, bool fullMerge);
+    // Loaded component lists may name one component twice over: every other
+    // live game object drops its entries of one about to be destroyed.
+    void ForgetComponentElsewhere(const Component& gone);
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, WakeAfterLoadQueue& queue);
     void UnlinkFromActiveList();
     void RemoveDuplicateEntries();

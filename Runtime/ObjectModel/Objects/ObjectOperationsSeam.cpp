@@ -28,19 +28,33 @@ void DestroyComponents(GameObject& gameObject)
     }
 }
 
-// Children first, so no transform outlives the child list it is in.
+// Children first, so no transform outlives the child list it is in. Every
+// transform of the game object is detached (repaired data may still give it
+// two); an entry naming a transform of another father only leaves the list,
+// and a game object already being destroyed is not entered again.
 void DestroyGameObjectTree(GameObject& gameObject)
 {
     gameObject.WillDestroyGameObject();
-    if (Transform* transform = gameObject.GetTransform())
+    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
     {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFromClass(kClassIDTransform))
+            continue;
+        Transform* transform = static_cast<Transform*>(component);
         while (transform->GetChildrenCount() != 0)
         {
             Transform* child = transform->GetChild(transform->GetChildrenCount() - 1);
+            if (child == nullptr || child->GetParent() != transform)
+            {
+                transform->EraseChild(child);
+                continue;
+            }
             child->RemoveFromParent(0);
-            if (GameObject* childObject = child->GetGameObjectPtr())
+            GameObject* childObject = child->GetGameObjectPtr();
+            if (childObject != nullptr && !childObject->IsDestroying())
                 DestroyGameObjectTree(*childObject);
         }
+        transform->RemoveFromParent(0);
     }
     DestroyComponents(gameObject);
     DestroyOneObject(&gameObject);

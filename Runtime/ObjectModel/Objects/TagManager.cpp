@@ -173,7 +173,9 @@ void TagManager::EnsureDefaultSortingLayer()
 
 ORVEX_IMPLEMENT_TRANSFER(TagManager)
 
-TagManager& GetTagManager()
+TagManager* GetTagManager()
 {
-    return *static_cast<TagManager*>(GetGameManager(kTagManager));
+    GameManager* manager = GetGameManager(kTagManager);
+    return manager != nullptr && manager->IsDerivedFromClass(kClassIDTagManager) ? static_cast<TagManager*>(manager)
+                                                                                : nullptr;
 }

@@ -91,5 +91,6 @@ private:
     int m_DefaultSortingLayerIndex;
 };
 
-// The manager of slot 2; start-up fills it with the global managers.
-TagManager& GetTagManager();
+// The manager of slot 2; start-up fills it with the global managers. Null
+// while the slot is empty (or holds another class).
+TagManager* GetTagManager();

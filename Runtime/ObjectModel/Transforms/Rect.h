@@ -13,6 +13,20 @@ struct Rectf
         : x(inX), y(inY), width(inWidth), height(inHeight)
     {
     }
+
+    // Version 2: "x", "y", "width", "height".
+    static const char* GetTypeString() { return "Rectf"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+    }
 };
 
 inline bool operator==(const Rectf& a, const Rectf& b)

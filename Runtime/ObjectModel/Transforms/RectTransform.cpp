@@ -16,8 +16,6 @@ namespace
 {
 constexpr float kRelativeLayoutTolerance = 1e-6f;
 constexpr float kAbsoluteLayoutTolerance = 0.00008f;
-// Added by the vector nodes themselves.
-constexpr TransferMetaFlags kVectorNodeMetaFlags = 0x200000;
 
 const Vector2f kDefaultAnchor(0.5f, 0.5f);
 const Vector2f kDefaultSizeDelta(100.0f, 100.0f);
@@ -100,6 +98,7 @@ void RectTransform::EditorReset()
 void RectTransform::SupportedMessagesDidChange(uint32_t)
 {
     m_WantsChangeMessage = true;
+    Unsettle();
 }
 
 void RectTransform::Deactivate(DeactivateOperation operation)
@@ -294,21 +293,6 @@ void RectTransform::SendReapplyDrivenProperties()
 
 // The stored layout: the transform's, then the five layout values. Reading
 // leaves the rectangle alone; the wake-up lays it out.
-
-template <>
-struct SerializeTraits<Vector2f>
-{
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = false;
-    static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction>
-    static void Transfer(Vector2f& value, TransferFunction& transfer)
-    {
-        transfer.AddMetaFlag(kVectorNodeMetaFlags);
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-    }
-};
 
 template <class TransferFunction>
 void RectTransform::Transfer(TransferFunction& transfer)

@@ -19,6 +19,12 @@ constexpr float kDeferredEpsilonSquared = 1e-10f;
 constexpr int kMaxFindDepth = 2000;
 constexpr float kDegreesToRadians = 0.0174533f;
 
+// Bumped whenever links come from data or are merged; a transform whose
+// stamp matches had its subtree repaired since.
+uint32_t s_LinkGeneration = 1;
+// Bumped with it: links from data make no subtree settled.
+uint32_t s_SettledEpoch = 1;
+
 // One counter for all lookups: relative and absolute lookups recurse into
 // each other.
 int s_FindDepth = 0;
@@ -88,7 +94,9 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
       m_PendingChanges(kPositionRotationScaleChanged),
       m_ScaleKind(kNoScaleTransform),
       m_Children(label),
-      m_Father(nullptr)
+      m_Father(nullptr),
+      m_RepairedGeneration(0),
+      m_SettledEpoch(0)
 {
 }
 
@@ -126,10 +134,15 @@ uint32_t Transform::GetSupportedMessages()
 void Transform::SupportedMessagesDidChange(uint32_t mask)
 {
     m_WantsChangeMessage = (mask & kSupportsTransformChanged) != 0;
+    if (m_WantsChangeMessage)
+        Unsettle();
 }
 
 void Transform::CheckConsistency()
 {
+    // Before the component check: it may wake this transform, and the
+    // wake-up walks the hierarchy.
+    RepairHierarchyAfterLoad();
     Component::CheckConsistency();
     ZeroNonFinite(m_LocalRotation.GetPtr(), 4);
     ZeroNonFinite(m_LocalPosition.GetPtr(), 3);
@@ -137,8 +150,15 @@ void Transform::CheckConsistency()
     m_LocalRotation = NormalizeRotation(m_LocalRotation);
 
     if (m_Father != nullptr && m_Father->FindChildSlot(this) == m_Father->m_Children.end())
+    {
         m_Father->m_Children.push_back(this);
+        m_Father->Unsettle();
+    }
+    RepairChildList();
+}
 
+void Transform::RepairChildList()
+{
     for (uint32_t i = 0; i < m_Children.size();)
     {
         Transform* child = m_Children[i];
@@ -173,6 +193,124 @@ void Transform::CheckConsistency()
                        0, "", 0, 1, child);
         ++i;
     }
+}
+
+void Transform::HierarchyLinksChanged()
+{
+    if (++s_LinkGeneration == 0)
+        s_LinkGeneration = 1;
+    if (++s_SettledEpoch == 0)
+        s_SettledEpoch = 1;
+}
+
+// Stops at the first transform that is not settled: none above it is. Each
+// step clears before moving up, so even a loop of fathers ends.
+void Transform::Unsettle()
+{
+    for (Transform* t = this; t != nullptr && t->m_SettledEpoch == s_SettledEpoch; t = t->m_Father)
+        t->m_SettledEpoch = 0;
+}
+
+// Brent's cycle search over the father links, in constant memory; a
+// transform repaired in this generation ends the chain (its own chain is
+// known to end).
+void Transform::CutFatherCycle()
+{
+    const uint32_t generation = s_LinkGeneration;
+    auto next = [generation](Transform* t) -> Transform* {
+        return t->m_RepairedGeneration == generation ? nullptr : t->m_Father;
+    };
+    Transform* tortoise = this;
+    Transform* hare = next(this);
+    uint32_t power = 1;
+    uint32_t length = 1;
+    while (hare != nullptr && hare != tortoise)
+    {
+        if (power == length)
+        {
+            tortoise = hare;
+            power *= 2;
+            length = 0;
+        }
+        hare = next(hare);
+        ++length;
+    }
+    if (hare == nullptr)
+        return;
+    // The loop has `length` members; find where the chain enters it, then
+    // the member whose father closes it.
+    tortoise = hare = this;
+    for (uint32_t i = 0; i < length; ++i)
+        hare = hare->m_Father;
+    while (tortoise != hare)
+    {
+        tortoise = tortoise->m_Father;
+        hare = hare->m_Father;
+    }
+    Transform* last = tortoise;
+    for (uint32_t i = 1; i < length; ++i)
+        last = last->m_Father;
+    // Its entry in the old father's list now names another parent: the list
+    // repair removes it with its report.
+    last->m_Father = nullptr;
+}
+
+void Transform::RepairHierarchyAfterLoad()
+{
+    const uint32_t generation = s_LinkGeneration;
+    if (m_RepairedGeneration == generation)
+        return;
+    CutFatherCycle();
+    // Every ancestor of a repaired transform is repaired too, so the walk up
+    // stops at the first one.
+    for (Transform* t = this; t != nullptr && t->m_RepairedGeneration != generation; t = t->m_Father)
+        t->RepairSubtreeLinks();
+}
+
+// Depth first on an explicit stack: loaded chains can be deep. Once a list
+// is repaired, each entry names a transform whose father is the list's
+// owner, so the entries form a tree and no transform is reached twice.
+void Transform::RepairSubtreeLinks()
+{
+    const uint32_t generation = s_LinkGeneration;
+    dynamic_array<Transform*> pending(kMemTempAlloc);
+    m_RepairedGeneration = generation;
+    pending.push_back(this);
+    while (!pending.empty())
+    {
+        Transform* t = pending.back();
+        pending.pop_back();
+        t->RepairChildList();
+        for (Transform* child : t->m_Children)
+        {
+            if (child->m_RepairedGeneration == generation)
+                continue;
+            child->m_RepairedGeneration = generation;
+            pending.push_back(child);
+        }
+    }
+}
+
+void Transform::ForgetLinksTo(const Transform& gone)
+{
+    dynamic_array<Object*> transforms(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDTransform, transforms, false);
+    for (Object* object : transforms)
+    {
+        Transform& t = *static_cast<Transform*>(object);
+        if (&t == &gone)
+            continue;
+        if (t.m_Father == &gone)
+            t.m_Father = nullptr;
+        for (uint32_t i = 0; i < t.m_Children.size();)
+        {
+            if (t.m_Children[i] == &gone)
+                t.m_Children.erase(t.m_Children.begin() + i);
+            else
+                ++i;
+        }
+    }
+    HierarchyLinksChanged();
 }
 
 // Hierarchy.
@@ -278,7 +416,10 @@ bool Transform::SetParent(Transform* newParent, int options)
     if (oldFather != nullptr)
         oldFather->EraseChild(this);
     if (newParent != nullptr)
+    {
         newParent->m_Children.push_back(this);
+        newParent->Unsettle();
+    }
     m_Father = newParent;
 
     if (sendMessages)
@@ -508,6 +649,7 @@ void Transform::SetLocalPositionDeferred(const Vector3f& position)
         return;
     m_LocalPosition = position;
     m_PendingChanges |= kPositionChanged;
+    Unsettle();
 }
 
 void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
@@ -518,6 +660,7 @@ void Transform::SetLocalRotationDeferred(const Quaternionf& rotation)
         return;
     m_LocalRotation = rotation;
     m_PendingChanges |= kRotationChanged;
+    Unsettle();
 }
 
 void Transform::SetLocalScaleDeferred(const Vector3f& scale)
@@ -526,6 +669,7 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
         return;
     m_LocalScale = scale;
     m_PendingChanges |= kScaleChanged;
+    Unsettle();
     UpdateScaleKind();
 }
 
@@ -562,6 +706,9 @@ void Transform::UpdateScaleKind()
 
 void Transform::NotifyChanged(int mask)
 {
+    // Nothing would change and nobody would hear of it.
+    if (m_SettledEpoch == s_SettledEpoch && (mask & (kParentChanged | kSiblingOrderChanged)) == 0)
+        return;
     const int pending = m_PendingChanges;
     m_PendingChanges = 0;
     m_HasCachedMatrix = false;
@@ -589,10 +736,20 @@ void Transform::NotifyChanged(int mask)
         if (Transform* child = m_Children[i])
             child->NotifyChanged(childMask);
     }
+    // Read after the walk: handlers may have changed anything below.
+    bool settled = !m_WantsChangeMessage && m_PendingChanges == 0 && !m_HasCachedMatrix && m_HasChanged;
+    for (uint32_t i = 0; settled && i < m_Children.size(); ++i)
+    {
+        const Transform* child = m_Children[i];
+        settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
+    }
+    m_SettledEpoch = settled ? s_SettledEpoch : 0;
 }
 
 void Transform::InvalidateWorldCache()
 {
+    if (m_SettledEpoch == s_SettledEpoch)
+        return;
     m_HasCachedMatrix = false;
     m_HasChanged = true;
     for (uint32_t i = 0; i < m_Children.size(); ++i)

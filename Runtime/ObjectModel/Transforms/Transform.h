@@ -55,7 +55,9 @@ public:
     ~Transform() override;
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
-    // Repairs non-finite values, the rotation's length and the child links.
+    // Makes the hierarchy around this transform a tree first (see
+    // RepairHierarchyAfterLoad), then repairs non-finite values, the
+    // rotation's length and the child links.
     void CheckConsistency() override;
     void Reset() override;
     // kSupportsTransformChanged when a component of the game object handles
@@ -92,12 +94,30 @@ public:
     // The entry holding child, or the end of the array; the erase sends nothing.
     Transform** FindChildSlot(Transform* child);
     void EraseChild(Transform* child);
+    // Data can make a transform its own ancestor, list itself or list
+    // children that belong elsewhere; walking such links never ends. This
+    // cuts every father chain that loops back on itself, on the way from
+    // this transform to its root, then repairs (as CheckConsistency does)
+    // the child lists of every subtree hanging from that chain, so walks up
+    // and down from here stay in one tree. Done once per tree until links
+    // are read from data or merged again.
+    void RepairHierarchyAfterLoad();
+    // Links were set from data or merged: trees are checked again.
+    static void HierarchyLinksChanged();
+    // Clears every link to a transform that is about to be destroyed from
+    // all live transforms (a repair path: it visits every object).
+    static void ForgetLinksTo(const Transform& gone);
+    // Cuts the link that closes a loop in the father chain from here, if
+    // any; the transform whose father was cut becomes a root.
+    void CutFatherCycle();
+
     // Cloning links a copied hierarchy as it builds it: child goes last,
     // nothing is notified.
     void AppendClonedChild(Transform& child)
     {
         m_Children.push_back(&child);
         child.m_Father = this;
+        Unsettle();
     }
 
     // Local values.
@@ -122,7 +142,12 @@ public:
     void SetLocalScaleDeferred(const Vector3f& scale);
     void FlushPendingChanges();
     // For writers of the public local values (animation).
-    void AddPendingChanges(int mask) { m_PendingChanges = uint8_t(m_PendingChanges | mask); }
+    void AddPendingChanges(int mask)
+    {
+        m_PendingChanges = uint8_t(m_PendingChanges | mask);
+        if (m_PendingChanges != 0)
+            Unsettle();
+    }
     int GetPendingChanges() const { return m_PendingChanges; }
 
     // Notification of this transform and its whole subtree.
@@ -134,7 +159,12 @@ public:
     void BroadcastToHierarchy(const MessageIdentifier& message, MessageData& data);
     void UpdateScaleKind();
     bool GetHasChanged() const { return m_HasChanged; }
-    void SetHasChanged(bool changed) { m_HasChanged = changed; }
+    void SetHasChanged(bool changed)
+    {
+        m_HasChanged = changed;
+        if (!changed)
+            Unsettle();
+    }
 
     // World-space queries; every one except the local-to-world matrix walks
     // the father chain.
@@ -181,10 +211,22 @@ public:
     Vector3f m_LocalScale;
 
 protected:
+    // A settled subtree is one a change notification would leave exactly as
+    // it is: every transform in it has no cached matrix, has changed, has
+    // no pending change and no listener. Notification stops there. Whatever
+    // breaks that for a transform (a cached matrix, hasChanged cleared, a
+    // pending change, a listener, a new child) unsettles it and its
+    // ancestors; a settled transform's children are all settled.
+    void Unsettle();
+
     bool m_WantsChangeMessage;
 
 private:
     friend class GameObject; // merges transforms while repairing a loaded game object
+
+    // The child-list part of the consistency check.
+    void RepairChildList();
+    void RepairSubtreeLinks();
 
     void LocalFromWorldPosition(const Vector3f& world, Vector3f& local) const;
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
@@ -198,6 +240,10 @@ private:
     TransformScaleKind m_ScaleKind;
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
+    // The link generation in which this subtree was last repaired.
+    uint32_t m_RepairedGeneration;
+    // Equal to the current settle epoch while the subtree is settled.
+    uint32_t m_SettledEpoch;
 };
 
 // The first path component names an active game object (a root one when

@@ -7,46 +7,9 @@
 namespace
 {
 constexpr TransferMetaFlags kLocalValueMetaFlags = 0x800;
-// Added by the vector and quaternion nodes themselves.
-constexpr TransferMetaFlags kVectorNodeMetaFlags = 0x200000;
 constexpr TransferMetaFlags kChildrenMetaFlags = 0x10041;
 constexpr TransferMetaFlags kFatherMetaFlags = 0x10001;
 }
-
-// The maths types as stored by the transform; they move next to the maths
-// once a second class stores them.
-template <>
-struct SerializeTraits<Vector3f>
-{
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = false;
-    static const char* GetTypeString() { return "Vector3f"; }
-    template <class TransferFunction>
-    static void Transfer(Vector3f& value, TransferFunction& transfer)
-    {
-        transfer.AddMetaFlag(kVectorNodeMetaFlags);
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-    }
-};
-
-template <>
-struct SerializeTraits<Quaternionf>
-{
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = false;
-    static const char* GetTypeString() { return "Quaternionf"; }
-    template <class TransferFunction>
-    static void Transfer(Quaternionf& value, TransferFunction& transfer)
-    {
-        transfer.AddMetaFlag(kVectorNodeMetaFlags);
-        transfer.Transfer(value.x, "x");
-        transfer.Transfer(value.y, "y");
-        transfer.Transfer(value.z, "z");
-        transfer.Transfer(value.w, "w");
-    }
-};
 
 // A child or father link: a pointer that is a "PPtr<Transform>" in every
 // kind, so the child list is a plain "vector" of references.
@@ -92,6 +55,9 @@ void Transform::Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Children, "m_Children", kChildrenMetaFlags);
         transfer.Transfer(m_Father, "m_Father", kFatherMetaFlags);
+        // Links from data may loop: trees are repaired again before walks.
+        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+            HierarchyLinksChanged();
     }
 }
 

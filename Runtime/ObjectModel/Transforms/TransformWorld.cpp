@@ -189,6 +189,7 @@ TransformScaleKind Transform::GetLocalToWorldMatrixAndType(Matrix4x4f& out)
                 t.m_CachedScaleKind = CombineKind(t.m_ScaleKind, t.m_ScaleKind);
             }
             t.m_HasCachedMatrix = true;
+            t.Unsettle();
         }
     }
     out = m_CachedLocalToWorld;
@@ -224,6 +225,7 @@ void Transform::CacheLocalToWorldUnbounded()
     m_CachedLocalToWorld = result;
     m_CachedScaleKind = CombineKind(unionBits, parity);
     m_HasCachedMatrix = true;
+    Unsettle();
 }
 
 void Transform::GetLocalToWorldMatrix(Matrix4x4f& out)

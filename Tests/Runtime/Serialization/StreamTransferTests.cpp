@@ -385,18 +385,132 @@ TEST(StreamTransfer, TypelessBytesReadSkipAndEmpty)
     });
     EXPECT_EQ(after, 5);
 
-    // Size 0 reads nothing and does not align.
-    Bytes empty = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0, 6});
-    uint8_t flag = 0;
-    ReadWith<StreamReadTransfer>(empty, [&](StreamReadTransfer& t) {
+}
+
+TEST(StreamTransfer, EmptyTypelessDataAlignsInWriterAndReader)
+{
+    // A byte, an empty block whose count ends at 5, then a value: the
+    // writer pads to 8 after the empty block, so the reader must too.
+    const auto routine = [](auto& t, uint8_t& flag, int& next) {
         t.Transfer(flag, "m_Flag");
-        t.Align();
         uint32_t size = 0;
         t.TransferTypelessData(size, "m_Data");
         t.TransferTypelessDataBytes(size, nullptr);
-        t.Transfer(flag, "m_Next");
-    });
-    EXPECT_EQ(flag, 6);
+        t.Transfer(next, "m_Next");
+    };
+    uint8_t flag = 1;
+    int next = 0x06050403;
+    Bytes written = WriteWith([&](StreamWriteTransfer& t) { routine(t, flag, next); });
+    EXPECT_EQ(HexOf(written), "01 00 00 00 00 00 00 00 03 04 05 06");
+
+    uint8_t readFlag = 0;
+    int readNext = 0;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(written, [&](StreamReadTransfer& t) { routine(t, readFlag, readNext); }),
+              written.size());
+    EXPECT_EQ(readFlag, 1);
+    EXPECT_EQ(readNext, next);
+
+    Bytes big = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3});
+    readNext = 0;
+    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(big,
+                                                  [&](SwappedStreamReadTransfer& t) { routine(t, readFlag, readNext); }),
+              big.size());
+    EXPECT_EQ(readNext, next);
+}
+
+TEST(StreamTransfer, BoolArraysReadAsValidBoolsInEveryPath)
+{
+    // Stored bytes 0, 2 and 0xFF read as false, true, true: compare through
+    // the bytes, since an invalid bool can compare equal to anything.
+    const auto bytesOf = [](const dynamic_array<bool>& values) {
+        Bytes seen;
+        for (uint32_t i = 0; i < values.size(); ++i)
+        {
+            uint8_t byte;
+            std::memcpy(&byte, &values[i], 1);
+            seen.push_back(byte);
+        }
+        return HexOf(seen);
+    };
+
+    Bytes little = MakeBytes({3, 0, 0, 0, 0x00, 0x02, 0xFF});
+    dynamic_array<bool> native;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(little, [&](StreamReadTransfer& t) { t.Transfer(native, "m_Flags"); }),
+              little.size());
+    EXPECT_EQ(bytesOf(native), "00 01 01");
+
+    Bytes big = MakeBytes({0, 0, 0, 3, 0x00, 0x02, 0xFF});
+    dynamic_array<bool> swapped;
+    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(big,
+                                                  [&](SwappedStreamReadTransfer& t) { t.Transfer(swapped, "m_Flags"); }),
+              big.size());
+    EXPECT_EQ(bytesOf(swapped), "00 01 01");
+
+    // From a resource image: count 3 at image offset 1.
+    ScopedFileSystem fileSystem;
+    TemporaryFile file(MakeBytes({0x07, 0x00, 0x02, 0xFF}));
+    ResourceImage image(file.Path().c_str(), false);
+    ASSERT_EQ(image.GetSize(), 4u);
+    ResourceImageGroup group;
+    group.images[1] = &image;
+    Bytes pair = MakeBytes({3, 0, 0, 0, 1, 0, 0, 0});
+    dynamic_array<bool> fromImage;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(pair,
+                                           [&](StreamReadTransfer& t) {
+                                               t.GetCachedReader().SetResourceImageGroup(&group);
+                                               t.GetCachedReader().SetActiveResourceImage(1);
+                                               t.Transfer(fromImage, "m_Flags");
+                                           }),
+              pair.size());
+    EXPECT_EQ(bytesOf(fromImage), "00 01 01");
+}
+
+TEST(StreamTransfer, ArrayInResourceImageModeWithoutItsImageStaysEmpty)
+{
+    // The array's (count, offset) pair, then an int that must still read
+    // as itself.
+    ScopedFileSystem fileSystem;
+    TemporaryFile file(MakeBytes({1, 2, 3, 4}));
+    ResourceImage pathOnly(file.Path().c_str(), true);
+    ResourceImageGroup withPathOnly;
+    withPathOnly.images[2] = &pathOnly;
+    ResourceImageGroup empty;
+    struct Case
+    {
+        const char* what;
+        ResourceImageGroup* group;
+        int index;
+    };
+    const Case cases[] = {
+        {"no group at all", nullptr, 0},
+        {"no file for the entry", &empty, 2},
+        {"an image without data", &withPathOnly, 2},
+    };
+    for (const Case& c : cases)
+    {
+        for (bool swapped : {false, true})
+        {
+            ConsoleCapture console;
+            Bytes bytes = swapped ? MakeBytes({0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 9})
+                                  : MakeBytes({2, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0});
+            dynamic_array<uint16_t> values;
+            values.push_back(5);
+            int after = 0;
+            const auto routine = [&](auto& t) {
+                t.GetCachedReader().SetResourceImageGroup(c.group);
+                t.GetCachedReader().SetActiveResourceImage(c.index);
+                t.Transfer(values, "m_Values");
+                t.Transfer(after, "m_After");
+            };
+            const size_t end = swapped ? ReadWith<SwappedStreamReadTransfer>(bytes, routine)
+                                       : ReadWith<StreamReadTransfer>(bytes, routine);
+            EXPECT_EQ(end, bytes.size()) << c.what << swapped;
+            EXPECT_EQ(values.size(), 0u) << c.what << swapped;
+            EXPECT_EQ(after, 9) << c.what << swapped;
+            EXPECT_EQ(console.CountOf("Resource image for 'MemoryStream' couldn't be loaded!"), 1u)
+                << c.what << swapped;
+        }
+    }
 }
 
 TEST(StreamTransfer, ArraysTakeTheTransfersLabelWhenTheyOwnNoMemory)
@@ -484,4 +598,68 @@ TEST(StreamTransfer, StoredBoolBytesOtherThanZeroReadAsTrue)
         std::memcpy(&seen, &value, 1);
         EXPECT_EQ(seen, stored != 0 ? 1 : 0) << int(stored);
     }
+}
+
+TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
+{
+    // Lengths 0 to 40 over many 256-byte blocks, so strings start, end and
+    // align on every side of a block edge.
+    std::vector<EngineString> written;
+    for (int i = 0; i < 300; ++i)
+        written.push_back(EngineString(size_t(i * 7 % 41), char('a' + i % 26)));
+    Bytes bytes = WriteWith([&](StreamWriteTransfer& t) {
+        t.Transfer(written, "m_Labels");
+        int tail = 0x0BADF00D;
+        t.Transfer(tail, "m_Tail");
+    });
+
+    // One string at a time through the string routine gives the reference,
+    // for the writer and the reader.
+    Bytes oneByOne = WriteWith([&](StreamWriteTransfer& t) {
+        uint32_t count = uint32_t(written.size());
+        t.Transfer(count, "size");
+        for (EngineString& text : written)
+            t.Transfer(text, "data");
+        int tail = 0x0BADF00D;
+        t.Transfer(tail, "m_Tail");
+    });
+    EXPECT_EQ(HexOf(bytes), HexOf(oneByOne));
+    std::vector<EngineString> single;
+    int singleTail = 0;
+    ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes,
+                                           [&](StreamReadTransfer& t) {
+                                               uint32_t count = 0;
+                                               t.Transfer(count, "size");
+                                               single.resize(count);
+                                               for (EngineString& text : single)
+                                                   t.Transfer(text, "data");
+                                               t.Transfer(singleTail, "m_Tail");
+                                           }),
+              bytes.size());
+    EXPECT_EQ(single, written);
+    EXPECT_EQ(singleTail, 0x0BADF00D);
+
+    // Into empty strings and into strings of other lengths.
+    for (const char* stale : {"", "a stale text longer than most of the new ones"})
+    {
+        std::vector<EngineString> read(5, EngineString(stale));
+        int tail = 0;
+        EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes,
+                                               [&](StreamReadTransfer& t) {
+                                                   t.Transfer(read, "m_Labels");
+                                                   t.Transfer(tail, "m_Tail");
+                                               }),
+                  bytes.size());
+        EXPECT_EQ(read, written);
+        EXPECT_EQ(tail, 0x0BADF00D);
+    }
+
+    // Cut inside a string: the read fails, nothing runs past the data.
+    ConsoleCapture console;
+    Bytes cut;
+    cut.assign(bytes.data(), bytes.data() + bytes.size() / 2 + 1);
+    std::vector<EngineString> partial;
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(cut, [&](StreamReadTransfer& t) { t.Transfer(partial, "m_Labels"); }),
+              size_t(-1));
+    EXPECT_GE(console.CountOf(kCorrupted), 1u);
 }

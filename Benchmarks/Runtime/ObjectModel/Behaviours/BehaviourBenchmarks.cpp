@@ -24,7 +24,7 @@ class CountingBehaviour : public Behaviour
     ORVEX_OBJECT_CLASS(CountingBehaviour, Behaviour, 314)
 public:
     CountingBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_Node(this) {}
-    void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
+    void AddToManager() override { GetBehaviourManager()->AddBehaviour(m_Node, 0); }
     void RemoveFromManager() override { m_Node.RemoveFromList(); }
     void Update() override { ++m_Updates; }
 
@@ -68,7 +68,7 @@ void Behaviours_UpdatePass(benchmark::State& state)
             const auto start = Clock::now();
             if (manager)
             {
-                GetBehaviourManager().Update();
+                GetBehaviourManager()->Update();
             }
             else
             {

@@ -133,6 +133,9 @@ void SceneRegistry::GatherPendingRoots(InstanceIDSet& set)
 
 bool SceneRegistry::UnloadScene(SceneRecord* record, bool destroy)
 {
+    // A handle that names no scene comes back as null from FindScene.
+    if (record == nullptr)
+        return false;
     if (!record->loaded)
         return true;
     if (destroy)

@@ -58,9 +58,9 @@ public:
     // the objects it references; IDs whose objects are gone leave the list.
     void GatherPendingRoots(InstanceIDSet& set);
 
-    // Nothing for a record (not null) that is not loaded; otherwise, with
-    // destroy, its roots' game objects are destroyed, then the scene-unload
-    // callbacks run with its handle. Always answers true.
+    // False for a null record. Nothing for a record that is not loaded;
+    // otherwise, with destroy, its roots' game objects are destroyed, then
+    // the scene-unload callbacks run with its handle. True for any record.
     bool UnloadScene(SceneRecord* record, bool destroy);
     // Unloads (callbacks only), destroys and frees every loaded record;
     // records still loading stay in order.

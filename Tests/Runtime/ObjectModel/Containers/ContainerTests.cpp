@@ -205,9 +205,19 @@ TEST(IDToObjectMap, KeysAndBuckets)
     for (int id = 2; id < 200; id += 2)
         map.erase(id);
     map.insert({7, first});
-    // After erasing, the next insert shrinks the table, not below 32.
-    EXPECT_LT(map.bucket_count(), 256u);
-    EXPECT_GE(map.bucket_count(), 32u);
+    // Erasing never shrinks the table: a scene's objects come and go without
+    // regrowing it. Nor do the erased buckets grow it: they are purged at
+    // the same size.
+    EXPECT_EQ(map.bucket_count(), 256u);
+    EXPECT_EQ(map.size(), 2u);
+    for (int cycle = 0; cycle < 50; ++cycle)
+    {
+        for (int id = 1000; id < 1050; ++id)
+            map.insert({id + cycle * 50, second});
+        for (int id = 1000; id < 1050; ++id)
+            map.erase(id + cycle * 50);
+    }
+    EXPECT_EQ(map.bucket_count(), 256u);
     EXPECT_EQ(map.size(), 2u);
 }
 
@@ -218,6 +228,18 @@ TEST(IDToObjectMap, TheGlobalMapStartsWithItsFullSize)
         CreateGlobalIDToObjectMap();
         ASSERT_NE(GetGlobalIDToObjectMap(), nullptr);
         EXPECT_EQ(GetGlobalIDToObjectMap()->bucket_count(), kGlobalIDToObjectMapBuckets);
+        // Objects made and destroyed leave it at its size.
+        IDToObjectMap& map = *GetGlobalIDToObjectMap();
+        Object* object = reinterpret_cast<Object*>(uintptr_t(0x1000));
+        for (int cycle = 0; cycle < 3; ++cycle)
+        {
+            for (int id = -12; id > -2012; id -= 2)
+                map.insert({id - cycle * 2000, object});
+            for (int id = -12; id > -2012; id -= 2)
+                map.erase(id - cycle * 2000);
+            map.insert({10000 + cycle, object});
+            EXPECT_EQ(map.bucket_count(), kGlobalIDToObjectMapBuckets) << cycle;
+        }
         DestroyGlobalIDToObjectMap();
         EXPECT_EQ(GetGlobalIDToObjectMap(), nullptr);
     });

@@ -140,39 +140,43 @@ TEST(StackAllocator, ResizeOnlyWhileEmpty)
 
 TEST(TLSAllocator, ServesTheCallingThreadsStackOnly)
 {
-    ConsoleCapture console;
-    TLSAllocator tls("ALLOC_TEMP_THREAD");
-    EXPECT_FALSE(tls.IsActive());
-    EXPECT_EQ(tls.Allocate(10, 16), nullptr);
+    // In a fresh process: the single instance is the test's own, not a
+    // set-up engine's.
+    RunInChildProcess([] {
+        ConsoleCapture console;
+        TLSAllocator tls("ALLOC_TEMP_THREAD");
+        EXPECT_FALSE(tls.IsActive());
+        EXPECT_EQ(tls.Allocate(10, 16), nullptr);
 
-    void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager);
-    tls.AttachThread(new (memory) StackAllocator(16 * KiB, "ALLOC_TEMP_THREAD"));
-    EXPECT_TRUE(tls.IsActive());
-    void* block = tls.Allocate(100, 16);
-    EXPECT_TRUE(tls.OwnsPointer(block));
-    EXPECT_EQ(tls.BlockSize(block), 100u);
-    EXPECT_EQ(tls.BytesInUse(), 100u);
-    EXPECT_EQ(tls.BytesReserved(), 16 * KiB);
+        void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager);
+        tls.AttachThread(new (memory) StackAllocator(16 * KiB, "ALLOC_TEMP_THREAD"));
+        EXPECT_TRUE(tls.IsActive());
+        void* block = tls.Allocate(100, 16);
+        EXPECT_TRUE(tls.OwnsPointer(block));
+        EXPECT_EQ(tls.BlockSize(block), 100u);
+        EXPECT_EQ(tls.BytesInUse(), 100u);
+        EXPECT_EQ(tls.BytesReserved(), 16 * KiB);
 
-    bool otherThreadSaw = true;
-    std::thread other([&] { otherThreadSaw = tls.IsActive() || tls.OwnsPointer(block); });
-    other.join();
-    EXPECT_FALSE(otherThreadSaw);
+        bool otherThreadSaw = true;
+        std::thread other([&] { otherThreadSaw = tls.IsActive() || tls.OwnsPointer(block); });
+        other.join();
+        EXPECT_FALSE(otherThreadSaw);
 
-    int local = 0;
-    EXPECT_FALSE(tls.ReleaseIfOwned(&local));
-    EXPECT_TRUE(tls.ReleaseIfOwned(block));
-    EXPECT_EQ(tls.AttachedThreadCount(), 1);
-    tls.DetachThread();
-    EXPECT_FALSE(tls.IsActive());
-    EXPECT_EQ(tls.AttachedThreadCount(), 0);
+        int local = 0;
+        EXPECT_FALSE(tls.ReleaseIfOwned(&local));
+        EXPECT_TRUE(tls.ReleaseIfOwned(block));
+        EXPECT_EQ(tls.AttachedThreadCount(), 1);
+        tls.DetachThread();
+        EXPECT_FALSE(tls.IsActive());
+        EXPECT_EQ(tls.AttachedThreadCount(), 0);
 
-    // One instance only.
-    EXPECT_EQ(console.Text(), "");
-    {
-        TLSAllocator second("second");
-    }
-    EXPECT_EQ(console.CountOf("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1u);
+        // One instance only.
+        EXPECT_EQ(console.Text(), "");
+        {
+            TLSAllocator second("second");
+        }
+        EXPECT_EQ(console.CountOf("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1u);
+    });
 }
 
 TEST(ThreadsafeLinearAllocator, RequestsAtTheBlockLimitOverflow)

@@ -24,9 +24,13 @@ public:
     void AddToManager() override
     {
         Note("add " + Describe(*this));
-        GetBehaviourManager().AddBehaviour(updateNode, executionOrder);
-        GetFixedBehaviourManager().AddBehaviour(fixedNode, executionOrder);
-        GetLateBehaviourManager().AddBehaviour(lateNode, executionOrder);
+        // Outside the managers' lifetime there is nothing to join.
+        if (BehaviourManager* manager = GetBehaviourManager())
+            manager->AddBehaviour(updateNode, executionOrder);
+        if (FixedBehaviourManager* manager = GetFixedBehaviourManager())
+            manager->AddBehaviour(fixedNode, executionOrder);
+        if (LateBehaviourManager* manager = GetLateBehaviourManager())
+            manager->AddBehaviour(lateNode, executionOrder);
     }
     void RemoveFromManager() override
     {
@@ -79,7 +83,7 @@ protected:
     std::vector<std::string> Pass()
     {
         Journal().clear();
-        GetBehaviourManager().Update();
+        GetBehaviourManager()->Update();
         return Journal();
     }
 };
@@ -99,9 +103,9 @@ TEST_F(BehaviourTest, EachManagerCallsItsOwnSlot)
 {
     NewBehaviour("Hero", 0);
     Journal().clear();
-    GetFixedBehaviourManager().Update();
-    GetLateBehaviourManager().Update();
-    GetUpdateManager().Update();
+    GetFixedBehaviourManager()->Update();
+    GetLateBehaviourManager()->Update();
+    GetUpdateManager()->Update();
     EXPECT_EQ(Journal(), (Lines{"fixed Hero", "late Hero"})) << "nothing joins the update manager";
 }
 
@@ -190,6 +194,21 @@ TEST_F(BehaviourTest, NodesLeaveTheirListsWhenTheirBehaviourOrManagerGoes)
     EXPECT_FALSE(registered->lateNode.IsInList());
     CreateBehaviourManagers();
     EXPECT_EQ(Pass(), Lines{}) << "an empty manager calls nothing";
+}
+
+TEST_F(BehaviourTest, WithoutManagersTheGettersGiveNullAndEnablingJoinsNothing)
+{
+    DestroyBehaviourManagers();
+    EXPECT_EQ(GetBehaviourManager(), nullptr);
+    EXPECT_EQ(GetFixedBehaviourManager(), nullptr);
+    EXPECT_EQ(GetLateBehaviourManager(), nullptr);
+    EXPECT_EQ(GetUpdateManager(), nullptr);
+    TestBehaviour* late = NewBehaviour("Late", 0);
+    EXPECT_TRUE(late->IsAddedToManager());
+    EXPECT_FALSE(late->updateNode.IsInList());
+    CreateBehaviourManagers();
+    ASSERT_NE(GetBehaviourManager(), nullptr);
+    EXPECT_EQ(Pass(), Lines{});
 }
 
 TEST_F(BehaviourTest, TheEnabledFlagIsOneAlignedByteAfterTheComponent)

@@ -1,6 +1,8 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include "Runtime/ObjectModel/Objects/TagManager.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 using namespace objecttest;
@@ -51,7 +53,7 @@ bool SameLabel(void* userData, void* matchData)
 void FollowUp(Object* object, void* userData)
 {
     Record(object, userData);
-    GetDelayedCallManager().Schedule(&Record, object->GetInstanceID(), s_FollowUpDelay, UserData("follow-up"), 0.0f,
+    GetDelayedCallManager()->Schedule(&Record, object->GetInstanceID(), s_FollowUpDelay, UserData("follow-up"), 0.0f,
                                      nullptr, s_FollowUpMode);
 }
 
@@ -238,7 +240,7 @@ void Poll(Object* object, void* userData)
 {
     Record(object, userData);
     if (--s_PollsLeft == 0)
-        GetDelayedCallManager().CancelCallDelayed(object->GetInstanceID(), &Poll, nullptr, nullptr);
+        GetDelayedCallManager()->CancelCallDelayed(object->GetInstanceID(), &Poll, nullptr, nullptr);
 }
 
 TEST_F(DelayedCallTest, ANegativeRepeatRatePollsOncePerPassUntilItCancelsItself)
@@ -253,7 +255,7 @@ TEST_F(DelayedCallTest, ANegativeRepeatRatePollsOncePerPassUntilItCancelsItself)
 void CancelB(Object* object, void* userData)
 {
     Record(object, userData);
-    GetDelayedCallManager().CancelCallDelayed(object->GetInstanceID(), &Record, &SameLabel, UserData("b"));
+    GetDelayedCallManager()->CancelCallDelayed(object->GetInstanceID(), &Record, &SameLabel, UserData("b"));
 }
 
 TEST_F(DelayedCallTest, ACallMayCancelTheCallThatComesNext)
@@ -293,7 +295,7 @@ TEST_F(DelayedCallTest, DelayedDestructionRunsInFixedAndFramePassesAndOnClear)
 void ScheduleWhileClearing(Object* object, void* userData)
 {
     Note("clear " + std::string(Label(userData)));
-    GetDelayedCallManager().Schedule(&Record, object->GetInstanceID(), 0.0f, UserData("late"), 0.0f, &Cleanup,
+    GetDelayedCallManager()->Schedule(&Record, object->GetInstanceID(), 0.0f, UserData("late"), 0.0f, &Cleanup,
                                      kModeRunOnClear);
 }
 
@@ -307,5 +309,29 @@ TEST_F(DelayedCallTest, ClearingCallsRunOnClearCallsOfLiveObjectsAndEveryCleanup
     DestroyOneObject(m_Manager);
     EXPECT_EQ(GetGameManagerIfExists(kDelayedCallManager), nullptr);
     EXPECT_EQ(Journal(), (Lines{"clear kept", "cleanup kept", "cleanup plain", "cleanup orphan", "cleanup late"}));
+}
+
+TEST_F(DelayedCallTest, WithoutTheManagerDelayedDestructionLogsAnErrorAndDestroysNothing)
+{
+    const int victim = NewObject<TestAsset>()->GetInstanceID();
+    DestroyOneObject(m_Manager);
+    EXPECT_EQ(GetDelayedCallManager(), nullptr);
+    {
+        ConsoleCapture console;
+        DestroyObjectDelayed(InstanceIDToObject(victim), 0.0f);
+        DestroyObjectDelayed(nullptr, 1.0f);
+        EXPECT_EQ(console.CountOf("DestroyObjectDelayed: there is no DelayedCallManager"), 2u);
+    }
+    EXPECT_NE(FindLiveObject(victim), nullptr);
+
+    // A slot holding a manager of another class is no delayed-call manager.
+    GameManager* other = CreateGameManager(kClassIDTagManager);
+    SetGameManager(kDelayedCallManager, other);
+    EXPECT_EQ(GetDelayedCallManager(), nullptr);
+    ConsoleCapture console;
+    DestroyObjectDelayed(InstanceIDToObject(victim), 0.0f);
+    EXPECT_EQ(console.CountOf("DestroyObjectDelayed: there is no DelayedCallManager"), 1u);
+    EXPECT_NE(FindLiveObject(victim), nullptr);
+    SetGameManager(kDelayedCallManager, nullptr);
 }
 }

@@ -214,7 +214,7 @@ TEST_F(GameManagerTest, LoadingASceneGivesEverySlotOneManager)
                                                    "wake RenderSettings 0"}))
         << "loaded managers woken first; missing ones made in code";
     ASSERT_TRUE(HasGameManager(kTagManager));
-    EXPECT_EQ(GetTagManager().TagFromName("Player"), 6) << "a global manager made in code is reset too";
+    EXPECT_EQ(GetTagManager()->TagFromName("Player"), 6) << "a global manager made in code is reset too";
     for (int emptySlot : {15, 17, 19, 20, 21, 24})
         EXPECT_FALSE(HasGameManager(emptySlot)) << emptySlot;
 

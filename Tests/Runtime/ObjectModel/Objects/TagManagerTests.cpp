@@ -1,3 +1,4 @@
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/TagManagerTransfer.h"
 
 #include "Tests/Common/EngineTestSupport.h"
@@ -109,7 +110,7 @@ protected:
 
 TEST_F(TagManagerTest, ResetGivesTheBuiltInTagsLayersAndSortingLayer)
 {
-    EXPECT_EQ(&GetTagManager(), manager);
+    EXPECT_EQ(GetTagManager(), manager);
     EXPECT_EQ(GetManagerSlotClassID(kTagManager), kClassIDTagManager);
     EXPECT_STREQ(Object::ClassIDToString(kClassIDTagManager), "TagManager");
     EXPECT_EQ(Object::GetSuperClassID(kClassIDTagManager), kClassIDGlobalGameManager);
@@ -159,6 +160,17 @@ TEST_F(TagManagerTest, ResetGivesTheBuiltInTagsLayersAndSortingLayer)
     EXPECT_EQ(manager->TagFromName("Enemy"), -1);
     EXPECT_EQ(manager->NameFromLayer(8), "");
     EXPECT_EQ(manager->TagFromName("GameController"), 7);
+}
+
+TEST_F(TagManagerTest, AnEmptyOrMistypedSlotGivesNoManager)
+{
+    SetGameManager(kTagManager, nullptr);
+    EXPECT_EQ(GetTagManager(), nullptr);
+    GameManager* other = CreateGameManager(kClassIDDelayedCallManager);
+    SetGameManager(kTagManager, other);
+    EXPECT_EQ(GetTagManager(), nullptr);
+    SetGameManager(kTagManager, manager);
+    EXPECT_EQ(GetTagManager(), manager);
 }
 
 TEST_F(TagManagerTest, LayersOutOfBoundsAreReportedAndNameNothing)

@@ -103,6 +103,48 @@ TEST_F(TransformTest, NotificationReachesTheWholeSubtree)
     EXPECT_EQ(Journal(), Strings{"changed Grandchild 0x10B"});
 }
 
+// Repeated changes above an already notified subtree: whatever has happened
+// below since (a matrix read, hasChanged cleared, a pending write, a new
+// listener, a new child) is noticed again.
+TEST_F(TransformTest, RepeatedChangesStillReachWhatChangedBelow)
+{
+    Transform& root = Node("Root");
+    Transform& middle = Node("Middle", &root);
+    Transform& leaf = Node("Leaf", &middle);
+    root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    middle.SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+    EXPECT_TRUE(Journal().empty());
+
+    EXPECT_EQ(leaf.GetPosition(), Vector3f(1.0f, 1.0f, 0.0f));
+    Matrix4x4f matrix;
+    leaf.GetLocalToWorldMatrix(matrix);
+    root.SetLocalPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    leaf.GetLocalToWorldMatrix(matrix);
+    EXPECT_EQ(matrix.GetPosition(), Vector3f(2.0f, 1.0f, 0.0f)) << "the cached matrix was dropped";
+
+    leaf.SetHasChanged(false);
+    root.SetLocalPosition(Vector3f(3.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(leaf.GetHasChanged());
+
+    leaf.SetLocalPositionDeferred(Vector3f(0.0f, 0.0f, 5.0f));
+    root.SetLocalPosition(Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(leaf.GetPendingChanges(), 0) << "the pending write went out with the notification";
+
+    AddComponent<TransformListener>(leaf.GetGameObject());
+    Journal().clear();
+    root.SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    middle.SetLocalPosition(Vector3f(0.0f, 2.0f, 0.0f));
+    EXPECT_EQ(Journal(), (Strings{"changed Leaf 0x101", "changed Leaf 0x101"}));
+
+    Transform& late = Node("Late", nullptr, true);
+    Transform& quiet = Node("Quiet", &root);
+    root.SetLocalPosition(Vector3f(6.0f, 0.0f, 0.0f));
+    late.SetParent(&quiet, kLocalValuesStay | kDisableTransformMessages);
+    Journal().clear();
+    root.SetLocalPosition(Vector3f(7.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Journal(), (Strings{"changed Leaf 0x101", "changed Late 0x101"}));
+}
+
 TEST_F(TransformTest, SetParentRefusesACycleAndKeepsTheWorldPoseOnRequest)
 {
     Transform& a = Node("A", nullptr, true);

@@ -179,6 +179,13 @@ TEST_F(SceneRegistryTest, UnloadSceneNotifiesOnlyForLoadedScenesAndDestroysRoots
     EXPECT_EQ(InstanceIDToObject(childID), nullptr);
 }
 
+TEST_F(SceneRegistryTest, UnloadingANullRecordFailsAndNotifiesNothing)
+{
+    EXPECT_FALSE(registry->UnloadScene(registry->FindScene(12345), true));
+    EXPECT_FALSE(registry->UnloadScene(nullptr, false));
+    EXPECT_TRUE(UnloadedHandles().empty());
+}
+
 TEST_F(SceneRegistryTest, RemoveLoadedScenesKeepsOnlyScenesStillLoading)
 {
     SceneRecord* first = nullptr;

@@ -1,0 +1,113 @@
+// Objects made and destroyed through the instance-ID map, N at a time
+// (N = 10,000, 100,000 and 1,000,000), with the main thread attached as the
+// player attaches it. Each iteration times:
+//   objects_ns  N small objects produced (taking run-time instance IDs),
+//               then all destroyed, per object;
+//   map_ns      the same N IDs inserted into and erased from an instance-ID
+//               map of the engine's size, per ID;
+//   library_ns  the reference: the same on the hash library's map with its
+//               default policy, which shrinks after the erases back to the
+//               smallest table, so every cycle regrows it, per ID;
+//   map_vs_library  map_ns / library_ns;
+//   engine_buckets, map_buckets, library_buckets  table sizes after the run.
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+
+#include "Tests/Common/ObjectModelHarness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <sparsehash/dense_hash_map>
+#include <vector>
+
+namespace bench
+{
+class Token : public Object
+{
+    ORVEX_OBJECT_CLASS(Token, Object, 334)
+public:
+    Token(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+};
+}
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double ElapsedNs(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+template <class Map>
+double MapCycle(Map& map, const std::vector<int>& ids, Object* value)
+{
+    const auto start = Clock::now();
+    for (int id : ids)
+        map.insert({id, value});
+    for (int id : ids)
+        map.erase(id);
+    return ElapsedNs(start);
+}
+
+void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    GetMemoryManager().AttachThread(0);
+    BringUpObjectModel({ClassOf<bench::Token>()});
+
+    IDToObjectMap map(kGlobalIDToObjectMapBuckets);
+    google::dense_hash_map<int, Object*, InstanceIDHash> library(kGlobalIDToObjectMapBuckets / 2 - 1);
+    library.set_empty_key(IDToObjectMap::kEmptyKey);
+    library.set_deleted_key(IDToObjectMap::kDeletedKey);
+    std::vector<Object*> made;
+    made.reserve(size_t(count));
+    std::vector<int> ids(static_cast<size_t>(count));
+    Object* value = reinterpret_cast<Object*>(uintptr_t(0x1000));
+
+    double objectsNs = 0.0, mapNs = 0.0, libraryNs = 0.0;
+    int nextID = -20000;
+    for (auto _ : state)
+    {
+        auto start = Clock::now();
+        for (int i = 0; i < count; ++i)
+            made.push_back(Produce(bench::Token::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        for (Object* object : made)
+            DestroyOneObject(object);
+        objectsNs += ElapsedNs(start);
+        made.clear();
+
+        // Fresh IDs each cycle, as the run-time counter hands them out.
+        for (int& id : ids)
+        {
+            id = nextID;
+            nextID -= 2;
+        }
+        mapNs += MapCycle(map, ids, value);
+        libraryNs += MapCycle(library, ids, value);
+    }
+    state.counters["engine_buckets"] = double(GetGlobalIDToObjectMap()->bucket_count());
+    state.counters["map_buckets"] = double(map.bucket_count());
+    state.counters["library_buckets"] = double(library.bucket_count());
+
+    TearDownObjectModel();
+    GetMemoryManager().EndOfFrame(true);
+    GetMemoryManager().DetachThread();
+
+    const double perItem = double(state.iterations()) * count;
+    state.counters["objects_ns"] = objectsNs / perItem;
+    state.counters["map_ns"] = mapNs / perItem;
+    state.counters["library_ns"] = libraryNs / perItem;
+    state.counters["map_vs_library"] = mapNs / libraryNs;
+}
+}
+
+BENCHMARK(Objects_CreateAndDestroyThroughTheIDMap)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->MinTime(4.0)
+    ->Unit(benchmark::kMillisecond);

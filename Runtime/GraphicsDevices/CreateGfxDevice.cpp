@@ -1,0 +1,50 @@
+#include "Runtime/GraphicsDevices/CreateGfxDevice.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+
+bool IsClientCapableRenderer(int rendererCode)
+{
+    const uint32_t mask = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 6) | (1u << 12) | (1u << 13) | (1u << 14) |
+                          (1u << 18) | (1u << 20);
+    return rendererCode >= 0 && rendererCode < 32 && (mask & (1u << rendererCode)) != 0;
+}
+
+GfxDevice* CreateGfxDeviceClient(bool /*threaded*/, bool /*noRealDevice*/)
+{
+    return nullptr;
+}
+
+GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags)
+{
+    if (flags & kGfxCreateDirect)
+        return CreateRealGfxDevice(rendererCode, (flags & kGfxCreateFactoryHint) ? 1 : 0);
+    const bool threaded = (flags & kGfxCreateThreaded) != 0;
+    PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    SetGfxThreadingMode(threaded ? 1 : 2);
+    GfxDevice* client = CreateGfxDeviceClient(threaded, (flags & kGfxCreateNoRealDevice) != 0);
+    if (client == nullptr)
+    {
+        // No client and so no real device behind it.
+        SetGfxThreadingMode(0);
+        return nullptr;
+    }
+    return client;
+}
+
+namespace
+{
+GfxDevice* CreateGLESFromRenderer(int /*rendererCode*/, int /*hint*/)
+{
+    return CreateGLESGfxDevice(4);
+}
+}
+
+void RegisterGraphicsDeviceFactories()
+{
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGLESFromRenderer);
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &CreateGLESFromRenderer);
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLCore, &CreateGLESFromRenderer);
+}

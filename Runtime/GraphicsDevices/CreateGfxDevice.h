@@ -1,0 +1,24 @@
+#pragma once
+// Device creation: the direct path makes the real device on the calling
+// thread; the client paths wrap it in the threaded device client.
+#include <cstdint>
+
+class GfxDevice;
+
+enum GfxDeviceCreateFlags : uint32_t
+{
+    kGfxCreateThreaded = 1,
+    kGfxCreateFactoryHint = 2,
+    kGfxCreateDirect = 4,
+    kGfxCreateNoRealDevice = 8,
+    kGfxCreateNoRenderThread = 16,
+};
+
+GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags);
+// The threaded client arrives with the render thread; until then it cannot
+// be made and creation takes its failure path.
+GfxDevice* CreateGfxDeviceClient(bool threaded, bool noRealDevice);
+// Registers the OpenGL ES factory for renderer codes 8, 11 and 17.
+void RegisterGraphicsDeviceFactories();
+// The renderer codes that may run behind the threaded client.
+bool IsClientCapableRenderer(int rendererCode);

@@ -1,0 +1,127 @@
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+GfxDeviceNull::GfxDeviceNull()
+{
+    m_Renderer = kGfxRendererNull;
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_BackColor.isColor = 1;
+    m_BackColor.isBackBuffer = 1;
+    m_BackColor.samples = 1;
+    m_BackDepth.isBackBuffer = 1;
+    m_BackDepth.samples = 1;
+    m_BackBufferColor = &m_BackColor;
+    m_BackBufferDepth = &m_BackDepth;
+    m_Active.color[0] = &m_BackColor;
+    m_Active.depth = &m_BackDepth;
+    m_Active.colorCount = 1;
+    m_Active.cubemapFace = -1;
+}
+
+GfxDeviceNull::~GfxDeviceNull() = default;
+
+// The sets hand out stable element addresses, so equal descriptors give one
+// pointer.
+const DeviceBlendState* GfxDeviceNull::CreateBlendState(const BlendStateDesc& desc)
+{
+    return reinterpret_cast<const DeviceBlendState*>(&*m_Blend.insert(desc).first);
+}
+const DeviceDepthState* GfxDeviceNull::CreateDepthState(const DepthStateDesc& desc)
+{
+    return reinterpret_cast<const DeviceDepthState*>(&*m_Depth.insert(desc).first);
+}
+const DeviceStencilState* GfxDeviceNull::CreateStencilState(const StencilStateDesc& desc)
+{
+    return reinterpret_cast<const DeviceStencilState*>(&*m_Stencil.insert(desc).first);
+}
+const DeviceRasterState* GfxDeviceNull::CreateRasterState(const RasterStateDesc& desc)
+{
+    return reinterpret_cast<const DeviceRasterState*>(&*m_Raster.insert(desc).first);
+}
+
+void GfxDeviceNull::SetViewMatrix(const Matrix4x4f& m)
+{
+    m_View = m;
+    m_World.SetIdentity();
+}
+
+const Matrix4x4f& GfxDeviceNull::GetWorldViewMatrix()
+{
+    m_WorldView = m_View;
+    m_WorldView.MultiplyAssign(m_World);
+    return m_WorldView;
+}
+
+void GfxDeviceNull::SetRenderTargets(const GfxRenderTargetSetup& setup)
+{
+    if (setup == m_Active)
+        return;
+    m_Stats.m_Device.renderTargetChanges += 1;
+    m_Active = setup;
+}
+
+RenderSurfaceBase* GfxDeviceNull::CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                           int /*dimension*/, int /*format*/, uint32_t flags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(true);
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->depth = depth;
+    surface->samples = samples < 1 ? 1 : samples;
+    surface->flags = flags;
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceNull::CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                           int /*dimension*/, int /*depthFormat*/, uint32_t flags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(false);
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->depth = 1;
+    surface->samples = samples < 1 ? 1 : samples;
+    surface->flags = flags;
+    return surface;
+}
+
+void GfxDeviceNull::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    for (int i = 0; i < 8; ++i)
+        if (m_Active.color[i] == surface)
+            m_Active = GfxRenderTargetSetup(), m_Active.color[0] = &m_BackColor, m_Active.depth = &m_BackDepth,
+            m_Active.colorCount = 1, m_Active.cubemapFace = -1;
+    FreeRenderSurface(surface);
+    surface = nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceNull::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < 8 ? m_Active.color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceNull::AllocRenderSurface(bool isColor)
+{
+    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase)));
+    std::memset(surface, 0, sizeof(*surface));
+    surface->isColor = isColor ? 1 : 0;
+    return surface;
+}
+
+void GfxDeviceNull::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination != nullptr && source != nullptr)
+        *destination = *source;
+}
+
+void GfxDeviceNull::FreeRenderSurface(RenderSurfaceBase* surface)
+{
+    ORVEX_FREE(kMemGfxDevice, surface);
+}

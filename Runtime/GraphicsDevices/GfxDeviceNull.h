@@ -1,0 +1,103 @@
+#pragma once
+// The null device (renderer code 4): keeps the state it is given and draws
+// nothing. The shell makes it for "--renderer null"; tests use it.
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+
+#include <memory>
+#include <set>
+#include <vector>
+
+class GfxDeviceNull : public GfxThreadableDevice
+{
+public:
+    GfxDeviceNull();
+    ~GfxDeviceNull() override;
+
+    void Clear(uint32_t, const float*, float, int) override {}
+    const DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState*) override {}
+    void SetRasterState(const DeviceRasterState*) override {}
+    void SetDepthState(const DeviceDepthState*) override {}
+    void SetStencilState(const DeviceStencilState*, int) override {}
+    void SetSRGBWrite(bool enable) override { m_SRGBWrite = enable; }
+    bool GetSRGBWrite() override { return m_SRGBWrite; }
+    void SetInvertCulling(bool invert) override { m_InvertCulling = invert; }
+    void SetForceCullMode(int mode) override { m_ForceCullMode = mode; }
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetWorldMatrix(const Matrix4x4f& m) override { m_World = m; }
+    void SetViewMatrix(const Matrix4x4f& m) override;
+    void SetProjectionMatrix(const Matrix4x4f& m) override { m_Projection = m; }
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetOddNegativeScale(bool) override {}
+    void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override { m_Scissor = rect; m_ScissorEnabled = true; }
+    void DisableScissor() override { m_ScissorEnabled = false; }
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetTextures(int, int, const GfxTextureBinding*) override {}
+    void SetTextureParams(int, int, int, int, int, float, bool, int) override {}
+    void SetShaderProperties(const ShaderPropertyBlock*) override {}
+    bool IsShaderActive(int) const override { return false; }
+    void DestroySubProgram(void*) override {}
+    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const*, const uint8_t* const*) override {}
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                int dimension, int format, uint32_t flags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples, int dimension,
+                                                int depthFormat, uint32_t flags) override;
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
+    void DiscardContents(RenderSurfaceBase*&) override {}
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_Active.depth; }
+    int GetActiveRenderTargetCount() const override { return m_Active.colorCount; }
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void FreeRenderSurface(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceOptions(RenderSurfaceBase*, int, int) override {}
+    int UploadTexture2D(int, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override { return 0; }
+    void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int, int) override {}
+    int UploadTextureCube(int, const uint8_t*, int, int, int, int, int, uint32_t, int) override { return 0; }
+    int UploadTexture3D(int, const uint8_t*, int, int, int, int, int, int, uint32_t) override { return 0; }
+    void DeleteTexture(int) override {}
+    bool IsValidState() override { return true; }
+    void BeginFrame() override { m_InsideFrame = true; }
+    void EndFrame() override { m_InsideFrame = false; }
+    void PresentFrame() override {}
+    bool IsDeviceValid() override { return true; }
+    void FinishCommands() override {}
+    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
+    void UpdateBuiltinMatrices() override {}
+    void InitializeDeviceState() override {}
+    DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
+
+private:
+    template <class T>
+    struct ByteLess
+    {
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
+    };
+    std::set<BlendStateDesc, ByteLess<BlendStateDesc>> m_Blend;
+    std::set<DepthStateDesc, ByteLess<DepthStateDesc>> m_Depth;
+    std::set<StencilStateDesc, ByteLess<StencilStateDesc>> m_Stencil;
+    std::set<RasterStateDesc, ByteLess<RasterStateDesc>> m_Raster;
+    Matrix4x4f m_World, m_View, m_Projection, m_WorldView;
+    RectInt m_Viewport{0, 0, 0, 0};
+    RectInt m_Scissor{0, 0, 0, 0};
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWrite = false;
+    RenderSurfaceBase m_BackColor{};
+    RenderSurfaceBase m_BackDepth{};
+    GfxRenderTargetSetup m_Active;
+};

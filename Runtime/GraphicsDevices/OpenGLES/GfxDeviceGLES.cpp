@@ -1,0 +1,1023 @@
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/DisplayPresent.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GfxDevice/ImageReference.h"
+#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+int s_CurrentGLLevel = 0;
+
+BlendStateDesc MakeBlendDesc(uint32_t mask, int src, int dst, int srcA, int dstA)
+{
+    BlendStateDesc d{};
+    d.writeMask = mask;
+    d.srcBlend = uint8_t(src);
+    d.dstBlend = uint8_t(dst);
+    d.srcBlendAlpha = uint8_t(srcA);
+    d.dstBlendAlpha = uint8_t(dstA);
+    return d;
+}
+
+bool IsOpaque(const DeviceBlendState* s)
+{
+    return s->srcBlend == GL_ONE && s->dstBlend == GL_ZERO && s->srcBlendAlpha == GL_ONE && s->dstBlendAlpha == GL_ZERO;
+}
+}
+
+GfxDevice* CreateGLESGfxDevice(int levelRequest)
+{
+    const int api = GetSelectedRenderingAPI();
+    GfxDeviceGLES* device = ORVEX_NEW(kMemGfxDevice, GfxDeviceGLES);
+    int level = levelRequest;
+    if (levelRequest == 4)
+        level = (api >= 2 && api <= 5) ? api - 1 : 4;
+    if (device->Init(level) == 1)
+        return device;
+    ORVEX_DELETE(kMemGfxDevice, device);
+    return nullptr;
+}
+
+GfxDeviceGLES::GfxDeviceGLES()
+{
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_ViewProjection.SetIdentity();
+    for (TextureUnitRecord& unit : m_Units)
+        unit = TextureUnitRecord{-1, 4, 2};
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    if (!m_Initialized)
+        return;
+    ReleaseDisplayBlitter(*this);
+    // The blitters and framebuffers go with their context records.
+    if (m_Contexts != nullptr)
+    {
+        for (auto& entry : m_Contexts->records)
+        {
+            GLESContextRecord& record = *entry.second;
+            record.framebuffer->GetBlitter().Destroy(*this);
+            record.framebuffer->Forget();
+            m_Api.DeleteGLVertexArray(record.vertexArray);
+        }
+    }
+    for (GLuint& sampler : m_Samplers)
+        if (sampler != 0)
+            m_Api.DeleteGLSampler(sampler);
+    ReleaseDynamicVBO();
+    if (GetGLApi() == &m_Api)
+        SetGLApi(nullptr);
+    m_Contexts.reset();
+}
+
+int GfxDeviceGLES::Init(int level)
+{
+    // Without a context of this level nothing below can work: the device is
+    // not made.
+    if (!CreateMasterGraphicsContext(level == 1 ? 2 : 3, level))
+    {
+        PrintConsole("OPENGL LOG: no OpenGL context of level %d could be created\n", level);
+        return 0;
+    }
+    if (level == 1)
+        m_Renderer = kGfxRendererOpenGLES20;
+    else if (level >= 2 && level <= 4)
+        m_Renderer = kGfxRendererOpenGLES3x;
+    else if (level >= 6 && level <= 13)
+        m_Renderer = kGfxRendererOpenGLCore;
+    m_Level = level;
+    m_Contexts = std::make_unique<GLESContextMap>();
+
+    s_CurrentGLLevel = level;
+    m_Api.Initialize(level);
+    if (m_Api.gl.glGetString == nullptr || m_Api.gl.glGetIntegerv == nullptr)
+        return 0;
+    SetGLApi(&m_Api);
+    m_Api.m_MatrixDirty = &m_MatrixDirty;
+    GraphicsCaps& caps = GetGraphicsCaps();
+    InitGLESCaps(m_Api, caps, level);
+    m_Api.translation->Initialize(caps.gles, level);
+    InitRenderTextureFormatCaps(m_Api, caps);
+    if (caps.gles.hasDebugOutput)
+        InitGLDebugOutput(m_Api);
+
+    SetActiveContext(reinterpret_cast<void*>(uintptr_t(1)));
+    InsertGLDebugMessage(m_Api, "OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
+    PrintConsole("OPENGL LOG: Creating OpenGL%s%d.%d graphics device\n", level <= 4 ? " ES " : " ",
+                 caps.gles.majorVersion, caps.gles.minorVersion);
+
+    // Default render state.
+    DepthStateDesc depth{};
+    m_SubstituteDepth = CreateDepthState(depth);
+    m_SubstituteBlend = CreateBlendState(MakeBlendDesc(0, kBlendOne, kBlendZero, kBlendOne, kBlendZero));
+    m_DefaultBlend = CreateBlendState(MakeBlendDesc(15, kBlendOne, kBlendZero, kBlendOne, kBlendZero));
+    StencilStateDesc stencil{};
+    stencil.readMask = 255;
+    stencil.writeMask = 255;
+    stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncAlways;
+    m_DefaultStencil = CreateStencilState(stencil);
+    RasterStateDesc raster{};
+    raster.cullMode = kCullBack;
+    m_DefaultRaster = CreateRasterState(raster);
+    InvalidateState();
+    m_Initialized = true;
+    m_GlobalDepthBias = 0.0f;
+    m_GlobalSlopeDepthBias = 0.0f;
+    return 1;
+}
+
+int GfxDeviceGLES::GetApiLevel() const
+{
+    return s_CurrentGLLevel;
+}
+
+uint32_t GfxDeviceGLES::GetDefaultFramebufferInfo()
+{
+    return GetFrameBuffer().GetDefaultFramebufferInfo();
+}
+
+void GfxDeviceGLES::SetLineSmooth(bool enable)
+{
+    if (!GetGraphicsCaps().isDesktop)
+        return;
+    if (enable)
+        m_Api.EnableGLCapability(kGLCapLineSmooth);
+    else
+        m_Api.DisableGLCapability(kGLCapLineSmooth);
+}
+
+void GfxDeviceGLES::ResetDeviceStateCaches(bool resyncGL)
+{
+    for (TextureUnitRecord& unit : m_Units)
+        unit = TextureUnitRecord{-1, -1, 2};
+    m_UnitsInUse = 0;
+    m_ActiveUnit = -1;
+    m_CurrentDepth = m_SubstituteDepth;
+    m_CurrentBlend = m_DefaultBlend;
+    m_CurrentStencil = m_DefaultStencil;
+    m_CurrentRaster = m_DefaultRaster;
+    m_RequestedRaster = m_DefaultRaster;
+    m_StencilRefCurrent = 0;
+    m_SRGBWriteApplied = false;
+    if (resyncGL)
+        m_Api.ResetGLState(m_Contexts->current != nullptr ? m_Contexts->current->vertexArray : 0);
+    // What ResetGLState put into GL.
+    m_Api.m_AppliedStencil = m_DefaultStencil;
+    m_Api.m_AppliedStencilRef = 0;
+    m_ScissorEnabled = false;
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_MatrixDirty |= 7;
+    ResetDeviceStateCaches(true);
+    ApplyFrontFace();
+    if (m_Contexts != nullptr && m_Contexts->current != nullptr)
+        GetFrameBuffer().InvalidateState();
+}
+
+void GfxDeviceGLES::BeginNativeCallback()
+{
+    GetFrameBuffer().Prepare();
+}
+
+void GfxDeviceGLES::BlendBarrier()
+{
+    if (GetGlesCaps().hasBlendBarrier && m_Api.gl.glBlendBarrier != nullptr)
+        m_Api.gl.glBlendBarrier();
+}
+
+// State objects.
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& desc)
+{
+    DeviceBlendState state{};
+    state.desc = desc;
+    state.srcBlend = uint16_t(GLTables::BlendFactor(desc.srcBlend));
+    state.dstBlend = uint16_t(GLTables::BlendFactor(desc.dstBlend));
+    state.srcBlendAlpha = uint16_t(GLTables::BlendFactor(desc.srcBlendAlpha));
+    state.dstBlendAlpha = uint16_t(GLTables::BlendFactor(desc.dstBlendAlpha));
+    state.blendOp = uint16_t(GLTables::BlendOperation(desc.blendOp));
+    state.blendOpAlpha = uint16_t(GLTables::BlendOperation(desc.blendOpAlpha));
+    auto minMax = [](int op) { return op == kBlendOpMin || op == kBlendOpMax; };
+    auto advanced = [](int op) { return op >= 21 && op <= 35; };
+    state.blendKind = ((minMax(desc.blendOp) || minMax(desc.blendOpAlpha)) ? 1u : 0u) |
+                      ((advanced(desc.blendOp) || advanced(desc.blendOpAlpha)) ? 2u : 0u);
+    return &*m_BlendStates.insert(state).first;
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& desc)
+{
+    DeviceDepthState state{};
+    state.desc = desc;
+    state.depthFunc = uint16_t(GLTables::CompareFunction(desc.depthFunc));
+    return &*m_DepthStates.insert(state).first;
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDesc& desc)
+{
+    DeviceStencilState state{};
+    state.desc = desc;
+    state.funcFront = uint16_t(GLTables::CompareFunction(desc.stencilFuncFront));
+    state.passFront = uint16_t(GLTables::StencilOperation(desc.stencilPassOpFront));
+    state.failFront = uint16_t(GLTables::StencilOperation(desc.stencilFailOpFront));
+    state.zFailFront = uint16_t(GLTables::StencilOperation(desc.stencilZFailOpFront));
+    state.funcBack = uint16_t(GLTables::CompareFunction(desc.stencilFuncBack));
+    state.passBack = uint16_t(GLTables::StencilOperation(desc.stencilPassOpBack));
+    state.failBack = uint16_t(GLTables::StencilOperation(desc.stencilFailOpBack));
+    state.zFailBack = uint16_t(GLTables::StencilOperation(desc.stencilZFailOpBack));
+    return &*m_StencilStates.insert(state).first;
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterStateDesc& desc)
+{
+    DeviceRasterState state{};
+    state.desc = desc;
+    return &*m_RasterStates.insert(state).first;
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
+{
+    if (state == nullptr)
+        return;
+    const RenderSurfaceBase* color0 = GetFrameBuffer().GetActiveSetup().color[0];
+    if (color0 != nullptr && HasNoStorage(color0))
+    {
+        if (state->desc.writeMask != 0)
+        {
+            BlendStateDesc masked = state->desc;
+            masked.writeMask = 0;
+            state = CreateBlendState(masked);
+        }
+    }
+    else if (state->desc.writeMask == 0)
+    {
+        if (GetGlesCaps().blendForEmptyColorMask)
+            state = CreateBlendState(MakeBlendDesc(15, kBlendZero, kBlendOne, kBlendZero, kBlendOne));
+        else
+            state = m_SubstituteBlend;
+    }
+    ApplyBlendState(state);
+}
+
+void GfxDeviceGLES::ApplyBlendState(const DeviceBlendState* state)
+{
+    const DeviceBlendState* previous = m_CurrentBlend;
+    if (state == previous)
+        return;
+    m_CurrentBlend = state;
+    const GLEntryPoints& gl = m_Api.gl;
+    const uint32_t mask = state->desc.writeMask;
+    if (previous == nullptr || mask != previous->desc.writeMask)
+        gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
+    const bool wasOpaque = previous == nullptr || IsOpaque(previous);
+    auto equation = [&] {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        if ((state->blendKind & 1) && !caps.hasBlendMinMax)
+            return;
+        if (state->blendKind & 2)
+        {
+            if (caps.hasBlendAdvanced)
+                gl.glBlendEquation(state->blendOp);
+            return;
+        }
+        gl.glBlendEquationSeparate(state->blendOp, state->blendOpAlpha);
+    };
+    if (IsOpaque(state))
+    {
+        if (!wasOpaque)
+            m_Api.DisableGLCapability(kGLCapBlend);
+        return;
+    }
+    if (wasOpaque)
+    {
+        m_Api.EnableGLCapability(kGLCapBlend);
+        gl.glBlendFuncSeparate(state->srcBlend, state->dstBlend, state->srcBlendAlpha, state->dstBlendAlpha);
+        equation();
+        return;
+    }
+    if (state->srcBlend != previous->srcBlend || state->dstBlend != previous->dstBlend ||
+        state->srcBlendAlpha != previous->srcBlendAlpha || state->dstBlendAlpha != previous->dstBlendAlpha)
+        gl.glBlendFuncSeparate(state->srcBlend, state->dstBlend, state->srcBlendAlpha, state->dstBlendAlpha);
+    if (state->blendOp != previous->blendOp || state->blendOpAlpha != previous->blendOpAlpha)
+        equation();
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == nullptr)
+        return;
+    const RenderSurfaceBase* depth = GetFrameBuffer().GetActiveSetup().depth;
+    if (depth != nullptr && HasNoStorage(depth))
+        state = m_SubstituteDepth;
+    const DeviceDepthState* previous = m_CurrentDepth;
+    if (state == previous)
+        return;
+    m_CurrentDepth = state;
+    const GLEntryPoints& gl = m_Api.gl;
+    const int oldFunc = previous != nullptr ? previous->desc.depthFunc : -1;
+    const int newFunc = state->desc.depthFunc;
+    if (oldFunc != newFunc)
+    {
+        if (newFunc == kFuncDisabled)
+            m_Api.DisableGLCapability(kGLCapDepthTest);
+        else if (oldFunc == kFuncDisabled || oldFunc < 0)
+        {
+            m_Api.EnableGLCapability(kGLCapDepthTest);
+            gl.glDepthFunc(state->depthFunc);
+        }
+        else
+            gl.glDepthFunc(state->depthFunc);
+    }
+    if (previous == nullptr || previous->desc.depthWrite != state->desc.depthWrite)
+        gl.glDepthMask(state->desc.depthWrite ? GL_TRUE : GL_FALSE);
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == nullptr)
+        return;
+    if (state == m_CurrentStencil && stencilRef == m_StencilRefCurrent)
+        return;
+    m_CurrentStencil = state;
+    m_StencilRefCurrent = stencilRef;
+    if (m_Api.m_AppliedStencil == state && m_Api.m_AppliedStencilRef == stencilRef)
+        return;
+    m_Api.m_AppliedStencil = state;
+    m_Api.m_AppliedStencilRef = stencilRef;
+    const GLEntryPoints& gl = m_Api.gl;
+    if (state->desc.stencilEnable)
+        m_Api.EnableGLCapability(kGLCapStencilTest);
+    else
+        m_Api.DisableGLCapability(kGLCapStencilTest);
+    const GLuint readMask = state->desc.readMask;
+    if (GetGlesCaps().hasSeparateStencil)
+    {
+        gl.glStencilFuncSeparate(GL_FRONT, state->funcFront, stencilRef, readMask);
+        gl.glStencilOpSeparate(GL_FRONT, state->failFront, state->zFailFront, state->passFront);
+        gl.glStencilFuncSeparate(GL_BACK, state->funcBack, stencilRef, readMask);
+        gl.glStencilOpSeparate(GL_BACK, state->failBack, state->zFailBack, state->passBack);
+    }
+    else
+    {
+        gl.glStencilFunc(state->funcFront, stencilRef, readMask);
+        gl.glStencilOp(state->failFront, state->zFailFront, state->passFront);
+    }
+    gl.glStencilMask(state->desc.writeMask);
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    if (state == nullptr)
+        return;
+    m_RequestedRaster = state;
+    ApplyRasterState(state);
+}
+
+void GfxDeviceGLES::ApplyRasterState(const DeviceRasterState* state)
+{
+    if (m_GlobalDepthBias != 0.0f || m_GlobalSlopeDepthBias != 0.0f)
+    {
+        RasterStateDesc biased = state->desc;
+        biased.depthBias = int32_t(float(state->desc.depthBias) + m_GlobalDepthBias);
+        biased.slopeScaledDepthBias = state->desc.slopeScaledDepthBias + m_GlobalSlopeDepthBias;
+        state = CreateRasterState(biased);
+    }
+    if (m_ForceCullMode != -1)
+    {
+        RasterStateDesc culled = state->desc;
+        culled.cullMode = m_ForceCullMode;
+        state = CreateRasterState(culled);
+    }
+    const DeviceRasterState* previous = m_CurrentRaster;
+    if (state == previous)
+        return;
+    m_CurrentRaster = state;
+    if (previous == nullptr || previous->desc.cullMode != state->desc.cullMode)
+        m_Api.SetGLCullMode(state->desc.cullMode);
+    if (previous == nullptr || previous->desc.slopeScaledDepthBias != state->desc.slopeScaledDepthBias ||
+        float(previous->desc.depthBias) != float(state->desc.depthBias))
+    {
+        m_Api.gl.glPolygonOffset(state->desc.slopeScaledDepthBias, float(state->desc.depthBias));
+        if (state->desc.depthBias == 0 && state->desc.slopeScaledDepthBias == 0.0f)
+            m_Api.DisableGLCapability(kGLCapPolygonOffsetFill);
+        else
+            m_Api.EnableGLCapability(kGLCapPolygonOffsetFill);
+    }
+}
+
+void GfxDeviceGLES::SetForceCullMode(int mode)
+{
+    if (mode == m_ForceCullMode)
+        return;
+    m_ForceCullMode = mode;
+    // From the caller's state: the applied one already carries the global
+    // bias, which would be added a second time.
+    ApplyRasterState(m_RequestedRaster != nullptr ? m_RequestedRaster : m_DefaultRaster);
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    m_Api.gl.glFrontFace(m_InvertCulling == m_OddNegativeScale ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetInvertCulling(bool invert)
+{
+    if (invert == m_InvertCulling)
+        return;
+    m_InvertCulling = invert;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetOddNegativeScale(bool odd)
+{
+    if (odd == m_OddNegativeScale)
+        return;
+    m_OddNegativeScale = odd;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::SetSRGBWrite(bool enable)
+{
+    m_SRGBWriteRequested = enable;
+    UpdateSRGBWrite();
+}
+
+void GfxDeviceGLES::SetLinearTarget(bool linear)
+{
+    m_LinearTarget = linear;
+    UpdateSRGBWrite();
+}
+
+void GfxDeviceGLES::UpdateSRGBWrite()
+{
+    const GlesCaps& caps = GetGlesCaps();
+    if (!caps.hasSRGBTextures)
+        return;
+    bool effective = m_SRGBWriteRequested;
+    if (caps.srgbTargetDependent && m_LinearTarget)
+        effective = false;
+    if (effective == m_SRGBWriteApplied)
+        return;
+    if (caps.hasSRGBWriteControl)
+    {
+        if (effective)
+            m_Api.EnableGLCapability(kGLCapFramebufferSRGB);
+        else
+            m_Api.DisableGLCapability(kGLCapFramebufferSRGB);
+    }
+    m_SRGBWriteApplied = effective;
+}
+
+bool GfxDeviceGLES::GetSRGBWrite()
+{
+    const GlesCaps& caps = GetGlesCaps();
+    return caps.hasSRGBTextures && caps.hasSRGBWriteControl ? m_SRGBWriteRequested : false;
+}
+
+// Matrices, viewport and scissor.
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_MatrixDirty |= 3;
+    m_View = matrix;
+    m_ViewProjection = m_Projection;
+    m_ViewProjection.MultiplyAssign(m_View);
+    m_World.SetIdentity();
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    m_MatrixDirty |= 4;
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
+{
+    if (m_MatrixDirty & 3)
+    {
+        m_WorldView = m_View;
+        m_WorldView.MultiplyAssign(m_World);
+        m_MatrixDirty &= ~3u;
+    }
+    return m_WorldView;
+}
+
+void GfxDeviceGLES::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    GetFrameBuffer().SetViewport(rect);
+}
+
+void GfxDeviceGLES::SetScissorRect(const RectInt& rect)
+{
+    if (!m_ScissorEnabled)
+    {
+        m_Api.EnableGLCapability(kGLCapScissorTest);
+        m_ScissorEnabled = true;
+    }
+    m_Scissor = rect;
+    GetFrameBuffer().SetScissor(rect);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (!m_ScissorEnabled)
+        return;
+    m_Api.DisableGLCapability(kGLCapScissorTest);
+    m_ScissorEnabled = false;
+}
+
+// Texture binding.
+void GfxDeviceGLES::BindTextureToUnit(int unit, GLuint texture, int targetIndex, int samplerKind)
+{
+    if (unit < 0 || unit >= kGLMaxTextureUnits)
+        return;
+    if (unit != m_ActiveUnit)
+    {
+        m_Api.SetGLActiveTextureUnit(unit);
+        m_ActiveUnit = unit;
+    }
+    TextureUnitRecord& record = m_Units[unit];
+    if (samplerKind != record.samplerKind && GetGlesCaps().hasSamplerObject)
+    {
+        GLuint sampler = 0;
+        if (samplerKind >= 0 && samplerKind < 4)
+        {
+            if (m_Samplers[samplerKind] == 0)
+                m_Samplers[samplerKind] = m_Api.CreateGLSampler(samplerKind & 1, (samplerKind & 2) ? 0 : 1, 0);
+            sampler = m_Samplers[samplerKind];
+        }
+        m_Api.BindGLSampler(unit, sampler);
+        record.samplerKind = samplerKind;
+    }
+    if (unit < m_UnitsInUse && record.texture == int32_t(texture) && record.targetIndex == targetIndex)
+        return;
+    m_UnitsInUse = std::max(m_UnitsInUse, unit + 1);
+    m_Api.BindGLTexture(texture, targetIndex);
+    record.texture = int32_t(texture);
+    record.targetIndex = targetIndex;
+}
+
+void GfxDeviceGLES::SetTextures(int /*stage*/, int count, const GfxTextureBinding* textures)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        const GfxTextureBinding& binding = textures[i];
+        if (const GLESTexture* texture = FindGLESTexture(binding.textureID))
+            BindTextureToUnit(binding.unit, texture->name, texture->dimension, 4);
+        else
+            BindTextureToUnit(binding.unit, 0, 2, 4);
+    }
+}
+
+void GfxDeviceGLES::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
+                                     float mipBias, bool hasMipMap, int /*colorSpace*/)
+{
+    GLESTexture& texture = GetOrCreateGLESTexture(textureID);
+    if (texture.name == 0)
+    {
+        texture.name = m_Api.CreateGLTexture(dimension);
+        texture.dimension = dimension;
+    }
+    BindTextureToUnit(0, texture.name, texture.dimension, 4);
+    m_Api.ApplyGLTextureSettings(texture.dimension, filter, wrap, anisoLevel, mipBias, hasMipMap);
+}
+
+// Programs.
+void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                         const GpuProgramParameters* const parameters[kShaderStageCount],
+                                         const uint8_t* const values[kShaderStageCount])
+{
+    GpuProgram* program = programs != nullptr ? programs[1] : nullptr;
+    if (program != nullptr && program->GetImplType() == 6)
+    {
+        m_CurrentProgram = program;
+        m_CurrentParameters = parameters != nullptr ? parameters[1] : nullptr;
+        program->ApplyGpuProgram(m_CurrentParameters, values != nullptr ? values[1] : nullptr);
+    }
+    else
+    {
+        m_CurrentProgram = nullptr;
+        m_CurrentParameters = nullptr;
+    }
+}
+
+bool GfxDeviceGLES::IsShaderActive(int stage) const
+{
+    return m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(stage);
+}
+
+void GfxDeviceGLES::DestroySubProgram(void* /*subProgram*/)
+{
+    // Sub-programs arrive with the shader runtime.
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (program == m_CurrentProgram)
+    {
+        m_CurrentProgram = nullptr;
+        m_CurrentParameters = nullptr;
+    }
+    delete program;
+}
+
+// Render targets.
+void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& request)
+{
+    GfxRenderTargetSetup setup;
+    const int count = std::clamp(request.colorCount, 0, 8);
+    for (int i = 0; i < count; ++i)
+        setup.color[i] = request.color[i];
+    setup.depth = request.depth;
+    setup.colorCount = count;
+    setup.mipLevel = request.mipLevel;
+    setup.cubemapFace = request.cubemapFace;
+    FrameBufferGLES& framebuffer = GetFrameBuffer();
+    if (setup == framebuffer.GetActiveSetup())
+        return;
+    m_Stats.m_Device.renderTargetChanges += 1;
+    framebuffer.SetActiveSetup(setup);
+    const RectInt viewport = framebuffer.GetActiveViewport();
+    m_Viewport = viewport;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int width, int height, int samples,
+                                                           int depth, int dimension, int format, uint32_t flags)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
+    surface->width = width;
+    surface->height = height;
+    surface->flags = flags;
+    if (flags & kSurfaceCreateNoStorage)
+    {
+        surface->samples = 1;
+        return surface;
+    }
+    surface->depth = depth;
+    surface->dimension = dimension;
+    surface->samples = std::clamp(samples, 1, std::max(GetGlesCaps().maxSamples, 1));
+    surface->textureID = textureID;
+    surface->glFormat = m_Api.translation->GetRenderTextureFormat(format == 7 ? GetDefaultRTFormat()
+                                                                  : format == 9 ? GetDefaultHDRRTFormat()
+                                                                                : format);
+    if (flags & kSurfaceCreateSRGB)
+        surface->glFormat = GLenum(GetGlesCaps().srgbColorInternalFormat);
+    if (textureID != 0)
+    {
+        GLESTexture& texture = GetOrCreateGLESTexture(textureID);
+        if (texture.name == 0)
+        {
+            texture.name = m_Api.CreateGLTexture(dimension);
+            texture.dimension = dimension;
+        }
+        const GfxTextureBinding binding{0, 0, textureID};
+        SetTextures(0, 1, &binding);
+        CreateTextureStorage(m_Api, dimension, surface->glFormat, width, height, depth,
+                             (flags & kSurfaceCreateMipmap) != 0, surface->samples);
+        if (dimension == 2)
+        {
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+    }
+    else
+        surface->renderBuffer = m_Api.CreateGLRenderbuffer(surface->samples, surface->glFormat, width, height);
+    return surface;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                           int dimension, int depthFormat, uint32_t flags)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(false));
+    surface->width = width;
+    surface->height = height;
+    surface->flags = flags;
+    if ((flags & kSurfaceCreateNoStorage) || depthFormat == 0)
+    {
+        surface->flags |= kSurfaceCreateNoStorage;
+        surface->samples = 1;
+        return surface;
+    }
+    surface->depth = 1;
+    surface->dimension = dimension;
+    surface->samples = std::clamp(samples, 1, std::max(GetGlesCaps().maxSamples, 1));
+    surface->textureID = textureID;
+    surface->glFormat = GLenum(m_Api.translation->depthFormats[std::clamp(depthFormat, 0, 2)]);
+    if (textureID != 0)
+    {
+        GLESTexture& texture = GetOrCreateGLESTexture(textureID);
+        if (texture.name == 0)
+        {
+            texture.name = m_Api.CreateGLTexture(dimension);
+            texture.dimension = dimension;
+        }
+        const GfxTextureBinding binding{0, 0, textureID};
+        SetTextures(0, 1, &binding);
+        CreateTextureStorage(m_Api, dimension, surface->glFormat, width, height, 1, false, surface->samples);
+        m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        if ((flags & kSurfaceCreateShadowmap) && m_Level != 1)
+        {
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            m_Api.gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+    }
+    else
+        surface->renderBuffer = m_Api.CreateGLRenderbuffer(surface->samples, surface->glFormat, width, height);
+    return surface;
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    GetFrameBuffer().ReleaseSurface(static_cast<RenderSurfaceGLES*>(surface), true);
+    surface = nullptr;
+}
+
+void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (source == nullptr || destination == nullptr || !source->isColor || !destination->isColor)
+    {
+        LogMessage("RenderTexture: Resolving non-color surfaces.", 0, __FILE__, __LINE__, 512);
+        return;
+    }
+    RenderSurfaceGLES* src = static_cast<RenderSurfaceGLES*>(source);
+    RenderSurfaceGLES* dst = static_cast<RenderSurfaceGLES*>(destination);
+    const GLESTexture* texture = FindGLESTexture(dst->textureID);
+    if (texture == nullptr || texture->name == 0 || src->renderBuffer == 0)
+    {
+        LogMessage("RenderTexture: Resolving NULL buffers.", 0, __FILE__, __LINE__, 512);
+        return;
+    }
+    GetFrameBuffer().Prepare();
+    GetFrameBuffer().ResolveColor(dst, src);
+}
+
+void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase* /*color*/, RenderSurfaceBase* depth)
+{
+    if (depth == nullptr)
+        return;
+    GetFrameBuffer().Prepare();
+    GetFrameBuffer().ResolveDepth(static_cast<RenderSurfaceGLES*>(depth));
+}
+
+void GfxDeviceGLES::DiscardContents(RenderSurfaceBase*& surface)
+{
+    if (surface != nullptr)
+        GetFrameBuffer().MarkDiscard(static_cast<RenderSurfaceGLES*>(surface));
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface(int index) const
+{
+    const FrameBufferGLES& framebuffer = *m_Contexts->current->framebuffer;
+    return index >= 0 && index < 8 ? framebuffer.GetActiveSetup().color[index] : nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface() const
+{
+    return m_Contexts->current->framebuffer->GetActiveSetup().depth;
+}
+
+int GfxDeviceGLES::GetActiveRenderTargetCount() const
+{
+    return m_Contexts->current->framebuffer->GetActiveSetup().colorCount;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::AllocRenderSurface(bool isColor)
+{
+    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceGLES)));
+    std::memset(surface, 0, sizeof(*surface));
+    surface->isColor = isColor ? 1 : 0;
+    return surface;
+}
+
+void GfxDeviceGLES::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination != nullptr && source != nullptr && destination != source)
+        *static_cast<RenderSurfaceGLES*>(destination) = *static_cast<const RenderSurfaceGLES*>(source);
+}
+
+void GfxDeviceGLES::FreeRenderSurface(RenderSurfaceBase* surface)
+{
+    ORVEX_FREE(kMemGfxDevice, surface);
+}
+
+void GfxDeviceGLES::RegisterNativeTexture(int textureID, intptr_t nativeTexture, int dimension)
+{
+    GLESTexture& texture = GetOrCreateGLESTexture(textureID);
+    texture.name = GLuint(nativeTexture);
+    texture.dimension = dimension;
+}
+
+void GfxDeviceGLES::UnregisterTexture(int textureID)
+{
+    UnregisterGLESTexture(textureID);
+}
+
+void GfxDeviceGLES::DeleteTexture(int textureID)
+{
+    const GLESTexture* texture = FindGLESTexture(textureID);
+    if (texture == nullptr)
+        return;
+    for (TextureUnitRecord& unit : m_Units)
+        if (unit.texture == int32_t(texture->name))
+            unit = TextureUnitRecord{-1, -1, 2};
+    DeleteGLESTexture(m_Api, textureID);
+}
+
+intptr_t GfxDeviceGLES::GetNativeTexturePointer(int textureID)
+{
+    const GLESTexture* texture = FindGLESTexture(textureID);
+    return texture != nullptr ? intptr_t(texture->name) : 0;
+}
+
+// Frames.
+void GfxDeviceGLES::BeginFrame()
+{
+    m_InsideFrame = true;
+    GetFrameBuffer().ActivateSetup(0, true);
+}
+
+void GfxDeviceGLES::EndFrame()
+{
+    FrameBufferGLES& framebuffer = GetFrameBuffer();
+    if (GetGlesCaps().discardDepthStencilAtFrameEnd)
+    {
+        framebuffer.ActivateSetup(0, false);
+        framebuffer.Prepare();
+        if (GetGlesCaps().hasInvalidateFramebuffer)
+            framebuffer.InvalidateAttachments(false, true);
+    }
+    framebuffer.ActivateSetup(0, false);
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    PresentFrameStatistics();
+}
+
+bool GfxDeviceGLES::IsDeviceValid()
+{
+    int recreated = 0;
+    return CheckGLContext(recreated) == 1;
+}
+
+bool GfxDeviceGLES::HandleInvalidState()
+{
+    int recreated = 0;
+    if (CheckGLContext(recreated) != 1)
+        return false;
+    if (recreated)
+        InitializeDeviceState();
+    InvalidateState();
+    return true;
+}
+
+void GfxDeviceGLES::FinishCommands()
+{
+    m_Api.gl.glFinish();
+}
+
+void GfxDeviceGLES::AcquireThreadOwnership()
+{
+    MakeRenderContextCurrent();
+}
+
+void GfxDeviceGLES::ReleaseThreadOwnership()
+{
+    ClearCurrentGLContext();
+}
+
+void GfxDeviceGLES::SetActiveContext(void* context)
+{
+    GLESContextMap& map = *m_Contexts;
+    const uintptr_t key = reinterpret_cast<uintptr_t>(context);
+    if (key == 1 && map.main != nullptr)
+    {
+        map.current = map.main;
+        map.currentKey = map.mainKey;
+    }
+    else if (key != map.currentKey || map.current == nullptr)
+    {
+        auto it = map.records.find(key);
+        if (it == map.records.end())
+        {
+            auto record = std::make_unique<GLESContextRecord>();
+            record->framebuffer = std::make_unique<FrameBufferGLES>(m_Api, *this);
+            if (GetGlesCaps().hasVertexArrayObject)
+                record->vertexArray = m_Api.CreateGLVertexArray();
+            const bool first = map.records.empty();
+            it = map.records.emplace(key, std::move(record)).first;
+            if (first)
+            {
+                map.main = it->second.get();
+                map.mainKey = key;
+            }
+        }
+        map.current = it->second.get();
+        map.currentKey = key;
+    }
+    m_Api.ResetGLState(map.current->vertexArray);
+    ResetDeviceStateCaches(false);
+    RenderSurfaceGLES* color = nullptr;
+    RenderSurfaceGLES* depth = nullptr;
+    map.current->framebuffer->SetupBackBuffer(m_Api.GetDefaultFramebuffer(), color, depth);
+    m_BackBufferColor = color;
+    m_BackBufferDepth = depth;
+}
+
+void GfxDeviceGLES::InitializeDeviceState()
+{
+    ReleaseDynamicVBO();
+    GetDynamicVBO();
+    for (auto& entry : m_Contexts->records)
+    {
+        entry.second->framebuffer->Forget();
+        m_Api.BindGLVertexArray(entry.second->vertexArray);
+    }
+    m_Contexts->current = nullptr;
+    m_Contexts->currentKey = 0;
+    InvalidateState();
+}
+
+int GfxDeviceGLES::GetDefaultRTFormat() const
+{
+    return GetGlesCaps().defaultRenderTextureFormat;
+}
+
+int GfxDeviceGLES::GetDefaultHDRRTFormat() const
+{
+    return GetGraphicsCaps().supportsRenderTextureFormat[2] ? 2 : GetDefaultRTFormat();
+}
+
+DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
+{
+    // The generic streaming buffer arrives with the meshes subsystem.
+    return new DynamicVBO();
+}
+
+// Clearing through the current framebuffer manager.
+void GfxDeviceGLES::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    GetFrameBuffer().Clear(clearFlags, color, depth, stencil);
+}
+
+bool GfxDeviceGLES::CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination)
+{
+    if (destination == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0)
+        return false;
+    // The screen's records give its size; a rectangle outside it would read
+    // undefined pixels at best.
+    const RenderSurfaceGLES* back = GetFrameBuffer().GetBackBufferColor();
+    if (back->width > 0 && back->height > 0 && (x + width > back->width || y + height > back->height))
+        return false;
+    const GLuint previousRead = m_Api.GetBoundFramebuffer(1);
+    m_Api.BindGLFramebuffer(1, m_Api.GetDefaultFramebuffer());
+    while (m_Api.gl.glGetError() != GL_NO_ERROR)
+    {
+    }
+    m_Api.gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    const bool ok = m_Api.gl.glGetError() == GL_NO_ERROR;
+    m_Api.BindGLFramebuffer(1, previousRead);
+    return ok;
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    return GetFrameBuffer().ReadPixels(image, x, y, width, height, destX, destY);
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* /*depth*/, int x, int y,
+                                          int width, int height)
+{
+    if (color == nullptr || color->isBackBuffer)
+        return;
+    GetFrameBuffer().GrabIntoSurface(static_cast<RenderSurfaceGLES*>(color), x, y, width, height);
+}

@@ -1,0 +1,226 @@
+#pragma once
+// The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+
+// State objects: the descriptor with its GL values; stored once per device.
+struct DeviceBlendState
+{
+    BlendStateDesc desc;
+    uint16_t srcBlend, dstBlend, srcBlendAlpha, dstBlendAlpha;
+    uint16_t blendOp, blendOpAlpha;
+    uint32_t blendKind; // bit 0 min/max, bit 1 advanced
+};
+struct DeviceDepthState
+{
+    DepthStateDesc desc;
+    uint16_t depthFunc;
+};
+struct DeviceStencilState
+{
+    StencilStateDesc desc;
+    uint16_t funcFront, passFront, failFront, zFailFront;
+    uint16_t funcBack, passBack, failBack, zFailBack;
+};
+struct DeviceRasterState
+{
+    RasterStateDesc desc;
+};
+
+struct GLESContextRecord
+{
+    std::unique_ptr<FrameBufferGLES> framebuffer;
+    GLuint vertexArray = 0;
+};
+
+struct GLESContextMap
+{
+    std::map<uintptr_t, std::unique_ptr<GLESContextRecord>> records;
+    uintptr_t currentKey = 0;
+    GLESContextRecord* current = nullptr;
+    uintptr_t mainKey = 0;
+    GLESContextRecord* main = nullptr;
+};
+
+struct TextureUnitRecord
+{
+    int32_t texture; // -1 not known
+    int32_t samplerKind;
+    int32_t targetIndex;
+};
+
+class GfxDeviceGLES : public GfxThreadableDevice
+{
+public:
+    GfxDeviceGLES();
+    ~GfxDeviceGLES() override;
+
+    // 1 on success.
+    virtual int Init(int level);
+    virtual uint32_t GetDefaultFramebufferInfo();
+    virtual void SetLineSmooth(bool enable);
+
+    void InvalidateState() override;
+    void BeginNativeCallback() override;
+    void EndNativeCallback() override { InvalidateState(); }
+    int GetApiLevel() const override;
+    void Clear(uint32_t clearFlags, const float color[4], float depth, int stencil) override;
+    void SetInvertProjectionMatrix(bool) override {}
+    void BlendBarrier() override;
+    const DeviceBlendState* CreateBlendState(const BlendStateDesc& desc) override;
+    const DeviceDepthState* CreateDepthState(const DepthStateDesc& desc) override;
+    const DeviceStencilState* CreateStencilState(const StencilStateDesc& desc) override;
+    const DeviceRasterState* CreateRasterState(const RasterStateDesc& desc) override;
+    void SetBlendState(const DeviceBlendState* state) override;
+    void SetRasterState(const DeviceRasterState* state) override;
+    void SetDepthState(const DeviceDepthState* state) override;
+    void SetStencilState(const DeviceStencilState* state, int stencilRef) override;
+    void SetSRGBWrite(bool enable) override;
+    bool GetSRGBWrite() override;
+    void SetInvertCulling(bool invert) override;
+    void SetForceCullMode(int mode) override;
+    void SetWireframe(bool) override {}
+    bool GetWireframe() const override { return false; }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    void SetViewMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    const Matrix4x4f& GetWorldViewMatrix() override;
+    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    void SetOddNegativeScale(bool odd) override;
+    void SetViewport(const RectInt& rect) override;
+    RectInt GetViewport() const override { return m_Viewport; }
+    void SetScissorRect(const RectInt& rect) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override { return m_ScissorEnabled; }
+    RectInt GetScissorRect() const override { return m_Scissor; }
+    void SetTextures(int stage, int count, const GfxTextureBinding* textures) override;
+    void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, float mipBias,
+                          bool hasMipMap, int colorSpace) override;
+    void SetShaderProperties(const ShaderPropertyBlock*) override {}
+    bool IsShaderActive(int stage) const override;
+    void DestroySubProgram(void* subProgram) override;
+    void DestroyGpuProgram(GpuProgram* program) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
+    void SetRenderTargets(const GfxRenderTargetSetup& setup) override;
+    RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                int dimension, int format, uint32_t flags) override;
+    RenderSurfaceBase* CreateRenderDepthSurface(int textureID, int width, int height, int samples, int dimension,
+                                                int depthFormat, uint32_t flags) override;
+    void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
+    void ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) override;
+    void ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
+    void DiscardContents(RenderSurfaceBase*& surface) override;
+    RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
+    RenderSurfaceBase* GetActiveRenderDepthSurface() const override;
+    int GetActiveRenderTargetCount() const override;
+    RenderSurfaceBase* AllocRenderSurface(bool isColor) override;
+    void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
+    void FreeRenderSurface(RenderSurfaceBase* surface) override;
+    void SetRenderSurfaceOptions(RenderSurfaceBase*, int, int) override {}
+    void RegisterNativeTexture(int textureID, intptr_t nativeTexture, int dimension) override;
+    void UnregisterTexture(int textureID) override;
+    int UploadTexture2D(int, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override { return 0; }
+    void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int, int) override {}
+    int UploadTextureCube(int, const uint8_t*, int, int, int, int, int, uint32_t, int) override { return 0; }
+    int UploadTexture3D(int, const uint8_t*, int, int, int, int, int, int, uint32_t) override { return 0; }
+    void DeleteTexture(int textureID) override;
+    bool IsValidState() override { return true; }
+    void BeginFrame() override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    bool IsDeviceValid() override;
+    bool HandleInvalidState() override;
+    void FinishCommands() override;
+    void AcquireThreadOwnership() override;
+    void ReleaseThreadOwnership() override;
+    bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) override;
+    bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
+    void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                               int height) override;
+    void UpdateBuiltinMatrices() override {}
+    void SetActiveContext(void* context) override;
+    void InitializeDeviceState() override;
+    int GetDefaultRTFormat() const override;
+    int GetDefaultHDRRTFormat() const override;
+    intptr_t GetNativeTexturePointer(int textureID) override;
+    DynamicVBO* CreateDynamicVBO() override;
+
+    // The device's own helpers, used by the framebuffer manager and the
+    // blitter.
+    GLApiGLES& GetApi() { return m_Api; }
+    FrameBufferGLES& GetFrameBuffer() { return *m_Contexts->current->framebuffer; }
+    void BindTextureToUnit(int unit, GLuint texture, int targetIndex, int samplerKind);
+    void UpdateSRGBWrite();
+    void SetLinearTarget(bool linear);
+    const DeviceRasterState* GetAppliedRasterState() const { return m_CurrentRaster; }
+    const DeviceBlendState* GetAppliedBlendState() const { return m_CurrentBlend; }
+    const DeviceDepthState* GetAppliedDepthState() const { return m_CurrentDepth; }
+    const DeviceStencilState* GetAppliedStencilState() const { return m_CurrentStencil; }
+    int GetCurrentStencilRef() const { return m_StencilRefCurrent; }
+    GpuProgram* GetCurrentProgram() const { return m_CurrentProgram; }
+    uint32_t GetMatrixDirty() const { return m_MatrixDirty; }
+
+private:
+    template <class T>
+    struct ByteLess
+    {
+        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(a.desc)) < 0; }
+    };
+    void ResetDeviceStateCaches(bool resyncGL);
+    void ApplyBlendState(const DeviceBlendState* state);
+    void ApplyRasterState(const DeviceRasterState* state);
+    void ApplyFrontFace();
+
+    std::unique_ptr<GLESContextMap> m_Contexts;
+    GLApiGLES m_Api;
+
+    Matrix4x4f m_World, m_View, m_Projection, m_WorldView, m_ViewProjection;
+    uint32_t m_MatrixDirty = 0;
+    TextureUnitRecord m_Units[kGLMaxTextureUnits];
+    int m_UnitsInUse = 0;
+    int m_ActiveUnit = -1;
+    GLuint m_Samplers[4] = {0, 0, 0, 0};
+    GpuProgram* m_CurrentProgram = nullptr;
+    const GpuProgramParameters* m_CurrentParameters = nullptr;
+
+    const DeviceDepthState* m_CurrentDepth = nullptr;
+    const DeviceStencilState* m_CurrentStencil = nullptr;
+    const DeviceBlendState* m_CurrentBlend = nullptr;
+    const DeviceRasterState* m_CurrentRaster = nullptr;
+    // What the caller asked for last: re-applying for a new force-cull mode
+    // derives from this, never from the already biased state.
+    const DeviceRasterState* m_RequestedRaster = nullptr;
+    std::set<DeviceBlendState, ByteLess<DeviceBlendState>> m_BlendStates;
+    std::set<DeviceDepthState, ByteLess<DeviceDepthState>> m_DepthStates;
+    std::set<DeviceStencilState, ByteLess<DeviceStencilState>> m_StencilStates;
+    std::set<DeviceRasterState, ByteLess<DeviceRasterState>> m_RasterStates;
+    const DeviceDepthState* m_SubstituteDepth = nullptr;
+    const DeviceBlendState* m_SubstituteBlend = nullptr;
+    const DeviceStencilState* m_DefaultStencil = nullptr;
+    const DeviceRasterState* m_DefaultRaster = nullptr;
+    const DeviceBlendState* m_DefaultBlend = nullptr;
+
+    RectInt m_Viewport{0, 0, 0, 0};
+    RectInt m_Scissor{0, 0, 0, 0};
+    int m_StencilRefCurrent = 0;
+    bool m_OddNegativeScale = false;
+    bool m_ScissorEnabled = false;
+    bool m_SRGBWriteRequested = false;
+    bool m_SRGBWriteApplied = false;
+    bool m_LinearTarget = false;
+    int m_Level = 0;
+    bool m_Initialized = false;
+};
+
+GfxDevice* CreateGLESGfxDevice(int levelRequest);

@@ -1,0 +1,98 @@
+#include "Runtime/Platform/iOS/GLContext.h"
+
+#include "Platform/GLES/GLESPlatform.h"
+#include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+
+#include <unistd.h>
+
+namespace
+{
+int s_APIOverride = -1;
+PresentCallback s_PresentCallback = nullptr;
+void* s_PresentUserData = nullptr;
+}
+
+int GetSelectedRenderingAPI()
+{
+    if (s_APIOverride >= 0)
+        return s_APIOverride;
+    const std::string renderer = GetFirstCommandLineValue("-renderer");
+    if (renderer == "gles2")
+        return 2;
+    if (renderer == "null")
+        return 0;
+    return 3;
+}
+
+void SetSelectedRenderingAPIOverride(int api)
+{
+    s_APIOverride = api < 0 ? -1 : api;
+}
+
+bool CreateMasterGraphicsContext(int api, int glLevel)
+{
+    const int level = glLevel > 0 ? glLevel : (api == 2 ? 1 : 2);
+    return GLESPlatform::CreateMasterContext(level);
+}
+
+int MakeRenderContextCurrent()
+{
+    return GLESPlatform::MakeMasterContextCurrent() ? 1 : 0;
+}
+
+void ClearCurrentGLContext()
+{
+    GLESPlatform::ClearCurrentContext();
+}
+
+void* GetCurrentGLContext()
+{
+    return GLESPlatform::GetCurrentContext();
+}
+
+int CheckGLContext(int& recreated)
+{
+    recreated = 0;
+    return 1;
+}
+
+void SetPresentCallback(PresentCallback callback, void* userData)
+{
+    s_PresentCallback = callback;
+    s_PresentUserData = userData;
+}
+
+void NotifyPresent(const PresentRecord& record)
+{
+    if (s_PresentCallback != nullptr)
+        s_PresentCallback(record, s_PresentUserData);
+}
+
+void PresentFrameStatistics()
+{
+    PresentRecord record{};
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        const GfxDeviceStats& stats = device->GetFrameStats();
+        record.drawCalls = stats.m_Device.drawCalls;
+        record.batches = stats.m_Device.dynamicBatches + stats.m_Device.staticBatches;
+        record.triangles = stats.m_Device.primitives;
+        record.vertices = stats.m_Device.vertices;
+        record.frameTime = stats.m_FrameTime;
+    }
+    NotifyPresent(record);
+}
+
+int GetPhysicalMemoryMB()
+{
+    static const int megabytes = [] {
+        const long pages = sysconf(_SC_PHYS_PAGES);
+        const long pageSize = sysconf(_SC_PAGESIZE);
+        if (pages <= 0 || pageSize <= 0)
+            return 0;
+        return int((long long)pages * pageSize / (1024 * 1024));
+    }();
+    return megabytes;
+}

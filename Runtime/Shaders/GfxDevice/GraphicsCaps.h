@@ -1,0 +1,106 @@
+#pragma once
+// The process-wide capability record, constructed before any device exists
+// and filled by the device that is created.
+#include <cstdint>
+#include <string>
+
+constexpr int kTextureFormatCount = 62;
+constexpr int kRenderTextureFormatCount = 22;
+
+// The OpenGL ES section; cleared by its constructor.
+struct GlesCaps
+{
+    int32_t level = 0;
+    uint8_t isClamped = 0;
+    int32_t maxAttributes = 0;
+    int32_t maxSamples = 0;
+    int32_t hasVertexTextures = 0;
+    int32_t maxUniformBufferBindings = 0;
+    int32_t maxTransformFeedbackBuffers = 0;
+    int32_t maxShaderStorageBufferBindings = 0;
+    int32_t maxAtomicCounterBufferBindings = 0;
+    int32_t maxUniformBlockSize = 0;
+    int32_t maxVertexUniforms = 0;
+    int32_t esMajorVersion = 0;
+    int32_t directStateAccess = 0; // 0 none, 1 EXT, 2 ARB/core
+    const char* shaderTags[10] = {};
+    int32_t shaderTagCount = 0;
+    int32_t defaultRenderTextureFormat = 0;
+    int32_t maxSamplesQueryName = 0;
+    int32_t halfFloatPixelType = 0;
+    int32_t srgbColorInternalFormat = 0;
+    int32_t bufferUploadTarget = 0;
+
+    uint8_t isPowerVR = 0, isMali = 0, isAdreno = 0, isTegra = 0, isIntel = 0, isAMD = 0, isVivante = 0;
+    uint8_t isPowerVROrAdreno = 0, isAdreno2 = 0, isPowerVROrMali = 0;
+    uint8_t hasSRGBTextures = 0, hasSRGBDecode = 0, hasSRGBCompressed = 0, hasPVRTCSRGB = 0;
+    uint8_t hasES2Compatibility = 0, hasES3Compatibility = 0, hasES31Compatibility = 0;
+    uint8_t hasProgramBinaryCache = 0;
+    uint8_t hasGeometryShader = 0, hasTessellation = 0;
+    uint8_t hasUniformBuffer = 0, useUniformBufferSkinning = 0;
+    uint8_t hasKHRDebug = 0, hasDebugOutput = 0, debugFlag = 0;
+    uint8_t hasDebugLabel = 0;
+    uint8_t hasFramebufferBlit = 0, hasMultisampleResolve = 0, hasSRGBWriteControl = 0, hasScaledMultisampleBlit = 0;
+    uint8_t hasInvalidateFramebuffer = 0, hasDrawBuffers = 0, requireDrawBufferNone = 0, hasDepth24 = 0;
+    int32_t textureSwizzleMode = 0; // 2 swizzle, 1 BGRA only, 0 neither
+    uint8_t hasTextureStorage = 0, isNotDesktop = 0, hasHalfLinearFilter = 0, hasFloatLinearFilter = 0;
+    uint8_t hasMultisampleTexture = 0, isNotES2 = 0, forceDesktopContext = 0, hasES2TextureStorage = 0;
+    uint8_t hasSamplerObject = 0, hasMapbuffer = 0, hasMapbufferRange = 0, hasQueryBuffer = 0, hasCopyBuffer = 0;
+    uint8_t hasIndirectParameters = 0, isES31OrDesktop = 0, hasDrawIndirect = 0, hasMultiDrawIndirect = 0;
+    uint8_t hasDrawBaseVertex = 0, hasStencilTexturing = 0, hasHighpFloatInFragment = 0, hasPowerVRCubeLODBug = 0;
+    uint8_t vetoUniformBuffer = 0, vetoBinaryCacheGeometry = 0;
+    uint8_t isMali2 = 0, isDesktop3 = 0, flagAfterDesktop = 0, hasDisjointTimerQuery = 0, flagAfterTimer = 0;
+    uint8_t hasInternalFormatQuery2 = 0, hasNVDepthNonlinear = 0, hasNVCoverageSample = 0, hasRenderToMipLevels = 0;
+    // Never set by detection; read by the device.
+    uint8_t unbindBuffersAfterUse = 0, vetoCompressedStorage = 0, blendForEmptyColorMask = 0;
+    uint8_t discardDepthStencilAtFrameEnd = 0, srgbTargetDependent = 0, srgbBlitDisable = 0;
+    uint8_t hasVertexArrayObject = 0, hasInstancing = 0, hasSeamlessCubemap = 0, hasPolygonMode = 0;
+    uint8_t hasSeparateReadFramebuffer = 0, hasSeparateStencil = 0, hasTextureLODBias = 0, hasBlendBarrier = 0;
+    int32_t majorVersion = 0, minorVersion = 0;
+};
+
+struct GraphicsCaps
+{
+    GraphicsCaps();
+
+    std::string rendererString, vendorString, versionString, fullVersionString, driverVersionString;
+    int32_t reserved0 = 0, reserved1 = 0;
+    int32_t shaderCaps = 20;
+    int32_t countAfterShaderLevel = 0;
+    int32_t apiLevel = 0; // 1 ES 2.0, 2 ES 3.0, 3-4 ES 3.1
+    int32_t apiMajorVersion = 0, apiMinorVersion = 0;
+    float videoMemoryMB = 0.0f;
+    uint8_t flagAfterMemory = 0;
+    int32_t maxAnisoLevel = 1;
+    int32_t maxTexUnits = 0, maxTexImageUnits = 0, maxTexCoords = 0;
+    int32_t maxTextureSize = 0, maxCubeMapSize = 0, maxRenderTextureSize = 0;
+    int32_t maxMRTs = 1;
+    uint8_t isNotES2 = 0, hasAnisoFilter = 0, isDesktop = 0, hasMipMaxLevel = 0, hasStereo = 0;
+    uint8_t hasMultiSample = 0, hasMultisampledRenderToTexture = 0;
+    uint8_t flagsA[3] = {};
+    uint8_t hasBlendMinMax = 0, hasBlendAdvanced = 0, hasBlendAdvancedCoherent = 0;
+    uint8_t hasS3TC = 0, hasTimerQuery = 0, flagB = 0;
+    uint8_t supportsTextureFormat[kTextureFormatCount] = {};
+    uint8_t supportsRenderTextureFormat[kRenderTextureFormatCount] = {};
+    uint8_t supportsRandomWriteFormat[kRenderTextureFormatCount] = {};
+    uint8_t esLevel = 0;
+    uint8_t has3DTextures = 0;
+    int32_t npotTextureSupport = 0, npotRenderTextureSupport = 0;
+    uint8_t flagC = 0, hasComputeShaders = 0, hasInstancing = 0, flagD = 0, flagE = 0, flagF = 0;
+    uint8_t hasRandomWrite3D = 0, hasPackedDepthStencil = 0, hasShadowCollectorPass = 0;
+    uint8_t hasNativeDepthTexture = 0, hasDepthTexture = 0, hasStencilInDepthTexture = 0, hasNativeShadowMap = 0;
+    uint8_t flagG = 0, flagsH[2] = {}, hasPackedDepthStencil2 = 0, isDesktop2 = 0;
+    uint8_t hasGPUSkinning = 0, hasHalfVertexFormats = 0;
+    int32_t countI = 0;
+    uint8_t isES2 = 0, flagsJ[2] = {};
+    // Clip space already [0, w] in depth: the device projection is the
+    // engine's own.
+    uint8_t usesNativeClipSpace = 0;
+    int32_t depthBits = 24;
+
+    GlesCaps gles;
+};
+
+GraphicsCaps& GetGraphicsCaps();
+// Tests start from a freshly constructed record.
+void ResetGraphicsCaps();

@@ -1,0 +1,192 @@
+// Hierarchies read from data that are no trees: transforms listing
+// themselves, father chains that loop, lists naming each other. The repair
+// on load must end every walk and leave one tree.
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
+
+#include <initializer_list>
+#include <vector>
+
+using namespace transformtest;
+using transfertest::ByteBuilder;
+using transfertest::ReadEntry;
+
+namespace
+{
+const char kAnotherParent[] = "CheckConsistency: Transform child has another parent";
+
+int IDOf(const Object* object)
+{
+    return object != nullptr ? object->GetInstanceID() : 0;
+}
+
+// Reads the links into t as the stream read of a file without references
+// stores them: the game object, the children and the father by instance ID.
+void ReadLinks(Transform& t, GameObject* gameObject, std::initializer_list<Transform*> children, Transform* father)
+{
+    ByteBuilder data;
+    data.Reference(IDOf(gameObject));
+    for (float f : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f})
+        data.F32(f);
+    data.U32(uint32_t(children.size()));
+    for (Transform* child : children)
+        data.Reference(IDOf(child));
+    data.Reference(IDOf(father));
+    if (t.GetClassID() == kClassIDRectTransform)
+    {
+        for (float f : {0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 100.0f, 100.0f, 0.5f, 0.5f})
+            data.F32(f);
+    }
+    ASSERT_EQ(ReadEntry(t, data.bytes), data.bytes.size());
+}
+
+// A tree: every father chain ends within the number of transforms, every
+// entry names a transform whose father is the list's owner, once.
+void ExpectTree(const std::vector<Transform*>& transforms)
+{
+    for (Transform* t : transforms)
+    {
+        size_t steps = 0;
+        for (const Transform* up = t->GetParent(); up != nullptr && steps <= transforms.size(); up = up->GetParent())
+            ++steps;
+        EXPECT_LE(steps, transforms.size()) << "a father chain loops";
+        for (uint32_t i = 0; i < t->GetChildrenCount(); ++i)
+        {
+            EXPECT_EQ(t->GetChild(i)->GetParent(), t);
+            for (uint32_t j = i + 1; j < t->GetChildrenCount(); ++j)
+                EXPECT_NE(t->GetChild(i), t->GetChild(j));
+        }
+    }
+}
+
+TEST_F(TransformTest, ARectTransformListingItselfIsRepairedBeforeItsWakeUpWalksIt)
+{
+    // Its game object does not list it, so the component repair adds it and
+    // wakes it: the wake-up lays out and notifies the subtree.
+    GameObject* holder = NewGameObject("Holder");
+    RectTransform* rect = NewObject<RectTransform>();
+    ReadLinks(*rect, holder, {rect, rect}, rect);
+    ConsoleCapture console;
+    rect->CheckConsistency();
+    EXPECT_EQ(rect->GetParent(), nullptr);
+    EXPECT_EQ(rect->GetChildrenCount(), 0u);
+    EXPECT_EQ(console.CountOf(kAnotherParent), 2u);
+    EXPECT_EQ(console.CountOf("CheckConsistency: GameObject does not reference component RectTransform. Fixing."), 1u);
+    holder->CheckConsistency();
+    EXPECT_EQ(holder->GetTransform(), rect) << "merged into the RectTransform";
+}
+
+TEST_F(TransformTest, FatherChainsThatLoopAreCutWhereTheyCloseAndTheListsFollow)
+{
+    struct Case
+    {
+        const char* name;
+        int length;  // transforms in the loop, each listing the one below it
+        int checked; // the one whose check runs first
+        int root;    // the one that ends up a root
+    };
+    for (const Case& c : {Case{"self", 1, 0, 0}, Case{"pair", 2, 0, 1}, Case{"three", 3, 0, 2},
+                          Case{"three from the middle", 3, 1, 0}})
+    {
+        SCOPED_TRACE(c.name);
+        // t[i]'s father is t[i + 1], the last one's is t[0]; every father
+        // lists its child.
+        std::vector<Transform*> t;
+        for (int i = 0; i < c.length; ++i)
+            t.push_back(NewObject<Transform>());
+        for (int i = 0; i < c.length; ++i)
+            ReadLinks(*t[size_t(i)], nullptr, {t[size_t((i + c.length - 1) % c.length)]}, t[size_t((i + 1) % c.length)]);
+        ConsoleCapture console;
+        t[size_t(c.checked)]->CheckConsistency();
+        EXPECT_EQ(t[size_t(c.root)]->GetParent(), nullptr);
+        EXPECT_EQ(console.CountOf(kAnotherParent), 1u) << "the cut child leaves its old father's list";
+        ExpectTree(t);
+        for (Transform* each : t)
+            each->CheckConsistency();
+        ExpectTree(t);
+        EXPECT_EQ(console.CountOf(kAnotherParent), 1u);
+        t[size_t(c.root)]->NotifyChanged(kPositionChanged);
+        for (Transform* each : t)
+            DestroyOneObject(each);
+    }
+}
+
+TEST_F(TransformTest, MergingTwoTransformsOfOneBranchLeavesNoLoop)
+{
+    // A game object loaded with two transforms, one the grandchild of the
+    // other through a transform between them; either may come first.
+    for (bool upperFirst : {true, false})
+    {
+        SCOPED_TRACE(upperFirst ? "upper one kept" : "lower one kept");
+        GameObject* gameObject = NewObject<GameObject>();
+        Transform* upper = NewObject<Transform>();
+        Transform* middle = NewObject<Transform>();
+        Transform* lower = NewObject<Transform>();
+        gameObject->AddComponentEntry(upperFirst ? upper : lower);
+        gameObject->AddComponentEntry(upperFirst ? lower : upper);
+        ReadLinks(*upper, gameObject, {middle}, nullptr);
+        ReadLinks(*middle, nullptr, {lower}, upper);
+        ReadLinks(*lower, gameObject, {}, middle);
+        gameObject->CheckConsistency();
+        Transform* kept = gameObject->GetTransform();
+        EXPECT_EQ(kept, upperFirst ? upper : lower);
+        EXPECT_EQ(middle->GetParent(), kept);
+        EXPECT_EQ(kept->GetParent(), nullptr);
+        ExpectTree({kept, middle});
+        kept->NotifyChanged(kPositionChanged);
+        DestroyObjectHighLevel(gameObject);
+        DestroyOneObject(middle);
+    }
+}
+
+TEST_F(TransformTest, AMergedTransformListedByAnotherGameObjectLeavesThatListToo)
+{
+    GameObject* first = NewObject<GameObject>();
+    GameObject* second = NewObject<GameObject>();
+    Transform* kept = NewObject<Transform>();
+    Transform* shared = NewObject<Transform>();
+    first->AddComponentEntry(kept);
+    first->AddComponentEntry(shared);
+    second->AddComponentEntry(shared);
+    ReadLinks(*kept, first, {}, nullptr);
+    ReadLinks(*shared, first, {}, nullptr);
+    first->CheckConsistency();
+    EXPECT_EQ(first->GetComponentCount(), 1u);
+    EXPECT_EQ(second->GetComponentCount(), 0u) << "no entry names the destroyed transform";
+    second->CheckConsistency();
+    EXPECT_NE(second->GetTransform(), nullptr) << "it gets a transform of its own";
+}
+
+TEST_F(TransformTest, ALoadedSceneOfLoopingRectTransformsWakesAsOneTree)
+{
+    // Three game objects with RectTransforms, read as data: a and b name each
+    // other as father and child, c names itself and lists a.
+    std::vector<GameObject*> objects;
+    std::vector<Transform*> rects;
+    for (int i = 0; i < 3; ++i)
+    {
+        objects.push_back(NewObject<GameObject>());
+        objects.back()->SetName(std::string(1, char('a' + i)).c_str());
+        rects.push_back(NewObject<RectTransform>());
+        objects.back()->AddComponentEntry(rects.back());
+    }
+    ReadLinks(*rects[0], objects[0], {rects[1]}, rects[1]);
+    ReadLinks(*rects[1], objects[1], {rects[0]}, rects[0]);
+    ReadLinks(*rects[2], objects[2], {rects[2], rects[0]}, rects[2]);
+
+    WakeAfterLoadQueue queue(kMemTempAlloc);
+    for (GameObject* gameObject : objects)
+        queue.Add(*gameObject);
+    for (Transform* rect : rects)
+        queue.Add(*rect);
+    queue.WakeAll(kAwakeFromLoader, true);
+    ExpectTree(rects);
+    EXPECT_EQ(rects[2]->GetChildrenCount(), 0u);
+    for (GameObject* gameObject : objects)
+        gameObject->Activate();
+    DestroyObjectHighLevel(objects[0]);
+    DestroyObjectHighLevel(objects[1]);
+}
+} // namespace
