@@ -40,9 +40,11 @@ protected:
     }
     void TearDown() override
     {
+        // Objects left over go with the bridge's hooks in: their script
+        // objects are unlinked and their handles freed.
+        objecttest::StopObjectEngine();
         StopScriptBridge();
         manager.reset();
-        objecttest::StopObjectEngine();
     }
 
     std::unique_ptr<ScriptingManager> manager;
