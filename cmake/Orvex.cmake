@@ -1,9 +1,12 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 #
-#   orvex_library(<name> [SCRIPT] [DEPS <targets>...])
+#   orvex_library(<name> [SCRIPT] [SCRIPT_CLASSES] [DEPS <targets>...])
 #       Static library orvex_<name> from every .cpp under the calling folder.
 #       SCRIPT marks script-side code (script runtime, scripting API, game):
 #       integers wrap and null checks are never optimised away.
+#       SCRIPT_CLASSES marks a library of script classes: every test and
+#       benchmark that names it links it whole, since its classes register
+#       from static initialisers and may be found only by name.
 #   orvex_test(<name> [DEPS <targets>...])
 #       One GoogleTest program test_<name> from every .cpp under the calling
 #       folder, registered with CTest as one test.
@@ -31,8 +34,22 @@ function(_orvex_common target)
   target_compile_definitions(${target} PRIVATE $<$<CONFIG:Debug>:ORVEX_ENABLE_ASSERTS>)
 endfunction()
 
+# Deps with the script-class libraries among them linked whole.
+function(_orvex_whole_script_classes out)
+  get_property(script_classes GLOBAL PROPERTY ORVEX_SCRIPT_CLASS_LIBRARIES)
+  set(result)
+  foreach(dep IN LISTS ARGN)
+    if(dep IN_LIST script_classes)
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND result ${dep})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 function(orvex_library name)
-  cmake_parse_arguments(ARG "SCRIPT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SCRIPT;SCRIPT_CLASSES" "" "DEPS" ${ARGN})
   _orvex_sources(srcs)
   if(NOT srcs)
     # A folder with no sources yet still links (libraries may depend on each
@@ -45,6 +62,9 @@ function(orvex_library name)
     target_compile_options(orvex_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
   endif()
   target_link_libraries(orvex_${name} PUBLIC ${ARG_DEPS} Threads::Threads ${CMAKE_DL_LIBS})
+  if(ARG_SCRIPT_CLASSES)
+    set_property(GLOBAL APPEND PROPERTY ORVEX_SCRIPT_CLASS_LIBRARIES orvex_${name})
+  endif()
   # Fuzz harnesses link every library.
   set_property(GLOBAL APPEND PROPERTY ORVEX_LIBRARIES orvex_${name})
 endfunction()
@@ -61,7 +81,8 @@ function(orvex_test name)
   if(ARG_SCRIPT)
     target_compile_options(test_${name} PRIVATE ${ORVEX_SCRIPT_FLAGS})
   endif()
-  target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} orvex_testmain GTest::gtest GTest::gmock)
+  _orvex_whole_script_classes(deps ${ARG_DEPS})
+  target_link_libraries(test_${name} PRIVATE ${deps} orvex_testmain GTest::gtest GTest::gmock)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
@@ -76,5 +97,6 @@ function(orvex_benchmark name)
   _orvex_common(bench_${name})
   set_target_properties(bench_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/Benchmarks")
   # The shared entry point of Google Benchmark; no program brings its own main.
-  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark_main)
+  _orvex_whole_script_classes(deps ${ARG_DEPS})
+  target_link_libraries(bench_${name} PRIVATE ${deps} benchmark::benchmark_main)
 endfunction()

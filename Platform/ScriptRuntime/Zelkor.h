@@ -316,6 +316,9 @@ bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** argum
                                 ZelkorObject** exception);
 // Raises the domain's unhandled-exception event; logs when nobody listens.
 void zelkor_unhandled_exception(ZelkorObject* exception);
+// Whether a handler of the domain's unhandled-exception event is registered
+// (a caller that logs the exception itself reports only then).
+bool zelkor_unhandled_exception_has_listeners();
 
 // Null when the class is missing or is not an exception class.
 ZelkorException* zelkor_exception_from_name_msg(ZelkorImage* image, const char* nameSpace, const char* name,

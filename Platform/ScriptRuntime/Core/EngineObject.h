@@ -49,6 +49,14 @@ public:
     // The pointer without any test (for fields that stay readable on a
     // destroyed object, such as the instance ID).
     T* Get() const { return m_Object; }
+    // Readable on a destroyed object too (hashes stay stable); null raises.
+    int32_t GetInstanceID() const
+    {
+        if (!m_Object)
+            detail::RaiseNullReference();
+        return Base()->m_InstanceID;
+    }
+    int32_t GetHashCode() const { return GetInstanceID(); }
     bool IsAlive() const { return m_Object && Base()->m_CachedPtr; }
     explicit operator bool() const { return IsAlive(); }
     T* operator->() const

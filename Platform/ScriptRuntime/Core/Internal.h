@@ -51,6 +51,8 @@ System::Object* AllocateUninitialized(ZelkorClass* klass); // zelkor_object_new 
 // A full collection every `every` script allocations (0: off); start-up sets
 // it from ORVEX_GC_STRESS.
 void SetCollectorStress(uint32_t every);
+// SIGSEGV and SIGFPE report the script frames and abort (zelkor_init).
+void InstallFaultHandlers();
 uint32_t CollectorStress();
 void RunFinalizer(System::Object* object);
 

@@ -1,11 +1,17 @@
 // Invocation, raising and the unhandled-exception report.
+#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/System/AppDomain.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace zelkor::detail {
 
@@ -15,7 +21,97 @@ struct ExceptionAccess
     {
         exception->m_Message = message;
     }
+    static System::String* StackTrace(System::Exception* exception) { return exception->m_StackTrace; }
+    static void SetStackTrace(System::Exception* exception, System::String* text) { exception->m_StackTrace = text; }
 };
+
+namespace {
+
+// The script frames this thread entered through the runtime, outermost
+// first; deeper ones are counted but not kept. Metadata only: nothing the
+// collector must see.
+constexpr int kMaxScriptFrames = 64;
+thread_local ZelkorMethod* t_Frames[kMaxScriptFrames];
+thread_local int t_FrameDepth = 0;
+
+struct FrameScope
+{
+    explicit FrameScope(ZelkorMethod* method)
+    {
+        if (t_FrameDepth < kMaxScriptFrames)
+            t_Frames[t_FrameDepth] = method;
+        ++t_FrameDepth;
+    }
+    ~FrameScope() { --t_FrameDepth; }
+    FrameScope(const FrameScope&) = delete;
+    FrameScope& operator=(const FrameScope&) = delete;
+};
+
+// One "Namespace.Class:Method()" line per frame, innermost first.
+System::String* FormatFrames()
+{
+    const int depth = t_FrameDepth < kMaxScriptFrames ? t_FrameDepth : kMaxScriptFrames;
+    if (depth <= 0)
+        return nullptr;
+    std::string text;
+    for (int i = depth - 1; i >= 0; --i)
+    {
+        ZelkorMethod* method = t_Frames[i];
+        text += method->m_Class->m_FullName + ":" + method->m_Name + "()\n";
+    }
+    return System::String::New(text.c_str());
+}
+
+void WriteAll(const char* text, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = ::write(2, text, length);
+        if (written <= 0)
+            return;
+        text += written;
+        length -= size_t(written);
+    }
+}
+
+void WriteText(const char* text)
+{
+    WriteAll(text, std::strlen(text));
+}
+
+// A fault in native code under script frames cannot be turned into a script
+// exception: say where it was and abort. Only async-signal-safe calls here.
+void FaultHandler(int signal, siginfo_t*, void*)
+{
+    WriteText(signal == SIGFPE ? "Fatal SIGFPE" : "Fatal SIGSEGV");
+    WriteText(" in the script runtime; script frames, innermost first:\n");
+    const int depth = t_FrameDepth < kMaxScriptFrames ? t_FrameDepth : kMaxScriptFrames;
+    for (int i = depth - 1; i >= 0; --i)
+    {
+        WriteText("  ");
+        WriteAll(t_Frames[i]->m_Class->m_FullName.data(), t_Frames[i]->m_Class->m_FullName.size());
+        WriteText(":");
+        WriteAll(t_Frames[i]->m_Name.data(), t_Frames[i]->m_Name.size());
+        WriteText("()\n");
+    }
+    if (depth == 0)
+        WriteText("  (none)\n");
+    std::signal(SIGABRT, SIG_DFL);
+    std::abort();
+}
+
+} // namespace
+
+void InstallFaultHandlers()
+{
+    struct sigaction action;
+    std::memset(&action, 0, sizeof(action));
+    action.sa_sigaction = &FaultHandler;
+    action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGSEGV, &action, nullptr);
+    sigaction(SIGFPE, &action, nullptr);
+}
 
 namespace {
 
@@ -122,6 +218,21 @@ System::Exception* NewException(ZelkorClass* klass, const char* utf8Message)
     Raise<System::IndexOutOfRangeException>();
 }
 
+[[noreturn]] void RaiseNullReferenceNoMessage()
+{
+    Raise<System::NullReferenceException>("");
+}
+
+[[noreturn]] void RaiseDivideByZero()
+{
+    Raise<System::DivideByZeroException>();
+}
+
+[[noreturn]] void RaiseDivisionOverflow()
+{
+    Raise<System::OverflowException>();
+}
+
 } // namespace zelkor::detail
 
 using namespace zelkor::detail;
@@ -159,6 +270,9 @@ void Raise(System::Exception* exception)
 {
     if (!exception)
         exception = NewException(ClassOf<System::NullReferenceException>(), nullptr);
+    // A rethrown exception keeps the frames of its first raise.
+    if (!ExceptionAccess::StackTrace(exception))
+        ExceptionAccess::SetStackTrace(exception, FormatFrames());
     ZelkorClass* klass = exception->GetClass();
     if (klass->m_Throw)
         klass->m_Throw(exception);
@@ -206,6 +320,7 @@ ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** a
     auto* self = static_cast<System::Object*>(target);
     try
     {
+        FrameScope frame(method);
         CheckTarget(method, self);
         return method->m_Invoke(method, self, arguments);
     }
@@ -226,6 +341,7 @@ bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** argum
     auto* self = static_cast<System::Object*>(target);
     try
     {
+        FrameScope frame(method);
         CheckTarget(method, self);
         if (!result)
             method->m_Invoke(method, self, arguments); // the result is not wanted
@@ -264,6 +380,12 @@ void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
     {
         Deliver(CurrentException(), exception);
     }
+}
+
+bool zelkor_unhandled_exception_has_listeners()
+{
+    System::AppDomain* domain = CurrentDomain();
+    return domain && domain->UnhandledException.Get();
 }
 
 void zelkor_unhandled_exception(ZelkorObject* exception)

@@ -80,6 +80,7 @@ ZelkorDomain* zelkor_init(const char* rootDomainName)
         for (size_t offset = sizeof(void*); offset <= 8 * sizeof(void*); offset += sizeof(void*))
             GC_register_displacement(offset); // interface pointers point into their object
     GC_allow_register_threads();
+    zelkor::detail::InstallFaultHandlers();
     // Start with a heap of some size: on a tiny one every few thousand small
     // allocations would cost a whole collection.
     constexpr size_t kInitialHeapBytes = size_t{16} << 20;

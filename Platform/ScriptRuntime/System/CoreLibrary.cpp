@@ -637,6 +637,7 @@ ZELKOR_DETAIL_REGISTER_EXCEPTION(FormatException, "System", "FormatException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(InvalidOperationException, "System", "InvalidOperationException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(ArithmeticException, "System", "ArithmeticException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(OverflowException, "System", "OverflowException")
+ZELKOR_DETAIL_REGISTER_EXCEPTION(DivideByZeroException, "System", "DivideByZeroException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(OutOfMemoryException, "System", "OutOfMemoryException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(MissingMethodException, "System", "MissingMethodException")
 ZELKOR_DETAIL_REGISTER_EXCEPTION(Collections::Generic::KeyNotFoundException, "System.Collections.Generic",

@@ -80,6 +80,7 @@ ZELKOR_DETAIL_DEFAULT_MESSAGE(FormatException, "The text is not in the expected 
 ZELKOR_DETAIL_DEFAULT_MESSAGE(InvalidOperationException, "The operation is not valid in the object's current state.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(ArithmeticException, "An arithmetic error occurred.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(OverflowException, "An arithmetic operation overflowed.")
+ZELKOR_DETAIL_DEFAULT_MESSAGE(DivideByZeroException, "Attempted to divide by zero.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(OutOfMemoryException, "There is not enough memory.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(MissingMethodException, "The method does not exist.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(ArgumentException, "An argument is not valid.")

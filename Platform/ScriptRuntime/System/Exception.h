@@ -114,6 +114,7 @@ ZELKOR_DETAIL_EXCEPTION(FormatException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(InvalidOperationException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(ArithmeticException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(OverflowException, ArithmeticException)
+ZELKOR_DETAIL_EXCEPTION(DivideByZeroException, ArithmeticException)
 ZELKOR_DETAIL_EXCEPTION(OutOfMemoryException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(MissingMethodException, SystemException)
 

@@ -239,11 +239,10 @@ void Object::PrepareForDestruction(Object* object)
         map->erase(object->m_InstanceID);
     object->MainThreadCleanup();
     object->m_InstanceID = 0;
+    // The script object keeps its instance ID (its hash and equality stay
+    // stable); the cleared cached pointer is what marks it destroyed.
     if (object->m_CachedScriptingObject != nullptr)
-    {
-        ScriptingObjectSetInstanceID(object->m_CachedScriptingObject, 0);
         object->SetCachedScriptingObject(nullptr);
-    }
 }
 
 void DeleteObjectMemory(Object* object)

@@ -107,7 +107,7 @@ public:
     void CacheClassID();
 
     ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
-    ScriptingGCHandle GetScriptGCHandle() const { return m_ScriptGCHandle; }
+    ZelkorGCHandle GetScriptGCHandle() const { return m_ScriptGCHandle; }
 
     // Type test through the derivation matrix.
     bool IsDerivedFromClass(int baseClassID) const { return IsDerivedFrom(GetClassID(), baseClassID); }
@@ -169,7 +169,7 @@ private:
     int m_InstanceID;
     uint32_t m_Flags;
     EventEntry* m_EventIndex;
-    ScriptingGCHandle m_ScriptGCHandle;
+    ZelkorGCHandle m_ScriptGCHandle;
     ScriptingObjectPtr m_CachedScriptingObject;
 };
 

@@ -32,7 +32,7 @@ enum DeactivateOperation : int
 class ScriptingObject;
 using ScriptingObjectPtr = ScriptingObject*;
 // A strong, pinned collector handle; 0 is none.
-using ScriptingGCHandle = uint32_t;
+using ZelkorGCHandle = uintptr_t; // the runtime's handle is a pointer-sized word
 
 // Class IDs that the object model itself refers to.
 constexpr int kClassIDObject = 0;

@@ -8,11 +8,11 @@ void NoCachedPtr(ScriptingObjectPtr, Object*)
 void NoInstanceID(ScriptingObjectPtr, int)
 {
 }
-ScriptingGCHandle NoHandle(ScriptingObjectPtr)
+ZelkorGCHandle NoHandle(ScriptingObjectPtr)
 {
     return 0;
 }
-void NoHandleFree(ScriptingGCHandle)
+void NoHandleFree(ZelkorGCHandle)
 {
 }
 int NoExecutionOrder(Object*)
@@ -52,12 +52,12 @@ void ScriptingObjectSetInstanceID(ScriptingObjectPtr scriptObject, int instanceI
     s_Hooks.setInstanceID(scriptObject, instanceID);
 }
 
-ScriptingGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject)
+ZelkorGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject)
 {
     return s_Hooks.gcHandleNewPinned(scriptObject);
 }
 
-void ScriptingGCHandleFree(ScriptingGCHandle handle)
+void ScriptingGCHandleFree(ZelkorGCHandle handle)
 {
     s_Hooks.gcHandleFree(handle);
 }

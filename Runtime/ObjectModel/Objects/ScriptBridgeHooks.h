@@ -13,8 +13,8 @@ struct ScriptBridgeHooks
     void (*setCachedPtr)(ScriptingObjectPtr scriptObject, Object* object);
     // Stores the instance ID in the script object's header.
     void (*setInstanceID)(ScriptingObjectPtr scriptObject, int instanceID);
-    ScriptingGCHandle (*gcHandleNewPinned)(ScriptingObjectPtr scriptObject);
-    void (*gcHandleFree)(ScriptingGCHandle handle);
+    ZelkorGCHandle (*gcHandleNewPinned)(ScriptingObjectPtr scriptObject);
+    void (*gcHandleFree)(ZelkorGCHandle handle);
     // The execution order of a script behaviour's script; 0 when the script
     // cannot be resolved.
     int (*scriptExecutionOrder)(Object* behaviour);
@@ -34,8 +34,8 @@ void ResetScriptBridgeHooks();
 // The calls by their bridge names.
 void ScriptingObjectSetCachedPtr(ScriptingObjectPtr scriptObject, Object* object);
 void ScriptingObjectSetInstanceID(ScriptingObjectPtr scriptObject, int instanceID);
-ScriptingGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject);
-void ScriptingGCHandleFree(ScriptingGCHandle handle);
+ZelkorGCHandle ScriptingGCHandleNewPinned(ScriptingObjectPtr scriptObject);
+void ScriptingGCHandleFree(ZelkorGCHandle handle);
 int GetScriptExecutionOrder(Object* behaviour);
 void CopyScriptForClone(Object& source, Object& copy);
 ScriptingObjectPtr GetOrCreateScriptObject(Object* object);

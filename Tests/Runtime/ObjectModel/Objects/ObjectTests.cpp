@@ -166,12 +166,12 @@ struct TwinJournal
     {
         Calls().push_back("id " + std::to_string(reinterpret_cast<uintptr_t>(twin)) + " " + std::to_string(id));
     }
-    static ScriptingGCHandle NewPinned(ScriptingObjectPtr twin)
+    static ZelkorGCHandle NewPinned(ScriptingObjectPtr twin)
     {
         Calls().push_back("pin " + std::to_string(reinterpret_cast<uintptr_t>(twin)));
-        return ScriptingGCHandle(reinterpret_cast<uintptr_t>(twin) + 1000);
+        return ZelkorGCHandle(reinterpret_cast<uintptr_t>(twin) + 1000);
     }
-    static void Free(ScriptingGCHandle handle) { Calls().push_back("free " + std::to_string(handle)); }
+    static void Free(ZelkorGCHandle handle) { Calls().push_back("free " + std::to_string(handle)); }
 };
 
 TEST_F(ObjectTest, TheScriptTwinIsPinnedAndUnlinkedOnDestruction)
@@ -190,7 +190,7 @@ TEST_F(ObjectTest, TheScriptTwinIsPinnedAndUnlinkedOnDestruction)
     EXPECT_EQ(object->GetCachedScriptingObject(), twin);
     EXPECT_EQ(object->GetScriptGCHandle(), 1007u);
     DestroyOneObject(object);
-    EXPECT_EQ(TwinJournal::Calls(), (std::vector<std::string>{"pin 7", "id 7 0", "ptr 7 null", "free 1007"}));
+    EXPECT_EQ(TwinJournal::Calls(), (std::vector<std::string>{"pin 7", "ptr 7 null", "free 1007"}));
 }
 
 TEST_F(ObjectTest, NamedObjectsKeepTheirNameStorageForAnEqualName)

@@ -1,0 +1,8 @@
+#include "Runtime/Zelkor/ObjectBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+
+// Module by module; names are unique, so the order shows nowhere.
+void RegisterAllInternalCalls()
+{
+    RegisterObjectBindings();
+}

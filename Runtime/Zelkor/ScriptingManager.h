@@ -1,0 +1,88 @@
+#pragma once
+// The script side's well-known classes and methods, resolved once by name
+// after the assemblies are open, and the map between engine class IDs and
+// script classes. The script manager derives from it.
+#include "Runtime/Zelkor/ScriptingRuntime.h"
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+constexpr int kClassIDZelkorBehaviour = 114;
+
+// One entry of the common table: a class (method null) or a method of it.
+struct CommonScriptEntry
+{
+    const char* assembly;
+    const char* nameSpace;
+    const char* className;
+    const char* methodName;
+    bool required;
+};
+
+class ScriptingManager
+{
+public:
+    // Becomes the process's scripting manager; the last one made wins.
+    ScriptingManager();
+    virtual ~ScriptingManager();
+    ScriptingManager(const ScriptingManager&) = delete;
+    ScriptingManager& operator=(const ScriptingManager&) = delete;
+
+    // Resolves the engine's table; the form with a table serves tests.
+    void FillCommonScriptTable();
+    void FillCommonScriptTable(const CommonScriptEntry* entries, size_t count);
+    void RebuildClassIDTable();
+
+    // The resolved entry of the common table, null when missing.
+    ScriptingClassPtr CommonClass(const char* nameSpace, const char* className) const;
+    ScriptingMethodPtr CommonMethod(const char* className, const char* methodName) const;
+
+    ScriptingClassPtr ScriptClassForClassID(int classID) const;
+    // -1 when the class (nor a base of it) stands for an engine class.
+    int ClassIDForScriptClass(ScriptingClassPtr klass) const;
+    ScriptingObjectPtr NewScriptObjectOfClass(ScriptingClassPtr klass) const;
+
+    // The image of OrvexEngine.Object: the engine's script assembly.
+    ScriptingImagePtr GetEngineImage() const { return m_EngineImage; }
+    ScriptingClassPtr GetObjectClass() const { return m_ObjectClass; }
+
+    // Well-known entries the bridge itself calls.
+    ScriptingMethodPtr extractStackTrace = nullptr;
+    ScriptingMethodPtr extractStringFromExceptionInternal = nullptr;
+    ScriptingMethodPtr postprocessStacktrace = nullptr;
+    ScriptingMethodPtr setProjectFolder = nullptr;
+    ScriptingMethodPtr getRequiredComponents = nullptr;
+
+private:
+    struct Resolved
+    {
+        const CommonScriptEntry* entry;
+        ScriptingClassPtr klass;
+        ScriptingMethodPtr method;
+    };
+    std::vector<Resolved> m_Common;
+    std::vector<ScriptingClassPtr> m_ClassIDToScriptClass;
+    std::vector<std::pair<ScriptingClassPtr, int>> m_ScriptClassToClassID; // sorted by class
+    ScriptingImagePtr m_EngineImage = nullptr;
+    ScriptingClassPtr m_ObjectClass = nullptr;
+};
+
+// Null before a manager exists.
+ScriptingManager* GetScriptingManagerPtr();
+ScriptingManager& GetScriptingManager();
+
+// A class of an assembly ("OrvexEngine.dll"); null when either is missing.
+ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* className);
+// In the engine's script assembly, namespace "OrvexEngine"; logs when
+// missing unless quiet.
+ScriptingClassPtr FindEngineScriptClass(const char* className, bool quiet = false);
+
+// Field-serializer class queries.
+bool IsGenericList(ScriptingClassPtr klass);
+ScriptingFieldPtr GenericListItemsField(ScriptingClassPtr klass);
+inline bool IsPublicField(uint32_t fieldFlags)
+{
+    return (fieldFlags & 0xF) == 6;
+}
+std::string UnsupportedEnumMessage(ScriptingFieldPtr field);

@@ -1,0 +1,81 @@
+#pragma once
+// OrvexEngine.Object: the script object of an engine object. The engine
+// writes its instance ID and cached pointer when it binds it and clears the
+// pointer when it destroys the engine object; script code never writes them.
+// Compare through zelkor::EngineRef (== null means null or destroyed).
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Type.h"
+
+namespace OrvexEngine {
+
+enum class HideFlags : int32_t
+{
+    None = 0,
+    HideInHierarchy = 1,
+    HideInInspector = 2,
+    DontSaveInEditor = 4,
+    NotEditable = 8,
+    DontSaveInBuild = 16,
+    DontUnloadUnusedAsset = 32,
+    DontSave = 52,
+    HideAndDontSave = 61,
+};
+
+class Object : public zelkor::EngineObject
+{
+    ZELKOR_CLASS(Object, System::Object)
+
+    void Ctor();
+
+    // Clones: the whole game object hierarchy for a component or game object.
+    static Object* Internal_CloneSingle(Object* data);
+    template <class T> static T* Instantiate(T* original)
+    {
+        CheckNullArgument(original, kNullSourceMessage);
+        return zelkor::Cast<T>(Internal_CloneSingle(original));
+    }
+
+    static void Destroy(Object* object, float delay);
+    static void DestroyNow(Object* object) { Destroy(object, 0.0f); }
+    static void DestroyImmediate(Object* object, bool allowDestroyingAssets);
+    static void DestroyImmediateKeepAssets(Object* object) { DestroyImmediate(object, false); }
+    static void DontDestroyOnLoad(Object* target);
+    static System::Array<Object*>* FindObjectsOfType(System::Type* type);
+    static Object* FindFirstObjectOfType(System::Type* type);
+    template <class T> static System::Array<T*>* FindObjectsOfType()
+    {
+        System::Array<Object*>* found = FindObjectsOfType(System::Type::Of<T>());
+        if (!found)
+            return nullptr;
+        System::Array<T*>* result = System::Array<T*>::New(found->Length());
+        for (int32_t i = 0; i < found->Length(); ++i)
+            (*result)[i] = zelkor::Cast<T>((*found)[i]);
+        return result;
+    }
+
+    System::String* get_name();
+    void set_name(System::String* value);
+    HideFlags get_hideFlags();
+    void set_hideFlags(HideFlags value);
+
+    System::String* ToString() override;
+    bool Equals(System::Object* other) override;
+    int32_t GetHashCode() override { return m_InstanceID; }
+    int32_t GetInstanceID() { return m_InstanceID; }
+    void* GetCachedPtr() { return m_CachedPtr; }
+
+    static bool IsNativeObjectAlive(Object* object);
+    static void CheckNullArgument(System::Object* argument, const char* message);
+    static bool AreSameObject(Object* a, Object* b) { return SameObject(a, b); }
+    static bool op_Equality(Object* a, Object* b) { return SameObject(a, b); }
+    static bool op_Inequality(Object* a, Object* b) { return !SameObject(a, b); }
+    static bool op_Implicit(Object* object) { return object && object->m_CachedPtr; }
+
+    static constexpr const char* kNullSourceMessage = "The Object you want to instantiate is null.";
+};
+
+} // namespace OrvexEngine
+
+ZELKOR_ENUM(OrvexEngine::HideFlags);
