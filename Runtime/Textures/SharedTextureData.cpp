@@ -15,12 +15,6 @@ int CeilLog2(int n)
     return bits;
 }
 
-int BlockSize(TextureFormat format)
-{
-    if ((format >= 10 && format <= 12) || (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
-        return 4;
-    return 1;
-}
 } // namespace
 
 int GetTextureFormatTrailingBytes(TextureFormat format)
@@ -139,20 +133,31 @@ void SharedTextureData::CopyMipInto(SharedTextureData& destination, int imageInd
         const size_t targetSize = CalculateImageSize(tw, th, m_Format);
         if (sourceOffset + sourceSize > m_Data.size() || targetOffset + targetSize > destination.m_Data.size())
             return;
-        const int block = BlockSize(m_Format);
-        if (block == 1)
+        // 4 x 4 blocks of 8 or 16 bytes; what the source does not cover is
+        // zero.
+        const size_t blockBytes = (m_Format == 10 || m_Format == 34 || m_Format == 35 || m_Format == 41 ||
+                                   m_Format == 42 || m_Format == 45 || m_Format == 46)
+                                      ? 8
+                                      : 16;
+        const size_t sourceRow = size_t((sw + 3) / 4) * blockBytes;
+        const size_t targetRow = size_t((tw + 3) / 4) * blockBytes;
+        const int sourceRows = (sh + 3) / 4, targetRows = (th + 3) / 4;
+        uint8_t* target = destination.m_Data.data() + targetOffset;
+        const uint8_t* source = m_Data.data() + sourceOffset;
+        for (int r = 0; r < targetRows; ++r)
         {
-            std::memcpy(destination.m_Data.data() + targetOffset, m_Data.data() + sourceOffset,
-                        std::min(sourceSize, targetSize));
-            return;
+            const size_t rowStart = size_t(r) * targetRow;
+            if (rowStart >= targetSize)
+                break;
+            const size_t rowBytes = std::min(targetRow, targetSize - rowStart);
+            size_t copied = 0;
+            if (r < sourceRows && size_t(r) * sourceRow < sourceSize)
+            {
+                copied = std::min({sourceRow, rowBytes, sourceSize - size_t(r) * sourceRow});
+                std::memcpy(target + rowStart, source + size_t(r) * sourceRow, copied);
+            }
+            std::memset(target + rowStart + copied, 0, rowBytes - copied);
         }
-        const size_t blockBytes = CalculateImageSize(block, block, m_Format);
-        const size_t sourceRow = size_t((sw + block - 1) / block) * blockBytes;
-        const size_t targetRow = size_t((tw + block - 1) / block) * blockBytes;
-        const int rows = std::min((sh + block - 1) / block, (th + block - 1) / block);
-        for (int r = 0; r < rows; ++r)
-            std::memcpy(destination.m_Data.data() + targetOffset + r * targetRow,
-                        m_Data.data() + sourceOffset + r * sourceRow, std::min(sourceRow, targetRow));
         return;
     }
     ImageReference target;

@@ -90,3 +90,19 @@ TEST(SharedTextureDataTests, CompressedAndPaddedCopies)
     big->Release();
 }
 } // namespace
+
+namespace
+{
+TEST(SharedTextureDataTests, BlockRowCopyZeroFillsTheRest)
+{
+    // DXT1 4 x 4 (one 8-byte block) into 8 x 8 (2 x 2 blocks).
+    SharedTextureData* small = new SharedTextureData(kMemTexture, 4, 4, kTexFormatDXT1, 8, 1, 1, false);
+    std::memset(small->GetData(), 0x77, 8);
+    SharedTextureData* big = new SharedTextureData(kMemTexture, 8, 8, kTexFormatDXT1, 32, 1, 1, true);
+    small->CopyMipInto(*big, 0, 0, true, false);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_EQ(big->GetData()[i], i < 8 ? 0x77 : 0) << i;
+    small->Release();
+    big->Release();
+}
+} // namespace
