@@ -1,0 +1,296 @@
+#include "Runtime/Textures/Texture.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Textures/TextureSettingsSeams.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+
+namespace
+{
+int g_AnisoMode = kAnisoPerTexture;
+constexpr int kForcedMinAniso = 9;
+constexpr int kForcedMaxAniso = 16;
+int g_UserMinAniso = 1;
+int g_UserMaxAniso = 16;
+int g_MasterTextureLimit = 0;
+std::map<int, Texture*>* g_TextureIDMap = nullptr;
+std::atomic<int> g_ColorSpaceInUse{0};
+
+void CollectTextures(dynamic_array<Object*>& textures, bool sorted)
+{
+    Object::FindObjectsOfType(Texture::kClassID, textures, sorted);
+}
+
+constexpr int kClassIDProceduralTexture = 186;
+} // namespace
+
+int PlayerSettingsSeam::ColorSpaceInUse()
+{
+    return g_ColorSpaceInUse.load(std::memory_order_relaxed);
+}
+
+void PlayerSettingsSeam::SetColorSpaceInUseForTests(int colorSpace)
+{
+    g_ColorSpaceInUse.store(colorSpace, std::memory_order_relaxed);
+}
+
+void QualitySettingsSeam::ApplyTextureQuality()
+{
+    Texture::SetAnisotropicFilteringMode(GetAnisotropicTextures());
+    Texture::SetMasterTextureLimit(GetMasterTextureLimit(), true);
+}
+
+void GLTextureSettings::CheckConsistency()
+{
+    m_FilterMode = std::clamp(m_FilterMode, 0, 2);
+    m_WrapMode = std::clamp(m_WrapMode, 0, 1);
+}
+
+int GLTextureSettings::EffectiveAniso() const
+{
+    if (m_FilterMode == 0 || m_Aniso == 0)
+        return 1;
+    if (m_Aniso < g_UserMinAniso)
+        return g_UserMinAniso;
+    return std::min(m_Aniso, g_UserMaxAniso);
+}
+
+void GLTextureSettings::Apply(int textureID, int dimension, bool hasMipMap, int colorSpace) const
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    device->SetTextureParams(textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), m_MipBias, hasMipMap,
+                             colorSpace);
+}
+
+void SetGlobalAnisoLimits(int minimum, int maximum)
+{
+    g_UserMinAniso = minimum;
+    g_UserMaxAniso = maximum;
+    if (minimum < 1)
+        LogMessage("gUserMinAniso < 1", 0, __FILE__, __LINE__, 1);
+    if (maximum > 16)
+        LogMessage("gUserMaxAniso > 16", 0, __FILE__, __LINE__, 1);
+}
+
+void GetGlobalAnisoLimits(int& minimum, int& maximum)
+{
+    minimum = g_UserMinAniso;
+    maximum = g_UserMaxAniso;
+}
+
+Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode)
+{
+    GfxDevice* device = GetRealGfxDevice();
+    m_TextureID = device != nullptr ? device->CreateTextureID() : 0;
+}
+
+void Texture::ApplySettings()
+{
+    m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(),
+                            PlayerSettingsSeam::ColorSpaceInUse() == 1 ? m_ColorSpace : 0);
+}
+
+void Texture::MainThreadCleanup()
+{
+    if (g_TextureIDMap != nullptr)
+    {
+        auto found = g_TextureIDMap->find(m_TextureID);
+        if (found != g_TextureIDMap->end() && found->second == this)
+            g_TextureIDMap->erase(found);
+    }
+    if (m_TextureID != 0)
+        if (GfxDevice* device = GetRealGfxDevice())
+            device->FreeTextureID(m_TextureID);
+    m_TextureID = 0;
+    Super::MainThreadCleanup();
+}
+
+void Texture::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_TextureSettings.CheckConsistency();
+}
+
+void Texture::Reset()
+{
+    Super::Reset();
+    m_UsageMode = 0;
+    m_ColorSpace = 0;
+}
+
+void Texture::SetFilterMode(int mode)
+{
+    if (m_TextureSettings.m_FilterMode == mode)
+        return;
+    m_TextureSettings.m_FilterMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetWrapMode(int mode)
+{
+    if (m_TextureSettings.m_WrapMode == mode)
+        return;
+    m_TextureSettings.m_WrapMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetMipMapBias(float bias)
+{
+    if (m_TextureSettings.m_MipBias == bias)
+        return;
+    m_TextureSettings.m_MipBias = bias;
+    ApplySettings();
+}
+
+void Texture::SetUsageMode(int mode)
+{
+    if (m_UsageMode == mode)
+        return;
+    m_UsageMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetStoredColorSpace(int colorSpace)
+{
+    if (m_ColorSpace == colorSpace)
+        return;
+    m_ColorSpace = colorSpace;
+    ApplySettings();
+}
+
+void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
+{
+    if (limit == g_MasterTextureLimit)
+        return;
+    g_MasterTextureLimit = limit;
+    if (!reloadTextures)
+        return;
+    dynamic_array<Object*> textures;
+    CollectTextures(textures, false);
+    for (Object* object : textures)
+    {
+        if (object->GetClassIDVirtual() == kClassIDProceduralTexture)
+            continue;
+        Texture* texture = static_cast<Texture*>(object);
+        texture->UnloadFromGfxDevice(false);
+        texture->UploadToGfxDevice();
+    }
+    // Procedural materials and sprites join here once they exist.
+}
+
+int Texture::GetMasterTextureLimit()
+{
+    return g_MasterTextureLimit;
+}
+
+void Texture::SetAnisotropicFilteringMode(int mode)
+{
+    SetAnisotropicFilteringModeForced(mode, false);
+}
+
+void Texture::SetAnisotropicFilteringModeForced(int mode, bool force)
+{
+    if (mode == g_AnisoMode && !force)
+        return;
+    g_AnisoMode = mode;
+    if (mode == kAnisoForceEnable)
+        SetGlobalAnisoLimits(kForcedMinAniso, kForcedMaxAniso);
+    else if (mode == kAnisoDisable)
+        SetGlobalAnisoLimits(1, 1);
+    else
+        SetGlobalAnisoLimits(1, 16);
+    dynamic_array<Object*> textures;
+    CollectTextures(textures, false);
+    for (Object* object : textures)
+        static_cast<Texture*>(object)->ApplySettings();
+}
+
+int Texture::GetAnisotropicFilteringMode()
+{
+    return g_AnisoMode;
+}
+
+void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
+{
+    dynamic_array<int> instanceIDs;
+    Object::FindObjectIDsOfType(kClassID, instanceIDs, true);
+    for (int instanceID : instanceIDs)
+    {
+        // Objects not in memory would be loaded here once the persistent
+        // manager reloads objects.
+        Object* object = FindLiveObject(instanceID);
+        if (object == nullptr || object->GetClassIDVirtual() == kClassIDProceduralTexture)
+            continue;
+        Texture* texture = static_cast<Texture*>(object);
+        if (unload)
+            texture->UnloadFromGfxDevice(forceUnloadAll);
+        if (load)
+            texture->UploadToGfxDevice();
+    }
+}
+
+Texture* Texture::FindTextureByID(int textureID)
+{
+    if (g_TextureIDMap == nullptr)
+        return nullptr;
+    auto found = g_TextureIDMap->find(textureID);
+    return found != g_TextureIDMap->end() ? found->second : nullptr;
+}
+
+void Texture::RegisterTextureID(int textureID, Texture* texture)
+{
+    if (g_TextureIDMap != nullptr)
+        g_TextureIDMap->emplace(textureID, texture);
+}
+
+void Texture::InitializeClass()
+{
+    if (g_TextureIDMap == nullptr)
+        g_TextureIDMap = new std::map<int, Texture*>();
+}
+
+void Texture::CleanupClass()
+{
+    delete g_TextureIDMap;
+    g_TextureIDMap = nullptr;
+}
+
+bool IsValidTextureFormat(TextureFormat format)
+{
+    return (format >= 1 && format <= 22) || (format >= 30 && format <= 36) || (format >= 41 && format <= 61);
+}
+
+int GetTextureFormatBlockSize(TextureFormat format)
+{
+    if ((format >= 10 && format <= 12) || (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
+        return 4;
+    return 1;
+}
+
+int GetTextureFormatMinimumMipSize(TextureFormat format)
+{
+    if (format == 30 || format == 31)
+        return 16;
+    if (format == 32 || format == 33)
+        return 8;
+    return GetTextureFormatBlockSize(format);
+}
+
+bool IsFloat32TextureFormat(TextureFormat format)
+{
+    return format == 6 || format == 18 || format == 19 || format == 20 || format == 23;
+}
+
+void RegisterTexturesClasses()
+{
+    RegisterClassInitCallbacks(Texture::kClassID, &Texture::RegisterClassWithBases, &Texture::InitializeClass, nullptr,
+                               &Texture::CleanupClass);
+}
