@@ -43,7 +43,8 @@ bool Step(b2World* world, float deltaTime, int velocityIterations, int positionI
     if (world == nullptr || world->IsLocked() || !IsFinite(deltaTime) || deltaTime < 0.0f || velocityIterations < 1 ||
         positionIterations < 1)
         return false;
-    world->Step(deltaTime, velocityIterations, positionIterations);
+    world->Step(deltaTime, velocityIterations < kMaxIterations ? velocityIterations : kMaxIterations,
+                positionIterations < kMaxIterations ? positionIterations : kMaxIterations);
     // The library updates contacts before solving only; a second pass makes
     // begin and end contact reflect where the bodies ended up.
     const_cast<b2ContactManager&>(world->GetContactManager()).Collide();

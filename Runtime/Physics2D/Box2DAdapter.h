@@ -47,7 +47,10 @@ bool SetGravity(b2World* world, const b2Vec2& gravity);
 
 // One step, then one more contact update so that contact begin and end see
 // the positions at the end of the step. Refused (false) for a locked world,
-// a non-finite or negative delta time, or iteration counts below 1.
+// a non-finite or negative delta time, or iteration counts below 1. Counts
+// above kMaxIterations are cut to it: a stored count in the millions would
+// hang the frame.
+constexpr int kMaxIterations = 1000;
 bool Step(b2World* world, float deltaTime, int velocityIterations, int positionIterations);
 
 // Bodies in the world, joints in the world.

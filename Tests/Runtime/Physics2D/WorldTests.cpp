@@ -155,3 +155,13 @@ TEST_F(Physics2DTest, NonFinitePoseGoesToTheOrigin)
     EXPECT_TRUE(std::isfinite(link.transform->GetPosition().y));
     Manager().RemoveBody(link);
 }
+
+TEST_F(Physics2DTest, StoredIterationCountsInTheBillionsStillStep)
+{
+    // Read as stored (only counts below 1 are raised); the step cuts them.
+    settings->m_VelocityIterations = 0x40000008;
+    settings->m_PositionIterations = 0x7FFFFFFF;
+    b2Body* body = AddBody(b2_dynamicBody, 0.0f, 0.0f);
+    FixedStep();
+    EXPECT_LT(body->GetPosition().y, 0.0f);
+}
