@@ -28,6 +28,9 @@ struct EngineCallbackLists
     CallbackArray<PlainCallback> rendererSceneCleanup;
     // The scene registry calls these when a scene is unloaded.
     CallbackArray<SceneCallback> sceneUnloaded;
+    // Scene resets: the player fires them once at engine start and again
+    // after the objects of an unloaded scene were destroyed.
+    CallbackArray<PlainCallback> sceneReset;
     // Fired by the graphics start-up before the device is created.
     CallbackArray<PlainCallback> gfxDeviceCreation;
 

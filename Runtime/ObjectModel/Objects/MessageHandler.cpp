@@ -244,6 +244,13 @@ bool MessageHandler::HasMessageCallback(int classID, int messageID) const
     return m_Table.test(size_t(classID) + size_t(messageID) * size_t(m_ClassCount));
 }
 
+void MessageHandler::SetMessageCallbackBit(int classID, int messageID, bool value)
+{
+    if (classID < 0 || classID >= m_ClassCount || messageID < 0 || messageID >= m_MessageCount)
+        return;
+    m_Table.set(size_t(classID) + size_t(messageID) * size_t(m_ClassCount), value);
+}
+
 MessageHandlerFunction MessageHandler::GetMessageCallback(int classID, int messageID) const
 {
     const ClassEntry* entry = FindEntry(classID);

@@ -46,6 +46,10 @@ public:
 
     // Whether the class handles the message (the table's bit).
     bool HasMessageCallback(int classID, int messageID) const;
+    // Sets or clears the table's bit: a cleared bit stops delivery to the
+    // class (the physics modules mute "OnTransformChanged" while they write
+    // poses). Callers restore what they found.
+    void SetMessageCallbackBit(int classID, int messageID, bool value);
     // The handler to call: the class's own, else its forward-all handler.
     MessageHandlerFunction GetMessageCallback(int classID, int messageID) const;
     // Whether an object of the class will handle it (asking the can-handle

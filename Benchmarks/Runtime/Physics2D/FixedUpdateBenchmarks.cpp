@@ -1,0 +1,111 @@
+// The manager's fixed step over 500 settling bodies beside the library's
+// bare step plus the second contact update on the same kind of scene: the
+// write-back and bookkeeping should cost at most a third on top.
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Tests/Common/ObjectModelHarness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int kBodies = 500;
+
+class BenchLink : public Physics2DBodyLink
+{
+};
+
+void BringUp()
+{
+    static bool up = false;
+    if (up)
+        return;
+    up = true;
+    BringUpObjectModel({ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
+                                   &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass}});
+    Physics2DModuleInitialize();
+}
+
+// A floor and a pile of boxes dropped onto it, in the given world.
+std::vector<b2Body*> BuildScene(b2World& world)
+{
+    b2BodyDef floorDefinition;
+    b2Body* floor = world.CreateBody(&floorDefinition);
+    b2PolygonShape floorShape;
+    floorShape.SetAsBox(200.0f, 0.5f, b2Vec2(0.0f, -0.5f), 0.0f);
+    floor->CreateFixture(&floorShape, 0.0f);
+    std::vector<b2Body*> bodies;
+    b2PolygonShape box;
+    box.SetAsBox(0.5f, 0.5f);
+    for (int i = 0; i < kBodies; ++i)
+    {
+        b2BodyDef definition;
+        definition.type = b2_dynamicBody;
+        definition.position.Set(float(i % 50) * 1.1f - 27.0f, 1.0f + float(i / 50) * 1.1f);
+        b2Body* body = world.CreateBody(&definition);
+        body->CreateFixture(&box, 1.0f);
+        bodies.push_back(body);
+    }
+    return bodies;
+}
+
+void DestroyScene(b2World& world)
+{
+    for (b2Body* body = world.GetBodyList(); body != nullptr;)
+    {
+        b2Body* next = body->GetNext();
+        if (body != GetPhysics2DWorld()->groundBody)
+            world.DestroyBody(body);
+        body = next;
+    }
+}
+
+void BM_ManagerFixedUpdate(benchmark::State& state)
+{
+    BringUp();
+    b2World& world = *GetPhysics2DWorld()->world;
+    std::vector<b2Body*> bodies = BuildScene(world);
+    std::vector<std::unique_ptr<BenchLink>> links;
+    std::vector<GameObject*> objects;
+    for (b2Body* body : bodies)
+    {
+        GameObject* object = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        object->Reset();
+        AddComponentToGameObject(*object, kClassIDTransform);
+        object->WakeAfterLoad(kAwakeMadeInCode);
+        object->Activate();
+        auto link = std::make_unique<BenchLink>();
+        link->body = body;
+        link->transform = object->GetTransform();
+        GetPhysics2DManager()->AddBody(*link);
+        links.push_back(std::move(link));
+        objects.push_back(object);
+    }
+    for (auto _ : state)
+        Physics2DFixedUpdateHook();
+    for (auto& link : links)
+        GetPhysics2DManager()->RemoveBody(*link);
+    for (GameObject* object : objects)
+        DestroyOneObject(object);
+    DestroyScene(world);
+}
+BENCHMARK(BM_ManagerFixedUpdate)->Unit(benchmark::kMicrosecond);
+
+void BM_BareStepAndCollide(benchmark::State& state)
+{
+    b2World world(b2Vec2(0.0f, -9.81f));
+    BuildScene(world);
+    for (auto _ : state)
+    {
+        world.Step(0.02f, 8, 3);
+        const_cast<b2ContactManager&>(world.GetContactManager()).Collide();
+    }
+}
+BENCHMARK(BM_BareStepAndCollide)->Unit(benchmark::kMicrosecond);
+} // namespace

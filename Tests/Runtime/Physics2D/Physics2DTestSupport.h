@@ -1,0 +1,74 @@
+#pragma once
+// The 2D physics module brought up the way engine start-up does it: the
+// object model with the 2D classes, the module's manager, and the settings
+// manager in its slot.
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace physics2dtest
+{
+using namespace objecttest;
+
+inline std::vector<ExtraClass> Physics2DClasses()
+{
+    std::vector<ExtraClass> classes = StandardTestClasses();
+    classes.push_back(ClassOf<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass));
+    return classes;
+}
+
+class Physics2DTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        StartObjectEngine(Physics2DClasses());
+        Physics2DModuleInitialize();
+        settings = static_cast<Physics2DSettings*>(CreateGameManager(kClassIDPhysics2DSettings));
+        SetGameManager(kPhysics2DSettings, settings);
+        GetTimeManager().ResetTime();
+        GetFixedStepTimeSeam().fixedDeltaTime = 0.02f;
+    }
+    void TearDown() override
+    {
+        StopObjectEngine();
+        Physics2DModuleCleanup();
+    }
+
+    b2World& World() { return *GetPhysics2DWorld()->world; }
+    Physics2DManager& Manager() { return *GetPhysics2DManager(); }
+
+    // One fixed step as the player loop will run it: the fixed clock
+    // advances, then hook slot 8.
+    void FixedStep()
+    {
+        TimeManager& time = GetTimeManager();
+        time.SetFixedClockTime(time.GetFixedClockTime() + GetFixedStepTimeSeam().fixedDeltaTime);
+        time.SetInFixedStep(true);
+        Physics2DFixedUpdateHook();
+        time.SetInFixedStep(false);
+    }
+
+    b2Body* AddBody(b2BodyType type, float x, float y, bool sensor = false, float half = 0.5f)
+    {
+        b2BodyDef definition;
+        definition.type = type;
+        definition.position.Set(x, y);
+        b2Body* body = World().CreateBody(&definition);
+        b2PolygonShape box;
+        box.SetAsBox(half, half);
+        b2FixtureDef fixture;
+        fixture.shape = &box;
+        fixture.density = 1.0f;
+        fixture.isSensor = sensor;
+        body->CreateFixture(&fixture);
+        return body;
+    }
+
+    Physics2DSettings* settings = nullptr;
+};
+} // namespace physics2dtest
