@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -48,6 +49,16 @@ GfxDevice* CreateGLESGfxDevice(int levelRequest)
     return nullptr;
 }
 
+namespace
+{
+GfxDeviceGLES* s_CurrentGLESDevice = nullptr;
+}
+
+GfxDeviceGLES* GetCurrentGLESDevice()
+{
+    return s_CurrentGLESDevice;
+}
+
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_World.SetIdentity();
@@ -79,6 +90,10 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
     ReleaseDynamicVBO();
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->Clear();
+    if (s_CurrentGLESDevice == this)
+        s_CurrentGLESDevice = nullptr;
     if (GetGLApi() == &m_Api)
         SetGLApi(nullptr);
     m_Contexts.reset();
@@ -107,6 +122,9 @@ int GfxDeviceGLES::Init(int level)
     if (m_Api.gl.glGetString == nullptr || m_Api.gl.glGetIntegerv == nullptr)
         return 0;
     SetGLApi(&m_Api);
+    s_CurrentGLESDevice = this;
+    SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLES);
+    m_ConstantBuffers = std::make_unique<ConstantBufferStoreGLES>(m_Api);
     m_Api.m_MatrixDirty = &m_MatrixDirty;
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLESCaps(m_Api, caps, level);
@@ -620,6 +638,17 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
         m_CurrentProgram = nullptr;
         m_CurrentParameters = nullptr;
     }
+}
+
+GpuProgram* GfxDeviceGLES::CreateGpuProgram(const char* source, void* outputRecord)
+{
+    return GfxThreadableDevice::CreateGpuProgram(source, outputRecord);
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int id, int size)
+{
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->FindOrCreate(id, size);
 }
 
 bool GfxDeviceGLES::IsShaderActive(int stage) const

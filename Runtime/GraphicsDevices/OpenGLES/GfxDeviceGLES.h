@@ -1,6 +1,7 @@
 #pragma once
 // The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 
@@ -106,6 +107,8 @@ public:
     void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, float mipBias,
                           bool hasMipMap, int colorSpace) override;
     void SetShaderProperties(const ShaderPropertyBlock*) override {}
+    GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
+    void RegisterConstantBuffer(int id, int size) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -170,6 +173,7 @@ public:
     int GetCurrentStencilRef() const { return m_StencilRefCurrent; }
     GpuProgram* GetCurrentProgram() const { return m_CurrentProgram; }
     uint32_t GetMatrixDirty() const { return m_MatrixDirty; }
+    ConstantBufferStoreGLES& GetConstantBuffers() { return *m_ConstantBuffers; }
 
 private:
     template <class T>
@@ -183,6 +187,7 @@ private:
     void ApplyFrontFace();
 
     std::unique_ptr<GLESContextMap> m_Contexts;
+    std::unique_ptr<ConstantBufferStoreGLES> m_ConstantBuffers;
     GLApiGLES m_Api;
 
     Matrix4x4f m_World, m_View, m_Projection, m_WorldView, m_ViewProjection;
@@ -224,3 +229,5 @@ private:
 };
 
 GfxDevice* CreateGLESGfxDevice(int levelRequest);
+// The initialised OpenGL ES device (one at a time), null when none.
+GfxDeviceGLES* GetCurrentGLESDevice();

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class GpuProgram;
 class GpuProgramParameters;
@@ -73,6 +74,12 @@ protected:
 };
 
 constexpr int kShaderStageCount = 6;
+
+// Builds a program from a GLSL text with its tag removed; the OpenGL ES
+// device registers it, so the base chooses texts without linking the back end.
+struct GpuProgramBuildOutputs;
+using GlslGpuProgramFactory = GpuProgram* (*)(std::string_view text, GpuProgramBuildOutputs* outputs);
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
 
 class GfxDevice
 {
