@@ -316,3 +316,15 @@ TEST(GlesProgramLevels, GeometryAdjacencyInputFailsAndLevelOneDrawsGLES)
     }
     DestroyGLESDevice(device);
 }
+
+TEST(GlslText, MegabyteOfDirectivesSplitsWithoutLosingText)
+{
+    std::string text;
+    while (text.size() < (1u << 20))
+        text += "#ifdef VERTEX\n#if A\n#\n";
+    text += std::string("\0tail", 5);
+    const GlslStageSources sources = SplitGlslStages(text);
+    // No block closes, so everything is common code.
+    EXPECT_EQ(sources.stages[1], text);
+    EXPECT_EQ(sources.stages[1], sources.stages[2]);
+}
