@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
@@ -90,6 +91,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
     ReleaseDynamicVBO();
+    while (m_IndexBuffers != nullptr)
+        DeleteIndexBuffer(static_cast<IndexBuffer*>(m_IndexBuffers));
+    while (m_VertexBuffers != nullptr)
+        DeleteVertexBuffer(static_cast<VertexBuffer*>(m_VertexBuffers));
+    BufferManagerGLES::Shutdown();
     if (m_ConstantBuffers != nullptr)
         m_ConstantBuffers->Clear();
     if (s_CurrentGLESDevice == this)
@@ -651,6 +657,72 @@ void GfxDeviceGLES::RegisterConstantBuffer(int id, int size)
         m_ConstantBuffers->FindOrCreate(id, size);
 }
 
+// Buffers.
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = new IndexBufferGLES();
+    LinkGfxBuffer(m_IndexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
+{
+    if (buffer != nullptr && size >= 0)
+        static_cast<IndexBufferGLES*>(buffer)->Update(mode, uint32_t(usage), size, data);
+}
+
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer != nullptr ? static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<IndexBufferGLES*>(buffer);
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = new VertexBufferGLES();
+    LinkGfxBuffer(m_VertexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
+                                       uint32_t)
+{
+    if (buffer != nullptr && size >= 0)
+        static_cast<VertexBufferGLES*>(buffer)->Update(mode, uint32_t(usage), size, data);
+}
+
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer != nullptr ? static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<VertexBufferGLES*>(buffer);
+}
+
 bool GfxDeviceGLES::IsShaderActive(int stage) const
 {
     return m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(stage);
@@ -904,6 +976,7 @@ void GfxDeviceGLES::EndFrame()
             framebuffer.InvalidateAttachments(false, true);
     }
     framebuffer.ActivateSetup(0, false);
+    BufferManagerGLES::Get().AdvanceFrame();
     m_InsideFrame = false;
 }
 
@@ -985,6 +1058,7 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 void GfxDeviceGLES::InitializeDeviceState()
 {
     ReleaseDynamicVBO();
+    BufferManagerGLES::Get().DestroyAll();
     GetDynamicVBO();
     for (auto& entry : m_Contexts->records)
     {

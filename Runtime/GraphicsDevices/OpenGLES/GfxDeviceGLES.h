@@ -56,6 +56,8 @@ struct TextureUnitRecord
     int32_t targetIndex;
 };
 
+class GfxBuffer;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -109,6 +111,16 @@ public:
     void SetShaderProperties(const ShaderPropertyBlock*) override {}
     GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
     void RegisterConstantBuffer(int id, int size) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -188,6 +200,8 @@ private:
 
     std::unique_ptr<GLESContextMap> m_Contexts;
     std::unique_ptr<ConstantBufferStoreGLES> m_ConstantBuffers;
+    GfxBuffer* m_IndexBuffers = nullptr;
+    GfxBuffer* m_VertexBuffers = nullptr;
     GLApiGLES m_Api;
 
     Matrix4x4f m_World, m_View, m_Projection, m_WorldView, m_ViewProjection;

@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Shaders/GfxDevice/GfxBuffer.h"
 #include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
@@ -245,4 +246,28 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const* /*programs*/, 
 {
     LogMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, __FILE__,
                __LINE__, 1);
+}
+
+void LinkGfxBuffer(GfxBuffer*& head, GfxBuffer* buffer)
+{
+    buffer->m_Previous = nullptr;
+    buffer->m_Next = head;
+    if (head != nullptr)
+        head->m_Previous = buffer;
+    head = buffer;
+    buffer->m_ListHead = &head;
+}
+
+void UnlinkGfxBuffer(GfxBuffer* buffer)
+{
+    if (buffer->m_ListHead == nullptr)
+        return;
+    if (buffer->m_Previous != nullptr)
+        buffer->m_Previous->m_Next = buffer->m_Next;
+    else
+        *buffer->m_ListHead = buffer->m_Next;
+    if (buffer->m_Next != nullptr)
+        buffer->m_Next->m_Previous = buffer->m_Previous;
+    buffer->m_Previous = buffer->m_Next = nullptr;
+    buffer->m_ListHead = nullptr;
 }
