@@ -10,6 +10,7 @@
 #include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/Shaders/GfxDevice/ImageReference.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 
@@ -91,6 +92,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
     ReleaseDynamicVBO();
+    ReleaseDefaultVertexStreams();
+    m_Declarations.reset();
     while (m_IndexBuffers != nullptr)
         DeleteIndexBuffer(static_cast<IndexBuffer*>(m_IndexBuffers));
     while (m_VertexBuffers != nullptr)
@@ -131,6 +134,7 @@ int GfxDeviceGLES::Init(int level)
     s_CurrentGLESDevice = this;
     SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLES);
     m_ConstantBuffers = std::make_unique<ConstantBufferStoreGLES>(m_Api);
+    m_Declarations = std::make_unique<VertexDeclarationCacheGLES>();
     m_Api.m_MatrixDirty = &m_MatrixDirty;
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLESCaps(m_Api, caps, level);
@@ -721,6 +725,146 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
         return;
     UnlinkGfxBuffer(buffer);
     delete static_cast<VertexBufferGLES*>(buffer);
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelInfoLayout& layout)
+{
+    return m_Declarations != nullptr ? m_Declarations->GetVertexDeclaration(layout) : nullptr;
+}
+
+void GfxDeviceGLES::UpdateBuiltinMatrices()
+{
+    GetFrameBuffer().Prepare();
+    const uint32_t dirty = m_MatrixDirty;
+    if (dirty & 3)
+    {
+        m_WorldView = m_View;
+        m_WorldView.MultiplyAssign(m_World);
+        m_MatrixDirty &= ~3u;
+    }
+    const ProgramParameterTable* table = m_CurrentParameters;
+    if (table != nullptr && m_CurrentProgram != nullptr)
+    {
+        const int* slots = table->builtinMatrices;
+        auto send = [this](int location, const Matrix4x4f& matrix) {
+            m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr());
+        };
+        if (slots[kBuiltinMatrixParamMVP] != -1 && (dirty & 7))
+        {
+            Matrix4x4f mvp = GetDeviceProjectionMatrix();
+            mvp.MultiplyAssign(m_WorldView);
+            send(slots[kBuiltinMatrixParamMVP], mvp);
+        }
+        if (dirty & 3)
+        {
+            if (slots[kBuiltinMatrixParamMV] != -1)
+                send(slots[kBuiltinMatrixParamMV], m_WorldView);
+            if (slots[kBuiltinMatrixParamTransposeMV] != -1)
+            {
+                Matrix4x4f transposed;
+                TransposeMatrix4x4f(m_WorldView, transposed);
+                send(slots[kBuiltinMatrixParamTransposeMV], transposed);
+            }
+            if (slots[kBuiltinMatrixParamInvTransMV] != -1)
+            {
+                Matrix4x4f inverse, transposed;
+                Matrix4x4f::InvertAffine(m_WorldView, inverse);
+                TransposeMatrix4x4f(inverse, transposed);
+                send(slots[kBuiltinMatrixParamInvTransMV], transposed);
+            }
+        }
+        if (dirty & 1)
+        {
+            if (slots[kBuiltinMatrixParamObject2World] != -1)
+                send(slots[kBuiltinMatrixParamObject2World], m_World);
+            if (slots[kBuiltinMatrixParamWorld2Object] != -1)
+            {
+                Matrix4x4f inverse;
+                Matrix4x4f::InvertAffine(m_World, inverse);
+                send(slots[kBuiltinMatrixParamWorld2Object], inverse);
+            }
+        }
+    }
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->UploadAndBind();
+}
+
+void GfxDeviceGLES::LogDrawErrorOnce(int which, const char* message)
+{
+    if (m_DrawErrorsLogged & (1u << which))
+        return;
+    m_DrawErrorsLogged |= 1u << which;
+    LogMessage(message, 0, __FILE__, __LINE__, 1);
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                const ShaderInputMap& inputs)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    int defaultVertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        defaultVertexCount = std::max(defaultVertexCount, ranges[i].vertexCount);
+    const bool baseVertexDraws = GetGlesCaps().hasDrawBaseVertex != 0;
+    const int firstBaseVertex = ranges[0].baseVertex;
+    SetupVertexAttributes(*this, inputs, *static_cast<VertexDeclarationGLES*>(declaration), streams,
+                          baseVertexDraws ? 0 : firstBaseVertex, streamCount, defaultVertexCount);
+    UpdateBuiltinMatrices();
+    const int baseVertex = baseVertexDraws ? firstBaseVertex : 0;
+    auto* indexBuffer = static_cast<IndexBufferGLES*>(indices);
+    DataBufferGLES* indexData = indexBuffer != nullptr ? indexBuffer->GetDataBuffer() : nullptr;
+    const auto* glsl = m_CurrentProgram != nullptr && m_CurrentProgram->GetImplType() == 6
+                           ? dynamic_cast<const GlslGpuProgramGLES*>(m_CurrentProgram)
+                           : nullptr;
+    bool counted = false;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        // Ranges come from mesh data: quads must have been converted, and an
+        // indexed range must lie inside its index buffer.
+        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints)
+        {
+            LogDrawErrorOnce(0, "DrawBuffers: skipped a range of a topology GL cannot draw");
+            continue;
+        }
+        if (indexBuffer != nullptr)
+        {
+            const int64_t end = int64_t(range.firstIndexByte) + int64_t(range.indexCount) * 2;
+            if (indexData == nullptr || range.firstIndexByte < 0 || range.indexCount < 0 ||
+                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size))
+            {
+                LogDrawErrorOnce(1, "DrawBuffers: skipped a range outside its index buffer");
+                continue;
+            }
+        }
+        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology)
+            LogDrawErrorOnce(2, "The given primitive topology does not match with the topology expected by the geometry "
+                                "shader");
+        int count = 0;
+        if (indexBuffer != nullptr)
+        {
+            m_Api.BindGLElementArrayBuffer(indexData->GetName());
+            m_Api.DrawGLElements(range.topology, uintptr_t(range.firstIndexByte), range.indexCount, baseVertex,
+                                 range.instanceCount);
+            count = range.indexCount;
+        }
+        else
+        {
+            m_Api.DrawGLArrays(range.topology, range.firstVertex, range.vertexCount, range.instanceCount);
+            count = range.vertexCount;
+        }
+        if (!counted)
+            m_Stats.m_Device.drawCalls += 1;
+        counted = true;
+        m_Stats.AddDrawRange(range.topology, count, range.vertexCount);
+    }
+    if (indexData != nullptr)
+        indexData->MarkDrawUse();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[i].buffer)->GetDataBuffer())
+                data->MarkDrawUse();
 }
 
 bool GfxDeviceGLES::IsShaderActive(int stage) const

@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/VertexDeclarationsGLES.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 
 #include <cstring>
@@ -121,6 +122,10 @@ public:
     void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
     void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout& layout) override;
+    void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ShaderInputMap& inputs) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -163,7 +168,7 @@ public:
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
-    void UpdateBuiltinMatrices() override {}
+    void UpdateBuiltinMatrices() override;
     void SetActiveContext(void* context) override;
     void InitializeDeviceState() override;
     int GetDefaultRTFormat() const override;
@@ -197,10 +202,13 @@ private:
     void ApplyBlendState(const DeviceBlendState* state);
     void ApplyRasterState(const DeviceRasterState* state);
     void ApplyFrontFace();
+    void LogDrawErrorOnce(int which, const char* message);
 
     std::unique_ptr<GLESContextMap> m_Contexts;
     std::unique_ptr<ConstantBufferStoreGLES> m_ConstantBuffers;
+    std::unique_ptr<VertexDeclarationCacheGLES> m_Declarations;
     GfxBuffer* m_IndexBuffers = nullptr;
+    uint32_t m_DrawErrorsLogged = 0;
     GfxBuffer* m_VertexBuffers = nullptr;
     GLApiGLES m_Api;
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -270,4 +271,38 @@ void UnlinkGfxBuffer(GfxBuffer* buffer)
         buffer->m_Next->m_Previous = buffer->m_Previous;
     buffer->m_Previous = buffer->m_Next = nullptr;
     buffer->m_ListHead = nullptr;
+}
+
+VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)
+{
+    variant = variant == 1 ? 1 : 0;
+    int count = 1;
+    while (count < vertexCount)
+        count *= 2;
+    if (m_DefaultVertexStreams[variant] == nullptr)
+        m_DefaultVertexStreams[variant] = CreateVertexBuffer();
+    VertexBuffer* buffer = m_DefaultVertexStreams[variant];
+    if (buffer != nullptr && m_DefaultVertexStreamCounts[variant] < count)
+    {
+        static const uint8_t kNormal[8] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00};
+        static const uint8_t kColor[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+        const uint8_t* pattern = variant == 1 ? kNormal : kColor;
+        std::vector<uint8_t> bytes(size_t(count) * 8);
+        for (size_t i = 0; i < bytes.size(); i += 8)
+            std::memcpy(&bytes[i], pattern, 8);
+        UpdateVertexBuffer(buffer, 0, 0, int(bytes.size()), bytes.data(), 0);
+        m_DefaultVertexStreamCounts[variant] = count;
+    }
+    return VertexStreamSource{buffer, 8};
+}
+
+void GfxDevice::ReleaseDefaultVertexStreams()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_DefaultVertexStreams[i] != nullptr)
+            DeleteVertexBuffer(m_DefaultVertexStreams[i]);
+        m_DefaultVertexStreams[i] = nullptr;
+        m_DefaultVertexStreamCounts[i] = 0;
+    }
 }

@@ -158,6 +158,18 @@ uint32_t VertexChannelBindings::ChannelMask() const
     return mask;
 }
 
+ShaderInputMap VertexChannelBindings::ToInputMap() const
+{
+    ShaderInputMap map;
+    for (int slot = 0; slot < ShaderInputMap::kSlotCount; ++slot)
+    {
+        map.channels[slot] = m_Channels[slot];
+        if (m_Channels[slot] >= 0)
+            map.mask |= 1u << slot;
+    }
+    return map;
+}
+
 GpuProgramParameters& GpuProgramBuildOutputs::GetOrCreateParams()
 {
     if (params == nullptr)

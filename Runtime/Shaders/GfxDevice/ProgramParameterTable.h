@@ -1,6 +1,8 @@
 #pragma once
 // The parameters a built GPU program exposes, filled by the device while it
 // discovers the program's uniforms and read when values are uploaded.
+#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +125,8 @@ struct VertexChannelBindings
     // Slot fed by a channel, -1 none.
     int SlotOfChannel(int channel) const;
     uint32_t ChannelMask() const;
+    // The slots the device sets up for a draw.
+    ShaderInputMap ToInputMap() const;
 
 private:
     int8_t m_Channels[kSlotCount];
