@@ -1,10 +1,16 @@
-// Program texts come from shader assets: stage splitting, the precision line
-// and the cube-LOD rewrite take any bytes and never read past the text.
+// Program texts come from shader assets and cache files from disk: stage
+// splitting, the precision line, the cube-LOD rewrite and the cache-file
+// reader take any bytes and never read past them.
+#include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -34,6 +40,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (rewritten.size() != stage.size())
             std::abort();
     }
+    // The same bytes as a program cache file, named by their own first 16
+    // bytes so that both hits and misses are reached: at worst a miss.
+    const std::vector<uint8_t> file(data, data + size);
+    Hash128 digest;
+    std::memcpy(digest.hashData.bytes, data, std::min<size_t>(size, 16));
+    GLenum format = 0;
+    size_t length = 0;
+    if (const uint8_t* binary = FindProgramBinary(file, digest, &format, &length))
+        if (binary < file.data() || binary + length > file.data() + file.size())
+            std::abort();
     return 0;
 }
 

@@ -8,7 +8,10 @@
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -188,7 +191,99 @@ void SetUniformN(UniformCacheGLES& cache, int type, GLint location, int columns,
     }
     Uniform(*api, type, location, columns, values);
 }
+std::string& BinaryFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// A 128-bit digest naming a cache file: two lanes of multiply-xorshift over
+// the bytes, each length-terminated so that ("ab", "c") and ("a", "bc")
+// differ.
+struct Digest
+{
+    uint64_t a = 0x243F6A8885A308D3ull, b = 0x13198A2E03707344ull;
+    static uint64_t Mix(uint64_t x)
+    {
+        x ^= x >> 31;
+        x *= 0x7FB5D329728EA185ull;
+        x ^= x >> 27;
+        x *= 0x81DADEF4BC2DD44Dull;
+        x ^= x >> 33;
+        return x;
+    }
+    void Add(std::string_view text)
+    {
+        for (size_t i = 0; i < text.size(); i += 8)
+        {
+            uint64_t word = 0;
+            std::memcpy(&word, text.data() + i, std::min<size_t>(8, text.size() - i));
+            a = Mix(a ^ word) + b;
+            b = Mix(b + word * 0x9E3779B97F4A7C15ull) ^ a;
+        }
+        a = Mix(a ^ text.size());
+        b = Mix(b + text.size() + 1);
+    }
+    Hash128 Result() const
+    {
+        Hash128 hash;
+        hash.hashData.u64[0] = a;
+        hash.hashData.u64[1] = Mix(b ^ a);
+        return hash;
+    }
+};
+
+Hash128 ProgramDigest(const GlslStageSources& sources)
+{
+    Digest digest;
+    for (int slot = 1; slot < 6; ++slot)
+        digest.Add(sources.stages[slot]);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    digest.Add(caps.rendererString);
+    digest.Add(caps.versionString);
+    return digest.Result();
+}
+
+constexpr size_t kBinaryHeader = 16 + 4; // digest, binary format
+
+std::vector<uint8_t> ReadBinaryFile(const std::string& path)
+{
+    std::vector<uint8_t> bytes;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return bytes;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+    {
+        const long size = std::ftell(file);
+        if (size > 0 && std::fseek(file, 0, SEEK_SET) == 0)
+        {
+            bytes.resize(size_t(size));
+            if (std::fread(bytes.data(), 1, bytes.size(), file) != bytes.size())
+                bytes.clear();
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
 } // namespace
+
+const uint8_t* FindProgramBinary(const std::vector<uint8_t>& file, const Hash128& digest, GLenum* format,
+                                 size_t* length)
+{
+    if (file.size() <= kBinaryHeader || file.size() - kBinaryHeader > size_t(INT32_MAX) ||
+        std::memcmp(file.data(), digest.hashData.bytes, 16) != 0)
+        return nullptr;
+    uint32_t stored = 0;
+    std::memcpy(&stored, file.data() + 16, 4);
+    *format = GLenum(stored);
+    *length = file.size() - kBinaryHeader;
+    return file.data() + kBinaryHeader;
+}
+
+void SetGLESProgramBinaryFolder(const std::string& folder)
+{
+    BinaryFolder() = folder;
+}
 
 const char* MapGlslBuiltinUniform(const char* name)
 {
@@ -282,6 +377,37 @@ bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* ou
     const GlesCaps& caps = GetGraphicsCaps().gles;
     const GlslStageSources sources = SplitGlslStages(text);
     const std::string& vertex = sources.stages[1];
+    VertexChannelBindings scratch;
+    VertexChannelBindings& channels = outputs != nullptr ? outputs->GetOrCreateChannels() : scratch;
+
+    // The binary cache: a file named by the digest of the stage sources and
+    // the driver, which it also carries first; anything else is a miss.
+    const bool cache = caps.hasProgramBinaryCache && !BinaryFolder().empty() &&
+                       api.gl.glProgramBinary != nullptr && api.gl.glGetProgramBinary != nullptr;
+    std::string cachePath;
+    Hash128 digest;
+    if (cache)
+    {
+        digest = ProgramDigest(sources);
+        cachePath = BinaryFolder() + "/" + Hash128ToString(digest) + ".glbin";
+        const bool geometryVeto = caps.vetoBinaryCacheGeometry && !sources.stages[3].empty();
+        const std::vector<uint8_t> bytes = geometryVeto ? std::vector<uint8_t>() : ReadBinaryFile(cachePath);
+        GLenum format = 0;
+        size_t length = 0;
+        if (const uint8_t* binary = FindProgramBinary(bytes, digest, &format, &length))
+        {
+            m_Program = api.gl.glCreateProgram();
+            BindVertexAttributes(api, vertex, channels, m_Program);
+            api.gl.glProgramBinary(m_Program, format, binary, GLsizei(length));
+            GLint status = 0;
+            api.gl.glGetProgramiv(m_Program, GL_LINK_STATUS, &status);
+            if (status != 0)
+                return FinishLink(sources, outputs);
+            api.gl.glDeleteProgram(m_Program);
+            m_Program = 0;
+            channels.Clear();
+        }
+    }
 
     if (!caps.hasVertexTextures &&
         (vertex.find("texture2D") != std::string::npos || vertex.find("tex2D") != std::string::npos))
@@ -317,13 +443,44 @@ bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* ou
     if (!compiled)
         return false;
 
-    VertexChannelBindings scratch;
-    VertexChannelBindings& channels = outputs != nullptr ? outputs->GetOrCreateChannels() : scratch;
     m_Program = CreateGLProgram(api, m_Shaders[1], m_Shaders[4], m_Shaders[5], m_Shaders[3], m_Shaders[2]);
+    if (cache && api.gl.glProgramParameteri != nullptr)
+        api.gl.glProgramParameteri(m_Program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     BindVertexAttributes(api, vertex, channels, m_Program);
     api.gl.glLinkProgram(m_Program);
     if (!CheckGLProgram(api, m_Program))
         return false;
+    if (cache)
+        WriteProgramBinary(cachePath, digest);
+    return FinishLink(sources, outputs);
+}
+
+void GlslGpuProgramGLES::WriteProgramBinary(const std::string& path, const Hash128& digest)
+{
+    GLApiGLES& api = *GetGLApi();
+    GLint length = 0;
+    api.gl.glGetProgramiv(m_Program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0)
+        return;
+    std::vector<uint8_t> bytes(kBinaryHeader + size_t(length));
+    std::memcpy(bytes.data(), digest.hashData.bytes, 16);
+    GLenum format = 0;
+    GLsizei written = 0;
+    api.gl.glGetProgramBinary(m_Program, length, &written, &format, bytes.data() + kBinaryHeader);
+    if (written <= 0)
+        return;
+    std::memcpy(bytes.data() + 16, &format, 4);
+    bytes.resize(kBinaryHeader + size_t(written));
+    if (FILE* file = std::fopen(path.c_str(), "wb"))
+    {
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+}
+
+bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, GpuProgramBuildOutputs* outputs)
+{
+    GLApiGLES& api = *GetGLApi();
 
     m_StagePresent[1] = 1;
     m_StagePresent[2] = 1;

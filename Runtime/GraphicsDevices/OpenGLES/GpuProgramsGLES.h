@@ -6,9 +6,13 @@
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class GfxDeviceGLES;
+struct GlslStageSources;
+struct Hash128;
 class ProgramParameterTable;
 struct GpuProgramBuildOutputs;
 
@@ -37,6 +41,9 @@ public:
 
 private:
     bool Build(std::string_view text, GpuProgramBuildOutputs* outputs);
+    // Stage presence, geometry input and parameters once a program is linked.
+    bool FinishLink(const GlslStageSources& sources, GpuProgramBuildOutputs* outputs);
+    void WriteProgramBinary(const std::string& path, const Hash128& digest);
     void FillProgramParameters(ProgramParameterTable& table, GpuProgramBuildOutputs* outputs);
 
     UniformCacheGLES m_UniformCache;
@@ -46,6 +53,14 @@ private:
     int32_t m_GeometryInputTopology = 0;
     int32_t m_PatchVertices = 0;
 };
+
+// Where linked programs are kept as driver binaries while the capability
+// is on; empty = nowhere.
+void SetGLESProgramBinaryFolder(const std::string& folder);
+// A cache file is {digest (16 bytes), binary format (4), driver binary}: the
+// binary when the file carries this digest, else null (a miss).
+const uint8_t* FindProgramBinary(const std::vector<uint8_t>& file, const Hash128& digest, GLenum* format,
+                                 size_t* length);
 
 GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs);
 

@@ -1,5 +1,6 @@
 // GLSL programs and constant buffers on a real context: texts become
 // programs with their parameters found, values reach GL through the cache.
+#include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
@@ -8,6 +9,8 @@
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 namespace
@@ -327,4 +330,82 @@ TEST(GlslText, MegabyteOfDirectivesSplitsWithoutLosingText)
     // No block closes, so everything is common code.
     EXPECT_EQ(sources.stages[1], text);
     EXPECT_EQ(sources.stages[1], sources.stages[2]);
+}
+
+TEST_F(ProgramTest, BinaryCacheMissesShortFilesAndLoadsWithoutShaders)
+{
+    GlesCaps& caps = GetGraphicsCaps().gles;
+    char pattern[] = "/tmp/orvex-glbin-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    SetGLESProgramBinaryFolder(folder);
+    caps.hasProgramBinaryCache = 1;
+    auto files = [&folder] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.push_back(entry.path().string());
+        return found;
+    };
+    {
+        auto first = Make(kColorProgram);
+        ASSERT_TRUE(first->IsSupported());
+    }
+    const std::vector<std::string> written = files();
+    GLint formats = 0;
+    device->GetApi().gl.glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats > 0)
+    {
+        ASSERT_EQ(written.size(), 1u);
+        {
+            std::ofstream out(written[0], std::ios::binary | std::ios::trunc);
+            out.write("abc", 3);
+        }
+        {
+            auto second = Make(kColorProgram);
+            ASSERT_TRUE(second->IsSupported());
+            EXPECT_NE(static_cast<GlslGpuProgramGLES*>(second.get())->GetShader(1), 0u);
+        }
+        EXPECT_GT(std::filesystem::file_size(written[0]), 3u);
+        auto third = Make(kColorProgram);
+        ASSERT_TRUE(third->IsSupported());
+        EXPECT_EQ(static_cast<GlslGpuProgramGLES*>(third.get())->GetShader(1), 0u);
+        EXPECT_EQ(static_cast<GlslGpuProgramGLES*>(third.get())->GetShader(2), 0u);
+        EXPECT_EQ(ValueNames(*outputs.params), std::vector<std::string>{"_Color"});
+        EXPECT_EQ(outputs.channels->ChannelOfSlot(0), 0);
+        // Another text never loads this file.
+        auto other = Make("!!GLES3\n#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
+                          "void main() { gl_Position = in_POSITION0 * 2.0; }\n#endif\n"
+                          "#ifdef FRAGMENT\n#version 300 es\nout lowp vec4 c;\nvoid main() { c = vec4(1); }\n#endif\n");
+        EXPECT_NE(static_cast<GlslGpuProgramGLES*>(other.get())->GetShader(1), 0u);
+    }
+    else
+        EXPECT_TRUE(written.empty()); // a driver without binary formats writes nothing
+    caps.hasProgramBinaryCache = 0;
+    SetGLESProgramBinaryFolder("");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(ProgramBinaryFile, OnlyAFileWithTheDigestAndABinaryIsAHit)
+{
+    Hash128 digest;
+    digest.hashData.u64[0] = 0x1122334455667788ull;
+    digest.hashData.u64[1] = 42;
+    std::vector<uint8_t> file(20, 0);
+    std::memcpy(file.data(), digest.hashData.bytes, 16);
+    const uint32_t format = 0x8741;
+    std::memcpy(file.data() + 16, &format, 4);
+    GLenum read = 0;
+    size_t length = 0;
+    EXPECT_EQ(FindProgramBinary(file, digest, &read, &length), nullptr); // header only
+    file.push_back(9);
+    file.push_back(8);
+    const uint8_t* binary = FindProgramBinary(file, digest, &read, &length);
+    ASSERT_NE(binary, nullptr);
+    EXPECT_EQ(read, GLenum(0x8741));
+    EXPECT_EQ(length, 2u);
+    EXPECT_EQ(binary[0], 9);
+    Hash128 other = digest;
+    other.hashData.bytes[15] ^= 1;
+    EXPECT_EQ(FindProgramBinary(file, other, &read, &length), nullptr);
+    EXPECT_EQ(FindProgramBinary(std::vector<uint8_t>{1, 2, 3}, digest, &read, &length), nullptr);
 }
