@@ -1,6 +1,10 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
+
+#include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -84,4 +88,17 @@ void ApplyCubeLodWorkaround(std::string& source)
             source.replace(after + 4, 3, "ARB");
         position = source.find(kCube, after);
     }
+}
+
+const uint8_t* FindProgramBinary(const std::vector<uint8_t>& file, const Hash128& digest, GLenum* format,
+                                 size_t* length)
+{
+    if (file.size() <= kProgramBinaryHeaderSize || file.size() - kProgramBinaryHeaderSize > size_t(INT32_MAX) ||
+        std::memcmp(file.data(), digest.hashData.bytes, 16) != 0)
+        return nullptr;
+    uint32_t stored = 0;
+    std::memcpy(&stored, file.data() + 16, 4);
+    *format = GLenum(stored);
+    *length = file.size() - kProgramBinaryHeaderSize;
+    return file.data() + kProgramBinaryHeaderSize;
 }

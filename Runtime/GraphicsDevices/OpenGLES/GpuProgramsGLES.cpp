@@ -244,7 +244,7 @@ Hash128 ProgramDigest(const GlslStageSources& sources)
     return digest.Result();
 }
 
-constexpr size_t kBinaryHeader = 16 + 4; // digest, binary format
+constexpr size_t kBinaryHeader = kProgramBinaryHeaderSize;
 
 std::vector<uint8_t> ReadBinaryFile(const std::string& path)
 {
@@ -266,19 +266,6 @@ std::vector<uint8_t> ReadBinaryFile(const std::string& path)
     return bytes;
 }
 } // namespace
-
-const uint8_t* FindProgramBinary(const std::vector<uint8_t>& file, const Hash128& digest, GLenum* format,
-                                 size_t* length)
-{
-    if (file.size() <= kBinaryHeader || file.size() - kBinaryHeader > size_t(INT32_MAX) ||
-        std::memcmp(file.data(), digest.hashData.bytes, 16) != 0)
-        return nullptr;
-    uint32_t stored = 0;
-    std::memcpy(&stored, file.data() + 16, 4);
-    *format = GLenum(stored);
-    *length = file.size() - kBinaryHeader;
-    return file.data() + kBinaryHeader;
-}
 
 void SetGLESProgramBinaryFolder(const std::string& folder)
 {

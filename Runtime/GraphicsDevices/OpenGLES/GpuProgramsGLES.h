@@ -57,10 +57,6 @@ private:
 // Where linked programs are kept as driver binaries while the capability
 // is on; empty = nowhere.
 void SetGLESProgramBinaryFolder(const std::string& folder);
-// A cache file is {digest (16 bytes), binary format (4), driver binary}: the
-// binary when the file carries this digest, else null (a miss).
-const uint8_t* FindProgramBinary(const std::vector<uint8_t>& file, const Hash128& digest, GLenum* format,
-                                 size_t* length);
 
 GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs);
 
