@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/DisplayPresent.h"
@@ -92,6 +93,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
     ReleaseDynamicVBO();
+    ReleaseTransformFeedbackPrograms();
     ReleaseDefaultVertexStreams();
     m_Declarations.reset();
     while (m_IndexBuffers != nullptr)
@@ -727,6 +729,30 @@ void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
     delete static_cast<VertexBufferGLES*>(buffer);
 }
 
+void* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinPoseBuffer();
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(void* buffer)
+{
+    delete static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count)
+{
+    if (buffer != nullptr)
+        UpdateSkinPoseBufferGLES(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), bones, count);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const void* request)
+{
+    if (request != nullptr)
+        SkinOnGPUGLES(*this, *static_cast<const GPUSkinRequest*>(request));
+}
+
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelInfoLayout& layout)
 {
     return m_Declarations != nullptr ? m_Declarations->GetVertexDeclaration(layout) : nullptr;
@@ -1203,6 +1229,7 @@ void GfxDeviceGLES::InitializeDeviceState()
 {
     ReleaseDynamicVBO();
     BufferManagerGLES::Get().DestroyAll();
+    ReleaseTransformFeedbackPrograms();
     GetDynamicVBO();
     for (auto& entry : m_Contexts->records)
     {

@@ -123,6 +123,10 @@ public:
     void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
     void DeleteVertexBuffer(VertexBuffer* buffer) override;
     VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout& layout) override;
+    void* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(void* buffer) override;
+    void UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count) override;
+    void SkinOnGPU(const void* request) override;
     void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const ShaderInputMap& inputs) override;

@@ -114,6 +114,20 @@ struct ShaderInputMap
     int8_t channels[kSlotCount] = {};
 };
 
+// One skinning job: bind-pose vertices and bone influences in, skinned
+// position, normal and tangent out; run when flush is set.
+struct GPUSkinRequest
+{
+    VertexStreamSource source;
+    VertexBuffer* influences;
+    void* poseBuffer;
+    VertexBuffer* destination;
+    int vertexCount;
+    int bonesPerVertex; // 1, 2 or 4
+    uint32_t channelMask; // bit 0 position, 1 normal, 7 tangent
+    bool flush;
+};
+
 class VertexDeclaration
 {
 public:
