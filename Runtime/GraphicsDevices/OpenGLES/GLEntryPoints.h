@@ -75,6 +75,7 @@
     X(glGetString, PFNGLGETSTRINGPROC)                                                                                 \
     X(glGetTexParameteriv, PFNGLGETTEXPARAMETERIVPROC)                                                                 \
     X(glGetUniformiv, PFNGLGETUNIFORMIVPROC)                                                                           \
+    X(glGetUniformfv, PFNGLGETUNIFORMFVPROC)                                                                           \
     X(glGetUniformLocation, PFNGLGETUNIFORMLOCATIONPROC)                                                               \
     X(glGetVertexAttribfv, PFNGLGETVERTEXATTRIBFVPROC)                                                                 \
     X(glGetVertexAttribiv, PFNGLGETVERTEXATTRIBIVPROC)                                                                 \
@@ -174,7 +175,10 @@
     X(glDebugMessageCallback, PFNGLDEBUGMESSAGECALLBACKPROC)                                                           \
     X(glDebugMessageInsert, PFNGLDEBUGMESSAGEINSERTPROC)                                                               \
     X(glObjectLabel, PFNGLOBJECTLABELPROC)                                                                             \
-    X(glGetObjectLabel, PFNGLGETOBJECTLABELPROC)
+    X(glGetObjectLabel, PFNGLGETOBJECTLABELPROC)                                                                     \
+    X(glGetProgramInterfaceiv, PFNGLGETPROGRAMINTERFACEIVPROC)                                                         \
+    X(glGetProgramResourceiv, PFNGLGETPROGRAMRESOURCEIVPROC)                                                           \
+    X(glGetProgramResourceName, PFNGLGETPROGRAMRESOURCENAMEPROC)
 
 // Slots of their own for names that have no core form.
 #define ORVEX_GL_EXTENSION_SLOTS(X)                                                                                    \

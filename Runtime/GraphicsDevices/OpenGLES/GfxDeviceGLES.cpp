@@ -1,13 +1,17 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/Shaders/GfxDevice/ImageReference.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 
@@ -48,6 +52,16 @@ GfxDevice* CreateGLESGfxDevice(int levelRequest)
     return nullptr;
 }
 
+namespace
+{
+GfxDeviceGLES* s_CurrentGLESDevice = nullptr;
+}
+
+GfxDeviceGLES* GetCurrentGLESDevice()
+{
+    return s_CurrentGLESDevice;
+}
+
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_World.SetIdentity();
@@ -79,6 +93,18 @@ GfxDeviceGLES::~GfxDeviceGLES()
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
     ReleaseDynamicVBO();
+    ReleaseTransformFeedbackPrograms();
+    ReleaseDefaultVertexStreams();
+    m_Declarations.reset();
+    while (m_IndexBuffers != nullptr)
+        DeleteIndexBuffer(static_cast<IndexBuffer*>(m_IndexBuffers));
+    while (m_VertexBuffers != nullptr)
+        DeleteVertexBuffer(static_cast<VertexBuffer*>(m_VertexBuffers));
+    BufferManagerGLES::Shutdown();
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->Clear();
+    if (s_CurrentGLESDevice == this)
+        s_CurrentGLESDevice = nullptr;
     if (GetGLApi() == &m_Api)
         SetGLApi(nullptr);
     m_Contexts.reset();
@@ -107,6 +133,10 @@ int GfxDeviceGLES::Init(int level)
     if (m_Api.gl.glGetString == nullptr || m_Api.gl.glGetIntegerv == nullptr)
         return 0;
     SetGLApi(&m_Api);
+    s_CurrentGLESDevice = this;
+    SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLES);
+    m_ConstantBuffers = std::make_unique<ConstantBufferStoreGLES>(m_Api);
+    m_Declarations = std::make_unique<VertexDeclarationCacheGLES>();
     m_Api.m_MatrixDirty = &m_MatrixDirty;
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLESCaps(m_Api, caps, level);
@@ -622,6 +652,247 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
     }
 }
 
+GpuProgram* GfxDeviceGLES::CreateGpuProgram(const char* source, void* outputRecord)
+{
+    return GfxThreadableDevice::CreateGpuProgram(source, outputRecord);
+}
+
+void GfxDeviceGLES::RegisterConstantBuffer(int id, int size)
+{
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->FindOrCreate(id, size);
+}
+
+// Buffers.
+IndexBuffer* GfxDeviceGLES::CreateIndexBuffer()
+{
+    IndexBufferGLES* buffer = new IndexBufferGLES();
+    LinkGfxBuffer(m_IndexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
+{
+    if (buffer != nullptr && size >= 0)
+        static_cast<IndexBufferGLES*>(buffer)->Update(mode, uint32_t(usage), size, data);
+}
+
+void* GfxDeviceGLES::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer != nullptr ? static_cast<IndexBufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        static_cast<IndexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<IndexBufferGLES*>(buffer);
+}
+
+VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
+{
+    VertexBufferGLES* buffer = new VertexBufferGLES();
+    LinkGfxBuffer(m_VertexBuffers, buffer);
+    return buffer;
+}
+
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
+                                       uint32_t)
+{
+    if (buffer != nullptr && size >= 0)
+        static_cast<VertexBufferGLES*>(buffer)->Update(mode, uint32_t(usage), size, data);
+}
+
+void* GfxDeviceGLES::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
+{
+    return buffer != nullptr ? static_cast<VertexBufferGLES*>(buffer)->BeginWrite(offset, size) : nullptr;
+}
+
+void GfxDeviceGLES::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten)
+{
+    if (buffer != nullptr)
+        static_cast<VertexBufferGLES*>(buffer)->EndWrite(bytesWritten);
+}
+
+void GfxDeviceGLES::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    if (buffer == nullptr)
+        return;
+    UnlinkGfxBuffer(buffer);
+    delete static_cast<VertexBufferGLES*>(buffer);
+}
+
+void* GfxDeviceGLES::CreateGPUSkinPoseBuffer()
+{
+    if (!GetGraphicsCaps().hasGPUSkinning)
+        return nullptr;
+    return new TransformFeedbackSkinPoseBuffer();
+}
+
+void GfxDeviceGLES::DeleteGPUSkinPoseBuffer(void* buffer)
+{
+    delete static_cast<TransformFeedbackSkinPoseBuffer*>(buffer);
+}
+
+void GfxDeviceGLES::UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count)
+{
+    if (buffer != nullptr)
+        UpdateSkinPoseBufferGLES(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), bones, count);
+}
+
+void GfxDeviceGLES::SkinOnGPU(const void* request)
+{
+    if (request != nullptr)
+        SkinOnGPUGLES(*this, *static_cast<const GPUSkinRequest*>(request));
+}
+
+VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelInfoLayout& layout)
+{
+    return m_Declarations != nullptr ? m_Declarations->GetVertexDeclaration(layout) : nullptr;
+}
+
+void GfxDeviceGLES::UpdateBuiltinMatrices()
+{
+    GetFrameBuffer().Prepare();
+    const uint32_t dirty = m_MatrixDirty;
+    if (dirty & 3)
+    {
+        m_WorldView = m_View;
+        m_WorldView.MultiplyAssign(m_World);
+        m_MatrixDirty &= ~3u;
+    }
+    const ProgramParameterTable* table = m_CurrentParameters;
+    if (table != nullptr && m_CurrentProgram != nullptr)
+    {
+        const int* slots = table->builtinMatrices;
+        auto send = [this](int location, const Matrix4x4f& matrix) {
+            m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr());
+        };
+        if (slots[kBuiltinMatrixParamMVP] != -1 && (dirty & 7))
+        {
+            Matrix4x4f mvp = GetDeviceProjectionMatrix();
+            mvp.MultiplyAssign(m_WorldView);
+            send(slots[kBuiltinMatrixParamMVP], mvp);
+        }
+        if (dirty & 3)
+        {
+            if (slots[kBuiltinMatrixParamMV] != -1)
+                send(slots[kBuiltinMatrixParamMV], m_WorldView);
+            if (slots[kBuiltinMatrixParamTransposeMV] != -1)
+            {
+                Matrix4x4f transposed;
+                TransposeMatrix4x4f(m_WorldView, transposed);
+                send(slots[kBuiltinMatrixParamTransposeMV], transposed);
+            }
+            if (slots[kBuiltinMatrixParamInvTransMV] != -1)
+            {
+                Matrix4x4f inverse, transposed;
+                Matrix4x4f::InvertAffine(m_WorldView, inverse);
+                TransposeMatrix4x4f(inverse, transposed);
+                send(slots[kBuiltinMatrixParamInvTransMV], transposed);
+            }
+        }
+        if (dirty & 1)
+        {
+            if (slots[kBuiltinMatrixParamObject2World] != -1)
+                send(slots[kBuiltinMatrixParamObject2World], m_World);
+            if (slots[kBuiltinMatrixParamWorld2Object] != -1)
+            {
+                Matrix4x4f inverse;
+                Matrix4x4f::InvertAffine(m_World, inverse);
+                send(slots[kBuiltinMatrixParamWorld2Object], inverse);
+            }
+        }
+    }
+    if (m_ConstantBuffers != nullptr)
+        m_ConstantBuffers->UploadAndBind();
+}
+
+void GfxDeviceGLES::LogDrawErrorOnce(int which, const char* message)
+{
+    if (m_DrawErrorsLogged & (1u << which))
+        return;
+    m_DrawErrorsLogged |= 1u << which;
+    LogMessage(message, 0, __FILE__, __LINE__, 1);
+}
+
+void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                                const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                const ShaderInputMap& inputs)
+{
+    if (declaration == nullptr || ranges == nullptr || rangeCount <= 0)
+        return;
+    int defaultVertexCount = 0;
+    for (int i = 0; i < rangeCount; ++i)
+        defaultVertexCount = std::max(defaultVertexCount, ranges[i].vertexCount);
+    const bool baseVertexDraws = GetGlesCaps().hasDrawBaseVertex != 0;
+    const int firstBaseVertex = ranges[0].baseVertex;
+    SetupVertexAttributes(*this, inputs, *static_cast<VertexDeclarationGLES*>(declaration), streams,
+                          baseVertexDraws ? 0 : firstBaseVertex, streamCount, defaultVertexCount);
+    UpdateBuiltinMatrices();
+    const int baseVertex = baseVertexDraws ? firstBaseVertex : 0;
+    auto* indexBuffer = static_cast<IndexBufferGLES*>(indices);
+    DataBufferGLES* indexData = indexBuffer != nullptr ? indexBuffer->GetDataBuffer() : nullptr;
+    const auto* glsl = m_CurrentProgram != nullptr && m_CurrentProgram->GetImplType() == 6
+                           ? dynamic_cast<const GlslGpuProgramGLES*>(m_CurrentProgram)
+                           : nullptr;
+    bool counted = false;
+    for (int i = 0; i < rangeCount; ++i)
+    {
+        const DrawBuffersRange& range = ranges[i];
+        // Ranges come from mesh data: quads must have been converted, and an
+        // indexed range must lie inside its index buffer.
+        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints)
+        {
+            LogDrawErrorOnce(0, "DrawBuffers: skipped a range of a topology GL cannot draw");
+            continue;
+        }
+        if (indexBuffer != nullptr)
+        {
+            const int64_t end = int64_t(range.firstIndexByte) + int64_t(range.indexCount) * 2;
+            if (indexData == nullptr || range.firstIndexByte < 0 || range.indexCount < 0 ||
+                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size))
+            {
+                LogDrawErrorOnce(1, "DrawBuffers: skipped a range outside its index buffer");
+                continue;
+            }
+        }
+        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology)
+            LogDrawErrorOnce(2, "The given primitive topology does not match with the topology expected by the geometry "
+                                "shader");
+        int count = 0;
+        if (indexBuffer != nullptr)
+        {
+            m_Api.BindGLElementArrayBuffer(indexData->GetName());
+            m_Api.DrawGLElements(range.topology, uintptr_t(range.firstIndexByte), range.indexCount, baseVertex,
+                                 range.instanceCount);
+            count = range.indexCount;
+        }
+        else
+        {
+            m_Api.DrawGLArrays(range.topology, range.firstVertex, range.vertexCount, range.instanceCount);
+            count = range.vertexCount;
+        }
+        if (!counted)
+            m_Stats.m_Device.drawCalls += 1;
+        counted = true;
+        m_Stats.AddDrawRange(range.topology, count, range.vertexCount);
+    }
+    if (indexData != nullptr)
+        indexData->MarkDrawUse();
+    for (int i = 0; i < streamCount; ++i)
+        if (streams[i].buffer != nullptr)
+            if (DataBufferGLES* data = static_cast<VertexBufferGLES*>(streams[i].buffer)->GetDataBuffer())
+                data->MarkDrawUse();
+}
+
 bool GfxDeviceGLES::IsShaderActive(int stage) const
 {
     return m_CurrentProgram != nullptr && m_CurrentProgram->HasStage(stage);
@@ -875,6 +1146,7 @@ void GfxDeviceGLES::EndFrame()
             framebuffer.InvalidateAttachments(false, true);
     }
     framebuffer.ActivateSetup(0, false);
+    BufferManagerGLES::Get().AdvanceFrame();
     m_InsideFrame = false;
 }
 
@@ -956,6 +1228,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 void GfxDeviceGLES::InitializeDeviceState()
 {
     ReleaseDynamicVBO();
+    BufferManagerGLES::Get().DestroyAll();
+    ReleaseTransformFeedbackPrograms();
     GetDynamicVBO();
     for (auto& entry : m_Contexts->records)
     {

@@ -1,7 +1,9 @@
 #pragma once
 // The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/VertexDeclarationsGLES.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 
 #include <cstring>
@@ -55,6 +57,8 @@ struct TextureUnitRecord
     int32_t targetIndex;
 };
 
+class GfxBuffer;
+
 class GfxDeviceGLES : public GfxThreadableDevice
 {
 public:
@@ -106,6 +110,26 @@ public:
     void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, float mipBias,
                           bool hasMipMap, int colorSpace) override;
     void SetShaderProperties(const ShaderPropertyBlock*) override {}
+    GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
+    void RegisterConstantBuffer(int id, int size) override;
+    IndexBuffer* CreateIndexBuffer() override;
+    void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override;
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size) override;
+    void EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteIndexBuffer(IndexBuffer* buffer) override;
+    VertexBuffer* CreateVertexBuffer() override;
+    void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override;
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override;
+    void EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten) override;
+    void DeleteVertexBuffer(VertexBuffer* buffer) override;
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout& layout) override;
+    void* CreateGPUSkinPoseBuffer() override;
+    void DeleteGPUSkinPoseBuffer(void* buffer) override;
+    void UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count) override;
+    void SkinOnGPU(const void* request) override;
+    void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ShaderInputMap& inputs) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -148,7 +172,7 @@ public:
     bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) override;
     void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
                                int height) override;
-    void UpdateBuiltinMatrices() override {}
+    void UpdateBuiltinMatrices() override;
     void SetActiveContext(void* context) override;
     void InitializeDeviceState() override;
     int GetDefaultRTFormat() const override;
@@ -170,6 +194,7 @@ public:
     int GetCurrentStencilRef() const { return m_StencilRefCurrent; }
     GpuProgram* GetCurrentProgram() const { return m_CurrentProgram; }
     uint32_t GetMatrixDirty() const { return m_MatrixDirty; }
+    ConstantBufferStoreGLES& GetConstantBuffers() { return *m_ConstantBuffers; }
 
 private:
     template <class T>
@@ -181,8 +206,14 @@ private:
     void ApplyBlendState(const DeviceBlendState* state);
     void ApplyRasterState(const DeviceRasterState* state);
     void ApplyFrontFace();
+    void LogDrawErrorOnce(int which, const char* message);
 
     std::unique_ptr<GLESContextMap> m_Contexts;
+    std::unique_ptr<ConstantBufferStoreGLES> m_ConstantBuffers;
+    std::unique_ptr<VertexDeclarationCacheGLES> m_Declarations;
+    GfxBuffer* m_IndexBuffers = nullptr;
+    uint32_t m_DrawErrorsLogged = 0;
+    GfxBuffer* m_VertexBuffers = nullptr;
     GLApiGLES m_Api;
 
     Matrix4x4f m_World, m_View, m_Projection, m_WorldView, m_ViewProjection;
@@ -224,3 +255,5 @@ private:
 };
 
 GfxDevice* CreateGLESGfxDevice(int levelRequest);
+// The initialised OpenGL ES device (one at a time), null when none.
+GfxDeviceGLES* GetCurrentGLESDevice();

@@ -2,6 +2,8 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Shaders/GfxDevice/GfxBuffer.h"
+#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 
@@ -9,6 +11,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -86,9 +90,49 @@ void GfxDevice::SetLODFade(float value)
     fade.w = 0.0f;
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(const char* /*source*/, void* /*outputRecord*/)
+namespace
 {
-    // Program texts arrive with the GPU program sources; none exist yet.
+GlslGpuProgramFactory s_GlslFactory = nullptr;
+}
+
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory)
+{
+    s_GlslFactory = factory;
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(const char* source, void* outputRecord)
+{
+    const std::string_view text = source != nullptr ? std::string_view(source) : std::string_view();
+    size_t tagLength = 0;
+    const GpuProgramTag tag = FindGpuProgramTag(text, &tagLength);
+    switch (tag)
+    {
+    case kGpuProgramTagGLES31AEP:
+    case kGpuProgramTagGLES31:
+    case kGpuProgramTagGLES3:
+    case kGpuProgramTagGLES:
+    case kGpuProgramTagGL3x:
+    case kGpuProgramTagGL4x:
+        if (s_GlslFactory == nullptr || !IsGpuProgramTagUsable(tag, m_Renderer, GetApiLevel()))
+            return nullptr;
+        return s_GlslFactory(text.substr(tagLength), static_cast<GpuProgramBuildOutputs*>(outputRecord));
+    case kGpuProgramTagNone: break;
+    default: return nullptr; // other APIs' texts, and Metal's on its own device
+    }
+    if (text == "!!error")
+    {
+        PrintConsole("Shader had programs with errors, disabling subshader\n");
+        return nullptr;
+    }
+    if (text.empty())
+    {
+        LogMessage("GpuProgram creation error: empty shader string", 0, __FILE__, __LINE__, 0x200);
+        return nullptr;
+    }
+    const std::string start(text.substr(0, 10));
+    const std::string message = "Failed to create a shader variant (starts with '" + start +
+                                "'). You probably have precompiled shader asset from an old Orvex version.";
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, 0x200);
     return nullptr;
 }
 
@@ -203,4 +247,62 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const* /*programs*/, 
 {
     LogMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, __FILE__,
                __LINE__, 1);
+}
+
+void LinkGfxBuffer(GfxBuffer*& head, GfxBuffer* buffer)
+{
+    buffer->m_Previous = nullptr;
+    buffer->m_Next = head;
+    if (head != nullptr)
+        head->m_Previous = buffer;
+    head = buffer;
+    buffer->m_ListHead = &head;
+}
+
+void UnlinkGfxBuffer(GfxBuffer* buffer)
+{
+    if (buffer->m_ListHead == nullptr)
+        return;
+    if (buffer->m_Previous != nullptr)
+        buffer->m_Previous->m_Next = buffer->m_Next;
+    else
+        *buffer->m_ListHead = buffer->m_Next;
+    if (buffer->m_Next != nullptr)
+        buffer->m_Next->m_Previous = buffer->m_Previous;
+    buffer->m_Previous = buffer->m_Next = nullptr;
+    buffer->m_ListHead = nullptr;
+}
+
+VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)
+{
+    variant = variant == 1 ? 1 : 0;
+    int count = 1;
+    while (count < vertexCount)
+        count *= 2;
+    if (m_DefaultVertexStreams[variant] == nullptr)
+        m_DefaultVertexStreams[variant] = CreateVertexBuffer();
+    VertexBuffer* buffer = m_DefaultVertexStreams[variant];
+    if (buffer != nullptr && m_DefaultVertexStreamCounts[variant] < count)
+    {
+        static const uint8_t kNormal[8] = {0x00, 0x00, 0xFF, 0x00, 0xFF, 0x00, 0x00, 0x00};
+        static const uint8_t kColor[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x00, 0x00, 0x00};
+        const uint8_t* pattern = variant == 1 ? kNormal : kColor;
+        std::vector<uint8_t> bytes(size_t(count) * 8);
+        for (size_t i = 0; i < bytes.size(); i += 8)
+            std::memcpy(&bytes[i], pattern, 8);
+        UpdateVertexBuffer(buffer, 0, 0, int(bytes.size()), bytes.data(), 0);
+        m_DefaultVertexStreamCounts[variant] = count;
+    }
+    return VertexStreamSource{buffer, 8};
+}
+
+void GfxDevice::ReleaseDefaultVertexStreams()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        if (m_DefaultVertexStreams[i] != nullptr)
+            DeleteVertexBuffer(m_DefaultVertexStreams[i]);
+        m_DefaultVertexStreams[i] = nullptr;
+        m_DefaultVertexStreamCounts[i] = 0;
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class GpuProgram;
 class GpuProgramParameters;
@@ -21,7 +22,6 @@ class VertexDeclaration;
 class DynamicVBO;
 class ImmediateModeRecorder;
 struct ImageReference;
-struct ChannelInfoLayout;
 
 constexpr int kBuiltinVectorCount = 116;
 constexpr int kBuiltinMatrixCount = 17;
@@ -73,6 +73,72 @@ protected:
 };
 
 constexpr int kShaderStageCount = 6;
+
+// Where one vertex channel lives; dimension 0 = absent.
+struct ChannelInfo
+{
+    uint8_t stream, offset, format, dimension;
+};
+// The eight channels: vertex, normal, colour, four texture coordinates,
+// tangent.
+struct ChannelInfoLayout
+{
+    ChannelInfo channels[8];
+};
+static_assert(sizeof(ChannelInfoLayout) == 32);
+
+struct VertexStreamSource
+{
+    VertexBuffer* buffer;
+    uint32_t stride;
+};
+
+struct DrawBuffersRange
+{
+    int32_t topology;
+    int32_t firstIndexByte;
+    int32_t indexCount;
+    int32_t baseVertex;
+    int32_t firstVertex;
+    int32_t vertexCount;
+    int32_t instanceCount;
+};
+static_assert(sizeof(DrawBuffersRange) == 28);
+
+// The vertex inputs of the bound program: a mask of used input slots and
+// the channel feeding each.
+struct ShaderInputMap
+{
+    static constexpr int kSlotCount = 28;
+    uint32_t mask = 0;
+    int8_t channels[kSlotCount] = {};
+};
+
+// One skinning job: bind-pose vertices and bone influences in, skinned
+// position, normal and tangent out; run when flush is set.
+struct GPUSkinRequest
+{
+    VertexStreamSource source;
+    VertexBuffer* influences;
+    void* poseBuffer;
+    VertexBuffer* destination;
+    int vertexCount;
+    int bonesPerVertex; // 1, 2 or 4
+    uint32_t channelMask; // bit 0 position, 1 normal, 7 tangent
+    bool flush;
+};
+
+class VertexDeclaration
+{
+public:
+    virtual ~VertexDeclaration() = default;
+};
+
+// Builds a program from a GLSL text with its tag removed; the OpenGL ES
+// device registers it, so the base chooses texts without linking the back end.
+struct GpuProgramBuildOutputs;
+using GlslGpuProgramFactory = GpuProgram* (*)(std::string_view text, GpuProgramBuildOutputs* outputs);
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
 
 class GfxDevice
 {
@@ -142,9 +208,10 @@ public:
     virtual void* BeginVertexBufferWrite(VertexBuffer*, size_t /*offset*/, size_t /*size*/) { return nullptr; }
     virtual void EndVertexBufferWrite(VertexBuffer*, size_t /*bytesWritten*/) {}
     virtual void DeleteVertexBuffer(VertexBuffer*) {}
-    virtual VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout*) { return nullptr; }
-    virtual void DrawBuffers(IndexBuffer*, VertexBuffer* const*, int /*streamCount*/, const void* /*ranges*/,
-                             int /*rangeCount*/, VertexDeclaration*, uint32_t /*channels*/) {}
+    virtual VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout&) { return nullptr; }
+    virtual void DrawBuffers(IndexBuffer*, const VertexStreamSource* /*streams*/, int /*streamCount*/,
+                             const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration*,
+                             const ShaderInputMap& /*inputs*/) {}
     virtual void UpdateDeformedMeshBuffers(void* /*job*/, void* /*requests*/, int /*count*/) {}
     virtual void UpdateDeformedMeshRanges(void* /*requests*/, int /*count*/) {}
     virtual void DeleteDeformedMeshBuffers(uint32_t /*id*/) {}
@@ -290,6 +357,11 @@ public:
 
     // Non-virtual operations.
     DynamicVBO& GetDynamicVBO();
+    // A shared stream of constant vertices (stride 8) for channels a mesh
+    // lacks: variant 1 normal and tangent, 0 white colour; at least
+    // vertexCount vertices.
+    VertexStreamSource GetDefaultVertexStream(int variant, int vertexCount);
+    void ReleaseDefaultVertexStreams();
     static int GetMaxBatchIndices() { return 49152; }
     void ReleaseDynamicVBO();
     static RectInt FlipRectVertically(const RectInt& rect, int targetHeight);
@@ -313,7 +385,8 @@ protected:
     bool m_IsThreadable = false;
     uint32_t m_BackEndWords[8] = {};
     int32_t m_BackEndWordMinusOne = -1;
-    void* m_DefaultVertexStreams[2] = {nullptr, nullptr};
+    VertexBuffer* m_DefaultVertexStreams[2] = {nullptr, nullptr};
+    int m_DefaultVertexStreamCounts[2] = {0, 0};
     float m_GlobalDepthBias = 0.0f;
     float m_GlobalSlopeDepthBias = 0.0f;
     int m_StencilRef = 0;

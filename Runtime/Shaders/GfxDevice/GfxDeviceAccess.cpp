@@ -5,6 +5,8 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsApiChecks.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 
 #include <cassert>
@@ -22,9 +24,6 @@ std::map<int, GfxDeviceFactory>& Factories()
     static std::map<int, GfxDeviceFactory> factories;
     return factories;
 }
-
-// The capability adjustment after creation; the API version checks fill it.
-void AdjustGraphicsCaps() {}
 }
 
 bool IsGfxDevice()
@@ -123,7 +122,7 @@ bool InitializeGfxDevice()
     const int renderer = RendererFromRenderingAPI(GetSelectedRenderingAPI());
     GfxDevice* device = CreateRealGfxDevice(renderer, 0);
     SetGfxDevice(device);
-    AdjustGraphicsCaps();
+    AdjustGraphicsCaps(GetGraphicsCaps(), GetPhysicalMemoryMB());
     TextureIdMap::Initialize();
     return device != nullptr;
 }

@@ -97,6 +97,11 @@ struct GraphicsCaps
     // engine's own.
     uint8_t usesNativeClipSpace = 0;
     int32_t depthBits = 24;
+    // A feature allowed only with enough memory: set by AdjustGraphicsCaps
+    // from the four inputs the device fills.
+    uint8_t memoryGatedInputs[4] = {};
+    uint8_t memoryGatedFeature = 0;
+    uint8_t flagAfterMemoryGated = 0;
 
     GlesCaps gles;
 };

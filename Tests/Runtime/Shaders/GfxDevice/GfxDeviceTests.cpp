@@ -3,6 +3,8 @@
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsApiChecks.h"
+#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 
@@ -194,4 +196,64 @@ TEST(GfxDeviceAccessTest, NullDeviceStateObjectsAreDeduplicated)
     EXPECT_EQ(device.CreateDepthState(a), device.CreateDepthState(b));
     b.depthFunc = kFuncLess;
     EXPECT_NE(device.CreateDepthState(a), device.CreateDepthState(b));
+}
+
+namespace
+{
+struct ApiCheckCase
+{
+    int renderer, level, major, minor;
+    const char* message;
+};
+}
+
+TEST(GraphicsApiChecks, MessagesByRendererLevelAndVersion)
+{
+    const ApiCheckCase cases[] = {
+        {8, 2, 0, 0, "Your GPU (Chip) or driver doesn't support OpenGL ES 3"},
+        {11, 2, 2, 0, "OpenGL ES 3.0 is required. Your GPU (Chip) or OpenGL ES drivers only supports OpenGL 2.0"},
+        {11, 2, 3, 0, ""},
+        {11, 3, 3, 0, "OpenGL ES 3.1 is required. Your GPU (Chip) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {11, 4, 3, 0, "OpenGL ES 3.1 is required. Your GPU (Chip) or OpenGL ES drivers only supports OpenGL 3.0"},
+        {11, 3, 3, 1, ""},
+        {8, 1, 1, 1, "OpenGL ES 2.0 is required. Your GPU (Chip) or OpenGL ES drivers only supports OpenGL 1.1"},
+        {8, 1, 2, 0, ""},
+        {8, 5, 0, 0, ""},
+        {17, 6, 3, 1, "OpenGL 3.2 is required. Your GPU (Chip) or OpenGL drivers only supports OpenGL 3.1"},
+        {17, 6, 3, 2, ""},
+        {16, 2, 0, 0, ""},
+    };
+    for (const ApiCheckCase& c : cases)
+    {
+        GraphicsCaps caps;
+        caps.rendererString = "Chip";
+        caps.apiLevel = c.level;
+        caps.apiMajorVersion = c.major;
+        caps.apiMinorVersion = c.minor;
+        EXPECT_EQ(GetGraphicsApiRequirementMessage(caps, c.renderer), c.message)
+            << c.renderer << " level " << c.level << " " << c.major << "." << c.minor;
+    }
+}
+
+TEST(GraphicsApiChecks, MemoryGatedFlagNeedsLevelInputsAndMemory)
+{
+    GraphicsCaps caps;
+    caps.shaderCaps = 30;
+    for (uint8_t& flag : caps.memoryGatedInputs)
+        flag = 1;
+    caps.flagAfterMemoryGated = 1;
+    AdjustGraphicsCaps(caps, 449);
+    EXPECT_EQ(caps.memoryGatedFeature, 0);
+    EXPECT_EQ(caps.flagAfterMemoryGated, 0);
+    AdjustGraphicsCaps(caps, 450);
+    EXPECT_EQ(caps.memoryGatedFeature, 1);
+    AdjustGraphicsCaps(caps, 0);
+    EXPECT_EQ(caps.memoryGatedFeature, 1);
+    caps.memoryGatedInputs[3] = 0;
+    AdjustGraphicsCaps(caps, 4096);
+    EXPECT_EQ(caps.memoryGatedFeature, 0);
+    caps.memoryGatedInputs[3] = 1;
+    caps.shaderCaps = 29;
+    AdjustGraphicsCaps(caps, 4096);
+    EXPECT_EQ(caps.memoryGatedFeature, 0);
 }

@@ -1,0 +1,238 @@
+// Drawing and buffer updates through the OpenGL ES device beside the plain
+// GL calls doing the same work, timed back to back in one iteration:
+//   Draws          1,000 indexed draws with a new world matrix each, through
+//                  SetShadersThreadable and DrawBuffers, beside one
+//                  glUseProgram and a glUniformMatrix4fv and glDrawElements
+//                  per draw; each frame ends in glFinish.
+//   BufferUpdates  1,000 updates of a 4 KiB dynamic vertex buffer beside
+//                  glBufferData orphaning of one buffer.
+// device_vs_gl is the ratio of the two times.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+struct DrawDevice
+{
+    DrawDevice()
+    {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        SetConsoleHandler(&QuietConsole);
+        SetSelectedRenderingAPIOverride(3);
+        TextureIdMap::Initialize();
+        device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(4));
+        SetConsoleHandler(nullptr);
+        if (device == nullptr)
+            return;
+        color = device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 1, 2, 0, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+    }
+    ~DrawDevice()
+    {
+        if (device == nullptr)
+            return;
+        GfxRenderTargetSetup back;
+        back.color[0] = device->GetBackBufferColorSurface();
+        back.depth = device->GetBackBufferDepthSurface();
+        back.colorCount = 1;
+        back.cubemapFace = -1;
+        device->SetRenderTargets(back);
+        device->DestroyRenderSurface(color);
+        ORVEX_DELETE(kMemGfxDevice, device);
+    }
+    GfxDeviceGLES* device = nullptr;
+    RenderSurfaceBase* color = nullptr;
+};
+
+const char kProgram[] = "!!GLES3\n"
+                        "#ifdef VERTEX\n#version 300 es\n"
+                        "uniform highp mat4 glstate_matrix_mvp;\nin highp vec4 in_POSITION0;\n"
+                        "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n#endif\n"
+                        "#ifdef FRAGMENT\n#version 300 es\nuniform lowp vec4 _Color;\nout lowp vec4 c;\n"
+                        "void main() { c = _Color; }\n#endif\n";
+
+void Draws(benchmark::State& state)
+{
+    DrawDevice holder;
+    GfxDeviceGLES* device = holder.device;
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    GpuProgramBuildOutputs outputs;
+    GpuProgram* program = device->CreateGpuProgram(kProgram, &outputs);
+    if (program == nullptr || !program->IsSupported())
+    {
+        state.SkipWithError("program did not build");
+        delete program;
+        return;
+    }
+    const float positions[] = {-0.1f, -0.1f, 0.1f, -0.1f, -0.1f, 0.1f};
+    const uint16_t indices[] = {0, 1, 2};
+    VertexBuffer* vertices = device->CreateVertexBuffer();
+    device->UpdateVertexBuffer(vertices, 0, 0, sizeof(positions), positions, 0);
+    IndexBuffer* index = device->CreateIndexBuffer();
+    device->UpdateIndexBuffer(index, 0, 0, sizeof(indices), indices, 0);
+    ChannelInfoLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 2};
+    VertexDeclaration* declaration = device->GetVertexDeclaration(layout);
+    const VertexStreamSource stream{vertices, 8};
+    const DrawBuffersRange range{kPrimitiveTriangles, 0, 3, 0, 0, 3, 1};
+    const ShaderInputMap inputs = outputs.channels->ToInputMap();
+    const float values[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+    GpuProgram* programs[kShaderStageCount] = {nullptr, program};
+    const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, outputs.params.get()};
+    const uint8_t* streams[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(values)};
+
+    constexpr int kDraws = 1000;
+    std::vector<Matrix4x4f> worlds(kDraws);
+    for (int i = 0; i < kDraws; ++i)
+        worlds[size_t(i)].SetTranslate(Vector3f(float(i % 19) * 0.1f - 0.9f, float(i % 17) * 0.1f - 0.8f, 0.0f));
+    const GLEntryPoints& gl = device->GetApi().gl;
+    const GLuint name = static_cast<GlslGpuProgramGLES*>(program)->GetGLProgram();
+    const GLint mvp = gl.glGetUniformLocation(name, "glstate_matrix_mvp");
+    double deviceSeconds = 0.0, glSeconds = 0.0;
+    // The plain loop's own vertex array over the same GL buffers.
+    GLuint plainArray = 0;
+    gl.glGenVertexArrays(1, &plainArray);
+    const GLuint vertexName = static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer()->GetName();
+    const GLuint indexName = static_cast<IndexBufferGLES*>(index)->GetDataBuffer()->GetName();
+    auto deviceFrame = [&] {
+        const Clock::time_point a = Clock::now();
+        for (int i = 0; i < kDraws; ++i)
+        {
+            device->SetWorldMatrix(worlds[size_t(i)]);
+            device->SetShadersThreadable(programs, parameters, streams);
+            device->DrawBuffers(index, &stream, 1, &range, 1, declaration, inputs);
+        }
+        gl.glFinish();
+        deviceSeconds += Seconds(a, Clock::now());
+    };
+    auto glFrame = [&] {
+        // The plain loop moves GL behind the device's cache.
+        struct Resync
+        {
+            GfxDeviceGLES* device;
+            ~Resync() { device->InvalidateState(); }
+        } resync{device};
+        const Clock::time_point a = Clock::now();
+        gl.glBindVertexArray(plainArray);
+        gl.glBindBuffer(GL_ARRAY_BUFFER, vertexName);
+        gl.glEnableVertexAttribArray(0);
+        gl.glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 8, nullptr);
+        gl.glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexName);
+        gl.glUseProgram(name);
+        for (int i = 0; i < kDraws; ++i)
+        {
+            gl.glUniformMatrix4fv(mvp, 1, GL_FALSE, worlds[size_t(i)].GetPtr());
+            gl.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
+        }
+        gl.glFinish();
+        glSeconds += Seconds(a, Clock::now());
+    };
+    bool deviceFirst = true;
+    for (auto _ : state)
+    {
+        // The renderer's first frame after a finish pays for setting up its
+        // scene: alternate which side goes first so neither always pays.
+        if (deviceFirst)
+        {
+            deviceFrame();
+            glFrame();
+        }
+        else
+        {
+            glFrame();
+            deviceFrame();
+        }
+        deviceFirst = !deviceFirst;
+        device->EndFrame();
+    }
+    gl.glDeleteVertexArrays(1, &plainArray);
+    state.counters["device_ms"] = deviceSeconds * 1e3 / double(state.iterations());
+    state.counters["gl_ms"] = glSeconds * 1e3 / double(state.iterations());
+    state.counters["device_vs_gl"] = deviceSeconds / glSeconds;
+    device->DeleteVertexBuffer(vertices);
+    device->DeleteIndexBuffer(index);
+    device->DestroyGpuProgram(program);
+}
+BENCHMARK(Draws)->Unit(benchmark::kMillisecond);
+
+void BufferUpdates(benchmark::State& state)
+{
+    DrawDevice holder;
+    GfxDeviceGLES* device = holder.device;
+    if (device == nullptr)
+    {
+        state.SkipWithError("no OpenGL ES device");
+        return;
+    }
+    constexpr int kUpdates = 1000;
+    constexpr int kBytes = 4096;
+    std::vector<uint8_t> data(kBytes, 7);
+    VertexBuffer* buffer = device->CreateVertexBuffer();
+    const GLEntryPoints& gl = device->GetApi().gl;
+    GLuint plain = 0;
+    gl.glGenBuffers(1, &plain);
+    double deviceSeconds = 0.0, glSeconds = 0.0;
+    for (auto _ : state)
+    {
+        const Clock::time_point a = Clock::now();
+        for (int i = 0; i < kUpdates; ++i)
+        {
+            data[0] = uint8_t(i);
+            device->UpdateVertexBuffer(buffer, 0, 1, kBytes, data.data(), 0);
+        }
+        gl.glFinish();
+        const Clock::time_point b = Clock::now();
+        gl.glBindBuffer(GL_ARRAY_BUFFER, plain);
+        for (int i = 0; i < kUpdates; ++i)
+        {
+            data[0] = uint8_t(i);
+            gl.glBufferData(GL_ARRAY_BUFFER, kBytes, data.data(), GL_DYNAMIC_DRAW);
+        }
+        gl.glFinish();
+        const Clock::time_point c = Clock::now();
+        deviceSeconds += Seconds(a, b);
+        glSeconds += Seconds(b, c);
+        device->InvalidateState();
+    }
+    state.counters["device_ms"] = deviceSeconds * 1e3 / double(state.iterations());
+    state.counters["gl_ms"] = glSeconds * 1e3 / double(state.iterations());
+    state.counters["device_vs_gl"] = deviceSeconds / glSeconds;
+    gl.glDeleteBuffers(1, &plain);
+    device->DeleteVertexBuffer(buffer);
+}
+BENCHMARK(BufferUpdates)->Unit(benchmark::kMillisecond);
+}

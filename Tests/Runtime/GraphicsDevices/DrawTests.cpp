@@ -1,0 +1,319 @@
+// Drawing on a real context: programs with values streams, built-in
+// matrices, vertex streams and ranges, read back pixel-exact.
+#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
+#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
+#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
+#include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
+
+#include <cstring>
+#include <map>
+
+namespace
+{
+const char kGles3Color[] = "!!GLES3\n"
+                           "#ifdef VERTEX\n#version 300 es\n"
+                           "uniform highp mat4 glstate_matrix_mvp;\n"
+                           "in highp vec4 in_POSITION0;\n"
+                           "void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n#version 300 es\n"
+                           "uniform highp vec4 _Color;\nout highp vec4 color;\n"
+                           "void main() { color = _Color; }\n"
+                           "#endif\n";
+
+const char kGles2Color[] = "!!GLES\n"
+                           "#ifdef VERTEX\n"
+                           "uniform highp mat4 glstate_matrix_mvp;\n"
+                           "attribute highp vec4 _glesVertex;\n"
+                           "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n"
+                           "#endif\n"
+                           "#ifdef FRAGMENT\n"
+                           "precision mediump float;\n"
+                           "uniform highp vec4 _Color;\n"
+                           "void main() { gl_FragColor = _Color; }\n"
+                           "#endif\n";
+
+const char kVertexColor[] = "!!GLES3\n"
+                            "#ifdef VERTEX\n#version 300 es\n"
+                            "in highp vec4 in_POSITION0;\nin lowp vec4 in_COLOR0;\nout lowp vec4 c;\n"
+                            "void main() { gl_Position = in_POSITION0; c = in_COLOR0; }\n"
+                            "#endif\n"
+                            "#ifdef FRAGMENT\n#version 300 es\n"
+                            "in lowp vec4 c;\nout lowp vec4 color;\nvoid main() { color = c; }\n"
+                            "#endif\n";
+
+const char kAllBuiltins[] = "!!GLES3\n"
+                            "#ifdef VERTEX\n#version 300 es\n"
+                            "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 glstate_matrix_modelview0;\n"
+                            "uniform highp mat4 glstate_matrix_transpose_modelview0;\n"
+                            "uniform highp mat4 glstate_matrix_invtrans_modelview0;\n"
+                            "uniform highp mat4 _Object2World;\nuniform highp mat4 _World2Object;\n"
+                            "in highp vec4 in_POSITION0;\n"
+                            "void main() { gl_Position = glstate_matrix_mvp * glstate_matrix_modelview0 * "
+                            "glstate_matrix_transpose_modelview0 * glstate_matrix_invtrans_modelview0 * "
+                            "_Object2World * _World2Object * in_POSITION0; }\n"
+                            "#endif\n"
+                            "#ifdef FRAGMENT\n#version 300 es\nout lowp vec4 c;\nvoid main() { c = vec4(1); }\n"
+                            "#endif\n";
+
+// Draws through the device the way a renderer would: a program with its
+// parameters and values, a vertex buffer of 2D positions and a range.
+class DrawHarness
+{
+public:
+    explicit DrawHarness(GfxDeviceGLES* device) : m_Device(device) {}
+    ~DrawHarness()
+    {
+        delete m_Program;
+        for (VertexBuffer* buffer : m_Vertices)
+            m_Device->DeleteVertexBuffer(buffer);
+        if (m_Indices != nullptr)
+            m_Device->DeleteIndexBuffer(m_Indices);
+    }
+    bool Build(const char* text)
+    {
+        m_Program = m_Device->CreateGpuProgram(text, &m_Outputs);
+        return m_Program != nullptr && m_Program->IsSupported();
+    }
+    // A stream of float2 positions (channel 0) and optionally packed colours
+    // in a second stream (channel 2).
+    void Positions(const std::vector<float>& xy)
+    {
+        VertexBuffer* buffer = m_Device->CreateVertexBuffer();
+        m_Device->UpdateVertexBuffer(buffer, 0, 0, int(xy.size() * 4), xy.data(), 0);
+        m_Vertices.push_back(buffer);
+        m_Streams.push_back(VertexStreamSource{buffer, 8});
+        std::memset(&m_Layout, 0, sizeof(m_Layout));
+        m_Layout.channels[0] = ChannelInfo{0, 0, 0, 2};
+    }
+    // A colour channel the mesh does not have: served from the default stream.
+    void MissingColor() { m_Layout.channels[2] = ChannelInfo{uint8_t(m_Streams.size()), 0, 2, 4}; }
+    void Indices(const std::vector<uint16_t>& indices)
+    {
+        m_Indices = m_Device->CreateIndexBuffer();
+        m_Device->UpdateIndexBuffer(m_Indices, 0, 0, int(indices.size() * 2), indices.data(), 0);
+    }
+    void Value(const char* name, std::vector<float> value) { m_Values[GetShaderPropertyID(name)] = value; }
+    void Bind()
+    {
+        const ProgramParameterTable& table = *m_Outputs.params;
+        m_Stream.clear();
+        for (const ShaderValueParameter& param : table.values)
+        {
+            std::vector<float> value = m_Values.count(param.nameID) ? m_Values[param.nameID] : std::vector<float>();
+            value.resize(4, 0.0f);
+            m_Stream.insert(m_Stream.end(), value.begin(), value.end());
+        }
+        GpuProgram* programs[kShaderStageCount] = {nullptr, m_Program};
+        const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, m_Outputs.params.get()};
+        const uint8_t* values[kShaderStageCount] = {nullptr, reinterpret_cast<const uint8_t*>(m_Stream.data())};
+        m_Device->SetShadersThreadable(programs, parameters, values);
+    }
+    void Draw(const std::vector<DrawBuffersRange>& ranges, const ShaderInputMap* inputs = nullptr)
+    {
+        VertexDeclaration* declaration = m_Device->GetVertexDeclaration(m_Layout);
+        const ShaderInputMap map = inputs != nullptr ? *inputs : m_Outputs.channels->ToInputMap();
+        m_Device->DrawBuffers(m_Indices, m_Streams.data(), int(m_Streams.size()), ranges.data(), int(ranges.size()),
+                              declaration, map);
+    }
+    GpuProgramBuildOutputs& Outputs() { return m_Outputs; }
+
+private:
+    GfxDeviceGLES* m_Device;
+    GpuProgram* m_Program = nullptr;
+    GpuProgramBuildOutputs m_Outputs;
+    std::vector<VertexBuffer*> m_Vertices;
+    std::vector<VertexStreamSource> m_Streams;
+    IndexBuffer* m_Indices = nullptr;
+    ChannelInfoLayout m_Layout{};
+    std::map<int, std::vector<float>> m_Values;
+    std::vector<float> m_Stream;
+};
+
+DrawBuffersRange Triangles(int vertices)
+{
+    return DrawBuffersRange{kPrimitiveTriangles, 0, 0, 0, 0, vertices, 1};
+}
+
+// Lower-left triangle of clip space: covers x + y < 32 pixels of a 64 x 64
+// target.
+const std::vector<float> kTriangle = {-1.0f, -1.0f, 0.0f, -1.0f, -1.0f, 0.0f};
+
+class DrawTest : public GLESDeviceTest
+{
+protected:
+    void Target()
+    {
+        SetTarget(MakeColor(64, 64));
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        // Render textures draw flipped, which turns the winding around.
+        device->SetRasterState(device->CreateRasterState(RasterStateDesc{kCullOff, 0, 0.0f}));
+    }
+};
+
+void ExpectTriangle(const std::vector<uint8_t>& pixels, int shiftX)
+{
+    const uint8_t* inside = &pixels[(size_t(4) * 64 + size_t(4 + shiftX)) * 4];
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(inside[1], 128);
+    EXPECT_EQ(inside[2], 0);
+    EXPECT_EQ(inside[3], 255);
+    const uint8_t* outside = &pixels[(size_t(60) * 64 + 60) * 4];
+    EXPECT_EQ(outside[0], 0);
+    EXPECT_EQ(outside[2], 255);
+}
+}
+
+TEST_F(DrawTest, TriangleTakesTheUniformColourAndMovesWithTheWorld)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kGles3Color));
+    draw.Positions(kTriangle);
+    draw.Value("_Color", {1.0f, 128.0f / 255.0f, 0.0f, 1.0f});
+    draw.Bind();
+    draw.Draw({Triangles(3)});
+    std::vector<uint8_t> pixels = Read(64, 64);
+    ExpectTriangle(pixels, 0);
+    EXPECT_EQ(Pixel(pixels, 64, 40, 4)[2], 255); // right of the triangle
+
+    ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+    Matrix4x4f world;
+    world.SetTranslate(Vector3f(0.5f, 0.0f, 0.0f)); // a quarter of the clip width: 16 pixels
+    device->SetWorldMatrix(world);
+    draw.Draw({Triangles(3)});
+    pixels = Read(64, 64);
+    ExpectTriangle(pixels, 16);
+    EXPECT_EQ(Pixel(pixels, 64, 4, 4)[2], 255); // left of the moved triangle
+    EXPECT_EQ(Pixel(pixels, 64, 40, 4)[0], 255);
+}
+
+TEST(GlesDrawLevels, LevelOneDrawsTheGlesText)
+{
+    GfxDeviceGLES* device = MakeGLESDevice(2, 4);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->GetApiLevel(), 1);
+    {
+        RenderSurfaceBase* color = device->CreateRenderColorSurface(device->CreateTextureID(), 64, 64, 1, 1, 2, 0, 0);
+        GfxRenderTargetSetup setup;
+        setup.color[0] = color;
+        setup.colorCount = 1;
+        setup.cubemapFace = -1;
+        device->SetRenderTargets(setup);
+        device->SetViewport(RectInt{0, 0, 64, 64});
+        const float blue[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        device->Clear(kGfxClearColor, blue, 1.0f, 0);
+        device->SetRasterState(device->CreateRasterState(RasterStateDesc{kCullOff, 0, 0.0f}));
+        {
+            DrawHarness draw(device);
+            ASSERT_TRUE(draw.Build(kGles2Color));
+            draw.Positions(kTriangle);
+            draw.Value("_Color", {1.0f, 128.0f / 255.0f, 0.0f, 1.0f});
+            draw.Bind();
+            draw.Draw({Triangles(3)});
+            std::vector<uint8_t> pixels(64 * 64 * 4, 0);
+            ImageReference image(64, 64, 64 * 4, kTexFormatRGBA32, pixels.data());
+            ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 64, 64, 0, 0));
+            ExpectTriangle(pixels, 0);
+        }
+        setup.color[0] = device->GetBackBufferColorSurface();
+        setup.depth = device->GetBackBufferDepthSurface();
+        device->SetRenderTargets(setup);
+        device->DestroyRenderSurface(color);
+    }
+    DestroyGLESDevice(device);
+}
+
+TEST_F(DrawTest, BuiltinMatricesFollowWhatChanged)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kAllBuiltins));
+    draw.Bind();
+    device->UpdateBuiltinMatrices();
+    GLCallCounting::Enable(device->GetApi().gl);
+    GLCallCounting::Reset();
+    device->SetWorldMatrix(Matrix4x4f().SetTranslate(Vector3f(1.0f, 2.0f, 3.0f)));
+    device->UpdateBuiltinMatrices();
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glUniformMatrix4fv), 6u);
+    GLCallCounting::Reset();
+    device->SetProjectionMatrix(Matrix4x4f().SetScale(Vector3f(2.0f, 2.0f, 1.0f)));
+    device->UpdateBuiltinMatrices();
+    EXPECT_EQ(GLCallCounting::Count(kGLEntry_glUniformMatrix4fv), 1u);
+    GLCallCounting::Disable(device->GetApi().gl);
+}
+
+TEST_F(DrawTest, RangesCountBatchesDrawCallsAndPrimitives)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kGles3Color));
+    draw.Positions({-1, -1, 0, -1, -1, 0, 0, 0, 1, 1});
+    draw.Indices({0, 1, 2, 3, 4, 0, 1, 2});
+    draw.Bind();
+    device->ResetFrameStats();
+    draw.Draw({DrawBuffersRange{kPrimitiveTriangleStrip, 0, 5, 0, 0, 5, 1},
+               DrawBuffersRange{kPrimitiveTriangles, 10, 3, 0, 0, 3, 1}});
+    const GfxDeviceStats& stats = device->GetFrameStats();
+    EXPECT_EQ(stats.m_Device.drawCalls, 1);  // batches
+    EXPECT_EQ(stats.m_Device.drawRanges, 2); // draw calls
+    EXPECT_EQ(stats.m_Device.primitives, 3 + 1);
+    GfxDeviceStats quads;
+    quads.ResetFrameStats();
+    quads.AddDrawRange(kPrimitiveQuads, 8, 8);
+    EXPECT_EQ(quads.m_Device.primitives, 4);
+}
+
+TEST_F(DrawTest, RangesPastTheIndicesOrOfQuadsAreSkippedWithOneError)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kGles3Color));
+    draw.Positions(kTriangle);
+    draw.Indices({0, 1, 2});
+    draw.Bind();
+    device->ResetFrameStats();
+    ClearLogMessagesOnce();
+    ConsoleCapture capture;
+    for (int i = 0; i < 2; ++i)
+        draw.Draw({DrawBuffersRange{kPrimitiveTriangles, 2, 3, 0, 0, 3, 1},
+                   DrawBuffersRange{kPrimitiveQuads, 0, 3, 0, 0, 3, 1}});
+    EXPECT_EQ(device->GetFrameStats().m_Device.drawRanges, 0);
+    EXPECT_EQ(capture.CountOf("skipped a range outside its index buffer"), 1u);
+    EXPECT_EQ(capture.CountOf("skipped a range of a topology GL cannot draw"), 1u);
+}
+
+TEST_F(DrawTest, MissingColourStreamDrawsWhiteAndSlotThreeWarns)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kVertexColor));
+    draw.Positions(kTriangle);
+    draw.MissingColor();
+    draw.Bind();
+    draw.Draw({Triangles(3)});
+    const std::vector<uint8_t> pixels = Read(64, 64);
+    const uint8_t* inside = Pixel(pixels, 64, 4, 4);
+    EXPECT_EQ(inside[0], 255);
+    EXPECT_EQ(inside[1], 255);
+    EXPECT_EQ(inside[2], 255);
+
+    ConsoleCapture capture;
+    ShaderInputMap inputs = draw.Outputs().channels->ToInputMap();
+    inputs.mask |= 1u << 3;
+    inputs.channels[3] = 0;
+    draw.Draw({Triangles(3)}, &inputs);
+    EXPECT_EQ(capture.CountOf("Warning: unspecified texcoord bound\n"), 1u);
+}
+
+TEST_F(DrawTest, SameLayoutGivesTheSameDeclaration)
+{
+    ChannelInfoLayout a{};
+    a.channels[0] = ChannelInfo{0, 0, 0, 3};
+    ChannelInfoLayout b = a;
+    EXPECT_EQ(device->GetVertexDeclaration(a), device->GetVertexDeclaration(b));
+    b.channels[2] = ChannelInfo{0, 12, 2, 4};
+    EXPECT_NE(device->GetVertexDeclaration(a), device->GetVertexDeclaration(b));
+}
