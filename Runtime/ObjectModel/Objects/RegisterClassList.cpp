@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/Player/TimeManager.h"
 
 #define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
     RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \
@@ -25,4 +26,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
 }

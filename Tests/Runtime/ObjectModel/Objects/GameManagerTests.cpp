@@ -30,7 +30,6 @@ ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
 ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
 ORVEX_TEST_MANAGER(GraphicsSettings, GlobalGameManager, 30)
-ORVEX_TEST_MANAGER(TimeManager, GlobalGameManager, 5)
 ORVEX_TEST_MANAGER(PhysicsManager, GlobalGameManager, 55)
 ORVEX_TEST_MANAGER(BuildSettings, GlobalGameManager, 141)
 ORVEX_TEST_MANAGER(QualitySettings, GlobalGameManager, 47)
@@ -51,7 +50,7 @@ std::vector<ExtraClass> ClassesWithManagers()
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
          {ClassOf<PlayerSettings>(), ClassOf<InputManager>(), ClassOf<AudioManager>(),
-          ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(), ClassOf<TimeManager>(),
+          ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
           ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
           ClassOf<RuntimeInitializeOnLoadManager>(), ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
