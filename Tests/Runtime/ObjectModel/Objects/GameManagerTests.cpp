@@ -24,7 +24,6 @@ namespace managertest
         }                                                                                   \
     };
 
-ORVEX_TEST_MANAGER(PlayerSettings, GlobalGameManager, 129)
 ORVEX_TEST_MANAGER(InputManager, GlobalGameManager, 13)
 ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
 ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
@@ -49,7 +48,7 @@ std::vector<ExtraClass> ClassesWithManagers()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
-         {ClassOf<PlayerSettings>(), ClassOf<InputManager>(), ClassOf<AudioManager>(),
+         {ClassOf<InputManager>(), ClassOf<AudioManager>(),
           ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
           ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
