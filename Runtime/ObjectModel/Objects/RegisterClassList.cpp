@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -28,5 +29,6 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
 }

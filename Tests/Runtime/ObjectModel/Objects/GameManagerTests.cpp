@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include "Tests/Common/EngineTestSupport.h"
@@ -24,7 +25,6 @@ namespace managertest
         }                                                                                   \
     };
 
-ORVEX_TEST_MANAGER(InputManager, GlobalGameManager, 13)
 ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
 ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
@@ -48,7 +48,7 @@ std::vector<ExtraClass> ClassesWithManagers()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
-         {ClassOf<InputManager>(), ClassOf<AudioManager>(),
+         {ClassOf<AudioManager>(),
           ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
           ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
