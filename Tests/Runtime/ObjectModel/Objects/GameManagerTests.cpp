@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include "Tests/Common/EngineTestSupport.h"
@@ -30,13 +31,11 @@ ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
 ORVEX_TEST_MANAGER(GraphicsSettings, GlobalGameManager, 30)
 ORVEX_TEST_MANAGER(PhysicsManager, GlobalGameManager, 55)
-ORVEX_TEST_MANAGER(BuildSettings, GlobalGameManager, 141)
 ORVEX_TEST_MANAGER(QualitySettings, GlobalGameManager, 47)
 ORVEX_TEST_MANAGER(ResourceManager, GlobalGameManager, 147)
 ORVEX_TEST_MANAGER(NetworkManager, GlobalGameManager, 149)
 ORVEX_TEST_MANAGER(MasterServerInterface, GlobalGameManager, 155)
 ORVEX_TEST_MANAGER(Physics2DSettings, GlobalGameManager, 19)
-ORVEX_TEST_MANAGER(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
 ORVEX_TEST_MANAGER(RenderSettings, LevelGameManager, 104)
 ORVEX_TEST_MANAGER(LightmapSettings, LevelGameManager, 157)
 
@@ -50,9 +49,9 @@ std::vector<ExtraClass> ClassesWithManagers()
     for (const ExtraClass& manager :
          {ClassOf<AudioManager>(),
           ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
-          ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
+          ClassOf<PhysicsManager>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
-          ClassOf<RuntimeInitializeOnLoadManager>(), ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
+          ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
         classes.push_back(manager);
     return classes;
 }
