@@ -1,20 +1,15 @@
 #include "Runtime/Player/SettingsSeams.h"
 
+namespace
+{
+int s_GlobalTextureLimit = 0;
+int s_GlobalAnisotropyMode = 0;
+LODGroupManagerSettings s_LODSettings;
+} // namespace
+
 bool GraphicsDeviceAllowsLinearColorSpace()
 {
     return false;
-}
-
-void SetGlobalTextureLimit(int, bool)
-{
-}
-
-void SetGlobalAnisotropyMode(int)
-{
-}
-
-void SetLODSettings(float, int)
-{
 }
 
 bool IsGraphicsDeviceCreated()
@@ -24,4 +19,29 @@ bool IsGraphicsDeviceCreated()
 
 void SetDefaultCursor(Object*, const Vector2f&)
 {
+}
+
+void SetGlobalTextureLimit(int masterTextureLimit, bool)
+{
+    s_GlobalTextureLimit = masterTextureLimit;
+}
+
+void SetGlobalAnisotropyMode(int anisotropicTextures)
+{
+    s_GlobalAnisotropyMode = anisotropicTextures;
+}
+
+int GetGlobalTextureLimit()
+{
+    return s_GlobalTextureLimit;
+}
+
+int GetGlobalAnisotropyMode()
+{
+    return s_GlobalAnisotropyMode;
+}
+
+LODGroupManagerSettings& GetLODGroupManagerSettings()
+{
+    return s_LODSettings;
 }

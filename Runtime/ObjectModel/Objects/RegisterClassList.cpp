@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -32,6 +33,7 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(BuildSettings, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(QualitySettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);

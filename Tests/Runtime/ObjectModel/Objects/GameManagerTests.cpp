@@ -31,7 +31,6 @@ ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
 ORVEX_TEST_MANAGER(GraphicsSettings, GlobalGameManager, 30)
 ORVEX_TEST_MANAGER(PhysicsManager, GlobalGameManager, 55)
-ORVEX_TEST_MANAGER(QualitySettings, GlobalGameManager, 47)
 ORVEX_TEST_MANAGER(ResourceManager, GlobalGameManager, 147)
 ORVEX_TEST_MANAGER(NetworkManager, GlobalGameManager, 149)
 ORVEX_TEST_MANAGER(MasterServerInterface, GlobalGameManager, 155)
@@ -49,7 +48,7 @@ std::vector<ExtraClass> ClassesWithManagers()
     for (const ExtraClass& manager :
          {ClassOf<AudioManager>(),
           ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
-          ClassOf<PhysicsManager>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
+          ClassOf<PhysicsManager>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
           ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
         classes.push_back(manager);
