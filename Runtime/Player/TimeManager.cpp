@@ -148,7 +148,9 @@ double TimeManager::SecondsSinceStart() const
 void TimeManager::CheckConsistency()
 {
     // Non-finite values from data count as out of range: a NaN step would
-    // stop every fixed update, a NaN scale every clock.
+    // stop every fixed update, a NaN scale every clock. A stored scale
+    // keeps to the range the setter allows, or one frame could ask for
+    // an unbounded number of fixed steps.
     float& fixed = m_FixedClock.deltaTime;
     if (std::isnan(fixed) || fixed < kMinimumFixedTimestep)
         fixed = kMinimumFixedTimestep;
@@ -156,8 +158,10 @@ void TimeManager::CheckConsistency()
         fixed = std::min(fixed, kMaximumFixedTimestep);
     if (std::isnan(m_MaximumTimestep) || m_MaximumTimestep < fixed)
         m_MaximumTimestep = fixed;
-    if (!std::isfinite(m_TimeScale))
+    if (std::isnan(m_TimeScale))
         m_TimeScale = 1.0f;
+    else
+        m_TimeScale = std::clamp(m_TimeScale, 0.0f, 100.0f);
 }
 
 void TimeManager::WakeAfterLoad(AwakeFromLoadMode mode)

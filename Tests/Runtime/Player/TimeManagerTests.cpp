@@ -196,7 +196,8 @@ TEST_F(TimeManagerTest, TheConsistencyCheckClampsStoredSettings)
     };
     for (const Case& c : {Case{0.0f, 0.5f, 1.0f, 0.0001f, 0.5f, 1.0f}, Case{50.0f, 0.5f, 1.0f, 10.0f, 10.0f, 1.0f},
                           Case{0.02f, 0.01f, 2.0f, 0.02f, 0.02f, 2.0f}, Case{nan, nan, nan, 0.0001f, 0.0001f, 1.0f},
-                          Case{inf, 0.5f, inf, 10.0f, 10.0f, 1.0f}, Case{-inf, inf, -inf, 0.0001f, inf, 1.0f}})
+                          Case{inf, 0.5f, inf, 10.0f, 10.0f, 100.0f}, Case{-inf, inf, -inf, 0.0001f, inf, 0.0f},
+                          Case{0.02f, 0.5f, 1e38f, 0.02f, 0.5f, 100.0f}})
     {
         Settings(c.fixed, c.maximum, c.scale);
         time->CheckConsistency();
