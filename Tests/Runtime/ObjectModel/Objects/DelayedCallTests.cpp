@@ -223,7 +223,9 @@ TEST_F(DelayedCallTest, TheModeChoosesTheClockThatTheDelayCountsFrom)
         }
         AdvanceFrameClock(2.0);
         if (c.inFixedStep)
+        {
             ASSERT_TRUE(m_Time->StepFixedTime());
+        }
         Schedule("due", 1.5f, c.mode, 0.0f, nullptr);
         Journal().clear();
         AdvanceFrameClock(c.due - 0.001);
