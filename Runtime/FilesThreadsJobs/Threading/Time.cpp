@@ -11,6 +11,12 @@ constexpr uint64_t kTimebaseDenominator = 1;
 constexpr double kSecondsPerTick = double(kTimebaseNumerator) * 1e-9 / double(kTimebaseDenominator);
 
 std::atomic<uint64_t> s_StartTick{0};
+std::atomic<TimeSinceStartupSource> s_Source{nullptr};
+}
+
+void SetTimeSinceStartupSource(TimeSinceStartupSource source)
+{
+    s_Source.store(source, std::memory_order_release);
 }
 
 uint64_t GetCurrentTicks()
@@ -22,6 +28,8 @@ uint64_t GetCurrentTicks()
 
 double GetTimeSinceStartup()
 {
+    if (TimeSinceStartupSource source = s_Source.load(std::memory_order_acquire))
+        return source();
     const uint64_t now = GetCurrentTicks();
     uint64_t start = s_StartTick.load(std::memory_order_acquire);
     if (start == 0)

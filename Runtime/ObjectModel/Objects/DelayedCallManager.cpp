@@ -69,18 +69,17 @@ void DelayedCallManager::MainThreadCleanup()
 void DelayedCallManager::Schedule(DelayedCallback call, int objectID, float delay, void* userData, float repeatRate,
                                   DelayedCallCleanup cleanup, int mode)
 {
-    const TimeManager& time = GetTimeManager();
     double base = std::numeric_limits<double>::max();
     if ((mode & kModeFixedStep) != 0)
-        base = time.GetFixedClockTime();
-    if ((mode & kModeDynamicFrame) != 0 && time.GetFrameClockTime() < base)
-        base = time.GetFrameClockTime();
+        base = GetFixedClockTime();
+    if ((mode & kModeDynamicFrame) != 0 && GetFrameClockTime() < base)
+        base = GetFrameClockTime();
     if ((mode & (kModeFixedStep | kModeDynamicFrame)) == 0)
-        base = time.GetCurTime();
+        base = GetCurTime();
 
     DelayedCall record;
     record.time = base + double(delay);
-    record.frame = (mode & kModeNotBeforeNextFrame) != 0 ? time.GetFrameCount() + 1 : -1;
+    record.frame = (mode & kModeNotBeforeNextFrame) != 0 ? GetFrameCount() + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;
     record.userData = userData;
@@ -101,9 +100,8 @@ void DelayedCallManager::Remove(CallQueue::iterator record)
 
 void DelayedCallManager::Update(int modeMask)
 {
-    const TimeManager& time = GetTimeManager();
-    const double now = time.GetCurTime();
-    const int frameCount = time.GetFrameCount();
+    const double now = GetCurTime();
+    const int frameCount = GetFrameCount();
     m_TimeStamp = NextTimeStamp(m_TimeStamp);
 
     CallQueue::iterator position = m_CallQueue.begin();
@@ -129,7 +127,7 @@ void DelayedCallManager::Update(int modeMask)
             DelayedCall again = record;
             again.time += double(again.repeatRate);
             if ((again.mode & kModeNotBeforeNextFrame) != 0)
-                again.frame = time.GetFrameCount() + 1;
+                again.frame = GetFrameCount() + 1;
             m_CallQueue.insert(again);
             Remove(position);
             record.call(object, record.userData);

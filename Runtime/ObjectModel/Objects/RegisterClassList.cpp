@@ -6,6 +6,12 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/TimeManager.h"
 
 #define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
     RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \
@@ -25,4 +31,10 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(BuildSettings, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(QualitySettings, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
+    ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
 }

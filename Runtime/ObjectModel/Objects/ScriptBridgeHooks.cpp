@@ -27,8 +27,22 @@ ScriptingObjectPtr NoScriptObject(Object*)
     return nullptr;
 }
 
-constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle, &NoHandleFree,
-                                             &NoExecutionOrder, &NoScriptCopy, &NoScriptObject};
+ScriptingClassPtr NoClass(const char*, const char*, const char*)
+{
+    return nullptr;
+}
+ScriptingMethodPtr NoMethod(ScriptingClassPtr, const char*, int)
+{
+    return nullptr;
+}
+bool NoInvocation(ScriptingMethodPtr)
+{
+    return false;
+}
+
+constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle,   &NoHandleFree,
+                                             &NoExecutionOrder, &NoScriptCopy, &NoScriptObject, &NoClass,
+                                             &NoMethod,  &NoInvocation};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 }
 
@@ -75,4 +89,19 @@ void CopyScriptForClone(Object& source, Object& copy)
 ScriptingObjectPtr GetOrCreateScriptObject(Object* object)
 {
     return s_Hooks.getOrCreateScriptObject(object);
+}
+
+ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* className)
+{
+    return s_Hooks.findClass(assemblyName, nameSpace, className);
+}
+
+ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount)
+{
+    return s_Hooks.findMethod(klass, methodName, parameterCount);
+}
+
+bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method)
+{
+    return s_Hooks.invokeStaticMethod(method);
 }

@@ -1,11 +1,15 @@
 #pragma once
 // What the object model asks of the script bridge, as a table of functions
 // that the bridge fills at its start-up. Until then every entry is a no-op:
-// there are no script objects, handles are 0 and every script runs in
-// execution order 0.
+// there are no script objects, handles are 0, every script runs in
+// execution order 0 and no script class or method is found.
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
 class Object;
+class ScriptingClass;
+class ScriptingMethod;
+using ScriptingClassPtr = ScriptingClass*;
+using ScriptingMethodPtr = ScriptingMethod*;
 
 struct ScriptBridgeHooks
 {
@@ -24,6 +28,16 @@ struct ScriptBridgeHooks
     void (*copyScriptForClone)(Object& source, Object& copy);
     // The engine object's script object, made when it has none.
     ScriptingObjectPtr (*getOrCreateScriptObject)(Object* object);
+    // The script class by namespace and class name, in the core library
+    // first, then every loaded assembly in load order (the assembly name is
+    // passed along, not searched); null when none.
+    ScriptingClassPtr (*findClass)(const char* assemblyName, const char* nameSpace, const char* className);
+    // The first method of the name on the class, then its bases; a
+    // parameter count of -1 takes any. Null when none.
+    ScriptingMethodPtr (*findMethod)(ScriptingClassPtr klass, const char* methodName, int parameterCount);
+    // Invokes a static method without arguments; a script exception is
+    // logged, not thrown, and answered with false.
+    bool (*invokeStaticMethod)(ScriptingMethodPtr method);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -39,3 +53,6 @@ void ScriptingGCHandleFree(ZelkorGCHandle handle);
 int GetScriptExecutionOrder(Object* behaviour);
 void CopyScriptForClone(Object& source, Object& copy);
 ScriptingObjectPtr GetOrCreateScriptObject(Object* object);
+ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* className);
+ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount);
+bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);

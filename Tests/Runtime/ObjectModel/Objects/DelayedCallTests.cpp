@@ -1,9 +1,11 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 using namespace objecttest;
 
@@ -12,6 +14,13 @@ namespace
 using Lines = std::vector<std::string>;
 
 constexpr int kUnknownID = 12345;
+
+// The platform clock the time manager reads.
+double s_Now = 0.0;
+double PlatformNow()
+{
+    return s_Now;
+}
 
 // The pass that is running, as "<pass> <frame>".
 std::string s_Pass;
@@ -63,13 +72,43 @@ protected:
     void SetUp() override
     {
         ObjectEngineTest::SetUp();
-        GetTimeManager().ResetTime();
+        SetTimeSinceStartupSource(&PlatformNow);
+        m_Time = static_cast<TimeManager*>(CreateGameManager(kClassIDTimeManager));
+        ASSERT_NE(m_Time, nullptr);
+        SetGameManager(kTimeManager, m_Time);
+        // Quarter-second fixed steps land exactly on the frame times the
+        // tests use; long frames are not clamped.
+        Bytes settings = transfertest::ByteBuilder().F32(0.25f).F32(10.0f).F32(1.0f).bytes;
+        ASSERT_EQ(transfertest::ReadEntry(*m_Time, settings), settings.size());
+        ResetClocks();
         s_Pass = "outside";
         m_Manager = static_cast<DelayedCallManager*>(CreateGameManager(kClassIDDelayedCallManager));
         SetGameManager(kDelayedCallManager, m_Manager);
         m_Target = NewObject<TestAsset>();
         m_Target->SetName("target");
         m_TargetID = m_Target->GetInstanceID();
+    }
+
+    void TearDown() override
+    {
+        SetTimeSinceStartupSource(nullptr);
+        ObjectEngineTest::TearDown();
+    }
+
+    // Both clocks at 0 with the frames after a reset behind them (run at
+    // scale 0, so the nominal first frame adds nothing), frame 0 next.
+    void ResetClocks()
+    {
+        s_Now = 0.0;
+        m_Time->ResetTime();
+        m_Time->SetTimeScale(0.0f);
+        m_Time->Update();
+        m_Time->Update();
+        while (m_Time->StepFixedTime())
+        {
+        }
+        m_Time->SetTimeScale(1.0f);
+        m_FrameOffset = GetFrameCount();
     }
 
     void Schedule(const char* label, float delay, int mode, float repeatRate = 0.0f,
@@ -81,28 +120,34 @@ protected:
 
     void RunPass(const char* name, int mask)
     {
-        s_Pass = std::string(name) + " " + std::to_string(GetTimeManager().GetFrameCount());
+        s_Pass = std::string(name) + " " + std::to_string(GetFrameCount() - m_FrameOffset);
         m_Manager->Update(mask);
         s_Pass = "outside";
     }
 
-    // One frame in the player loop's order with one fixed step; both clocks
-    // end at frameTime.
+    // The frame advance to a frame clock of exactly frameTime (the clock
+    // origin stays 0 while every frame moves on).
+    void AdvanceFrameClock(double frameTime)
+    {
+        s_Now = frameTime;
+        m_Time->Update();
+        ASSERT_EQ(GetFrameClockTime(), frameTime);
+    }
+
+    // One frame in the player loop's order, a fixed pass per fixed step.
     void Frame(double frameTime)
     {
-        TimeManager& time = GetTimeManager();
-        time.SetFrameCount(time.GetFrameCount() + 1);
-        time.SetFrameClockTime(frameTime);
+        AdvanceFrameClock(frameTime);
         RunPass("start", kModeFrameStart);
-        time.SetFixedClockTime(frameTime);
-        time.SetInFixedStep(true);
-        RunPass("fixed", kModeFixedStep);
-        time.SetInFixedStep(false);
+        while (m_Time->StepFixedTime())
+            RunPass("fixed", kModeFixedStep);
         RunPass("update", kModeDynamicFrame);
         RunPass("late", kModeDynamicFrame);
         RunPass("end", kModeEndOfFrame);
     }
 
+    TimeManager* m_Time = nullptr;
+    int m_FrameOffset = 0;
     DelayedCallManager* m_Manager = nullptr;
     TestAsset* m_Target = nullptr;
     int m_TargetID = 0;
@@ -119,14 +164,14 @@ TEST_F(DelayedCallTest, ACallScheduledDuringAPassWaitsForALaterPass)
                           Case{kModeDynamicFrame | kModeNotBeforeNextFrame, "update 2 follow-up"},
                           Case{kModeFixedStep, "fixed 2 follow-up"}})
     {
-        GetTimeManager().ResetTime();
+        ResetClocks();
         s_FollowUpMode = c.followUpMode;
         s_FollowUpDelay = 0.0f;
         Schedule("first", 0.0f, kModeDynamicFrame, 0.0f, nullptr, &FollowUp);
         Journal().clear();
-        Frame(0.0);
-        Frame(0.0);
-        Frame(0.0);
+        Frame(0.25);
+        Frame(0.5);
+        Frame(0.75);
         EXPECT_EQ(Journal(), (Lines{"update 1 first", c.runsIn})) << c.followUpMode;
     }
 }
@@ -153,36 +198,41 @@ TEST_F(DelayedCallTest, DueCallsRunInTimeOrderAndEqualTimesInSchedulingOrder)
 
 TEST_F(DelayedCallTest, TheModeChoosesTheClockThatTheDelayCountsFrom)
 {
+    // Scheduled with the fixed clock at 1.0 and the frame clock at 2.0, or
+    // inside the next fixed step (fixed clock 1.25, current).
     struct Case
     {
         int mode;
-        double fixedClock;
-        double frameClock;
         bool inFixedStep;
         double due;
     };
     const Case cases[] = {
-        {kModeFixedStep, 1.0, 2.0, false, 1.5},
-        {kModeDynamicFrame, 1.0, 2.0, true, 2.5},
-        {kModeFixedStep | kModeDynamicFrame, 1.0, 2.0, false, 1.5},
-        {kModeFixedStep | kModeDynamicFrame, 3.0, 2.0, false, 2.5},
-        {kModeFrameStart, 1.0, 2.0, true, 1.5},
-        {kModeFrameStart, 1.0, 2.0, false, 2.5},
+        {kModeFixedStep, false, 2.5},
+        {kModeDynamicFrame, true, 3.5},
+        {kModeFixedStep | kModeDynamicFrame, false, 2.5},
+        {kModeFixedStep | kModeDynamicFrame, true, 2.75},
+        {kModeFrameStart, true, 2.75},
+        {kModeFrameStart, false, 3.5},
     };
-    TimeManager& time = GetTimeManager();
     for (const Case& c : cases)
     {
-        time.SetFixedClockTime(c.fixedClock);
-        time.SetFrameClockTime(c.frameClock);
-        time.SetInFixedStep(c.inFixedStep);
-        Schedule("due", 0.5f, c.mode, 0.0f, nullptr);
-        time.SetInFixedStep(false);
+        ResetClocks();
+        AdvanceFrameClock(1.0);
+        while (m_Time->StepFixedTime())
+        {
+        }
+        AdvanceFrameClock(2.0);
+        if (c.inFixedStep)
+        {
+            ASSERT_TRUE(m_Time->StepFixedTime());
+        }
+        Schedule("due", 1.5f, c.mode, 0.0f, nullptr);
         Journal().clear();
-        time.SetFrameClockTime(c.due - 0.001);
+        AdvanceFrameClock(c.due - 0.001);
         RunPass("before", 0x7F);
-        time.SetFrameClockTime(c.due);
+        AdvanceFrameClock(c.due);
         RunPass("at", 0x7F);
-        EXPECT_EQ(Journal(), (Lines{"at 0 due"})) << c.mode << " " << c.fixedClock << " " << c.inFixedStep;
+        EXPECT_EQ(Journal(), (Lines{"at 4 due"})) << c.mode << " " << c.inFixedStep;
     }
 }
 
@@ -209,7 +259,7 @@ TEST_F(DelayedCallTest, CancellingAndQueryingWithAndWithoutAMatch)
     EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("c")));
     EXPECT_FALSE(m_Manager->HasDelayedCall(kUnknownID, &Record, nullptr, nullptr));
 
-    Frame(0.0);
+    Frame(0.0625);
     m_Manager->CancelCallDelayed(m_TargetID, &Record, &SameLabel, UserData("tick"));
     EXPECT_FALSE(m_Manager->HasDelayedCall(m_TargetID, &Record, &SameLabel, UserData("tick")));
     Frame(1.0);
@@ -229,7 +279,7 @@ TEST_F(DelayedCallTest, CancellingAndQueryingWithAndWithoutAMatch)
 TEST_F(DelayedCallTest, ARepeatingCallRunsOncePerPassAndCatchesUp)
 {
     Schedule("tick", 0.0f, kModeDynamicFrame, 0.25f, nullptr);
-    GetTimeManager().SetFrameClockTime(1.0);
+    AdvanceFrameClock(1.0);
     for (int pass = 0; pass < 6; ++pass)
         RunPass("pass", kModeDynamicFrame);
     // Due at 0, 0.25, 0.5, 0.75 and 1.0: five passes, then it waits.
@@ -248,7 +298,7 @@ TEST_F(DelayedCallTest, ANegativeRepeatRatePollsOncePerPassUntilItCancelsItself)
     s_PollsLeft = 3;
     Schedule("poll", 0.0f, kModeDynamicFrame, -1.0f, &Cleanup, &Poll);
     for (int frame = 1; frame <= 4; ++frame)
-        Frame(0.0);
+        Frame(0.25 * frame);
     EXPECT_EQ(Journal(), (Lines{"update 1 poll", "late 1 poll", "update 2 poll", "cleanup poll"}));
 }
 

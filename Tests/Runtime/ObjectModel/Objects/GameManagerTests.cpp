@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include "Tests/Common/EngineTestSupport.h"
@@ -24,21 +26,15 @@ namespace managertest
         }                                                                                   \
     };
 
-ORVEX_TEST_MANAGER(PlayerSettings, GlobalGameManager, 129)
-ORVEX_TEST_MANAGER(InputManager, GlobalGameManager, 13)
 ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
 ORVEX_TEST_MANAGER(ScriptMapper, GlobalGameManager, 94)
 ORVEX_TEST_MANAGER(ZelkorManager, GlobalGameManager, 116)
 ORVEX_TEST_MANAGER(GraphicsSettings, GlobalGameManager, 30)
-ORVEX_TEST_MANAGER(TimeManager, GlobalGameManager, 5)
 ORVEX_TEST_MANAGER(PhysicsManager, GlobalGameManager, 55)
-ORVEX_TEST_MANAGER(BuildSettings, GlobalGameManager, 141)
-ORVEX_TEST_MANAGER(QualitySettings, GlobalGameManager, 47)
 ORVEX_TEST_MANAGER(ResourceManager, GlobalGameManager, 147)
 ORVEX_TEST_MANAGER(NetworkManager, GlobalGameManager, 149)
 ORVEX_TEST_MANAGER(MasterServerInterface, GlobalGameManager, 155)
 ORVEX_TEST_MANAGER(Physics2DSettings, GlobalGameManager, 19)
-ORVEX_TEST_MANAGER(RuntimeInitializeOnLoadManager, GlobalGameManager, 300)
 ORVEX_TEST_MANAGER(RenderSettings, LevelGameManager, 104)
 ORVEX_TEST_MANAGER(LightmapSettings, LevelGameManager, 157)
 
@@ -50,11 +46,11 @@ std::vector<ExtraClass> ClassesWithManagers()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
-         {ClassOf<PlayerSettings>(), ClassOf<InputManager>(), ClassOf<AudioManager>(),
-          ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(), ClassOf<TimeManager>(),
-          ClassOf<PhysicsManager>(), ClassOf<BuildSettings>(), ClassOf<QualitySettings>(), ClassOf<ResourceManager>(),
+         {ClassOf<AudioManager>(),
+          ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
+          ClassOf<PhysicsManager>(), ClassOf<ResourceManager>(),
           ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
-          ClassOf<RuntimeInitializeOnLoadManager>(), ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
+          ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
         classes.push_back(manager);
     return classes;
 }
