@@ -285,9 +285,8 @@ void Physics2DManager::Interpolate()
     if (m_InterpolationHead == nullptr)
         return;
     SetTransformMessageEnabled(false, true);
-    const TimeManager& time = GetTimeManager();
     const float deltaTime = GetFixedStepTimeSeam().fixedDeltaTime;
-    const float elapsed = float(time.GetFrameClockTime() - time.GetFixedClockTime());
+    const float elapsed = float(GetFrameClockTime() - GetFixedClockTime());
     float alpha = deltaTime > 0.0f ? std::min(elapsed / deltaTime, 1.0f) : 1.0f;
     if (!std::isfinite(alpha))
         alpha = 1.0f;

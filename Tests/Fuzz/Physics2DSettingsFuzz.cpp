@@ -11,6 +11,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cmath>
@@ -100,12 +101,12 @@ void LoadAndStep(Bytes& bytes)
     link.transform = gameObject->GetTransform();
     link.interpolate = 1;
     GetPhysics2DManager()->AddBody(link);
-    TimeManager& time = GetTimeManager();
+    VirtualFrameClock frames;
+    frames.Start();
     for (int step = 0; step < 10; ++step)
     {
-        time.SetFixedClockTime(time.GetFixedClockTime() + GetFixedStepTimeSeam().fixedDeltaTime);
-        Physics2DFixedUpdateHook();
-        time.SetFrameClockTime(time.GetFixedClockTime() + 0.005);
+        frames.Frame(double(GetFixedStepTimeSeam().fixedDeltaTime), [] { Physics2DFixedUpdateHook(); });
+        frames.Frame(0.005);
         Physics2DInterpolateHook();
         const Vector3f position = link.transform->GetPosition();
         const Quaternionf rotation = link.transform->GetRotation();

@@ -6,10 +6,11 @@
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
 class Object;
-class ScriptingClass;
-class ScriptingMethod;
-using ScriptingClassPtr = ScriptingClass*;
-using ScriptingMethodPtr = ScriptingMethod*;
+// The runtime's own handles, as the bridge names them.
+struct ZelkorClass;
+struct ZelkorMethod;
+using ScriptingClassPtr = ZelkorClass*;
+using ScriptingMethodPtr = ZelkorMethod*;
 
 struct ScriptBridgeHooks
 {

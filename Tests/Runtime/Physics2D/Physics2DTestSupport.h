@@ -6,6 +6,7 @@
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,28 +31,27 @@ protected:
         Physics2DModuleInitialize();
         settings = static_cast<Physics2DSettings*>(CreateGameManager(kClassIDPhysics2DSettings));
         SetGameManager(kPhysics2DSettings, settings);
-        GetTimeManager().ResetTime();
         GetFixedStepTimeSeam().fixedDeltaTime = 0.02f;
+        frames.Start();
     }
     void TearDown() override
     {
         StopObjectEngine();
         Physics2DModuleCleanup();
+        frames.Stop();
     }
 
     b2World& World() { return *GetPhysics2DWorld()->world; }
     Physics2DManager& Manager() { return *GetPhysics2DManager(); }
 
-    // One fixed step as the player loop will run it: the fixed clock
-    // advances, then hook slot 8.
+    // One frame of one fixed step as the player loop will run it: the
+    // frame advance, then hook slot 8 while the fixed clock is current.
     void FixedStep()
     {
-        TimeManager& time = GetTimeManager();
-        time.SetFixedClockTime(time.GetFixedClockTime() + GetFixedStepTimeSeam().fixedDeltaTime);
-        time.SetInFixedStep(true);
-        Physics2DFixedUpdateHook();
-        time.SetInFixedStep(false);
+        frames.Frame(double(frames.Time().GetFixedTimestep()), [] { Physics2DFixedUpdateHook(); });
     }
+
+    VirtualFrameClock frames;
 
     b2Body* AddBody(b2BodyType type, float x, float y, bool sensor = false, float half = 0.5f)
     {

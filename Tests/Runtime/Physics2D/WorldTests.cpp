@@ -109,12 +109,13 @@ TEST_F(Physics2DTest, InterpolationAtTheFixedTimeWritesThePreviousPose)
     FixedStep();
     ASSERT_TRUE(link.previousPoseValid);
     ASSERT_EQ(Manager().GetInterpolationCount(), 1u);
-    GetTimeManager().SetFrameClockTime(GetTimeManager().GetFixedClockTime());
+    // The frame clock stands at the fixed time after a frame of one step.
+    ASSERT_EQ(GetFrameClockTime(), GetFixedClockTime());
     Physics2DInterpolateHook();
     EXPECT_FLOAT_EQ(link.transform->GetPosition().y, link.previousPose.position.y);
     EXPECT_GT(link.transform->GetPosition().y, link.body->GetPosition().y);
 
-    GetTimeManager().SetFrameClockTime(GetTimeManager().GetFixedClockTime() + 0.01);
+    frames.Frame(0.01);
     Physics2DInterpolateHook();
     const float middle = (link.previousPose.position.y + link.currentPose.position.y) * 0.5f;
     EXPECT_NEAR(link.transform->GetPosition().y, middle, 1e-5f);
