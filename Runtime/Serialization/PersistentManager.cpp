@@ -322,8 +322,10 @@ FileSlot* PersistentManager::GetFileSlot(int index)
         resolved = redirect->second;
     else if (path.compare(0, 9, "archive:/") == 0)
         resolved = path;
+    else if (FileSystem* fileSystem = GetFileSystemPointer())
+        resolved = fileSystem->ResolvePath(path.c_str());
     else
-        resolved = GetFileSystem().ResolvePath(path.c_str());
+        resolved = path;
     if (!IsFileCreated(resolved))
         return &slot;
 
