@@ -54,9 +54,27 @@ void StoredLink::Transfer(TransferFunction& transfer)
             dereferencedWhileReading = LookupObjectByInstanceID(m_Other.GetInstanceID());
     }
 }
+
+// Global managers as a data file stores them.
+#define PERSISTENT_TEST_MANAGER(Name, ID)                                                   \
+    class Name : public GlobalGameManager                                                   \
+    {                                                                                       \
+        ORVEX_OBJECT_CLASS(Name, GlobalGameManager, ID)                                     \
+    public:                                                                                 \
+        Name(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {} \
+        template <class TransferFunction>                                                   \
+        void Transfer(TransferFunction& transfer)                                           \
+        {                                                                                   \
+            Super::Transfer(transfer);                                                      \
+        }                                                                                   \
+    };
+PERSISTENT_TEST_MANAGER(StoredManagerLow, 337)
+PERSISTENT_TEST_MANAGER(StoredManagerHigh, 338)
 } // namespace serializedtest
 
 ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredLink)
+ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredManagerLow)
+ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredManagerHigh)
 
 namespace serializedtest
 {
@@ -69,6 +87,8 @@ protected:
     {
         std::vector<ExtraClass> classes = SerializedTestClasses();
         classes.push_back(ClassOf<StoredLink>());
+        classes.push_back(ClassOf<StoredManagerLow>());
+        classes.push_back(ClassOf<StoredManagerHigh>());
         CreateFileSystem();
         StartObjectEngine(classes);
         char pattern[] = "/tmp/orvex-pm-XXXXXX";
@@ -443,5 +463,25 @@ TEST_F(PersistentManagerTest, ExternalReferencesResolveThroughTheNameSpace)
     EXPECT_EQ(Load(Manager().InstanceIDForPathAndLocalID("redirected.assets", 7))->m_Value, 70);
 }
 
+TEST_F(PersistentManagerTest, TheGlobalManagersOfAFileAreCollectedByClass)
+{
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerHigh>(), 1));
+    ASSERT_TRUE(writer.AddObject(*NewLink(5), 2));
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerLow>(), 3));
+    const std::string path = PathOf("globalgamemanagers");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    const ManagerList managers = CollectGlobalManagersFromFile(path);
+    ASSERT_EQ(managers.size(), 2u);
+    EXPECT_EQ(managers[0].classID, StoredManagerLow::kClassID);
+    EXPECT_EQ(managers[0].instanceID, Manager().InstanceIDForPathAndLocalID(path, 3));
+    EXPECT_EQ(managers[1].classID, StoredManagerHigh::kClassID);
+    EXPECT_EQ(managers[1].instanceID, Manager().InstanceIDForPathAndLocalID(path, 1));
+    Object* loaded = FindManagerInList(managers, StoredManagerLow::kClassID);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_TRUE(CollectGlobalManagersFromFile(PathOf("missing")).empty());
+    EXPECT_EQ(PreloadGlobalManagers(PathOf("missing")), "Could..... not preload global game manager #0   i=0");
+}
 } // namespace
 } // namespace serializedtest
