@@ -229,15 +229,18 @@ size_t PersistentManager::GetPendingCount()
     return m_Pending->entries.size();
 }
 
+// Taking the manager lock before the pending lock costs nothing inside a
+// load (the thread holds it already) and keeps the lock order for a
+// caller that reaches this outside one.
 Object* PersistentManager::ProduceReferencedObject(int instanceID)
 {
+    MutexAutoLock lock(m_ManagerLock);
     MutexAutoLock pending(m_PendingLock);
     if (Object* live = FindLiveObject(instanceID))
         return live;
     auto found = m_Pending->entries.find(instanceID);
     if (found != m_Pending->entries.end())
         return found->second.object;
-    MutexAutoLock lock(m_ManagerLock);
     FileObjectKey key;
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(instanceID, key))
@@ -293,11 +296,18 @@ void PersistentManager::IntegratePendingObjects()
     queue.SortAndWakeAll();
 }
 
+// The manager lock first, so that reading placeholders keeps the lock
+// order (manager, pending) when a caller outside a load finishes one.
 void PersistentManager::FinishPendingLoads()
 {
-    MutexAutoLock pending(m_PendingLock);
-    while (!m_Pending->entries.empty())
+    MutexAutoLock lock(m_ManagerLock);
+    for (;;)
     {
+        {
+            MutexAutoLock pending(m_PendingLock);
+            if (m_Pending->entries.empty())
+                return;
+        }
         ReadPlaceholders();
         IntegratePendingObjects();
     }
@@ -413,6 +423,11 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         DropKnownIDs(instanceIDs.data(), size_t(count));
     }
 
+    {
+        // One growth up front instead of a rehash at every doubling.
+        MutexAutoLock pending(m_PendingLock);
+        m_Pending->entries.resize(m_Pending->entries.size() + size_t(count));
+    }
     for (int i = 0; i < count; ++i)
     {
         progress.Step();
