@@ -97,13 +97,14 @@ void BM_LoadFileObjects(benchmark::State& state)
 {
     SmallFile& bench = File();
     PersistentManager& manager = *GetPersistentManager();
-    double loadTime = 0, referenceTime = 0;
+    double loadTime = 0, referenceTime = 0, integrateShare = 0;
     dynamic_array<int> ids(kMemSerialization);
     for (auto _ : state)
     {
         auto start = std::chrono::steady_clock::now();
         ProgressTally progress;
         manager.LoadFileObjects(bench.path, nullptr, ids, -1, true, progress);
+        integrateShare += Seconds(start);
         manager.IntegratePendingObjects();
         const double seconds = Seconds(start);
         loadTime += seconds;
@@ -123,6 +124,7 @@ void BM_LoadFileObjects(benchmark::State& state)
         DestroyLoaded(ids);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kObjectCount);
+    state.counters["integrate_share"] = loadTime > 0 ? 1.0 - integrateShare / loadTime : 0;
     state.counters["vs_produce_and_read"] = referenceTime > 0 ? loadTime / referenceTime : 0;
 }
 } // namespace
