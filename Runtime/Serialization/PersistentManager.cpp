@@ -13,6 +13,7 @@
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <limits>
@@ -496,14 +497,9 @@ bool PersistentManager::HasStoredObject(const FileObjectKey& key, SerializedFile
     FileSlot* slot = GetFileSlot(key.serializedFileIndex);
     if (slot == nullptr || slot->file == nullptr || !slot->file->HasObject(key.localID))
         return false;
-    if (slot->deletedLocalIDs != nullptr)
-    {
-        for (int64_t deleted : *slot->deletedLocalIDs)
-        {
-            if (deleted == key.localID)
-                return false;
-        }
-    }
+    if (slot->deletedLocalIDs != nullptr &&
+        std::binary_search(slot->deletedLocalIDs->begin(), slot->deletedLocalIDs->end(), key.localID))
+        return false;
     if (file != nullptr)
         *file = slot->file;
     if (classID != nullptr)
@@ -540,12 +536,8 @@ void PersistentManager::ListLocalIDs(const std::string& path, dynamic_array<int6
     slot->file->ListRegisteredLocalIDs(all);
     for (int64_t localID : all)
     {
-        bool deleted = false;
-        if (slot->deletedLocalIDs != nullptr)
-        {
-            for (int64_t d : *slot->deletedLocalIDs)
-                deleted = deleted || d == localID;
-        }
+        const bool deleted = slot->deletedLocalIDs != nullptr &&
+                             std::binary_search(slot->deletedLocalIDs->begin(), slot->deletedLocalIDs->end(), localID);
         if (!deleted)
             localIDs.push_back(localID);
     }

@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
 
+#include <algorithm>
+
 void PersistentManager::DetachObjectFromFile(int instanceID, bool recordDeletion)
 {
     Object* live = FindLiveObject(instanceID);
@@ -21,7 +23,11 @@ void PersistentManager::DetachObjectFromFile(int instanceID, bool recordDeletion
             {
                 if (slot->deletedLocalIDs == nullptr)
                     slot->deletedLocalIDs = std::make_unique<dynamic_array<int64_t>>(kMemSerialization);
-                slot->deletedLocalIDs->push_back(key.localID);
+                // Kept sorted: every lookup of the file searches it.
+                dynamic_array<int64_t>& deleted = *slot->deletedLocalIDs;
+                int64_t* at = std::lower_bound(deleted.begin(), deleted.end(), key.localID);
+                if (at == deleted.end() || *at != key.localID)
+                    deleted.insert(at, key.localID);
             }
         }
     }

@@ -29,7 +29,7 @@ TEST_F(ObjectReferenceResolutionTest, LiveObjectsResolveAndDestroyedOnesDoNot)
     GetGlobalIDToObjectMap()->erase(-90000);
 }
 
-TEST_F(ObjectReferenceResolutionTest, ThePersistentManagerKnowsNoFiles)
+TEST_F(ObjectReferenceResolutionTest, WithoutFilesNothingIsStoredOrPending)
 {
     PersistentManager& manager = *GetPersistentManager();
     TestAsset* asset = NewObject<TestAsset>();

@@ -377,6 +377,13 @@ TEST_F(PersistentManagerTest, DestroyingALoadedObjectRecordsItsDeletion)
     const int again = Manager().InstanceIDForPathAndLocalID(path, 2);
     EXPECT_NE(again, id);
     EXPECT_EQ(Load(again), nullptr) << "never read again from this file";
+    StoredLink* first = Load(Manager().InstanceIDForPathAndLocalID(path, 1));
+    ASSERT_NE(first, nullptr);
+    DestroyOneObject(first);
+    listed.clear();
+    Manager().ListLocalIDs(path, listed);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_EQ(Manager().StoredClassIDForPathAndLocalID(path, 2), -1);
 
     const int highest = Manager().GetHighestFileInstanceID();
     DestroyOneObject(NewLink(3));
