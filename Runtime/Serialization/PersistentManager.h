@@ -63,8 +63,6 @@ constexpr int kReservedFileInstanceIDs = 10000;
 // Bit 24 of a file's options: a built-in resources file.
 constexpr uint32_t kOptionBuiltinResourcesFile = 1u << 24;
 
-using StoredObjectLoader = Object* (*)(int instanceID, void* userData);
-
 struct FileSlot
 {
     SerializedFileView* file = nullptr;
@@ -217,9 +215,6 @@ public:
     // written: both conversions answer the pair entered here.
     void SetFileReference(int instanceID, const FileRelativeRef& reference);
     void ForgetFileReferences();
-    // Stored objects outside any file (tests of object buffers): asked for
-    // a positive ID that no file backs.
-    void SetStoredObjectLoader(StoredObjectLoader loader, void* userData);
 
 protected:
     struct PendingTable;
@@ -265,8 +260,6 @@ protected:
 
     struct FileReferenceTable;
     FileReferenceTable* m_FileReferences = nullptr;
-    StoredObjectLoader m_Loader = nullptr;
-    void* m_LoaderUserData = nullptr;
 };
 
 class PathNamePersistentManager : public PersistentManager

@@ -84,13 +84,6 @@ void PersistentManager::ForgetFileReferences()
     m_FileReferences = nullptr;
 }
 
-void PersistentManager::SetStoredObjectLoader(StoredObjectLoader loader, void* userData)
-{
-    MutexAutoLock lock(m_ManagerLock);
-    m_Loader = loader;
-    m_LoaderUserData = userData;
-}
-
 Object* PersistentManager::TakeLoadedObject(int instanceID)
 {
     auto found = m_Pending->entries.find(instanceID);
@@ -125,9 +118,6 @@ Object* PersistentManager::LoadObject(int instanceID)
         LogPersistentError(kRecursiveLoadError);
         return nullptr;
     }
-    FileObjectKey key;
-    if (!m_Remapper.KeyForInstanceID(instanceID, key))
-        return m_Loader != nullptr ? m_Loader(instanceID, m_LoaderUserData) : nullptr;
     Object* object = LoadAndReadObject(instanceID);
     if (object != nullptr)
         FinishPendingLoads();
@@ -244,7 +234,7 @@ Object* PersistentManager::ProduceReferencedObject(int instanceID)
     FileObjectKey key;
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(instanceID, key))
-        return instanceID > 0 && m_Loader != nullptr ? m_Loader(instanceID, m_LoaderUserData) : nullptr;
+        return nullptr;
     if (!HasStoredObject(key, &file))
         return nullptr;
     PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, false);
