@@ -15,5 +15,6 @@ Object* LookupObjectByInstanceID(int instanceID)
     }
     if (instanceID < 0)
         return nullptr;
-    return GetPersistentManager()->LoadObject(instanceID);
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
 }

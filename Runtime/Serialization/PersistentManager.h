@@ -1,97 +1,282 @@
 #pragma once
-// The persistent manager as far as the object model needs it, before any
-// data file exists: it opens no files, so on its own nothing is loaded, no
-// object has a file association, lookups give null and conversions give
-// (0, 0). Two stand-ins for what files will provide let transfers with
-// file references run meanwhile: a table of file references (instance ID
-// <-> (file ID, path ID), relative to whatever file is being read or
-// written) and a loader for stored objects. The file-backed manager
-// replaces this class and keeps its interface.
+// The one registry between data files and live objects: every path it has
+// been told about gets a path index, the file behind a path opens the first
+// time one of its objects is needed, stored objects get instance IDs (and
+// back), references found in data translate through the files' name spaces,
+// objects load on demand or a whole file at a time (on the loading thread,
+// integrated later on the main thread), and files close when nothing keeps
+// them. Lock order: manager, pending, object creation.
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/Serialization/IDCollector.h"
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 class Object;
+class MemoryPool;
+class SerializedFileView;
+class WakeAfterLoadQueue;
+struct ResourceImageGroup;
+struct SerializedExternalReference;
 
-// Where a referenced object lives in the file being written or read: file
-// 0 is that file, others index its list of external files.
-struct FileAndPathID
+// A reference relative to one file: file 0 is that file, n its external
+// reference n (from 1). Path ID 0 is the null reference.
+struct FileRelativeRef
 {
     int fileID = 0;
     int64_t pathID = 0;
 };
+using FileAndPathID = FileRelativeRef;
 
-// Modes of MakeObjectUnpersistent.
+struct FileObjectKey
+{
+    int serializedFileIndex = -1;
+    int64_t localID = 0;
+
+    bool operator<(const FileObjectKey& other) const
+    {
+        if (serializedFileIndex != other.serializedFileIndex)
+            return serializedFileIndex < other.serializedFileIndex;
+        return localID < other.localID;
+    }
+    bool operator==(const FileObjectKey& other) const
+    {
+        return serializedFileIndex == other.serializedFileIndex && localID == other.localID;
+    }
+};
+
+// Modes of DetachObjectFromFile's callers.
 enum UnpersistMode : int
 {
     kForgetFileAssociation = 0,
-    kDestroyFromFile = 1, // first removes the object from its file
+    kDestroyFromFile = 1, // records the deletion: the object is not read from its file again
 };
 
 // File instance IDs below this are kept for the global managers.
 constexpr int kReservedFileInstanceIDs = 10000;
 
-using StoredObjectLoader = Object* (*)(int instanceID, void* userData);
+// Bit 24 of a file's options: a built-in resources file.
+constexpr uint32_t kOptionBuiltinResourcesFile = 1u << 24;
+
+struct FileSlot
+{
+    SerializedFileView* file = nullptr;
+    std::unique_ptr<ResourceImageGroup, void (*)(ResourceImageGroup*)> images{nullptr, nullptr};
+    int64_t highestLocalID = 0;
+    std::unique_ptr<dynamic_array<int64_t>> deletedLocalIDs;
+    int openResult = 0;
+    bool external = false;
+    // Registered first from another file's external reference.
+    bool fromData = false;
+};
+
+// Key <-> instance ID for stored objects.
+class Remapper
+{
+public:
+    Remapper();
+    ~Remapper();
+    Remapper(const Remapper&) = delete;
+    Remapper& operator=(const Remapper&) = delete;
+
+    int InstanceIDForKey(const FileObjectKey& key);
+    bool KeyForInstanceID(int instanceID, FileObjectKey& key) const;
+    // Makes the instance ID name the key (a writer naming live objects).
+    void SetInstanceIDForKey(int instanceID, const FileObjectKey& key);
+    void ForgetInstanceID(int instanceID);
+    void ForgetFile(int serializedFileIndex, dynamic_array<int>& instanceIDs);
+    void CollectLoadedIDsOfFile(int serializedFileIndex, InstanceIDSet& ids) const;
+
+    // Whole-file loading with arithmetic IDs: false when the file's local
+    // IDs do not fit (negative, or the last ID would pass the int range).
+    bool BeginPreallocatedRange(int serializedFileIndex, int64_t largestLocalID, int& firstID);
+    void ClearPreallocatedRange();
+
+    int GetHighestID() const { return m_HighestID; }
+    void RaiseHighestID(int floor)
+    {
+        if (m_HighestID < floor)
+            m_HighestID = floor;
+    }
+    size_t GetMappedCount() const;
+
+private:
+    struct Maps;
+    MemoryPool* m_Pool;
+    Maps* m_Maps;
+    int m_HighestID = 0;
+    int m_RangeFirst = 0;
+    int m_RangeLast = 0;
+    int m_RangeIndex = -1;
+};
+
+// Whole-file and list loads report through this.
+struct ProgressTally
+{
+    using Callback = void (*)(Object* object, void* userData);
+    float* progress = nullptr;
+    float weight = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+    std::vector<std::pair<Callback, void*>> callbacks;
+
+    void Step();
+};
 
 class PersistentManager
 {
 public:
-    PersistentManager() = default;
-    ~PersistentManager();
+    explicit PersistentManager(int cacheBlockCount);
+    virtual ~PersistentManager();
     PersistentManager(const PersistentManager&) = delete;
     PersistentManager& operator=(const PersistentManager&) = delete;
 
-    // The object in memory for the ID, else the one loaded from its data
-    // file; null for IDs of 0 or below (run-time objects are never loaded).
-    Object* LoadObject(int instanceID);
-    // For the loading thread: the live object (looked up under the object
-    // lock), else a thread-safe load.
-    Object* ReadObjectThreaded(int instanceID);
-    // The object the loading thread produced for the ID and has not made
-    // visible yet; loads nothing.
-    Object* FindUnintegratedObject(int instanceID);
-    // Whether an object with the ID can be loaded.
-    bool IsObjectAvailable(int instanceID);
-    // Forgets the ID's file association and clears the object's persistent
-    // bit (mode 1 first removes it from its file).
-    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode);
-    // (0, 0) for instance ID 0 or an object with no file association.
-    FileAndPathID InstanceIDToFileAndLocalID(int instanceID);
-    // The instance ID for a reference read from a file; 0 for path ID 0 or
-    // an unknown reference.
-    int FileAndLocalIDToInstanceID(const FileAndPathID& identifier);
+    virtual int ExternalToIndex(const SerializedExternalReference& external, bool create) = 0;
+    virtual int PathToIndex(const std::string& path, bool create) = 0;
+    virtual std::string IndexToPath(int index) const = 0;
 
-    // Stand-in for the identifier maps and name spaces of the files: both
-    // conversions answer the pair entered here (the ID's earlier pair and
-    // the pair's earlier ID are forgotten). Instance ID 0 or path ID 0 is
-    // not entered.
-    void SetFileReference(int instanceID, const FileAndPathID& reference);
-    void ForgetFileReferences();
-    // Stand-in for reading stored objects: LoadObject asks the loader for a
-    // positive ID without a live object (null: nothing is loaded), and so
-    // does ReadObjectThreaded.
-    void SetStoredObjectLoader(StoredObjectLoader loader, void* userData);
+    void Lock() { m_ManagerLock.Lock(); }
+    void Unlock() { m_ManagerLock.Unlock(); }
+
+    // Paths and files.
+    FileSlot* GetFileSlot(int index);
+    SerializedFileView* GetFileAtPath(const std::string& path);
+    bool IsFileOpen(const std::string& path);
+    void SetPathRedirect(const std::string& path, const std::string& target);
+    std::string DescribeOpenFailure(const std::string& path);
+
+    // Identifiers.
+    FileRelativeRef InstanceIDToFileAndLocalID(int instanceID);
+    int FileAndLocalIDToInstanceID(const FileRelativeRef& reference);
+    bool KeyForInstanceID(int instanceID, FileObjectKey& key);
+    int InstanceIDForPathAndLocalID(const std::string& path, int64_t localID);
+    int GetStoredClassID(int instanceID);
+    int StoredClassIDForPathAndLocalID(const std::string& path, int64_t localID);
+    void ListLocalIDs(const std::string& path, dynamic_array<int64_t>& localIDs);
+    void ListLocalIDsAndClasses(const std::string& path, dynamic_array<int64_t>& localIDs, dynamic_array<int>& classIDs);
+    void CollectLoadedInstanceIDs(const std::string& path, InstanceIDSet& ids);
+    bool CanLoadObject(int instanceID);
     // After the global managers are loaded: file IDs continue above 10000
     // and run-time IDs below -10000.
     void ReserveFileInstanceIDs();
-    int GetHighestFileInstanceID() const { return m_HighestFileInstanceID; }
+    int GetHighestFileInstanceID();
 
-    // The manager lock, for callers that run several operations as one.
-    void Lock() { m_Lock.Lock(); }
-    void Unlock() { m_Lock.Unlock(); }
+    // Reference translation for writing goes through this file's name
+    // space; -1 (the default): no writing file, references write as {0, 0}
+    // unless the writer's table names them.
+    void SetWritingFileIndex(int index);
+    int GetWritingFileIndex() const { return m_WritingFileIndex; }
+    // The writer names its objects: instance ID -> key (index, localID).
+    void SetInstanceIDForKey(int instanceID, const FileObjectKey& key);
 
-private:
+    // Loading and integration.
+    Object* LoadObject(int instanceID);
+    Object* LoadAndReadObject(int instanceID);
+    Object* ProduceReferencedObject(int instanceID);
+    Object* FindPendingObject(int instanceID);
+    Object* FindReadPendingObject(int instanceID);
+    void IntegratePendingObjects();
+    void IntegrateObjectList(const int* instanceIDs, size_t count, WakeAfterLoadQueue& queue);
+    void FinishPendingLoads();
+    void ReadPlaceholders();
+    void DropKnownIDs(int* instanceIDs, size_t count);
+    void LoadObjectList(const int* instanceIDs, size_t count, ProgressTally& progress);
+    int LoadFileObjects(const std::string& path, const int64_t* localIDs, dynamic_array<int>& instanceIDs, int count,
+                        bool preallocate, ProgressTally& progress);
+    void PushPendingIDs(dynamic_array<int>& queue);
+    bool RereadObjectFromFile(Object& object);
+    size_t GetPendingCount();
+
+    // Detaching and closing.
+    void DetachObjectFromFile(int instanceID, bool recordDeletion);
+    bool ForgetFileIDs(const std::string& path);
+    bool OpenExternalFile(const std::string& path, const std::string& location, uint32_t options, size_t readOffset,
+                          int64_t endOffset);
+    bool IsExternalFile(const std::string& path);
+    void CloseFile(const std::string& path, bool dropDeletions);
+    void CloseUnusedFiles();
+
+    // The names older callers use.
+    void MakeObjectUnpersistent(int instanceID, UnpersistMode mode)
+    {
+        DetachObjectFromFile(instanceID, mode == kDestroyFromFile);
+    }
+    bool IsObjectAvailable(int instanceID) { return CanLoadObject(instanceID); }
+    Object* FindUnintegratedObject(int instanceID) { return FindPendingObject(instanceID); }
+    Object* ReadObjectThreaded(int instanceID) { return ProduceReferencedObject(instanceID); }
+
+    // Object buffers (and the writer with no writing file) translate
+    // references through this table while no file is being read or
+    // written: both conversions answer the pair entered here.
+    void SetFileReference(int instanceID, const FileRelativeRef& reference);
+    void ForgetFileReferences();
+
+protected:
+    struct PendingTable;
+    struct PendingObject
+    {
+        int instanceID;
+        Object* object;
+        bool readRequested;
+        bool readDone;
+    };
+
+    void AddPathSlot();
+    void AfterOpen(int index);
+    bool HasStoredObject(const FileObjectKey& key, SerializedFileView** file = nullptr, int* classID = nullptr);
+    PendingObject* ProducePendingObject(SerializedFileView& file, int index, int64_t localID, int instanceID,
+                                        bool readRequested);
+    Object* ProduceObjectOfKey(SerializedFileView& file, int index, int64_t localID, int instanceID);
+    void MarkObjectRead(int instanceID);
+    Object* TakeLoadedObject(int instanceID);
+    void ReleaseSlot(FileSlot& slot, bool dropDeletions);
+    bool IsDataPathAllowed(const std::string& path) const;
+    FileRelativeRef LookUpFileReference(int instanceID);
+    int LookUpFileReference(const FileRelativeRef& reference);
+    void ReadKeyedObject(SerializedFileView& file, int index, int64_t localID, Object& object, bool persistent);
+
+    Mutex m_ManagerLock;
+    Mutex m_PendingLock;
+    Mutex m_ExternalLock;
+    int m_CacheBlockCount;
+    int m_LoadingFileIndex = -1;
+    int m_WritingFileIndex = -1;
+    std::vector<std::unique_ptr<FileSlot>> m_Slots;
+    std::vector<std::map<int, int>> m_GlobalToLocal;
+    std::vector<std::map<int, int>> m_LocalToGlobal;
+    struct CaseInsensitiveLess
+    {
+        bool operator()(const std::string& a, const std::string& b) const;
+    };
+    std::map<std::string, std::string, CaseInsensitiveLess> m_Redirects;
+    std::set<std::string> m_ExternalFiles;
+    Remapper m_Remapper;
+    PendingTable* m_Pending;
+
     struct FileReferenceTable;
-
-    // The loader's object for a positive ID; the caller holds the lock.
-    Object* LoadStoredObject(int instanceID);
-
-    Mutex m_Lock;
-    int m_HighestFileInstanceID = 0;
     FileReferenceTable* m_FileReferences = nullptr;
-    StoredObjectLoader m_Loader = nullptr;
-    void* m_LoaderUserData = nullptr;
 };
 
-// Never null.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int cacheBlockCount = 2) : PersistentManager(cacheBlockCount) {}
+    int ExternalToIndex(const SerializedExternalReference& external, bool create) override;
+    int PathToIndex(const std::string& path, bool create) override;
+    std::string IndexToPath(int index) const override;
+
+private:
+    std::map<std::string, int> m_PathToIndex;
+    std::vector<std::string> m_IndexToPath;
+};
+
+// Null until created (player start-up; tests through the object-model
+// harness). Callers then treat every ID as not stored.
 PersistentManager* GetPersistentManager();
+void CreatePersistentManager();
+void DestroyPersistentManager();

@@ -7,7 +7,8 @@ int StreamReadReferenceToInstanceID(int32_t fileID, int64_t pathID)
     FileAndPathID stored;
     stored.fileID = fileID;
     stored.pathID = pathID;
-    return GetPersistentManager()->FileAndLocalIDToInstanceID(stored);
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr ? manager->FileAndLocalIDToInstanceID(stored) : 0;
 }
 
 void StreamWriteReference(BlockCachedWriter& writer, uint32_t options, int instanceID)
@@ -16,7 +17,8 @@ void StreamWriteReference(BlockCachedWriter& writer, uint32_t options, int insta
     int64_t pathID = 0;
     if ((options & OptionFileReferences) != 0)
     {
-        const FileAndPathID stored = GetPersistentManager()->InstanceIDToFileAndLocalID(instanceID);
+        PersistentManager* manager = GetPersistentManager();
+        const FileAndPathID stored = manager != nullptr ? manager->InstanceIDToFileAndLocalID(instanceID) : FileAndPathID{};
         fileID = stored.fileID;
         pathID = stored.pathID;
     }

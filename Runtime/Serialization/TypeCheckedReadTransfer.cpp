@@ -67,7 +67,8 @@ int TypeCheckedReadReferenceToInstanceID(int32_t fileID, int64_t pathID)
     FileAndPathID stored;
     stored.fileID = fileID;
     stored.pathID = pathID;
-    return GetPersistentManager()->FileAndLocalIDToInstanceID(stored);
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr ? manager->FileAndLocalIDToInstanceID(stored) : 0;
 }
 
 TypeCheckedReadTransfer::TypeCheckedReadTransfer(uint32_t options, MemoryLabel label)

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Serialization/PersistentManager.h"
 
 #include <vector>
 
@@ -40,6 +41,7 @@ inline void BringUpObjectModel(const std::vector<ExtraClass>& extra = {})
     CallInitializeClassCallbacks();
     CallPostInitializeClassCallbacks();
     MessageHandler::BuildTable();
+    CreatePersistentManager();
 }
 
 // Destroys whatever objects are left, then shuts the object model down.
@@ -54,6 +56,7 @@ inline void TearDownObjectModel()
         for (int instanceID : remaining)
             DestroyObjectLocked(FindLiveObject(instanceID));
     }
+    DestroyPersistentManager();
     CallCleanupClassCallbacks();
     CleanupObjectSystem();
     ResetScriptBridgeHooks();

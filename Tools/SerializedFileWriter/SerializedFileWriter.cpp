@@ -162,7 +162,8 @@ void SerializedFileWriter::AddExternalObject(int instanceID, int fileID, int64_t
     FileAndPathID reference;
     reference.fileID = fileID;
     reference.pathID = pathID;
-    GetPersistentManager()->SetFileReference(instanceID, reference);
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->SetFileReference(instanceID, reference);
 }
 
 uint32_t SerializedFileWriter::GetDataStart(int64_t localID) const
@@ -200,7 +201,8 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
         FileAndPathID reference;
         reference.fileID = 0;
         reference.pathID = entry.localID;
-        GetPersistentManager()->SetFileReference(entry.object->GetInstanceID(), reference);
+        if (PersistentManager* manager = GetPersistentManager())
+            manager->SetFileReference(entry.object->GetInstanceID(), reference);
     }
 
     // The objects' data and one type tree per class.

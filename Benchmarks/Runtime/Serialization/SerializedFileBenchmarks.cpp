@@ -2,6 +2,7 @@
 // turn, beside one read of the whole file into memory ("vs_file_read": the
 // time ratio, the target is at most 3); and the converting read of the same
 // objects beside their stream read ("vs_stream_read", at most 4).
+#include "Benchmarks/Runtime/Serialization/BenchObjectModel.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -48,6 +49,8 @@ public:
     PPtr<Object> m_Other;
 };
 
+const BenchClassRegistrar s_BenchAssetClass(ClassOf<BenchAsset>());
+
 constexpr int kObjectCount = 100000;
 constexpr int kSamplesPerObject = 112;
 
@@ -64,9 +67,7 @@ struct BenchFile
 
     BenchFile()
     {
-        BringUpObjectModel({ClassOf<BenchAsset>()});
-        CreateFileSystem();
-        RegisterBasicTypeConverters();
+        EnsureBenchObjectModel();
         char pattern[] = "/tmp/orvex-bench-serialized-XXXXXX";
         const int descriptor = ::mkstemp(pattern);
         ::close(descriptor);

@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/Containers/ObjectLookup.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 
 namespace
 {
@@ -70,6 +71,9 @@ Object* PPtrDereference(int instanceID)
 Object* ResolveInstanceIDForRead(int instanceID, bool loadingThread)
 {
     if (loadingThread)
-        return GetPersistentManager()->ReadObjectThreaded(instanceID);
+    {
+        PersistentManager* manager = GetPersistentManager();
+        return manager != nullptr ? manager->ProduceReferencedObject(instanceID) : FindLiveObject(instanceID);
+    }
     return LookupObjectByInstanceID(instanceID);
 }

@@ -199,14 +199,16 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool fromLoadingThread)
         return InstanceIDToObject(instanceID);
     if (Object* live = FindLiveObject(instanceID))
         return live;
-    return GetPersistentManager()->FindUnintegratedObject(instanceID);
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr ? manager->FindPendingObject(instanceID) : nullptr;
 }
 
 bool IsObjectAvailable(int instanceID)
 {
     if (FindLiveObject(instanceID) != nullptr)
         return true;
-    return GetPersistentManager()->IsObjectAvailable(instanceID);
+    PersistentManager* manager = GetPersistentManager();
+    return manager != nullptr && manager->CanLoadObject(instanceID);
 }
 
 void FilterLoadedInstanceIDs(int* instanceIDs, size_t count)
@@ -264,15 +266,17 @@ void DestroyOneObject(Object* object)
 {
     if (object == nullptr)
         return;
-    if (object->IsPersistent())
-        GetPersistentManager()->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
+    PersistentManager* manager = GetPersistentManager();
+    if (object->IsPersistent() && manager != nullptr)
+        manager->DetachObjectFromFile(object->GetInstanceID(), true);
     ObjectCreationLock lock;
     DestroyObjectLocked(object);
 }
 
 void DestroyObjectByID(int instanceID)
 {
-    GetPersistentManager()->MakeObjectUnpersistent(instanceID, kForgetFileAssociation);
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->DetachObjectFromFile(instanceID, false);
     ObjectCreationLock lock;
     if (IDToObjectMap* map = GetGlobalIDToObjectMap())
     {

@@ -4,6 +4,8 @@
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Serialization/TransferTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 using namespace objecttest;
 
@@ -29,7 +31,7 @@ TEST_F(ObjectReferenceResolutionTest, LiveObjectsResolveAndDestroyedOnesDoNot)
     GetGlobalIDToObjectMap()->erase(-90000);
 }
 
-TEST_F(ObjectReferenceResolutionTest, ThePersistentManagerKnowsNoFiles)
+TEST_F(ObjectReferenceResolutionTest, WithoutFilesNothingIsStoredOrPending)
 {
     PersistentManager& manager = *GetPersistentManager();
     TestAsset* asset = NewObject<TestAsset>();
@@ -45,7 +47,7 @@ TEST_F(ObjectReferenceResolutionTest, ThePersistentManagerKnowsNoFiles)
     EXPECT_EQ(manager.FileAndLocalIDToInstanceID(FileAndPathID{0, 3}), 0);
 }
 
-TEST_F(ObjectReferenceResolutionTest, StandInFileReferencesAndStoredObjects)
+TEST_F(ObjectReferenceResolutionTest, TheWritersReferenceTable)
 {
     PersistentManager& manager = *GetPersistentManager();
     auto idOf = [&](int fileID, int64_t pathID) { return manager.FileAndLocalIDToInstanceID(FileAndPathID{fileID, pathID}); };
@@ -69,26 +71,34 @@ TEST_F(ObjectReferenceResolutionTest, StandInFileReferencesAndStoredObjects)
     EXPECT_EQ(idOf(3, 0), 0);
     EXPECT_EQ(manager.InstanceIDToFileAndLocalID(26).fileID, 0);
 
-    // An unloaded stored object is read again, under its own ID.
-    struct Store
-    {
-        static Object* Load(int instanceID, void*)
-        {
-            return Produce(TestAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked);
-        }
-    };
-    manager.SetStoredObjectLoader(&Store::Load, nullptr);
-    Object* loaded = LookupObjectByInstanceID(20);
-    ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(loaded->GetInstanceID(), 20);
-    DestroyOneObject(loaded);
-    Object* again = LookupObjectByInstanceID(20);
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(again->GetInstanceID(), 20);
-    EXPECT_EQ(LookupObjectByInstanceID(-20), nullptr) << "run-time IDs are never loaded";
-
-    manager.SetStoredObjectLoader(nullptr, nullptr);
     manager.ForgetFileReferences();
     EXPECT_EQ(idOf(0, 6), 0);
+}
+
+TEST_F(ObjectReferenceResolutionTest, AStoredObjectFreedWithoutDetachingIsReadAgainUnderItsID)
+{
+    ScopedFileSystem fileSystem;
+    SerializedFileWriter writer;
+    TestAsset* asset = NewObject<TestAsset>();
+    ASSERT_TRUE(writer.AddObject(*asset, 5));
+    Bytes bytes;
+    ASSERT_TRUE(writer.Write(bytes));
+    const TemporaryFile file(bytes);
+    DestroyOneObject(asset);
+    PersistentManager& manager = *GetPersistentManager();
+    manager.ForgetFileReferences();
+
+    const int id = manager.InstanceIDForPathAndLocalID(file.Path(), 5);
+    Object* loaded = LookupObjectByInstanceID(id);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetInstanceID(), id);
+    {
+        ObjectCreationLock lock;
+        DestroyObjectLocked(loaded);
+    }
+    Object* again = LookupObjectByInstanceID(id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), id);
+    EXPECT_EQ(LookupObjectByInstanceID(-id), nullptr) << "run-time IDs are never loaded";
 }
 }

@@ -59,7 +59,6 @@ protected:
     void TearDown() override
     {
         GetPersistentManager()->ForgetFileReferences();
-        GetPersistentManager()->SetStoredObjectLoader(nullptr, nullptr);
         StopObjectEngine();
     }
 };

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -243,18 +244,19 @@ TEST_F(ObjectTransfer, FileReferencesGoThroughThePersistentManager)
 
 TEST_F(ObjectTransfer, LinksFromFilesResolveAndLoadStoredObjects)
 {
+    ScopedFileSystem fileSystem;
     PersistentManager& manager = *GetPersistentManager();
-    struct Store
-    {
-        std::vector<int> loads;
-        static Object* Load(int instanceID, void* userData)
-        {
-            static_cast<Store*>(userData)->loads.push_back(instanceID);
-            return instanceID == 50 ? Produce(kClassIDGameObject, 50, kMemBaseObject, kCreateObjectInsertLocked) : nullptr;
-        }
-    } store;
-    manager.SetStoredObjectLoader(&Store::Load, &store);
-    manager.SetFileReference(50, FileAndPathID{0, 9});
+    // A game object stored at local ID 9 of a data file.
+    SerializedFileWriter writer;
+    GameObject* storedObject = NewGameObject("Stored");
+    ASSERT_TRUE(writer.AddObject(*storedObject, 9));
+    Bytes fileBytes;
+    ASSERT_TRUE(writer.Write(fileBytes));
+    const TemporaryFile file(fileBytes);
+    DestroyObjectHighLevel(storedObject, true);
+    manager.ForgetFileReferences();
+    const int stored = manager.InstanceIDForPathAndLocalID(file.Path(), 9);
+    manager.SetFileReference(stored, FileAndPathID{0, 9});
     SampleGameObject sample;
     manager.SetFileReference(sample.gameObject->GetInstanceID(), FileAndPathID{1, 3});
 
@@ -265,14 +267,18 @@ TEST_F(ObjectTransfer, LinksFromFilesResolveAndLoadStoredObjects)
         EXPECT_EQ(ReadEntry(*probe, live, options), 12u);
         EXPECT_EQ(probe->GetGameObjectPtr(), sample.gameObject);
     }
-    EXPECT_TRUE(store.loads.empty()) << "a live object is not loaded";
+    EXPECT_EQ(manager.GetPendingCount(), 0u) << "a live object is not loaded";
 
-    Bytes stored = ByteBuilder().Reference(0, 9).bytes;
-    EXPECT_EQ(ReadEntry(*probe, stored, OptionFileReferences | OptionLoadingThread), 12u);
+    // On the loading thread a stored object is produced, read later.
+    Bytes storedLink = ByteBuilder().Reference(0, 9).bytes;
+    EXPECT_EQ(ReadEntry(*probe, storedLink, OptionFileReferences | OptionLoadingThread), 12u);
     ASSERT_NE(probe->GetGameObjectPtr(), nullptr);
-    EXPECT_EQ(probe->GetGameObjectPtr()->GetInstanceID(), 50);
-    EXPECT_EQ(store.loads, std::vector<int>{50});
-    EXPECT_EQ(HexOf(WriteEntry(*probe, OptionFileReferences)), HexOf(stored));
+    EXPECT_EQ(probe->GetGameObjectPtr()->GetInstanceID(), stored);
+    EXPECT_EQ(manager.FindPendingObject(stored), probe->GetGameObjectPtr());
+    EXPECT_EQ(HexOf(WriteEntry(*probe, OptionFileReferences)), HexOf(storedLink));
+    manager.FinishPendingLoads();
+    EXPECT_EQ(FindLiveObject(stored), probe->GetGameObjectPtr());
+    EXPECT_STREQ(probe->GetGameObjectPtr()->GetName(), "Stored");
 }
 
 TEST_F(ObjectTransfer, TypeTreesOfTheBaseClasses)

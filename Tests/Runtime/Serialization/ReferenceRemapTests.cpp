@@ -1,6 +1,7 @@
 #include "Runtime/Serialization/IDCollector.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -158,27 +159,33 @@ TEST_F(IDCollection, GameObjectCollectsItsComponents)
 
 TEST_F(IDCollection, StoredObjectsBehindStrongReferencesAreLoaded)
 {
-    struct Store
-    {
-        int loads = 0;
-        static Object* Load(int instanceID, void* userData)
-        {
-            ++static_cast<Store*>(userData)->loads;
-            if (instanceID != 40)
-                return nullptr;
-            TestHolder* holder =
-                static_cast<TestHolder*>(Produce(TestHolder::kClassID, 40, kMemBaseObject, kCreateObjectInsertLocked));
-            holder->m_List.push_back(PPtr<Object>::FromInstanceID(42));
-            return holder;
-        }
-    } store;
-    GetPersistentManager()->SetStoredObjectLoader(&Store::Load, &store);
+    ScopedFileSystem fileSystem;
+    // A stored holder listing a second one, and an asset behind a weak link.
+    TestHolder* first = NewObject<TestHolder>();
+    TestHolder* second = NewObject<TestHolder>();
+    TestAsset* weak = NewObject<TestAsset>();
+    first->m_List.push_back(PPtr<Object>::FromInstanceID(second->GetInstanceID()));
+    first->m_Weak = PPtr<TestAsset>::FromInstanceID(weak->GetInstanceID());
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*first, 1));
+    ASSERT_TRUE(writer.AddObject(*second, 2));
+    ASSERT_TRUE(writer.AddObject(*weak, 3));
+    Bytes bytes;
+    ASSERT_TRUE(writer.Write(bytes));
+    const TemporaryFile file(bytes);
+    for (Object* object : {static_cast<Object*>(first), static_cast<Object*>(second), static_cast<Object*>(weak)})
+        DestroyOneObject(object);
+    GetPersistentManager()->ForgetFileReferences();
 
+    PersistentManager& manager = *GetPersistentManager();
+    const int storedFirst = manager.InstanceIDForPathAndLocalID(file.Path(), 1);
+    const int storedSecond = manager.InstanceIDForPathAndLocalID(file.Path(), 2);
+    const int storedWeak = manager.InstanceIDForPathAndLocalID(file.Path(), 3);
     TestHolder* holder = NewObject<TestHolder>();
-    holder->m_Strong = PPtr<Object>::FromInstanceID(40);
-    holder->m_Weak = PPtr<TestAsset>::FromInstanceID(44);
-    EXPECT_EQ(Collected(*holder), Sorted({holder->GetInstanceID(), 40}));
-    EXPECT_EQ(store.loads, 2) << "40, then 42 from it; never the weak 44";
-    EXPECT_NE(FindLiveObject(40), nullptr);
+    holder->m_Strong = PPtr<Object>::FromInstanceID(storedFirst);
+    EXPECT_EQ(Collected(*holder), Sorted({holder->GetInstanceID(), storedFirst, storedSecond}));
+    EXPECT_NE(FindLiveObject(storedFirst), nullptr);
+    EXPECT_NE(FindLiveObject(storedSecond), nullptr) << "reached from the first, loaded in turn";
+    EXPECT_EQ(FindLiveObject(storedWeak), nullptr) << "never the weak link's";
 }
 } // namespace

@@ -263,11 +263,16 @@ TEST(ObjectLookup, MapFirstThenThePersistentManager)
         EXPECT_EQ(PPtrDereference(8), loadedObject);
         EXPECT_EQ(ResolveInstanceIDForRead(8, true), loadedObject);
         EXPECT_EQ(ResolveInstanceIDForRead(-10002, false), runtimeObject);
+        EXPECT_EQ(GetPersistentManager(), nullptr) << "no manager until start-up creates one";
+        EXPECT_EQ(PPtrDereference(10), nullptr);
+        EXPECT_EQ(ResolveInstanceIDForRead(10, true), nullptr);
+        CreatePersistentManager();
         EXPECT_EQ(GetPersistentManager()->LoadObject(-10002), nullptr) << "run-time objects are never loaded";
         const FileAndPathID where = GetPersistentManager()->InstanceIDToFileAndLocalID(8);
         EXPECT_EQ(where.fileID, 0);
         EXPECT_EQ(where.pathID, 0);
         EXPECT_EQ(GetPersistentManager()->FileAndLocalIDToInstanceID(FileAndPathID{1, 5}), 0);
+        DestroyPersistentManager();
         DestroyGlobalIDToObjectMap();
     });
 }

@@ -1,0 +1,470 @@
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Serialization/PersistentManagerInternal.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+constexpr int kLogError = 1;
+const char* const kRecursiveLoadError =
+    "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
+    "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
+    "stacktrace.)";
+} // namespace
+
+void LogPersistentError(const char* message, int instanceID)
+{
+    LogMessage(message, 0, __FILE__, __LINE__, kLogError, nullptr, instanceID);
+}
+
+struct PersistentManager::FileReferenceTable
+{
+    using StoredKey = std::pair<int, int64_t>;
+    template <class Key, class Value>
+    using Map = std::map<Key, Value, std::less<Key>, LabelledAllocator<std::pair<const Key, Value>, kMemSerialization>>;
+
+    Map<int, FileAndPathID> byInstanceID;
+    Map<StoredKey, int> byReference;
+};
+
+void ProgressTally::Step()
+{
+    done = done + 1.0f < total ? done + 1.0f : total;
+    if (progress != nullptr)
+        *progress = total == 0.0f ? 1.0f : done * weight / total;
+}
+
+FileRelativeRef PersistentManager::LookUpFileReference(int instanceID)
+{
+    if (m_FileReferences == nullptr)
+        return FileRelativeRef{};
+    auto found = m_FileReferences->byInstanceID.find(instanceID);
+    return found != m_FileReferences->byInstanceID.end() ? found->second : FileRelativeRef{};
+}
+
+int PersistentManager::LookUpFileReference(const FileRelativeRef& reference)
+{
+    MutexAutoLock lock(m_ManagerLock);
+    if (m_FileReferences == nullptr)
+        return 0;
+    auto found = m_FileReferences->byReference.find({reference.fileID, reference.pathID});
+    return found != m_FileReferences->byReference.end() ? found->second : 0;
+}
+
+void PersistentManager::SetFileReference(int instanceID, const FileRelativeRef& reference)
+{
+    if (instanceID == 0 || reference.pathID == 0)
+        return;
+    MutexAutoLock lock(m_ManagerLock);
+    if (m_FileReferences == nullptr)
+        m_FileReferences = ORVEX_NEW(kMemSerialization, FileReferenceTable);
+    FileReferenceTable& table = *m_FileReferences;
+    const FileReferenceTable::StoredKey key(reference.fileID, reference.pathID);
+    auto earlierPair = table.byInstanceID.find(instanceID);
+    if (earlierPair != table.byInstanceID.end())
+        table.byReference.erase({earlierPair->second.fileID, earlierPair->second.pathID});
+    auto earlierID = table.byReference.find(key);
+    if (earlierID != table.byReference.end())
+        table.byInstanceID.erase(earlierID->second);
+    table.byInstanceID[instanceID] = reference;
+    table.byReference[key] = instanceID;
+}
+
+void PersistentManager::ForgetFileReferences()
+{
+    MutexAutoLock lock(m_ManagerLock);
+    ORVEX_DELETE(kMemSerialization, m_FileReferences);
+    m_FileReferences = nullptr;
+}
+
+Object* PersistentManager::TakeLoadedObject(int instanceID)
+{
+    auto found = m_Pending->entries.find(instanceID);
+    if (found == m_Pending->entries.end() || !found->second.readDone)
+    {
+        m_PendingLock.Unlock();
+        return nullptr;
+    }
+    Object* object = found->second.object;
+    m_Pending->entries.erase(found);
+    {
+        ObjectCreationLock lock;
+        Object::CacheClassIDAndInsertIntoIDMap(object);
+    }
+    m_PendingLock.Unlock();
+    object->WakeAfterLoad(kAwakeFromLoader);
+    return object;
+}
+
+Object* PersistentManager::LoadObject(int instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    m_PendingLock.Lock();
+    if (Object* taken = TakeLoadedObject(instanceID))
+        return taken;
+    MutexAutoLock lock(m_ManagerLock);
+    if (Object* live = FindLiveObject(instanceID))
+        return live;
+    if (m_LoadingFileIndex != -1)
+    {
+        LogPersistentError(kRecursiveLoadError);
+        return nullptr;
+    }
+    Object* object = LoadAndReadObject(instanceID);
+    if (object != nullptr)
+        FinishPendingLoads();
+    return object;
+}
+
+void PersistentManager::ReadKeyedObject(SerializedFileView& file, int index, int64_t localID, Object& object,
+                                        bool persistent)
+{
+    const int outer = m_LoadingFileIndex;
+    m_LoadingFileIndex = index;
+    file.ReadObjectData(localID, true, persistent, object);
+    m_LoadingFileIndex = outer;
+}
+
+Object* PersistentManager::LoadAndReadObject(int instanceID)
+{
+    MutexAutoLock lock(m_ManagerLock);
+    {
+        MutexAutoLock pending(m_PendingLock);
+        auto found = m_Pending->entries.find(instanceID);
+        if (found != m_Pending->entries.end() && found->second.readRequested)
+            return found->second.object;
+    }
+    FileObjectKey key;
+    SerializedFileView* file = nullptr;
+    if (!m_Remapper.KeyForInstanceID(instanceID, key) || !HasStoredObject(key, &file))
+        return nullptr;
+    PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true);
+    if (entry == nullptr)
+        return nullptr;
+    Object* object = entry->object;
+    ReadKeyedObject(*file, key.serializedFileIndex, key.localID, *object, true);
+    MarkObjectRead(instanceID);
+    return object;
+}
+
+PersistentManager::PendingObject* PersistentManager::ProducePendingObject(SerializedFileView& file, int index,
+                                                                          int64_t localID, int instanceID,
+                                                                          bool readRequested)
+{
+    MutexAutoLock pending(m_PendingLock);
+    auto found = m_Pending->entries.find(instanceID);
+    if (found != m_Pending->entries.end())
+    {
+        if (readRequested)
+            found->second.readRequested = true;
+        return &found->second;
+    }
+    Object* object = ProduceObjectOfKey(file, index, localID, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    auto inserted = m_Pending->entries.insert({instanceID, PendingObject{instanceID, object, readRequested, false}});
+    return &inserted.first->second;
+}
+
+Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int, int64_t localID, int instanceID)
+{
+    const SerializedProduceInfo info = file.ProduceInfoOfObject(localID);
+    if (!info.found)
+        return nullptr;
+    Object* object = Produce(info.classID, instanceID, info.label, kCreateObjectCallerInserts);
+    if (object == nullptr)
+    {
+        const std::string message = "Could not produce class with ID " + std::to_string(info.classID);
+        LogPersistentError(message.c_str());
+        return nullptr;
+    }
+    return object;
+}
+
+void PersistentManager::MarkObjectRead(int instanceID)
+{
+    MutexAutoLock pending(m_PendingLock);
+    auto found = m_Pending->entries.find(instanceID);
+    if (found == m_Pending->entries.end())
+        return;
+    found->second.object->WakeAfterLoadThreaded();
+    found->second.readDone = true;
+}
+
+Object* PersistentManager::FindPendingObject(int instanceID)
+{
+    MutexAutoLock pending(m_PendingLock);
+    auto found = m_Pending->entries.find(instanceID);
+    return found != m_Pending->entries.end() ? found->second.object : nullptr;
+}
+
+Object* PersistentManager::FindReadPendingObject(int instanceID)
+{
+    MutexAutoLock pending(m_PendingLock);
+    auto found = m_Pending->entries.find(instanceID);
+    return found != m_Pending->entries.end() && found->second.readDone ? found->second.object : nullptr;
+}
+
+size_t PersistentManager::GetPendingCount()
+{
+    MutexAutoLock pending(m_PendingLock);
+    return m_Pending->entries.size();
+}
+
+// Taking the manager lock before the pending lock costs nothing inside a
+// load (the thread holds it already) and keeps the lock order for a
+// caller that reaches this outside one.
+Object* PersistentManager::ProduceReferencedObject(int instanceID)
+{
+    MutexAutoLock lock(m_ManagerLock);
+    MutexAutoLock pending(m_PendingLock);
+    if (Object* live = FindLiveObject(instanceID))
+        return live;
+    auto found = m_Pending->entries.find(instanceID);
+    if (found != m_Pending->entries.end())
+        return found->second.object;
+    FileObjectKey key;
+    SerializedFileView* file = nullptr;
+    if (!m_Remapper.KeyForInstanceID(instanceID, key))
+        return nullptr;
+    if (!HasStoredObject(key, &file))
+        return nullptr;
+    PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, false);
+    return entry != nullptr ? entry->object : nullptr;
+}
+
+void PersistentManager::ReadPlaceholders()
+{
+    MutexAutoLock lock(m_ManagerLock);
+    for (;;)
+    {
+        dynamic_array<int> placeholders(kMemSerialization);
+        placeholders.reserve(100);
+        {
+            MutexAutoLock pending(m_PendingLock);
+            for (const auto& entry : m_Pending->entries)
+            {
+                if (!entry.second.readRequested)
+                    placeholders.push_back(entry.first);
+            }
+        }
+        if (placeholders.empty())
+            return;
+        for (int instanceID : placeholders)
+        {
+            if (LoadAndReadObject(instanceID) == nullptr)
+            {
+                // A placeholder that cannot be read must not be retried forever.
+                MutexAutoLock pending(m_PendingLock);
+                auto found = m_Pending->entries.find(instanceID);
+                if (found != m_Pending->entries.end() && !found->second.readRequested)
+                    found->second.readRequested = true;
+            }
+        }
+    }
+}
+
+void PersistentManager::IntegratePendingObjects()
+{
+    WakeAfterLoadQueue queue(kMemSerialization);
+    {
+        MutexAutoLock pending(m_PendingLock);
+        queue.Reserve(uint32_t(m_Pending->entries.size()));
+        for (const auto& entry : m_Pending->entries)
+            queue.Add(*entry.second.object);
+        m_Pending->Clear();
+    }
+    queue.RegisterAllInIDMap();
+    queue.SortAndWakeAll();
+}
+
+// The manager lock first, so that reading placeholders keeps the lock
+// order (manager, pending) when a caller outside a load finishes one.
+void PersistentManager::FinishPendingLoads()
+{
+    MutexAutoLock lock(m_ManagerLock);
+    for (;;)
+    {
+        {
+            MutexAutoLock pending(m_PendingLock);
+            if (m_Pending->entries.empty())
+                return;
+        }
+        ReadPlaceholders();
+        IntegratePendingObjects();
+    }
+}
+
+void PersistentManager::IntegrateObjectList(const int* instanceIDs, size_t count, WakeAfterLoadQueue& queue)
+{
+    MutexAutoLock pending(m_PendingLock);
+    queue.Reserve(uint32_t(count));
+    for (size_t i = 0; i < count; ++i)
+    {
+        auto found = m_Pending->entries.find(instanceIDs[i]);
+        if (found == m_Pending->entries.end())
+            continue;
+        queue.Add(*found->second.object);
+        m_Pending->entries.erase(found);
+    }
+}
+
+void PersistentManager::DropKnownIDs(int* instanceIDs, size_t count)
+{
+    {
+        MutexAutoLock pending(m_PendingLock);
+        dynamic_array<int> known(kMemSerialization);
+        known.reserve(m_Pending->entries.size());
+        for (const auto& entry : m_Pending->entries)
+            known.push_back(entry.first);
+        std::sort(known.begin(), known.end());
+        for (size_t i = 0; i < count; ++i)
+        {
+            if (std::binary_search(known.begin(), known.end(), instanceIDs[i]))
+                instanceIDs[i] = 0;
+        }
+    }
+    FilterLoadedInstanceIDs(instanceIDs, count);
+}
+
+void PersistentManager::LoadObjectList(const int* instanceIDs, size_t count, ProgressTally& progress)
+{
+    if (count == 0)
+        return;
+    MutexAutoLock lock(m_ManagerLock);
+    dynamic_array<int> ids(kMemSerialization);
+    ids.assign(instanceIDs, instanceIDs + count);
+    DropKnownIDs(ids.data(), count);
+    for (int instanceID : ids)
+    {
+        progress.Step();
+        if (instanceID == 0)
+            continue;
+        FileObjectKey key;
+        SerializedFileView* file = nullptr;
+        if (!m_Remapper.KeyForInstanceID(instanceID, key) || !HasStoredObject(key, &file))
+            continue;
+        PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true);
+        if (entry == nullptr)
+            continue;
+        Object* object = entry->object;
+        ReadKeyedObject(*file, key.serializedFileIndex, key.localID, *object, true);
+        MarkObjectRead(instanceID);
+        for (const auto& callback : progress.callbacks)
+            callback.first(object, callback.second);
+    }
+    ReadPlaceholders();
+}
+
+int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* localIDs, dynamic_array<int>& instanceIDs,
+                                       int count, bool preallocate, ProgressTally& progress)
+{
+    MutexAutoLock lock(m_ManagerLock);
+    const int index = PathToIndex(path, true);
+    FileSlot* slot = GetFileSlot(index);
+    if (index == -1 || slot == nullptr || slot->file == nullptr)
+        return 1;
+    SerializedFileView& file = *slot->file;
+    dynamic_array<int64_t> listed(kMemSerialization);
+    if (count == -1 || localIDs == nullptr)
+    {
+        ListLocalIDs(path, listed);
+        localIDs = listed.data();
+        count = int(listed.size());
+        progress.total += float(count);
+        instanceIDs.clear();
+        instanceIDs.resize_initialized(size_t(count), 0);
+    }
+    else if (instanceIDs.size() < size_t(count))
+        instanceIDs.resize_initialized(size_t(count), 0);
+
+    bool arithmetic = false;
+    if (preallocate)
+    {
+        int64_t largest = count > 0 ? localIDs[0] : 0;
+        int64_t smallest = largest;
+        for (int i = 1; i < count; ++i)
+        {
+            largest = std::max(largest, localIDs[i]);
+            smallest = std::min(smallest, localIDs[i]);
+        }
+        int first = 0;
+        arithmetic = smallest >= 0 && m_Remapper.BeginPreallocatedRange(index, largest, first);
+        if (arithmetic)
+        {
+            for (int i = 0; i < count; ++i)
+                instanceIDs[i] = first + 2 * int(uint32_t(localIDs[i]));
+        }
+    }
+    if (!arithmetic)
+    {
+        // IDs that do not fit the arithmetic form take the normal map,
+        // with their full 64-bit local IDs.
+        for (int i = 0; i < count; ++i)
+            instanceIDs[i] = m_Remapper.InstanceIDForKey(FileObjectKey{index, localIDs[i]});
+        DropKnownIDs(instanceIDs.data(), size_t(count));
+    }
+
+    {
+        // One growth up front instead of a rehash at every doubling.
+        MutexAutoLock pending(m_PendingLock);
+        m_Pending->entries.resize(m_Pending->entries.size() + size_t(count));
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        progress.Step();
+        const int instanceID = instanceIDs[i];
+        if (instanceID == 0)
+            continue;
+        PendingObject* entry = ProducePendingObject(file, index, localIDs[i], instanceID, true);
+        if (entry == nullptr)
+            continue;
+        Object* object = entry->object;
+        ReadKeyedObject(file, index, localIDs[i], *object, !preallocate);
+        MarkObjectRead(instanceID);
+        for (const auto& callback : progress.callbacks)
+            callback.first(object, callback.second);
+    }
+    ReadPlaceholders();
+    if (preallocate)
+        m_Remapper.ClearPreallocatedRange();
+    return 0;
+}
+
+void PersistentManager::PushPendingIDs(dynamic_array<int>& queue)
+{
+    MutexAutoLock pending(m_PendingLock);
+    queue.reserve(queue.size() + m_Pending->entries.size());
+    for (const auto& entry : m_Pending->entries)
+        queue.push_back(entry.first);
+}
+
+bool PersistentManager::RereadObjectFromFile(Object& object)
+{
+    MutexAutoLock lock(m_ManagerLock);
+    FileObjectKey key;
+    SerializedFileView* file = nullptr;
+    if (!m_Remapper.KeyForInstanceID(object.GetInstanceID(), key))
+    {
+        LogPersistentError("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        return false;
+    }
+    if (!HasStoredObject(key, &file))
+    {
+        LogPersistentError("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        return false;
+    }
+    ReadKeyedObject(*file, key.serializedFileIndex, key.localID, object, true);
+    object.WakeAfterLoadThreaded();
+    object.WakeAfterLoad(kAwakeFromLoader);
+    FinishPendingLoads();
+    return true;
+}

@@ -1,0 +1,494 @@
+// The persistent manager over writer-made files on disk: paths, instance
+// IDs, on-demand and whole-file loading, integration, detaching and
+// closing files.
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Tests/Runtime/Serialization/SerializedFileTestSupport.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace serializedtest
+{
+// A stored object with a value and a link; it reports how it was woken and
+// can dereference its link while being read.
+class StoredLink : public Object
+{
+    ORVEX_OBJECT_CLASS(StoredLink, Object, 336)
+public:
+    StoredLink(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void WakeAfterLoadThreaded() override { threadedWakes.fetch_add(1); }
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        lastWakeMode = int(mode);
+        wakeThread = std::this_thread::get_id();
+    }
+
+    int m_Value = 0;
+    PPtr<Object> m_Other;
+    std::atomic<int> threadedWakes{0};
+    int lastWakeMode = -1;
+    std::thread::id wakeThread;
+    Object* dereferencedWhileReading = reinterpret_cast<Object*>(1);
+
+    static inline bool s_DereferenceWhileReading = false;
+};
+
+template <class TransferFunction>
+void StoredLink::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    TRANSFER(m_Value);
+    TRANSFER(m_Other);
+    if constexpr (TransferFunction::IsReading())
+    {
+        if (s_DereferenceWhileReading)
+            dereferencedWhileReading = LookupObjectByInstanceID(m_Other.GetInstanceID());
+    }
+}
+
+// Global managers as a data file stores them.
+#define PERSISTENT_TEST_MANAGER(Name, ID)                                                   \
+    class Name : public GlobalGameManager                                                   \
+    {                                                                                       \
+        ORVEX_OBJECT_CLASS(Name, GlobalGameManager, ID)                                     \
+    public:                                                                                 \
+        Name(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {} \
+        template <class TransferFunction>                                                   \
+        void Transfer(TransferFunction& transfer)                                           \
+        {                                                                                   \
+            Super::Transfer(transfer);                                                      \
+        }                                                                                   \
+    };
+PERSISTENT_TEST_MANAGER(StoredManagerLow, 337)
+PERSISTENT_TEST_MANAGER(StoredManagerHigh, 338)
+} // namespace serializedtest
+
+ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredLink)
+ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredManagerLow)
+ORVEX_IMPLEMENT_TRANSFER(serializedtest::StoredManagerHigh)
+
+namespace serializedtest
+{
+namespace
+{
+class PersistentManagerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<ExtraClass> classes = SerializedTestClasses();
+        classes.push_back(ClassOf<StoredLink>());
+        classes.push_back(ClassOf<StoredManagerLow>());
+        classes.push_back(ClassOf<StoredManagerHigh>());
+        CreateFileSystem();
+        StartObjectEngine(classes);
+        char pattern[] = "/tmp/orvex-pm-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_Folder = made;
+        StoredLink::s_DereferenceWhileReading = false;
+    }
+    void TearDown() override
+    {
+        StopObjectEngine();
+        DestroyFileSystem();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Folder, ignored);
+    }
+
+    PersistentManager& Manager() { return *GetPersistentManager(); }
+    std::string PathOf(const std::string& name) const { return m_Folder + "/" + name; }
+
+    StoredLink* NewLink(int value)
+    {
+        StoredLink* link = NewObject<StoredLink>();
+        link->m_Value = value;
+        return link;
+    }
+
+    // Links with the given local IDs and values (value = local ID × 10);
+    // each links to the next, the last to nothing.
+    std::string WriteLinks(const std::string& name, const std::vector<int64_t>& localIDs,
+                           const std::vector<SerializedExternalReference>& externals = {})
+    {
+        SerializedFileWriter writer;
+        for (const SerializedExternalReference& external : externals)
+            writer.AddExternal(external);
+        std::vector<StoredLink*> links;
+        for (int64_t localID : localIDs)
+            links.push_back(NewLink(int(localID * 10)));
+        for (size_t i = 0; i + 1 < links.size(); ++i)
+            links[i]->m_Other = links[i + 1];
+        for (size_t i = 0; i < links.size(); ++i)
+            EXPECT_TRUE(writer.AddObject(*links[i], localIDs[i]));
+        const std::string path = PathOf(name);
+        EXPECT_TRUE(writer.WriteToFile(path.c_str()));
+        for (StoredLink* link : links)
+            DestroyOneObject(link);
+        Manager().ForgetFileReferences();
+        return path;
+    }
+
+    static StoredLink* Load(int instanceID) { return dynamic_cast<StoredLink*>(LookupObjectByInstanceID(instanceID)); }
+
+    std::string m_Folder;
+};
+
+TEST_F(PersistentManagerTest, PathsShareAnIndexAcrossCaseAndLookupsRegisterNothing)
+{
+    const int index = Manager().PathToIndex("Data/A.assets", true);
+    EXPECT_EQ(Manager().PathToIndex("data/a.assets", true), index);
+    EXPECT_EQ(Manager().IndexToPath(index), "Data/A.assets");
+    EXPECT_EQ(Manager().PathToIndex("data/b.assets", false), -1);
+    EXPECT_FALSE(Manager().IsFileOpen("data/b.assets"));
+    InstanceIDSet ids;
+    Manager().CollectLoadedInstanceIDs("data/b.assets", ids);
+    EXPECT_TRUE(ids.empty());
+    EXPECT_EQ(Manager().PathToIndex("data/b.assets", false), -1);
+    EXPECT_EQ(Manager().PathToIndex("data/b.assets", true), index + 1);
+}
+
+TEST_F(PersistentManagerTest, FileObjectsGetEvenIDsAndContinueAboveTheFloor)
+{
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("a", 1), 2);
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("a", 7), 4);
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("b", 1), 6);
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("A", 7), 4);
+    Manager().ReserveFileInstanceIDs();
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID("b", 2), 10002);
+    FileObjectKey key;
+    ASSERT_TRUE(Manager().KeyForInstanceID(4, key));
+    EXPECT_EQ(key.serializedFileIndex, Manager().PathToIndex("a", false));
+    EXPECT_EQ(key.localID, 7);
+    EXPECT_FALSE(Manager().KeyForInstanceID(8, key));
+    EXPECT_EQ(key.serializedFileIndex, -1);
+}
+
+TEST_F(PersistentManagerTest, ADereferenceLoadsTheObjectAndItsLinkOnDemand)
+{
+    const std::string path = WriteLinks("links.assets", {1, 2});
+    const int first = Manager().InstanceIDForPathAndLocalID(path, 1);
+    EXPECT_TRUE(Manager().CanLoadObject(first));
+    EXPECT_EQ(Manager().GetStoredClassID(first), StoredLink::kClassID);
+    StoredLink* loaded = Load(first);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Value, 10);
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_EQ(loaded->lastWakeMode, int(kAwakeFromLoader));
+    EXPECT_EQ(loaded->threadedWakes.load(), 1);
+    EXPECT_EQ(FindLiveObject(first), loaded);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    const int second = loaded->m_Other.GetInstanceID();
+    EXPECT_EQ(second, Manager().InstanceIDForPathAndLocalID(path, 2));
+    StoredLink* linked = Load(second);
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(linked->m_Value, 20);
+    EXPECT_EQ(Load(Manager().InstanceIDForPathAndLocalID(path, 3)), nullptr) << "not in the file";
+    EXPECT_TRUE(Manager().IsFileOpen(path));
+}
+
+TEST_F(PersistentManagerTest, WholeFileLoadPreallocatesIDsAndClearsTheRange)
+{
+    const std::string path = WriteLinks("scene.assets", {1, 2, 5});
+    Manager().ReserveFileInstanceIDs();
+    ASSERT_EQ(Manager().GetHighestFileInstanceID(), 10000);
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    float reported = -1;
+    progress.progress = &reported;
+    progress.weight = 0.5f;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(ids[0], 10004);
+    EXPECT_EQ(ids[1], 10006);
+    EXPECT_EQ(ids[2], 10012);
+    EXPECT_EQ(Manager().GetHighestFileInstanceID(), 10012);
+    EXPECT_FLOAT_EQ(reported, 0.5f);
+    FileObjectKey key;
+    EXPECT_FALSE(Manager().KeyForInstanceID(10006, key)) << "the range is gone and nothing was mapped";
+    EXPECT_EQ(FindLiveObject(10004), nullptr) << "not integrated yet";
+    EXPECT_NE(Manager().FindReadPendingObject(10004), nullptr);
+    Manager().IntegratePendingObjects();
+    StoredLink* first = dynamic_cast<StoredLink*>(FindLiveObject(10004));
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->IsPersistent());
+    EXPECT_EQ(first->m_Other.GetInstanceID(), 10006);
+    EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(10012))->m_Value, 50);
+    EXPECT_EQ(Manager().LoadFileObjects(PathOf("missing.assets"), nullptr, ids, -1, true, progress), 1);
+}
+
+TEST_F(PersistentManagerTest, LocalIDsThatDoNotFitTheArithmeticFormTakeTheMap)
+{
+    const int64_t wide = 0x100000005LL;
+    const std::string path = WriteLinks("wide.assets", {-3, 1, wide});
+    Manager().ReserveFileInstanceIDs();
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_NE(ids[1], ids[2]);
+    EXPECT_NE(ids[0], ids[2]);
+    FileObjectKey key;
+    ASSERT_TRUE(Manager().KeyForInstanceID(ids[2], key));
+    EXPECT_EQ(key.localID, wide) << "64-bit local IDs stay whole";
+    Manager().IntegratePendingObjects();
+    StoredLink* negative = dynamic_cast<StoredLink*>(FindLiveObject(ids[0]));
+    ASSERT_NE(negative, nullptr);
+    EXPECT_EQ(negative->m_Value, -30);
+    EXPECT_EQ(negative->m_Other.GetInstanceID(), ids[1]);
+    EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(ids[2]))->m_Value, int(wide * 10));
+}
+
+TEST_F(PersistentManagerTest, ADereferenceInsideAReadIsRefusedOnce)
+{
+    const std::string path = WriteLinks("recursive.assets", {1, 2});
+    ConsoleCapture console;
+    StoredLink::s_DereferenceWhileReading = true;
+    StoredLink* loaded = Load(Manager().InstanceIDForPathAndLocalID(path, 1));
+    StoredLink::s_DereferenceWhileReading = false;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->dereferencedWhileReading, nullptr);
+    EXPECT_EQ(console.CountOf("Recursive Serialization is not supported. You can't dereference a PPtr while "
+                              "loading. (Constructors of C# classes may not load objects either eg. "
+                              "EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)"),
+              1u);
+    EXPECT_EQ(Load(loaded->m_Other.GetInstanceID())->m_Value, 20) << "the outer load completed";
+}
+
+TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)
+{
+    SerializedFileWriter writer;
+    FloatTriple* triple = NewTriple(1, 2, 3);
+    ASSERT_TRUE(writer.AddObject(*triple, 1));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    // The stored type's class ID becomes one this build does not know.
+    std::vector<uint8_t> data = ToVector(bytes);
+    PutLittleEndian<int32_t>(data, writer.GetStoredTypesOffset(), 999);
+    PutLittleEndian<int16_t>(data, writer.GetEntryOffset(1) + 20, 999);
+    const std::string path = PathOf("unproducible.assets");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    ASSERT_EQ(Manager().DescribeOpenFailure(path), "");
+    EXPECT_EQ(Manager().StoredClassIDForPathAndLocalID(path, 1), 999);
+    ConsoleCapture console;
+    EXPECT_EQ(Load(Manager().InstanceIDForPathAndLocalID(path, 1)), nullptr);
+    EXPECT_EQ(console.CountOf("Could not produce class with ID 999"), 1u) << console.Text();
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+}
+
+TEST_F(PersistentManagerTest, AnObjectReadOnAnotherThreadIsTakenAtOnceAndWokenHere)
+{
+    const std::string path = WriteLinks("threaded.assets", {1, 2, 3});
+    dynamic_array<int> ids(kMemSerialization);
+    std::thread loader([&] {
+        ProgressTally progress;
+        Manager().LoadFileObjects(path, nullptr, ids, -1, false, progress);
+    });
+    loader.join();
+    ASSERT_EQ(ids.size(), 3u);
+    EXPECT_EQ(FindLiveObject(ids[1]), nullptr);
+    StoredLink* taken = Load(ids[1]);
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(taken->m_Value, 20);
+    EXPECT_TRUE(taken->IsPersistent());
+    EXPECT_EQ(taken->lastWakeMode, int(kAwakeFromLoader));
+    EXPECT_EQ(taken->wakeThread, std::this_thread::get_id());
+    EXPECT_EQ(Manager().GetPendingCount(), 2u);
+    Manager().FinishPendingLoads();
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    EXPECT_NE(FindLiveObject(ids[2]), nullptr);
+}
+
+TEST_F(PersistentManagerTest, MainThreadLookupsWhileAnotherThreadLoadsFiles)
+{
+    std::vector<int64_t> localIDs;
+    for (int64_t i = 1; i <= 200; ++i)
+        localIDs.push_back(i);
+    const std::string first = WriteLinks("first.assets", localIDs);
+    const std::string second = WriteLinks("second.assets", localIDs);
+    dynamic_array<int> ids(kMemSerialization);
+    std::atomic<bool> done{false};
+    std::thread loader([&] {
+        ProgressTally progress;
+        Manager().LoadFileObjects(first, nullptr, ids, -1, false, progress);
+        done.store(true);
+    });
+    // Dereferences on this thread race the loading thread's reads.
+    int found = 0;
+    for (int64_t localID = 200; localID >= 1; --localID)
+    {
+        if (Load(Manager().InstanceIDForPathAndLocalID(second, localID)) != nullptr)
+            ++found;
+        if (Load(Manager().InstanceIDForPathAndLocalID(first, localID)) != nullptr)
+            ++found;
+    }
+    loader.join();
+    EXPECT_EQ(found, 400);
+    Manager().IntegratePendingObjects();
+    for (int64_t localID : localIDs)
+        EXPECT_NE(FindLiveObject(Manager().InstanceIDForPathAndLocalID(first, localID)), nullptr);
+}
+
+TEST_F(PersistentManagerTest, OpenFailuresAreDescribed)
+{
+    EXPECT_EQ(Manager().DescribeOpenFailure(PathOf("missing.assets")), "");
+    const std::string damaged = PathOf("damaged.assets");
+    std::ofstream(damaged, std::ios::binary) << std::string(64, '\0');
+    EXPECT_EQ(Manager().DescribeOpenFailure(damaged), "Unknown error occurred while loading '" + damaged + "'.");
+    EXPECT_EQ(Manager().GetStoredClassID(Manager().InstanceIDForPathAndLocalID(damaged, 1)), -1);
+
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*NewTriple(1, 2, 3), 1));
+    dynamic_array<uint8_t> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.Write(bytes));
+    std::vector<uint8_t> data = ToVector(bytes);
+    PutBigEndian(data, 8, 16);
+    const std::string newer = PathOf("newer.assets");
+    std::ofstream(newer, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    EXPECT_EQ(Manager().DescribeOpenFailure(newer), "Failed to load '" + newer +
+                                                        "' because its serialized file version is higher than what "
+                                                        "this version of Orvex supports.");
+    EXPECT_FALSE(Manager().IsFileOpen(newer));
+}
+
+TEST_F(PersistentManagerTest, DestroyingALoadedObjectRecordsItsDeletion)
+{
+    const std::string path = WriteLinks("deleted.assets", {1, 2});
+    const int id = Manager().InstanceIDForPathAndLocalID(path, 2);
+    StoredLink* loaded = Load(id);
+    ASSERT_NE(loaded, nullptr);
+    DestroyOneObject(loaded);
+    EXPECT_EQ(Manager().GetStoredClassID(id), -1);
+    EXPECT_EQ(Manager().StoredClassIDForPathAndLocalID(path, 2), -1);
+    dynamic_array<int64_t> listed(kMemSerialization);
+    Manager().ListLocalIDs(path, listed);
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], 1);
+    const int again = Manager().InstanceIDForPathAndLocalID(path, 2);
+    EXPECT_NE(again, id);
+    EXPECT_EQ(Load(again), nullptr) << "never read again from this file";
+    StoredLink* first = Load(Manager().InstanceIDForPathAndLocalID(path, 1));
+    ASSERT_NE(first, nullptr);
+    DestroyOneObject(first);
+    listed.clear();
+    Manager().ListLocalIDs(path, listed);
+    EXPECT_TRUE(listed.empty());
+    EXPECT_EQ(Manager().StoredClassIDForPathAndLocalID(path, 2), -1);
+
+    const int highest = Manager().GetHighestFileInstanceID();
+    DestroyOneObject(NewLink(3));
+    EXPECT_EQ(Manager().GetHighestFileInstanceID(), highest) << "a run-time object changes nothing";
+}
+
+TEST_F(PersistentManagerTest, ClosingFilesKeepsOrForgetsTheirIDs)
+{
+    const std::string plain = WriteLinks("plain.assets", {1, 2});
+    const std::string deleted = WriteLinks("deleted.assets", {1, 2});
+    const std::string external = WriteLinks("external.assets", {1});
+    ASSERT_TRUE(Manager().OpenExternalFile("archive:/bundle/external", external, 0, 0, -1));
+    EXPECT_TRUE(Manager().IsExternalFile("archive:/bundle/external"));
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(Manager().OpenExternalFile("archive:/bundle/external", external, 0, 0, -1));
+        EXPECT_EQ(console.CountOf("Tryng to load a stream which is already loaded."), 1u);
+    }
+    StoredLink* doomed = Load(Manager().InstanceIDForPathAndLocalID(deleted, 1));
+    ASSERT_NE(doomed, nullptr);
+    DestroyOneObject(doomed);
+    const int plainID = Manager().InstanceIDForPathAndLocalID(plain, 2);
+    StoredLink* plainObject = Load(plainID);
+    ASSERT_NE(plainObject, nullptr);
+    {
+        ConsoleCapture console;
+        Manager().CloseUnusedFiles();
+        EXPECT_EQ(console.Text(), "Unloading 1 Unused Serialized files (Serialized files now loaded: 2)\n");
+    }
+    EXPECT_FALSE(Manager().IsFileOpen(plain));
+    EXPECT_TRUE(Manager().IsFileOpen(deleted));
+    EXPECT_TRUE(Manager().IsExternalFile("archive:/bundle/external"));
+
+    // The unused-asset collector destroys without detaching: the ID stays.
+    DestroyObjectLocked(plainObject);
+    StoredLink* reread = Load(plainID);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->m_Value, 20);
+    EXPECT_TRUE(Manager().IsFileOpen(plain));
+
+    Manager().CloseFile(plain, true);
+    EXPECT_FALSE(Manager().IsFileOpen(plain));
+    EXPECT_EQ(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_TRUE(Manager().ForgetFileIDs(plain));
+    EXPECT_NE(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_FALSE(Manager().ForgetFileIDs(PathOf("never.assets")));
+
+    Manager().CloseFile("archive:/bundle/external", true);
+    EXPECT_FALSE(Manager().IsExternalFile("archive:/bundle/external"));
+    EXPECT_FALSE(Manager().IsFileOpen("archive:/bundle/external"));
+}
+
+TEST_F(PersistentManagerTest, ExternalReferencesResolveThroughTheNameSpace)
+{
+    // other.assets holds local 7; main.assets refers to it as file 1.
+    StoredLink* target = NewLink(70);
+    SerializedFileWriter other;
+    ASSERT_TRUE(other.AddObject(*target, 7));
+    const std::string otherPath = PathOf("other.assets");
+    ASSERT_TRUE(other.WriteToFile(otherPath.c_str()));
+
+    SerializedExternalReference reference;
+    reference.path = otherPath;
+    SerializedFileWriter writer;
+    const int fileID = writer.AddExternal(reference);
+    writer.AddExternalObject(target->GetInstanceID(), fileID, 7);
+    StoredLink* source = NewLink(1);
+    source->m_Other = target;
+    ASSERT_TRUE(writer.AddObject(*source, 1));
+    const std::string mainPath = PathOf("main.assets");
+    ASSERT_TRUE(writer.WriteToFile(mainPath.c_str()));
+    DestroyOneObject(source);
+    DestroyOneObject(target);
+    Manager().ForgetFileReferences();
+
+    Manager().SetPathRedirect("redirected.assets", otherPath);
+    StoredLink* loaded = Load(Manager().InstanceIDForPathAndLocalID(mainPath, 1));
+    ASSERT_NE(loaded, nullptr);
+    const int linkedID = loaded->m_Other.GetInstanceID();
+    EXPECT_EQ(linkedID, Manager().InstanceIDForPathAndLocalID(otherPath, 7));
+    // An absolute path from data opens nothing; the same path registered by
+    // the program does.
+    EXPECT_EQ(Load(linkedID), nullptr);
+    EXPECT_EQ(Load(Manager().InstanceIDForPathAndLocalID("redirected.assets", 7))->m_Value, 70);
+}
+
+TEST_F(PersistentManagerTest, TheGlobalManagersOfAFileAreCollectedByClass)
+{
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerHigh>(), 1));
+    ASSERT_TRUE(writer.AddObject(*NewLink(5), 2));
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerLow>(), 3));
+    const std::string path = PathOf("globalgamemanagers");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    const ManagerList managers = CollectGlobalManagersFromFile(path);
+    ASSERT_EQ(managers.size(), 2u);
+    EXPECT_EQ(managers[0].classID, StoredManagerLow::kClassID);
+    EXPECT_EQ(managers[0].instanceID, Manager().InstanceIDForPathAndLocalID(path, 3));
+    EXPECT_EQ(managers[1].classID, StoredManagerHigh::kClassID);
+    EXPECT_EQ(managers[1].instanceID, Manager().InstanceIDForPathAndLocalID(path, 1));
+    Object* loaded = FindManagerInList(managers, StoredManagerLow::kClassID);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->IsPersistent());
+    EXPECT_TRUE(CollectGlobalManagersFromFile(PathOf("missing")).empty());
+    EXPECT_EQ(PreloadGlobalManagers(PathOf("missing")), "Could..... not preload global game manager #0   i=0");
+}
+} // namespace
+} // namespace serializedtest
