@@ -208,11 +208,15 @@ void PxScene::removeActor(PxRigidActor& actor, bool)
 
 void PxScene::simulate(float elapsedTime, PxBaseTask* completion, void*, PxU32, bool)
 {
+    // The completion task is the step's continuation: it holds a reference while the step runs.
+    auto* light = dynamic_cast<PxLightCpuTask*>(completion);
+    if (light)
+        light->addReference();
     if (!std::isfinite(elapsedTime) || elapsedTime <= 0)
         KitError(m_Physics, PxErrorCode::eINVALID_PARAMETER, "PxScene::simulate: elapsed time must be positive");
     else
         step(elapsedTime);
-    if (auto* light = dynamic_cast<PxLightCpuTask*>(completion))
+    if (light)
         light->removeReference();
     else if (completion)
         completion->run();
