@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 
@@ -284,8 +285,7 @@ physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attribu
     bool ignore = false;
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         ignore = GetIgnoreLayerCollision(*manager, int(a.word0 & 0xff), int(b.word0 & 0xff));
-    // The pair-ignore test of colliders joins once colliders exist.
-    if ((a.word2 & 0x10) || (b.word2 & 0x10) || ignore)
+    if ((a.word2 & 0x10) || (b.word2 & 0x10) || ignore || IgnoreCollisionPairTest(a, b))
         return physx::PxFilterFlag::eSUPPRESS;
     pairFlags = ((a.word0 | b.word0) >> 8) & 0xffff;
     if (physx::PxFilterObjectIsTrigger(attributes0) || physx::PxFilterObjectIsTrigger(attributes1))
@@ -299,7 +299,11 @@ physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attribu
 
 void RegisterPhysicsClasses()
 {
-    RegisterClassInitCallbacks(PhysicMaterial::kClassID, &PhysicMaterial::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Collider::kClassID, &Collider::RegisterClassWithBases, &Collider::InitializeClass, nullptr,
+                               nullptr);
+    RegisterClassInitCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(SphereCollider::kClassID, &SphereCollider::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
     RegisterClassInitCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClassWithBases,
                                &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
 }

@@ -45,7 +45,7 @@ class PhysicsManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BringUpObjectModel({ClassOf<PhysicMaterial>(), ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
+        BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
         manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         ASSERT_NE(manager, nullptr);
         SetGameManager(kPhysicsManager, manager);
@@ -239,7 +239,7 @@ TEST(PhysicsManagerKitMissing, ManagerOperationsChangeAndLogNothing)
     RunInChildProcess([] {
         ModeLog log;
         physx::PxKitControl::failPhysicsCreation(true);
-        BringUpObjectModel({ClassOf<PhysicMaterial>(), ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
+        BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
         EXPECT_EQ(log.Count("Couldn't load physics"), 1);
         ASSERT_FALSE(ModeLog::Entries().empty());
         EXPECT_EQ(ModeLog::Entries().back().second, 0x8011);
