@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -265,13 +266,37 @@ void Collider::Cleanup()
     m_Shape = nullptr;
 }
 
-Rigidbody* Collider::FindNewAttachedRigidbody(Rigidbody*) const
+Rigidbody* Collider::FindNewAttachedRigidbody(Rigidbody* ignoredBody) const
 {
-    // Bodies join with the rigid body component; until then every collider is static.
+    auto usable = [&](Component* c) -> Rigidbody* {
+        auto* body = static_cast<Rigidbody*>(c);
+        if (body && body != ignoredBody && body->GetGameObjectPtr() && body->GetGameObject().IsActive())
+            return body;
+        return nullptr;
+    };
+    if (!GetGameObjectPtr())
+        return nullptr;
+    if (Rigidbody* own = usable(GetGameObject().FindComponentExact(kClassIDRigidbody)))
+        return own;
+    Transform* transform = GetGameObject().GetTransform();
+    for (Transform* t = transform ? transform->GetParent() : nullptr; t; t = t->GetParent())
+        if (t->GetGameObjectPtr())
+            if (Rigidbody* body = usable(t->GetGameObject().FindComponentExact(kClassIDRigidbody)))
+                return body;
     return nullptr;
 }
 
-void Collider::WakeUpAttachedBody() {}
+void Collider::CreateWithIgnoredBody(Rigidbody* ignoredBody)
+{
+    if (IsActiveAndEnabled())
+        Create(ignoredBody);
+}
+
+void Collider::WakeUpAttachedBody()
+{
+    if (Rigidbody* body = GetAttachedRigidbody())
+        body->UpdateMassDistribution();
+}
 
 void Collider::GetWorldPose(Vector3f& position, Quaternionf& rotation) const
 {
@@ -296,14 +321,30 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
     physx::PxScene* scene = PhysicsManager::GetScene();
     if (!physics || !scene)
         return;
-    (void)FindNewAttachedRigidbody(ignoredBody);
-    physx::PxRigidStatic* actor = physics->createRigidStatic(physx::PxTransform());
-    if (!actor)
+    Rigidbody* body = FindNewAttachedRigidbody(ignoredBody);
+    physx::PxRigidActor* actor = nullptr;
+    if (body)
     {
-        LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
-        return;
+        body->Create(true);
+        actor = body->GetActor();
+        if (!actor)
+        {
+            LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
+            return;
+        }
+        const int mode = body->GetCollisionDetectionMode();
+        body->GetActor()->setRigidBodyFlag(physx::PxRigidBodyFlag::eENABLE_CCD, mode == 1 || mode == 2);
     }
-    actor->userData = nullptr;
+    else
+    {
+        actor = physics->createRigidStatic(physx::PxTransform());
+        if (!actor)
+        {
+            LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
+            return;
+        }
+        actor->userData = nullptr;
+    }
     physx::PxMaterial* material = nullptr;
     physics->getMaterials(&material, 1);
     PhysicsManager::GetFoundation()->setErrorLevel(physx::PxErrorCode::eMASK_ALL);
@@ -314,26 +355,66 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
                        : nullptr;
     if (!m_Shape)
     {
-        actor->release();
+        if (!body)
+            actor->release();
         LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
         return;
     }
     m_Shape->userData = this;
     physx::PxShapeFlags flags = ApplyShapeFlagRule(m_Shape->getFlags(), m_IsTrigger);
     const uint32_t layer = GetGameObject().GetLayer() & 0xff;
-    const uint32_t word0 = layer | ColliderReportBits(GetGameObject().GetSupportedMessages());
-    m_Shape->setSimulationFilterData(physx::PxFilterData(word0, GetFilterHandle(), 1, 0));
+    uint32_t mask = GetGameObject().GetSupportedMessages();
+    uint32_t word2 = 1;
+    bool collisionsOff = false;
+    if (body)
+    {
+        mask |= body->GetGameObject().GetSupportedMessages();
+        const int mode = body->GetCollisionDetectionMode();
+        word2 = 2 | (mode == 1 ? 4u : mode == 2 ? 12u : 0u);
+        collisionsOff = !body->GetDetectCollisions();
+    }
+    const uint32_t word0 = layer | ColliderReportBits(mask);
+    m_Shape->setSimulationFilterData(physx::PxFilterData(word0, GetFilterHandle(), word2, 0));
     m_Shape->setQueryFilterData(physx::PxFilterData(word0, GetFilterHandle(), 0, 0));
     m_Shape->setFlags(flags);
     m_Shape->setRestOffset(0.0f);
     if (m_ContactOffset > 0.0f)
         m_Shape->setContactOffset(m_ContactOffset);
     physx::PxFilterData sim = m_Shape->getSimulationFilterData();
-    sim.word2 &= ~0x10u;
+    sim.word2 = collisionsOff ? (sim.word2 | 0x10u) : (sim.word2 & ~0x10u);
     m_Shape->setSimulationFilterData(sim);
+    if (body)
+    {
+        UpdateLocalPoseOnBody(*body);
+        if (body->HasAutomaticMassDistribution() && (m_Shape->getFlags() & PxShapeFlag::eSIMULATION_SHAPE) &&
+            !body->GetIsKinematic())
+            physx::PxRigidBodyExt::setMassAndUpdateInertia(*body->GetActor(), body->GetActor()->getMass());
+        return;
+    }
     FetchPoseFromTransform();
-    scene->addActor(*actor);
+    PhysicsManager::GetScene()->addActor(*actor);
     SupportedMessagesDidChange(GetGameObject().GetSupportedMessages());
+}
+
+bool Collider::UpdateLocalPoseOnBody(Rigidbody& body)
+{
+    Vector3f p;
+    Quaternionf q;
+    GetWorldPose(p, q);
+    Transform* bt = body.GetGameObject().GetTransform();
+    physx::PxTransform bodyPose = ToKit(bt->GetPosition(), bt->GetRotation());
+    physx::PxTransform local = bodyPose.getInverse() * ToKit(p, q);
+    if (!local.p.isFinite() || !local.q.isFinite())
+    {
+        LogMessage("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ",
+                   0, "", 0, kLogError, this);
+        return false;
+    }
+    m_Shape->setLocalPose(physx::PxTransform(local.p, local.q.getNormalized()));
+    auto* dyn = static_cast<physx::PxRigidDynamic*>(m_Shape->getActor());
+    if (dyn->getScene() && !dyn->isKinematic())
+        dyn->wakeUp();
+    return true;
 }
 
 void Collider::SupportedMessagesDidChange(uint32_t mask)
@@ -360,6 +441,20 @@ void Collider::TransformChanged(int mask)
 {
     if ((mask & 0x20) && m_Shape && GetAttachedRigidbody() != FindNewAttachedRigidbody(nullptr))
         ReCreate();
+}
+
+void Collider::BodyTransformChanged(int mask)
+{
+    Rigidbody* body = GetAttachedRigidbody();
+    if (!body)
+    {
+        FetchPoseFromTransform();
+        return;
+    }
+    UpdateLocalPoseOnBody(*body);
+    const bool onBodyObject = body->GetGameObjectPtr() == GetGameObjectPtr();
+    if ((mask & 8) || (uint32_t(mask) & 0x80000000u) || !onBodyObject)
+        WakeUpAttachedBody();
 }
 
 // ---- BoxCollider ----------------------------------------------------------
@@ -467,8 +562,7 @@ void BoxCollider::TransformChanged(int mask)
         return;
     if (mask & 8)
         ScaleChanged();
-    if (!GetAttachedRigidbody())
-        FetchPoseFromTransform();
+    BodyTransformChanged(mask);
 }
 
 // ---- SphereCollider -------------------------------------------------------
@@ -566,8 +660,7 @@ void SphereCollider::TransformChanged(int mask)
         return;
     if (mask & 8)
         ScaleChanged();
-    if (!GetAttachedRigidbody())
-        FetchPoseFromTransform();
+    BodyTransformChanged(mask);
 }
 
 ColliderBounds SphereCollider::GetBounds() const

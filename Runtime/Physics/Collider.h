@@ -58,6 +58,8 @@ public:
     bool IsIgnoring(const Collider& other) const;
 
     void CreateIfNeeded();
+    // Re-creation while body is going away: the shape moves to another body or a static actor.
+    void CreateWithIgnoredBody(Rigidbody* ignoredBody);
     void ReCreate();
     void Cleanup();
 
@@ -78,6 +80,9 @@ protected:
     void FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* ignoredBody);
     Rigidbody* FindNewAttachedRigidbody(Rigidbody* ignoredBody) const;
     void WakeUpAttachedBody();
+    // Shape pose relative to the body; false (and reported) when it is not finite.
+    bool UpdateLocalPoseOnBody(Rigidbody& body);
+    void BodyTransformChanged(int mask);
     bool IsActiveAndEnabled() const;
 
     PPtr<PhysicMaterial> m_Material;

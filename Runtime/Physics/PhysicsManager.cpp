@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 
 #include <algorithm>
@@ -301,6 +302,8 @@ void RegisterPhysicsClasses()
 {
     RegisterClassInitCallbacks(Collider::kClassID, &Collider::RegisterClassWithBases, &Collider::InitializeClass, nullptr,
                                nullptr);
+    RegisterClassInitCallbacks(Rigidbody::kClassID, &Rigidbody::RegisterClassWithBases, &Rigidbody::InitializeClass,
+                               nullptr, nullptr);
     RegisterClassInitCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(SphereCollider::kClassID, &SphereCollider::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
