@@ -24,6 +24,10 @@ bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y)
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
+    // The manager's pose write-back must not feed back into the kit.
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        if (manager->IsWritingBack())
+            return;
     static_cast<Collider*>(receiver)->TransformChanged(int(data.data));
 }
 
@@ -152,10 +156,14 @@ void Collider::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);
     Cleanup();
-    for (int id : m_IgnoreSet)
+    std::vector<int> ignored;
+    ignored.swap(m_IgnoreSet);
+    for (int id : ignored)
         if (Collider* other = FromFilterHandle(physx::PxU32(id)))
             other->IgnoreCollision(*this, false);
     m_IgnoreSet.clear();
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveQuietTriggerPairsOfCollider(this);
 }
 
 void Collider::SetEnabled(bool enabled)

@@ -8,6 +8,9 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -179,7 +182,9 @@ void PhysicsManager::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void PhysicsManager::MainThreadCleanup()
 {
-    std::fill(std::begin(m_DepthListSizes), std::end(m_DepthListSizes), 0);
+    for (auto& list : m_DepthLists)
+        list.clear();
+    m_Interpolated.clear();
     if (Kit().scene)
         Kit().scene->setSimulationEventCallback(nullptr);
     Super::MainThreadCleanup();
@@ -197,7 +202,7 @@ void PhysicsManager::SetDefaultContactOffset(float value)
     m_DefaultContactOffset = value;
 }
 
-int PhysicsManager::AddToDepthList(int depth)
+int PhysicsManager::AddToDepthList(int depth, Rigidbody* body)
 {
     if (depth > 62)
     {
@@ -205,12 +210,214 @@ int PhysicsManager::AddToDepthList(int depth)
         depth = 63;
     }
     depth = std::max(depth, 0);
-    ++m_DepthListSizes[depth];
+    m_DepthLists[depth].push_back(body);
     return depth;
 }
 
-void PhysicsManager::onContact(const physx::PxContactPairHeader&, const physx::PxContactPair*, physx::PxU32) {}
-void PhysicsManager::onTrigger(physx::PxTriggerPair*, physx::PxU32) {}
+void PhysicsManager::RemoveFromDepthList(Rigidbody* body, int list)
+{
+    if (list < 0 || list >= kDepthListCount)
+        return;
+    auto& v = m_DepthLists[list];
+    v.erase(std::remove(v.begin(), v.end(), body), v.end());
+}
+
+void PhysicsManager::AddInterpolated(Rigidbody* body)
+{
+    if (std::find(m_Interpolated.begin(), m_Interpolated.end(), body) == m_Interpolated.end())
+        m_Interpolated.push_back(body);
+}
+
+void PhysicsManager::RemoveInterpolated(Rigidbody* body)
+{
+    m_Interpolated.erase(std::remove(m_Interpolated.begin(), m_Interpolated.end(), body), m_Interpolated.end());
+}
+
+void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                               physx::PxU32 count)
+{
+    for (physx::PxU32 i = 0; i < count; ++i)
+    {
+        const physx::PxContactPair& pair = pairs[i];
+        if (!pair.shapes[0] || !pair.shapes[1] ||
+            (pair.flags & (physx::PxContactPairFlag::eREMOVED_SHAPE_0 | physx::PxContactPairFlag::eREMOVED_SHAPE_1)))
+            continue;
+        CollisionRecord record;
+        record.events = pair.events;
+        for (int side = 0; side < 2; ++side)
+        {
+            record.bodies[side] = static_cast<Rigidbody*>(header.actors[side]->userData);
+            record.colliders[side] = static_cast<Collider*>(pair.shapes[side]->userData);
+        }
+        physx::PxContactPairPoint points[16];
+        physx::PxU32 n = pair.extractContacts(points, 16);
+        for (physx::PxU32 k = 0; k < n; ++k)
+        {
+            record.contacts.push_back({Vector3f(points[k].position.x, points[k].position.y, points[k].position.z),
+                                       Vector3f(points[k].normal.x, points[k].normal.y, points[k].normal.z)});
+            record.totalImpulse = record.totalImpulse + Vector3f(points[k].impulse.x, points[k].impulse.y, points[k].impulse.z);
+        }
+        physx::PxVec3 v[2];
+        for (int side = 0; side < 2; ++side)
+            if (header.actors[side]->getType() == physx::PxActorType::eRIGID_DYNAMIC)
+                v[side] = static_cast<physx::PxRigidDynamic*>(header.actors[side])->getLinearVelocity();
+        physx::PxVec3 rel = v[0] - v[1];
+        record.relativeVelocity = Vector3f(rel.x, rel.y, rel.z);
+        m_PendingCollisions.push_back(std::move(record));
+    }
+}
+
+void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
+{
+    for (physx::PxU32 i = 0; i < count; ++i)
+        m_PendingTriggers.push_back({physx::PxU32(pairs[i].status), static_cast<Collider*>(pairs[i].triggerShape->userData),
+                                     static_cast<Collider*>(pairs[i].otherShape->userData)});
+}
+
+namespace
+{
+GameObject* ReceiverObject(Collider* collider)
+{
+    Rigidbody* body = collider->GetAttachedRigidbody();
+    return body ? body->GetGameObjectPtr() : collider->GetGameObjectPtr();
+}
+
+void SendTriggerMessage(Collider* trigger, Collider* other, const MessageIdentifier& message)
+{
+    auto send = [&](Component* to, Collider* argument) {
+        MessageData data = MessageData::ObjectOf(argument, kClassIDCollider);
+        to->ForwardMessageToGameObject(message, data);
+    };
+    send(trigger, other);
+    Rigidbody* otherBody = other->GetAttachedRigidbody();
+    if (otherBody)
+        send(otherBody, trigger);
+    else
+        send(other, trigger);
+    if (otherBody && otherBody->GetGameObjectPtr() != other->GetGameObjectPtr() && other->GetIsTrigger())
+        send(other, trigger);
+    Rigidbody* triggerBody = trigger->GetAttachedRigidbody();
+    if (triggerBody && triggerBody->GetGameObjectPtr() != trigger->GetGameObjectPtr())
+        send(triggerBody, other);
+}
+}  // namespace
+
+void PhysicsManager::FixedUpdate(float dt)
+{
+    physx::PxScene* scene = Kit().scene;
+    if (!scene || !(dt > 0.0f) || !std::isfinite(dt))
+        return;
+    m_FixedDeltaTime = dt;
+    for (Rigidbody* body : m_Interpolated)
+        body->BeginInterpolationStep();
+    SimulateSceneWithCompletion(*scene, dt, GetMainSceneCompletionTask());
+    m_SimulatedTime += double(dt);
+    // Colliders ignore the transform changes of the write-back.
+    m_WritingBack = true;
+    for (auto& list : m_DepthLists)
+        for (Rigidbody* body : list)
+            if (body)
+                body->WriteBackPose();
+    m_WritingBack = false;
+    ProcessReports();
+}
+
+void PhysicsManager::ProcessReports()
+{
+    std::vector<TriggerEvent> triggers;
+    triggers.swap(m_PendingTriggers);
+    for (const TriggerEvent& e : triggers)
+    {
+        if (!e.trigger || !e.other || !e.trigger->GetShape() || !e.other->GetShape())
+            continue;
+        TriggerKey key(e.trigger->GetShape()->id(), e.other->GetShape()->id());
+        if (e.status == physx::PxPairFlag::eNOTIFY_TOUCH_LOST)
+        {
+            m_ListenedTriggerPairs.erase(key);
+            m_QuietTriggerPairs.erase(key);
+            SendTriggerMessage(e.trigger, e.other, kOnTriggerExit);
+        }
+        else
+        {
+            bool listens = false;
+            for (Collider* c : {e.trigger, e.other})
+                if (GameObject* go = ReceiverObject(c))
+                    listens = listens || (go->GetSupportedMessages() & 0x200);
+            (listens ? m_ListenedTriggerPairs : m_QuietTriggerPairs)[key] = {e.trigger->GetInstanceID(), e.other->GetInstanceID()};
+            SendTriggerMessage(e.trigger, e.other, kOnTriggerEnter);
+        }
+    }
+    for (auto it = m_ListenedTriggerPairs.begin(); it != m_ListenedTriggerPairs.end();)
+    {
+        Collider* trigger = Collider::FromFilterHandle(physx::PxU32(it->second.first));
+        Collider* other = Collider::FromFilterHandle(physx::PxU32(it->second.second));
+        bool alive = trigger && other && trigger->GetShape() && other->GetShape() &&
+                     trigger->GetShape()->id() == it->first.first && other->GetShape()->id() == it->first.second;
+        if (!alive)
+        {
+            it = m_ListenedTriggerPairs.erase(it);
+            continue;
+        }
+        SendTriggerMessage(trigger, other, kOnTriggerStay);
+        ++it;
+    }
+    std::vector<CollisionRecord> records;
+    records.swap(m_PendingCollisions);
+    for (CollisionRecord& record : records)
+    {
+        const MessageIdentifier* messages[3] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
+        const physx::PxU32 bits[3] = {physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, physx::PxPairFlag::eNOTIFY_TOUCH_LOST,
+                                      physx::PxPairFlag::eNOTIFY_TOUCH_PERSISTS};
+        for (int m = 0; m < 3; ++m)
+        {
+            if (!(record.events & bits[m]))
+                continue;
+            for (int side = 0; side < 2; ++side)
+            {
+                record.side = uint8_t(side);
+                Component* to = record.bodies[side] ? static_cast<Component*>(record.bodies[side])
+                                                    : static_cast<Component*>(record.colliders[side]);
+                if (!to || !to->GetGameObjectPtr())
+                    continue;
+                MessageData data{kMessageParamCollision, reinterpret_cast<intptr_t>(&record), nullptr};
+                to->ForwardMessageToGameObject(*messages[m], data);
+            }
+        }
+    }
+}
+
+void PhysicsManager::RemoveQuietTriggerPairsOfCollider(const Collider* collider)
+{
+    for (auto it = m_QuietTriggerPairs.begin(); it != m_QuietTriggerPairs.end();)
+        it = (it->second.first == collider->GetInstanceID() || it->second.second == collider->GetInstanceID()) ? m_QuietTriggerPairs.erase(it) : std::next(it);
+}
+
+void PhysicsManager::PromoteTriggerPairsOfCollider(const Collider* collider)
+{
+    for (auto& [key, value] : m_QuietTriggerPairs)
+        if (value.first == collider->GetInstanceID() || value.second == collider->GetInstanceID())
+            m_ListenedTriggerPairs[key] = value;
+}
+
+void PhysicsManager::Interpolate()
+{
+    const double elapsedD = GetTimeManager().GetFrameClockTime() - GetTimeManager().GetFixedClockTime();
+    const float elapsed = float(elapsedD);
+    float alpha = m_FixedDeltaTime > 0 ? elapsed / m_FixedDeltaTime : 0.0f;
+    alpha = std::clamp(std::isfinite(alpha) ? alpha : 0.0f, 0.0f, 1.0f);
+    m_WritingBack = true;
+    for (Rigidbody* body : m_Interpolated)
+        body->InterpolatePose(alpha, elapsed);
+    m_WritingBack = false;
+}
+
+void PhysicsManager::ResetInterpolatedPoses()
+{
+    m_WritingBack = true;
+    for (Rigidbody* body : m_Interpolated)
+        body->RestoreSimulatedPose();
+    m_WritingBack = false;
+}
 
 template <class TransferFunction>
 void PhysicsManager::Transfer(TransferFunction& transfer)

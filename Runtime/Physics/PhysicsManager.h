@@ -8,7 +8,28 @@
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 
+#include <map>
+#include <utility>
 #include <vector>
+
+class Collider;
+class Rigidbody;
+
+// One contact pair's report, as the collision messages carry it.
+struct CollisionRecord
+{
+    physx::PxU32 events = 0;
+    uint8_t side = 0;
+    Rigidbody* bodies[2] = {nullptr, nullptr};
+    Collider* colliders[2] = {nullptr, nullptr};
+    Vector3f totalImpulse{0, 0, 0};
+    Vector3f relativeVelocity{0, 0, 0};
+    struct Point
+    {
+        Vector3f point, normal;
+    };
+    std::vector<Point> contacts;  // at most 16
+};
 
 constexpr int kClassIDPhysicsManager = 55;
 
@@ -43,8 +64,22 @@ public:
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     void SetDefaultContactOffset(float value);
     // Depth above 62 is reported and shares list 63.
-    int AddToDepthList(int depth);
-    int GetDepthListSize(int depth) const { return m_DepthListSizes[depth]; }
+    int AddToDepthList(int depth, Rigidbody* body = nullptr);
+    void RemoveFromDepthList(Rigidbody* body, int list);
+    int GetDepthListSize(int depth) const { return int(m_DepthLists[depth].size()); }
+    void AddInterpolated(Rigidbody* body);
+    void RemoveInterpolated(Rigidbody* body);
+    bool IsWritingBack() const { return m_WritingBack; }
+
+    // The fixed step: simulate dt, write poses back parent-first, deliver the step's messages.
+    void FixedUpdate(float dt);
+    // Between fixed steps: interpolated and extrapolated bodies move with the frame clock.
+    void Interpolate();
+    // First fixed step of a frame: interpolated bodies get their simulated poses back.
+    void ResetInterpolatedPoses();
+    double GetSimulatedTime() const { return m_SimulatedTime; }
+    void RemoveQuietTriggerPairsOfCollider(const Collider* collider);
+    void PromoteTriggerPairsOfCollider(const Collider* collider);
 
     static physx::PxPhysics* GetPhysics();
     static physx::PxScene* GetScene();
@@ -68,7 +103,23 @@ private:
     PPtr<PhysicMaterial> m_DefaultMaterial;
     int m_SolverIterationCount;
     std::vector<uint32_t> m_LayerCollisionMatrix;
-    int m_DepthListSizes[kDepthListCount] = {};
+    struct TriggerEvent
+    {
+        physx::PxU32 status;
+        Collider* trigger;
+        Collider* other;
+    };
+    using TriggerKey = std::pair<physx::PxU32, physx::PxU32>;
+    // Values are the two colliders' instance IDs (trigger, other), so a destroyed one resolves to null.
+    using TriggerPairs = std::map<TriggerKey, std::pair<int, int>>;
+    void ProcessReports();
+    std::vector<Rigidbody*> m_DepthLists[kDepthListCount];
+    std::vector<Rigidbody*> m_Interpolated;
+    std::vector<TriggerEvent> m_PendingTriggers;
+    std::vector<CollisionRecord> m_PendingCollisions;
+    TriggerPairs m_ListenedTriggerPairs, m_QuietTriggerPairs;
+    bool m_WritingBack = false;
+    float m_FixedDeltaTime = 0.02f;
     double m_SimulatedTime = 0;
 };
 

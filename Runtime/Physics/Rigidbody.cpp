@@ -172,6 +172,7 @@ void Rigidbody::Create(bool active)
         if (GetGameObjectPtr())
             SupportedMessagesDidChange(GetGameObject().GetSupportedMessages());
     }
+    UpdateInterpolationNode();
 }
 
 void Rigidbody::ReleaseActor(bool reattachColliders)
@@ -201,6 +202,12 @@ void Rigidbody::ReleaseActor(bool reattachColliders)
             c->CreateWithIgnoredBody(this);
     m_AppliedCollisionDetection = m_CollisionDetection;
     m_AppliedDetectCollisions = m_DetectCollisions;
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+    {
+        manager->RemoveFromDepthList(this, m_DepthList);
+        manager->RemoveInterpolated(this);
+    }
+    m_InInterpolatedList = false;
     m_DepthList = -1;
 }
 
@@ -223,6 +230,7 @@ void Rigidbody::WakeAfterLoad(AwakeFromLoadMode mode)
     Create(active);
     if (!(int(mode) & 1))
         ApplySettings();
+    UpdateInterpolationNode();
     if (active)
         SyncPoseFromTransform();
     if (!m_IsKinematic)
@@ -240,14 +248,16 @@ void Rigidbody::BroadcastForceRecreate()
 
 void Rigidbody::UpdateDepthOrder()
 {
-    m_DepthList = -1;
     PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager)
+        manager->RemoveFromDepthList(this, m_DepthList);
+    m_DepthList = -1;
     if (!m_InScene || !manager || !GetGameObjectPtr())
         return;
     int depth = 0;
     for (Transform* t = GetGameObject().GetTransform(); t && t->GetParent(); t = t->GetParent())
         ++depth;
-    m_DepthList = manager->AddToDepthList(depth);
+    m_DepthList = manager->AddToDepthList(depth, this);
 }
 
 void Rigidbody::Deactivate(DeactivateOperation operation)
@@ -255,6 +265,8 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     if (int(operation) != 2)
         Create(false);
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->RemoveFromDepthList(this, m_DepthList);
     m_DepthList = -1;
 }
 
@@ -554,6 +566,9 @@ void Rigidbody::TransformChanged(int flags)
 {
     if (!m_Actor || !GetGameObjectPtr())
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (!m_IsKinematic && manager && manager->IsWritingBack() && !m_Actor->isSleeping())
+        return;
     Transform* transform = GetGameObject().GetTransform();
     physx::PxTransform pose = m_Actor->getGlobalPose();
     if (((flags & 1) && (flags & 2)) || (flags & 8))
@@ -567,6 +582,7 @@ void Rigidbody::TransformChanged(int flags)
     if (!m_IsKinematic)
     {
         m_Actor->setGlobalPose(pose, true);
+        m_InterpolationDisabled = true;
         return;
     }
     if (!(flags & 16))
@@ -589,4 +605,103 @@ void Rigidbody::SyncPoseFromTransform()
         m_StepFlags |= 1u;
     }
     m_Actor->setGlobalPose(pose, true);
+}
+
+void Rigidbody::UpdateInterpolationNode()
+{
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (!manager)
+        return;
+    if (m_Interpolate != 0 && m_InScene)
+    {
+        if (!m_InInterpolatedList)
+        {
+            m_PreviousPosition = Vector3f(0, 0, 0);
+            m_PreviousRotation = Quaternionf(0, 0, 0, 1);
+            m_InterpolationDisabled = true;
+            manager->AddInterpolated(this);
+            m_InInterpolatedList = true;
+        }
+    }
+    else if (m_InInterpolatedList)
+    {
+        manager->RemoveInterpolated(this);
+        m_InInterpolatedList = false;
+    }
+}
+
+void Rigidbody::BeginInterpolationStep()
+{
+    m_InterpolationDisabled = false;
+    if (m_Interpolate == 1 && m_Actor)
+    {
+        physx::PxTransform pose = m_Actor->getGlobalPose();
+        m_PreviousPosition = FromKit(pose.p);
+        m_PreviousRotation = FromKit(pose.q);
+    }
+}
+
+void Rigidbody::WriteBackPose()
+{
+    if (!m_Actor || m_Actor->isSleeping() || !GetGameObjectPtr())
+        return;
+    if (m_StepFlags & 1u)
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    GetGameObject().GetTransform()->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+}
+
+void Rigidbody::InterpolatePose(float alpha, float elapsed)
+{
+    if (m_InterpolationDisabled || !m_Actor || m_Actor->isSleeping() || !GetGameObjectPtr())
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    physx::PxVec3 p;
+    physx::PxQuat q;
+    if (m_Interpolate == 2)
+    {
+        p = pose.p + m_Actor->getLinearVelocity() * elapsed;
+        physx::PxVec3 w = m_Actor->getAngularVelocity();
+        float len = w.magnitude();
+        physx::PxQuat spin;
+        if (len > 1e-5f)
+        {
+            float half = len * elapsed * 0.5f;
+            physx::PxVec3 axis = w * (std::sin(half) / len);
+            spin = physx::PxQuat(axis.x, axis.y, axis.z, std::cos(half));
+            float m = std::sqrt(spin.magnitudeSquared());
+            spin = m < 1e-5f ? physx::PxQuat() : spin.getNormalized();
+        }
+        q = spin * pose.q;
+    }
+    else
+    {
+        physx::PxVec3 prev = ToKit(m_PreviousPosition);
+        p = pose.p * alpha + prev * (1.0f - alpha);
+        // Shortest-arc spherical blend of the previous and current rotation.
+        physx::PxQuat a = ToKit(m_PreviousRotation), b = pose.q;
+        float cosom = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+        if (cosom < 0)
+        {
+            cosom = -cosom;
+            b = physx::PxQuat(-b.x, -b.y, -b.z, -b.w);
+        }
+        float s0 = 1.0f - alpha, s1 = alpha;
+        if (cosom < 0.9999f)
+        {
+            float omega = std::acos(cosom), sinom = std::sin(omega);
+            s0 = std::sin((1.0f - alpha) * omega) / sinom;
+            s1 = std::sin(alpha * omega) / sinom;
+        }
+        q = physx::PxQuat(a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1).getNormalized();
+    }
+    GetGameObject().GetTransform()->SetPositionAndRotation(FromKit(p), FromKit(q));
+}
+
+void Rigidbody::RestoreSimulatedPose()
+{
+    if (!m_Actor || m_Actor->isSleeping() || !GetGameObjectPtr())
+        return;
+    physx::PxTransform pose = m_Actor->getGlobalPose();
+    GetGameObject().GetTransform()->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
 }

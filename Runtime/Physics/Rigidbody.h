@@ -83,6 +83,13 @@ public:
     bool IsTransformDrivingKinematic() const { return (m_StepFlags & 1u) != 0; }
     int GetDepthList() const { return m_DepthList; }
 
+    // Fixed-step work the manager runs for the body.
+    void BeginInterpolationStep();
+    void WriteBackPose();
+    void InterpolatePose(float alpha, float elapsed);
+    void RestoreSimulatedPose();
+    void UpdateInterpolationNode();
+
 private:
     void BroadcastForceRecreate();
     void ApplySettings();
@@ -104,4 +111,8 @@ private:
     uint8_t m_Interpolate = 0;
     uint32_t m_StepFlags = 0;
     int m_DepthList = -1;
+    bool m_InInterpolatedList = false;
+    bool m_InterpolationDisabled = true;
+    Vector3f m_PreviousPosition{0, 0, 0};
+    Quaternionf m_PreviousRotation{0, 0, 0, 1};
 };
