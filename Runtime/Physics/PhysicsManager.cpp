@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -89,6 +90,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowedFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    InstallPhysicsRaycast(true);
     KitState& kit = Kit();
     if (kit.physics)
         return;
@@ -113,6 +115,7 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     KitState& kit = Kit();
+    InstallPhysicsRaycast(false);
     EngineCallbackLists::Get().sceneUnloaded.Unregister(&OnSceneUnloaded);
     if (kit.scene)
     {

@@ -60,6 +60,7 @@ public:
     float GetBounceThreshold() const { return m_BounceThreshold; }
     int GetSolverIterationCount() const { return m_SolverIterationCount; }
     bool GetQueriesHitTriggers() const { return m_QueriesHitTriggers; }
+    void SetQueriesHitTriggers(bool hit) { m_QueriesHitTriggers = hit; }
     bool GetEnableAdaptiveForce() const { return m_EnableAdaptiveForce; }
     const std::vector<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
     void SetDefaultContactOffset(float value);
