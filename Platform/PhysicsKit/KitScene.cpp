@@ -561,7 +561,15 @@ void PxScene::step(float dt)
         PxQuat dq = spin * q;
         q = PxQuat(q.x + dq.x, q.y + dq.y, q.z + dq.z, q.w + dq.w).getNormalized();
         PxTransform comPose(com, q);
-        d->m_Pose = comPose * d->m_CMass.getInverse();
+        PxTransform pose = comPose * d->m_CMass.getInverse();
+        if (!pose.p.isFinite() || !pose.q.isFinite() || !s.v.isFinite() || !s.w.isFinite())
+        {
+            // Overflowing input (huge forces or gravity) never reaches the poses: the body stops where it was.
+            KitError(m_Physics, PxErrorCode::eINVALID_OPERATION, "PxScene::simulate: body state became non-finite");
+            d->m_LinVel = d->m_AngVel = PxVec3();
+            continue;
+        }
+        d->m_Pose = pose;
     }
 
     // Sleeping: an island sleeps when every body in it has been slow for the wake counter's time.

@@ -315,7 +315,7 @@ void Collider::GetWorldPose(Vector3f& position, Quaternionf& rotation) const
 
 void Collider::FetchPoseFromTransform()
 {
-    if (!m_Shape)
+    if (!m_Shape || !GetGameObjectPtr() || !GetGameObject().GetTransform())
         return;
     Vector3f p;
     Quaternionf q;
@@ -327,7 +327,7 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
 {
     physx::PxPhysics* physics = PhysicsManager::GetPhysics();
     physx::PxScene* scene = PhysicsManager::GetScene();
-    if (!physics || !scene)
+    if (!physics || !scene || !GetGameObjectPtr() || !GetGameObject().GetTransform())
         return;
     Rigidbody* body = FindNewAttachedRigidbody(ignoredBody);
     physx::PxRigidActor* actor = nullptr;
@@ -406,6 +406,9 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
 
 bool Collider::UpdateLocalPoseOnBody(Rigidbody& body)
 {
+    if (!GetGameObjectPtr() || !GetGameObject().GetTransform() || !body.GetGameObjectPtr() ||
+        !body.GetGameObject().GetTransform())
+        return false;
     Vector3f p;
     Quaternionf q;
     GetWorldPose(p, q);

@@ -68,6 +68,18 @@ void OnSceneUnloaded(int) { PhysicsManager::RecreateSceneIfEmpty(); }
 bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
+std::vector<Rigidbody*>* PhysicsManager::DepthLists()
+{
+    static std::vector<Rigidbody*> lists[kDepthListCount];
+    return lists;
+}
+
+std::vector<Rigidbody*>& PhysicsManager::Interpolated()
+{
+    static std::vector<Rigidbody*> list;
+    return list;
+}
+
 physx::PxPhysics* PhysicsManager::GetPhysics() { return Kit().physics; }
 physx::PxScene* PhysicsManager::GetScene() { return Kit().scene; }
 physx::PxFoundation* PhysicsManager::GetFoundation() { return Kit().foundation; }
@@ -185,9 +197,7 @@ void PhysicsManager::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void PhysicsManager::MainThreadCleanup()
 {
-    for (auto& list : m_DepthLists)
-        list.clear();
-    m_Interpolated.clear();
+    // Bodies unregister themselves; the lists are shared by every manager object.
     if (Kit().scene)
         Kit().scene->setSimulationEventCallback(nullptr);
     Super::MainThreadCleanup();
@@ -213,7 +223,7 @@ int PhysicsManager::AddToDepthList(int depth, Rigidbody* body)
         depth = 63;
     }
     depth = std::max(depth, 0);
-    m_DepthLists[depth].push_back(body);
+    DepthLists()[depth].push_back(body);
     return depth;
 }
 
@@ -221,19 +231,19 @@ void PhysicsManager::RemoveFromDepthList(Rigidbody* body, int list)
 {
     if (list < 0 || list >= kDepthListCount)
         return;
-    auto& v = m_DepthLists[list];
+    auto& v = DepthLists()[list];
     v.erase(std::remove(v.begin(), v.end(), body), v.end());
 }
 
 void PhysicsManager::AddInterpolated(Rigidbody* body)
 {
-    if (std::find(m_Interpolated.begin(), m_Interpolated.end(), body) == m_Interpolated.end())
-        m_Interpolated.push_back(body);
+    if (std::find(Interpolated().begin(), Interpolated().end(), body) == Interpolated().end())
+        Interpolated().push_back(body);
 }
 
 void PhysicsManager::RemoveInterpolated(Rigidbody* body)
 {
-    m_Interpolated.erase(std::remove(m_Interpolated.begin(), m_Interpolated.end(), body), m_Interpolated.end());
+    Interpolated().erase(std::remove(Interpolated().begin(), Interpolated().end(), body), Interpolated().end());
 }
 
 void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
@@ -311,14 +321,14 @@ void PhysicsManager::FixedUpdate(float dt)
     if (!scene || !(dt > 0.0f) || !std::isfinite(dt))
         return;
     m_FixedDeltaTime = dt;
-    for (Rigidbody* body : m_Interpolated)
+    for (Rigidbody* body : Interpolated())
         body->BeginInterpolationStep();
     SimulateSceneWithCompletion(*scene, dt, GetMainSceneCompletionTask());
     m_SimulatedTime += double(dt);
     // Colliders ignore the transform changes of the write-back.
     m_WritingBack = true;
-    for (auto& list : m_DepthLists)
-        for (Rigidbody* body : list)
+    for (int depth = 0; depth < kDepthListCount; ++depth)
+        for (Rigidbody* body : DepthLists()[depth])
             if (body)
                 body->WriteBackPose();
     m_WritingBack = false;
@@ -409,7 +419,7 @@ void PhysicsManager::Interpolate()
     float alpha = m_FixedDeltaTime > 0 ? elapsed / m_FixedDeltaTime : 0.0f;
     alpha = std::clamp(std::isfinite(alpha) ? alpha : 0.0f, 0.0f, 1.0f);
     m_WritingBack = true;
-    for (Rigidbody* body : m_Interpolated)
+    for (Rigidbody* body : Interpolated())
         body->InterpolatePose(alpha, elapsed);
     m_WritingBack = false;
 }
@@ -417,7 +427,7 @@ void PhysicsManager::Interpolate()
 void PhysicsManager::ResetInterpolatedPoses()
 {
     m_WritingBack = true;
-    for (Rigidbody* body : m_Interpolated)
+    for (Rigidbody* body : Interpolated())
         body->RestoreSimulatedPose();
     m_WritingBack = false;
 }

@@ -66,10 +66,10 @@ public:
     void SetDefaultContactOffset(float value);
     // Depth above 62 is reported and shares list 63.
     int AddToDepthList(int depth, Rigidbody* body = nullptr);
-    void RemoveFromDepthList(Rigidbody* body, int list);
-    int GetDepthListSize(int depth) const { return int(m_DepthLists[depth].size()); }
+    static void RemoveFromDepthList(Rigidbody* body, int list);
+    int GetDepthListSize(int depth) const { return int(DepthLists()[depth].size()); }
     void AddInterpolated(Rigidbody* body);
-    void RemoveInterpolated(Rigidbody* body);
+    static void RemoveInterpolated(Rigidbody* body);
     bool IsWritingBack() const { return m_WritingBack; }
 
     // The fixed step: simulate dt, write poses back parent-first, deliver the step's messages.
@@ -114,8 +114,9 @@ private:
     // Values are the two colliders' instance IDs (trigger, other), so a destroyed one resolves to null.
     using TriggerPairs = std::map<TriggerKey, std::pair<int, int>>;
     void ProcessReports();
-    std::vector<Rigidbody*> m_DepthLists[kDepthListCount];
-    std::vector<Rigidbody*> m_Interpolated;
+    // Bodies register with whichever manager is current; the lists outlive a manager swap.
+    static std::vector<Rigidbody*>* DepthLists();
+    static std::vector<Rigidbody*>& Interpolated();
     std::vector<TriggerEvent> m_PendingTriggers;
     std::vector<CollisionRecord> m_PendingCollisions;
     TriggerPairs m_ListenedTriggerPairs, m_QuietTriggerPairs;

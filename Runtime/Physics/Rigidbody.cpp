@@ -117,6 +117,10 @@ void Rigidbody::CheckConsistency()
 void Rigidbody::MainThreadCleanup()
 {
     ReleaseActor(false);
+    PhysicsManager::RemoveFromDepthList(this, m_DepthList);
+    PhysicsManager::RemoveInterpolated(this);
+    m_DepthList = -1;
+    m_InInterpolatedList = false;
     Super::MainThreadCleanup();
 }
 
@@ -202,11 +206,8 @@ void Rigidbody::ReleaseActor(bool reattachColliders)
             c->CreateWithIgnoredBody(this);
     m_AppliedCollisionDetection = m_CollisionDetection;
     m_AppliedDetectCollisions = m_DetectCollisions;
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-    {
-        manager->RemoveFromDepthList(this, m_DepthList);
-        manager->RemoveInterpolated(this);
-    }
+    PhysicsManager::RemoveFromDepthList(this, m_DepthList);
+    PhysicsManager::RemoveInterpolated(this);
     m_InInterpolatedList = false;
     m_DepthList = -1;
 }
@@ -249,8 +250,7 @@ void Rigidbody::BroadcastForceRecreate()
 void Rigidbody::UpdateDepthOrder()
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
-    if (manager)
-        manager->RemoveFromDepthList(this, m_DepthList);
+    PhysicsManager::RemoveFromDepthList(this, m_DepthList);
     m_DepthList = -1;
     if (!m_InScene || !manager || !GetGameObjectPtr())
         return;
@@ -265,8 +265,7 @@ void Rigidbody::Deactivate(DeactivateOperation operation)
     Super::Deactivate(operation);
     if (int(operation) != 2)
         Create(false);
-    if (PhysicsManager* manager = GetPhysicsManagerPtr())
-        manager->RemoveFromDepthList(this, m_DepthList);
+    PhysicsManager::RemoveFromDepthList(this, m_DepthList);
     m_DepthList = -1;
 }
 
@@ -611,7 +610,11 @@ void Rigidbody::UpdateInterpolationNode()
 {
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (!manager)
+    {
+        PhysicsManager::RemoveInterpolated(this);
+        m_InInterpolatedList = false;
         return;
+    }
     if (m_Interpolate != 0 && m_InScene)
     {
         if (!m_InInterpolatedList)
