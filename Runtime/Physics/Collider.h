@@ -45,6 +45,7 @@ public:
     void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetMaterial(PPtr<PhysicMaterial> material);
+    PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
     Rigidbody* GetAttachedRigidbody() const;
     virtual ColliderBounds GetBounds() const;
 
