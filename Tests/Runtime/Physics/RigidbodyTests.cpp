@@ -1,0 +1,185 @@
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsKitGlue.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+struct MessageLog
+{
+    static std::string& Text()
+    {
+        static std::string text;
+        return text;
+    }
+    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
+    {
+        Text() += message;
+        Text() += "\n";
+    }
+    MessageLog()
+    {
+        Text().clear();
+        SetLogPreprocessor(&Capture);
+    }
+    ~MessageLog() { SetLogPreprocessor(nullptr); }
+};
+
+class RigidbodyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
+                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
+                                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)};
+        BringUpObjectModel(classes);
+        manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
+        SetGameManager(kPhysicsManager, manager);
+        manager->WakeAfterLoad(kAwakeFromLoader);
+    }
+    void TearDown() override { TearDownObjectModel(); }
+
+    GameObject* NewObject(const char* name, GameObject* parent = nullptr)
+    {
+        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        go->Reset();
+        go->SetName(name);
+        AddComponentToGameObject(*go, kClassIDTransform);
+        go->WakeAfterLoad(kAwakeMadeInCode);
+        if (parent)
+            go->GetTransform()->SetParent(parent->GetTransform());
+        go->Activate();
+        return go;
+    }
+    template <class T>
+    T* Add(GameObject& go)
+    {
+        T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
+        c->WakeAfterLoad(kAwakeMadeInCode);
+        return c;
+    }
+    PhysicsManager* manager = nullptr;
+};
+
+struct OldBody
+{
+    static const char* GetTypeString() { return "Rigidbody"; }
+    float m_Mass = 0.0f;
+    bool m_FreezeRotation = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Mass);
+        TRANSFER(m_FreezeRotation);
+    }
+};
+}  // namespace
+
+TEST_F(RigidbodyTest, MassIsClampedAndOldFreezeRotationLoads)
+{
+    GameObject* go = NewObject("body");
+    Rigidbody* body = Add<Rigidbody>(*go);
+    body->SetMass(0.0f);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1e-7f);
+    body->SetMass(2e9f);
+    EXPECT_FLOAT_EQ(body->GetMass(), 1e9f);
+    OldBody old;
+    convertingtest::ConvertIntoObject(old, *body);
+    EXPECT_EQ(body->GetConstraints(), 112);
+    body->CheckConsistency();
+}
+
+TEST_F(RigidbodyTest, RotationMustBeUnitAndFrozenAxesZeroVelocity)
+{
+    MessageLog log;
+    GameObject* go = NewObject("body");
+    Rigidbody* body = Add<Rigidbody>(*go);
+    body->SetRotation(Quaternionf(0, 0, 0, 2));
+    EXPECT_NE(MessageLog::Text().find("Rotation quaternions must be unit length."), std::string::npos);
+    EXPECT_FLOAT_EQ(body->GetRotation().w, 1.0f);
+    body->SetConstraints(Rigidbody::kFreezePositionX);
+    body->SetVelocity(Vector3f(3, 4, 5));
+    EXPECT_EQ(body->GetVelocity().x, 0.0f);
+    EXPECT_EQ(body->GetVelocity().y, 4.0f);
+    body->SetInertiaTensor(Vector3f(1, 0, 1));
+    EXPECT_NE(MessageLog::Text().find("Inertia tensor must be larger then zero in all coordinates."), std::string::npos);
+}
+
+TEST_F(RigidbodyTest, AChildShapeJoinsTheNearestActiveBodyElseItsOwnStaticActor)
+{
+    GameObject* parent = NewObject("parent");
+    parent->GetTransform()->SetPosition(Vector3f(0, 5, 0));
+    Rigidbody* body = Add<Rigidbody>(*parent);
+    GameObject* child = NewObject("child", parent);
+    child->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
+    BoxCollider* box = Add<BoxCollider>(*child);
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetAttachedRigidbody(), body);
+    EXPECT_EQ(box->GetShape()->getActor(), body->GetActor());
+    EXPECT_FLOAT_EQ(box->GetShape()->getLocalPose().p.x, 1.0f);
+    EXPECT_EQ(box->GetShape()->getSimulationFilterData().word2, 2u);
+    // Centre of mass follows the only shape.
+    EXPECT_FLOAT_EQ(body->GetCenterOfMass().x, 1.0f);
+
+    parent->Deactivate(kDeactivateGameObject);
+    child->GetTransform()->SetParent(nullptr);
+    child->Activate();
+    box->ReCreate();
+    ASSERT_NE(box->GetShape(), nullptr);
+    EXPECT_EQ(box->GetAttachedRigidbody(), nullptr);
+    EXPECT_EQ(box->GetShape()->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+}
+
+TEST_F(RigidbodyTest, ReportBitsAndContinuousModesReachTheShapes)
+{
+    GameObject* go = NewObject("body");
+    Rigidbody* body = Add<Rigidbody>(*go);
+    SphereCollider* sphere = Add<SphereCollider>(*go);
+    body->SupportedMessagesDidChange(1);
+    EXPECT_EQ(sphere->GetShape()->getSimulationFilterData().word0 & ~0xffu, 0x21c00u);
+    body->SupportedMessagesDidChange(2);
+    EXPECT_EQ(sphere->GetShape()->getSimulationFilterData().word0 & ~0xffu, 0x21400u);
+    body->SetCollisionDetectionMode(2);
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetShape()->getSimulationFilterData().word2, 2u | 12u);
+    body->SetDetectCollisions(false);
+    EXPECT_EQ(sphere->GetShape()->getSimulationFilterData().word2, 2u | 12u | 0x10u);
+}
+
+TEST_F(RigidbodyTest, ADeepBodyIsReportedAndSharesTheLastDepthList)
+{
+    MessageLog log;
+    GameObject* go = NewObject("root");
+    for (int i = 0; i < 70; ++i)
+        go = NewObject("link", go);
+    Rigidbody* body = Add<Rigidbody>(*go);
+    EXPECT_EQ(body->GetDepthList(), 63);
+    EXPECT_NE(MessageLog::Text().find("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),
+              std::string::npos);
+}
+
+TEST_F(RigidbodyTest, KinematicBodiesFollowTheirTransformAsTarget)
+{
+    GameObject* go = NewObject("mover");
+    Rigidbody* body = Add<Rigidbody>(*go);
+    Add<BoxCollider>(*go);
+    body->SetIsKinematic(true);
+    EXPECT_TRUE(body->GetActor()->isKinematic());
+    go->GetTransform()->SetPosition(Vector3f(2, 0, 0));
+    body->TransformChanged(1);
+    EXPECT_TRUE(body->IsTransformDrivingKinematic());
+    SimulateSceneWithCompletion(*PhysicsManager::GetScene(), 0.02f, GetMainSceneCompletionTask());
+    EXPECT_FLOAT_EQ(body->GetPosition().x, 2.0f);
+}
