@@ -84,6 +84,7 @@ Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label
 Texture2D::~Texture2D()
 {
     ReleaseTextureData();
+    UnloadFromGfxDevice(true);
 }
 
 MemoryLabel Texture2D::StoreLabel() const
