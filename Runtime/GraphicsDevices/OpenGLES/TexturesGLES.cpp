@@ -29,7 +29,7 @@ GLESTexture& GetOrCreateGLESTexture(int textureID)
     if (texture == nullptr)
     {
         texture = ORVEX_NEW(kMemGfxDevice, GLESTexture);
-        *texture = GLESTexture{0, 0, 2};
+        *texture = GLESTexture{0, 0, 2, false};
         TextureIdMap::Insert(textureID, texture);
     }
     return *texture;
@@ -199,7 +199,7 @@ void UploadLevel(GLApiGLES& api, const LevelTarget& where, const GLTextureFormat
 
 // Decodes or converts one level into scratch, in the upload format.
 void PrepareLevel(int format, int uploadFormat, bool decompress, const uint8_t* source, int width, int height,
-                  int depth, uint8_t* scratch, int textureID)
+                  int depth, uint8_t* scratch, int textureID, GLESTexture& record)
 {
     if (decompress)
     {
@@ -226,10 +226,14 @@ void PrepareLevel(int format, int uploadFormat, bool decompress, const uint8_t* 
                 scratch[i + 2] = 255;
                 scratch[i + 3] = 255;
             }
-            char message[128];
-            std::snprintf(message, sizeof message, "Texture %d: format %d cannot be decompressed, uploading a flat colour",
-                          textureID, format);
-            LogMessageOnce(message, 2);
+            if (!record.loggedFlatFill)
+            {
+                record.loggedFlatFill = true;
+                char message[128];
+                std::snprintf(message, sizeof message,
+                              "Texture %d: format %d cannot be decompressed, uploading a flat colour", textureID, format);
+                LogMessage(message, 0, __FILE__, __LINE__, 2);
+            }
         }
         return;
     }
@@ -331,7 +335,7 @@ int GfxDeviceGLES::UploadTextureFaces(int textureID, int dimension, const uint8_
                 size_t bytesSize = levelSize;
                 if (converting)
                 {
-                    PrepareLevel(format, uploadFormat, decompress, source, w, h, d, scratch.data(), textureID);
+                    PrepareLevel(format, uploadFormat, decompress, source, w, h, d, scratch.data(), textureID, texture);
                     bytes = scratch.data();
                     bytesSize = CalculateImageSize(w, h, uploadFormat) * size_t(d);
                 }
@@ -404,7 +408,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, i
     dynamic_array<uint8_t> scratch(kMemTempAlloc);
     scratch.resize_uninitialized(CalculateImageSize(std::max(width, block), std::max(height, block), uploadFormat));
     const bool decompress = IsCompressedTextureFormat(format);
-    PrepareLevel(format, uploadFormat, decompress, data, width, height, 1, scratch.data(), textureID);
+    PrepareLevel(format, uploadFormat, decompress, data, width, height, 1, scratch.data(), textureID, texture);
     UploadLevel(m_Api, where, row, internalFormat, mipLevel, x, y, width, height, 1, scratch.data(),
                 CalculateImageSize(width, height, uploadFormat));
 }

@@ -19,7 +19,7 @@ enum : int
 {
     kAlpha8 = 1, kARGB4444 = 2, kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kARGBFloat = 6, kRGB565 = 7, kBGR24 = 8,
     kRGBA4444 = 13, kBGRA32 = 14, kRHalf = 15, kRGHalf = 16, kRGBAHalf = 17, kRFloat = 18, kRGFloat = 19,
-    kRGBAFloat = 20, kPVRTC_RGB4 = 32, kETC_RGB4 = 34,
+    kRGBAFloat = 20, kPVRTC_RGB4 = 32, kETC_RGB4 = 34, kATC_RGB4 = 35,
 };
 
 std::vector<uint8_t> Fill(int width, int height, int format, const uint8_t rgba[4])
@@ -130,6 +130,25 @@ TEST_F(TextureUploadTest, PVRTCIsDecompressedWithItsWarning)
                                                  kPVRTC_RGB4, mips, 3, 0, 0);
     EXPECT_EQ(console.CountOf("WARNING: PVRTC texture format is not supported, decompressing texture"), 2u);
     EXPECT_EQ(size_t(uploaded), TextureImageSize(16, 16, kRGBA32, true));
+    device->DeleteTexture(textureID);
+}
+
+TEST_F(TextureUploadTest, UndecodableCompressedFormatsUploadOneFlatColour)
+{
+    if (GetGraphicsCaps().supportsTextureFormat[kATC_RGB4])
+        GTEST_SKIP() << "device samples ATC";
+    std::vector<uint8_t> data(TextureImageSize(8, 8, kATC_RGB4, false), 0x5A);
+    ConsoleCapture console;
+    const int textureID = device->CreateTextureID();
+    device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 8, 8, kATC_RGB4, 1, 3, 0, 0);
+    device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 8, 8, kATC_RGB4, 1, 1, 0, 0);
+    EXPECT_EQ(console.CountOf("WARNING: ATC texture format is not supported, decompressing texture"), 4u);
+    size_t flatLogs = 0;
+    for (const auto& entry : console.Entries())
+        flatLogs += entry.text.find("cannot be decompressed") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(flatLogs, 1u);
+    const std::vector<uint8_t> bytes = DrawTexture(textureID, 8, 8);
+    EXPECT_TRUE(AllPixels(bytes, 255, 0, 255, 255));
     device->DeleteTexture(textureID);
 }
 
