@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureSettingsSeams.h"
 
 #include <algorithm>
@@ -100,12 +101,7 @@ void Texture::ApplySettings()
 
 void Texture::MainThreadCleanup()
 {
-    if (g_TextureIDMap != nullptr)
-    {
-        auto found = g_TextureIDMap->find(m_TextureID);
-        if (found != g_TextureIDMap->end() && found->second == this)
-            g_TextureIDMap->erase(found);
-    }
+    UnregisterTextureID(m_TextureID, this);
     if (m_TextureID != 0)
         if (GfxDevice* device = GetRealGfxDevice())
             device->FreeTextureID(m_TextureID);
@@ -251,6 +247,15 @@ void Texture::RegisterTextureID(int textureID, Texture* texture)
         g_TextureIDMap->emplace(textureID, texture);
 }
 
+void Texture::UnregisterTextureID(int textureID, const Texture* texture)
+{
+    if (g_TextureIDMap == nullptr)
+        return;
+    auto found = g_TextureIDMap->find(textureID);
+    if (found != g_TextureIDMap->end() && found->second == texture)
+        g_TextureIDMap->erase(found);
+}
+
 void Texture::InitializeClass()
 {
     if (g_TextureIDMap == nullptr)
@@ -293,4 +298,5 @@ void RegisterTexturesClasses()
 {
     RegisterClassInitCallbacks(Texture::kClassID, &Texture::RegisterClassWithBases, &Texture::InitializeClass, nullptr,
                                &Texture::CleanupClass);
+    RegisterClassInitCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }

@@ -73,6 +73,8 @@ public:
     // The texture uploaded under an ID, or null.
     static Texture* FindTextureByID(int textureID);
     static void RegisterTextureID(int textureID, Texture* texture);
+    // Forgets the ID when it names that texture.
+    static void UnregisterTextureID(int textureID, const Texture* texture);
     static void InitializeClass();
     static void CleanupClass();
 

@@ -154,10 +154,15 @@ public:
     void SetRenderSurfaceOptions(RenderSurfaceBase*, int, int) override {}
     void RegisterNativeTexture(int textureID, intptr_t nativeTexture, int dimension) override;
     void UnregisterTexture(int textureID) override;
-    int UploadTexture2D(int, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override { return 0; }
-    void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int, int) override {}
-    int UploadTextureCube(int, const uint8_t*, int, int, int, int, int, uint32_t, int) override { return 0; }
-    int UploadTexture3D(int, const uint8_t*, int, int, int, int, int, int, uint32_t) override { return 0; }
+    // Texture uploads live in TexturesGLES.cpp.
+    int UploadTexture2D(int textureID, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                        int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override;
+    int UploadTextureCube(int textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
+                          int mipCount, uint32_t uploadFlags, int colorSpace) override;
+    int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                        int format, int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int textureID) override;
     bool IsValidState() override { return true; }
     void BeginFrame() override;
@@ -185,6 +190,9 @@ public:
     GLApiGLES& GetApi() { return m_Api; }
     FrameBufferGLES& GetFrameBuffer() { return *m_Contexts->current->framebuffer; }
     void BindTextureToUnit(int unit, GLuint texture, int targetIndex, int samplerKind);
+    // Faces one after another, each a mip chain (TexturesGLES.cpp).
+    int UploadTextureFaces(int textureID, int dimension, const uint8_t* data, size_t dataSize, size_t faceStride,
+                           int faces, int width, int height, int depth, int format, int mipCount, int colorSpace);
     void UpdateSRGBWrite();
     void SetLinearTarget(bool linear);
     const DeviceRasterState* GetAppliedRasterState() const { return m_CurrentRaster; }

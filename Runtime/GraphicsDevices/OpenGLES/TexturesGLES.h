@@ -12,6 +12,7 @@ struct GLESTexture
     GLuint name;
     uint64_t writeGeneration;
     int32_t dimension; // 2 2D, 3 3D, 4 cube
+    bool loggedFlatFill; // an undecodable format was uploaded as a flat colour
 };
 
 GLESTexture* FindGLESTexture(int textureID);

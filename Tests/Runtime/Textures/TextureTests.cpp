@@ -28,7 +28,7 @@ public:
 
 class ProbeTexture : public Texture
 {
-    ORVEX_OBJECT_CLASS(ProbeTexture, Texture, 28)
+    ORVEX_OBJECT_CLASS(ProbeTexture, Texture, 1999)
 public:
     ProbeTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     int GetDimension() const override { return 2; }
