@@ -414,7 +414,7 @@ void PhysicsManager::PromoteTriggerPairsOfCollider(const Collider* collider)
 
 void PhysicsManager::Interpolate()
 {
-    const double elapsedD = GetTimeManager().GetFrameClockTime() - GetTimeManager().GetFixedClockTime();
+    const double elapsedD = GetFrameClockTime() - GetFixedClockTime();
     const float elapsed = float(elapsedD);
     float alpha = m_FixedDeltaTime > 0 ? elapsed / m_FixedDeltaTime : 0.0f;
     alpha = std::clamp(std::isfinite(alpha) ? alpha : 0.0f, 0.0f, 1.0f);

@@ -8,6 +8,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/VirtualFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -71,9 +72,15 @@ protected:
         manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, manager);
         manager->WakeAfterLoad(kAwakeFromLoader);
-        GetTimeManager().ResetTime();
+        frames.Start();
     }
-    void TearDown() override { TearDownObjectModel(); }
+    void TearDown() override
+    {
+        TearDownObjectModel();
+        frames.Stop();
+    }
+
+    VirtualFrameClock frames;
 
     GameObject* NewObject(const char* name, const Vector3f& at)
     {
@@ -186,18 +193,18 @@ TEST_F(FixedStepTest, InterpolatedBodiesStandHalfWayAndSleepersAreNotWritten)
     body->UpdateInterpolationNode();
     body->SetUseGravity(false);
     body->SetVelocity(Vector3f(1, 0, 0));
-    manager->FixedUpdate(0.02f);
-    GetTimeManager().SetFixedClockTime(0.02);
-    manager->FixedUpdate(0.02f);
-    GetTimeManager().SetFixedClockTime(0.04);
+    // Two frames of one fixed step each: the frame clock then stands at the
+    // fixed time.
+    const auto step = [&] { manager->FixedUpdate(0.02f); };
+    ASSERT_EQ(frames.Frame(0.02, step), 1);
+    ASSERT_EQ(frames.Frame(0.02, step), 1);
     const float before = 0.02f, after = body->GetPosition().x;
     EXPECT_NEAR(after, 0.04f, 1e-6f);
-    GetTimeManager().SetFrameClockTime(0.05);
-    manager->Interpolate();
-    EXPECT_NEAR(go->GetTransform()->GetPosition().x, 0.5f * (before + after), 1e-5f);
-    GetTimeManager().SetFrameClockTime(0.04);
     manager->Interpolate();
     EXPECT_NEAR(go->GetTransform()->GetPosition().x, before, 1e-5f);
+    frames.Frame(0.01);
+    manager->Interpolate();
+    EXPECT_NEAR(go->GetTransform()->GetPosition().x, 0.5f * (before + after), 1e-5f);
     manager->ResetInterpolatedPoses();
     EXPECT_NEAR(go->GetTransform()->GetPosition().x, after, 1e-6f);
 
