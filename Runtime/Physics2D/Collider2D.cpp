@@ -151,7 +151,12 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 {
 }
 
-Collider2D::~Collider2D() { DestroyFixtures(false); }
+Collider2D::~Collider2D()
+{
+    DestroyFixtures(false);
+    if (Physics2DWorld* state = GetPhysics2DWorld())
+        state->listener.RemoveColliderContacts(this);
+}
 
 void Collider2DComponentListChanged(Object* receiver, int messageID, MessageData& data)
 {
@@ -216,6 +221,8 @@ void Collider2D::Deactivate(DeactivateOperation operation)
 {
     Behaviour::Deactivate(operation);
     DestroyFixtures(false);
+    if (Physics2DWorld* state = GetPhysics2DWorld())
+        state->listener.RemoveColliderContacts(this);
 }
 
 void Collider2D::AddToManager()
@@ -240,8 +247,9 @@ void Collider2D::Recreate(bool keepContacts, const Rigidbody2D* ignoredBody)
 
 void Collider2D::DestroyFixtures(bool keepContacts)
 {
-    (void)keepContacts;
     Physics2DWorld* state = GetPhysics2DWorld();
+    if (!m_Fixtures.empty() && state != nullptr)
+        state->listener.MarkContacts(this, keepContacts ? kContactExitPending : kContactRemoved);
     // Without a live world the fixtures went with it (or, while it steps,
     // stay the library's).
     if (!m_Fixtures.empty() && state != nullptr && state->world != nullptr && !state->world->IsLocked())

@@ -66,7 +66,12 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode)
 
 // The game object may be gone already: the colliders only lose their
 // fixtures.
-Rigidbody2D::~Rigidbody2D() { DestroyBody(false); }
+Rigidbody2D::~Rigidbody2D()
+{
+    DestroyBody(false);
+    if (Physics2DWorld* state = GetPhysics2DWorld())
+        state->listener.RemoveBodyContacts(this);
+}
 
 void Rigidbody2D::InitializeClass()
 {
@@ -219,6 +224,7 @@ void Rigidbody2D::DestroyBody(bool moveColliders)
         else
             collider->DestroyFixtures(false);
     }
+    GetPhysics2DWorld()->listener.RemoveBodyContacts(this);
     ApplyConstraints(false);
     world->DestroyBody(body);
     m_Link.body = nullptr;
