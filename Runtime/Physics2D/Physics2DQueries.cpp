@@ -40,13 +40,17 @@ b2World* QueryWorld()
     return state != nullptr && state->world != nullptr && !state->world->IsLocked() ? state->world : nullptr;
 }
 
-bool PassesFilter(b2Fixture* fixture, int layerMask, const DepthRange& depth)
+bool QueriesHitTriggers()
+{
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    return settings != nullptr && settings->m_QueriesHitTriggers;
+}
+
+bool PassesFilter(b2Fixture* fixture, int layerMask, const DepthRange& depth, bool hitTriggers)
 {
     auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
     if (collider == nullptr || collider->GetGameObjectPtr() == nullptr)
         return false;
-    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
-    const bool hitTriggers = settings != nullptr && settings->m_QueriesHitTriggers;
     if (fixture->IsSensor() && !hitTriggers)
         return false;
     const uint32_t layer = collider->GetGameObject().GetLayer();
@@ -66,7 +70,7 @@ public:
     }
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (!PassesFilter(fixture, m_LayerMask, m_Depth))
+        if (!PassesFilter(fixture, m_LayerMask, m_Depth, m_HitTriggers))
             return true;
         auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         if (std::find(m_Results.begin(), m_Results.end(), collider) != m_Results.end())
@@ -92,6 +96,7 @@ private:
     Vector2f m_Point;
     int m_LayerMask;
     DepthRange m_Depth;
+    bool m_HitTriggers = QueriesHitTriggers();
     dynamic_array<Collider2D*>& m_Results;
 };
 
@@ -106,7 +111,7 @@ public:
 
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
     {
-        if (!PassesFilter(fixture, m_LayerMask, m_Depth))
+        if (!PassesFilter(fixture, m_LayerMask, m_Depth, m_HitTriggers))
             return -1.0f;
         auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
         RaycastHit2D hit;
@@ -117,8 +122,12 @@ public:
         const float dx = m_End.x - m_Origin.x, dy = m_End.y - m_Origin.y;
         hit.distance = fraction > 0.0f ? fraction * std::sqrt(dx * dx + dy * dy) : 0.0f;
         hit.collider = collider;
+        // A one-fixture collider has only one crossing, unless start-inside
+        // detection already added it.
         for (RaycastHit2D& existing : m_Results)
         {
+            if (collider->GetFixtures().size() == 1 && existing.fraction > 0.0f)
+                break;
             if (existing.collider == collider)
             {
                 if (fraction < existing.fraction)
@@ -169,6 +178,7 @@ private:
     DepthRange m_Depth;
     Vector2f m_Origin;
     Vector2f m_End;
+    bool m_HitTriggers = QueriesHitTriggers();
     dynamic_array<RaycastHit2D>& m_Results;
 };
 
