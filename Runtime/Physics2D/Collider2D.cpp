@@ -256,7 +256,10 @@ void Collider2D::DestroyFixtures(bool keepContacts)
     {
         b2Body* body = m_Fixtures[0]->GetBody();
         for (b2Fixture* fixture : m_Fixtures)
+        {
+            state->listener.ForgetFixture(fixture);
             fixture->GetBody()->DestroyFixture(fixture);
+        }
         if (body->GetType() != b2_staticBody)
         {
             if (auto* rigidbody = reinterpret_cast<Rigidbody2D*>(body->GetUserData().pointer))

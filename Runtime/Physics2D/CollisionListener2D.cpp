@@ -46,7 +46,8 @@ b2Body* BodyOrGround(const Rigidbody2D* rigidbody)
 }
 } // namespace
 
-CollisionListener2D::CollisionListener2D() : m_Table(kMemPhysics2D), m_Messages(kMemPhysics2D)
+CollisionListener2D::CollisionListener2D()
+    : m_PassPairs(kMemPhysics2D), m_Table(kMemPhysics2D), m_Messages(kMemPhysics2D)
 {
     m_Table.resize_initialized(kMinBuckets, Entry{Key{nullptr, nullptr}, ContactRecord2D{}});
 }
@@ -150,36 +151,42 @@ void CollisionListener2D::ShrinkIfSparse()
     }
 }
 
-void CollisionListener2D::Initialise(ContactRecord2D& record, b2Contact* contact, int32_t state) const
+void CollisionListener2D::Initialise(ContactRecord2D& record, b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled,
+                                     int32_t state) const
 {
-    record.colliderA = ColliderOf(contact->GetFixtureA());
-    record.colliderB = ColliderOf(contact->GetFixtureB());
+    record.colliderA = ColliderOf(fixtureA);
+    record.colliderB = ColliderOf(fixtureB);
     record.rigidbodyA = record.colliderA != nullptr ? record.colliderA->GetAttachedRigidbody() : nullptr;
     record.rigidbodyB = record.colliderB != nullptr ? record.colliderB->GetAttachedRigidbody() : nullptr;
     record.pointCount = 0;
     record.contactCount = 1;
     record.receiverIsA = false;
-    record.isTrigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
+    record.isTrigger = fixtureA->IsSensor() || fixtureB->IsSensor();
     record.relativeVelocity.SetZero();
-    record.enabled = contact->IsEnabled();
+    record.enabled = enabled;
     record.state = state;
 }
 
 void CollisionListener2D::BeginContact(b2Contact* contact)
 {
+    BeginPair(contact->GetFixtureA(), contact->GetFixtureB(), contact->IsEnabled());
+}
+
+void CollisionListener2D::BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled)
+{
     // Fixtures that are not the engine's (no collider) are not reported.
-    if (ColliderOf(contact->GetFixtureA()) == nullptr || ColliderOf(contact->GetFixtureB()) == nullptr)
+    if (ColliderOf(fixtureA) == nullptr || ColliderOf(fixtureB) == nullptr)
         return;
-    const Key key = MakeKey(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+    const Key key = MakeKey(ColliderOf(fixtureA), ColliderOf(fixtureB));
     ContactRecord2D* record = Find(key);
     if (record == nullptr)
     {
         ContactRecord2D& added = Insert(key);
-        Initialise(added, contact, kContactEntered);
+        Initialise(added, fixtureA, fixtureB, enabled, kContactEntered);
         added.reported = false;
         return;
     }
-    record->enabled = contact->IsEnabled();
+    record->enabled = enabled;
     switch (record->state)
     {
     case kContactEntered:
@@ -187,10 +194,10 @@ void CollisionListener2D::BeginContact(b2Contact* contact)
         ++record->contactCount;
         break;
     case kContactExitPending:
-        Initialise(*record, contact, kContactStaying);
+        Initialise(*record, fixtureA, fixtureB, enabled, kContactStaying);
         break;
     default:
-        Initialise(*record, contact, kContactEntered);
+        Initialise(*record, fixtureA, fixtureB, enabled, kContactEntered);
         record->reported = false;
         break;
     }
@@ -222,7 +229,12 @@ void CollisionListener2D::EndContact(b2Contact* contact)
 {
     ContactFlags::Of(contact) &= ~kEffectorDisabledFlag;
     contact->SetEnabled(true);
-    const Key key = MakeKey(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB()));
+    EndPair(contact->GetFixtureA(), contact->GetFixtureB());
+}
+
+void CollisionListener2D::EndPair(b2Fixture* fixtureA, b2Fixture* fixtureB)
+{
+    const Key key = MakeKey(ColliderOf(fixtureA), ColliderOf(fixtureB));
     if (key.a == nullptr || key.b == nullptr)
         return;
     const size_t mask = m_Table.size() - 1;
@@ -392,5 +404,97 @@ void CollisionListener2D::Send(ContactRecord2D& copy)
         if (settings != nullptr && settings->m_ChangeStopsCallbacks &&
             (copy.state == kContactRemoved || copy.state == kContactExitPending))
             break;
+    }
+}
+
+namespace
+{
+class StaticTriggerQuery : public b2QueryCallback
+{
+public:
+    bool ReportFixture(b2Fixture* fixture) override
+    {
+        found.push_back(fixture);
+        return true;
+    }
+    dynamic_array<b2Fixture*> found{kMemTempAlloc};
+};
+} // namespace
+
+void CollisionListener2D::RunStaticTriggerPass(b2World& world, b2ContactFilter& filter)
+{
+    for (FixturePair& pair : m_PassPairs)
+        pair.seen = false;
+    StaticTriggerQuery query;
+    for (b2Body* body = world.GetBodyList(); body != nullptr; body = body->GetNext())
+    {
+        if (body->GetType() == b2_dynamicBody || !body->IsEnabled())
+            continue;
+        for (b2Fixture* sensor = body->GetFixtureList(); sensor != nullptr; sensor = sensor->GetNext())
+        {
+            if (!sensor->IsSensor() || ColliderOf(sensor) == nullptr)
+                continue;
+            query.found.clear();
+            world.QueryAABB(&query, sensor->GetAABB(0));
+            for (b2Fixture* other : query.found)
+            {
+                b2Body* otherBody = other->GetBody();
+                if (otherBody == body || otherBody->GetType() == b2_dynamicBody || !otherBody->IsEnabled() ||
+                    ColliderOf(other) == nullptr)
+                    continue;
+                // The library's pairing leaves out only two static bodies.
+                if (body->GetType() == b2_staticBody && otherBody->GetType() == b2_staticBody)
+                    continue;
+                // Two sensors meet once, from the lower address.
+                if (other->IsSensor() && other < sensor)
+                    continue;
+                if (!filter.ShouldCollide(sensor, other))
+                    continue;
+                if (!b2TestOverlap(sensor->GetShape(), 0, other->GetShape(), 0, body->GetTransform(),
+                                   otherBody->GetTransform()))
+                    continue;
+                bool known = false;
+                for (FixturePair& pair : m_PassPairs)
+                {
+                    if ((pair.a == sensor && pair.b == other) || (pair.a == other && pair.b == sensor))
+                    {
+                        pair.seen = true;
+                        known = true;
+                        break;
+                    }
+                }
+                if (!known)
+                {
+                    m_PassPairs.push_back(FixturePair{sensor, other, true});
+                    BeginPair(sensor, other, true);
+                }
+            }
+        }
+    }
+    for (size_t i = 0; i < m_PassPairs.size();)
+    {
+        if (m_PassPairs[i].seen)
+        {
+            ++i;
+            continue;
+        }
+        const FixturePair pair = m_PassPairs[i];
+        m_PassPairs.erase(m_PassPairs.begin() + i);
+        EndPair(pair.a, pair.b);
+    }
+}
+
+void CollisionListener2D::ForgetFixture(b2Fixture* fixture)
+{
+    for (size_t i = 0; i < m_PassPairs.size();)
+    {
+        if (m_PassPairs[i].a != fixture && m_PassPairs[i].b != fixture)
+        {
+            ++i;
+            continue;
+        }
+        const FixturePair pair = m_PassPairs[i];
+        m_PassPairs.erase(m_PassPairs.begin() + i);
+        EndPair(pair.a, pair.b);
     }
 }

@@ -51,6 +51,14 @@ public:
     // After each step: sends the step's messages.
     void ProcessContacts();
 
+    // The library never pairs two bodies of which neither is dynamic; after
+    // each step this pass finds the overlapping trigger pairs among them and
+    // reports their begin and end like the library's contacts.
+    void RunStaticTriggerPass(b2World& world, b2ContactFilter& filter);
+    // A fixture is about to be destroyed: its pass pairs end.
+    void ForgetFixture(b2Fixture* fixture);
+    size_t GetStaticTriggerPairCount() const { return m_PassPairs.size(); }
+
     void MarkContacts(const Collider2D* collider, int32_t state);
     void RemoveColliderContacts(const Collider2D* collider);
     void RemoveBodyContacts(const Rigidbody2D* rigidbody);
@@ -79,7 +87,17 @@ private:
     void Erase(Entry& entry);
     void Rebuild(size_t bucketCount);
     void ShrinkIfSparse();
-    void Initialise(ContactRecord2D& record, b2Contact* contact, int32_t state) const;
+    void Initialise(ContactRecord2D& record, b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled,
+                    int32_t state) const;
+    void BeginPair(b2Fixture* fixtureA, b2Fixture* fixtureB, bool enabled);
+    void EndPair(b2Fixture* fixtureA, b2Fixture* fixtureB);
+    struct FixturePair
+    {
+        b2Fixture* a;
+        b2Fixture* b;
+        bool seen;
+    };
+    dynamic_array<FixturePair> m_PassPairs;
     void Send(ContactRecord2D& copy);
 
     dynamic_array<Entry> m_Table;

@@ -263,7 +263,8 @@ void Physics2DManager::FixedUpdate()
     Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
     const int velocityIterations = settings != nullptr ? settings->m_VelocityIterations : 8;
     const int positionIterations = settings != nullptr ? settings->m_PositionIterations : 3;
-    Box2DAdapter::Step(state->world, deltaTime, velocityIterations, positionIterations);
+    if (Box2DAdapter::Step(state->world, deltaTime, velocityIterations, positionIterations))
+        state->listener.RunStaticTriggerPass(*state->world, state->filter);
 
     SetTransformMessageEnabled(false);
     if (m_ListsChanged)

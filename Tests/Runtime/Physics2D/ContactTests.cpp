@@ -177,3 +177,40 @@ TEST_F(ContactTest, SleepingPairsGetNoStayButARestingBodyOnTheGroundDoes)
     FixedStep();
     EXPECT_EQ(topProbe->received.size(), topBefore) << "two sleeping bodies: no stay";
 }
+
+TEST_F(ContactTest, KinematicTriggerMeetsStaticAndKinematicColliders)
+{
+    GameObject* wall = NewBox("wall", 0.0f, 0.0f, false);
+    GameObject* sensor = NewBox("sensor", 0.5f, 0.0f, true);
+    BodyOf(*sensor)->SetIsKinematic(true);
+    BoxOf(*sensor)->SetIsTrigger(true);
+    GameObject* other = NewBox("other", 1.2f, 0.0f, true);
+    BodyOf(*other)->SetIsKinematic(true);
+    ContactProbe* wallProbe = Probe(*wall);
+    ContactProbe* sensorProbe = Probe(*sensor);
+    FixedStep();
+    EXPECT_EQ(wallProbe->received, Messages{"OnTriggerEnter2D"});
+    EXPECT_EQ(sensorProbe->received, (Messages{"OnTriggerEnter2D", "OnTriggerEnter2D"}));
+    FixedStep();
+    EXPECT_EQ(wallProbe->received.back(), "OnTriggerStay2D");
+
+    TransformOf(*sensor).SetPosition(Vector3f(0.5f, 5.0f, 0.0f));
+    FixedStep();
+    EXPECT_EQ(wallProbe->received.back(), "OnTriggerExit2D");
+    EXPECT_EQ(GetPhysics2DWorld()->listener.GetStaticTriggerPairCount(), 0u);
+
+    // A non-trigger kinematic body meets nothing static.
+    BoxOf(*sensor)->SetIsTrigger(false);
+    TransformOf(*sensor).SetPosition(Vector3f(0.5f, 0.0f, 0.0f));
+    FixedStep();
+    EXPECT_EQ(wallProbe->received.back(), "OnTriggerExit2D");
+
+    // Destroying a collider mid-pair drops its records without an exit.
+    BoxOf(*sensor)->SetIsTrigger(true);
+    FixedStep();
+    const size_t before = wallProbe->received.size();
+    DestroyObjectHighLevel(sensor);
+    FixedStep();
+    EXPECT_EQ(wallProbe->received.size(), before);
+    EXPECT_EQ(GetPhysics2DWorld()->listener.GetStaticTriggerPairCount(), 0u);
+}
