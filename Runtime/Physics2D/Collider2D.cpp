@@ -322,7 +322,9 @@ void Collider2D::CreateFixtures(const Matrix4x4f& matrix, b2FixtureDef& definiti
     // to nothing and the defaults apply.
     definition.friction = 0.4f;
     definition.restitution = 0.0f;
-    definition.density = 1.0f;
+    // The body's mass data is the engine's (Rigidbody2D::ResetMassData): a
+    // density of 0 keeps the library from computing its own on every fixture.
+    definition.density = 0.0f;
     definition.userData.pointer = reinterpret_cast<uintptr_t>(this);
     definition.isSensor = m_IsTrigger;
 

@@ -56,6 +56,9 @@ bool PassesFilter(b2Fixture* fixture, int layerMask, const DepthRange& depth, bo
     const uint32_t layer = collider->GetGameObject().GetLayer();
     if (layer >= 32 || (uint32_t(layerMask) & (1u << layer)) == 0)
         return false;
+    // The full range admits every depth; the world position is not needed.
+    if (depth.lower == -kMaxFloat && depth.upper == kMaxFloat)
+        return true;
     const float z = DepthOf(*collider);
     return !(z < depth.lower) && !(z > depth.upper);
 }
@@ -107,6 +110,8 @@ public:
                    dynamic_array<RaycastHit2D>& results)
         : m_LayerMask(layerMask), m_Depth(depth), m_Origin(origin), m_End(end), m_Results(results)
     {
+        const float dx = end.x - origin.x, dy = end.y - origin.y;
+        m_Length = std::sqrt(dx * dx + dy * dy);
     }
 
     float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
@@ -119,8 +124,7 @@ public:
         hit.point = hit.centroid;
         hit.normal = Vector2f(normal.x, normal.y);
         hit.fraction = fraction;
-        const float dx = m_End.x - m_Origin.x, dy = m_End.y - m_Origin.y;
-        hit.distance = fraction > 0.0f ? fraction * std::sqrt(dx * dx + dy * dy) : 0.0f;
+        hit.distance = fraction > 0.0f ? fraction * m_Length : 0.0f;
         hit.collider = collider;
         // A one-fixture collider has only one crossing, unless start-inside
         // detection already added it.
@@ -169,8 +173,9 @@ public:
         }
         if (lengthSquared > kMinSegmentSquared)
             world->RayCast(this, b2Vec2(m_Origin.x, m_Origin.y), b2Vec2(m_End.x, m_End.y));
-        std::stable_sort(m_Results.begin(), m_Results.end(),
-                         [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        // Equal fractions may come in any order.
+        std::sort(m_Results.begin(), m_Results.end(),
+                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
     }
 
 private:
@@ -178,6 +183,7 @@ private:
     DepthRange m_Depth;
     Vector2f m_Origin;
     Vector2f m_End;
+    float m_Length = 0.0f;
     bool m_HitTriggers = QueriesHitTriggers();
     dynamic_array<RaycastHit2D>& m_Results;
 };

@@ -170,7 +170,7 @@ void LoadAndStep(Bytes& bytes, int kind)
     gameObject->Activate();
 
     TimeManager& time = GetTimeManager();
-    for (int step = 0; step < 5; ++step)
+    for (int step = 0; step < 10; ++step)
     {
         time.SetFixedClockTime(time.GetFixedClockTime() + GetFixedStepTimeSeam().fixedDeltaTime);
         Physics2DFixedUpdateHook();

@@ -1,6 +1,6 @@
-// RaycastAll through 200 box colliders beside the library's bare ray cast
-// collecting the same fixtures: the filter, the one-hit-per-collider merge
-// and the sort should cost at most about twice the bare cast.
+// RaycastAll through 1,000 box colliders beside the library's bare ray cast
+// collecting the same fixtures on the same world: the filter, the
+// one-hit-per-collider merge and the sort should cost at most half again.
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr int kColliders = 200;
+constexpr int kColliders = 1000;
 
 void BringUp()
 {
@@ -65,7 +65,7 @@ void BM_RaycastAll(benchmark::State& state)
     const float inf = std::numeric_limits<float>::infinity();
     for (auto _ : state)
     {
-        Physics2DQueries::RaycastAll(Vector2f(-1.0f, 0.1f), Vector2f(1.0f, 0.0f), 500.0f, -1, -inf, inf, false,
+        Physics2DQueries::RaycastAll(Vector2f(-1.0f, 0.1f), Vector2f(1.0f, 0.0f), 2500.0f, -1, -inf, inf, false,
                                      hits);
         benchmark::DoNotOptimize(hits.data());
     }
@@ -82,7 +82,7 @@ void BM_LibraryRayCast(benchmark::State& state)
     for (auto _ : state)
     {
         callback.hits.clear();
-        world->RayCast(&callback, b2Vec2(-1.0f, 0.1f), b2Vec2(499.0f, 0.1f));
+        world->RayCast(&callback, b2Vec2(-1.0f, 0.1f), b2Vec2(2499.0f, 0.1f));
         benchmark::DoNotOptimize(callback.hits.data());
     }
 }
