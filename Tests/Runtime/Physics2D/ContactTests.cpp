@@ -214,3 +214,25 @@ TEST_F(ContactTest, KinematicTriggerMeetsStaticAndKinematicColliders)
     EXPECT_EQ(wallProbe->received.size(), before);
     EXPECT_EQ(GetPhysics2DWorld()->listener.GetStaticTriggerPairCount(), 0u);
 }
+
+TEST_F(ContactTest, TouchBeginningAndEndingInOneStepAndStaticPairsGiveNothing)
+{
+    GameObject* zone = NewBox("zone", 0.0f, 0.0f, false);
+    BoxOf(*zone)->SetIsTrigger(true);
+    GameObject* wall = NewBox("wall", 0.5f, 0.0f, false);
+    (void)wall;
+    ContactProbe* zoneProbe = Probe(*zone);
+    GameObject* bullet = NewBox("bullet", 0.0f, 5.0f, true, Vector2f(0.2f, 0.2f));
+    ContactProbe* bulletProbe = Probe(*bullet);
+    FixedStep();
+    EXPECT_TRUE(zoneProbe->received.empty()) << "two statics never meet";
+
+    // Placed inside the zone and leaving it within the step.
+    TransformOf(*bullet).SetPosition(Vector3f(-0.4f, 0.0f, 0.0f));
+    BodyOf(*bullet)->GetBody()->SetLinearVelocity(b2Vec2(0.0f, 99.0f));
+    FixedStep();
+    FixedStep();
+    EXPECT_TRUE(bulletProbe->received.empty());
+    EXPECT_TRUE(zoneProbe->received.empty());
+    EXPECT_EQ(GetPhysics2DWorld()->listener.GetRecordCount(), 0u);
+}
