@@ -276,6 +276,11 @@ void Rigidbody2D::ApplyMass()
             mass.center.SetZero();
             mass.I = 0.0f;
         }
+        // The library asserts on an inertia about the centre that rounding
+        // left at 0 or below (a tiny shape far from the body origin): such a
+        // body gets no rotational inertia instead.
+        if (!(mass.I - m_Mass * b2Dot(mass.center, mass.center) > 0.0f))
+            mass.I = 0.0f;
         if (Box2DAdapter::IsFinite(mass.center) && std::isfinite(mass.I) && std::isfinite(mass.mass))
             body->SetMassData(&mass);
     }

@@ -306,3 +306,15 @@ TEST_F(BodyTest, ConsistencyClampsStoredValues)
     EXPECT_EQ(body->GetBody(), nullptr) << "an inactive game object has no body";
     EXPECT_EQ(body->GetVelocity().x, 0.0f);
 }
+
+TEST_F(BodyTest, TinyShapeFarFromTheBodyOriginDoesNotAbortTheLibrary)
+{
+    GameObject* gameObject = NewGameObject("body");
+    Rigidbody2D* body = AddComponent<Rigidbody2D>(*gameObject);
+    BoxCollider2D* box = AddComponent<BoxCollider2D>(*gameObject);
+    box->SetSize(Vector2f(0.004f, 0.004f));
+    box->SetOffset(Vector2f(30000.0f, 0.0f));
+    EXPECT_FLOAT_EQ(body->GetBody()->GetMass(), 1.0f);
+    EXPECT_GE(body->GetBody()->GetInertia(), 0.0f);
+    FixedStep();
+}
