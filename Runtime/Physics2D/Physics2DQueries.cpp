@@ -171,7 +171,8 @@ public:
                 m_Results.push_back(hit);
             }
         }
-        if (lengthSquared > kMinSegmentSquared)
+        // A segment whose length overflows would reach the library as NaN.
+        if (lengthSquared > kMinSegmentSquared && std::isfinite(lengthSquared))
             world->RayCast(this, b2Vec2(m_Origin.x, m_Origin.y), b2Vec2(m_End.x, m_End.y));
         // Equal fractions may come in any order.
         std::sort(m_Results.begin(), m_Results.end(),

@@ -111,3 +111,12 @@ TEST_F(QueryTest, CameraRayHitsCollidersAtTheirDepth)
     EXPECT_EQ(GetRayIntersectionAll(parallel, kInf, -1, hits), 0);
     EXPECT_FALSE(RaycastTry(parallel, kInf, -1, first));
 }
+
+TEST_F(QueryTest, SegmentsTooLongForFloatsAreNotCast)
+{
+    NewBox("box", 0.0f, 0.0f, false);
+    settings->m_QueriesStartInColliders = false;
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    EXPECT_EQ(Linecast(Vector2f(-3e38f, 0), Vector2f(3e38f, 0), -1, -kInf, kInf, false, hits), 0);
+    EXPECT_EQ(RaycastAll(Vector2f(-3e38f, 0), Vector2f(1, 0), kInf, -1, -kInf, kInf, false, hits), 0);
+}
