@@ -3,11 +3,13 @@
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/TimeManager.h"
 
@@ -16,8 +18,7 @@
 
 namespace
 {
-constexpr int kClassIDCollider2D = 53;
-constexpr int kClassIDRigidbody2D = 50;
+constexpr int kClassIDRigidbody2DBody = 50;
 Physics2DWorld* g_World = nullptr;
 
 int TransformDepth(const Transform* transform)
@@ -66,7 +67,16 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
         fixtureA->GetBody()->GetType() == b2_dynamicBody || fixtureB->GetBody()->GetType() == b2_dynamicBody;
     if (!anyDynamic && !fixtureA->IsSensor() && !fixtureB->IsSensor())
         return false;
-    return true;
+    auto* colliderA = reinterpret_cast<Collider2D*>(fixtureA->GetUserData().pointer);
+    auto* colliderB = reinterpret_cast<Collider2D*>(fixtureB->GetUserData().pointer);
+    if (colliderA == nullptr || colliderB == nullptr)
+        return true;
+    if (!colliderA->GetEnabled() || !colliderB->GetEnabled() || colliderA->GetGameObjectPtr() == nullptr ||
+        colliderB->GetGameObjectPtr() == nullptr)
+        return false;
+    const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+    return settings == nullptr || !settings->GetIgnoreLayerCollision(int(colliderA->GetGameObject().GetLayer()),
+                                                                      int(colliderB->GetGameObject().GetLayer()));
 }
 
 Physics2DManager::Physics2DManager() : m_ColliderClasses(kMemPhysics2D), m_MutedClasses(kMemPhysics2D)
@@ -199,7 +209,7 @@ void Physics2DManager::SetTransformMessageEnabled(bool enabled, bool includeBody
     for (int classID : m_ColliderClasses)
         SetClassTransformMessage(classID, enabled);
     if (includeBodyClass)
-        SetClassTransformMessage(kClassIDRigidbody2D, enabled);
+        SetClassTransformMessage(kClassIDRigidbody2DBody, enabled);
     m_TransformMessageEnabled = enabled;
 }
 
@@ -253,7 +263,8 @@ void Physics2DManager::FixedUpdate()
     Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
     const int velocityIterations = settings != nullptr ? settings->m_VelocityIterations : 8;
     const int positionIterations = settings != nullptr ? settings->m_PositionIterations : 3;
-    Box2DAdapter::Step(state->world, deltaTime, velocityIterations, positionIterations);
+    if (Box2DAdapter::Step(state->world, deltaTime, velocityIterations, positionIterations))
+        state->listener.RunStaticTriggerPass(*state->world, state->filter);
 
     SetTransformMessageEnabled(false);
     if (m_ListsChanged)

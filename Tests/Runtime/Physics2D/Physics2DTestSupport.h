@@ -2,7 +2,9 @@
 // The 2D physics module brought up the way engine start-up does it: the
 // object model with the 2D classes, the module's manager, and the settings
 // manager in its slot.
+#include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -19,6 +21,9 @@ inline std::vector<ExtraClass> Physics2DClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     classes.push_back(ClassOf<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass));
+    classes.push_back(ClassOf<Collider2D>(&Collider2D::InitializeClass));
+    classes.push_back(ClassOf<BoxCollider2D>());
+    classes.push_back(ClassOf<Rigidbody2D>(&Rigidbody2D::InitializeClass));
     return classes;
 }
 
@@ -67,6 +72,27 @@ protected:
         fixture.isSensor = sensor;
         body->CreateFixture(&fixture);
         return body;
+    }
+
+    // A game object at (x, y) with a box of the given size and, when asked,
+    // a body.
+    GameObject* NewBox(const char* name, float x, float y, bool withBody, Vector2f size = Vector2f(1.0f, 1.0f))
+    {
+        GameObject* gameObject = NewGameObject(name);
+        TransformOf(*gameObject).SetPosition(Vector3f(x, y, 0.0f));
+        if (withBody)
+            AddComponent<Rigidbody2D>(*gameObject);
+        BoxCollider2D* box = AddComponent<BoxCollider2D>(*gameObject);
+        box->SetSize(size);
+        return gameObject;
+    }
+    static BoxCollider2D* BoxOf(GameObject& gameObject)
+    {
+        return static_cast<BoxCollider2D*>(gameObject.FindComponent(kClassIDBoxCollider2D));
+    }
+    static Rigidbody2D* BodyOf(GameObject& gameObject)
+    {
+        return static_cast<Rigidbody2D*>(gameObject.FindComponent(kClassIDRigidbody2D));
     }
 
     Physics2DSettings* settings = nullptr;
