@@ -109,18 +109,30 @@ void Short(const unsigned char* p, std::size_t length, u64& hash1, u64& hash2)
     hash2 = h1;
 }
 
-inline void Mix(const u64* d, u64* s)
+// Written out: the loop form with modular indices does not unroll well.
+#define ORVEX_SPOOKY_MIX_STEP(i, a, b, c, d, r)                                                                    \
+    s[i] += Load64(p + 8 * (i));                                                                                   \
+    s[a] ^= s[b];                                                                                                  \
+    s[c] ^= s[i];                                                                                                  \
+    s[i] = Rot(s[i], r);                                                                                           \
+    s[c] += s[d]
+
+inline void Mix(const unsigned char* p, u64* s)
 {
-    static const int r[12] = {11, 32, 43, 31, 17, 28, 39, 57, 55, 54, 22, 46};
-    for (std::size_t i = 0; i < kVars; ++i)
-    {
-        s[i] += d[i];
-        s[(i + 2) % kVars] ^= s[(i + 10) % kVars];
-        s[(i + 11) % kVars] ^= s[i];
-        s[i] = Rot(s[i], r[i]);
-        s[(i + 11) % kVars] += s[(i + 1) % kVars];
-    }
+    ORVEX_SPOOKY_MIX_STEP(0, 2, 10, 11, 1, 11);
+    ORVEX_SPOOKY_MIX_STEP(1, 3, 11, 0, 2, 32);
+    ORVEX_SPOOKY_MIX_STEP(2, 4, 0, 1, 3, 43);
+    ORVEX_SPOOKY_MIX_STEP(3, 5, 1, 2, 4, 31);
+    ORVEX_SPOOKY_MIX_STEP(4, 6, 2, 3, 5, 17);
+    ORVEX_SPOOKY_MIX_STEP(5, 7, 3, 4, 6, 28);
+    ORVEX_SPOOKY_MIX_STEP(6, 8, 4, 5, 7, 39);
+    ORVEX_SPOOKY_MIX_STEP(7, 9, 5, 6, 8, 57);
+    ORVEX_SPOOKY_MIX_STEP(8, 10, 6, 7, 9, 55);
+    ORVEX_SPOOKY_MIX_STEP(9, 11, 7, 8, 10, 54);
+    ORVEX_SPOOKY_MIX_STEP(10, 0, 8, 9, 11, 22);
+    ORVEX_SPOOKY_MIX_STEP(11, 1, 9, 10, 0, 46);
 }
+#undef ORVEX_SPOOKY_MIX_STEP
 
 inline void EndPartial(u64* h)
 {
@@ -150,20 +162,15 @@ void SpookyHash::Hash128(const void* message, std::size_t length, std::uint64_t&
         h[i + 1] = hash2;
         h[i + 2] = kConst;
     }
-    u64 block[kVars];
     const std::size_t whole = length / kBlock * kBlock;
     for (std::size_t at = 0; at < whole; at += kBlock)
-    {
-        std::memcpy(block, p + at, kBlock);
-        Mix(block, h);
-    }
+        Mix(p + at, h);
     const std::size_t remainder = length - whole;
     unsigned char last[kBlock] = {};
     std::memcpy(last, p + whole, remainder);
     last[kBlock - 1] = static_cast<unsigned char>(remainder);
-    std::memcpy(block, last, kBlock);
     for (std::size_t i = 0; i < kVars; ++i)
-        h[i] += block[i];
+        h[i] += Load64(last + 8 * i);
     EndPartial(h);
     EndPartial(h);
     EndPartial(h);

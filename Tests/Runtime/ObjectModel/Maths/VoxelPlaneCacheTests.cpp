@@ -52,6 +52,26 @@ TEST(VoxelPlaneCache, KeysEqualToTheMarkersAreNotCached)
     EXPECT_EQ(cache.size(), 201u);
 }
 
+TEST(SpookyHash, MatchesTheReferenceValues)
+{
+    // Bytes i + 128, seeds 0, low 32 bits of the first word; 0 and 1 are the
+    // algorithm's published values, the others pin the block path.
+    unsigned char bytes[512];
+    for (int i = 0; i < 512; ++i)
+        bytes[i] = (unsigned char)(i + 128);
+    const struct
+    {
+        size_t length;
+        std::uint32_t expected;
+    } cases[] = {{0, 0x6bf50919u}, {1, 0x70de1d26u}, {191, 0xe13d9e19u}, {192, 0x77e012bdu}, {511, 0xcc1c8250u}};
+    for (const auto& c : cases)
+    {
+        std::uint64_t h1 = 0, h2 = 0;
+        SpookyHash::Hash128(bytes, c.length, h1, h2);
+        EXPECT_EQ(std::uint32_t(h1), c.expected) << c.length;
+    }
+}
+
 TEST(SpookyHash, RunningHashIsStableAndCoversBothPaths)
 {
     std::vector<unsigned char> bytes(1000);
