@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
@@ -25,4 +26,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(Behaviour, &CreateBehaviourManagers, nullptr, &DestroyBehaviourManagers);
     ORVEX_CLASS_ENTRY(NamedObject, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass);
 }
