@@ -75,7 +75,18 @@ public:
     void PresentFrame() override {}
     bool IsDeviceValid() override { return true; }
     void FinishCommands() override {}
-    bool CaptureScreenshot(int, int, int, int, uint8_t*) override { return false; }
+    // No frame to read: a screenshot of the null device is black and opaque.
+    bool CaptureScreenshot(int, int, int width, int height, uint8_t* destination) override
+    {
+        if (destination == nullptr || width <= 0 || height <= 0)
+            return false;
+        for (size_t i = 0, n = size_t(width) * size_t(height); i < n; ++i)
+        {
+            destination[i * 4 + 0] = destination[i * 4 + 1] = destination[i * 4 + 2] = 0;
+            destination[i * 4 + 3] = 255;
+        }
+        return true;
+    }
     bool ReadbackImage(ImageReference&, int, int, int, int, int, int) override { return false; }
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void UpdateBuiltinMatrices() override {}

@@ -19,6 +19,7 @@
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Common/VirtualFrameClock.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -169,12 +170,12 @@ void LoadAndStep(Bytes& bytes, int kind)
     gameObject->AddComponentInternal(box);
     gameObject->Activate();
 
-    TimeManager& time = GetTimeManager();
+    VirtualFrameClock frames;
+    frames.Start();
     for (int step = 0; step < 10; ++step)
     {
-        time.SetFixedClockTime(time.GetFixedClockTime() + GetFixedStepTimeSeam().fixedDeltaTime);
-        Physics2DFixedUpdateHook();
-        time.SetFrameClockTime(time.GetFixedClockTime() + 0.005);
+        frames.Frame(double(GetFixedStepTimeSeam().fixedDeltaTime), [] { Physics2DFixedUpdateHook(); });
+        frames.Frame(0.005);
         Physics2DInterpolateHook();
         CheckFinite(*gameObject->GetTransform());
     }

@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
@@ -37,4 +38,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
+    ORVEX_CLASS_ENTRY(GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass);
 }

@@ -55,8 +55,8 @@ protected:
         Physics2DModuleInitialize();
         settings = static_cast<Physics2DSettings*>(CreateGameManager(kClassIDPhysics2DSettings));
         SetGameManager(kPhysics2DSettings, settings);
-        GetTimeManager().ResetTime();
         GetFixedStepTimeSeam().fixedDeltaTime = 0.02f;
+        frames.Start();
         World().SetGravity(b2Vec2(0.0f, 0.0f));
     }
     static ContactProbe* Probe(GameObject& gameObject) { return AddComponent<ContactProbe>(gameObject); }

@@ -1,0 +1,202 @@
+#include "Runtime/Player/LightmapSettings.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+Texture2DStandIn g_Textures;
+int g_ColorSpace = 0;
+const LightmapTextureIDPair kZeroPair{0, 0};
+}
+
+Texture2DStandIn& GetTexture2DStandIn()
+{
+    return g_Textures;
+}
+
+Vector4f GetTextureDecodeValues(int usageMode, int linear)
+{
+    (void)linear;
+    // Only plain lightmaps exist so far; other usage modes arrive with
+    // Texture2D.
+    (void)usageMode;
+    return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
+}
+
+int LightmapColorSpaceInUse()
+{
+    return g_ColorSpace;
+}
+
+void SetLightmapColorSpaceInUse(int colorSpace)
+{
+    g_ColorSpace = colorSpace;
+}
+
+int LightmapTextureIDOrBlack(int textureInstanceID)
+{
+    int textureID, usage, colorSpace;
+    if (textureInstanceID != 0 && g_Textures.resolve != nullptr &&
+        g_Textures.resolve(textureInstanceID, textureID, usage, colorSpace))
+        return textureID;
+    return g_Textures.blackTextureID;
+}
+
+void EnlightenSceneMapping::Clear()
+{
+    m_Renderers.clear();
+    m_Systems.clear();
+    m_SystemAtlases.clear();
+    m_TerrainChunks.clear();
+    rendererLookup.clear();
+}
+
+bool EnlightenSceneMapping::ValidateAndRebuildLookup()
+{
+    const std::uint64_t renderers = m_Renderers.size(), systems = m_Systems.size(), atlases = m_SystemAtlases.size();
+    bool ok = true;
+    for (const EnlightenRendererInformation& r : m_Renderers)
+        ok = ok && r.systemId >= 0 && std::uint64_t(r.systemId) < systems;
+    for (const EnlightenSystemInformation& s : m_Systems)
+        ok = ok && std::uint64_t(s.rendererIndex) + s.rendererSize <= renderers && s.atlasIndex >= 0 &&
+             std::uint64_t(s.atlasIndex) < atlases;
+    for (const EnlightenSystemAtlasInformation& a : m_SystemAtlases)
+        ok = ok && a.firstSystemId >= 0 && std::uint64_t(a.firstSystemId) < systems;
+    for (const EnlightenTerrainChunksInformation& t : m_TerrainChunks)
+        ok = ok && t.firstSystemId >= 0 && t.numChunksInX >= 0 && t.numChunksInY >= 0 &&
+             std::uint64_t(t.firstSystemId) + std::uint64_t(t.numChunksInX) * std::uint64_t(t.numChunksInY) <= systems;
+    if (!ok)
+    {
+        LogMessage("The realtime GI scene mapping refers outside its arrays; it is dropped.", 0, "", 0, 1);
+        Clear();
+        return false;
+    }
+    rendererLookup.clear();
+    rendererLookup.reserve(m_Renderers.size());
+    for (size_t i = 0; i < m_Renderers.size(); ++i)
+        rendererLookup.push_back(LookupEntry{m_Renderers[i].renderer, int(i)});
+    std::stable_sort(rendererLookup.begin(), rendererLookup.end(),
+                     [](const LookupEntry& a, const LookupEntry& b) { return a.rendererInstanceID < b.rendererInstanceID; });
+    return true;
+}
+
+int EnlightenSceneMapping::FindRendererIndex(int rendererInstanceID) const
+{
+    const auto it = std::lower_bound(rendererLookup.begin(), rendererLookup.end(), rendererInstanceID,
+                                     [](const LookupEntry& e, int id) { return e.rendererInstanceID < id; });
+    return it != rendererLookup.end() && it->rendererInstanceID == rendererInstanceID ? it->index : -1;
+}
+
+LightmapSettings::LightmapSettings() = default;
+
+void LightmapSettings::Reset()
+{
+    m_LightmapsMode = 1;
+    m_RuntimeCPUUsage = 25;
+    m_GISettings = GISettings();
+}
+
+void LightmapSettings::RebuildLightmapTextureIDs()
+{
+    dynamic_array<LightmapTextureIDPair> ids(kMemDynamicArray);
+    ids.resize_uninitialized(m_Lightmaps.size());
+    for (size_t i = 0; i < m_Lightmaps.size(); ++i)
+        ids[i] = LightmapTextureIDPair{LightmapTextureIDOrBlack(m_Lightmaps[i].m_Lightmap),
+                                       LightmapTextureIDOrBlack(m_Lightmaps[i].m_IndirectLightmap)};
+    lightmapTextureIDs = std::move(ids);
+}
+
+void LightmapSettings::ReplaceLightmaps(const dynamic_array<LightmapData>& lightmaps)
+{
+    if (&lightmaps != &m_Lightmaps)
+        m_Lightmaps = lightmaps;
+    lightmapSceneRanges.clear();
+    lightmapSceneRanges.shrink_to_fit();
+    RebuildLightmapTextureIDs();
+}
+
+void LightmapSettings::SetRealtimeLightmapTextureIDs(const int* triples, int count)
+{
+    dynamic_array<int> ids(kMemDynamicArray);
+    if (triples != nullptr && count > 0)
+        ids.assign(triples, triples + size_t(count) * 3);
+    realtimeLightmapTextureIDs = std::move(ids);
+}
+
+const LightmapTextureIDPair& LightmapSettings::GetLightmapTextureIDs(std::uint16_t staticIndex) const
+{
+    return staticIndex < lightmapTextureIDs.size() ? lightmapTextureIDs[staticIndex] : kZeroPair;
+}
+
+Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
+{
+    int textureID, usage, colorSpace;
+    if (!m_Lightmaps.empty() && m_Lightmaps[0].m_Lightmap != 0 && g_Textures.resolve != nullptr &&
+        g_Textures.resolve(m_Lightmaps[0].m_Lightmap, textureID, usage, colorSpace))
+        return GetTextureDecodeValues(usage, LightmapColorSpaceInUse() == 1 ? colorSpace : 0);
+    return GetTextureDecodeValues(0, 0);
+}
+
+Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
+{
+    return Vector4f(5.0f, LightmapColorSpaceInUse() == 0 ? float(1.0 / 2.2) : 1.0f, 0.0f, 0.0f);
+}
+
+void LightmapSettings::ConvertStoredVersion(int storedVersion, int storedGISettingsVersion, bool hasDynamicEnv,
+                                            bool dynamicEnv)
+{
+    if (storedVersion <= 3)
+        m_LightmapsMode = 1;
+    if (storedVersion <= 1)
+    {
+        m_GISettings.m_EnableBakedLightmaps = true;
+        m_GISettings.m_EnableRealtimeLightmaps = false;
+    }
+    if (storedGISettingsVersion <= 1)
+        m_GISettings.m_EnvironmentLightingMode = (!hasDynamicEnv || dynamicEnv) ? 0 : 1;
+}
+
+void LightmapSettings::AssignSceneRanges(int sceneHandle)
+{
+    dynamic_array<SceneIndexRange>& systems = m_EnlightenSceneMapping.systemSceneRanges;
+    systems.clear();
+    if (!m_EnlightenSceneMapping.m_Systems.empty())
+        systems.push_back(SceneIndexRange{sceneHandle, 0, int(m_EnlightenSceneMapping.m_Systems.size())});
+    lightmapSceneRanges.clear();
+    if (!m_Lightmaps.empty())
+        lightmapSceneRanges.push_back(SceneIndexRange{sceneHandle, 0, int(m_Lightmaps.size())});
+}
+
+Vector3f TriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)
+{
+    const Vector3f e1 = b - a, e2 = c - a;
+    const Vector3f m(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
+    const float ax = std::fabs(m.x), ay = std::fabs(m.y), az = std::fabs(m.z);
+    const auto area = [](float x1, float y1, float x2, float y2, float x3, float y3) {
+        return (x1 - x2) * (y2 - y3) - (x2 - x3) * (y1 - y2);
+    };
+    float nu, nv, divisor;
+    if (ax >= ay && ax >= az)
+    {
+        nu = area(p.y, p.z, b.y, b.z, c.y, c.z);
+        nv = area(p.y, p.z, c.y, c.z, a.y, a.z);
+        divisor = m.x;
+    }
+    else if (ay >= ax && ay >= az)
+    {
+        nu = area(p.x, p.z, b.x, b.z, c.x, c.z);
+        nv = area(p.x, p.z, c.x, c.z, a.x, a.z);
+        divisor = -m.y;
+    }
+    else
+    {
+        nu = area(p.x, p.y, b.x, b.y, c.x, c.y);
+        nv = area(p.x, p.y, c.x, c.y, a.x, a.y);
+        divisor = m.z;
+    }
+    const float u = nu / divisor, v = nv / divisor;
+    return Vector3f(u, v, 1.0f - u - v);
+}
