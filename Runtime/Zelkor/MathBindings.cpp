@@ -1,5 +1,6 @@
 #include "Runtime/Zelkor/MathBindings.h"
 
+#include "Runtime/ObjectModel/Maths/VectorUtility.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 
@@ -29,8 +30,15 @@ int NameToLayer(ScriptingStringPtr name)
     return tags ? tags->LayerFromName(ScriptingStringToCppFromArgument(name)) : -1;
 }
 
+Vector3f Vector3_CUSTOM_INTERNAL_CALL_Slerp(const Vector3f& from, const Vector3f& to, float t)
+{
+    t = t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); // NaN passes on
+    return Vector3Slerp(from, to, t);
+}
+
 void RegisterMathBindings()
 {
+    RegisterInternalCall("OrvexEngine.Vector3::INTERNAL_CALL_Slerp", &Vector3_CUSTOM_INTERNAL_CALL_Slerp);
     RegisterInternalCall("OrvexEngine.LayerMask::LayerToName", &LayerToName);
     RegisterInternalCall("OrvexEngine.LayerMask::NameToLayer", &NameToLayer);
     RegisterInternalCall("OrvexEngine.Mathf::GammaToLinearSpace", &GammaToLinearSpace);

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/Zelkor/ScriptingRuntime.h"
 // The native side of the scripting API's maths types.
 
@@ -9,5 +10,8 @@ float GammaToLinearSpace(float value);
 ScriptingStringPtr LayerToName(int layer);
 // -1 for a name that is not a layer.
 int NameToLayer(ScriptingStringPtr name);
+
+// Spherical interpolation of direction and length, t clamped to [0, 1].
+Vector3f Vector3_CUSTOM_INTERNAL_CALL_Slerp(const Vector3f& from, const Vector3f& to, float t);
 
 void RegisterMathBindings();
