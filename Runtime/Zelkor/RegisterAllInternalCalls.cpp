@@ -1,3 +1,4 @@
+#include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 
@@ -5,4 +6,5 @@
 void RegisterAllInternalCalls()
 {
     RegisterObjectBindings();
+    RegisterMathBindings();
 }

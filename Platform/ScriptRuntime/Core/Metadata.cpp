@@ -518,6 +518,17 @@ int32_t ElementSize(const ZelkorClass* klass)
     return IsReferenceClass(klass) ? static_cast<int32_t>(sizeof(void*)) : klass->m_ValueSize;
 }
 
+ZelkorClass* UseTypedConstructor(ZelkorClass* klass, System::Object* (*construct)(void* place))
+{
+    std::lock_guard lock(MetadataMutex());
+    if (!klass->m_TypedConstruct)
+    {
+        klass->m_Construct.store(construct, std::memory_order_release);
+        klass->m_TypedConstruct = true;
+    }
+    return klass;
+}
+
 ZelkorClass* ArrayClassOf(ZelkorClass* elementClass)
 {
     if (ZelkorClass* existing = elementClass->m_ArrayClass.load(std::memory_order_acquire))

@@ -129,7 +129,11 @@ struct ZelkorClass
     std::vector<ZelkorClass*> m_Supertypes;    // m_Supertypes[depth of a base] == that base
     std::vector<ZelkorEnumValue> m_EnumValues;
 
-    System::Object* (*m_Construct)(void* place) = nullptr; // C++ construction in place; null: abstract
+    // C++ construction in place; null: abstract. Atomic: a typed view (Array<T>,
+    // Delegate<Sig>, List<T>) installs its own on first use while other
+    // threads may be allocating objects of the class.
+    std::atomic<System::Object* (*)(void* place)> m_Construct{nullptr};
+    bool m_TypedConstruct = false; // a typed view's constructor is installed (the first one stays)
     void (*m_Throw)(System::Exception* exception) = nullptr; // throws zelkor::Thrown<the class>
     void (*m_StaticInit)() = nullptr;
     std::atomic<int32_t> m_StaticInitState{0}; // 0 not run, 1 running, 2 done

@@ -43,6 +43,15 @@ ZelkorType* ClassByRefType(ZelkorClass* klass);
 bool IsInstance(const System::Object* object, ZelkorClass* klass);
 [[noreturn]] void RaiseInvalidCast(System::Object* object, ZelkorClass* target);
 [[noreturn]] void RaiseNullReference();
+// A runtime-made class (an array, delegate or list class) has its objects
+// constructed as the typed C++ class the script side views them through, so
+// the view is a real object of its type. The first view of a class installs
+// its constructor; gives the class.
+ZelkorClass* UseTypedConstructor(ZelkorClass* klass, System::Object* (*construct)(void* place));
+template <class T> ZelkorClass* WithConstructorOf(ZelkorClass* klass)
+{
+    return UseTypedConstructor(klass, &ObjectAccess::Construct<T>);
+}
 
 template <class T>
 concept HasStaticClass = requires {

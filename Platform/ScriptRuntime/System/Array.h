@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Collections/Equality.h"
 
+#include <cstring>
 #include <initializer_list>
 
 namespace System {
@@ -14,7 +15,10 @@ class ArrayBase;
 
 namespace zelkor::detail {
 ZelkorClass* ArrayClassOf(ZelkorClass* elementClass);
-System::ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length); // raises OverflowException when negative
+// Raises OverflowException when negative. Constructed by construct, else by
+// the class's constructor (the first typed view's).
+System::ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length,
+                            System::Object* (*construct)(void* place) = nullptr);
 [[noreturn]] void RaiseIndexOutOfRange();
 } // namespace zelkor::detail
 
@@ -64,13 +68,15 @@ public:
     using ZelkorSelf = Array;
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class = zelkor::detail::ArrayClassOf(zelkor::detail::DeclaredClass<T>());
+        static ZelkorClass* const s_Class =
+            zelkor::detail::WithConstructorOf<Array>(zelkor::detail::ArrayClassOf(zelkor::detail::DeclaredClass<T>()));
         return s_Class;
     }
 
     static Array* New(int32_t length)
     {
-        return static_cast<Array*>(zelkor::detail::NewArray(ZelkorStaticClass(), length));
+        return static_cast<Array*>(
+            zelkor::detail::NewArray(ZelkorStaticClass(), length, &zelkor::detail::ObjectAccess::Construct<Array>));
     }
     static Array* New(std::initializer_list<T> values)
     {
@@ -95,7 +101,13 @@ public:
     const T* begin() const { return Data(); }
     const T* end() const { return Data() + m_Length; }
 
-    Array* Clone() const { return static_cast<Array*>(ArrayBase::Clone()); }
+    Array* Clone() const
+    {
+        auto* copy = static_cast<Array*>(
+            zelkor::detail::NewArray(GetClass(), m_Length, &zelkor::detail::ObjectAccess::Construct<Array>));
+        std::memcpy(copy->RawData(), RawData(), static_cast<size_t>(m_ElementSize) * static_cast<size_t>(m_Length));
+        return copy;
+    }
     // Index of the first element equal to value (Equals, as List.IndexOf), or -1.
     int32_t IndexOf(const T& value) const
     {

@@ -51,14 +51,27 @@ void RaiseCollectionModified()
 
 namespace {
 
-// What every List<T> looks like, whatever T: the methods reachable by name
-// work on this view with the element class taken from the list's class.
-struct ListView : Object
+// What every List<T> holds after the object header, whatever T: the methods
+// reachable by name work on these fields with the element class taken from
+// the list's class. A plain record over the fields, not a class derived from
+// Object: the list is an object of its own List<T>, never of a view class.
+struct ListView
 {
     System::ArrayBase* m_Items;
     int32_t m_Size;
     int32_t m_Version;
 };
+static_assert(sizeof(Generic::List<Object*>) == sizeof(Object) + sizeof(ListView), "the list's fields follow the header");
+
+ListView* FieldsOf(Object* list)
+{
+    return reinterpret_cast<ListView*>(reinterpret_cast<char*>(list) + sizeof(Object));
+}
+
+int32_t ListFieldOffset(size_t offsetInFields)
+{
+    return static_cast<int32_t>(sizeof(Object) + offsetInFields);
+}
 
 const int32_t kListDefaultCapacity = Generic::ListImpl<Object*>::kDefaultCapacity;
 
@@ -67,9 +80,9 @@ ZelkorClass* ElementOf(Object* list)
     return list->GetClass()->m_GenericArguments[0];
 }
 
-char* Slot(ListView* list, int32_t index)
+char* Slot(Object* self, int32_t index)
 {
-    return list->m_Items->RawData() + static_cast<size_t>(index) * ElementSize(ElementOf(list));
+    return FieldsOf(self)->m_Items->RawData() + static_cast<size_t>(index) * ElementSize(ElementOf(self));
 }
 
 void CheckListIndex(ListView* list, void** arguments)
@@ -89,13 +102,13 @@ void Store(ZelkorClass* element, char* slot, void* argument)
 
 Object* ListCtor(ZelkorMethod*, Object* self, void**)
 {
-    static_cast<ListView*>(self)->m_Items = NewArray(ArrayClassOf(ElementOf(self)), 0);
+    FieldsOf(self)->m_Items = NewArray(ArrayClassOf(ElementOf(self)), 0);
     return nullptr;
 }
 
 Object* ListAdd(ZelkorMethod*, Object* self, void** arguments)
 {
-    auto* list = static_cast<ListView*>(self);
+    ListView* list = FieldsOf(self);
     ZelkorClass* element = ElementOf(self);
     if (!list->m_Items || list->m_Size == list->m_Items->Length())
     {
@@ -106,18 +119,23 @@ Object* ListAdd(ZelkorMethod*, Object* self, void** arguments)
                         static_cast<size_t>(list->m_Size) * ElementSize(element));
         list->m_Items = items;
     }
-    Store(element, Slot(list, list->m_Size), arguments[0]);
+    Store(element, Slot(self, list->m_Size), arguments[0]);
     ++list->m_Size;
     ++list->m_Version;
     return nullptr;
 }
 
+Object* ListGetCount(ZelkorMethod*, Object* self, void**)
+{
+    return BoxValue(corlib::Int32(), &FieldsOf(self)->m_Size);
+}
+
 Object* ListGetItem(ZelkorMethod*, Object* self, void** arguments)
 {
-    auto* list = static_cast<ListView*>(self);
+    ListView* list = FieldsOf(self);
     CheckListIndex(list, arguments);
     ZelkorClass* element = ElementOf(self);
-    char* slot = Slot(list, *static_cast<int32_t*>(arguments[0]));
+    char* slot = Slot(self, *static_cast<int32_t*>(arguments[0]));
     if (IsReferenceClass(element))
         return *reinterpret_cast<Object**>(slot);
     return BoxValue(element, slot);
@@ -125,16 +143,16 @@ Object* ListGetItem(ZelkorMethod*, Object* self, void** arguments)
 
 Object* ListSetItem(ZelkorMethod*, Object* self, void** arguments)
 {
-    auto* list = static_cast<ListView*>(self);
+    ListView* list = FieldsOf(self);
     CheckListIndex(list, arguments);
-    Store(ElementOf(self), Slot(list, *static_cast<int32_t*>(arguments[0])), arguments[1]);
+    Store(ElementOf(self), Slot(self, *static_cast<int32_t*>(arguments[0])), arguments[1]);
     ++list->m_Version;
     return nullptr;
 }
 
 Object* ListClear(ZelkorMethod*, Object* self, void**)
 {
-    auto* list = static_cast<ListView*>(self);
+    ListView* list = FieldsOf(self);
     if (list->m_Size)
         std::memset(list->m_Items->RawData(), 0, static_cast<size_t>(list->m_Size) * ElementSize(ElementOf(self)));
     list->m_Size = 0;
@@ -188,16 +206,16 @@ ZelkorClass* ListClassOf(ZelkorClass* elementClass)
     ZelkorField* capacity = AddField(klass, "DefaultCapacity", int32Type, 0, sizeof(int32_t), alignof(int32_t),
                                      ZELKOR_FIELD_ATTR_PRIVATE | ZELKOR_FIELD_ATTR_STATIC | ZELKOR_FIELD_ATTR_LITERAL);
     capacity->m_StaticAddress = const_cast<int32_t*>(&kListDefaultCapacity);
-    AddField(klass, "_items", ClassType(ArrayClassOf(elementClass)), OffsetOf<ListView>(&ListView::m_Items), sizeof(void*),
+    AddField(klass, "_items", ClassType(ArrayClassOf(elementClass)), ListFieldOffset(offsetof(ListView, m_Items)), sizeof(void*),
              alignof(void*), ZELKOR_FIELD_ATTR_PRIVATE);
-    AddField(klass, "_size", int32Type, OffsetOf<ListView>(&ListView::m_Size), sizeof(int32_t), alignof(int32_t),
+    AddField(klass, "_size", int32Type, ListFieldOffset(offsetof(ListView, m_Size)), sizeof(int32_t), alignof(int32_t),
              ZELKOR_FIELD_ATTR_PRIVATE);
-    AddField(klass, "_version", int32Type, OffsetOf<ListView>(&ListView::m_Version), sizeof(int32_t), alignof(int32_t),
+    AddField(klass, "_version", int32Type, ListFieldOffset(offsetof(ListView, m_Version)), sizeof(int32_t), alignof(int32_t),
              ZELKOR_FIELD_ATTR_PRIVATE);
     ZelkorType* voidType = ClassType(corlib::Void());
     AddMethod(klass, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {}, &ListCtor);
     AddMethod(klass, "Add", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {elementType}, &ListAdd);
-    AddMethod(klass, "get_Count", ZELKOR_METHOD_ATTR_PUBLIC, int32Type, {}, &Invoke<&Typed::get_Count>);
+    AddMethod(klass, "get_Count", ZELKOR_METHOD_ATTR_PUBLIC, int32Type, {}, &ListGetCount);
     AddMethod(klass, "get_Item", ZELKOR_METHOD_ATTR_PUBLIC, elementType, {int32Type}, &ListGetItem);
     AddMethod(klass, "set_Item", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {int32Type, elementType}, &ListSetItem);
     AddMethod(klass, "Clear", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {}, &ListClear);

@@ -157,7 +157,7 @@ AppDomain* CurrentDomain()
     return g_CurrentDomain;
 }
 
-ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length)
+ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length, Object* (*construct)(void* place))
 {
     if (length < 0)
         RaiseOverflow();
@@ -169,7 +169,9 @@ ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length)
     bool references = HoldsReferences(arrayClass->m_ElementClass);
     // Arrays of plain values are not scanned: made like a reference-free box.
     void* memory = references ? AllocateMemory(size) : AllocateAtomic(size);
-    auto* array = static_cast<ArrayBase*>(ObjectAccess::Construct<ArrayBase>(memory));
+    if (!construct)
+        construct = arrayClass->m_Construct.load(std::memory_order_acquire);
+    auto* array = static_cast<ArrayBase*>(construct(memory));
     ObjectAccess::SetClass(array, arrayClass);
     array->SetLengthAndElementSize(static_cast<int32_t>(length), elementSize);
     return array;

@@ -79,7 +79,8 @@ public:
 
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class = zelkor::detail::DelegateClassOf(zelkor::TypeOf<R>(), {zelkor::TypeOf<A>()...});
+        static ZelkorClass* const s_Class = zelkor::detail::WithConstructorOf<Delegate>(
+            zelkor::detail::DelegateClassOf(zelkor::TypeOf<R>(), {zelkor::TypeOf<A>()...}));
         return s_Class;
     }
 

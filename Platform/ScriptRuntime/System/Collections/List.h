@@ -251,7 +251,8 @@ public:
     using ZelkorSelf = List;
     static ZelkorClass* ZelkorStaticClass()
     {
-        static ZelkorClass* const s_Class = zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>());
+        static ZelkorClass* const s_Class =
+            zelkor::detail::WithConstructorOf<List>(zelkor::detail::ListClassOf(zelkor::detail::DeclaredClass<T>()));
         return s_Class;
     }
     static List* New() { return zelkor::New<List>(); }
