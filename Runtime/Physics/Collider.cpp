@@ -503,10 +503,15 @@ void BoxCollider::Transfer(TransferFunction& transfer)
 }
 ORVEX_IMPLEMENT_TRANSFER(BoxCollider)
 
-Vector3f BoxCollider::GetScaledHalfExtents() const
+Vector3f Collider::GetTransformScale() const
 {
     Transform* transform = GetGameObjectPtr() ? GetGameObject().GetTransform() : nullptr;
-    return ScaledBoxHalfExtents(m_Size, transform ? transform->GetLossyScale() : Vector3f(1, 1, 1));
+    return transform ? transform->GetLossyScale() : Vector3f(1, 1, 1);
+}
+
+Vector3f BoxCollider::GetScaledHalfExtents() const
+{
+    return ScaledBoxHalfExtents(m_Size, GetTransformScale());
 }
 
 void BoxCollider::WakeAfterLoad(AwakeFromLoadMode mode)
@@ -606,8 +611,7 @@ ORVEX_IMPLEMENT_TRANSFER(SphereCollider)
 
 float SphereCollider::GetScaledRadius() const
 {
-    Transform* transform = GetGameObjectPtr() ? GetGameObject().GetTransform() : nullptr;
-    return ScaledSphereRadius(m_Radius, transform ? transform->GetLossyScale() : Vector3f(1, 1, 1));
+    return ScaledSphereRadius(m_Radius, GetTransformScale());
 }
 
 void SphereCollider::WakeAfterLoad(AwakeFromLoadMode mode)

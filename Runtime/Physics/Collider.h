@@ -48,6 +48,8 @@ public:
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
     Rigidbody* GetAttachedRigidbody() const;
     virtual ColliderBounds GetBounds() const;
+    // The transform's lossy scale; (1, 1, 1) without a game object.
+    Vector3f GetTransformScale() const;
 
     physx::PxShape* GetShape() const { return m_Shape; }
     float GetContactOffset() const { return m_ContactOffset; }

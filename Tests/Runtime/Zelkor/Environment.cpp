@@ -1,22 +1,7 @@
-#include "Runtime/Zelkor/ScriptingBindings.h"
-#include "Runtime/Zelkor/ScriptingBridge.h"
-
-#include <gtest/gtest.h>
+#include "Tests/Common/ScriptRuntimeEnvironment.h"
 
 namespace
 {
-class RuntimeEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        RegisterAllInternalCalls();
-        zelkor_set_log_callback(&ScriptingRuntimeLogToEngine);
-        ASSERT_NE(zelkor_init("ZelkorBridgeTests"), nullptr);
-    }
-    void TearDown() override { zelkor_cleanup(zelkor_domain_get()); }
-};
-
 [[maybe_unused]] ::testing::Environment* const g_Environment =
-    ::testing::AddGlobalTestEnvironment(new RuntimeEnvironment);
+    ::testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment("ZelkorBridgeTests"));
 }
