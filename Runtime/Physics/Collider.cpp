@@ -152,6 +152,14 @@ void Collider::WakeAfterLoad(AwakeFromLoadMode mode)
         Cleanup();
 }
 
+// A collider destroyed on its own (not through its game object) leaves no
+// shape behind whose user data would name it.
+void Collider::MainThreadCleanup()
+{
+    Cleanup();
+    Super::MainThreadCleanup();
+}
+
 void Collider::Deactivate(DeactivateOperation operation)
 {
     Super::Deactivate(operation);

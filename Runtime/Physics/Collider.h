@@ -37,6 +37,7 @@ public:
     void Transfer(TransferFunction& transfer);
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
     void Deactivate(DeactivateOperation operation) override;
     void SupportedMessagesDidChange(uint32_t mask) override;
 

@@ -153,9 +153,11 @@ Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
 
 Collider2D::~Collider2D()
 {
-    DestroyFixtures(false);
+    // The pairs go first, so ending their contacts reads no other collider
+    // whose game object may be gone.
     if (Physics2DWorld* state = GetPhysics2DWorld())
         state->listener.RemoveColliderContacts(this);
+    DestroyFixtures(false);
 }
 
 void Collider2DComponentListChanged(Object* receiver, int messageID, MessageData& data)

@@ -19,9 +19,11 @@ Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*
 
 // The library keeps its contact flags private; the effector flag lives in
 // the same word.
+// Reached through a member pointer formed in a derived class: no downcast
+// of an object that is not one.
 struct ContactFlags : b2Contact
 {
-    static uint32_t& Of(b2Contact* contact) { return static_cast<ContactFlags*>(contact)->m_flags; }
+    static uint32_t& Of(b2Contact* contact) { return contact->*(&ContactFlags::m_flags); }
 };
 
 bool IsLive(const Collider2D* collider)

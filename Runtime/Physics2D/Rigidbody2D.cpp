@@ -65,12 +65,13 @@ Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode)
 }
 
 // The game object may be gone already: the colliders only lose their
-// fixtures.
+// fixtures. The pairs go first, so ending their contacts reads no collider
+// whose game object may be gone too.
 Rigidbody2D::~Rigidbody2D()
 {
-    DestroyBody(false);
     if (Physics2DWorld* state = GetPhysics2DWorld())
         state->listener.RemoveBodyContacts(this);
+    DestroyBody(false);
 }
 
 void Rigidbody2D::InitializeClass()
