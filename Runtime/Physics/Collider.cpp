@@ -462,6 +462,23 @@ void Collider::TransformChanged(int mask)
         ReCreate();
 }
 
+void Collider::SizedShapeTransformChanged(int mask)
+{
+    Collider::TransformChanged(mask);
+    if (!m_Shape)
+        return;
+    if (mask & 8)
+        ScaleChanged();
+    BodyTransformChanged(mask);
+}
+
+void Collider::GetCenteredWorldPose(const Vector3f& center, Vector3f& position, Quaternionf& rotation) const
+{
+    Transform* transform = GetGameObject().GetTransform();
+    position = transform->TransformPoint(center);
+    rotation = transform->GetRotation();
+}
+
 void Collider::BodyTransformChanged(int mask)
 {
     Rigidbody* body = GetAttachedRigidbody();
@@ -574,19 +591,12 @@ void BoxCollider::ScaleChanged()
 
 void BoxCollider::GetWorldPose(Vector3f& position, Quaternionf& rotation) const
 {
-    Transform* transform = GetGameObject().GetTransform();
-    position = transform->TransformPoint(m_Center);
-    rotation = transform->GetRotation();
+    GetCenteredWorldPose(m_Center, position, rotation);
 }
 
 void BoxCollider::TransformChanged(int mask)
 {
-    Collider::TransformChanged(mask);
-    if (!m_Shape)
-        return;
-    if (mask & 8)
-        ScaleChanged();
-    BodyTransformChanged(mask);
+    SizedShapeTransformChanged(mask);
 }
 
 // ---- SphereCollider -------------------------------------------------------
@@ -671,19 +681,12 @@ void SphereCollider::ScaleChanged()
 
 void SphereCollider::GetWorldPose(Vector3f& position, Quaternionf& rotation) const
 {
-    Transform* transform = GetGameObject().GetTransform();
-    position = transform->TransformPoint(m_Center);
-    rotation = transform->GetRotation();
+    GetCenteredWorldPose(m_Center, position, rotation);
 }
 
 void SphereCollider::TransformChanged(int mask)
 {
-    Collider::TransformChanged(mask);
-    if (!m_Shape)
-        return;
-    if (mask & 8)
-        ScaleChanged();
-    BodyTransformChanged(mask);
+    SizedShapeTransformChanged(mask);
 }
 
 ColliderBounds SphereCollider::GetBounds() const

@@ -87,6 +87,10 @@ protected:
     // Shape pose relative to the body; false (and reported) when it is not finite.
     bool UpdateLocalPoseOnBody(Rigidbody& body);
     void BodyTransformChanged(int mask);
+    // Shapes with a size: the base's check, then the scale and the body.
+    void SizedShapeTransformChanged(int mask);
+    // The pose of a shape centred at `center` in the transform's space.
+    void GetCenteredWorldPose(const Vector3f& center, Vector3f& position, Quaternionf& rotation) const;
     bool IsActiveAndEnabled() const;
 
     PPtr<PhysicMaterial> m_Material;
