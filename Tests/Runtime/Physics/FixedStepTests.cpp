@@ -11,6 +11,8 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
 
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -58,51 +60,29 @@ public:
     }
 };
 
-class FixedStepTest : public ::testing::Test
+class FixedStepTest : public physicstest::PhysicsTest
 {
 protected:
     void SetUp() override
     {
         Journal().clear();
         PhysicsProbe::Mask() = 0;
-        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
-                                        ClassOf<PhysicsProbe>(&PhysicsProbe::InitializeClass)};
-        BringUpObjectModel(classes);
-        manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        manager->WakeAfterLoad(kAwakeFromLoader);
+        StartPhysics({ClassOf<PhysicsProbe>(&PhysicsProbe::InitializeClass)});
         frames.Start();
     }
     void TearDown() override
     {
-        TearDownObjectModel();
+        PhysicsTest::TearDown();
         frames.Stop();
     }
 
-    VirtualFrameClock frames;
-
+    // Every object carries a probe that records its physics messages.
     GameObject* NewObject(const char* name, const Vector3f& at)
     {
-        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        go->Reset();
-        go->SetName(name);
-        AddComponentToGameObject(*go, kClassIDTransform);
-        go->WakeAfterLoad(kAwakeMadeInCode);
-        go->GetTransform()->SetPosition(at);
-        AddComponentToGameObject(*go, PhysicsProbe::kClassID);
-        go->Activate();
-        return go;
+        return PhysicsTest::NewObject(name, at, nullptr, PhysicsProbe::kClassID);
     }
-    template <class T>
-    T* Add(GameObject& go)
-    {
-        T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-        c->WakeAfterLoad(kAwakeMadeInCode);
-        return c;
-    }
-    PhysicsManager* manager = nullptr;
+
+    VirtualFrameClock frames;
 };
 }  // namespace
 
