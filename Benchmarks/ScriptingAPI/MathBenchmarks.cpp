@@ -124,8 +124,10 @@ void QuaternionSlerp_InternalCall(benchmark::State& state)
 }
 BENCHMARK(QuaternionSlerp_InternalCall);
 
+// With the runtime up as well, so both run under the same conditions.
 void QuaternionSlerp_Engine(benchmark::State& state)
 {
+    EnsureRuntime();
     Quaternionf a(0, 0, 0, 1);
     Quaternionf b(0.1825742f, 0.3651484f, 0.5477226f, 0.7302967f);
     float t = 0.3f;

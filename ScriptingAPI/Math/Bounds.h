@@ -72,10 +72,10 @@ struct Bounds
     bool IntersectRay(Ray ray, float& distance) const { return Internal_IntersectRay(ray, *this, distance); }
     Vector3 ClosestPoint(Vector3 point) const { return Internal_GetClosestPoint(*this, point); }
 
-    static bool Internal_Contains(Bounds box, Vector3 point);
-    static float Internal_SqrDistance(Bounds box, Vector3 point);
-    static bool Internal_IntersectRay(Ray ray, Bounds box, float& distance);
-    static Vector3 Internal_GetClosestPoint(Bounds box, Vector3 point);
+    static bool Internal_Contains(const Bounds& box, const Vector3& point);
+    static float Internal_SqrDistance(const Bounds& box, const Vector3& point);
+    static bool Internal_IntersectRay(const Ray& ray, const Bounds& box, float& distance);
+    static Vector3 Internal_GetClosestPoint(const Bounds& box, const Vector3& point);
 
     friend bool operator==(Bounds l, Bounds r) { return l.center == r.center && l.extents == r.extents; }
     friend bool operator!=(Bounds l, Bounds r) { return !(l == r); }

@@ -39,32 +39,32 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Rect, "OrvexEngine", "Rect", "OrvexEngin
 
 namespace OrvexEngine {
 
-bool Bounds::Internal_Contains(Bounds box, Vector3 point)
+bool Bounds::Internal_Contains(const Bounds& box, const Vector3& point)
 {
     static zelkor::InternalCall<bool(Bounds&, Vector3&)> s_Call("OrvexEngine.Bounds::INTERNAL_CALL_Internal_Contains",
                                                                 zelkor::kStaticCall);
-    return s_Call(box, point);
+    return s_Call(detail::ByRef(box), detail::ByRef(point));
 }
 
-float Bounds::Internal_SqrDistance(Bounds box, Vector3 point)
+float Bounds::Internal_SqrDistance(const Bounds& box, const Vector3& point)
 {
     static zelkor::InternalCall<float(Bounds&, Vector3&)> s_Call(
         "OrvexEngine.Bounds::INTERNAL_CALL_Internal_SqrDistance", zelkor::kStaticCall);
-    return s_Call(box, point);
+    return s_Call(detail::ByRef(box), detail::ByRef(point));
 }
 
-bool Bounds::Internal_IntersectRay(Ray ray, Bounds box, float& distance)
+bool Bounds::Internal_IntersectRay(const Ray& ray, const Bounds& box, float& distance)
 {
     static zelkor::InternalCall<bool(Ray&, Bounds&, float&)> s_Call(
         "OrvexEngine.Bounds::INTERNAL_CALL_Internal_IntersectRay", zelkor::kStaticCall);
-    return s_Call(ray, box, distance);
+    return s_Call(detail::ByRef(ray), detail::ByRef(box), distance);
 }
 
-Vector3 Bounds::Internal_GetClosestPoint(Bounds box, Vector3 point)
+Vector3 Bounds::Internal_GetClosestPoint(const Bounds& box, const Vector3& point)
 {
     static zelkor::InternalCall<Vector3(Bounds&, Vector3&)> s_Call(
         "OrvexEngine.Bounds::INTERNAL_CALL_Internal_GetClosestPoint", zelkor::kStaticCall);
-    return s_Call(box, point);
+    return s_Call(detail::ByRef(box), detail::ByRef(point));
 }
 
 bool Bounds::Equals(System::Object* other) const

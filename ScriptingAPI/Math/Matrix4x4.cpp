@@ -112,40 +112,39 @@ Matrix4x4 operator*(const Matrix4x4& l, const Matrix4x4& r)
     return out;
 }
 
-Matrix4x4 Matrix4x4::Inverse(Matrix4x4 m)
+Matrix4x4 Matrix4x4::Inverse(const Matrix4x4& m)
 {
     static zelkor::InternalCall<Matrix4x4(Matrix4x4&)> s_Call("OrvexEngine.Matrix4x4::INTERNAL_CALL_Inverse",
                                                               zelkor::kStaticCall);
-    return s_Call(m);
+    return s_Call(detail::ByRef(m));
 }
 
-Matrix4x4 Matrix4x4::Transpose(Matrix4x4 m)
+Matrix4x4 Matrix4x4::Transpose(const Matrix4x4& m)
 {
     static zelkor::InternalCall<Matrix4x4(Matrix4x4&)> s_Call("OrvexEngine.Matrix4x4::INTERNAL_CALL_Transpose",
                                                               zelkor::kStaticCall);
-    return s_Call(m);
+    return s_Call(detail::ByRef(m));
 }
 
-bool Matrix4x4::Invert(Matrix4x4 input, Matrix4x4& result)
+bool Matrix4x4::Invert(const Matrix4x4& input, Matrix4x4& result)
 {
     static zelkor::InternalCall<bool(Matrix4x4&, Matrix4x4&)> s_Call("OrvexEngine.Matrix4x4::INTERNAL_CALL_Invert",
                                                                      zelkor::kStaticCall);
-    return s_Call(input, result);
+    return s_Call(detail::ByRef(input), result);
 }
 
 bool Matrix4x4::get_isIdentity() const
 {
     static zelkor::InternalCall<bool(Matrix4x4&)> s_Call("OrvexEngine.Matrix4x4::get_isIdentity",
                                                          zelkor::kInstanceCall);
-    Matrix4x4 self = *this;
-    return s_Call(self);
+    return s_Call(detail::ByRef(*this));
 }
 
-Matrix4x4 Matrix4x4::TRS(Vector3 position, Quaternion rotation, Vector3 scale)
+Matrix4x4 Matrix4x4::TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale)
 {
     static zelkor::InternalCall<Matrix4x4(Vector3&, Quaternion&, Vector3&)> s_Call(
         "OrvexEngine.Matrix4x4::INTERNAL_CALL_TRS", zelkor::kStaticCall);
-    return s_Call(position, rotation, scale);
+    return s_Call(detail::ByRef(position), detail::ByRef(rotation), detail::ByRef(scale));
 }
 
 Matrix4x4 Matrix4x4::Ortho(float left, float right, float bottom, float top, float zNear, float zFar)

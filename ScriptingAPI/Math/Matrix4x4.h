@@ -71,16 +71,19 @@ struct Matrix4x4
     static Matrix4x4 get_identity() { return Scale(Vector3(1, 1, 1)); }
 
     // A singular matrix gives the zero matrix.
-    static Matrix4x4 Inverse(Matrix4x4 m);
+    static Matrix4x4 Inverse(const Matrix4x4& m);
     Matrix4x4 get_inverse() const { return Inverse(*this); }
-    static Matrix4x4 Transpose(Matrix4x4 m);
+    static Matrix4x4 Transpose(const Matrix4x4& m);
     Matrix4x4 get_transpose() const { return Transpose(*this); }
     // False (and a zero result) for a singular input.
-    static bool Invert(Matrix4x4 input, Matrix4x4& result);
+    static bool Invert(const Matrix4x4& input, Matrix4x4& result);
     // Every element within 1e-5 of the identity's.
     bool get_isIdentity() const;
-    static Matrix4x4 TRS(Vector3 position, Quaternion rotation, Vector3 scale);
-    void SetTRS(Vector3 position, Quaternion rotation, Vector3 scale) { *this = TRS(position, rotation, scale); }
+    static Matrix4x4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale);
+    void SetTRS(const Vector3& position, const Quaternion& rotation, const Vector3& scale)
+    {
+        *this = TRS(position, rotation, scale);
+    }
     // Depth to [-1, 1].
     static Matrix4x4 Ortho(float left, float right, float bottom, float top, float zNear, float zFar);
     // fov in degrees, vertical.

@@ -17,53 +17,53 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Quaternion, "OrvexEngine", "Quaternion",
 
 namespace OrvexEngine {
 
-Quaternion Quaternion::AngleAxis(float angle, Vector3 axis)
+Quaternion Quaternion::AngleAxis(float angle, const Vector3& axis)
 {
     static zelkor::InternalCall<Quaternion(float, Vector3&)> s_Call("OrvexEngine.Quaternion::INTERNAL_CALL_AngleAxis",
                                                                     zelkor::kStaticCall);
-    return s_Call(angle, axis);
+    return s_Call(angle, detail::ByRef(axis));
 }
 
-Quaternion Quaternion::LookRotation(Vector3 forward, Vector3 upwards)
+Quaternion Quaternion::LookRotation(const Vector3& forward, const Vector3& upwards)
 {
     static zelkor::InternalCall<Quaternion(Vector3&, Vector3&)> s_Call(
         "OrvexEngine.Quaternion::INTERNAL_CALL_LookRotation", zelkor::kStaticCall);
-    return s_Call(forward, upwards);
+    return s_Call(detail::ByRef(forward), detail::ByRef(upwards));
 }
 
-Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t)
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t)
 {
     static zelkor::InternalCall<Quaternion(Quaternion&, Quaternion&, float)> s_Call(
         "OrvexEngine.Quaternion::INTERNAL_CALL_Slerp", zelkor::kStaticCall);
-    return s_Call(a, b, t);
+    return s_Call(detail::ByRef(a), detail::ByRef(b), t);
 }
 
-Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t)
+Quaternion Quaternion::Lerp(const Quaternion& a, const Quaternion& b, float t)
 {
     static zelkor::InternalCall<Quaternion(Quaternion&, Quaternion&, float)> s_Call(
         "OrvexEngine.Quaternion::INTERNAL_CALL_Lerp", zelkor::kStaticCall);
-    return s_Call(a, b, t);
+    return s_Call(detail::ByRef(a), detail::ByRef(b), t);
 }
 
-Quaternion Quaternion::Inverse(Quaternion rotation)
+Quaternion Quaternion::Inverse(const Quaternion& rotation)
 {
     static zelkor::InternalCall<Quaternion(Quaternion&)> s_Call("OrvexEngine.Quaternion::INTERNAL_CALL_Inverse",
                                                                 zelkor::kStaticCall);
-    return s_Call(rotation);
+    return s_Call(detail::ByRef(rotation));
 }
 
-Vector3 Quaternion::Internal_ToEulerRad(Quaternion rotation)
+Vector3 Quaternion::Internal_ToEulerRad(const Quaternion& rotation)
 {
     static zelkor::InternalCall<Vector3(Quaternion&)> s_Call(
         "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_ToEulerRad", zelkor::kStaticCall);
-    return s_Call(rotation);
+    return s_Call(detail::ByRef(rotation));
 }
 
-Quaternion Quaternion::Internal_FromEulerRad(Vector3 euler)
+Quaternion Quaternion::Internal_FromEulerRad(const Vector3& euler)
 {
     static zelkor::InternalCall<Quaternion(Vector3&)> s_Call(
         "OrvexEngine.Quaternion::INTERNAL_CALL_Internal_FromEulerRad", zelkor::kStaticCall);
-    return s_Call(euler);
+    return s_Call(detail::ByRef(euler));
 }
 
 bool Quaternion::Equals(const Quaternion& other) const

@@ -33,21 +33,21 @@ struct Quaternion
     static float Dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
     // Degrees; a zero axis gives identity.
-    static Quaternion AngleAxis(float angle, Vector3 axis);
-    static Quaternion LookRotation(Vector3 forward, Vector3 upwards);
-    static Quaternion LookRotation(Vector3 forward) { return LookRotation(forward, Vector3::get_up()); }
+    static Quaternion AngleAxis(float angle, const Vector3& axis);
+    static Quaternion LookRotation(const Vector3& forward, const Vector3& upwards);
+    static Quaternion LookRotation(const Vector3& forward) { return LookRotation(forward, Vector3::get_up()); }
     // t clamped to [0, 1] in the engine.
-    static Quaternion Slerp(Quaternion a, Quaternion b, float t);
-    static Quaternion Lerp(Quaternion a, Quaternion b, float t);
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    static Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t);
     // The conjugate, not normalised.
-    static Quaternion Inverse(Quaternion rotation);
+    static Quaternion Inverse(const Quaternion& rotation);
 
     // Degrees, each in about [-0.0057, 359.9943].
     Vector3 get_eulerAngles() const { return Vector3::Scale(Internal_ToEulerRad(*this), Vector3(kRad2Deg, kRad2Deg, kRad2Deg)); }
     static Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
     static Quaternion Euler(Vector3 euler) { return Internal_FromEulerRad(euler * kDeg2Rad); }
-    static Vector3 Internal_ToEulerRad(Quaternion rotation);
-    static Quaternion Internal_FromEulerRad(Vector3 euler);
+    static Vector3 Internal_ToEulerRad(const Quaternion& rotation);
+    static Quaternion Internal_FromEulerRad(const Vector3& euler);
 
     // Applied to a vector, rhs turns it first.
     friend Quaternion operator*(Quaternion l, Quaternion r)

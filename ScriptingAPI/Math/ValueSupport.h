@@ -34,6 +34,15 @@ inline int32_t FourFloatHash(float x, float y, float z, float w)
     return FloatHash(x) ^ ShiftLeft(FloatHash(y), 2) ^ (FloatHash(z) >> 2) ^ (FloatHash(w) >> 1);
 }
 
+// An argument the engine takes by reference and only reads. The wrappers
+// take their values by const reference and hand the caller's memory on:
+// copying a value into a fresh slot right before the engine loads it whole
+// costs a stalled load on every call.
+template <class T> T& ByRef(const T& value)
+{
+    return const_cast<T&>(value);
+}
+
 // IndexOutOfRangeException with the given message.
 [[noreturn]] void RaiseIndexOutOfRange(const char* message);
 
