@@ -58,7 +58,8 @@ void Matrix4x4::set_Item(int32_t index, float value)
 
 Vector4 Matrix4x4::Column(int i) const
 {
-    return Vector4(Element(*this, 4 * i), Element(*this, 4 * i + 1), Element(*this, 4 * i + 2), Element(*this, 4 * i + 3));
+    return Vector4(Element(*this, 4 * i), Element(*this, 4 * i + 1), Element(*this, 4 * i + 2),
+                   Element(*this, 4 * i + 3));
 }
 
 // Element by element in order, so a bad index raises after the valid ones.

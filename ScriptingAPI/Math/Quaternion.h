@@ -43,7 +43,10 @@ struct Quaternion
     static Quaternion Inverse(const Quaternion& rotation);
 
     // Degrees, each in about [-0.0057, 359.9943].
-    Vector3 get_eulerAngles() const { return Vector3::Scale(Internal_ToEulerRad(*this), Vector3(kRad2Deg, kRad2Deg, kRad2Deg)); }
+    Vector3 get_eulerAngles() const
+    {
+        return Vector3::Scale(Internal_ToEulerRad(*this), Vector3(kRad2Deg, kRad2Deg, kRad2Deg));
+    }
     static Quaternion Euler(float x, float y, float z) { return Euler(Vector3(x, y, z)); }
     static Quaternion Euler(Vector3 euler) { return Internal_FromEulerRad(euler * kDeg2Rad); }
     static Vector3 Internal_ToEulerRad(const Quaternion& rotation);

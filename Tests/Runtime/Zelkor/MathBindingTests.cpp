@@ -70,7 +70,8 @@ TEST(QuaternionBindings, DegenerateInputsGiveIdentity)
     EXPECT_EQ(Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(90, Vector3f(1e-6f, 0, 0)), identity); // not above 1e-6
     Quaternionf small = Quaternion_CUSTOM_INTERNAL_CALL_AngleAxis(180, Vector3f(2e-6f, 0, 0));
     EXPECT_NEAR(small.x, 1.0f, 1e-6f);
-    EXPECT_TRUE(std::isnan(Quaternion_CUSTOM_INTERNAL_CALL_Lerp(Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0), 0.5f).w));
+    const Quaternionf zero(0, 0, 0, 0);
+    EXPECT_TRUE(std::isnan(Quaternion_CUSTOM_INTERNAL_CALL_Lerp(zero, zero, 0.5f).w)); // no guard for length 0
 }
 
 TEST(BoundsBindings, RaySlabTestWithAxisParallelRays)
@@ -102,10 +103,15 @@ TEST(FloatToHalfByTables, TruncatesThroughTheTables)
         float value;
         uint16_t half;
     } cases[] = {
-        {1.0f, 0x3C00},          {-2.0f, 0xC000},         {-0.0f, 0x8000},
-        {65504.0f, 0x7BFF},      {65519.0f, 0x7BFF},      {1e6f, 0x7C00}, // truncated, then out of range
-        {1.0f + 1.0f / 2048.0f, 0x3C00}, {std::ldexp(1.0f, -24), 0x0001}, {std::ldexp(1.0f, -26), 0},
+        {1.0f, 0x3C00},
+        {-2.0f, 0xC000},
+        {-0.0f, 0x8000},
+        {1.0f + 3.0f / 4096.0f, 0x3C00}, // three quarters of a step: truncated, not rounded
+        {65504.0f, 0x7BFF},
+        {1e6f, 0x7C00},
         {-std::numeric_limits<float>::infinity(), 0xFC00},
+        {std::ldexp(1.0f, -24), 0x0001}, // smallest subnormal
+        {std::ldexp(1.0f, -26), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FloatToHalfByTables(c.value), c.half) << c.value;

@@ -50,8 +50,8 @@ TEST(Bounds, IntersectionAndComparison)
     Bounds close(Vector3(3e-6f, 0, 0), Vector3(1, 1, 1));
     EXPECT_TRUE(kUnitBox == close);
     EXPECT_FALSE(kUnitBox.Equals(zelkor::Box(close)));
-    EXPECT_EQ(kUnitBox.GetHashCode(), Vector3().GetHashCode() ^
-                                          static_cast<int32_t>(static_cast<uint32_t>(Vector3(0.5f, 0.5f, 0.5f).GetHashCode()) << 2));
+    uint32_t extentsHash = static_cast<uint32_t>(Vector3(0.5f, 0.5f, 0.5f).GetHashCode());
+    EXPECT_EQ(kUnitBox.GetHashCode(), Vector3().GetHashCode() ^ static_cast<int32_t>(extentsHash << 2));
     EXPECT_EQ(kUnitBox.ToString()->ToUtf8(), "Center: (0.0, 0.0, 0.0), Extents: (0.5, 0.5, 0.5)");
     EXPECT_EQ(kUnitBox.ToString(System::String::New("F2"))->ToUtf8(),
               "Center: (0.00, 0.00, 0.00), Extents: (0.50, 0.50, 0.50)");

@@ -119,7 +119,8 @@ TEST(Matrix4x4, ComparisonHashAndText)
               "1.00000\t0.00000\t0.00000\t0.00000\n0.00000\t1.00000\t0.00000\t0.00000\n"
               "0.00000\t0.00000\t1.00000\t0.00000\n0.00000\t0.00000\t0.00000\t1.00000\n");
     // Row order: m00, m01, ...
-    EXPECT_EQ(a.ToString(System::String::New("F0"))->ToUtf8(), "1\t5\t9\t13\n2\t6\t10\t14\n3\t7\t11\t15\n4\t8\t12\t16\n");
+    EXPECT_EQ(a.ToString(System::String::New("F0"))->ToUtf8(),
+              "1\t5\t9\t13\n2\t6\t10\t14\n3\t7\t11\t15\n4\t8\t12\t16\n");
 }
 
 } // namespace
