@@ -203,8 +203,9 @@ bool InitializeEngine()
     RegisterClassList();
     RegisterPlayerClasses();
     RegisterAllClasses();
-    CallInitializeClassCallbacks();
+    // Classes register their message handlers when they initialise.
     MessageHandler::Create();
+    CallInitializeClassCallbacks();
     InitializeManagerClassIDs();
     RunModuleInitializers();
     CallPostInitializeClassCallbacks();

@@ -7,6 +7,9 @@
 
 #include <climits>
 
+// 64-bit transfers nest deeper frames than the original 128 KiB allowed.
+static_assert(PreloadManager::kPreloadThreadStackSize >= 512 * 1024);
+
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;

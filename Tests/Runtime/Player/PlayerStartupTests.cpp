@@ -16,6 +16,7 @@
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestData.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace playertest;
@@ -193,10 +194,16 @@ TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)
         ASSERT_TRUE(StartPlayer(data.Folder()));
         SceneRegistry* registry = GetSceneRegistry();
         ConsoleCapture console;
-        SceneRecord* record = registry->LoadSceneNow("missing-scene", "", 0, 2);
+        {
+            std::FILE* broken = std::fopen((data.Folder() + "/broken-scene").c_str(), "wb");
+            ASSERT_NE(broken, nullptr);
+            std::fputs("this text is no serialized file, whatever its length says", broken);
+            std::fclose(broken);
+        }
+        SceneRecord* record = registry->LoadSceneNow("broken-scene", "", 0, 2);
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->loaded);
-        EXPECT_EQ(console.CountOf("missing-scene"), 1u) << console.Text();
+        EXPECT_EQ(console.CountOf("Failed to load 'broken-scene' because"), 1u) << console.Text();
         for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
         {
             if (GetManagerSlotClassID(slot) != -1)
