@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestData.h"
@@ -24,6 +25,7 @@ using namespace playertest;
 namespace
 {
 int s_QuitMessages = 0;
+int s_FocusMessages = 0;
 
 // A script that cancels the quit from its quit message.
 class QuitCanceller : public Component
@@ -34,6 +36,12 @@ public:
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnApplicationQuit, &OnQuit, 0);
+        GameObject::RegisterMessageHandler(kClassID, kOnApplicationFocus, &OnFocus, kMessageParamBool);
+    }
+    static void OnFocus(Object*, int, MessageData& data)
+    {
+        if (data.GetBool())
+            ++s_FocusMessages;
     }
     static void OnQuit(Object*, int, MessageData&)
     {
@@ -72,6 +80,17 @@ protected:
         EXPECT_TRUE(PlayerCleanup(force));
         SetTimeSinceStartupSource(nullptr);
         RuntimeCleanup();
+    }
+
+    static void AddCanceller()
+    {
+        GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
+                                                              kCreateObjectInsertLocked));
+        holder->Reset();
+        AddComponentToGameObject(*holder, kClassIDTransform);
+        AddComponentToGameObject(*holder, QuitCanceller::kClassID);
+        holder->WakeAfterLoad(kAwakeMadeInCode);
+        holder->Activate();
     }
 
     TemporaryDataRoot data;
@@ -170,13 +189,7 @@ TEST_F(PlayerStartupTest, PauseStatesAndAQuitCancelledByAScript)
         SetPlayerPauseState(kPlayerRunning);
         EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
 
-        GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
-                                                              kCreateObjectInsertLocked));
-        holder->Reset();
-        AddComponentToGameObject(*holder, kClassIDTransform);
-        AddComponentToGameObject(*holder, QuitCanceller::kClassID);
-        holder->WakeAfterLoad(kAwakeMadeInCode);
-        holder->Activate();
+        AddCanceller();
 
         EXPECT_FALSE(PlayerCleanup(false));
         EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
@@ -185,6 +198,26 @@ TEST_F(PlayerStartupTest, PauseStatesAndAQuitCancelledByAScript)
         StopPlayer(true);
         EXPECT_EQ(s_QuitMessages, 2) << "a forced quit goes on after the message";
     });
+}
+
+TEST_F(PlayerStartupTest, FocusReachesGameObjectsOnlyWithDataNewerThanTheGate)
+{
+    const std::pair<const char*, int> cases[] = {{"2.6.1f3", 0}, {"2.6.2f1", 1}};
+    for (const auto& [version, messages] : cases)
+    {
+        RunInChildProcess([&] {
+            WriteDataFolder(data.Folder());
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            LoadFirstScene();
+            BuildSettings* build = GetBuildSettings();
+            build->m_Version = version;
+            build->WakeAfterLoad(kAwakeFromLoader);
+            AddCanceller();
+            SendApplicationFocus(true);
+            EXPECT_EQ(s_FocusMessages, messages) << version;
+            StopPlayer();
+        });
+    }
 }
 
 TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)
