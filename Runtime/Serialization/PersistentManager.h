@@ -189,6 +189,10 @@ public:
     int LoadFileObjects(const std::string& path, const int64_t* localIDs, dynamic_array<int>& instanceIDs, int count,
                         bool preallocate, ProgressTally& progress);
     void PushPendingIDs(dynamic_array<int>& queue);
+    // For the load operation's integration queue: false at once while the
+    // pending lock is busy, else integrates the object when it is read.
+    bool TryTakeLoadedObject(int instanceID);
+    Mutex& GetPendingLock() { return m_PendingLock; }
     bool RereadObjectFromFile(Object& object);
     size_t GetPendingCount();
 

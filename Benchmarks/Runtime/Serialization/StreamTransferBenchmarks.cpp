@@ -7,7 +7,7 @@
 // allocators, not its fallback heap.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Containers/EngineString.h"
-#include "Runtime/Player/PlayerInitialize.h"
+#include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
@@ -89,14 +89,14 @@ double Seconds(std::chrono::steady_clock::time_point start)
 
 void StartEngine(const benchmark::State&)
 {
-    PlayerInitialize();
+    RuntimeInitialize();
     BringUpObjectModel();
 }
 
 void StopEngine(const benchmark::State&)
 {
     TearDownObjectModel();
-    PlayerCleanup();
+    RuntimeCleanup();
 }
 
 template <class T>

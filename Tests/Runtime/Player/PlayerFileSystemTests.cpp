@@ -1,5 +1,5 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
-#include "Runtime/Player/PlayerInitialize.h"
+#include "Runtime/Player/RuntimeInitialize.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +8,11 @@ TEST(PlayerFileSystem, StartUpCreatesTheFileSystemAndCleanUpDestroysItAndClearsT
 {
     RunInChildProcess([] {
         EXPECT_EQ(GetFileSystemPointer(), nullptr);
-        PlayerInitialize();
+        RuntimeInitialize();
         ASSERT_NE(GetFileSystemPointer(), nullptr);
         EXPECT_NE(GetFileSystem().GetLocalHandler(), nullptr);
         SetCurrentDirectory("/data");
-        PlayerCleanup();
+        RuntimeCleanup();
         EXPECT_EQ(GetFileSystemPointer(), nullptr);
         EXPECT_EQ(GetCurrentDirectory(), "");
     });

@@ -3,43 +3,43 @@
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TLSAllocator.h"
-#include "Runtime/Player/PlayerInitialize.h"
+#include "Runtime/Player/RuntimeInitialize.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
-TEST(PlayerInitialize, AttachesTheMainThreadOnceAndCleanupDetachesIt)
+TEST(RuntimeInitialize, AttachesTheMainThreadOnceAndCleanupDetachesIt)
 {
     RunInChildProcess([] {
         MemoryManager& manager = GetMemoryManager();
         EXPECT_FALSE(manager.IsReady());
-        EXPECT_TRUE(PlayerInitialize());
-        EXPECT_TRUE(IsPlayerInitialized());
+        EXPECT_TRUE(RuntimeInitialize());
+        EXPECT_TRUE(IsRuntimeInitialized());
         EXPECT_TRUE(CurrentThreadIsMainThread());
         EXPECT_TRUE(manager.IsReady());
         EXPECT_EQ(manager.GetTempAllocator()->BytesReserved(), MemoryManager::kMainThreadStackSize);
 
         // A second start-up changes nothing.
-        EXPECT_TRUE(PlayerInitialize());
+        EXPECT_TRUE(RuntimeInitialize());
         EXPECT_EQ(manager.GetTempAllocator()->AttachedThreadCount(), 1);
 
         void* temp = AllocateMemory(10, 16, kMemTempAlloc);
         FreeMemory(temp, kMemTempAlloc);
 
-        PlayerCleanup();
-        EXPECT_FALSE(IsPlayerInitialized());
+        RuntimeCleanup();
+        EXPECT_FALSE(IsRuntimeInitialized());
         EXPECT_FALSE(manager.IsReady());
         EXPECT_STREQ(manager.GetAllocator(kMemDefault)->GetName(), "ALLOC_FALLBACK");
         // Clean-up without a start-up does nothing.
-        PlayerCleanup();
+        RuntimeCleanup();
         EXPECT_FALSE(manager.IsReady());
     });
 }
 
-TEST(PlayerInitialize, CleanupRunsTheLastEndOfFrameBeforeDetaching)
+TEST(RuntimeInitialize, CleanupRunsTheLastEndOfFrameBeforeDetaching)
 {
     RunInChildProcess([] {
-        PlayerInitialize();
+        RuntimeInitialize();
         // Overflow the main stack; clean-up's end of frame must still see an
         // empty, attached stack and detach without complaint.
         void* inside = AllocateMemory(1000 * 1024, 16, kMemTempAlloc);
@@ -47,7 +47,7 @@ TEST(PlayerInitialize, CleanupRunsTheLastEndOfFrameBeforeDetaching)
         FreeMemory(spilled, kMemTempAlloc);
         FreeMemory(inside, kMemTempAlloc);
         ConsoleCapture console;
-        PlayerCleanup();
+        RuntimeCleanup();
         EXPECT_EQ(console.Text(), "");
         EXPECT_EQ(GetMemoryManager().GetTempAllocator(), nullptr);
     });
@@ -71,15 +71,15 @@ StartupCallbackRegistration s_PlayerProbe(
     0);
 }
 
-TEST(PlayerInitialize, RunsTheStartupPassesWhileMemoryIsSetUp)
+TEST(RuntimeInitialize, RunsTheStartupPassesWhileMemoryIsSetUp)
 {
     RunInChildProcess([] {
         EXPECT_EQ(g_Inits, 0);
-        PlayerInitialize();
+        RuntimeInitialize();
         EXPECT_EQ(g_Inits, 1);
         EXPECT_TRUE(g_MemoryReadyDuringInit);
         EXPECT_EQ(g_Cleanups, 0);
-        PlayerCleanup();
+        RuntimeCleanup();
         EXPECT_EQ(g_Cleanups, 1);
         EXPECT_TRUE(g_MemoryReadyDuringCleanup);
     });

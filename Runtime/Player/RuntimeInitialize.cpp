@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerInitialize.h"
+#include "Runtime/Player/RuntimeInitialize.h"
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
@@ -10,7 +10,7 @@ namespace
 bool s_Initialized = false;
 }
 
-bool PlayerInitialize()
+bool RuntimeInitialize()
 {
     if (s_Initialized)
         return true;
@@ -23,7 +23,7 @@ bool PlayerInitialize()
     return true;
 }
 
-void PlayerCleanup()
+void RuntimeCleanup()
 {
     if (!s_Initialized)
         return;
@@ -36,7 +36,7 @@ void PlayerCleanup()
     s_Initialized = false;
 }
 
-bool IsPlayerInitialized()
+bool IsRuntimeInitialized()
 {
     return s_Initialized;
 }

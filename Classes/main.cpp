@@ -1,0 +1,107 @@
+// Stands in for the application shell: starts the engine from a Data
+// folder, loads the first scene and drives frames headless on a virtual
+// clock of 1/60 s until the frame count or a quit request.
+//   orvex_player [--frames N] [--data DIR]
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Player/TimeManager.h"
+
+#include <gc/gc.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace
+{
+double s_VirtualNow = 0.0;
+
+double VirtualClock()
+{
+    return s_VirtualNow;
+}
+
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    std::string text(path, size_t(length));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
+}
+
+bool ParseCount(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed > INT_MAX)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+int LiveObjectCount()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
+    return int(ids.size());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    GC_INIT();
+    GC_allow_register_threads();
+
+    int frames = 300;
+    const std::string applicationFolder = ExecutableFolder();
+    std::string dataFolder = applicationFolder + "/Data";
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && ParseCount(argv[i + 1], frames))
+            ++i;
+        else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
+            dataFolder = argv[++i];
+        else
+        {
+            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR]\n");
+            return 2;
+        }
+    }
+
+    RuntimeInitialize();
+    SetTimeSinceStartupSource(&VirtualClock);
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !PlayerInitEngineGraphics())
+    {
+        std::fflush(stdout);
+        return 1;
+    }
+    LoadFirstScene();
+    PrintConsole("First scene loaded: %d objects\n", LiveObjectCount());
+
+    for (int frame = 1; frame <= frames; ++frame)
+    {
+        s_VirtualNow = frame / 60.0;
+        PlayerLoop(false, true, nullptr);
+        if (frame % 60 == 0)
+            PrintConsole("Second %d: frame %d, time %.3f s, %d objects\n", frame / 60, GetFrameCount(), GetCurTime(),
+                         LiveObjectCount());
+        InputManager* input = GetInputManager();
+        if (input != nullptr && input->quitRequested)
+            break;
+    }
+    PlayerCleanup(true);
+    SetTimeSinceStartupSource(nullptr);
+    RuntimeCleanup();
+    return 0;
+}

@@ -1,0 +1,87 @@
+#include "Runtime/Player/PlayerSeams.h"
+
+namespace
+{
+bool s_DeviceLost = false;
+bool s_DeviceRecoverable = true;
+}
+
+void CollectUnusedAssetsOnPreloadThread(bool) {}
+void UploadQueuedTexturesToDevice() {}
+
+bool IsGfxDeviceValid()
+{
+    return !s_DeviceLost;
+}
+
+bool GfxDeviceHandleInvalidState()
+{
+    if (s_DeviceLost && s_DeviceRecoverable)
+        s_DeviceLost = false;
+    return !s_DeviceLost;
+}
+
+void SimulateGfxDeviceLost(bool lost, bool recoverable)
+{
+    s_DeviceLost = lost;
+    s_DeviceRecoverable = recoverable;
+}
+
+void StartBatchDeleteThread() {}
+void StopBatchDeleteThread() {}
+
+void UpdateWebStreams() {}
+void TemporaryRenderTexturePoolFrameStep(int) {}
+void ReleaseTemporaryRenderTextures() {}
+void DeliverDeferredPlatformEvents() {}
+void ReleaseMainThreadQueuedObjects() {}
+void RendererSceneBeginFrame() {}
+void RendererSceneEndFrame() {}
+void RenderersPreRenderUpdate() {}
+void ProceduralTexturesUpdate(bool) {}
+void UpdateAllSkinnedMeshes() {}
+void ProcessSendMessageQueue() {}
+void JobSchedulerFrameUpkeep() {}
+void RenderAllCameras() {}
+void GfxDeviceEndFrame() {}
+void GfxDevicePresentFrame() {}
+void GfxDeviceFrameReset() {}
+bool ScreenManagerApplyPendingResolution()
+{
+    return false;
+}
+void ScreenManagerSetCursorInsideWindow(bool) {}
+void ScreenManagerReleaseCursor() {}
+void ScreenManagerRestoreCursor() {}
+int ScreenWidth()
+{
+    return 640;
+}
+int ScreenHeight()
+{
+    return 1136;
+}
+void GUIEventManagerClear() {}
+void ApplyPendingShaderChanges() {}
+void ShaderSystemCleanup() {}
+void TextModuleClearCaches() {}
+void ReleaseMaterialsGPUData() {}
+void DeliverQueuedGameCenterCallback() {}
+
+void AudioModuleFixedUpdate() {}
+void AudioModuleUpdate() {}
+void AudioModuleAfterRender() {}
+void AudioModuleSetPause(bool) {}
+void AudioModuleOnQuit() {}
+
+void NetworkManagersUpdate() {}
+void NetworkManagersOnQuit() {}
+
+void FlushPlatformPreferences() {}
+void CleanupPlatformInput() {}
+
+void InvokeSendMouseEvents(int) {}
+void InvokeNetworkStaticUpdate() {}
+void ShutdownScriptRuntime() {}
+void GfxDeviceBeginNativeCallback() {}
+void GfxDeviceEndNativeCallback() {}

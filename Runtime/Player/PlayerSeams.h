@@ -1,0 +1,74 @@
+#pragma once
+// What the player's start-up, loop and loading ask of subsystems that are
+// not built yet. Each is named after what replaces it and does nothing (or
+// answers "nothing to do") until the subsystem wires the real thing in.
+
+// The unused-asset collector's preload-thread pass (collects nothing).
+void CollectUnusedAssetsOnPreloadThread(bool includeScriptReferences);
+// Texture uploads queued by loading threads.
+void UploadQueuedTexturesToDevice();
+
+// The graphics device stands in as a null device that is always valid;
+// tests simulate a lost device, recoverable or not.
+bool IsGfxDeviceValid();
+bool GfxDeviceHandleInvalidState();
+void SimulateGfxDeviceLost(bool lost, bool recoverable);
+
+// The batch-delete thread.
+void StartBatchDeleteThread();
+void StopBatchDeleteThread();
+
+// Frame steps of the loop.
+void UpdateWebStreams();
+void TemporaryRenderTexturePoolFrameStep(int frameLimit);
+void ReleaseTemporaryRenderTextures();
+void DeliverDeferredPlatformEvents();
+void ReleaseMainThreadQueuedObjects();
+void RendererSceneBeginFrame();
+void RendererSceneEndFrame();
+void RenderersPreRenderUpdate();
+void ProceduralTexturesUpdate(bool force);
+void UpdateAllSkinnedMeshes();
+void ProcessSendMessageQueue();
+void JobSchedulerFrameUpkeep();
+void RenderAllCameras();
+void GfxDeviceEndFrame();
+void GfxDevicePresentFrame();
+void GfxDeviceFrameReset();
+bool ScreenManagerApplyPendingResolution();
+void ScreenManagerSetCursorInsideWindow(bool inside);
+void ScreenManagerReleaseCursor();
+void ScreenManagerRestoreCursor();
+// Screen size in pixels for the cursor test.
+int ScreenWidth();
+int ScreenHeight();
+void GUIEventManagerClear();
+void ApplyPendingShaderChanges();
+void ShaderSystemCleanup();
+void TextModuleClearCaches();
+void ReleaseMaterialsGPUData();
+void DeliverQueuedGameCenterCallback();
+
+// Audio, present when the audio module registers.
+void AudioModuleFixedUpdate();
+void AudioModuleUpdate();
+void AudioModuleAfterRender();
+void AudioModuleSetPause(bool paused);
+void AudioModuleOnQuit();
+
+// The network managers' per-frame update and quit notification.
+void NetworkManagersUpdate();
+void NetworkManagersOnQuit();
+
+// Flushing stored preferences and the platform input layer at clean-up.
+void FlushPlatformPreferences();
+void CleanupPlatformInput();
+
+// Script methods the loop invokes by name, once the script bridge can.
+void InvokeSendMouseEvents(int mode);
+void InvokeNetworkStaticUpdate();
+// The script runtime's shut-down at player clean-up.
+void ShutdownScriptRuntime();
+// The device's bracket around a native plug-in's render callback.
+void GfxDeviceBeginNativeCallback();
+void GfxDeviceEndNativeCallback();

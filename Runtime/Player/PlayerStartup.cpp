@@ -1,0 +1,416 @@
+#include "Runtime/Player/PlayerStartup.h"
+
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Player/ScreenshotCapture.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+
+#include <sys/stat.h>
+
+#include <iterator>
+
+namespace
+{
+int s_PauseState = kPlayerRunning;
+bool s_EngineGraphicsInitialized = false;
+// 0 not computed, 1 false, 2 true.
+int s_FocusGate = 0;
+AdditionalClassRegistration s_AdditionalClasses = nullptr;
+
+
+bool IsRegularFile(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+std::string JoinPath(const std::string& folder, const char* name)
+{
+    if (folder.empty())
+        return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string ToLowerASCII(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
+void RegisterPlayerClasses()
+{
+    RegisterClassInitCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
+    if (s_AdditionalClasses != nullptr)
+        s_AdditionalClasses();
+}
+
+// The six settings managers read before graphics; an unregistered slot
+// class stays empty instead of failing start-up.
+std::string PreloadGlobalManagerSettings(const char* fileName)
+{
+    static constexpr int kSlots[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
+                                     kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
+    const ManagerList managers = CollectGlobalManagersFromFile(fileName);
+    for (int position = 0; position < int(std::size(kSlots)); ++position)
+    {
+        const int slot = kSlots[position];
+        const int classID = GetManagerSlotClassID(slot);
+        if (classID == -1)
+        {
+            SetGameManager(slot, nullptr);
+            continue;
+        }
+        Object* found = FindManagerInList(managers, classID);
+        const bool fits = found != nullptr && found->IsDerivedFromClass(classID) &&
+                          found->IsDerivedFromClass(kClassIDGameManager);
+        SetGameManager(slot, fits ? static_cast<GameManager*>(found) : nullptr);
+        if (!fits)
+            return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
+    }
+    return std::string();
+}
+
+bool FocusGate()
+{
+    if (s_FocusGate == 0)
+    {
+        BuildSettings* build = GetBuildSettingsIfExists();
+        const int32_t data = build != nullptr ? int32_t(build->GetDataVersionNumber()) : 0;
+        s_FocusGate = data > int32_t(VersionStringToNumber("2.6.1f3")) ? 2 : 1;
+    }
+    return s_FocusGate == 2;
+}
+
+void DeleteAtOnce(Object* object)
+{
+    if (object != nullptr)
+        DestroyObjectLocked(object);
+}
+
+template <class Predicate>
+void DeleteLiveObjectsAtOnce(Predicate predicate)
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
+    for (int instanceID : ids)
+    {
+        Object* object = FindLiveObject(instanceID);
+        if (object != nullptr && predicate(*object))
+            DeleteAtOnce(object);
+    }
+}
+
+template <class Predicate>
+void DestroyLiveGameObjects(Predicate predicate)
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDGameObject, ids, false);
+    for (int instanceID : ids)
+    {
+        Object* object = FindLiveObject(instanceID);
+        if (object != nullptr && predicate(*object))
+            DestroyObjectHighLevel(object);
+    }
+}
+
+constexpr int kHideFlagDontSave = 4;
+} // namespace
+
+void SetAdditionalClassRegistration(AdditionalClassRegistration registration)
+{
+    s_AdditionalClasses = registration;
+}
+
+int GetRuntimePlatform()
+{
+    return 8;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_EngineGraphicsInitialized;
+}
+
+void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data)
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDGameObject, ids, false);
+    for (int instanceID : ids)
+    {
+        Object* object = FindLiveObject(instanceID);
+        if (object == nullptr)
+            continue;
+        GameObject& gameObject = *static_cast<GameObject*>(object);
+        if (gameObject.IsActive())
+            gameObject.SendMessageToComponents(message, data);
+    }
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    if (!IsRegularFile(JoinPath(dataFolder, kMainDataFileName)))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    if (GetPersistentManager() == nullptr)
+        CreatePersistentManager();
+    SetCurrentDirectory(dataFolder);
+    PersistentManager* persistent = GetPersistentManager();
+    persistent->SetPathRedirect(ToLowerASCII(BuiltInResourceTable::kDefaultResourcesPath),
+                                JoinPath(applicationFolder, "Data/orvex default resources"));
+    persistent->SetPathRedirect(ToLowerASCII("Resources/orvex_builtin_extra"), "Resources/orvex_builtin_extra");
+    InitializeEngine();
+    const std::string error = PreloadGlobalManagerSettings(kMainDataFileName);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    EngineCallbackLists::Get().initializedEngineNoGraphics.Invoke();
+    return true;
+}
+
+bool InitializeEngine()
+{
+    MainThreadID = Thread::GetCurrentThreadID();
+    StartBatchDeleteThread();
+    RegisterClassList();
+    RegisterPlayerClasses();
+    RegisterAllClasses();
+    // Classes register their message handlers when they initialise.
+    MessageHandler::Create();
+    CallInitializeClassCallbacks();
+    InitializeManagerClassIDs();
+    RunModuleInitializers();
+    CallPostInitializeClassCallbacks();
+    return true;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_EngineGraphicsInitialized)
+        return true;
+    PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
+    MessageHandler::BuildTable();
+    InitializeBuiltInResourceTable();
+    s_EngineGraphicsInitialized = true;
+    EngineCallbackLists::Get().initializedEngineGraphics.Invoke();
+    return true;
+}
+
+void PlayerLoadGlobalManagers(std::string& error, const char* fileName, uint32_t slotMask)
+{
+    error.clear();
+    const ManagerList managers = CollectGlobalManagersFromFile(fileName);
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        if ((slotMask & (1u << slot)) == 0)
+            continue;
+        const int classID = GetManagerSlotClassID(slot);
+        if (classID == -1)
+        {
+            SetGameManager(slot, nullptr);
+            continue;
+        }
+        Object* found = FindManagerInList(managers, classID);
+        if (found == nullptr || !found->IsDerivedFromClass(classID) || !found->IsDerivedFromClass(kClassIDGameManager))
+        {
+            PrintConsole("Loading manager failed, creating from code %d\n", classID);
+            found = CreateGameManager(classID);
+        }
+        SetGameManager(slot, static_cast<GameManager*>(found));
+    }
+    // Only the global slots: the scene managers arrive with the first scene.
+    const std::string problems = FindLoadedGlobalManagers(slotMask & ((1u << kGlobalManagerCount) - 1));
+    if (!problems.empty())
+    {
+        error = Format("PlayerLoadGlobalManagers: %s\n", problems.c_str());
+        return;
+    }
+    if (PersistentManager* persistent = GetPersistentManager())
+        persistent->ReserveFileInstanceIDs();
+}
+
+bool PlayerInitEngineGraphics()
+{
+    InitializeEngineGraphics();
+    std::string error;
+    PlayerLoadGlobalManagers(error, kMainDataFileName, kAllManagerSlots);
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void LoadFirstScene()
+{
+    {
+        WakeAfterLoadQueue queue(kMemSerialization);
+        LoadLevelManagers(queue);
+    }
+    if (RuntimeInitializeOnLoadManager* initialize = GetRuntimeInitializeOnLoadManager())
+        initialize->ExecuteInitializeOnLoad(true);
+    if (SceneRegistry* registry = GetSceneRegistry())
+    {
+        registry->ResetLevel(0);
+        if (TimeManager* time = GetTimeManager())
+            time->ResetTime();
+        registry->LoadSceneNow(kMainDataFileName, kFirstSceneAssetsFileName, 0, 2);
+    }
+    if (RuntimeInitializeOnLoadManager* initialize = GetRuntimeInitializeOnLoadManager())
+        initialize->ExecuteInitializeOnLoad(false);
+}
+
+int GetPlayerPauseState()
+{
+    return s_PauseState;
+}
+
+void SetPlayerPauseState(int state)
+{
+    if (state == s_PauseState || (state == kPlayerPaused && s_PauseState == kPlayerPausedNotRendering))
+        return;
+    if (GetBuildSettingsIfExists() == nullptr)
+        return;
+    AudioModuleSetPause(state != kPlayerRunning);
+    if (TimeManager* time = GetTimeManager())
+        time->MarkFirstFrameAfterPause();
+    if (state == kPlayerPausedNotRendering)
+        ScreenManagerReleaseCursor();
+    s_PauseState = state;
+}
+
+void SendApplicationFocus(bool focus)
+{
+    if (GetBuildSettingsIfExists() == nullptr)
+        return;
+    if (!FocusGate())
+        return;
+    MessageData data = MessageData::Bool(focus);
+    BroadcastMessageToAllGameObjects(kOnApplicationFocus, data);
+}
+
+bool NotifyPlayerQuit(bool forceQuit)
+{
+    if (GetGameManagerIfExists(kPlayerSettings) == nullptr)
+        return true;
+    InputManager* input = GetInputManager();
+    if (input != nullptr)
+        input->quitRequested = true;
+    MessageData none;
+    BroadcastMessageToAllGameObjects(kOnApplicationQuit, none);
+    input = GetInputManager();
+    if (!forceQuit && input != nullptr && !input->quitRequested)
+        return false;
+    AudioModuleOnQuit();
+    NetworkManagersOnQuit();
+    ScreenManagerRestoreCursor();
+    if (PreloadManager* preload = GetPreloadManagerIfExists())
+        preload->StopThread();
+    return true;
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    s_PauseState = kPlayerPausedNotRendering;
+    if (!NotifyPlayerQuit(forceQuit))
+    {
+        s_PauseState = kPlayerRunning;
+        return false;
+    }
+    EngineCallbackLists::Get().playerCleanup.Invoke();
+    DestroyPreloadManager();
+    FlushPlatformPreferences();
+    CleanupEngine();
+    ShutdownScriptRuntime();
+    CleanupPlatformInput();
+    DestroyPersistentManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    DestroyAllObjects();
+    // The player settings outlive every other object; nothing reads them
+    // once the classes are cleaned up.
+    {
+        ObjectCreationLock lock;
+        DeleteLiveObjectsAtOnce([](Object&) { return true; });
+    }
+    SetGameManager(kPlayerSettings, nullptr);
+    CallCleanupClassCallbacks();
+    RunModuleCleanups();
+    CleanupEngineGraphics();
+    StopBatchDeleteThread();
+    s_FocusGate = 0;
+}
+
+void CleanupEngineGraphics()
+{
+    if (!s_EngineGraphicsInitialized)
+        return;
+    ShaderSystemCleanup();
+    GetBuiltInResourceTable().Cleanup();
+    s_EngineGraphicsInitialized = false;
+}
+
+void DestroyAllObjects()
+{
+    EngineCallbackLists::Get().beforeObjectsDestroyed.Invoke();
+    DestroyLiveGameObjects([](Object& object) {
+        return !object.IsPersistent() && (object.GetHideFlags() & kHideFlagDontSave) == 0;
+    });
+    DestroyLiveGameObjects([](Object& object) { return !object.IsPersistent(); });
+
+    ObjectCreationLock lock;
+    TextModuleClearCaches();
+    ReleaseTemporaryRenderTextures();
+    auto isManager = [](const Object& object) { return object.IsDerivedFromClass(kClassIDGameManager); };
+    DeleteLiveObjectsAtOnce(
+        [&](Object& object) { return !isManager(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
+    DeleteLiveObjectsAtOnce([&](Object& object) { return !isManager(object); });
+    PersistentManager* persistent = GetPersistentManager();
+    for (int slot = kManagerCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = GetGameManagerIfExists(slot);
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->DetachObjectFromFile(manager->GetInstanceID(), false);
+        SetGameManager(slot, nullptr);
+        DeleteAtOnce(manager);
+    }
+    // Managers outside the table; the player settings stay.
+    GameManager* playerSettings = GetGameManagerIfExists(kPlayerSettings);
+    DeleteLiveObjectsAtOnce([&](Object& object) { return &object != playerSettings; });
+    ReleaseMaterialsGPUData();
+    WaitForScreenshotWriter();
+}
