@@ -35,6 +35,14 @@ using System::Collections::IEnumerator;
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;
 
+namespace {
+// An interface pointer is not the object's address; the engine takes objects.
+System::Object* ObjectOf(IEnumerator* routine)
+{
+    return routine ? routine->ZelkorObjectOf() : nullptr;
+}
+}
+
 bool Behaviour::get_enabled()
 {
     static InternalCall<bool(Behaviour*)> s_Call("OrvexEngine.Behaviour::get_enabled", kInstanceCall);
@@ -90,9 +98,9 @@ bool ZelkorBehaviour::IsInvoking(String* methodName)
 
 Coroutine* ZelkorBehaviour::StartCoroutine(IEnumerator* routine)
 {
-    static InternalCall<Coroutine*(ZelkorBehaviour*, IEnumerator*)> s_Call(
+    static InternalCall<Coroutine*(ZelkorBehaviour*, System::Object*)> s_Call(
         "OrvexEngine.ZelkorBehaviour::StartCoroutine_Auto", kInstanceCall);
-    return s_Call(this, routine);
+    return s_Call(this, ObjectOf(routine));
 }
 
 Coroutine* ZelkorBehaviour::StartCoroutine(String* methodName, System::Object* value)
@@ -111,9 +119,9 @@ void ZelkorBehaviour::StopCoroutine(String* methodName)
 
 void ZelkorBehaviour::StopCoroutine(IEnumerator* routine)
 {
-    static InternalCall<void(ZelkorBehaviour*, IEnumerator*)> s_Call(
+    static InternalCall<void(ZelkorBehaviour*, System::Object*)> s_Call(
         "OrvexEngine.ZelkorBehaviour::StopCoroutineViaEnumerator_Auto", kInstanceCall);
-    s_Call(this, routine);
+    s_Call(this, ObjectOf(routine));
 }
 
 void ZelkorBehaviour::StopCoroutine(Coroutine* routine)

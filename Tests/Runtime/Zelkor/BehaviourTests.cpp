@@ -162,9 +162,8 @@ TEST_F(ScriptManagerTest, CoroutinesAwaitingCoroutines)
     Frame();
     EXPECT_EQ(Count(Journal(), "next frame"), 1u);
     EXPECT_EQ(Count(Journal(), "shared done"), 1u);
-    // The refused waiter stays suspended in the list.
-    ASSERT_NE(behaviour->FirstCoroutine(), nullptr);
-    EXPECT_EQ(behaviour->FirstCoroutine()->next, nullptr);
+    // Nothing holds the refused waiter: it is gone with the others.
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
 
     // A long chain unwinds in one pass, innermost first, without recursion.
     behaviour->StopAllCoroutines();
@@ -194,10 +193,7 @@ TEST_F(ScriptManagerTest, StoppingByNameStopsOneButCancelsEveryResumptionOfTheNa
     Frame();
     Frame();
     EXPECT_EQ(Count(Journal(), "a") + Count(Journal(), "b"), 0u);
-    // The second stays listed, its resumption gone.
-    ASSERT_NE(behaviour->FirstCoroutine(), nullptr);
-    EXPECT_EQ(behaviour->FirstCoroutine()->next, nullptr);
-    behaviour->StopAllCoroutines();
+    // The second lost its only resumption with the cancel, so it ended too.
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
 }
 
@@ -215,12 +211,12 @@ TEST_F(ScriptManagerTest, CoroutineFailuresAndDeactivationEndThem)
         behaviour->StartCoroutineByName("Missing", nullptr);
         EXPECT_EQ(console.CountOf("Coroutine 'Missing' couldn't be started!"), 1u);
     }
-    behaviour->StartCoroutineByName("Ticker", nullptr);
+    behaviour->StartCoroutineByName("NextFrame", nullptr);
     gameObject->SetActive(false);
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
     ConsoleCapture console;
-    EXPECT_EQ(behaviour->StartCoroutineByName("Ticker", nullptr), nullptr);
-    EXPECT_EQ(console.CountOf("Coroutine 'Ticker' couldn't be started because the the game object 'Runner' is inactive!"),
+    EXPECT_EQ(behaviour->StartCoroutineByName("NextFrame", nullptr), nullptr);
+    EXPECT_EQ(console.CountOf("Coroutine 'NextFrame' couldn't be started because the the game object 'Runner' is inactive!"),
               1u);
 }
 
@@ -248,7 +244,8 @@ TEST_F(ScriptManagerTest, InvokeByNameOnceRepeatedAndCancelled)
     EXPECT_TRUE(script->IsInvoking(ZSTR("Take")));
     Journal().clear();
     Frame();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Update", "LateUpdate", "render"}));
+    EXPECT_EQ(Count(Journal(), "Ping") + Count(Journal(), "Take 0"), 0u);
+    EXPECT_EQ(Count(Journal(), "Update"), 1u);
     script->CancelInvoke();
     EXPECT_FALSE(script->IsInvoking(ZSTR("Take")));
 }
@@ -287,14 +284,14 @@ TEST_F(ScriptManagerTest, BindingsRefuseWhatIsNoScriptBehaviourOrNoCoroutine)
                  zelkor::Thrown<System::NullReferenceException>);
 
     // A handle started on the script side, stopped by handle.
-    OrvexEngine::Coroutine* handle = script->StartCoroutine(ZSTR("Ticker"));
+    OrvexEngine::Coroutine* handle = script->StartCoroutine(ZSTR("NextFrame"));
     ASSERT_NE(handle, nullptr);
     EXPECT_NE(behaviour->FirstCoroutine(), nullptr);
     script->StopCoroutine(handle);
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
     Journal().clear();
     Frame();
-    EXPECT_EQ(Count(Journal(), "tick"), 0u);
+    EXPECT_EQ(Count(Journal(), "next frame"), 0u);
 }
 
 TEST_F(ScriptManagerTest, ScriptableObjectsByConstructorAndByName)

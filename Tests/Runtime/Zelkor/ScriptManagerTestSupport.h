@@ -84,11 +84,18 @@ protected:
     void Frame(double seconds = 1.0 / 60.0)
     {
         DelayedCallManager& delayed = *GetDelayedCallManager();
-        delayed.Update(kModeFrameStart);
+        bool started = false;
+        auto frameStart = [&] {
+            if (!started)
+                delayed.Update(kModeFrameStart);
+            started = true;
+        };
         clock.Frame(seconds, [&] {
+            frameStart();
             GetFixedBehaviourManager()->Update();
             delayed.Update(kModeFixedStep);
         });
+        frameStart();
         GetBehaviourManager()->Update();
         delayed.Update(kModeDynamicFrame);
         GetLateBehaviourManager()->Update();
