@@ -358,6 +358,9 @@ void ZelkorBehaviour::ReleaseScriptInstance()
 void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, ZelkorScript* script)
 {
     ReleaseScriptInstance();
+    // A script woken by the loader has not looked its class up yet.
+    if (script && script->GetScriptCache() == nullptr)
+        script->RebuildClass();
     ZelkorScriptCache* cache = script && script->GetScriptCache() ? script->GetScriptCache()
                                                                   : GetOrBuildScriptCache(klass, this);
     AddReference(cache);
