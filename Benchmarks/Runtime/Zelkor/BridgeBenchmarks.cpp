@@ -195,31 +195,41 @@ namespace
 {
 constexpr int kCount = 10000;
 
-// A game object with kCount script behaviours of class Counter.
-GameObject* MakeCounters(std::vector<ZelkorBehaviour*>& behaviours)
+// kCount game objects with one script behaviour of class Counter each.
+struct Counters
+{
+    std::vector<GameObject*> gameObjects;
+    std::vector<ZelkorBehaviour*> behaviours;
+    ~Counters()
+    {
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectHighLevel(gameObject);
+    }
+};
+
+void MakeCounters(Counters& counters)
 {
     EnsureWorld();
-    GameObject* gameObject = CreateGameObjectWithName("Counters");
     ScriptingClassPtr klass = zelkor_class_from_name(nullptr, "BridgeBench", "Counter");
-    ZelkorScript* script = ZelkorScript::CreateScriptForClass(klass);
+    static ZelkorScript* script = ZelkorScript::CreateScriptForClass(klass);
     for (int i = 0; i < kCount; ++i)
     {
+        GameObject* gameObject = CreateGameObjectWithName("Counter");
         auto* behaviour = static_cast<ZelkorBehaviour*>(AddComponentToGameObject(*gameObject, ZelkorBehaviour::kClassID));
         behaviour->SetScript(PPtr<ZelkorScript>(script));
-        behaviours.push_back(behaviour);
+        counters.gameObjects.push_back(gameObject);
+        counters.behaviours.push_back(behaviour);
     }
-    return gameObject;
 }
 
 void Update_ScriptBehaviours(benchmark::State& state)
 {
-    std::vector<ZelkorBehaviour*> behaviours;
-    GameObject* gameObject = MakeCounters(behaviours);
+    Counters counters;
+    MakeCounters(counters);
     GetBehaviourManager()->Update(); // takes the new ones in, and starts them
     for (auto _ : state)
         GetBehaviourManager()->Update();
     state.SetItemsProcessed(state.iterations() * kCount);
-    DestroyObjectHighLevel(gameObject);
 }
 BENCHMARK(Update_ScriptBehaviours);
 
@@ -267,16 +277,17 @@ void NextFramePass()
 
 void Resume_ScriptCoroutines(benchmark::State& state)
 {
-    std::vector<ZelkorBehaviour*> behaviours;
     EnsureWorld();
     Clock();
-    GameObject* gameObject = MakeCounters(behaviours);
-    for (ZelkorBehaviour* behaviour : behaviours)
-        behaviour->StartCoroutineByName("Spin", nullptr);
-    for (auto _ : state)
-        NextFramePass();
-    state.SetItemsProcessed(state.iterations() * kCount);
-    DestroyObjectHighLevel(gameObject);
+    {
+        Counters counters;
+        MakeCounters(counters);
+        for (ZelkorBehaviour* behaviour : counters.behaviours)
+            behaviour->StartCoroutineByName("Spin", nullptr);
+        for (auto _ : state)
+            NextFramePass();
+        state.SetItemsProcessed(state.iterations() * kCount);
+    }
     GetDelayedCallManager()->Update(kModeDynamicFrame); // their clean-ups
 }
 BENCHMARK(Resume_ScriptCoroutines);
