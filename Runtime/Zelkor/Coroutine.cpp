@@ -79,19 +79,26 @@ NextStep HandleYield(Coroutine* record)
         Schedule(record, 0.0f, kModeDynamicFrame | kModeNotBeforeNextFrame);
         return {};
     }
+    // Looked up once per process: the runtime's classes never change.
+    static ScriptingClassPtr const s_WaitForSeconds = EngineScriptClass("WaitForSeconds");
+    static ScriptingClassPtr const s_WaitForFixedUpdate = EngineScriptClass("WaitForFixedUpdate");
+    static ScriptingClassPtr const s_WaitForEndOfFrame = EngineScriptClass("WaitForEndOfFrame");
+    static ScriptingClassPtr const s_Coroutine = EngineScriptClass("Coroutine");
+    static ScriptingClassPtr const s_Download = EngineScriptClass("WWW");
+    static ScriptingClassPtr const s_Operation = EngineScriptClass("AsyncOperation");
     ScriptingClassPtr klass = ScriptingObjectGetClass(value);
-    if (IsSubclassOrSame(klass, EngineScriptClass("WaitForSeconds")))
+    if (IsSubclassOrSame(klass, s_WaitForSeconds))
     {
         float seconds = 0.0f;
         if (ScriptingFieldPtr field = FirstField(klass))
             zelkor_field_get_value(ToZelkor(value), field, &seconds);
         Schedule(record, seconds, kModeDynamicFrame | kModeNotBeforeNextFrame);
     }
-    else if (IsSubclassOrSame(klass, EngineScriptClass("WaitForFixedUpdate")))
+    else if (IsSubclassOrSame(klass, s_WaitForFixedUpdate))
         Schedule(record, 0.0f, kModeFixedStep);
-    else if (IsSubclassOrSame(klass, EngineScriptClass("WaitForEndOfFrame")))
+    else if (IsSubclassOrSame(klass, s_WaitForEndOfFrame))
         Schedule(record, -1.0f, kModeEndOfFrame);
-    else if (IsSubclassOrSame(klass, EngineScriptClass("Coroutine")))
+    else if (IsSubclassOrSame(klass, s_Coroutine))
     {
         Coroutine* awaited = CoroutineFromScript(value);
         if (awaited == nullptr || awaited->isDone)
@@ -107,8 +114,7 @@ NextStep HandleYield(Coroutine* record)
         record->waitingFor = awaited;
         Coroutine::AddRef(record);
     }
-    else if (IsSubclassOrSame(klass, EngineScriptClass("WWW")) ||
-             IsSubclassOrSame(klass, EngineScriptClass("AsyncOperation")))
+    else if (IsSubclassOrSame(klass, s_Download) || IsSubclassOrSame(klass, s_Operation))
     {
         // Downloads and asynchronous operations resume their coroutine from
         // their own completion once those modules exist; without a native
@@ -126,7 +132,7 @@ NextStep Step(Coroutine* record)
     moveNext.object = record->enumerator;
     moveNext.logContext = record->behaviour;
     ScriptingExceptionPtr exception = nullptr;
-    const bool more = moveNext.InvokeBoolean(&exception);
+    const bool more = moveNext.InvokeBooleanUnboxed(&exception);
     const bool stopped = record->refCount == 1;
     Coroutine::Release(record);
     if (stopped || exception)
