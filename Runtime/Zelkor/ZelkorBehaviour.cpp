@@ -674,6 +674,21 @@ void ZelkorBehaviour::WillDestroyComponent()
             CallMethod(destroy);
 }
 
+void ZelkorBehaviour::PrepareForUnload()
+{
+    ZelkorScript* script = m_Script;
+    if (script == nullptr || GetInstance() == nullptr)
+        return;
+    const bool stateMachine = m_Cache && m_Cache->isStateMachineBehaviour && !IsTemplate();
+    if (!IsScriptableObject() && !stateMachine)
+        return;
+    if (ScriptingMethodPtr disable = GetMethod(kSlotOnDisable))
+        CallMethod(disable);
+    if (ScriptAlive())
+        if (ScriptingMethodPtr disableInternal = GetMethod(kSlotOnDisableINTERNAL))
+            CallMethod(disableInternal);
+}
+
 void ZelkorBehaviour::Deactivate(DeactivateOperation operation)
 {
     StopAllCoroutines();

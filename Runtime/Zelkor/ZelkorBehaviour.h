@@ -69,6 +69,8 @@ public:
     void CallLazyStart();
     void CallGUI();
     void CallRenderObject();
+    // Before an unused scriptable object or state-machine behaviour goes.
+    void PrepareForUnload();
     // The animated m_Enabled.
     float GetEnabledForAnimation() const { return GetEnabled() ? 1.0f : 0.0f; }
     void SetEnabledFromAnimation(float value) { SetEnabled(value > 0.001f || value < -0.001f); }

@@ -39,6 +39,19 @@ void CopyScriptOfClone(Object& source, Object& copy)
         static_cast<ZelkorBehaviour&>(copy).CopyScriptFrom(static_cast<ZelkorBehaviour&>(source));
 }
 
+int ScriptTypeOf(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+        return -1;
+    return static_cast<ZelkorBehaviour*>(object)->GetScriptType();
+}
+
+void PrepareForUnload(Object* object)
+{
+    if (object && object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+        static_cast<ZelkorBehaviour*>(object)->PrepareForUnload();
+}
+
 ScriptingClassPtr FindClassHook(const char* assemblyName, const char* nameSpace, const char* className)
 {
     ZelkorManager* manager = GetZelkorManagerPtr();
@@ -88,6 +101,8 @@ void ZelkorManager::WakeAfterLoad(AwakeFromLoadMode mode)
     hooks.scriptExecutionOrder = &ScriptExecutionOrderOf;
     hooks.copyScriptForClone = &CopyScriptOfClone;
     hooks.findClass = &FindClassHook;
+    hooks.scriptType = &ScriptTypeOf;
+    hooks.prepareScriptForUnload = &PrepareForUnload;
 }
 
 ScriptingClassPtr ZelkorManager::FindClass(const char*, const char* nameSpace, const char* className) const

@@ -87,6 +87,7 @@ class DataAsset : public OrvexEngine::ScriptableObject
     ZELKOR_CLASS(DataAsset, OrvexEngine::ScriptableObject)
     void Awake() { Report("Data Awake"); }
     void OnEnable() { Report("Data OnEnable"); }
+    void OnDisable() { Report("Data OnDisable"); }
 };
 
 } // namespace BridgeTests

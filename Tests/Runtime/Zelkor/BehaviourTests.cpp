@@ -362,3 +362,45 @@ TEST_F(ScriptManagerTest, SendMessageReachesDisabledScriptsOfActiveGameObjects)
     EXPECT_FALSE(SendMessageToGameObject(*gameObject, "Ping", nullptr));
     EXPECT_TRUE(Journal().empty());
 }
+
+TEST_F(ScriptManagerTest, ARecordReleasedByItsHandleWhileListedLeavesTheListFirst)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Runner");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* record = new Coroutine;
+    record->behaviour = behaviour;
+    record->isReferencedByScript = true;
+    LinkCoroutine(*behaviour, *record);
+    ConsoleCapture console;
+    ReleaseCoroutineFromScript(record);
+    EXPECT_EQ(console.CountOf("coroutine->IsInList()"), 1u);
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    behaviour->StopAllCoroutines();
+}
+
+TEST_F(ScriptManagerTest, ObjectModelHooksReachTheBehaviour)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Player");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Lifecycle");
+    ZelkorScript* script = manager->FindScriptByClass(TestClass("Lifecycle"));
+    script->SetExecutionOrder(42);
+    EXPECT_EQ(GetScriptExecutionOrder(behaviour), 42);
+    EXPECT_EQ(GetScriptType(behaviour), kScriptTypeZelkorBehaviour);
+    EXPECT_EQ(GetScriptType(gameObject), -1);
+
+    GameObject* other = objecttest::NewGameObject("Other");
+    auto* copy = static_cast<ZelkorBehaviour*>(AddComponentToGameObject(*other, ZelkorBehaviour::kClassID));
+    CopyScriptForClone(*behaviour, *copy);
+    EXPECT_EQ(copy->GetScript(), behaviour->GetScript());
+    EXPECT_NE(copy->GetInstance(), nullptr);
+
+    // Only scriptable objects get their disable calls before unloading.
+    Journal().clear();
+    PrepareScriptForUnload(behaviour);
+    EXPECT_TRUE(Journal().empty());
+    ZelkorScript::CreateScriptForClass(TestClass("DataAsset"));
+    auto* data = OrvexEngine::ScriptableObject::CreateInstance(ZSTR("DataAsset"));
+    Journal().clear();
+    PrepareScriptForUnload(static_cast<Object*>(data->GetCachedPtr()));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Data OnDisable"}));
+}
