@@ -27,6 +27,7 @@ class Lifecycle : public OrvexEngine::ZelkorBehaviour
     void FixedUpdate() { Report("FixedUpdate"); }
     void OnDisable() { Report("OnDisable"); }
     void OnDestroy() { Report("OnDestroy"); }
+    void OnApplicationQuit() { Report("OnApplicationQuit"); }
     void Ping() { Report("Ping"); }
     void Take(int32_t value) { Report("Take " + std::to_string(value)); }
 };

@@ -44,6 +44,14 @@ TEST_F(ScriptManagerTest, LifecycleRunsAwakeEnableThenStartBeforeTheFirstUpdate)
     behaviour->SetEnabled(false);
     Frame();
     EXPECT_EQ(Journal(), (std::vector<std::string>{"OnDisable", "render"}));
+
+    // Engine messages reach scripts through their slot, disabled ones too.
+    Journal().clear();
+    gameObject->SendMessageToComponents(kOnApplicationQuit);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"OnApplicationQuit"}));
+    Journal().clear();
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"OnDestroy"}));
 }
 
 TEST_F(ScriptManagerTest, LazyStartRunsAtTheFirstDelayedPassOfModesOneTwoOrFour)
