@@ -92,13 +92,12 @@ IEnumerator* Routines::Ticker(System::String* name)
 
 IEnumerator* Routines::AwaitFinished()
 {
-    OrvexEngine::Coroutine* done = StartCoroutine(Instant());
-    Report(done ? "handle" : "no handle");
+    OrvexEngine::Coroutine* quick = StartCoroutine(NextFrame());
     co_yield nullptr;
-    shared = StartCoroutine(NextFrame());
-    // Wait for one that is done by the time the yield is handled.
-    OrvexEngine::Coroutine* finished = StartCoroutine(ZSTR("NextFrame"));
-    co_yield finished;
+    co_yield nullptr;
+    Report("before await");
+    // Finished by now: the step after it follows at once.
+    co_yield quick;
     Report("awaited");
 }
 

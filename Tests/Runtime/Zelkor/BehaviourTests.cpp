@@ -173,6 +173,17 @@ TEST_F(ScriptManagerTest, CoroutinesAwaitingCoroutines)
     // Nothing holds the refused waiter: it is gone with the others.
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
 
+    // Yielding a finished coroutine goes on at once.
+    behaviour->StartCoroutineByName("AwaitFinished", nullptr);
+    Journal().clear();
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    const std::vector<std::string> awaited = Journal();
+    const size_t before = IndexOf(awaited, "before await");
+    ASSERT_LT(before + 1, awaited.size());
+    EXPECT_LT(IndexOf(awaited, "next frame"), before);
+    EXPECT_EQ(awaited[before + 1], "awaited");
+
     // A long chain unwinds in one pass, innermost first, without recursion.
     behaviour->StopAllCoroutines();
     Journal().clear();
