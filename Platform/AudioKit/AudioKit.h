@@ -343,6 +343,9 @@ public:
     Result getOutput(OutputType* output);
     Result setSoftwareFormat(int rate, SpeakerMode speakerMode);
     Result setSoftwareChannels(int realVoices);
+    Result setSpeakerMode(int speakerMode);
+    Result getSpeakerMode(SpeakerMode* speakerMode);
+    Result setStreamBufferSize(unsigned int bytes, TimeUnit unit);
     Result setDSPBufferSize(unsigned int frames, int count);
     Result getDSPBufferSize(unsigned int* frames, int* count);
     Result setWavOutputPath(const std::string& path);

@@ -69,6 +69,30 @@ Result System::setSoftwareFormat(int rate, SpeakerMode speakerMode)
     return OK;
 }
 
+Result System::setSpeakerMode(int speakerMode)
+{
+    AUDIOKIT_BEFORE_INIT();
+    if (speakerMode < SPEAKERMODE_RAW || speakerMode > SPEAKERMODE_PROLOGIC)
+        return ERR_INVALID_PARAM;
+    m_Impl->speakerMode = static_cast<SpeakerMode>(speakerMode);
+    m_Impl->outputChannels = SpeakerModeChannels(speakerMode);
+    return OK;
+}
+
+Result System::getSpeakerMode(SpeakerMode* speakerMode)
+{
+    Lock lock(m_Impl->lock);
+    if (speakerMode)
+        *speakerMode = m_Impl->speakerMode;
+    return OK;
+}
+
+Result System::setStreamBufferSize(unsigned int bytes, TimeUnit)
+{
+    // Streams decode whole at open; the size is only checked.
+    return bytes == 0 ? ERR_INVALID_PARAM : OK;
+}
+
 Result System::setSoftwareChannels(int realVoices)
 {
     AUDIOKIT_BEFORE_INIT();
