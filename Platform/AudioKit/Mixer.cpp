@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace AudioKit
 {
@@ -658,61 +659,136 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
     const int srcCh = a.channels;
     const uint64_t total = a.Frames();
     const bool looping = (c.mode & LOOP_NORMAL) && c.loopEnd >= c.loopStart && c.loopEnd < total;
-    for (unsigned int i = 0; i < frames; ++i)
+    // The frames of this block the channel sounds in, from its clocks.
+    unsigned int begin = 0;
+    unsigned int stop = frames;
+    bool endsHere = false;
+    bool pausesHere = false;
+    if (end && end < dspClock + frames)
     {
-        const uint64_t clock = dspClock + i;
-        if (end && clock >= end)
+        stop = end > dspClock ? static_cast<unsigned int>(end - dspClock) : 0;
+        endsHere = true;
+    }
+    if (pauseAt && pauseAt < dspClock + frames)
+    {
+        const unsigned int at = pauseAt > dspClock ? static_cast<unsigned int>(pauseAt - dspClock) : 0;
+        if (at < stop)
         {
-            c.ended = true;
-            return;
+            stop = at;
+            pausesHere = true;
+            endsHere = false;
         }
-        if (pauseAt && clock >= pauseAt)
+    }
+    if (start && start > dspClock)
+        begin = static_cast<unsigned int>(std::min<uint64_t>(start - dspClock, stop));
+    const float leftScale = gain * leftGain;
+    const float rightScale = gain * rightGain;
+    const float* samples = a.samples.data();
+    // The common case, mono or stereo into stereo, in a loop of its own.
+    auto stereoOut = [&](auto channelCount) -> bool {
+        constexpr int kCh = decltype(channelCount)::value;
+        double position = c.position;
+        const double totalFrames = static_cast<double>(total);
+        const double loopLimit = static_cast<double>(c.loopEnd) + 1.0;
+        float* o = target + static_cast<size_t>(begin) * 2;
+        for (unsigned int i = begin; i < stop; ++i, o += 2)
         {
-            c.paused = true;
-            c.delayHi[DELAYTYPE_DSPCLOCK_PAUSE] = c.delayLo[DELAYTYPE_DSPCLOCK_PAUSE] = 0;
-            return;
+            if (position >= totalFrames)
+            {
+                c.position = position;
+                c.ended = true;
+                return false;
+            }
+            const uint64_t index = static_cast<uint64_t>(position);
+            const float frac = static_cast<float>(position - static_cast<double>(index));
+            const float* sa = samples + index * kCh;
+            float l = sa[0];
+            float r = sa[kCh - 1];
+            if (frac != 0.0f)
+            {
+                uint64_t next = index + 1;
+                if (looping && next > c.loopEnd)
+                    next = c.loopStart;
+                const float* sb = next < total ? samples + next * kCh : nullptr;
+                const float nl = sb ? sb[0] : 0.0f;
+                const float nr = sb ? sb[kCh - 1] : 0.0f;
+                l = l + (nl - l) * frac;
+                r = r + (nr - r) * frac;
+            }
+            if (!silent)
+            {
+                o[0] += l * leftScale;
+                o[1] += r * rightScale;
+            }
+            position += step;
+            if (looping && position >= loopLimit)
+            {
+                const double length = loopLimit - c.loopStart;
+                position = std::fmod(position - c.loopStart, length) + c.loopStart;
+            }
         }
-        if (c.paused)
+        c.position = position;
+        return true;
+    };
+    if (outCh == 2 && (srcCh == 1 || srcCh == 2))
+    {
+        const bool whole = srcCh == 1 ? stereoOut(std::integral_constant<int, 1>{})
+                                      : stereoOut(std::integral_constant<int, 2>{});
+        if (!whole)
             return;
-        if (start && clock < start)
-            continue;
-        if (total == 0 || c.position >= static_cast<double>(total))
+        begin = stop; // the general loop below has nothing left
+    }
+    for (unsigned int i = begin; i < stop; ++i)
+    {
+        if (c.position >= static_cast<double>(total))
         {
             c.ended = true;
             return;
         }
         const uint64_t index = static_cast<uint64_t>(c.position);
         const float frac = static_cast<float>(c.position - static_cast<double>(index));
-        uint64_t next = index + 1;
-        if (looping && next > c.loopEnd)
-            next = c.loopStart;
-        const float* sa = &a.samples[index * srcCh];
-        const float* sb = next < total ? &a.samples[next * srcCh] : nullptr;
+        const float* sa = samples + index * srcCh;
+        const float* sb = nullptr;
+        if (frac != 0.0f)
+        {
+            uint64_t next = index + 1;
+            if (looping && next > c.loopEnd)
+                next = c.loopStart;
+            sb = next < total ? samples + next * srcCh : nullptr;
+        }
         if (!silent)
         {
             float* o = target + static_cast<size_t>(i) * outCh;
-            for (int ch = 0; ch < srcCh; ++ch)
+            if (outCh == 2 && srcCh <= 2)
             {
-                const float v0 = sa[ch];
-                const float v1 = sb ? sb[ch] : 0.0f;
-                const float v = frac == 0.0f ? v0 : v0 + (v1 - v0) * frac;
-                if (outCh == 2)
+                float l = sa[0];
+                float r = sa[srcCh - 1];
+                if (frac != 0.0f)
                 {
-                    if (srcCh == 1)
+                    const float nl = sb ? sb[0] : 0.0f;
+                    const float nr = sb ? sb[srcCh - 1] : 0.0f;
+                    l = l + (nl - l) * frac;
+                    r = r + (nr - r) * frac;
+                }
+                o[0] += l * leftScale;
+                o[1] += r * rightScale;
+            }
+            else
+            {
+                for (int ch = 0; ch < srcCh; ++ch)
+                {
+                    const float v0 = sa[ch];
+                    const float v = frac == 0.0f ? v0 : v0 + ((sb ? sb[ch] : 0.0f) - v0) * frac;
+                    if (outCh == 2)
+                        o[ch & 1] += v * ((ch & 1) ? rightScale : leftScale);
+                    else if (srcCh == 1)
                     {
-                        o[0] += v * gain * leftGain;
-                        o[1] += v * gain * rightGain;
+                        for (int k = 0; k < outCh; ++k)
+                            o[k] += v * gain;
                     }
                     else
-                        o[ch & 1] += v * gain * ((ch & 1) ? rightGain : leftGain);
+                        o[ch % outCh] += v * gain;
                 }
-                else if (srcCh == 1)
-                {
-                    for (int k = 0; k < outCh; ++k)
-                        o[k] += v * gain;
-                }
-                else
-                    o[ch % outCh] += v * gain;
             }
         }
         c.position += step;
@@ -722,6 +798,15 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
             c.position = std::fmod(c.position - c.loopStart, length) + c.loopStart;
         }
     }
+    if (endsHere)
+        c.ended = true;
+    else if (pausesHere)
+    {
+        c.paused = true;
+        c.delayHi[DELAYTYPE_DSPCLOCK_PAUSE] = c.delayLo[DELAYTYPE_DSPCLOCK_PAUSE] = 0;
+    }
+    else if (stop == frames && c.position >= static_cast<double>(total))
+        c.ended = true;
 }
 
 void System::Impl::Mix(float* out, unsigned int frames)
