@@ -626,6 +626,10 @@ void SoundManager::Update()
         SOUND_STUCK_LOOP(start);
         SoundListNode<SoundHandle::Instance>* next = n->next;
         SoundHandle::Instance* instance = n->data;
+        // One disposed while opening is no longer polled elsewhere: it must
+        // still finish opening before it can be freed.
+        if (!instance->IsLoaded() && !instance->IsFailed())
+            instance->UpdateLoadState();
         if (instance->IsLoaded() || instance->IsFailed())
             delete instance;
         n = next;

@@ -267,6 +267,17 @@ TEST_F(SoundManagerTest, HandlesAndStopsDriveDisposal)
     EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 0);
 }
 
+TEST_F(SoundManagerTest, SoundDisposedWhileOpeningIsFreedOnceItOpens)
+{
+    SoundHandle handle = m_Manager->GetHandle(m_Bank, 0, AudioKit::NONBLOCKING, 0, nullptr);
+    m_Manager->DynamicUnload(handle.Get());
+    EXPECT_TRUE(handle.IsNull());
+    EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 1);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 0);
+}
+
 TEST_F(SoundManagerTest, DisposedSoundsRefuseToPlayAndEndedChannelsResolveToNull)
 {
     SoundHandle handle = m_Manager->GetHandle(m_Bank, 0, AudioKit::CREATESAMPLE, 0, nullptr);
