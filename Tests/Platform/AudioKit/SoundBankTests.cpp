@@ -244,3 +244,41 @@ TEST(AudioKitOpen, FileRangesStayInsideTheFile)
     EXPECT_EQ(kit.system->createSound((dir / "none.bin").string().c_str(), 0, nullptr, &missing), ERR_FILE_NOTFOUND);
     std::filesystem::remove_all(dir);
 }
+
+TEST(AudioKitOutput, WavWriterLeavesAFloatWaveFileAndDriversAreSteerable)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvex-audiokit-wav";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "out.wav").string();
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(OUTPUT_WAVWRITER);
+    system->setWavOutputPath(path);
+    ASSERT_EQ(system->init(8, 0, nullptr), OK);
+    EXPECT_EQ(system->setOutput(OUTPUT_MANUAL), ERR_INITIALIZED);
+    system->close();
+    std::ifstream f(path, std::ios::binary);
+    char header[44] = {};
+    f.read(header, sizeof(header));
+    EXPECT_EQ(std::string(header, 4), "RIFF");
+    EXPECT_EQ(std::string(header + 8, 8), "WAVEfmt ");
+    EXPECT_EQ(header[20], 3); // IEEE float
+    EXPECT_EQ(header[22], 2);
+    system->release();
+
+    System* manual = nullptr;
+    System_Create(&manual);
+    manual->setOutput(OUTPUT_MANUAL);
+    DriverCaps caps;
+    caps.speakerMode = SPEAKERMODE_5POINT1;
+    manual->setManualDriverCaps(0, caps);
+    int drivers = -1;
+    manual->getNumDrivers(&drivers);
+    EXPECT_EQ(drivers, 0);
+    DriverCaps read;
+    manual->getDriverCaps(0, &read);
+    EXPECT_EQ(read.speakerMode, SPEAKERMODE_5POINT1);
+    EXPECT_EQ(manual->mixManual(nullptr, 0), ERR_UNINITIALIZED);
+    manual->release();
+    std::filesystem::remove_all(dir);
+}
