@@ -177,9 +177,12 @@ bool DecodeVorbis(const uint8_t* data, size_t size, DecodedAudio& out)
         // The input bounds the output: a stream that claims more is cut.
         if (out.samples.size() / out.channels > size * 64 + 1000000)
             break;
+        const size_t first = out.samples.size();
+        out.samples.resize(first + static_cast<size_t>(n) * out.channels);
+        float* dst = out.samples.data() + first;
         for (long i = 0; i < n; ++i)
             for (int c = 0; c < out.channels; ++c)
-                out.samples.push_back(pcm[c][i]);
+                *dst++ = pcm[c][i];
     }
     ov_clear(&file);
     return true;
