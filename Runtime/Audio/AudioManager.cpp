@@ -3,6 +3,8 @@
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +20,6 @@ constexpr int kLogModeWarning = 0x200;
 
 std::atomic<int> g_OutputSampleRate{0};
 std::atomic<int> g_DSPBufferSizeSetting{0};
-AudioManager* g_AudioManager = nullptr;
 
 // Counts every block the master group outputs and passes it on unchanged.
 AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
@@ -52,26 +53,88 @@ int GetAudioOutputSampleRate()
 
 AudioManager* GetAudioManagerPtr()
 {
-    return g_AudioManager;
+    GameManager* manager = GetGameManagerIfExists(kAudioManager);
+    return manager && manager->GetClassIDVirtual() == kClassIDAudioManager ? static_cast<AudioManager*>(manager)
+                                                                           : nullptr;
 }
 
-AudioManager::AudioManager()
+void RegisterAudioClasses()
 {
-    g_AudioManager = this;
+    RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
+}
+
+namespace
+{
+AudioKit::OutputType g_DefaultOutputType = AudioKit::OUTPUT_AUTODETECT;
+}
+
+void AudioManager::SetDefaultOutputType(AudioKit::OutputType output)
+{
+    g_DefaultOutputType = output;
+}
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_OutputType(g_DefaultOutputType)
+{
 }
 
 AudioManager::~AudioManager()
+{
+    MainThreadCleanup();
+}
+
+void AudioManager::MainThreadCleanup()
 {
     CloseSystem();
     if (m_FMODSystem)
         m_FMODSystem->release();
     m_FMODSystem = nullptr;
-    if (g_AudioManager == this)
-        g_AudioManager = nullptr;
 }
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+}
+
+void AudioManager::WakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::WakeAfterLoad(mode);
+    AwakeFromLoad();
+}
+
+template <class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", 0x800);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Align();
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Align();
+}
+ORVEX_IMPLEMENT_TRANSFER(AudioManager)
 
 void AudioManager::CheckConsistency()
 {
+    Super::CheckConsistency();
     // Non-finite values take their defaults; clamping alone would keep NaN.
     auto clampFloat = [](float& v, float lo, float hi, float fallback) {
         v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;

@@ -3,6 +3,7 @@
 // every fallback, the fixed group graph, the master DSP that counts output
 // samples, pause bookkeeping in DSP ticks, and shutdown and reset.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
 
 #include <atomic>
 #include <cstdint>
@@ -15,13 +16,22 @@ class SoundManager;
 extern std::atomic<uint64_t> dspTickCounter;
 int GetAudioOutputSampleRate();
 
-class AudioManager
+constexpr int kClassIDAudioManager = 11;
+
+// Global manager of slot 3, stored with its settings.
+class AudioManager : public GlobalGameManager
 {
+    ORVEX_OBJECT_CLASS(AudioManager, GlobalGameManager, kClassIDAudioManager)
 public:
-    AudioManager();
-    ~AudioManager();
-    AudioManager(const AudioManager&) = delete;
-    AudioManager& operator=(const AudioManager&) = delete;
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void WakeAfterLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     // Settings (clamped by CheckConsistency).
     float m_Volume = 1.0f;
@@ -35,7 +45,6 @@ public:
     std::string m_SpatializerPlugin;
     bool m_DisableAudio = false;
 
-    void CheckConsistency();
     // Start-up, shutdown and reset of the kit system.
     bool InitSystem();
     void CloseSystem();
@@ -65,8 +74,10 @@ public:
     const std::string& GetLastErrorString() const { return m_LastErrorString; }
     int GetLastError() const { return m_LastError; }
 
-    // The output the kit is asked for (tests choose the manual one).
+    // The output the kit is asked for (tests choose the manual one); new
+    // managers start with the default.
     void SetOutputType(AudioKit::OutputType output) { m_OutputType = output; }
+    static void SetDefaultOutputType(AudioKit::OutputType output);
     AudioKit::OutputType GetSelectedOutputType() const { return m_SelectedOutput; }
     // Driver answers of the manual output (tests steer them).
     void SetManualDrivers(int count, const AudioKit::DriverCaps& caps)
@@ -101,11 +112,13 @@ private:
     uint64_t m_PausedTicks = 0;
     uint64_t m_PauseStartClock = 0;
     std::unique_ptr<SoundManager> m_SoundManager;
-    AudioKit::OutputType m_OutputType = AudioKit::OUTPUT_AUTODETECT;
+    AudioKit::OutputType m_OutputType;
     AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;
     int m_ManualDriverCount = 1;
     AudioKit::DriverCaps m_ManualDriverCaps;
 };
 
-// The one manager; null before it is made.
+// The manager in slot 3; null when there is none.
 AudioManager* GetAudioManagerPtr();
+// Adds the audio classes to the class registry.
+void RegisterAudioClasses();

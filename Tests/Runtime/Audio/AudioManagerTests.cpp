@@ -1,5 +1,7 @@
 // Start-up fallbacks, the group graph and the DSP-tick bookkeeping.
 #include "Runtime/Audio/AudioManager.h"
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 
@@ -38,7 +40,8 @@ AudioKit::DriverCaps Caps(AudioKit::SpeakerMode mode)
 
 TEST(AudioManager, DisabledAudioCreatesNoSystem)
 {
-    AudioManager manager;
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     manager.m_DisableAudio = true;
     manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
     manager.AwakeFromLoad();
@@ -50,7 +53,8 @@ TEST(AudioManager, DisabledAudioCreatesNoSystem)
 
 TEST(AudioManager, NoDriversGiveTheNoSoundOutput)
 {
-    AudioManager manager;
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
     manager.SetManualDrivers(0, Caps(AudioKit::SPEAKERMODE_STEREO));
     ASSERT_TRUE(manager.InitSystem());
@@ -71,10 +75,12 @@ TEST(AudioManager, SpeakerModeFollowsASmallerDriverSilentlyExceptSeven)
                  {7, AudioKit::SPEAKERMODE_STEREO, 7},
                  {1, AudioKit::SPEAKERMODE_STEREO, 1},
                  {5, AudioKit::SPEAKERMODE_7POINT1, 5}};
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     for (const Case& c : cases)
     {
         LogCapture log;
-        AudioManager manager;
+        manager.CloseSystem();
         manager.m_DefaultSpeakerMode = c.setting;
         manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
         manager.SetManualDrivers(1, Caps(c.driver));
@@ -89,7 +95,8 @@ TEST(AudioManager, SpeakerModeFollowsASmallerDriverSilentlyExceptSeven)
 
 TEST(AudioManager, GroupGraphAndMasterDSPCountOutputSamples)
 {
-    AudioManager manager;
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
     ASSERT_TRUE(manager.InitSystem());
     AudioKit::ChannelGroup* parent = nullptr;
@@ -112,7 +119,8 @@ TEST(AudioManager, GroupGraphAndMasterDSPCountOutputSamples)
 
 TEST(AudioManager, ScheduledStartsCountFromNowOrFromTheUnpausedClock)
 {
-    AudioManager manager;
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
     manager.m_SampleRate = 48000;
     ASSERT_TRUE(manager.InitSystem());
@@ -136,7 +144,8 @@ TEST(AudioManager, ScheduledStartsCountFromNowOrFromTheUnpausedClock)
 
 TEST(AudioManager, NonFiniteSettingsTakeTheirDefaults)
 {
-    AudioManager manager;
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
     manager.m_Volume = std::numeric_limits<float>::quiet_NaN();
     manager.m_RolloffScale = 3.0f;
     manager.m_DopplerFactor = -std::numeric_limits<float>::infinity();
@@ -148,4 +157,62 @@ TEST(AudioManager, NonFiniteSettingsTakeTheirDefaults)
     EXPECT_EQ(manager.m_DopplerFactor, 1.0f);
     EXPECT_EQ(manager.m_DefaultSpeakerMode, 7);
     EXPECT_EQ(manager.m_RealVoiceCount, 1);
+}
+
+namespace
+{
+// The stored settings, as data files hold them.
+struct StoredAudioSettings
+{
+    float m_Volume = std::numeric_limits<float>::quiet_NaN();
+    float rolloffScale = 0.5f;
+    float dopplerFactor = 4.0f;
+    int speakerMode = 5;
+    int sampleRate = 44100;
+    int dspBufferSize = 100000;
+    int virtualVoices = 100;
+    int realVoices = 16;
+    std::string spatializer = "Spatial";
+    bool disableAudio = true;
+
+    static const char* GetTypeString() { return "AudioManager"; }
+    static constexpr bool kMightContainReferences = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Volume, "m_Volume", 0x800);
+        transfer.Transfer(rolloffScale, "Rolloff Scale");
+        transfer.Transfer(dopplerFactor, "Doppler Factor");
+        transfer.Transfer(speakerMode, "Default Speaker Mode");
+        transfer.Transfer(sampleRate, "m_SampleRate");
+        transfer.Transfer(dspBufferSize, "m_DSPBufferSize");
+        transfer.Transfer(virtualVoices, "m_VirtualVoiceCount");
+        transfer.Transfer(realVoices, "m_RealVoiceCount");
+        transfer.Transfer(spatializer, "m_SpatializerPlugin");
+        transfer.Align();
+        transfer.Transfer(disableAudio, "m_DisableAudio");
+        transfer.Align();
+    }
+};
+} // namespace
+
+TEST(AudioManager, StoredSettingsAreReadAndChecked)
+{
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
+    StoredAudioSettings stored;
+    convertingtest::ConvertIntoObject(stored, manager);
+    manager.CheckConsistency();
+    EXPECT_EQ(manager.m_Volume, 1.0f); // NaN takes the default
+    EXPECT_EQ(manager.m_RolloffScale, 0.5f);
+    EXPECT_EQ(manager.m_DopplerFactor, 1.0f);
+    EXPECT_EQ(manager.m_DefaultSpeakerMode, 5);
+    EXPECT_EQ(manager.m_SampleRate, 44100);
+    EXPECT_EQ(manager.m_DSPBufferSize, 8192);
+    EXPECT_EQ(manager.m_VirtualVoiceCount, 100);
+    EXPECT_EQ(manager.m_RealVoiceCount, 16);
+    EXPECT_EQ(manager.m_SpatializerPlugin, "Spatial");
+    EXPECT_TRUE(manager.m_DisableAudio);
+    manager.WakeAfterLoad(kAwakeFromLoader);
+    EXPECT_EQ(manager.GetFMODSystem(), nullptr);
 }

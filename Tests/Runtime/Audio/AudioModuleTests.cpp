@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -22,7 +23,8 @@ TEST(AudioModule, PublishedBetweenCreationAndDestructionAndReachesTheManager)
         EXPECT_EQ(audio->CreateScriptFilter(nullptr), nullptr);
         EXPECT_EQ(audio->GetScriptFilterDSP(nullptr), nullptr);
         {
-            AudioManager manager;
+            AudioObjectModel model;
+            AudioManager& manager = *model.manager;
             manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
             ASSERT_TRUE(manager.InitSystem());
             audio->SetSystemPaused(true);
