@@ -127,8 +127,9 @@ void DestroyGameObjectChecked(GameObject& gameObject)
 
 // Parent before children; the explicit stack keeps deep hierarchies off the
 // call stack, and a game object already marked is not entered again
-// (loaded links can form cycles).
-size_t PrepareHierarchy(GameObject& root)
+// (loaded links can form cycles). Every game object reached is recorded in
+// visiting order; those being activated are recorded but not entered.
+size_t PrepareHierarchy(GameObject& root, std::vector<GameObject*>& visited)
 {
     size_t total = 0;
     std::vector<GameObject*> pending{&root};
@@ -138,6 +139,7 @@ size_t PrepareHierarchy(GameObject& root)
         pending.pop_back();
         if (gameObject->IsDestroying())
             continue;
+        visited.push_back(gameObject);
         if (IsBeingActivated(*gameObject))
         {
             LogError(kGameObjectWhileActivating, gameObject);
@@ -145,58 +147,38 @@ size_t PrepareHierarchy(GameObject& root)
         }
         gameObject->WillDestroyGameObject();
         total += gameObject->GetComponentCount() + 1;
-        std::vector<GameObject*> children;
-        ForEachOwnChild(gameObject->GetTransform(), [&](Transform* child) {
-            if (GameObject* owner = OwnerOf(child))
-                children.push_back(owner);
-        });
-        // Reversed so the first child is prepared first.
-        pending.insert(pending.end(), children.rbegin(), children.rend());
+        Transform* transform = gameObject->GetTransform();
+        if (transform == nullptr)
+            continue;
+        // Pushed last to first, so the first child is prepared first.
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetParent() == transform)
+            {
+                if (GameObject* owner = OwnerOf(child))
+                    pending.push_back(owner);
+            }
+        }
     }
     return total;
 }
 
-// Children before parents, each game object after its components.
-void QueueHierarchy(GameObject& root, DeleteBatch& batch)
+// The visiting order reversed puts every child before its parent; each
+// game object goes after its components. One being activated is only cut
+// from its parent.
+void QueueHierarchy(const std::vector<GameObject*>& visited, DeleteBatch& batch)
 {
-    struct Frame
+    for (size_t n = visited.size(); n-- > 0;)
     {
-        GameObject* gameObject;
-        std::vector<GameObject*> children;
-        size_t next;
-    };
-    std::unordered_set<GameObject*> entered;
-    std::vector<Frame> stack;
-    auto enter = [&](GameObject* gameObject) {
-        if (!entered.insert(gameObject).second)
-            return;
-        if (IsBeingActivated(*gameObject) || !gameObject->IsDestroying())
+        GameObject* gameObject = visited[n];
+        if (IsBeingActivated(*gameObject))
         {
             if (Transform* transform = gameObject->GetTransform())
                 transform->RemoveFromParent(0);
-            if (IsBeingActivated(*gameObject))
-                LogError(kGameObjectWhileActivating, gameObject);
-            return;
-        }
-        Frame frame{gameObject, {}, 0};
-        ForEachOwnChild(gameObject->GetTransform(), [&](Transform* child) {
-            if (GameObject* owner = OwnerOf(child))
-                frame.children.push_back(owner);
-        });
-        stack.push_back(std::move(frame));
-    };
-    enter(&root);
-    while (!stack.empty())
-    {
-        Frame& top = stack.back();
-        if (top.next < top.children.size())
-        {
-            GameObject* child = top.children[top.next++];
-            enter(child);
+            LogError(kGameObjectWhileActivating, gameObject);
             continue;
         }
-        GameObject* gameObject = top.gameObject;
-        stack.pop_back();
         for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
             AddToDeleteBatch(gameObject->GetComponentPtrAtIndex(i), batch);
         AddToDeleteBatch(gameObject, batch);
@@ -270,13 +252,14 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 void DestroyGameObjectHierarchy(GameObject& root)
 {
     root.Deactivate(kDeactivateDestroyingGameObject);
-    const size_t total = PrepareHierarchy(root);
+    std::vector<GameObject*> visited;
+    const size_t total = PrepareHierarchy(root, visited);
     if (Transform* transform = root.GetTransform())
         transform->RemoveFromParent(1);
     if (total == 0)
         return;
     DeleteBatch batch = BeginDeleteBatch(total);
-    QueueHierarchy(root, batch);
+    QueueHierarchy(visited, batch);
     CommitDeleteBatch(batch);
 }
 

@@ -56,7 +56,9 @@ struct CollectorState
     std::vector<CollectorEntry> entries;
     std::vector<uint32_t> roots;
     std::atomic<int> remainingRoots{0};
-    google::dense_hash_map<int, uint32_t> mapping;
+    // Identity hash: instance IDs are dense, so consecutive IDs take
+    // consecutive buckets.
+    google::dense_hash_map<int, uint32_t> mapping{0};
     bool includeScriptReferences = false;
 };
 
@@ -218,9 +220,11 @@ void FindLiveObjects(CollectorState& state)
 
 void CreateObjectMapping(CollectorState& state)
 {
-    state.mapping.set_empty_key(-1);
-    state.mapping.set_deleted_key(-2);
-    state.mapping.resize(state.entries.size() * 2);
+    // Sized at construction: growing an empty table would copy it.
+    google::dense_hash_map<int, uint32_t> mapping(state.entries.size() * 2);
+    mapping.set_empty_key(-1);
+    mapping.set_deleted_key(-2);
+    state.mapping.swap(mapping);
     for (uint32_t i = 0; i < state.entries.size(); ++i)
     {
         const CollectorEntry& entry = state.entries[i];
