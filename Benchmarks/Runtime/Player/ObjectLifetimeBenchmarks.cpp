@@ -89,6 +89,8 @@ void BM_CollectUnusedAssets(benchmark::State& state)
 {
     SetConsoleHandler(&Silent);
     BringUpObjectModel({ClassOf<LinkedAsset>()});
+    // As in the player: destructors run on the batch thread.
+    StartBatchDeleteThread();
     const int chains = int(state.range(0)) / kChainLength / 2;
     const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
 
@@ -135,6 +137,7 @@ void BM_CollectUnusedAssets(benchmark::State& state)
     state.counters["orvex_ns"] = orvex * 1e9 / n;
     state.counters["bfs_ns"] = reference * 1e9 / n;
     state.counters["ratio"] = orvex / reference;
+    StopBatchDeleteThread();
     TearDownObjectModel();
 }
 BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
