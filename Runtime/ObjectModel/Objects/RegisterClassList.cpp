@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -35,6 +36,7 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(BuildSettings, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(ResourceManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(QualitySettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
