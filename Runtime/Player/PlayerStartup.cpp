@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
