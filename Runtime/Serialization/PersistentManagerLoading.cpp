@@ -282,7 +282,8 @@ void PersistentManager::IntegratePendingObjects()
     WakeAfterLoadQueue queue(kMemSerialization);
     {
         MutexAutoLock pending(m_PendingLock);
-        queue.Reserve(uint32_t(m_Pending->entries.size()));
+        // Most queues stay empty: growing each from nothing costs less than
+        // room for every object in all of them.
         for (const auto& entry : m_Pending->entries)
             queue.Add(*entry.second.object);
         m_Pending->Clear();
