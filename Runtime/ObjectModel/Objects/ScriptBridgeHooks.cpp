@@ -39,10 +39,13 @@ bool NoInvocation(ScriptingMethodPtr)
 {
     return false;
 }
+void NoAnimationEventCall(Object*, AnimationEvent&)
+{
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle,   &NoHandleFree,
                                              &NoExecutionOrder, &NoScriptCopy, &NoScriptObject, &NoClass,
-                                             &NoMethod,  &NoInvocation};
+                                             &NoMethod,  &NoInvocation, &NoAnimationEventCall};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 }
 
@@ -104,4 +107,9 @@ ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* meth
 bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method)
 {
     return s_Hooks.invokeStaticMethod(method);
+}
+
+void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
+{
+    s_Hooks.invokeAnimationEventMethod(behaviour, event);
 }

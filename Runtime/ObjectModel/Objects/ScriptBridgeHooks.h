@@ -8,6 +8,7 @@
 class Object;
 // The runtime's own handles, as the bridge names them.
 struct ZelkorClass;
+struct AnimationEvent;
 struct ZelkorMethod;
 using ScriptingClassPtr = ZelkorClass*;
 using ScriptingMethodPtr = ZelkorMethod*;
@@ -39,6 +40,13 @@ struct ScriptBridgeHooks
     // Invokes a static method without arguments; a script exception is
     // logged, not thrown, and answered with false.
     bool (*invokeStaticMethod)(ScriptingMethodPtr method);
+    // Calls an animation event's method on one script behaviour (class 114)
+    // whose script class declares it, passing what its one parameter takes
+    // (float, int, string, enum, Object or the script AnimationEvent); a
+    // method it cannot call logs "Failed to call AnimationEvent %s of class
+    // %s. ..." and a script exception is logged. Nothing for a behaviour
+    // without a live instance or without the method.
+    void (*invokeAnimationEventMethod)(Object* behaviour, AnimationEvent& event);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -57,3 +65,4 @@ ScriptingObjectPtr GetOrCreateScriptObject(Object* object);
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* className);
 ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount);
 bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
+void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);
