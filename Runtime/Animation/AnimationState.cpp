@@ -199,7 +199,8 @@ void AnimationState::ForceWeight(float weight, bool stopWhenFaded)
 void AnimationState::SetupFading(float targetWeight, float fadeLength, bool stopWhenFaded)
 {
     const float difference = targetWeight - m_Weight;
-    const float candidate = double(fadeLength) > 0.001 ? difference / fadeLength : difference * 100000.0f;
+    // Compared as floats, so a fade given as 0.001 counts as instant.
+    const float candidate = fadeLength > 0.001f ? difference / fadeLength : difference * 100000.0f;
     if (m_Fading && std::fabs(m_TargetWeight - targetWeight) <= 0.0001f)
     {
         if (!(std::fabs(m_FadeSpeed) > std::fabs(candidate)))
