@@ -1,7 +1,9 @@
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 void CompressQuatCurve(const QuaternionCurve& source, CompressedAnimationCurve& compressed)
@@ -53,10 +55,16 @@ void CompressQuatCurve(const QuaternionCurve& source, CompressedAnimationCurve& 
 
 void DecompressQuatCurve(const CompressedAnimationCurve& compressed, QuaternionCurve& destination)
 {
-    const uint32_t keyCount = compressed.m_Times.IsValid() ? compressed.m_Times.GetNumItems() : 0;
-    std::vector<uint32_t> times(keyCount);
-    if (keyCount != 0)
-        compressed.m_Times.UnpackInts(times.data());
+    const PackedIntVector& timeVector = compressed.m_Times;
+    const uint32_t quatCount = compressed.m_Values.IsValid() ? compressed.m_Values.GetNumItems() : 0;
+    uint32_t keyCount = timeVector.IsValid() ? timeVector.GetNumItems() : 0;
+    // Times of no bits carry no data to bound their count: they describe at
+    // most as many keys as there are stored values.
+    if (timeVector.m_BitSize == 0)
+        keyCount = std::min(keyCount, quatCount);
+    std::vector<uint32_t> times(keyCount, 0u);
+    if (keyCount != 0 && timeVector.m_BitSize != 0)
+        timeVector.UnpackInts(times.data());
 
     auto& keys = destination.curve.m_Curve;
     keys.clear();
@@ -69,7 +77,6 @@ void DecompressQuatCurve(const CompressedAnimationCurve& compressed, QuaternionC
         keys[i].inSlope = keys[i].outSlope = Quaternionf(0.0f, 0.0f, 0.0f, 0.0f);
     }
 
-    const uint32_t quatCount = compressed.m_Values.IsValid() ? compressed.m_Values.GetNumItems() : 0;
     std::vector<Quaternionf> values(quatCount);
     if (quatCount != 0)
         compressed.m_Values.UnpackQuats(values.data());
@@ -77,14 +84,16 @@ void DecompressQuatCurve(const CompressedAnimationCurve& compressed, QuaternionC
         keys[i].value = values[i];
 
     // The slope vector holds 8 floats per stored quaternion when in- and
-    // out-slopes differ, else 4.
-    const uint32_t slopeCount = compressed.m_Slopes.IsValid() ? compressed.m_Slopes.GetNumItems() : 0;
-    std::vector<float> slopes(slopeCount);
-    if (slopeCount != 0)
-        compressed.m_Slopes.UnpackFloats(slopes.data(), 1, 4);
-    const bool separate = quatCount != 0 && uint64_t(slopeCount) == uint64_t(quatCount) * 8;
+    // out-slopes differ, else 4; only as many as the keys use are unpacked.
+    const PackedFloatVector& slopeVector = compressed.m_Slopes;
+    const uint64_t storedSlopes = slopeVector.IsValid() ? slopeVector.GetNumItems() : 0;
+    const bool separate = quatCount != 0 && storedSlopes == uint64_t(quatCount) * 8;
+    const uint64_t wanted = separate ? storedSlopes : std::min<uint64_t>(storedSlopes, uint64_t(keyCount) * 4);
+    std::vector<float> slopes(static_cast<size_t>(wanted));
+    if (wanted != 0)
+        slopeVector.UnpackFloats(slopes.data(), 1, 4, 0, int(std::min<uint64_t>(wanted, INT32_MAX)));
     auto slopeAt = [&](uint64_t quaternion, Quaternionf& out) {
-        if ((quaternion + 1) * 4 > slopeCount)
+        if ((quaternion + 1) * 4 > slopes.size())
             return;
         const float* s = slopes.data() + quaternion * 4;
         out = Quaternionf(s[0], s[1], s[2], s[3]);
