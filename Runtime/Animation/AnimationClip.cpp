@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,10 +69,14 @@ void AnimationClip::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void AnimationClip::MainThreadCleanup()
 {
+    // The states that played this clip must forget it: they get the list
+    // (not an emptied one) so none keeps a pointer to the destroyed clip.
     ClipStateList states;
     std::swap(states, m_AnimationStates);
     if (s_ClipChanged != nullptr)
         s_ClipChanged(nullptr, states);
+    else
+        OnAnimationClipChanged(nullptr, states);
     m_Users.SendMessage(kOnDidDeleteMotion);
     Motion::MainThreadCleanup();
 }

@@ -2,6 +2,7 @@
 // the layered blend written into transforms and fields.
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimationClipRangeCopy.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <cmath>
@@ -320,4 +321,56 @@ TEST(AnimationClipRange, CopiesKeysInsideTheRangeAndCutsTheEnds)
     // A zero-length segment gives its left key.
     const Keyframe left(1.0f, 5.0f), right(1.0f, 9.0f);
     EXPECT_EQ(5.0f, EvaluateKeyOnSegment(left, right, 1.0f).value);
+}
+
+TEST_F(AnimationComponentTest, AddClipCopiesAFrameRangeIntoANewClip)
+{
+    AnimationClip* walk = MoveClip("walk", 0, 10);
+    walk->m_SampleRate = 10.0f;
+    animation->BuildAnimationStates();
+    // Frames 2 to 6 at 10 per second: 0.2 s to 0.6 s, closed into a loop.
+    animation->AddClip(walk, "part", 2, 6, true);
+    AnimationState* part = animation->GetState("part");
+    ASSERT_NE(nullptr, part);
+    AnimationClip* copy = part->GetClip();
+    ASSERT_NE(walk, copy);
+    ASSERT_EQ(1u, copy->GetPositionCurves().size());
+    const AnimationCurveVec3& curve = copy->GetPositionCurves()[0].curve;
+    ASSERT_EQ(3, curve.GetKeyCount());
+    EXPECT_FLOAT_EQ(0.4f, curve.GetKey(1).time);
+    EXPECT_FLOAT_EQ(0.5f, curve.GetKey(2).time);
+    EXPECT_EQ(curve.GetKey(0).value.x, curve.GetKey(2).value.x);
+    EXPECT_EQ(CurveWrapClamp, curve.m_PostInfinity);
+
+    // A new name alone copies the whole clip; the same name again replaces it.
+    animation->AddClip(walk, "again");
+    animation->AddClip(walk, "again");
+    EXPECT_EQ(3, animation->GetStateCount());
+    EXPECT_EQ(2u, animation->GetState("again")->GetClip()->GetPositionCurves()[0].curve.GetKeyCount());
+}
+
+TEST_F(AnimationComponentTest, SyncedLayersShareOneNormalisedTime)
+{
+    AnimationClip* shortClip = MoveClip("short", 0, 1);
+    AnimationClip* longClip = MoveClip("long", 0, 1);
+    Vector3Curve& longCurve = longClip->GetPositionCurves()[0];
+    longCurve.curve.AddKey(Vector3Keyframe(2.0f, Vector3f(1, 0, 0)));
+    longClip->ClipWasModified();
+    (void)shortClip;
+    animation->BuildAnimationStates();
+    AnimationState& a = *animation->GetState("short");
+    AnimationState& b = *animation->GetState("long");
+    for (AnimationState* state : {&a, &b})
+    {
+        state->SetEnabled(true);
+        state->SetWeight(1.0f);
+    }
+    a.SetTime(0.5f);
+    b.SetTime(0.0f);
+    animation->SyncLayer(0);
+    animation->Update(GetCurTime());
+    // Normalised times 0.5 and 0 average to 0.25 of each length.
+    EXPECT_FLOAT_EQ(0.25f, a.GetTime());
+    EXPECT_FLOAT_EQ(0.5f, b.GetTime());
+    EXPECT_FLOAT_EQ(1.5f, b.GetPlaybackSpeed());
 }
