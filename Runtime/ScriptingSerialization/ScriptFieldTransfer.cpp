@@ -424,7 +424,8 @@ template <class TransferFunction>
 void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instance, ScriptingClassPtr klass,
                           ZelkorScriptCache* cache)
 {
-    if (instance == nullptr || klass == nullptr)
+    // Only the type tree describes a class without an instance.
+    if (klass == nullptr || (instance == nullptr && !std::is_same_v<TransferFunction, TypeTreeTransfer>))
         return;
     bool depthError = false;
     const SerializationCommandQueue* queue =
@@ -437,7 +438,10 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
         queue = &temporary;
     }
     if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
-        transfer.SetSecondRange(instance, size_t(zelkor_class_instance_size(klass)));
+    {
+        if (instance != nullptr)
+            transfer.SetSecondRange(instance, size_t(zelkor_class_instance_size(klass)));
+    }
     if constexpr (std::is_same_v<TransferFunction, TypeCheckedReadTransfer>)
     {
         // Earlier names of the script's own fields are registered under its

@@ -200,7 +200,6 @@ ZELKOR_REGISTER_CLASS(FieldTests::CycleA, "FieldTests", "CycleA", "ScriptFieldTe
     b.Serializable();
     ZELKOR_FIELD(valueA, Public);
     ZELKOR_FIELD(next, Public);
-    ZELKOR_FIELD(many, Public);
 }
 ZELKOR_REGISTER_CLASS(FieldTests::CycleB, "FieldTests", "CycleB", "ScriptFieldTests")
 {

@@ -203,7 +203,6 @@ class CycleA : public System::Object
 public:
     int32_t valueA;
     CycleB* next;
-    System::Array<CycleB*>* many;
 };
 class CycleB : public System::Object
 {
