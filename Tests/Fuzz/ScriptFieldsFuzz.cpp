@@ -1,0 +1,313 @@
+// The script field reads over data from outside: input = mode byte, then the
+// stored bytes of one script object of a class with every field kind. Modes:
+// stream read, byte-swapped stream read, converting read against the class's
+// own tree and against the tree of an older layout. Any bytes must read
+// without crashing, looping or growing beyond the data.
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Serialization/MemoryCaches.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ZelkorScriptCache.h"
+#include "ScriptingAPI/Core/Object.h"
+#include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/Math/LayerMask.h"
+#include "ScriptingAPI/Math/Vector3.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
+
+#include <cstdarg>
+#include <cstring>
+
+namespace FieldsFuzz {
+
+struct Color32
+{
+    uint8_t r, g, b, a;
+};
+enum class Small : uint8_t
+{
+    One = 1,
+};
+
+class Part : public System::Object
+{
+    ZELKOR_CLASS(Part, System::Object)
+public:
+    int32_t count;
+    System::String* label;
+    OrvexEngine::Vector3 where;
+};
+
+// Every field kind once.
+class Everything : public OrvexEngine::Object
+{
+    ZELKOR_CLASS(Everything, OrvexEngine::Object)
+public:
+    bool flag;
+    char16_t letter;
+    int16_t shortValue;
+    int32_t number;
+    int64_t longValue;
+    float single;
+    double twice;
+    System::String* text;
+    OrvexEngine::Vector3 position;
+    Color32 packed;
+    OrvexEngine::LayerMask mask;
+    Small small;
+    System::Array<int32_t>* numbers;
+    System::Array<bool>* flags;
+    System::Array<System::String*>* words;
+    System::Array<OrvexEngine::Vector3>* points;
+    System::Collections::Generic::List<int32_t>* list;
+    Part* part;
+    System::Array<Part*>* parts;
+    OrvexEngine::Object* reference;
+    System::Array<OrvexEngine::Object*>* references;
+};
+
+// An older layout: other types under the same names, fields missing.
+class Older : public OrvexEngine::Object
+{
+    ZELKOR_CLASS(Older, OrvexEngine::Object)
+public:
+    int32_t flag;
+    System::String* number;
+    float longValue;
+    System::Array<float>* numbers;
+    System::Array<int32_t>* words;
+    int32_t position;
+    System::Array<Part*>* part;
+    Part* parts;
+};
+
+} // namespace FieldsFuzz
+
+ZELKOR_VALUE_TYPE(FieldsFuzz::Color32);
+ZELKOR_ENUM(FieldsFuzz::Small);
+
+ZELKOR_REGISTER_VALUE_TYPE(FieldsFuzz::Color32, "OrvexEngine", "Color32", "ScriptFieldsFuzz")
+{
+    b.Field("r", &ZelkorSelf::r, zelkor::Public);
+    b.Field("g", &ZelkorSelf::g, zelkor::Public);
+    b.Field("b", &ZelkorSelf::b, zelkor::Public);
+    b.Field("a", &ZelkorSelf::a, zelkor::Public);
+}
+ZELKOR_REGISTER_ENUM(FieldsFuzz::Small, "FieldsFuzz", "Small", "ScriptFieldsFuzz")
+{
+    b.Value("One", FieldsFuzz::Small::One);
+}
+ZELKOR_REGISTER_CLASS(FieldsFuzz::Part, "FieldsFuzz", "Part", "ScriptFieldsFuzz")
+{
+    b.Serializable();
+    ZELKOR_FIELD(count, Public);
+    ZELKOR_FIELD(label, Public);
+    ZELKOR_FIELD(where, Public);
+}
+ZELKOR_REGISTER_CLASS(FieldsFuzz::Everything, "FieldsFuzz", "Everything", "ScriptFieldsFuzz")
+{
+    ZELKOR_FIELD(flag, Public);
+    ZELKOR_FIELD(letter, Public);
+    ZELKOR_FIELD(shortValue, Public);
+    ZELKOR_FIELD(number, Public);
+    ZELKOR_FIELD(longValue, Public);
+    ZELKOR_FIELD(single, Public);
+    ZELKOR_FIELD(twice, Public);
+    ZELKOR_FIELD(text, Public);
+    ZELKOR_FIELD(position, Public);
+    ZELKOR_FIELD(packed, Public);
+    ZELKOR_FIELD(mask, Public);
+    ZELKOR_FIELD(small, Public);
+    ZELKOR_FIELD(numbers, Public);
+    ZELKOR_FIELD(flags, Public);
+    ZELKOR_FIELD(words, Public);
+    ZELKOR_FIELD(points, Public);
+    ZELKOR_FIELD(list, Public);
+    ZELKOR_FIELD(part, Public);
+    ZELKOR_FIELD(parts, Public);
+    ZELKOR_FIELD(reference, Public);
+    ZELKOR_FIELD(references, Public);
+}
+ZELKOR_REGISTER_CLASS(FieldsFuzz::Older, "FieldsFuzz", "Older", "ScriptFieldsFuzz")
+{
+    ZELKOR_FIELD(flag, Public);
+    ZELKOR_FIELD(number, Public);
+    ZELKOR_FIELD(longValue, Public);
+    ZELKOR_FIELD(numbers, Public);
+    ZELKOR_FIELD(words, Public);
+    ZELKOR_FIELD(position, Public);
+    ZELKOR_FIELD(part, Public);
+    ZELKOR_FIELD(parts, Public);
+}
+
+namespace
+{
+using Bytes = dynamic_array<uint8_t>;
+using FieldsFuzz::Everything;
+using FieldsFuzz::Older;
+using FieldsFuzz::Part;
+
+int Silent(int, const char*, va_list)
+{
+    return 0;
+}
+
+const CommonScriptEntry kTable[] = {
+    {"OrvexEngine.dll", "OrvexEngine", "Object", nullptr, true},
+    {"mscorlib.dll", "System", "Object", nullptr, true},
+    {"mscorlib.dll", "System", "MulticastDelegate", nullptr, true},
+    {"OrvexEngine.dll", "OrvexEngine", "SerializeField", nullptr, true},
+    {"OrvexEngine.dll", "OrvexEngine", "ISerializationCallbackReceiver", nullptr, true},
+    {"OrvexEngine.dll", "OrvexEngine", "ISerializationCallbackReceiver", "OnBeforeSerialize", true},
+    {"OrvexEngine.dll", "OrvexEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize", true},
+    {"OrvexEngine.dll", "OrvexEngine", "Vector3", nullptr, true},
+    {"OrvexEngine.dll", "OrvexEngine", "LayerMask", nullptr, true},
+    {"ScriptFieldsFuzz.dll", "OrvexEngine", "Color32", nullptr, true},
+};
+
+ScriptingManager* g_Manager = nullptr;
+ZelkorScriptCache* g_Cache = nullptr;
+TypeTree* g_OwnTree = nullptr;
+TypeTree* g_OlderTree = nullptr;
+
+template <class T>
+void DescribeInto(TypeTree& tree)
+{
+    TypeTreeTransfer transfer(tree, 0);
+    transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, 0);
+    TransferScriptFields(transfer, nullptr, zelkor::ClassOf<T>(), nullptr);
+    transfer.EndTransfer();
+}
+
+template <class T>
+Bytes WriteOf(T* script)
+{
+    Bytes bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(sink);
+    TransferScriptFields(transfer, ToScripting(script), zelkor::ClassOf<T>(), nullptr);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+Everything* Filled()
+{
+    Everything* e = zelkor::New<Everything>();
+    e->flag = true;
+    e->letter = u'x';
+    e->number = 42;
+    e->text = System::String::New("text");
+    e->packed = {1, 2, 3, 4};
+    e->mask = OrvexEngine::LayerMask(0x21);
+    e->numbers = System::Array<int32_t>::New(3);
+    e->flags = System::Array<bool>::New(5);
+    e->words = System::Array<System::String*>::New(2);
+    (*e->words)[0] = System::String::New("a");
+    e->points = System::Array<OrvexEngine::Vector3>::New(1);
+    e->list = zelkor::New<System::Collections::Generic::List<int32_t>>();
+    e->list->Add(7);
+    e->parts = System::Array<Part*>::New(2);
+    e->references = System::Array<OrvexEngine::Object*>::New(2);
+    return e;
+}
+
+Older* FilledOlder()
+{
+    Older* o = zelkor::New<Older>();
+    o->number = System::String::New("12");
+    o->numbers = System::Array<float>::New(2);
+    o->words = System::Array<int32_t>::New(3);
+    o->part = System::Array<Part*>::New(1);
+    return o;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleHandler(&Silent);
+    RegisterAllInternalCalls();
+    if (zelkor_domain_get() == nullptr)
+        zelkor_init("ScriptFieldsFuzz");
+    // The registrations of the attribute classes are reached by name only.
+    (void)zelkor::ClassOf<OrvexEngine::SerializeField>();
+    (void)zelkor::ClassOf<OrvexEngine::ISerializationCallbackReceiver>();
+    g_Manager = new ScriptingManager();
+    g_Manager->FillCommonScriptTable(kTable, sizeof(kTable) / sizeof(kTable[0]));
+    RegisterScriptFieldTransfer();
+    RegisterBasicTypeConverters();
+    g_Cache = new ZelkorScriptCache();
+    g_OwnTree = new TypeTree();
+    g_OlderTree = new TypeTree();
+    DescribeInto<Everything>(*g_OwnTree);
+    DescribeInto<Older>(*g_OlderTree);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const uint8_t mode = data[0] % 4;
+    Bytes bytes;
+    bytes.assign(data + 1, data + size);
+    MemoryCacheReader source(bytes);
+    Everything* target = Filled();
+    ScriptingClassPtr klass = zelkor::ClassOf<Everything>();
+    if (mode == 0)
+    {
+        StreamReadTransfer transfer(0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        TransferScriptFields(transfer, ToScripting(target), klass, g_Cache);
+        transfer.GetCachedReader().EndRead();
+    }
+    else if (mode == 1)
+    {
+        SwappedStreamReadTransfer transfer(0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        TransferScriptFields(transfer, ToScripting(target), klass, g_Cache);
+        transfer.GetCachedReader().EndRead();
+    }
+    else
+    {
+        TypeTree& tree = mode == 2 ? *g_OwnTree : *g_OlderTree;
+        TypeCheckedReadTransfer transfer(0);
+        transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, true);
+        TransferScriptFields(transfer, ToScripting(target), klass, g_Cache);
+        transfer.EndTransfer();
+        transfer.GetCachedReader().EndRead();
+    }
+    return 0;
+}
+
+extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
+{
+    if (g_Manager == nullptr)
+        LLVMFuzzerInitialize(nullptr, nullptr);
+    const Bytes own = WriteOf(Filled());
+    const Bytes older = WriteOf(FilledOlder());
+    for (uint8_t mode = 0; mode < 4; ++mode)
+    {
+        const Bytes& stored = mode == 3 ? older : own;
+        std::vector<uint8_t> seed(1, mode);
+        seed.insert(seed.end(), stored.begin(), stored.end());
+        OrvexFuzzAddSeed(corpus, seed);
+    }
+}
+
+extern "C" size_t OrvexFuzzMutationCount()
+{
+    return 20000;
+}
