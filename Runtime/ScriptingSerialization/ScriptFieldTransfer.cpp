@@ -1,6 +1,7 @@
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldReferenceSteps.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ZelkorScriptCache.h"
@@ -99,7 +100,50 @@ enum class FieldShape
     None,
     Element,
     Reference,
+    Curve,
+    Gradient,
+    RectOffset,
 };
+
+template <class T, bool kArray, class V>
+SerializationStep EngineValueStepFor()
+{
+    if constexpr (std::is_same_v<T, PPtrRemapTransfer>)
+        return nullptr;
+    else
+        return kArray ? &EngineValueArrayStep<T, V> : &EngineValueStep<T, V>;
+}
+
+template <class T, bool kArray>
+SerializationStep EngineValueStepFor(FieldShape shape)
+{
+    switch (shape)
+    {
+    case FieldShape::Curve: return EngineValueStepFor<T, kArray, AnimationCurve>();
+    case FieldShape::Gradient: return EngineValueStepFor<T, kArray, Gradient>();
+    case FieldShape::RectOffset: return EngineValueStepFor<T, kArray, RectOffsetValue>();
+    default: return nullptr;
+    }
+}
+
+bool IsEngineValue(FieldShape shape)
+{
+    return shape == FieldShape::Curve || shape == FieldShape::Gradient || shape == FieldShape::RectOffset;
+}
+
+// A handle's engine value hangs on its first instance field.
+int32_t HandleOffset(ScriptingClassPtr klass)
+{
+    for (; klass != nullptr; klass = zelkor_class_get_parent(klass))
+    {
+        void* iterator = nullptr;
+        for (ScriptingFieldPtr field = zelkor_class_get_fields(klass, &iterator); field != nullptr;
+             field = zelkor_class_get_fields(klass, &iterator))
+            if ((zelkor_field_get_flags(field) & ZELKOR_FIELD_ATTR_STATIC) == 0)
+                return zelkor_field_get_offset(field);
+    }
+    return -1;
+}
 
 // The element type (or reference) a value class is carried as, first match
 // wins; may add the bool and char meta flags.
@@ -159,6 +203,13 @@ FieldShape ClassifyValue(ScriptFieldInfo& info, ScriptElement& element, Scriptin
         LogMessage(text, 0, "", 0, 1);
         return FieldShape::None;
     }
+    // The handles on engine values (GUIStyle has no command yet).
+    if (c.animationCurve != nullptr && klass == c.animationCurve)
+        return FieldShape::Curve;
+    if (c.gradient != nullptr && klass == c.gradient)
+        return FieldShape::Gradient;
+    if (c.rectOffset != nullptr && klass == c.rectOffset)
+        return FieldShape::RectOffset;
     if (info.typeCode == ZELKOR_TYPE_CLASS && DerivesFromEngineObject(klass, c))
         return FieldShape::Reference;
     return FieldShape::None;
@@ -257,6 +308,18 @@ private:
             Append(queue, command);
             return;
         }
+        if (IsEngineValue(shape))
+        {
+            SerializationStep step = EngineValueStepFor<T, false>(shape);
+            const int32_t handleOffset = HandleOffset(info.valueClass);
+            if (step == nullptr || handleOffset < 0)
+                return;
+            SerializationCommand command = FieldCommand(info, step);
+            command.handleOffset = handleOffset;
+            command.storedMinimum = 12;
+            Append(queue, command);
+            return;
+        }
         if (shape == FieldShape::Reference)
         {
             SerializationCommand command = FieldCommand(info, &ReferenceStep<T>);
@@ -304,6 +367,15 @@ private:
         {
             command.elementStep = TypedStepFor<T, true>(kind);
             if (command.elementStep == nullptr)
+                return;
+            Append(queue, command);
+            return;
+        }
+        if (IsEngineValue(fieldShape))
+        {
+            command.elementStep = EngineValueStepFor<T, true>(fieldShape);
+            command.handleOffset = HandleOffset(shape.elementClass);
+            if (command.elementStep == nullptr || command.handleOffset < 0)
                 return;
             Append(queue, command);
             return;

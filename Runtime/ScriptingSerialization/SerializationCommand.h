@@ -59,6 +59,9 @@ struct SerializationCommand
     // The fewest bytes this command stores in a stream (with what belongs
     // to it): what a count read from data is checked against.
     int32_t storedMinimum;
+    // Engine-value handles: the offset of the handle's pointer to its
+    // engine value.
+    int32_t handleOffset;
 };
 
 struct SerializationCommandQueue

@@ -1,6 +1,9 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestScripts.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Runtime/ObjectModel/Maths/AnimationCurve.h"
+#include "Runtime/ObjectModel/Maths/Gradient.h"
+#include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 
 using namespace FieldTests;
 
@@ -99,6 +102,27 @@ ZELKOR_REGISTER_ENUM(FieldTests::LongEnum, "FieldTests", "LongEnum", "ScriptFiel
 }
 
 ZELKOR_REGISTER_CLASS(FieldTests::ZelkorBehaviour, "OrvexEngine", "ZelkorBehaviour", "ScriptFieldTests") {}
+
+ZELKOR_REGISTER_CLASS(FieldTests::AnimationCurve, "OrvexEngine", "AnimationCurve", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+}
+ZELKOR_REGISTER_CLASS(FieldTests::Gradient, "OrvexEngine", "Gradient", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+}
+ZELKOR_REGISTER_CLASS(FieldTests::RectOffset, "OrvexEngine", "RectOffset", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+}
+ZELKOR_REGISTER_CLASS(FieldTests::EngineValues, "FieldTests", "EngineValues", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(curve, Public);
+    ZELKOR_FIELD(gradient, Public);
+    ZELKOR_FIELD(offsets, Public);
+    ZELKOR_FIELD(curves, Public);
+    ZELKOR_FIELD(offsetList, Public);
+}
 
 ZELKOR_REGISTER_CLASS(FieldTests::Stream3, "FieldTests", "Stream3", "ScriptFieldTests")
 {
@@ -282,6 +306,36 @@ std::vector<std::string>& CallbackJournal()
 {
     static std::vector<std::string> journal;
     return journal;
+}
+
+void AnimationCurve::Ctor()
+{
+    Object::Ctor();
+    auto* curve = new ::AnimationCurve();
+    curve->m_PreInfinity = curve->m_PostInfinity = 2;
+    m_Ptr = curve;
+}
+void AnimationCurve::Finalize()
+{
+    delete static_cast<::AnimationCurve*>(m_Ptr);
+}
+void Gradient::Ctor()
+{
+    Object::Ctor();
+    m_Ptr = new ::Gradient();
+}
+void Gradient::Finalize()
+{
+    delete static_cast<::Gradient*>(m_Ptr);
+}
+void RectOffset::Ctor()
+{
+    Object::Ctor();
+    m_Ptr = new scriptsteps::RectOffsetValue();
+}
+void RectOffset::Finalize()
+{
+    delete static_cast<scriptsteps::RectOffsetValue*>(m_Ptr);
 }
 
 void AllKinds::Ctor()

@@ -83,6 +83,44 @@ class ZelkorBehaviour : public OrvexEngine::Object
     ZELKOR_CLASS(ZelkorBehaviour, OrvexEngine::Object)
 };
 
+// Stand-ins for the handles on engine values: the first field points at the
+// engine value the constructor makes.
+class AnimationCurve : public System::Object
+{
+    ZELKOR_CLASS(AnimationCurve, System::Object)
+public:
+    void Ctor();
+    void Finalize() override;
+    void* m_Ptr;
+};
+class Gradient : public System::Object
+{
+    ZELKOR_CLASS(Gradient, System::Object)
+public:
+    void Ctor();
+    void Finalize() override;
+    void* m_Ptr;
+};
+class RectOffset : public System::Object
+{
+    ZELKOR_CLASS(RectOffset, System::Object)
+public:
+    void Ctor();
+    void Finalize() override;
+    void* m_Ptr;
+};
+
+class EngineValues : public ZelkorBehaviour
+{
+    ZELKOR_CLASS(EngineValues, ZelkorBehaviour)
+public:
+    AnimationCurve* curve;
+    Gradient* gradient;
+    RectOffset* offsets;
+    System::Array<AnimationCurve*>* curves;
+    System::Collections::Generic::List<RectOffset*>* offsetList;
+};
+
 // Order of the callbacks seen by the tests.
 std::vector<std::string>& CallbackJournal();
 

@@ -33,6 +33,9 @@ const CommonScriptEntry kTestTable[] = {
     {kTests, kNs, "Color", nullptr, true},
     {kTests, kNs, "Color32", nullptr, true},
     {kEngine, kNs, "LayerMask", nullptr, true},
+    {kTests, kNs, "AnimationCurve", nullptr, true},
+    {kTests, kNs, "Gradient", nullptr, true},
+    {kTests, kNs, "RectOffset", nullptr, true},
 };
 
 void Dump(TypeTreeIterator node, int depth, std::string& out)
