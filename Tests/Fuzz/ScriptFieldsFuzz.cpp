@@ -8,6 +8,8 @@
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Maths/AnimationCurve.h"
+#include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -21,6 +23,7 @@
 #include "Runtime/Zelkor/ZelkorScriptCache.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
@@ -30,10 +33,6 @@
 
 namespace FieldsFuzz {
 
-struct Color32
-{
-    uint8_t r, g, b, a;
-};
 enum class Small : uint8_t
 {
     One = 1,
@@ -46,6 +45,32 @@ public:
     int32_t count;
     System::String* label;
     OrvexEngine::Vector3 where;
+};
+
+// Handles on engine values: the first field points at the value.
+class Curve : public System::Object
+{
+    ZELKOR_CLASS(Curve, System::Object)
+public:
+    void Ctor()
+    {
+        Object::Ctor();
+        m_Ptr = new AnimationCurve();
+    }
+    void Finalize() override { delete static_cast<AnimationCurve*>(m_Ptr); }
+    void* m_Ptr;
+};
+class Colours : public System::Object
+{
+    ZELKOR_CLASS(Colours, System::Object)
+public:
+    void Ctor()
+    {
+        Object::Ctor();
+        m_Ptr = new Gradient();
+    }
+    void Finalize() override { delete static_cast<Gradient*>(m_Ptr); }
+    void* m_Ptr;
 };
 
 // Every field kind once.
@@ -62,7 +87,7 @@ public:
     double twice;
     System::String* text;
     OrvexEngine::Vector3 position;
-    Color32 packed;
+    OrvexEngine::Color32 packed;
     OrvexEngine::LayerMask mask;
     Small small;
     System::Array<int32_t>* numbers;
@@ -74,6 +99,9 @@ public:
     System::Array<Part*>* parts;
     OrvexEngine::Object* reference;
     System::Array<OrvexEngine::Object*>* references;
+    Curve* curve;
+    System::Array<Curve*>* curves;
+    Colours* gradient;
 };
 
 // An older layout: other types under the same names, fields missing.
@@ -93,19 +121,19 @@ public:
 
 } // namespace FieldsFuzz
 
-ZELKOR_VALUE_TYPE(FieldsFuzz::Color32);
 ZELKOR_ENUM(FieldsFuzz::Small);
 
-ZELKOR_REGISTER_VALUE_TYPE(FieldsFuzz::Color32, "OrvexEngine", "Color32", "ScriptFieldsFuzz")
-{
-    b.Field("r", &ZelkorSelf::r, zelkor::Public);
-    b.Field("g", &ZelkorSelf::g, zelkor::Public);
-    b.Field("b", &ZelkorSelf::b, zelkor::Public);
-    b.Field("a", &ZelkorSelf::a, zelkor::Public);
-}
 ZELKOR_REGISTER_ENUM(FieldsFuzz::Small, "FieldsFuzz", "Small", "ScriptFieldsFuzz")
 {
     b.Value("One", FieldsFuzz::Small::One);
+}
+ZELKOR_REGISTER_CLASS(FieldsFuzz::Curve, "OrvexEngine", "AnimationCurve", "ScriptFieldsFuzz")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+}
+ZELKOR_REGISTER_CLASS(FieldsFuzz::Colours, "OrvexEngine", "Gradient", "ScriptFieldsFuzz")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
 }
 ZELKOR_REGISTER_CLASS(FieldsFuzz::Part, "FieldsFuzz", "Part", "ScriptFieldsFuzz")
 {
@@ -137,6 +165,9 @@ ZELKOR_REGISTER_CLASS(FieldsFuzz::Everything, "FieldsFuzz", "Everything", "Scrip
     ZELKOR_FIELD(parts, Public);
     ZELKOR_FIELD(reference, Public);
     ZELKOR_FIELD(references, Public);
+    ZELKOR_FIELD(curve, Public);
+    ZELKOR_FIELD(curves, Public);
+    ZELKOR_FIELD(gradient, Public);
 }
 ZELKOR_REGISTER_CLASS(FieldsFuzz::Older, "FieldsFuzz", "Older", "ScriptFieldsFuzz")
 {
@@ -172,7 +203,9 @@ const CommonScriptEntry kTable[] = {
     {"OrvexEngine.dll", "OrvexEngine", "ISerializationCallbackReceiver", "OnAfterDeserialize", true},
     {"OrvexEngine.dll", "OrvexEngine", "Vector3", nullptr, true},
     {"OrvexEngine.dll", "OrvexEngine", "LayerMask", nullptr, true},
-    {"ScriptFieldsFuzz.dll", "OrvexEngine", "Color32", nullptr, true},
+    {"OrvexEngine.dll", "OrvexEngine", "Color32", nullptr, true},
+    {"ScriptFieldsFuzz.dll", "OrvexEngine", "AnimationCurve", nullptr, true},
+    {"ScriptFieldsFuzz.dll", "OrvexEngine", "Gradient", nullptr, true},
 };
 
 ScriptingManager* g_Manager = nullptr;
@@ -208,7 +241,7 @@ Everything* Filled()
     e->letter = u'x';
     e->number = 42;
     e->text = System::String::New("text");
-    e->packed = {1, 2, 3, 4};
+    e->packed = OrvexEngine::Color32(1, 2, 3, 4);
     e->mask = OrvexEngine::LayerMask(0x21);
     e->numbers = System::Array<int32_t>::New(3);
     e->flags = System::Array<bool>::New(5);
@@ -219,6 +252,9 @@ Everything* Filled()
     e->list->Add(7);
     e->parts = System::Array<Part*>::New(2);
     e->references = System::Array<OrvexEngine::Object*>::New(2);
+    e->curve = zelkor::New<FieldsFuzz::Curve>();
+    static_cast<AnimationCurve*>(e->curve->m_Ptr)->AddKey(Keyframe(0.0f, 1.0f));
+    e->curves = System::Array<FieldsFuzz::Curve*>::New(2);
     return e;
 }
 

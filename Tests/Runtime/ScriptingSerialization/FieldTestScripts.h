@@ -1,7 +1,6 @@
 #pragma once
 // Script classes of the field serializer's tests (image "ScriptFieldTests").
-// The common value types the scripting API does not declare yet stand in
-// here under their engine names, with the engine layouts.
+// Handles on engine values stand in here until the scripting API has them.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -9,7 +8,14 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/Math/Bounds.h"
+#include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/LayerMask.h"
+#include "ScriptingAPI/Math/Matrix4x4.h"
+#include "ScriptingAPI/Math/Quaternion.h"
+#include "ScriptingAPI/Math/Rect.h"
+#include "ScriptingAPI/Math/Vector2.h"
+#include "ScriptingAPI/Math/Vector4.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 #include <string>
@@ -17,40 +23,15 @@
 
 namespace FieldTests {
 
-struct Vector2
-{
-    float x, y;
-};
-struct Vector4
-{
-    float x, y, z, w;
-};
-struct Rect
-{
-    float x, y, width, height;
-};
-struct Quaternion
-{
-    float x, y, z, w;
-};
-struct Matrix4x4
-{
-    // Column by column: mRC is row R, column C.
-    float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
-    float& at(int index) { return (&m00)[index]; }
-};
-struct Bounds
-{
-    OrvexEngine::Vector3 center, extent;
-};
-struct Color
-{
-    float r, g, b, a;
-};
-struct Color32
-{
-    uint8_t r, g, b, a;
-};
+using OrvexEngine::Bounds;
+using OrvexEngine::Color;
+using OrvexEngine::Color32;
+using OrvexEngine::Matrix4x4;
+using OrvexEngine::Quaternion;
+using OrvexEngine::Rect;
+using OrvexEngine::Vector2;
+using OrvexEngine::Vector4;
+
 // Looks like a Vector3 but is the game's own.
 struct LookAlike
 {
@@ -341,14 +322,6 @@ public:
 
 } // namespace FieldTests
 
-ZELKOR_VALUE_TYPE(FieldTests::Vector2);
-ZELKOR_VALUE_TYPE(FieldTests::Vector4);
-ZELKOR_VALUE_TYPE(FieldTests::Rect);
-ZELKOR_VALUE_TYPE(FieldTests::Quaternion);
-ZELKOR_VALUE_TYPE(FieldTests::Matrix4x4);
-ZELKOR_VALUE_TYPE(FieldTests::Bounds);
-ZELKOR_VALUE_TYPE(FieldTests::Color);
-ZELKOR_VALUE_TYPE(FieldTests::Color32);
 ZELKOR_VALUE_TYPE(FieldTests::LookAlike);
 ZELKOR_VALUE_TYPE(FieldTests::Inline);
 ZELKOR_ENUM(FieldTests::ByteEnum);

@@ -31,8 +31,8 @@ void FillAllKinds(AllKinds* s)
     s->area = {10, 11, 12, 13};
     s->rotation = {0.5f, 0.25f, 0.125f, 1};
     for (int i = 0; i < 16; ++i)
-        s->matrix.at(i) = float(i + 100);
-    s->bounds = {OrvexEngine::Vector3(1, 1, 1), OrvexEngine::Vector3(2, 3, 4)};
+        (&s->matrix.m00)[i] = float(i + 100);
+    s->bounds = Bounds(OrvexEngine::Vector3(1, 1, 1), OrvexEngine::Vector3(2, 3, 4));
     s->tint = {0.1f, 0.2f, 0.3f, 0.4f};
     s->packed = {255, 0, 128, 64};
     s->mask = OrvexEngine::LayerMask(0x40000001);
@@ -42,7 +42,7 @@ void FillAllKinds(AllKinds* s)
     s->flags = ArrayOf<bool>({true, false, true});
     s->words = ArrayOf<String*>({String::New("one"), nullptr, String::New("three")});
     s->points = ArrayOf<OrvexEngine::Vector3>({OrvexEngine::Vector3(1, 0, 0), OrvexEngine::Vector3(0, 1, 0)});
-    Matrix4x4 identity{};
+    Matrix4x4 identity;
     identity.m00 = identity.m11 = identity.m22 = identity.m33 = 1;
     identity.m01 = 5;
     s->matrices = ArrayOf<Matrix4x4>({identity});
