@@ -103,12 +103,14 @@ enum class FieldShape
     Curve,
     Gradient,
     RectOffset,
+    GUIStyle,
 };
 
 template <class T, bool kArray, class V>
 SerializationStep EngineValueStepFor()
 {
-    if constexpr (std::is_same_v<T, PPtrRemapTransfer>)
+    // Of these only a style holds references.
+    if constexpr (std::is_same_v<T, PPtrRemapTransfer> && !std::is_same_v<V, GUIStyleValue>)
         return nullptr;
     else
         return kArray ? &EngineValueArrayStep<T, V> : &EngineValueStep<T, V>;
@@ -122,13 +124,21 @@ SerializationStep EngineValueStepFor(FieldShape shape)
     case FieldShape::Curve: return EngineValueStepFor<T, kArray, AnimationCurve>();
     case FieldShape::Gradient: return EngineValueStepFor<T, kArray, Gradient>();
     case FieldShape::RectOffset: return EngineValueStepFor<T, kArray, RectOffsetValue>();
+    case FieldShape::GUIStyle: return EngineValueStepFor<T, kArray, GUIStyleValue>();
     default: return nullptr;
     }
 }
 
 bool IsEngineValue(FieldShape shape)
 {
-    return shape == FieldShape::Curve || shape == FieldShape::Gradient || shape == FieldShape::RectOffset;
+    return shape == FieldShape::Curve || shape == FieldShape::Gradient || shape == FieldShape::RectOffset ||
+           shape == FieldShape::GUIStyle;
+}
+
+ScriptingMethodPtr StyleAfterDeserialize(FieldShape shape, ScriptingClassPtr klass)
+{
+    return shape == FieldShape::GUIStyle ? zelkor_class_get_method_from_name(klass, "InternalOnAfterDeserialize", 0, 0)
+                                         : nullptr;
 }
 
 // A handle's engine value hangs on its first instance field.
@@ -203,13 +213,15 @@ FieldShape ClassifyValue(ScriptFieldInfo& info, ScriptElement& element, Scriptin
         LogMessage(text, 0, "", 0, 1);
         return FieldShape::None;
     }
-    // The handles on engine values (GUIStyle has no command yet).
+    // The handles on engine values.
     if (c.animationCurve != nullptr && klass == c.animationCurve)
         return FieldShape::Curve;
     if (c.gradient != nullptr && klass == c.gradient)
         return FieldShape::Gradient;
     if (c.rectOffset != nullptr && klass == c.rectOffset)
         return FieldShape::RectOffset;
+    if (c.guiStyle != nullptr && klass == c.guiStyle)
+        return FieldShape::GUIStyle;
     if (info.typeCode == ZELKOR_TYPE_CLASS && DerivesFromEngineObject(klass, c))
         return FieldShape::Reference;
     return FieldShape::None;
@@ -316,6 +328,7 @@ private:
                 return;
             SerializationCommand command = FieldCommand(info, step);
             command.handleOffset = handleOffset;
+            command.method = StyleAfterDeserialize(shape, info.valueClass);
             command.storedMinimum = 12;
             Append(queue, command);
             return;
@@ -375,6 +388,7 @@ private:
         {
             command.elementStep = EngineValueStepFor<T, true>(fieldShape);
             command.handleOffset = HandleOffset(shape.elementClass);
+            command.method = StyleAfterDeserialize(fieldShape, shape.elementClass);
             if (command.elementStep == nullptr || command.handleOffset < 0)
                 return;
             Append(queue, command);

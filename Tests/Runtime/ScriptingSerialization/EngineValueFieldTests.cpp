@@ -88,3 +88,87 @@ TEST_F(ScriptFieldTest, EngineValuesRoundTripInEveryKind)
     BuildSerializationCommandsForClass<PPtrRemapTransfer>(zelkor::ClassOf<EngineValues>(), remap);
     EXPECT_EQ(remap.commands.size(), 0u);
 }
+
+namespace
+{
+using ScriptStyle = FieldTests::GUIStyle;
+using scriptsteps::GUIStyleValue;
+
+ScriptStyle* NamedStyle(const char* name)
+{
+    ScriptStyle* style = zelkor::New<ScriptStyle>();
+    ValueOf<GUIStyleValue>(style).name = name;
+    return style;
+}
+
+std::string TakeJournal()
+{
+    std::string text;
+    for (const std::string& entry : FieldTests::CallbackJournal())
+        text += entry + "; ";
+    FieldTests::CallbackJournal().clear();
+    return text;
+}
+
+class Recorder : public GenerateIDFunctor
+{
+public:
+    std::vector<std::pair<int, uint32_t>> asked;
+    int TranslateID(int instanceID, TransferMetaFlags metaFlags) override
+    {
+        asked.emplace_back(instanceID, metaFlags);
+        return instanceID + 1000;
+    }
+};
+} // namespace
+
+TEST_F(ScriptFieldTest, StylesRunTheirAfterReadMethodOncePerReadValue)
+{
+    FieldTests::Styled* script = zelkor::New<FieldTests::Styled>();
+    script->style = NamedStyle("box");
+    ValueOf<GUIStyleValue>(script->style).fontSize = 13;
+    script->styles = ArrayOf<ScriptStyle*>({NamedStyle("a"), NamedStyle("b"), NamedStyle("c")});
+    Bytes bytes = WriteScript(script);
+    EXPECT_EQ(TakeJournal(), ""); // never on a write
+
+    FieldTests::Styled* copy = zelkor::New<FieldTests::Styled>();
+    ASSERT_TRUE(ReadScript<StreamReadTransfer>(bytes, copy));
+    EXPECT_EQ(TakeJournal(), "style box; style a; style b; style c; ");
+    EXPECT_EQ(ValueOf<GUIStyleValue>(copy->style).fontSize, 13);
+    ConvertScript(script, copy);
+    EXPECT_EQ(TakeJournal(), "style box; style a; style b; style c; ");
+
+    TypeTree tree;
+    TreeOfScript(script, tree);
+    const std::string dump = DumpTree(tree);
+    EXPECT_NE(dump.find("style GUIStyle -1 8800\n  m_Name string -1 8800\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("  m_Normal GUIStyleState 28 800\n    m_Background PPtr<Texture2D> 12 800\n"), std::string::npos);
+    EXPECT_NE(dump.find("  m_Font PPtr<Font> 12 800\n"), std::string::npos);
+}
+
+TEST_F(ScriptFieldTest, StyleRemapVisitsTheEightBackgroundsThenTheFont)
+{
+    for (bool writeBack : {false, true})
+    {
+        FieldTests::Styled* script = zelkor::New<FieldTests::Styled>();
+        script->style = NamedStyle("s");
+        GUIStyleValue& value = ValueOf<GUIStyleValue>(script->style);
+        for (int i = 0; i < 8; ++i)
+            value.states[i].background.instanceID = 100 + i;
+        value.font.instanceID = 200;
+        Recorder recorder;
+        PPtrRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&recorder);
+        GetScriptFieldTransferHooks().pptrRemap(transfer, ToScripting(script), zelkor::ClassOf<FieldTests::Styled>(),
+                                                nullptr);
+        ASSERT_EQ(recorder.asked.size(), 9u);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(recorder.asked[size_t(i)], (std::pair<int, uint32_t>(100 + i, 0x800)));
+        EXPECT_EQ(recorder.asked[8].first, 200);
+        // The after-read method runs either way; the IDs change only with
+        // write-back. The null array becomes an empty one only then.
+        EXPECT_EQ(TakeJournal(), "style s; ");
+        EXPECT_EQ(ValueOf<GUIStyleValue>(script->style).font.instanceID, writeBack ? 1200 : 200);
+        EXPECT_EQ(script->styles != nullptr, writeBack);
+    }
+}

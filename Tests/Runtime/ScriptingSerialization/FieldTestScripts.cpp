@@ -51,6 +51,17 @@ ZELKOR_REGISTER_CLASS(FieldTests::RectOffset, "OrvexEngine", "RectOffset", "Scri
 {
     ZELKOR_FIELD(m_Ptr, Private);
 }
+ZELKOR_REGISTER_CLASS(FieldTests::GUIStyle, "OrvexEngine", "GUIStyle", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+    ZELKOR_METHOD(InternalOnAfterDeserialize);
+}
+ZELKOR_REGISTER_CLASS(FieldTests::Styled, "FieldTests", "Styled", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(before, Public);
+    ZELKOR_FIELD(style, Public);
+    ZELKOR_FIELD(styles, Public);
+}
 ZELKOR_REGISTER_CLASS(FieldTests::EngineValues, "FieldTests", "EngineValues", "ScriptFieldTests")
 {
     ZELKOR_FIELD(curve, Public);
@@ -272,6 +283,20 @@ void RectOffset::Ctor()
 void RectOffset::Finalize()
 {
     delete static_cast<scriptsteps::RectOffsetValue*>(m_Ptr);
+}
+
+void GUIStyle::Ctor()
+{
+    Object::Ctor();
+    m_Ptr = new scriptsteps::GUIStyleValue();
+}
+void GUIStyle::Finalize()
+{
+    delete static_cast<scriptsteps::GUIStyleValue*>(m_Ptr);
+}
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    CallbackJournal().push_back("style " + static_cast<scriptsteps::GUIStyleValue*>(m_Ptr)->name);
 }
 
 void AllKinds::Ctor()

@@ -91,6 +91,25 @@ public:
     void* m_Ptr;
 };
 
+class GUIStyle : public System::Object
+{
+    ZELKOR_CLASS(GUIStyle, System::Object)
+public:
+    void Ctor();
+    void Finalize() override;
+    void InternalOnAfterDeserialize();
+    void* m_Ptr;
+};
+
+class Styled : public ZelkorBehaviour
+{
+    ZELKOR_CLASS(Styled, ZelkorBehaviour)
+public:
+    int32_t before;
+    GUIStyle* style;
+    System::Array<GUIStyle*>* styles;
+};
+
 class EngineValues : public ZelkorBehaviour
 {
     ZELKOR_CLASS(EngineValues, ZelkorBehaviour)

@@ -36,6 +36,7 @@ const CommonScriptEntry kTestTable[] = {
     {kTests, kNs, "AnimationCurve", nullptr, true},
     {kTests, kNs, "Gradient", nullptr, true},
     {kTests, kNs, "RectOffset", nullptr, true},
+    {kTests, kNs, "GUIStyle", nullptr, true},
 };
 
 void Dump(TypeTreeIterator node, int depth, std::string& out)
