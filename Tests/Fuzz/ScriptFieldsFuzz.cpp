@@ -1,8 +1,8 @@
-// The script field reads over data from outside: input = mode byte, then the
-// stored bytes of one script object of a class with every field kind. Modes:
-// stream read, byte-swapped stream read, converting read against the class's
-// own tree and against the tree of an older layout. Any bytes must read
-// without crashing, looping or growing beyond the data.
+// The script field reads over data from outside, into a class with every
+// field kind: input = mode byte, then for the stream reads (modes 0 and 1,
+// native and swapped) the object's bytes, for the converting read (modes 2
+// and 3, native and swapped) a blob-form stored tree and the bytes. Any input
+// must read without crashing, looping or growing beyond the data.
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeStoredForm.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
@@ -27,6 +28,7 @@
 #include "ScriptingAPI/Math/LayerMask.h"
 #include "ScriptingAPI/Math/Vector3.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -210,8 +212,6 @@ const CommonScriptEntry kTable[] = {
 
 ScriptingManager* g_Manager = nullptr;
 ZelkorScriptCache* g_Cache = nullptr;
-TypeTree* g_OwnTree = nullptr;
-TypeTree* g_OlderTree = nullptr;
 
 template <class T>
 void DescribeInto(TypeTree& tree)
@@ -283,10 +283,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     RegisterScriptFieldTransfer();
     RegisterBasicTypeConverters();
     g_Cache = new ZelkorScriptCache();
-    g_OwnTree = new TypeTree();
-    g_OlderTree = new TypeTree();
-    DescribeInto<Everything>(*g_OwnTree);
-    DescribeInto<Older>(*g_OlderTree);
     return 0;
 }
 
@@ -295,8 +291,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const uint8_t mode = data[0] % 4;
+    const uint8_t* cursor = data + 1;
+    TypeTree tree;
+    if (mode >= 2 && !ReadTypeTreeBlob(tree, cursor, data + size, false))
+        return 0;
     Bytes bytes;
-    bytes.assign(data + 1, data + size);
+    bytes.assign(cursor, data + size);
     MemoryCacheReader source(bytes);
     Everything* target = Filled();
     ScriptingClassPtr klass = zelkor::ClassOf<Everything>();
@@ -316,9 +316,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     else
     {
-        TypeTree& tree = mode == 2 ? *g_OwnTree : *g_OlderTree;
-        TypeCheckedReadTransfer transfer(0);
-        transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+        const uint32_t options = mode == 3 ? uint32_t(OptionSwapBytes) : 0u;
+        TypeCheckedReadTransfer transfer(options);
+        transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
         transfer.GetCachedReader().InitRead(source, 0, bytes.size());
         transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, true);
         TransferScriptFields(transfer, ToScripting(target), klass, g_Cache);
@@ -328,18 +328,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+// A converting-read input: the tree in blob form, then the bytes.
+template <class T>
+std::vector<uint8_t> StoredSeed(T* script, bool swap)
+{
+    TypeTree tree;
+    DescribeInto<T>(tree);
+    Bytes data = WriteOf(script);
+    if (swap)
+        SwapStreamDataBytes(tree, data.data(), data.size());
+    dynamic_array<uint8_t, 1> blob;
+    blob.push_back(swap ? 3 : 2);
+    WriteTypeTreeBlob(tree, blob, false);
+    std::vector<uint8_t> input(blob.begin(), blob.end());
+    input.insert(input.end(), data.begin(), data.end());
+    return input;
+}
+
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     if (g_Manager == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
     const Bytes own = WriteOf(Filled());
-    const Bytes older = WriteOf(FilledOlder());
-    for (uint8_t mode = 0; mode < 4; ++mode)
+    for (uint8_t mode = 0; mode < 2; ++mode)
     {
-        const Bytes& stored = mode == 3 ? older : own;
         std::vector<uint8_t> seed(1, mode);
-        seed.insert(seed.end(), stored.begin(), stored.end());
+        seed.insert(seed.end(), own.begin(), own.end());
         OrvexFuzzAddSeed(corpus, seed);
+    }
+    for (bool swap : {false, true})
+    {
+        OrvexFuzzAddSeed(corpus, StoredSeed(Filled(), swap));
+        OrvexFuzzAddSeed(corpus, StoredSeed(FilledOlder(), swap));
     }
 }
 
