@@ -71,6 +71,15 @@ ZELKOR_REGISTER_CLASS(FieldTests::EngineValues, "FieldTests", "EngineValues", "S
     ZELKOR_FIELD(offsetList, Public);
 }
 
+ZELKOR_REGISTER_CLASS(FieldTests::Empty, "FieldTests", "Empty", "ScriptFieldTests")
+{
+    b.Serializable();
+}
+ZELKOR_REGISTER_CLASS(FieldTests::EmptyHolder, "FieldTests", "EmptyHolder", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(empties, Public);
+}
+
 ZELKOR_REGISTER_CLASS(FieldTests::Stream3, "FieldTests", "Stream3", "ScriptFieldTests")
 {
     ZELKOR_FIELD(a, Public);

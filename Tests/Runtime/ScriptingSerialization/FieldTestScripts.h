@@ -121,6 +121,18 @@ public:
     System::Collections::Generic::List<RectOffset*>* offsetList;
 };
 
+// A serializable class that stores nothing, and an array of it.
+class Empty : public System::Object
+{
+    ZELKOR_CLASS(Empty, System::Object)
+};
+class EmptyHolder : public ZelkorBehaviour
+{
+    ZELKOR_CLASS(EmptyHolder, ZelkorBehaviour)
+public:
+    System::Array<Empty*>* empties;
+};
+
 // Order of the callbacks seen by the tests.
 std::vector<std::string>& CallbackJournal();
 

@@ -98,6 +98,22 @@ void TreeOfScript(T* script, TypeTree& tree)
 // flags in hex, version only when not 1.
 std::string DumpTree(const TypeTree& tree);
 
+// Stored data read into a script with the converting read; true when the
+// read stayed inside the data.
+template <class Current>
+bool ConvertBytes(const TypeTree& tree, Bytes& bytes, Current* current, uint32_t options = 0)
+{
+    MemoryCacheReader source(bytes);
+    TypeCheckedReadTransfer transfer(options);
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, true);
+    GetScriptFieldTransferHooks().typeCheckedRead(transfer, ToScripting(current), ClassOfScript<Current>(), nullptr);
+    transfer.EndTransfer();
+    transfer.GetCachedReader().EndRead();
+    return !transfer.DidReadFail();
+}
+
 // Stored tree and bytes of a script, read back into another with the
 // converting read.
 template <class Stored, class Current>

@@ -257,3 +257,55 @@ TEST_F(ScriptFieldTest, InvalidTextBecomesReplacementCharacters)
     ASSERT_EQ(script->words->Length(), 2);
     EXPECT_EQ(Utf8((*script->words)[1]), "\xef\xbf\xbd(");
 }
+
+TEST_F(ScriptFieldTest, CountsOfValuesThatStoreNothingAreCapped)
+{
+    struct Case
+    {
+        uint32_t count;
+        bool fits;
+    };
+    for (const Case& c : {Case{3, true}, Case{1048576, true}, Case{1048577, false}, Case{0xFFFFFFFFu, false}})
+    {
+        SCOPED_TRACE(c.count);
+        Bytes bytes = MakeBytes({int(c.count & 0xFF), int((c.count >> 8) & 0xFF), int((c.count >> 16) & 0xFF),
+                                 int(c.count >> 24)});
+        EmptyHolder* holder = zelkor::New<EmptyHolder>();
+        ConsoleCapture quiet;
+        EXPECT_EQ(ReadScript<StreamReadTransfer>(bytes, holder), c.fits);
+        ASSERT_NE(holder->empties, nullptr);
+        EXPECT_EQ(holder->empties->Length(), c.fits ? int32_t(c.count) : 0);
+    }
+}
+
+TEST_F(ScriptFieldTest, ConvertingReadRefusesCountsBeyondTheData)
+{
+    TreeSample* stored = zelkor::New<TreeSample>();
+    stored->c = String::New("text");
+    stored->d = ArrayOf<float>({1, 2});
+    TypeTree tree;
+    TreeOfScript(stored, tree);
+    const Bytes written = WriteScript(stored);
+    struct Case
+    {
+        const char* what;
+        size_t at;
+    };
+    // a (4), b (4), c: count at 8 and four bytes of text; d: count at 16.
+    for (const Case& c : {Case{"string count", 8}, Case{"array count", 16}})
+    {
+        SCOPED_TRACE(c.what);
+        Bytes bytes;
+        bytes.assign(written.begin(), written.end());
+        const uint32_t huge = 0x7FFFFFFF;
+        std::memcpy(bytes.data() + c.at, &huge, 4);
+        TreeSample* current = zelkor::New<TreeSample>();
+        ConsoleCapture quiet;
+        EXPECT_FALSE(ConvertBytes(tree, bytes, current));
+        if (c.at == 16)
+        {
+            ASSERT_NE(current->d, nullptr);
+            EXPECT_EQ(current->d->Length(), 0);
+        }
+    }
+}
