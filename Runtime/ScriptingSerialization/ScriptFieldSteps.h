@@ -467,10 +467,8 @@ void ConvertingValueStep(const SerializationCommand& command, SerializationComma
     }
 }
 
-// The elements of a stored "vector": count checked against the data left
-// from the first element, then read by the direct path or one by one.
-// readElement(index, foundFirst) reads element index; the first element's
-// lookup has been made when foundFirst is not kAbsent... see callers.
+// A stored "vector" as opened: found at all, its "Array" begun, the stored
+// count (not yet checked against the data).
 struct StoredVector
 {
     bool found = false;
