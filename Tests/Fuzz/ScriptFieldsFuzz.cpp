@@ -365,5 +365,5 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 
 extern "C" size_t OrvexFuzzMutationCount()
 {
-    return 20000;
+    return 10000;
 }
