@@ -255,7 +255,28 @@ Everything* Filled()
     e->curve = zelkor::New<FieldsFuzz::Curve>();
     static_cast<AnimationCurve*>(e->curve->m_Ptr)->AddKey(Keyframe(0.0f, 1.0f));
     e->curves = System::Array<FieldsFuzz::Curve*>::New(2);
+    e->gradient = zelkor::New<FieldsFuzz::Colours>();
     return e;
+}
+
+// The engine values behind the handles go now, not with their finalizers.
+void ReleaseHandles(Everything* e)
+{
+    auto releaseCurve = [](FieldsFuzz::Curve* curve) {
+        if (curve != nullptr)
+        {
+            delete static_cast<AnimationCurve*>(curve->m_Ptr);
+            curve->m_Ptr = nullptr;
+        }
+    };
+    releaseCurve(e->curve);
+    for (int32_t i = 0; e->curves != nullptr && i < e->curves->Length(); ++i)
+        releaseCurve((*e->curves)[i]);
+    if (e->gradient != nullptr)
+    {
+        delete static_cast<Gradient*>(e->gradient->m_Ptr);
+        e->gradient->m_Ptr = nullptr;
+    }
 }
 
 Older* FilledOlder()
@@ -325,6 +346,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         transfer.EndTransfer();
         transfer.GetCachedReader().EndRead();
     }
+    ReleaseHandles(target);
     return 0;
 }
 
@@ -349,7 +371,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     if (g_Manager == nullptr)
         LLVMFuzzerInitialize(nullptr, nullptr);
-    const Bytes own = WriteOf(Filled());
+    Everything* filled = Filled();
+    const Bytes own = WriteOf(filled);
+    ReleaseHandles(filled);
     for (uint8_t mode = 0; mode < 2; ++mode)
     {
         std::vector<uint8_t> seed(1, mode);
@@ -358,7 +382,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     }
     for (bool swap : {false, true})
     {
-        OrvexFuzzAddSeed(corpus, StoredSeed(Filled(), swap));
+        filled = Filled();
+        OrvexFuzzAddSeed(corpus, StoredSeed(filled, swap));
+        ReleaseHandles(filled);
         OrvexFuzzAddSeed(corpus, StoredSeed(FilledOlder(), swap));
     }
 }
