@@ -376,8 +376,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     ReleaseHandles(filled);
     for (uint8_t mode = 0; mode < 2; ++mode)
     {
-        std::vector<uint8_t> seed(1, mode);
-        seed.insert(seed.end(), own.begin(), own.end());
+        std::vector<uint8_t> seed(own.size() + 1, mode);
+        if (own.size() != 0)
+            std::memcpy(seed.data() + 1, own.data(), own.size());
         OrvexFuzzAddSeed(corpus, seed);
     }
     for (bool swap : {false, true})
