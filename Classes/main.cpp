@@ -2,6 +2,7 @@
 // folder, loads the first scene and drives frames headless on a virtual
 // clock of 1/60 s until the frame count or a quit request.
 //   orvex_player [--frames N] [--data DIR]
+#include "Classes/EngineRegistration.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
     }
 
     RuntimeInitialize();
+    RegisterEngineSubsystems(dataFolder.c_str(), argc, argv);
     SetTimeSinceStartupSource(&VirtualClock);
     if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !PlayerInitEngineGraphics())
     {

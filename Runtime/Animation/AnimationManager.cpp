@@ -109,7 +109,7 @@ AnimationManager* GetAnimationManager()
     return s_Manager;
 }
 
-AnimationStateNetworkProvider* GetAnimationStateNetworkProvider()
+AnimationStateNetworkProvider* GetLegacyAnimationNetworkProvider()
 {
     return s_Provider;
 }

@@ -32,6 +32,6 @@ void InitializeAnimationManager();
 void CleanupAnimationManager();
 // Null before InitializeAnimationManager and after the clean-up.
 AnimationManager* GetAnimationManager();
-AnimationStateNetworkProvider* GetAnimationStateNetworkProvider();
+AnimationStateNetworkProvider* GetLegacyAnimationNetworkProvider();
 // The hook body for module slots 9 and 10: the manager's update, if any.
 void AnimationManagerUpdateHook();

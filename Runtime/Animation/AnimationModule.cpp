@@ -2,7 +2,10 @@
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/Player/PlayerLoop.h"
 
 void RegisterAnimationClasses()
 {
@@ -10,4 +13,20 @@ void RegisterAnimationClasses()
                                &AnimationClip::InitializeClass, nullptr, nullptr);
     RegisterClassInitCallbacks(Animation::kClassID, &Animation::RegisterClassWithBases, &Animation::InitializeClass,
                                &Animation::PostInitializeClass, &Animation::CleanupClass);
+}
+
+namespace
+{
+void FillAnimationHookSlots()
+{
+    GetModuleHookTable().Set(9, &AnimationManagerUpdateHook);
+    GetModuleHookTable().Set(10, &AnimationManagerUpdateHook);
+}
+
+void NoModuleWork() {}
+}
+
+void RegisterAnimationModule()
+{
+    RegisterModule(&NoModuleWork, &FillAnimationHookSlots, &NoModuleWork);
 }

@@ -4,3 +4,7 @@
 // callback and the animation manager are installed; the clean-up removes
 // both.
 void RegisterAnimationClasses();
+
+// The animation module: its initialiser fills the player loop's hook slots
+// 9 and 10, both running the animation manager's update.
+void RegisterAnimationModule();

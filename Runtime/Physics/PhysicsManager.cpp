@@ -3,15 +3,16 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/ObjectModel/Objects/GameObject.h"
-#include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
+#include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/AllowedFieldRenames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -99,6 +100,40 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
         Kit().scene->setSimulationEventCallback(this);
 }
 
+namespace
+{
+void PhysicsFixedStepHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->FixedUpdate(GetFixedDeltaTime());
+}
+
+void PhysicsInterpolateHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->Interpolate();
+}
+
+void PhysicsFirstFixedStepHook()
+{
+    if (PhysicsManager* manager = GetPhysicsManagerPtr())
+        manager->ResetInterpolatedPoses();
+}
+
+// Slot 4 has no effect; slot 5 steps cloth, which this build does not have.
+void PhysicsNoEffectHook() {}
+
+void FillPhysicsHookSlots()
+{
+    ModuleHookTable& hooks = GetModuleHookTable();
+    hooks.Set(2, &PhysicsFixedStepHook);
+    hooks.Set(3, &PhysicsInterpolateHook);
+    hooks.Set(4, &PhysicsNoEffectHook);
+    hooks.Set(5, &PhysicsNoEffectHook);
+    hooks.Set(6, &PhysicsFirstFixedStepHook);
+}
+} // namespace
+
 void PhysicsManager::InitializeClass()
 {
     RegisterAllowedFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
@@ -121,6 +156,7 @@ void PhysicsManager::InitializeClass()
     if (!physx::PxInitExtensions(*kit.physics))
         LogError("PxInitExtensions failed!", kLogStartupError);
     kit.scene = CreatePhysicsScene(false);
+    FillPhysicsHookSlots();
     EngineCallbackLists::Get().sceneUnloaded.Register(&OnSceneUnloaded);
 }
 

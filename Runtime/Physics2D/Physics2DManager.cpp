@@ -1,4 +1,6 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -11,6 +13,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
@@ -386,6 +389,18 @@ void Physics2DRegistrationHook() {}
 void RegisterPhysics2DModule()
 {
     RegisterModule(&Physics2DRegistrationHook, &Physics2DModuleInitialize, &Physics2DModuleCleanup);
+}
+
+void RegisterPhysics2DClasses()
+{
+    RegisterClassInitCallbacks(Physics2DSettings::kClassID, &Physics2DSettings::RegisterClassWithBases,
+                               &Physics2DSettings::InitializeClass, nullptr, &Physics2DSettings::CleanupClass);
+    RegisterClassInitCallbacks(Collider2D::kClassID, &Collider2D::RegisterClassWithBases, &Collider2D::InitializeClass,
+                               nullptr, nullptr);
+    RegisterClassInitCallbacks(BoxCollider2D::kClassID, &BoxCollider2D::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
+    RegisterClassInitCallbacks(Rigidbody2D::kClassID, &Rigidbody2D::RegisterClassWithBases,
+                               &Rigidbody2D::InitializeClass, nullptr, nullptr);
 }
 
 void Physics2DModuleInitialize()

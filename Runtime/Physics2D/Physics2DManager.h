@@ -141,6 +141,9 @@ void ResetPhysics2DWorld();
 // The module: its registration function (for the module list) and the
 // manager it installs.
 void RegisterPhysics2DModule();
+// The 2D classes for the engine's class list: the settings (19), Collider2D,
+// BoxCollider2D and Rigidbody2D.
+void RegisterPhysics2DClasses();
 void Physics2DModuleInitialize();
 void Physics2DModuleCleanup();
 Physics2DManager* GetPhysics2DManager();

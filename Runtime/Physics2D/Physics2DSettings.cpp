@@ -3,9 +3,10 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Serialization/AllowedFieldRenames.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,6 +199,8 @@ void Physics2DSettings::InitializeClass()
     RegisterAllowedFieldRename("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
     EngineCallbackLists::Get().sceneReset.Register(&ResetPhysics2DWorld);
     CreatePhysics2DWorld();
+    GetModuleHookTable().Set(7, &Physics2DInterpolateHook);
+    GetModuleHookTable().Set(8, &Physics2DFixedUpdateHook);
 }
 
 void Physics2DSettings::CleanupClass()

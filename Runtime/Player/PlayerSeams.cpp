@@ -65,11 +65,6 @@ void TextModuleClearCaches() {}
 void ReleaseMaterialsGPUData() {}
 void DeliverQueuedGameCenterCallback() {}
 
-void AudioModuleFixedUpdate() {}
-void AudioModuleUpdate() {}
-void AudioModuleAfterRender() {}
-void AudioModuleSetPause(bool) {}
-void AudioModuleOnQuit() {}
 
 void NetworkManagersUpdate() {}
 void NetworkManagersOnQuit() {}
@@ -79,6 +74,18 @@ void CleanupPlatformInput() {}
 
 void InvokeSendMouseEvents(int) {}
 void InvokeNetworkStaticUpdate() {}
-void ShutdownScriptRuntime() {}
+namespace
+{
+void (*s_ScriptRuntimeShutdown)() = nullptr;
+}
+void ShutdownScriptRuntime()
+{
+    if (s_ScriptRuntimeShutdown != nullptr)
+        s_ScriptRuntimeShutdown();
+}
+void SetScriptRuntimeShutdown(void (*shutdown)())
+{
+    s_ScriptRuntimeShutdown = shutdown;
+}
 void GfxDeviceBeginNativeCallback() {}
 void GfxDeviceEndNativeCallback() {}

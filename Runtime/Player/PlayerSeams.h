@@ -44,7 +44,8 @@ void TextModuleClearCaches();
 void ReleaseMaterialsGPUData();
 void DeliverQueuedGameCenterCallback();
 
-// Audio, present when the audio module registers.
+// Audio through the audio module's interface (AudioCalls.cpp); nothing
+// happens while no audio module is registered.
 void AudioModuleFixedUpdate();
 void AudioModuleUpdate();
 void AudioModuleAfterRender();
@@ -62,8 +63,10 @@ void CleanupPlatformInput();
 // Script methods the loop invokes by name, once the script bridge can.
 void InvokeSendMouseEvents(int mode);
 void InvokeNetworkStaticUpdate();
-// The script runtime's shut-down at player clean-up.
+// The script runtime's shut-down at player clean-up: what the shell set
+// (the player does not link the script bridge), else nothing.
 void ShutdownScriptRuntime();
+void SetScriptRuntimeShutdown(void (*shutdown)());
 // The device's bracket around a native plug-in's render callback.
 void GfxDeviceBeginNativeCallback();
 void GfxDeviceEndNativeCallback();

@@ -1,0 +1,54 @@
+#include "Classes/EngineRegistration.h"
+
+#include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+
+namespace
+{
+// The classes, lowest subsystem first; the class table still processes them
+// in class-ID order.
+void RegisterSubsystemClasses()
+{
+    RegisterTexturesClasses();
+    RegisterZelkorClasses();
+    RegisterAnimationClasses();
+    RegisterPhysicsClasses();
+    RegisterPhysics2DClasses();
+    RegisterAudioClasses();
+}
+
+// The modules in the engine's fixed order: animation, audio, 3D physics,
+// 2D physics.
+void RegisterSubsystemModules()
+{
+    RegisterAnimationModule();
+    RegisterAudioModule();
+    RegisterPhysicsModule();
+    RegisterPhysics2DModule();
+}
+
+void StopScriptRuntime()
+{
+    CleanupScriptRuntime();
+}
+} // namespace
+
+void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv)
+{
+    SetAdditionalClassRegistration(&RegisterSubsystemClasses);
+    if (ModuleRegistry* registry = GetModuleRegistry())
+        registry->EnsureRegistered(&RegisterSubsystemModules);
+    InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
+    RegisterScriptFieldTransfer();
+    SetScriptRuntimeShutdown(&StopScriptRuntime);
+}
