@@ -5,9 +5,11 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,12 @@ constexpr int kLogError = 1;
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(int(data.data));
+}
+
+void OnAnimatorMoveBuiltinMessage(Object* receiver, int, MessageData& data)
+{
+    if (RootMotionData* record = GetRootMotionData(data))
+        static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*record);
 }
 
 physx::PxVec3 ToKit(const Vector3f& v) { return physx::PxVec3(v.x, v.y, v.z); }
@@ -53,6 +61,37 @@ Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Component(lab
 void Rigidbody::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
+    GameObject::RegisterMessageHandler(kClassID, kOnAnimatorMoveBuiltin, &OnAnimatorMoveBuiltinMessage,
+                                       kMessageParamAnimatorMoveBuiltin);
+}
+
+void Rigidbody::ApplyRootMotion(RootMotionData& motion)
+{
+    if (m_Actor == nullptr || motion.didApply)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(GetPosition() + motion.deltaPosition);
+        SetRotation(motion.targetRotation);
+    }
+    else
+    {
+        const physx::PxQuat rotation = m_Actor->getGlobalPose().q;
+        const float deltaTime = GetDeltaTime();
+        const float inverseDeltaTime = deltaTime > 0.0f ? 1.0f / deltaTime : 0.0f;
+        const physx::PxVec3 localMotion = rotation.rotateInv(ToKit(motion.deltaPosition * inverseDeltaTime));
+        const physx::PxVec3 localVelocity = rotation.rotateInv(m_Actor->getLinearVelocity());
+        const float w = motion.gravityWeight;
+        const physx::PxVec3 local(localMotion.x, w * localVelocity.y + (1.0f - w) * localMotion.y, localMotion.z);
+        // Gravity should act only by the record's weight: cancel the rest,
+        // as a force that scales with the mass, or heavy bodies still fall.
+        if (m_UseGravity)
+            if (PhysicsManager* manager = GetPhysicsManagerPtr())
+                AddForce(manager->GetGravity() * (-(1.0f - w) * m_Mass), 0);
+        SetVelocity(FromKit(rotation.rotate(local)));
+        SetRotation(motion.targetRotation);
+    }
+    motion.didApply = true;
 }
 
 template <class TransferFunction>

@@ -8,6 +8,8 @@
 
 constexpr int kClassIDRigidbody = 54;
 
+struct RootMotionData;
+
 class Rigidbody : public Component
 {
     ORVEX_OBJECT_CLASS(Rigidbody, Component, kClassIDRigidbody)
@@ -69,6 +71,8 @@ public:
     void WakeUp();
     // Engine force modes 1..5 (impulse, impulse x mass, force, force, force x mass); others are forces.
     void AddForce(const Vector3f& force, int mode);
+    // "OnAnimatorMoveBuiltin": the animator's motion drives the body once.
+    void ApplyRootMotion(RootMotionData& motion);
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
     // Creates the actor when missing (or moves it in or out of the scene).

@@ -3,8 +3,11 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +34,12 @@ b2World* LiveWorld()
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody2D*>(receiver)->OnTransformChanged(data.GetInt());
+}
+
+void OnAnimatorMoveBuiltinMessage(Object* receiver, int, MessageData& data)
+{
+    if (RootMotionData* record = GetRootMotionData(data))
+        static_cast<Rigidbody2D*>(receiver)->ApplyRootMotion(*record);
 }
 
 // The enabled colliders of a game object and its children, depth first.
@@ -77,6 +86,43 @@ Rigidbody2D::~Rigidbody2D()
 void Rigidbody2D::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
+    GameObject::RegisterMessageHandler(kClassID, kOnAnimatorMoveBuiltin, &OnAnimatorMoveBuiltinMessage,
+                                       kMessageParamAnimatorMoveBuiltin);
+}
+
+void Rigidbody2D::ApplyRootMotion(RootMotionData& motion)
+{
+    b2Body* body = GetBody();
+    if (body == nullptr || motion.didApply)
+        return;
+    const Vector3f& delta = motion.deltaPosition;
+    if (!std::isfinite(delta.x) || !std::isfinite(delta.y))
+        return;
+    const Quaternionf& q = motion.targetRotation;
+    const float targetAngle = 2.0f * std::atan2(q.z, q.w);
+    if (m_IsKinematic)
+    {
+        const b2Vec2 position = body->GetPosition();
+        body->SetTransform(b2Vec2(position.x + delta.x, position.y + delta.y),
+                           std::isfinite(targetAngle) ? targetAngle : body->GetAngle());
+    }
+    else
+    {
+        const float deltaTime = GetDeltaTime();
+        const float inverseDeltaTime = deltaTime > 0.0f ? 1.0f / deltaTime : 0.0f;
+        body->SetLinearVelocity(b2Vec2(delta.x * inverseDeltaTime, delta.y * inverseDeltaTime));
+        // Gravity acts only by the record's weight; the rest is cancelled by
+        // a force that scales with the mass.
+        Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
+        if (m_GravityScale > 0.0f && settings != nullptr)
+        {
+            const float scale = -(1.0f - motion.gravityWeight) * m_GravityScale * m_Mass;
+            AddForce(Vector2f(settings->m_Gravity.x * scale, settings->m_Gravity.y * scale), 0);
+        }
+        RotateInOneStep(targetAngle);
+    }
+    body->SetAwake(true);
+    motion.didApply = true;
 }
 
 void Rigidbody2D::Reset()

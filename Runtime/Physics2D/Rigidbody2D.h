@@ -19,6 +19,8 @@ enum Rigidbody2DConstraints : int
     kFreezeRotation = 4,
 };
 
+struct RootMotionData;
+
 class Rigidbody2D : public Component
 {
     ORVEX_OBJECT_CLASS(Rigidbody2D, Component, kClassIDRigidbody2D)
@@ -51,6 +53,8 @@ public:
     // Degrees per second.
     float GetAngularVelocity() const;
     void AddForce(const Vector2f& force, int mode);
+    // "OnAnimatorMoveBuiltin": the animator's motion drives the body once.
+    void ApplyRootMotion(RootMotionData& motion);
     bool IsSleeping() const;
     bool IsActive() const;
 

@@ -1,6 +1,10 @@
 #include "Runtime/Player/LightmapSettings.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/BuildSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +12,93 @@
 namespace
 {
 Texture2DStandIn g_Textures;
+LightProbesStandIn g_LightProbes;
 int g_ColorSpace = 0;
 const LightmapTextureIDPair kZeroPair{0, 0};
+
+StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &UnregisterLightmapSceneCallbacks, 0);
+}
+
+LightProbesStandIn& GetLightProbesStandIn()
+{
+    return g_LightProbes;
+}
+
+template <class TransferFunction>
+void LightmapData::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Lightmap);
+    TRANSFER(m_IndirectLightmap);
+}
+
+template <class TransferFunction>
+void GISettings::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    TRANSFER(m_BounceScale);
+    TRANSFER(m_IndirectOutputScale);
+    TRANSFER(m_AlbedoBoost);
+    TRANSFER(m_TemporalCoherenceThreshold);
+    TRANSFER(m_EnvironmentLightingMode);
+    TRANSFER(m_EnableBakedLightmaps);
+    TRANSFER(m_EnableRealtimeLightmaps);
+    transfer.Align();
+    if (transfer.IsVersionSmallerOrEqual(1))
+    {
+        // Older settings only said whether the environment lighting changes.
+        bool dynamicEnv = true;
+        transfer.Transfer(dynamicEnv, "m_DynamicEnv");
+        const bool present = transfer.DidReadLastField();
+        m_EnvironmentLightingMode = (!present || dynamicEnv) ? 0u : 1u;
+    }
+}
+
+template <class TransferFunction>
+void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(renderer);
+    TRANSFER(dynamicLightmapSTInSystem);
+    TRANSFER(systemId);
+    TRANSFER(instanceHash);
+}
+
+template <class TransferFunction>
+void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(rendererIndex);
+    TRANSFER(rendererSize);
+    TRANSFER(atlasIndex);
+    TRANSFER(atlasOffsetX);
+    TRANSFER(atlasOffsetY);
+    TRANSFER(inputSystemHash);
+    TRANSFER(radiositySystemHash);
+}
+
+template <class TransferFunction>
+void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(atlasSize);
+    TRANSFER(atlasHash);
+    TRANSFER(firstSystemId);
+}
+
+template <class TransferFunction>
+void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(firstSystemId);
+    TRANSFER(numChunksInX);
+    TRANSFER(numChunksInY);
+}
+
+template <class TransferFunction>
+void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+{
+    TRANSFER(m_Renderers);
+    TRANSFER(m_Systems);
+    TRANSFER(m_SystemAtlases);
+    TRANSFER(m_TerrainChunks);
+    if constexpr (TransferFunction::IsReading())
+        ValidateAndRebuildLookup();
 }
 
 Texture2DStandIn& GetTexture2DStandIn()
@@ -77,7 +166,7 @@ bool EnlightenSceneMapping::ValidateAndRebuildLookup()
     rendererLookup.clear();
     rendererLookup.reserve(m_Renderers.size());
     for (size_t i = 0; i < m_Renderers.size(); ++i)
-        rendererLookup.push_back(LookupEntry{m_Renderers[i].renderer, int(i)});
+        rendererLookup.push_back(LookupEntry{m_Renderers[i].renderer.GetInstanceID(), int(i)});
     std::stable_sort(rendererLookup.begin(), rendererLookup.end(),
                      [](const LookupEntry& a, const LookupEntry& b) { return a.rendererInstanceID < b.rendererInstanceID; });
     return true;
@@ -90,13 +179,91 @@ int EnlightenSceneMapping::FindRendererIndex(int rendererInstanceID) const
     return it != rendererLookup.end() && it->rendererInstanceID == rendererInstanceID ? it->index : -1;
 }
 
-LightmapSettings::LightmapSettings() = default;
+LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
 
 void LightmapSettings::Reset()
 {
+    Super::Reset();
     m_LightmapsMode = 1;
     m_RuntimeCPUUsage = 25;
     m_GISettings = GISettings();
+}
+
+void LightmapSettings::WakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::WakeAfterLoad(mode);
+    RebuildLightmapTextureIDs();
+}
+
+template <class TransferFunction>
+void LightmapSettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    const bool beforeVersion4 = transfer.IsVersionSmallerOrEqual(3);
+    const bool beforeVersion2 = transfer.IsVersionSmallerOrEqual(1);
+    TRANSFER(m_EnlightenSceneMapping);
+    TRANSFER(m_LightProbes);
+    TRANSFER(m_Lightmaps);
+    TRANSFER(m_LightmapsMode);
+    transfer.Align();
+    TRANSFER(m_GISettings);
+    TRANSFER(m_RuntimeCPUUsage);
+    if (beforeVersion4)
+        m_LightmapsMode = 1;
+    if (beforeVersion2)
+    {
+        m_GISettings.m_EnableBakedLightmaps = true;
+        m_GISettings.m_EnableRealtimeLightmaps = false;
+    }
+}
+
+ORVEX_IMPLEMENT_TRANSFER(LightmapSettings)
+
+LightmapSettings* GetLightmapSettingsIfExists()
+{
+    GameManager* manager = GetGameManagerIfExists(kLightmapSettings);
+    return manager != nullptr && manager->IsDerivedFromClass(kClassIDLightmapSettings)
+               ? static_cast<LightmapSettings*>(manager)
+               : nullptr;
+}
+
+LightmapSettings* GetLightmapSettings()
+{
+    return GetLightmapSettingsIfExists();
+}
+
+int LightmapSettings::ResolveLightProbes() const
+{
+    const int id = m_LightProbes.GetInstanceID();
+    return id != 0 && g_LightProbes.positionCount != nullptr && g_LightProbes.positionCount(id) >= 0 ? id : 0;
+}
+
+bool LightmapSettings::HasLightProbePositions() const
+{
+    const int id = ResolveLightProbes();
+    return id != 0 && g_LightProbes.positionCount(id) > 0;
+}
+
+bool LightmapSettings::HasLightProbeTetrahedra() const
+{
+    const int id = ResolveLightProbes();
+    return id != 0 && g_LightProbes.tetrahedronCount != nullptr && g_LightProbes.tetrahedronCount(id) > 0;
+}
+
+bool LightmapSettings::InterpolateLightProbes(const Vector3f& position, int& tetrahedronHint,
+                                              SphericalHarmonicsL2& coefficients) const
+{
+    const int id = ResolveLightProbes();
+    return id != 0 && g_LightProbes.interpolate != nullptr &&
+           g_LightProbes.interpolate(id, position, tetrahedronHint, m_GISettings.m_IndirectOutputScale, coefficients);
+}
+
+bool LightmapSettings::GetLightProbeCoefficients(int probeIndex, SphericalHarmonicsL2& coefficients) const
+{
+    const int id = ResolveLightProbes();
+    return id != 0 && g_LightProbes.probeCoefficients != nullptr &&
+           g_LightProbes.probeCoefficients(id, probeIndex, m_GISettings.m_IndirectOutputScale, coefficients);
 }
 
 void LightmapSettings::RebuildLightmapTextureIDs()
@@ -104,8 +271,8 @@ void LightmapSettings::RebuildLightmapTextureIDs()
     dynamic_array<LightmapTextureIDPair> ids(kMemDynamicArray);
     ids.resize_uninitialized(m_Lightmaps.size());
     for (size_t i = 0; i < m_Lightmaps.size(); ++i)
-        ids[i] = LightmapTextureIDPair{LightmapTextureIDOrBlack(m_Lightmaps[i].m_Lightmap),
-                                       LightmapTextureIDOrBlack(m_Lightmaps[i].m_IndirectLightmap)};
+        ids[i] = LightmapTextureIDPair{LightmapTextureIDOrBlack(m_Lightmaps[i].m_Lightmap.GetInstanceID()),
+                                       LightmapTextureIDOrBlack(m_Lightmaps[i].m_IndirectLightmap.GetInstanceID())};
     lightmapTextureIDs = std::move(ids);
 }
 
@@ -134,8 +301,8 @@ const LightmapTextureIDPair& LightmapSettings::GetLightmapTextureIDs(std::uint16
 Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
 {
     int textureID, usage, colorSpace;
-    if (!m_Lightmaps.empty() && m_Lightmaps[0].m_Lightmap != 0 && g_Textures.resolve != nullptr &&
-        g_Textures.resolve(m_Lightmaps[0].m_Lightmap, textureID, usage, colorSpace))
+    const int first = m_Lightmaps.empty() ? 0 : m_Lightmaps[0].m_Lightmap.GetInstanceID();
+    if (first != 0 && g_Textures.resolve != nullptr && g_Textures.resolve(first, textureID, usage, colorSpace))
         return GetTextureDecodeValues(usage, LightmapColorSpaceInUse() == 1 ? colorSpace : 0);
     return GetTextureDecodeValues(0, 0);
 }
@@ -143,20 +310,6 @@ Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
     return Vector4f(5.0f, LightmapColorSpaceInUse() == 0 ? float(1.0 / 2.2) : 1.0f, 0.0f, 0.0f);
-}
-
-void LightmapSettings::ConvertStoredVersion(int storedVersion, int storedGISettingsVersion, bool hasDynamicEnv,
-                                            bool dynamicEnv)
-{
-    if (storedVersion <= 3)
-        m_LightmapsMode = 1;
-    if (storedVersion <= 1)
-    {
-        m_GISettings.m_EnableBakedLightmaps = true;
-        m_GISettings.m_EnableRealtimeLightmaps = false;
-    }
-    if (storedGISettingsVersion <= 1)
-        m_GISettings.m_EnvironmentLightingMode = (!hasDynamicEnv || dynamicEnv) ? 0 : 1;
 }
 
 void LightmapSettings::AssignSceneRanges(int sceneHandle)
@@ -168,6 +321,25 @@ void LightmapSettings::AssignSceneRanges(int sceneHandle)
     lightmapSceneRanges.clear();
     if (!m_Lightmaps.empty())
         lightmapSceneRanges.push_back(SceneIndexRange{sceneHandle, 0, int(m_Lightmaps.size())});
+}
+
+void LightmapsOnSceneAwake(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFromLoadMode mode)
+{
+    (void)queue;
+    (void)mode;
+    if (LightmapSettings* settings = GetLightmapSettingsIfExists())
+        settings->AssignSceneRanges(sceneHandle);
+    // No realtime GI runtime exists to be told of the scene.
+}
+
+void RegisterLightmapSceneCallbacks(void*)
+{
+    EngineCallbackLists::Get().objectsDidWake.Register(&LightmapsOnSceneAwake);
+}
+
+void UnregisterLightmapSceneCallbacks(void*)
+{
+    EngineCallbackLists::Get().objectsDidWake.Unregister(&LightmapsOnSceneAwake);
 }
 
 Vector3f TriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p)

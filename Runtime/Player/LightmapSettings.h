@@ -1,17 +1,47 @@
 #pragma once
 // The per-scene lightmap data as the render loops and the GI module read it:
 // baked lightmaps resolved to device texture ID pairs, the realtime GI scene
-// mapping, the GI settings and the decode vectors for the shaders.
+// mapping, the GI settings and the decode vectors for the shaders. Every
+// scene file carries one; the current one is the level manager of slot 23.
 //
-// Object references are held as instance IDs until the settings become the
-// scene's level game manager with their stored form; textures resolve
-// through Texture2DStandIn until Texture2D exists.
+// Textures resolve through Texture2DStandIn and light-probe sets through
+// LightProbesStandIn: the player library does not link the texture module,
+// and light probes do not exist yet.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Maths/Vector4.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/Player/PlayerSettings.h"
 
 #include <cstdint>
+
+class WakeAfterLoadQueue;
+
+constexpr int kClassIDLightmapSettings = 157;
+
+// Reference type of the scene's light-probe set.
+struct LightProbesReference
+{
+    static constexpr int kClassID = 258;
+    static constexpr const char* kPPtrTypeName = "PPtr<LightProbes>";
+};
+
+// What the settings ask of a light-probe set, by its instance ID. Replaced
+// by LightProbes.
+struct LightProbesStandIn
+{
+    // Probe positions and tetrahedra of the set; -1 when it does not resolve.
+    int (*positionCount)(int lightProbesInstanceID) = nullptr;
+    int (*tetrahedronCount)(int lightProbesInstanceID) = nullptr;
+    bool (*interpolate)(int lightProbesInstanceID, const Vector3f& position, int& tetrahedronHint, float scale,
+                        SphericalHarmonicsL2& coefficients) = nullptr;
+    bool (*probeCoefficients)(int lightProbesInstanceID, int probeIndex, float scale,
+                              SphericalHarmonicsL2& coefficients) = nullptr;
+};
+LightProbesStandIn& GetLightProbesStandIn();
 
 // What the lightmap code needs of a texture: its device texture ID and its
 // decode values, by the texture's instance ID. Replaced by Texture2D.
@@ -29,8 +59,13 @@ Vector4f GetTextureDecodeValues(int usageMode, int linear);
 
 struct LightmapData
 {
-    int m_Lightmap = 0;         // PPtr<Texture2D>
-    int m_IndirectLightmap = 0; // PPtr<Texture2D>
+    PPtr<Texture2DReference> m_Lightmap;
+    PPtr<Texture2DReference> m_IndirectLightmap;
+
+    static const char* GetTypeString() { return "LightmapData"; }
+    static constexpr bool kMightContainReferences = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct GISettings
@@ -42,14 +77,23 @@ struct GISettings
     std::uint32_t m_EnvironmentLightingMode = 0;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
+
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenRendererInformation
 {
-    int renderer = 0; // PPtr<Object>
+    PPtr<Object> renderer;
     Vector4f dynamicLightmapSTInSystem{1, 1, 0, 0};
     int systemId = 0;
     Hash128 instanceHash;
+
+    static const char* GetTypeString() { return "EnlightenRendererInformation"; }
+    static constexpr bool kMightContainReferences = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemInformation
@@ -61,6 +105,10 @@ struct EnlightenSystemInformation
     int atlasOffsetY = 0;
     Hash128 inputSystemHash;
     Hash128 radiositySystemHash;
+
+    static const char* GetTypeString() { return "EnlightenSystemInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemAtlasInformation
@@ -68,6 +116,10 @@ struct EnlightenSystemAtlasInformation
     int atlasSize = 0;
     Hash128 atlasHash;
     int firstSystemId = 0;
+
+    static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenTerrainChunksInformation
@@ -75,6 +127,10 @@ struct EnlightenTerrainChunksInformation
     int firstSystemId = 0;
     int numChunksInX = 0;
     int numChunksInY = 0;
+
+    static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSceneMapping
@@ -100,6 +156,11 @@ struct EnlightenSceneMapping
     };
     dynamic_array<SceneIndexRange> systemSceneRanges{kMemDynamicArray};
 
+    static const char* GetTypeString() { return "EnlightenSceneMapping"; }
+    static constexpr bool kMightContainReferences = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     void Clear();
     // After every read: an index outside its array drops the whole mapping
     // with an error (false); otherwise the lookup is rebuilt.
@@ -114,12 +175,19 @@ struct LightmapTextureIDPair
     int indirect = 0;
 };
 
-class LightmapSettings
+class LightmapSettings : public LevelGameManager
 {
+    ORVEX_OBJECT_CLASS(LightmapSettings, LevelGameManager, kClassIDLightmapSettings)
 public:
-    LightmapSettings();
+    LightmapSettings(MemoryLabel label, ObjectCreationMode mode);
 
-    void Reset();
+    void Reset() override;
+    // Resolves the lightmap textures; the load mode plays no part.
+    void WakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
     void RebuildLightmapTextureIDs();
     void ReplaceLightmaps(const dynamic_array<LightmapData>& lightmaps);
     void SetRealtimeLightmapTextureIDs(const int* triples, int count);
@@ -131,13 +199,21 @@ public:
     Vector4f GetBakedLightmapDecodeValues() const;
     Vector4f GetRealtimeLightmapDecodeValues() const;
 
-    // The stored layouts older than the current one (5; GISettings 2).
-    void ConvertStoredVersion(int storedVersion, int storedGISettingsVersion, bool hasDynamicEnv, bool dynamicEnv);
 
     EnlightenSceneMapping& GetSceneMapping() { return m_EnlightenSceneMapping; }
 
+    // The light-probe set's instance ID when it resolves, else 0.
+    int ResolveLightProbes() const;
+    bool HasLightProbePositions() const;
+    bool HasLightProbeTetrahedra() const;
+    // The set's answers, with m_IndirectOutputScale as their scale; false
+    // when the set does not resolve.
+    bool InterpolateLightProbes(const Vector3f& position, int& tetrahedronHint,
+                                SphericalHarmonicsL2& coefficients) const;
+    bool GetLightProbeCoefficients(int probeIndex, SphericalHarmonicsL2& coefficients) const;
+
     EnlightenSceneMapping m_EnlightenSceneMapping;
-    int m_LightProbes = 0; // PPtr<LightProbes>
+    PPtr<LightProbesReference> m_LightProbes;
     dynamic_array<LightmapData> m_Lightmaps{kMemDynamicArray};
     int m_LightmapsMode = 1;
     GISettings m_GISettings;
@@ -153,6 +229,18 @@ public:
     // systems and the lightmaps (none for an empty array).
     void AssignSceneRanges(int sceneHandle);
 };
+
+// The level manager in slot 23, or null.
+LightmapSettings* GetLightmapSettingsIfExists();
+LightmapSettings* GetLightmapSettings();
+
+// The after-wake scene callback: the current settings give the whole of
+// their lightmaps and systems to the scene just loaded.
+void LightmapsOnSceneAwake(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFromLoadMode mode);
+// Run by the start-up callback table: add and remove LightmapsOnSceneAwake
+// on the engine's after-wake scene list.
+void RegisterLightmapSceneCallbacks(void* userData);
+void UnregisterLightmapSceneCallbacks(void* userData);
 
 // The colour space PlayerSettings::ColorSpaceInUse answers (0 gamma,
 // 1 linear); set by the player settings until they answer it themselves.

@@ -1,6 +1,8 @@
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 Object* LookupObjectByInstanceID(int instanceID)
@@ -17,4 +19,19 @@ Object* LookupObjectByInstanceID(int instanceID)
         return nullptr;
     PersistentManager* manager = GetPersistentManager();
     return manager != nullptr ? manager->LoadObject(instanceID) : nullptr;
+}
+
+Object* PPtrDereference(int instanceID)
+{
+    return LookupObjectByInstanceID(instanceID);
+}
+
+Object* ResolveInstanceIDForRead(int instanceID, bool loadingThread)
+{
+    if (loadingThread)
+    {
+        PersistentManager* manager = GetPersistentManager();
+        return manager != nullptr ? manager->ProduceReferencedObject(instanceID) : FindLiveObject(instanceID);
+    }
+    return LookupObjectByInstanceID(instanceID);
 }

@@ -41,6 +41,11 @@ ScriptingObjectPtr CloneSingle(ScriptingObjectPtr data)
     return Internal_CloneSingle(GetEngineObjectOrRaise(data));
 }
 
+ScriptingObjectPtr InstantiateSingle(ScriptingObjectPtr data, const Vector3f& position, const Quaternionf& rotation)
+{
+    return Internal_InstantiateSingle(GetEngineObjectOrRaise(data), position, rotation);
+}
+
 void Destroy(ScriptingObjectPtr object, float delay)
 {
     DestroyObjectByInstanceID(ScriptingObjectGetInstanceID(object), delay);
@@ -281,6 +286,7 @@ bool DetachScriptThread()
 void RegisterObjectBindings()
 {
     RegisterInternalCall("OrvexEngine.Object::Internal_CloneSingle", &CloneSingle);
+    RegisterInternalCall("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle);
     RegisterInternalCall("OrvexEngine.Object::Destroy", &Destroy);
     RegisterInternalCall("OrvexEngine.Object::DestroyImmediate", &DestroyImmediate);
     RegisterInternalCall("OrvexEngine.Object::FindObjectsOfType", &FindObjectsOfType);

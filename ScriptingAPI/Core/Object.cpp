@@ -22,6 +22,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Object, "OrvexEngine", "Object", "OrvexEngine
     b.Field("m_InstanceID", &Object::m_InstanceID, zelkor::Private);
     b.Field("m_CachedPtr", &Object::m_CachedPtr, zelkor::Private);
     ZELKOR_METHOD(Internal_CloneSingle);
+    ZELKOR_METHOD(Internal_InstantiateSingle);
+    ZELKOR_METHOD(Internal_InstantiateSingleOverload2);
     ZELKOR_METHOD(Destroy);
     ZELKOR_METHOD(DestroyNow);
     ZELKOR_METHOD(DestroyImmediate);
@@ -59,6 +61,16 @@ Object* Object::Internal_CloneSingle(Object* data)
 {
     static InternalCall<Object*(Object*)> s_Call("OrvexEngine.Object::Internal_CloneSingle", kStaticCall);
     return s_Call(data);
+}
+
+Object* Object::Internal_InstantiateSingle(Object* data, const Vector3& position, const Quaternion& rotation)
+{
+    static InternalCall<Object*(Object*, Vector3&, Quaternion&)> s_Call(
+        "OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", kStaticCall);
+    // The call takes the addresses of copies.
+    Vector3 positionCopy = position;
+    Quaternion rotationCopy = rotation;
+    return s_Call(data, positionCopy, rotationCopy);
 }
 
 void Object::Destroy(Object* object, float delay)

@@ -7,6 +7,8 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
+#include "ScriptingAPI/Math/Quaternion.h"
+#include "ScriptingAPI/Math/Vector3.h"
 
 namespace OrvexEngine {
 
@@ -35,6 +37,15 @@ class Object : public zelkor::EngineObject
     {
         CheckNullArgument(original, kNullSourceMessage);
         return zelkor::Cast<T>(Internal_CloneSingle(original));
+    }
+
+    // Clones and places the clone at a world position and rotation.
+    static Object* Internal_InstantiateSingle(Object* data, const Vector3& position, const Quaternion& rotation);
+    static Object* Internal_InstantiateSingleOverload2(Object* original, const Vector3& position,
+                                                       const Quaternion& rotation)
+    {
+        CheckNullArgument(original, kNullSourceMessage);
+        return Internal_InstantiateSingle(original, position, rotation);
     }
 
     static void Destroy(Object* object, float delay);

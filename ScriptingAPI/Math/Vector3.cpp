@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Math/ValueSupport.h"
 
 #include <cstring>
 
@@ -54,11 +55,11 @@ void Vector3::set_Item(int32_t index, float value)
     }
 }
 
-Vector3 Vector3::Slerp(Vector3 a, Vector3 b, float t)
+Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t)
 {
     static zelkor::InternalCall<Vector3(Vector3&, Vector3&, float)> s_Call("OrvexEngine.Vector3::INTERNAL_CALL_Slerp",
                                                                           zelkor::kStaticCall);
-    return s_Call(a, b, t);
+    return s_Call(detail::ByRef(a), detail::ByRef(b), t);
 }
 
 bool Vector3::Equals(System::Object* other) const

@@ -46,7 +46,7 @@ struct Vector3
         return Vector3(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
     }
     // In the engine; t clamped there.
-    static Vector3 Slerp(Vector3 a, Vector3 b, float t);
+    static Vector3 Slerp(const Vector3& a, const Vector3& b, float t);
     static Vector3 Scale(Vector3 a, Vector3 b) { return Vector3(a.x * b.x, a.y * b.y, a.z * b.z); }
     void Scale(Vector3 scale)
     {

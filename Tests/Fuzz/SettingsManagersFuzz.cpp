@@ -1,5 +1,6 @@
-// The six settings managers start-up reads from the main data file, each
-// through the stream read, the byte-swapped read and the converting read.
+// The six settings managers start-up reads from the main data file, and the
+// lightmap settings every scene file carries, each through the stream read,
+// the byte-swapped read and the converting read.
 // Input = selector byte (manager in the low three bits, kind in the next
 // two), then for the converting read a blob-form type tree, then the
 // object's data. Whatever the bytes, a read ends, and after its consistency
@@ -9,6 +10,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -30,7 +32,8 @@ namespace
 {
 constexpr int kManagerClassIDs[] = {kClassIDTimeManager,   kClassIDPlayerSettings,
                                     kClassIDInputManager,  kClassIDBuildSettings,
-                                    kClassIDQualitySettings, kClassIDRuntimeInitializeOnLoadManager};
+                                    kClassIDQualitySettings, kClassIDRuntimeInitializeOnLoadManager,
+                                    kClassIDLightmapSettings};
 constexpr int kSettingsManagerCount = int(sizeof(kManagerClassIDs) / sizeof(kManagerClassIDs[0]));
 
 enum Kind
@@ -107,6 +110,17 @@ void Exercise(GameManager& manager)
         quality.GetShadowDistance();
         break;
     }
+    case kClassIDLightmapSettings:
+    {
+        LightmapSettings& lightmaps = static_cast<LightmapSettings&>(manager);
+        lightmaps.AssignSceneRanges(1);
+        for (std::uint16_t index : {std::uint16_t(0), std::uint16_t(1), std::uint16_t(0xFFFF)})
+            lightmaps.GetLightmapTextureIDs(index);
+        lightmaps.GetBakedLightmapDecodeValues();
+        lightmaps.GetSceneMapping().FindRendererIndex(2);
+        lightmaps.HasLightProbePositions();
+        break;
+    }
     default:
         static_cast<RuntimeInitializeOnLoadManager&>(manager).ExecuteInitializeOnLoad(true);
         static_cast<RuntimeInitializeOnLoadManager&>(manager).ExecuteInitializeOnLoad(false);
@@ -144,6 +158,18 @@ void Fill(GameManager& manager)
         run.m_ClassMethodInfos[0].m_MethodName = "Early";
         run.m_BeforeMethodExecutionOrders = {0, 1, 0};
         run.m_AfterMethodExecutionOrders = {1};
+        break;
+    }
+    case kClassIDLightmapSettings:
+    {
+        LightmapSettings& lightmaps = static_cast<LightmapSettings&>(manager);
+        EnlightenSceneMapping& mapping = lightmaps.GetSceneMapping();
+        mapping.m_Renderers.resize_initialized(2);
+        mapping.m_Systems.resize_initialized(1);
+        mapping.m_Systems[0].rendererSize = 2;
+        mapping.m_SystemAtlases.resize_initialized(1);
+        mapping.m_TerrainChunks.resize_initialized(1);
+        lightmaps.m_Lightmaps.resize_initialized(2);
         break;
     }
     default:

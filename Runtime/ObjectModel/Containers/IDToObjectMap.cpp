@@ -1,8 +1,5 @@
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 
-#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 
 namespace
@@ -61,19 +58,4 @@ void DestroyGlobalIDToObjectMap()
 IDToObjectMap* GetGlobalIDToObjectMap()
 {
     return s_GlobalIDToObjectMap;
-}
-
-Object* PPtrDereference(int instanceID)
-{
-    return LookupObjectByInstanceID(instanceID);
-}
-
-Object* ResolveInstanceIDForRead(int instanceID, bool loadingThread)
-{
-    if (loadingThread)
-    {
-        PersistentManager* manager = GetPersistentManager();
-        return manager != nullptr ? manager->ProduceReferencedObject(instanceID) : FindLiveObject(instanceID);
-    }
-    return LookupObjectByInstanceID(instanceID);
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Reference dereference as the containers and transfers name it; both are
-// the object model's lookups (Runtime/ObjectModel/Objects/Object.h).
+// Reference dereference as the containers and transfers name it. Defined
+// with the serialization layer's reference resolution
+// (Runtime/Serialization/ObjectReferenceResolution.cpp), which may ask the
+// persistent manager; the containers themselves know no files.
 class Object;
 
 // 0 gives null, a mapped ID its object, a positive one is left to the

@@ -31,6 +31,13 @@ struct KeyframeTpl
 
     KeyframeTpl() = default;
     KeyframeTpl(float inTime, const T& inValue) : time(inTime), value(inValue), inSlope(), outSlope() {}
+
+    // Stored form: AnimationCurveTransfer.h.
+    static const char* GetTypeString() { return "Keyframe"; }
+    static constexpr bool kMightContainReferences = false;
+    static constexpr bool kStoredAsMemory = true; // key arrays move as one copy
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 using Keyframe = KeyframeTpl<float>;
@@ -75,6 +82,13 @@ public:
     std::int32_t m_PostInfinity;
 
     AnimationCurveTpl();
+
+    // Stored form (version 2): defined in AnimationCurveTransfer.h, which
+    // every routine that stores a curve includes.
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr bool kMightContainReferences = false;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     // With the wrap modes and the evaluation cache; 0 for no key.
     T Evaluate(float time)

@@ -109,28 +109,36 @@ void Short(const unsigned char* p, std::size_t length, u64& hash1, u64& hash2)
     hash2 = h1;
 }
 
-// Written out: the loop form with modular indices does not unroll well.
-#define ORVEX_SPOOKY_MIX_STEP(i, a, b, c, d, r)                                                                    \
-    s[i] += Load64(p + 8 * (i));                                                                                   \
-    s[a] ^= s[b];                                                                                                  \
-    s[c] ^= s[i];                                                                                                  \
-    s[i] = Rot(s[i], r);                                                                                           \
-    s[c] += s[d]
+// The state lives in locals for the whole run of blocks: stores into an
+// array could alias the message bytes and force reloads after every step.
+#define ORVEX_SPOOKY_MIX_STEP(i, si, sa, sb, sc, sd, r)                                                            \
+    si += Load64(p + 8 * (i));                                                                                     \
+    sa ^= sb;                                                                                                      \
+    sc ^= si;                                                                                                      \
+    si = Rot(si, r);                                                                                               \
+    sc += sd
 
-inline void Mix(const unsigned char* p, u64* s)
+inline void MixBlocks(const unsigned char* p, std::size_t blocks, u64* h)
 {
-    ORVEX_SPOOKY_MIX_STEP(0, 2, 10, 11, 1, 11);
-    ORVEX_SPOOKY_MIX_STEP(1, 3, 11, 0, 2, 32);
-    ORVEX_SPOOKY_MIX_STEP(2, 4, 0, 1, 3, 43);
-    ORVEX_SPOOKY_MIX_STEP(3, 5, 1, 2, 4, 31);
-    ORVEX_SPOOKY_MIX_STEP(4, 6, 2, 3, 5, 17);
-    ORVEX_SPOOKY_MIX_STEP(5, 7, 3, 4, 6, 28);
-    ORVEX_SPOOKY_MIX_STEP(6, 8, 4, 5, 7, 39);
-    ORVEX_SPOOKY_MIX_STEP(7, 9, 5, 6, 8, 57);
-    ORVEX_SPOOKY_MIX_STEP(8, 10, 6, 7, 9, 55);
-    ORVEX_SPOOKY_MIX_STEP(9, 11, 7, 8, 10, 54);
-    ORVEX_SPOOKY_MIX_STEP(10, 0, 8, 9, 11, 22);
-    ORVEX_SPOOKY_MIX_STEP(11, 1, 9, 10, 0, 46);
+    u64 s0 = h[0], s1 = h[1], s2 = h[2], s3 = h[3], s4 = h[4], s5 = h[5];
+    u64 s6 = h[6], s7 = h[7], s8 = h[8], s9 = h[9], s10 = h[10], s11 = h[11];
+    for (; blocks != 0; --blocks, p += kBlock)
+    {
+        ORVEX_SPOOKY_MIX_STEP(0, s0, s2, s10, s11, s1, 11);
+        ORVEX_SPOOKY_MIX_STEP(1, s1, s3, s11, s0, s2, 32);
+        ORVEX_SPOOKY_MIX_STEP(2, s2, s4, s0, s1, s3, 43);
+        ORVEX_SPOOKY_MIX_STEP(3, s3, s5, s1, s2, s4, 31);
+        ORVEX_SPOOKY_MIX_STEP(4, s4, s6, s2, s3, s5, 17);
+        ORVEX_SPOOKY_MIX_STEP(5, s5, s7, s3, s4, s6, 28);
+        ORVEX_SPOOKY_MIX_STEP(6, s6, s8, s4, s5, s7, 39);
+        ORVEX_SPOOKY_MIX_STEP(7, s7, s9, s5, s6, s8, 57);
+        ORVEX_SPOOKY_MIX_STEP(8, s8, s10, s6, s7, s9, 55);
+        ORVEX_SPOOKY_MIX_STEP(9, s9, s11, s7, s8, s10, 54);
+        ORVEX_SPOOKY_MIX_STEP(10, s10, s0, s8, s9, s11, 22);
+        ORVEX_SPOOKY_MIX_STEP(11, s11, s1, s9, s10, s0, 46);
+    }
+    h[0] = s0, h[1] = s1, h[2] = s2, h[3] = s3, h[4] = s4, h[5] = s5;
+    h[6] = s6, h[7] = s7, h[8] = s8, h[9] = s9, h[10] = s10, h[11] = s11;
 }
 #undef ORVEX_SPOOKY_MIX_STEP
 
@@ -163,8 +171,7 @@ void SpookyHash::Hash128(const void* message, std::size_t length, std::uint64_t&
         h[i + 2] = kConst;
     }
     const std::size_t whole = length / kBlock * kBlock;
-    for (std::size_t at = 0; at < whole; at += kBlock)
-        Mix(p + at, h);
+    MixBlocks(p, length / kBlock, h);
     const std::size_t remainder = length - whole;
     unsigned char last[kBlock] = {};
     std::memcpy(last, p + whole, remainder);

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
+#include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -38,5 +39,6 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
+    ORVEX_CLASS_ENTRY(LightmapSettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass);
 }

@@ -6,37 +6,19 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace
 {
-class ColliderTest : public ::testing::Test
+class ColliderTest : public physicstest::PhysicsTest
 {
 protected:
-    void SetUp() override
-    {
-        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                                        ClassOf<SphereCollider>()};
-        BringUpObjectModel(classes);
-        auto* manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        manager->WakeAfterLoad(kAwakeFromLoader);
-    }
-    void TearDown() override { TearDownObjectModel(); }
-
-    GameObject* NewObjectWithTransform(const char* name)
-    {
-        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        go->Reset();
-        go->SetName(name);
-        AddComponentToGameObject(*go, kClassIDTransform);
-        go->WakeAfterLoad(kAwakeMadeInCode);
-        go->Activate();
-        return go;
-    }
+    GameObject* NewObjectWithTransform(const char* name) { return NewObject(name); }
+    // Made in code and not woken: the tests wake what they need.
     template <class T>
     T* Add(GameObject& go)
     {

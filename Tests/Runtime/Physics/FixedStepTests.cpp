@@ -2,6 +2,7 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
+
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,51 +60,29 @@ public:
     }
 };
 
-class FixedStepTest : public ::testing::Test
+class FixedStepTest : public physicstest::PhysicsTest
 {
 protected:
     void SetUp() override
     {
         Journal().clear();
         PhysicsProbe::Mask() = 0;
-        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
-                                        ClassOf<PhysicsProbe>(&PhysicsProbe::InitializeClass)};
-        BringUpObjectModel(classes);
-        manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        manager->WakeAfterLoad(kAwakeFromLoader);
+        StartPhysics({ClassOf<PhysicsProbe>(&PhysicsProbe::InitializeClass)});
         frames.Start();
     }
     void TearDown() override
     {
-        TearDownObjectModel();
+        PhysicsTest::TearDown();
         frames.Stop();
     }
 
-    VirtualFrameClock frames;
-
+    // Every object carries a probe that records its physics messages.
     GameObject* NewObject(const char* name, const Vector3f& at)
     {
-        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        go->Reset();
-        go->SetName(name);
-        AddComponentToGameObject(*go, kClassIDTransform);
-        go->WakeAfterLoad(kAwakeMadeInCode);
-        go->GetTransform()->SetPosition(at);
-        AddComponentToGameObject(*go, PhysicsProbe::kClassID);
-        go->Activate();
-        return go;
+        return PhysicsTest::NewObject(name, at, nullptr, PhysicsProbe::kClassID);
     }
-    template <class T>
-    T* Add(GameObject& go)
-    {
-        T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-        c->WakeAfterLoad(kAwakeMadeInCode);
-        return c;
-    }
-    PhysicsManager* manager = nullptr;
+
+    VirtualFrameClock frames;
 };
 }  // namespace
 
@@ -213,4 +194,55 @@ TEST_F(FixedStepTest, InterpolatedBodiesStandHalfWayAndSleepersAreNotWritten)
     body->GetActor()->putToSleep();
     manager->FixedUpdate(0.02f);
     EXPECT_NEAR(go->GetTransform()->GetPosition().x, after, 1e-6f);
+}
+
+TEST_F(FixedStepTest, RootMotionLetsGravityActOnlyByItsWeightWhateverTheMass)
+{
+    // The animation carries the body 1 unit per second along x; each frame
+    // its record is sent before the frame's fixed step.
+    struct Case
+    {
+        float gravityWeight;
+        float mass;
+        bool falls;
+    } cases[] = {{0.0f, 1.0f, false}, {0.0f, 1000.0f, false}, {1.0f, 1000.0f, true}};
+    for (const Case& c : cases)
+    {
+        GameObject* go = NewObject("walker", Vector3f(0, 0, 0));
+        Rigidbody* body = Add<Rigidbody>(*go);
+        Add<SphereCollider>(*go);
+        body->SetMass(c.mass);
+        for (int frame = 0; frame < 20; ++frame)
+        {
+            frames.Frame(0.02);
+            RootMotionData motion;
+            motion.deltaPosition = Vector3f(0.02f, 0, 0);
+            motion.gravityWeight = c.gravityWeight;
+            MessageData data = RootMotionMessageData(motion);
+            go->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+            EXPECT_TRUE(motion.didApply);
+            manager->FixedUpdate(0.02f);
+        }
+        const Vector3f at = go->GetTransform()->GetPosition();
+        EXPECT_NEAR(at.x, 0.4f, 1e-3f) << c.mass;
+        if (c.falls)
+            EXPECT_LT(at.y, -0.5f) << c.mass;
+        else
+            EXPECT_NEAR(at.y, 0.0f, 1e-4f) << "mass " << c.mass;
+        DestroyObjectHighLevel(go);
+    }
+}
+
+TEST_F(FixedStepTest, RootMotionMovesAKinematicBodyOnceAndSkipsAnAppliedRecord)
+{
+    GameObject* go = NewObject("lift", Vector3f(0, 0, 0));
+    Rigidbody* body = Add<Rigidbody>(*go);
+    body->SetIsKinematic(true);
+    RootMotionData motion;
+    motion.deltaPosition = Vector3f(0, 2, 0);
+    MessageData data = RootMotionMessageData(motion);
+    go->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_TRUE(motion.didApply);
+    go->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+    EXPECT_EQ(body->GetPosition().y, 2.0f) << "an applied record moves nothing";
 }

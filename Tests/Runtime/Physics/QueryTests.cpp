@@ -8,6 +8,8 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,43 +17,7 @@
 
 namespace
 {
-class QueryTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)};
-        BringUpObjectModel(classes);
-        manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        manager->WakeAfterLoad(kAwakeFromLoader);
-    }
-    void TearDown() override { TearDownObjectModel(); }
-
-    GameObject* NewObject(const char* name, const Vector3f& at, GameObject* parent = nullptr)
-    {
-        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        go->Reset();
-        go->SetName(name);
-        AddComponentToGameObject(*go, kClassIDTransform);
-        go->WakeAfterLoad(kAwakeMadeInCode);
-        if (parent)
-            go->GetTransform()->SetParent(parent->GetTransform());
-        go->GetTransform()->SetPosition(at);
-        go->Activate();
-        return go;
-    }
-    template <class T>
-    T* Add(GameObject& go)
-    {
-        T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-        c->WakeAfterLoad(kAwakeMadeInCode);
-        return c;
-    }
-    PhysicsManager* manager = nullptr;
-};
+using QueryTest = physicstest::PhysicsTest;
 }  // namespace
 
 TEST_F(QueryTest, ARayStartingInsideABoxReportsTheShapeBehindIt)

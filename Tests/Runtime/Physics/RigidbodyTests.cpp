@@ -9,6 +9,8 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,42 +37,7 @@ struct MessageLog
     ~MessageLog() { SetLogPreprocessor(nullptr); }
 };
 
-class RigidbodyTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        std::vector<ExtraClass> classes{ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)};
-        BringUpObjectModel(classes);
-        manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        manager->WakeAfterLoad(kAwakeFromLoader);
-    }
-    void TearDown() override { TearDownObjectModel(); }
-
-    GameObject* NewObject(const char* name, GameObject* parent = nullptr)
-    {
-        auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        go->Reset();
-        go->SetName(name);
-        AddComponentToGameObject(*go, kClassIDTransform);
-        go->WakeAfterLoad(kAwakeMadeInCode);
-        if (parent)
-            go->GetTransform()->SetParent(parent->GetTransform());
-        go->Activate();
-        return go;
-    }
-    template <class T>
-    T* Add(GameObject& go)
-    {
-        T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-        c->WakeAfterLoad(kAwakeMadeInCode);
-        return c;
-    }
-    PhysicsManager* manager = nullptr;
-};
+using RigidbodyTest = physicstest::PhysicsTest;
 
 struct OldBody
 {
@@ -122,7 +89,7 @@ TEST_F(RigidbodyTest, AChildShapeJoinsTheNearestActiveBodyElseItsOwnStaticActor)
     GameObject* parent = NewObject("parent");
     parent->GetTransform()->SetPosition(Vector3f(0, 5, 0));
     Rigidbody* body = Add<Rigidbody>(*parent);
-    GameObject* child = NewObject("child", parent);
+    GameObject* child = NewChild("child", parent);
     child->GetTransform()->SetLocalPosition(Vector3f(1, 0, 0));
     BoxCollider* box = Add<BoxCollider>(*child);
     ASSERT_NE(box->GetShape(), nullptr);
@@ -163,7 +130,7 @@ TEST_F(RigidbodyTest, ADeepBodyIsReportedAndSharesTheLastDepthList)
     MessageLog log;
     GameObject* go = NewObject("root");
     for (int i = 0; i < 70; ++i)
-        go = NewObject("link", go);
+        go = NewChild("link", go);
     Rigidbody* body = Add<Rigidbody>(*go);
     EXPECT_EQ(body->GetDepthList(), 63);
     EXPECT_NE(MessageLog::Text().find("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),

@@ -1,3 +1,4 @@
+#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
@@ -317,4 +318,39 @@ TEST_F(BodyTest, TinyShapeFarFromTheBodyOriginDoesNotAbortTheLibrary)
     EXPECT_FLOAT_EQ(body->GetBody()->GetMass(), 1.0f);
     EXPECT_GE(body->GetBody()->GetInertia(), 0.0f);
     FixedStep();
+}
+
+TEST_F(ColliderTest, RootMotionLetsGravityActOnlyByItsWeightWhateverTheMass)
+{
+    struct Case
+    {
+        float gravityWeight;
+        float mass;
+        bool falls;
+    } cases[] = {{0.0f, 1.0f, false}, {0.0f, 1000.0f, false}, {1.0f, 1000.0f, true}};
+    for (const Case& c : cases)
+    {
+        GameObject* walker = NewBox("walker", 0.0f, 0.0f, true);
+        Rigidbody2D* body = BodyOf(*walker);
+        body->SetMass(c.mass);
+        for (int frame = 0; frame < 20; ++frame)
+            frames.Frame(0.02, [&] {
+                RootMotionData motion;
+                motion.deltaPosition = Vector3f(0.02f, 0, 0);
+                motion.gravityWeight = c.gravityWeight;
+                MessageData data = RootMotionMessageData(motion);
+                walker->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+                EXPECT_TRUE(motion.didApply);
+                Physics2DFixedUpdateHook();
+            });
+        const b2Vec2 at = body->GetBody()->GetPosition();
+        EXPECT_NEAR(at.x, 0.4f, 1e-3f) << c.mass;
+        // The motion sets the whole velocity each frame: full gravity only
+        // pulls the body down within the frame.
+        if (c.falls)
+            EXPECT_LT(at.y, -0.05f) << c.mass;
+        else
+            EXPECT_NEAR(at.y, 0.0f, 1e-4f) << "mass " << c.mass;
+        DestroyObjectHighLevel(walker);
+    }
 }

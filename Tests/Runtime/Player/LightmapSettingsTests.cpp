@@ -1,7 +1,13 @@
 #include "Runtime/Player/LightmapSettings.h"
+
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
+
+using namespace playertest;
 
 namespace
 {
@@ -16,19 +22,32 @@ bool Resolve(int instanceID, int& textureID, int& usageMode, int& colorSpace)
     return true;
 }
 
-struct TextureFixture : ::testing::Test
+struct TextureFixture : ManagerTest
 {
     void SetUp() override
     {
+        ManagerTest::SetUp();
         GetTexture2DStandIn().resolve = &Resolve;
         GetTexture2DStandIn().blackTextureID = 77;
+        settingsObject = &Create<LightmapSettings>(kLightmapSettings);
     }
     void TearDown() override
     {
         GetTexture2DStandIn() = Texture2DStandIn();
+        GetLightProbesStandIn() = LightProbesStandIn();
         SetLightmapColorSpaceInUse(0);
+        ManagerTest::TearDown();
     }
+    LightmapSettings* settingsObject = nullptr;
 };
+
+LightmapData Lightmap(int lightmap, int indirect)
+{
+    LightmapData data;
+    data.m_Lightmap.SetInstanceID(lightmap);
+    data.m_IndirectLightmap.SetInstanceID(indirect);
+    return data;
+}
 
 void ExpectVector(const Vector4f& v, float x, float y, float z, float w)
 {
@@ -43,7 +62,7 @@ using LightmapSettingsTest = TextureFixture;
 
 TEST_F(LightmapSettingsTest, DecodeValuesFollowTheColourSpace)
 {
-    LightmapSettings settings;
+    LightmapSettings& settings = *settingsObject;
     ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 0.45454547f, 0, 0);
     SetLightmapColorSpaceInUse(1);
     ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 1.0f, 0, 0);
@@ -52,15 +71,16 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowTheColourSpace)
 
 TEST_F(LightmapSettingsTest, ReplacedLightmapsResolveToPairsAndOtherIndicesGetTheZeroPair)
 {
-    LightmapSettings settings;
-    settings.m_Lightmaps.push_back(LightmapData{101, 102});
+    LightmapSettings& settings = *settingsObject;
+    EXPECT_EQ(GetLightmapSettings(), &settings);
+    settings.m_Lightmaps.push_back(Lightmap(101, 102));
     settings.AssignSceneRanges(9);
     ASSERT_EQ(settings.lightmapSceneRanges.size(), 1u);
 
     dynamic_array<LightmapData> three;
-    three.push_back(LightmapData{103, 0});
-    three.push_back(LightmapData{5, 104}); // 5 does not resolve
-    three.push_back(LightmapData{105, 106});
+    three.push_back(Lightmap(103, 0));
+    three.push_back(Lightmap(5, 104)); // 5 does not resolve
+    three.push_back(Lightmap(105, 106));
     settings.ReplaceLightmaps(three);
     EXPECT_EQ(settings.lightmapSceneRanges.size(), 0u);
     ASSERT_EQ(settings.lightmapTextureIDs.size(), 3u);
@@ -84,16 +104,18 @@ TEST_F(LightmapSettingsTest, ReplacedLightmapsResolveToPairsAndOtherIndicesGetTh
     EXPECT_EQ(settings.realtimeLightmapTextureIDs.size(), 0u);
 }
 
-TEST_F(LightmapSettingsTest, SceneRangesCoverTheWholeScene)
+TEST_F(LightmapSettingsTest, TheLoadedSceneGetsTheWholeOfItsLightmapsAndSystems)
 {
-    LightmapSettings settings;
-    settings.AssignSceneRanges(4);
+    LightmapSettings& settings = *settingsObject;
+    RegisterLightmapSceneCallbacks(nullptr);
+    EngineCallbackLists::Get().objectsDidWake.Invoke(4, nullptr, kAwakeFromLoader);
     EXPECT_EQ(settings.lightmapSceneRanges.size(), 0u);
     EXPECT_EQ(settings.GetSceneMapping().systemSceneRanges.size(), 0u);
     for (int i = 0; i < 3; ++i)
         settings.m_Lightmaps.push_back(LightmapData{});
     settings.GetSceneMapping().m_Systems.resize_initialized(5);
-    settings.AssignSceneRanges(4);
+    EngineCallbackLists::Get().objectsDidWake.Invoke(4, nullptr, kAwakeFromLoader);
+    UnregisterLightmapSceneCallbacks(nullptr);
     ASSERT_EQ(settings.lightmapSceneRanges.size(), 1u);
     EXPECT_EQ(settings.lightmapSceneRanges[0].sceneHandle, 4);
     EXPECT_EQ(settings.lightmapSceneRanges[0].first, 0);
@@ -103,22 +125,126 @@ TEST_F(LightmapSettingsTest, SceneRangesCoverTheWholeScene)
     EXPECT_EQ(systems[0].count, 5);
 }
 
-TEST(LightmapSettings, OlderStoredVersionsConvert)
+TEST_F(LightmapSettingsTest, StreamLayoutRoundTripsAndWakingResolvesTheTextures)
 {
-    LightmapSettings settings;
+    LightmapSettings& settings = *settingsObject;
+    EnlightenSceneMapping& mapping = settings.GetSceneMapping();
+    mapping.m_Systems.resize_initialized(1);
+    mapping.m_SystemAtlases.resize_initialized(1);
+    mapping.m_TerrainChunks.resize_initialized(1);
+    EnlightenRendererInformation renderer;
+    renderer.instanceHash.hashData.bytes[3] = 9;
+    mapping.m_Renderers.push_back(renderer);
+    mapping.m_Renderers.push_back(renderer);
+    mapping.m_Systems[0].rendererSize = 2;
+    mapping.m_Systems[0].atlasOffsetY = 17;
+    settings.m_Lightmaps.push_back(Lightmap(0, 0));
     settings.m_LightmapsMode = 2;
-    settings.ConvertStoredVersion(3, 2, false, false);
-    EXPECT_EQ(settings.m_LightmapsMode, 1);
-    EXPECT_TRUE(settings.m_GISettings.m_EnableRealtimeLightmaps);
+    settings.m_GISettings.m_AlbedoBoost = 3.0f;
+    settings.m_RuntimeCPUUsage = 50;
 
-    settings.ConvertStoredVersion(1, 1, true, false);
+    Bytes bytes = WriteEntry(settings);
+    // Counts, then 48 per renderer, 52 per system, 24 per atlas, 12 per
+    // chunk; the probe reference, the lightmap pair, mode, GI settings, CPU.
+    EXPECT_EQ(bytes.size(), size_t(4 + 2 * 48 + 4 + 52 + 4 + 24 + 4 + 12 + 12 + 4 + 24 + 4 + 24 + 4));
+
+    {
+        LightmapSettings& copy = *static_cast<LightmapSettings*>(CreateGameManager(kClassIDLightmapSettings));
+        ASSERT_EQ(ReadEntry(copy, bytes), bytes.size());
+        copy.WakeAfterLoad(kAwakeFromLoader);
+        EXPECT_EQ(copy.GetSceneMapping().m_Renderers.size(), 2u);
+        EXPECT_EQ(copy.GetSceneMapping().m_Renderers[1].instanceHash.hashData.bytes[3], 9);
+        EXPECT_EQ(copy.GetSceneMapping().m_Systems[0].atlasOffsetY, 17);
+        EXPECT_EQ(copy.GetSceneMapping().rendererLookup.size(), 2u) << "the lookup is rebuilt after the read";
+        EXPECT_EQ(copy.m_LightmapsMode, 2);
+        EXPECT_EQ(copy.m_GISettings.m_AlbedoBoost, 3.0f);
+        EXPECT_EQ(copy.m_RuntimeCPUUsage, 50);
+        ASSERT_EQ(copy.lightmapTextureIDs.size(), 1u);
+        EXPECT_EQ(copy.GetLightmapTextureIDs(0).lightmap, 77) << "a missing lightmap binds the black texture";
+        DestroyOneObject(&copy);
+    }
+}
+
+TEST_F(LightmapSettingsTest, TypeTreeNamesTheStoredLayout)
+{
+    const std::vector<std::string> tree = TreeOf(*settingsObject);
+    ASSERT_FALSE(tree.empty());
+    EXPECT_EQ(tree[0].rfind("0 Base LightmapSettings", 0), 0u) << tree[0];
+    EXPECT_NE(tree[0].find(" v5"), std::string::npos);
+    std::vector<std::string> topLevel;
+    bool giVersion2 = false;
+    for (const std::string& line : tree)
+    {
+        if (line.rfind("1 ", 0) != 0)
+            continue;
+        const size_t nameEnd = line.find(' ', 2);
+        topLevel.push_back(line.substr(2, line.find(' ', nameEnd + 1) - 2));
+        giVersion2 = giVersion2 || (topLevel.back() == "m_GISettings GISettings" && line.find(" v2") != std::string::npos);
+    }
+    const std::vector<std::string> expected = {"m_EnlightenSceneMapping EnlightenSceneMapping",
+                                               "m_LightProbes PPtr<LightProbes>",
+                                               "m_Lightmaps vector",
+                                               "m_LightmapsMode int",
+                                               "m_GISettings GISettings",
+                                               "m_RuntimeCPUUsage int"};
+    EXPECT_EQ(topLevel, expected);
+    EXPECT_TRUE(giVersion2);
+}
+
+// Older stored layouts: settings before the realtime GI switches, and GI
+// settings that only said whether the environment lighting is dynamic.
+struct OldGISettings
+{
+    float m_BounceScale = 2.0f;
+    bool m_DynamicEnv = false;
+    static const char* GetTypeString() { return "GISettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_BounceScale);
+        TRANSFER(m_DynamicEnv);
+        transfer.Align();
+    }
+};
+
+template <int Version>
+struct OldLightmapSettings
+{
+    int m_LightmapsMode = 3;
+    OldGISettings m_GISettings;
+    static const char* GetTypeString() { return "LightmapSettings"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(Version);
+        TRANSFER(m_LightmapsMode);
+        TRANSFER(m_GISettings);
+    }
+};
+
+TEST_F(LightmapSettingsTest, OlderStoredVersionsConvert)
+{
+    LightmapSettings& settings = *settingsObject;
+    OldLightmapSettings<3> version3;
+    convertingtest::ConvertIntoObject(version3, settings);
+    EXPECT_EQ(settings.m_LightmapsMode, 1);
+    EXPECT_EQ(settings.m_GISettings.m_BounceScale, 2.0f);
+    EXPECT_TRUE(settings.m_GISettings.m_EnableRealtimeLightmaps);
+    EXPECT_EQ(settings.m_GISettings.m_EnvironmentLightingMode, 1u) << "m_DynamicEnv false";
+
+    OldLightmapSettings<1> version1;
+    version1.m_GISettings.m_DynamicEnv = true;
+    convertingtest::ConvertIntoObject(version1, settings);
     EXPECT_TRUE(settings.m_GISettings.m_EnableBakedLightmaps);
     EXPECT_FALSE(settings.m_GISettings.m_EnableRealtimeLightmaps);
-    EXPECT_EQ(settings.m_GISettings.m_EnvironmentLightingMode, 1u);
-    settings.ConvertStoredVersion(5, 1, false, false);
     EXPECT_EQ(settings.m_GISettings.m_EnvironmentLightingMode, 0u);
 
-    settings.m_LightmapsMode = 3;
+    OldLightmapSettings<4> version4;
+    settings.m_LightmapsMode = 0;
+    convertingtest::ConvertIntoObject(version4, settings);
+    EXPECT_EQ(settings.m_LightmapsMode, 3) << "version 4 keeps its mode";
+
     settings.m_RuntimeCPUUsage = 50;
     settings.m_GISettings.m_AlbedoBoost = 2.0f;
     settings.Reset();
@@ -127,15 +253,44 @@ TEST(LightmapSettings, OlderStoredVersionsConvert)
     EXPECT_EQ(settings.m_GISettings.m_AlbedoBoost, 1.0f);
 }
 
+int ProbePositions(int id)
+{
+    return id == 500 ? 4 : -1;
+}
+
+bool Interpolate(int, const Vector3f&, int& hint, float scale, SphericalHarmonicsL2&)
+{
+    hint = int(scale * 10);
+    return true;
+}
+
+TEST_F(LightmapSettingsTest, LightProbeQueriesPassTheIndirectOutputScale)
+{
+    LightmapSettings& settings = *settingsObject;
+    GetLightProbesStandIn().positionCount = &ProbePositions;
+    GetLightProbesStandIn().interpolate = &Interpolate;
+    SphericalHarmonicsL2 sh;
+    int hint = -1;
+    EXPECT_EQ(settings.ResolveLightProbes(), 0);
+    EXPECT_FALSE(settings.HasLightProbePositions());
+    EXPECT_FALSE(settings.InterpolateLightProbes(Vector3f(0, 0, 0), hint, sh));
+    settings.m_LightProbes.SetInstanceID(500);
+    settings.m_GISettings.m_IndirectOutputScale = 0.5f;
+    EXPECT_TRUE(settings.HasLightProbePositions());
+    EXPECT_FALSE(settings.HasLightProbeTetrahedra());
+    EXPECT_TRUE(settings.InterpolateLightProbes(Vector3f(0, 0, 0), hint, sh));
+    EXPECT_EQ(hint, 5);
+}
+
 TEST(LightmapSettings, MappingIndicesOutsideTheirArraysDropTheMapping)
 {
     EnlightenSceneMapping mapping;
     mapping.m_Systems.resize_initialized(1);
     mapping.m_SystemAtlases.resize_initialized(1);
     EnlightenRendererInformation r;
-    r.renderer = 42;
+    r.renderer.SetInstanceID(42);
     mapping.m_Renderers.push_back(r);
-    r.renderer = 7;
+    r.renderer.SetInstanceID(7);
     mapping.m_Renderers.push_back(r);
     mapping.m_Systems[0].rendererSize = 2;
     ASSERT_TRUE(mapping.ValidateAndRebuildLookup());

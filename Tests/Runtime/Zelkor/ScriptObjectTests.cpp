@@ -114,6 +114,34 @@ TEST_F(BridgeTest, InstantiateChecksItsSourceOnTheScriptSide)
     EXPECT_EQ(className, "System.NullReferenceException");
 }
 
+TEST_F(BridgeTest, InstantiateAtAPositionPlacesTheCloneAndChecksItsSource)
+{
+    std::string className;
+    const OrvexEngine::Vector3 at(1, 2, 3);
+    const OrvexEngine::Quaternion turned(0, 0.70710677f, 0, 0.70710677f);
+    EXPECT_EQ(RaisedMessage([&] { OrvexEngine::Object::Internal_InstantiateSingleOverload2(nullptr, at, turned); },
+                            &className),
+              OrvexEngine::Object::kNullSourceMessage);
+    EXPECT_EQ(className, "System.ArgumentException");
+
+    GameObject* gameObject = NewGameObject("Source");
+    OrvexEngine::Object* script = ScriptOf(gameObject);
+    OrvexEngine::Object* clone = OrvexEngine::Object::Internal_InstantiateSingleOverload2(script, at, turned);
+    ASSERT_NE(clone, nullptr);
+    auto* copy = static_cast<GameObject*>(clone->m_CachedPtr);
+    ASSERT_NE(copy, nullptr);
+    const Vector3f position = copy->GetTransform()->GetPosition();
+    EXPECT_EQ(position.x, 1.0f);
+    EXPECT_EQ(position.z, 3.0f);
+    EXPECT_NEAR(copy->GetTransform()->GetRotation().y, 0.70710677f, 1e-6f);
+    EXPECT_EQ(gameObject->GetTransform()->GetPosition().x, 0.0f) << "the source stays";
+
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_EQ(RaisedMessage([&] { OrvexEngine::Object::Internal_InstantiateSingle(script, at, turned); }, &className),
+              "");
+    EXPECT_EQ(className, "System.NullReferenceException");
+}
+
 TEST_F(BridgeTest, FindObjectsOfTypeFiltersHiddenAndInactiveObjects)
 {
     GameObject* shown = NewGameObject("Shown");

@@ -1,5 +1,7 @@
 // SpookyHash over 64 KiB timed in the same iteration as copying those bytes;
-// ratio = hash_ns / memcpy_ns.
+// ratio = hash_ns / memcpy_ns. The block loop's dependency chain bounds the
+// hash near 4 bytes per cycle while a cached 64 KiB copy runs at cache
+// bandwidth, so the ratio stays near 4 on current x86-64 machines.
 #include "Runtime/ObjectModel/Maths/SpookyHash.h"
 
 #include <benchmark/benchmark.h>

@@ -3,8 +3,10 @@
 // Four-lane float vector for the few kernels where a measurement shows that
 // SSE2 pays. Every operation is the exact IEEE operation of its scalar form
 // (no estimates, no fused multiply-add), so both paths give the same bits.
+// ORVEX_MATHS_SCALAR forces the portable path (the scalar-path test builds
+// the kernels a second time with it).
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(ORVEX_MATHS_SCALAR)
 #include <emmintrin.h>
 #define ORVEX_MATHS_SSE2 1
 #else
