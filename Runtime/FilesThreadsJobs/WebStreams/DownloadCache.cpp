@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
@@ -141,7 +142,8 @@ bool DownloadCache::FreeSpace(uint64_t bytes)
     for (size_t i = 0; i < m_Entries.size() && (m_MaximumBytes - m_UsedBytes < 0 || uint64_t(m_MaximumBytes - m_UsedBytes) < bytes);)
     {
         const Entry& entry = m_Entries[i];
-        if (IsFileLocked(entry.folder.c_str()) || !DeleteFolderTree(entry.folder))
+        const bool inUse = std::find(m_InUse.begin(), m_InUse.end(), entry.folder) != m_InUse.end();
+        if (inUse || IsFileLocked(entry.folder.c_str()) || !DeleteFolderTree(entry.folder))
         {
             ++i;
             continue;
@@ -166,6 +168,20 @@ void DownloadCache::AddCachedFolder(const std::string& folder, uint64_t bytes)
     }
     m_UsedBytes += int64_t(bytes);
     m_Entries.push_back(Entry{folder, bytes});
+}
+
+void DownloadCache::MarkFolderUsed(const std::string& folder)
+{
+    MutexAutoLock lock(m_Mutex);
+    m_InUse.push_back(folder);
+}
+
+void DownloadCache::MarkFolderUnused(const std::string& folder)
+{
+    MutexAutoLock lock(m_Mutex);
+    auto found = std::find(m_InUse.begin(), m_InUse.end(), folder);
+    if (found != m_InUse.end())
+        m_InUse.erase(found);
 }
 
 CachingManager::CachingManager() : m_Current(ORVEX_NEW(kMemFile, DownloadCache, "Shared", INT64_MAX)) {}

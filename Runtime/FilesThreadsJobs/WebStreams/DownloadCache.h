@@ -31,6 +31,10 @@ public:
     // Deletes the least recently added entries nobody holds until the bytes fit.
     bool FreeSpace(uint64_t bytes);
     void AddCachedFolder(const std::string& folder, uint64_t bytes);
+    // Folders in use are never deleted to free space; a bundle read from a
+    // cache folder gives its folder back when it is destroyed.
+    void MarkFolderUsed(const std::string& folder);
+    void MarkFolderUnused(const std::string& folder);
 
     int64_t GetUsedBytes() const { return m_UsedBytes; }
     int64_t GetMaximumBytes() const { return m_MaximumBytes; }
@@ -46,6 +50,7 @@ private:
     int64_t m_UsedBytes = 0;
     int64_t m_MaximumBytes;
     std::vector<Entry> m_Entries; // oldest first
+    std::vector<std::string> m_InUse;
     Mutex m_Mutex;
 };
 

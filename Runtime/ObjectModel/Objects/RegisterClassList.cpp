@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LightmapSettings.h"
@@ -41,4 +42,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
     ORVEX_CLASS_ENTRY(LightmapSettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass);
+    ORVEX_CLASS_ENTRY(AssetBundle, nullptr, nullptr, nullptr);
 }
