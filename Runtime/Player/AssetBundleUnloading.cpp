@@ -31,7 +31,10 @@ void CloseSerializedFiles(const std::vector<std::string>& paths)
 }
 } // namespace
 
-void UnloadObjectsOfFile(const std::string& path)
+namespace
+{
+// The bundle itself lives in its main file; it is destroyed last, on its own.
+void UnloadObjectsOfFileExcept(const std::string& path, int keptInstanceID)
 {
     PersistentManager& persistent = *GetPersistentManager();
     InstanceIDSet ids;
@@ -40,11 +43,19 @@ void UnloadObjectsOfFile(const std::string& path)
         ObjectCreationLock lock;
         for (int id : ids)
         {
+            if (id == keptInstanceID)
+                continue;
             if (Object* object = FindLiveObject(id))
                 DestroyObjectLocked(object);
         }
     }
     persistent.ForgetFileIDs(path);
+}
+} // namespace
+
+void UnloadObjectsOfFile(const std::string& path)
+{
+    UnloadObjectsOfFileExcept(path, 0);
 }
 
 void DestroyResourceMount(FileSystemHandler* mount)
@@ -86,7 +97,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
         const std::string path = prefix + name;
         paths.push_back(path);
         if (unloadAllLoadedObjects)
-            UnloadObjectsOfFile(path);
+            UnloadObjectsOfFileExcept(path, bundle.GetInstanceID());
         else
             persistent.ForgetFileIDs(path);
         GetAssetBundleFileSystem().RemoveRedirect(path);
