@@ -83,3 +83,5 @@ void CleanupPlatformInput() {}
 void InvokeSendMouseEvents(int) {}
 void InvokeNetworkStaticUpdate() {}
 void ShutdownScriptRuntime() {}
+void GfxDeviceBeginNativeCallback() {}
+void GfxDeviceEndNativeCallback() {}

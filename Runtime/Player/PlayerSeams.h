@@ -69,3 +69,6 @@ void InvokeSendMouseEvents(int mode);
 void InvokeNetworkStaticUpdate();
 // The script runtime's shut-down at player clean-up.
 void ShutdownScriptRuntime();
+// The device's bracket around a native plug-in's render callback.
+void GfxDeviceBeginNativeCallback();
+void GfxDeviceEndNativeCallback();

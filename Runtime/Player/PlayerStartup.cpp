@@ -100,7 +100,7 @@ bool FocusGate()
     if (s_FocusGate == 0)
     {
         BuildSettings* build = GetBuildSettingsIfExists();
-        const int32_t data = build != nullptr ? int32_t(VersionStringToNumber(build->m_Version.c_str())) : 0;
+        const int32_t data = build != nullptr ? int32_t(build->GetDataVersionNumber()) : 0;
         s_FocusGate = data > int32_t(VersionStringToNumber("2.6.1f3")) ? 2 : 1;
     }
     return s_FocusGate == 2;
@@ -203,8 +203,9 @@ bool InitializeEngine()
     RegisterClassList();
     RegisterPlayerClasses();
     RegisterAllClasses();
-    CallInitializeClassCallbacks();
+    // Classes register their message handlers when they initialise.
     MessageHandler::Create();
+    CallInitializeClassCallbacks();
     InitializeManagerClassIDs();
     RunModuleInitializers();
     CallPostInitializeClassCallbacks();

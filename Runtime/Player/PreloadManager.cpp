@@ -5,18 +5,15 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerSeams.h"
 
+#include <chrono>
 #include <climits>
+
+// 64-bit transfers nest deeper frames than the original 128 KiB allowed.
+static_assert(PreloadManager::kPreloadThreadStackSize >= 512 * 1024);
 
 namespace
 {
 PreloadManager* s_PreloadManager = nullptr;
-
-// Gives the preload thread time between main-thread steps.
-void WaitForPreloadThread()
-{
-    Thread::Sleep(double(0.01f));
-    Thread::Sleep(double(0.001f));
-}
 }
 
 void UnloadUnusedAssetsOperation::LoadOnPreloadThread()
@@ -157,10 +154,28 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     SetPriority(kHighPriority);
     while (IsLoadingOrQueued())
     {
-        UpdatePreloadingSingleStep(2, INT_MAX);
-        WaitForPreloadThread();
+        uint64_t performedBefore;
+        {
+            std::lock_guard<std::mutex> lock(m_PerformedMutex);
+            performedBefore = m_PerformedCount;
+        }
+        if (!UpdatePreloadingSingleStep(2, INT_MAX) && !HeadIsPerformed())
+            WaitForPreloadThread(performedBefore);
     }
     SetPriority(priority);
+}
+
+bool PreloadManager::HeadIsPerformed()
+{
+    MutexAutoLock lock(m_Mutex);
+    return !m_IntegrationList.empty() && m_IntegrationList[0]->GetStatus() == PreloadManagerOperation::kPerformed;
+}
+
+void PreloadManager::WaitForPreloadThread(uint64_t performedBefore)
+{
+    const auto limit = std::chrono::duration<double>(double(0.01f) + double(0.001f));
+    std::unique_lock<std::mutex> lock(m_PerformedMutex);
+    m_PerformedCondition.wait_for(lock, limit, [&] { return m_PerformedCount != performedBefore; });
 }
 
 void* PreloadManager::Run(void* userData)
@@ -200,6 +215,11 @@ void PreloadManager::ProcessSingleOperation()
     operation->LoadOnPreloadThread();
     const bool runAhead = operation->CanRunAheadOfIntegration();
     operation->SetStatus(PreloadManagerOperation::kPerformed);
+    {
+        std::lock_guard<std::mutex> lock(m_PerformedMutex);
+        ++m_PerformedCount;
+    }
+    m_PerformedCondition.notify_all();
     if (!runAhead)
         m_IntegrationSemaphore.WaitForSignal();
 }

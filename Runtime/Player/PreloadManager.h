@@ -10,7 +10,10 @@
 #include "Runtime/Player/AsyncOperation.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <cstdint>
+#include <mutex>
 
 class PreloadManagerOperation : public AsyncOperation
 {
@@ -100,6 +103,10 @@ public:
 private:
     static void* Run(void* userData);
     void ProcessSingleOperation();
+    // The main thread's pause between waiting steps: at most the 11 ms the
+    // thread is given, over as soon as it performs an operation.
+    void WaitForPreloadThread(uint64_t performedBefore);
+    bool HeadIsPerformed();
 
     Thread m_Thread;
     Semaphore m_QueueSemaphore;
@@ -107,6 +114,9 @@ private:
     Mutex m_Mutex;
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationList;
+    std::mutex m_PerformedMutex;
+    std::condition_variable m_PerformedCondition;
+    uint64_t m_PerformedCount = 0;
 };
 
 // Created on first use.

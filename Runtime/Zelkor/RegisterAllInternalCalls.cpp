@@ -1,3 +1,4 @@
+#include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -7,4 +8,5 @@ void RegisterAllInternalCalls()
 {
     RegisterObjectBindings();
     RegisterMathBindings();
+    RegisterBehaviourBindings();
 }

@@ -97,13 +97,31 @@ ScriptingObjectPtr ScriptingInvocationNoArgs::InvokeWith(void** arguments, Scrip
         *exceptionOut = exception;
     if (exception == nullptr)
         return ToScripting(result);
+    Report();
+    return nullptr;
+}
+
+bool ScriptingInvocationNoArgs::InvokeBooleanUnboxed(ScriptingExceptionPtr* exceptionOut)
+{
+    exception = nullptr;
+    bool result = false;
+    const bool returned = zelkor_runtime_invoke_into(method, object, nullptr, &result, &exception);
+    if (exceptionOut)
+        *exceptionOut = exception;
+    if (exception == nullptr)
+        return returned && result;
+    Report();
+    return false;
+}
+
+void ScriptingInvocationNoArgs::Report()
+{
     if (logException)
         LogScriptException(exception, logContext);
     // The line above is the report; the domain's handlers hear of it too,
     // but the runtime's own no-listener line would log it a second time.
     if (s_ReportUnhandled && zelkor_unhandled_exception_has_listeners())
         zelkor_unhandled_exception(exception);
-    return nullptr;
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)

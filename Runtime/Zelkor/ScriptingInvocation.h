@@ -62,6 +62,8 @@ public:
     // and in *exceptionOut.
     ScriptingObjectPtr Invoke(ScriptingExceptionPtr* exceptionOut = nullptr);
     bool InvokeBoolean(ScriptingExceptionPtr* exceptionOut = nullptr);
+    // The same without boxing the result (a parameterless method).
+    bool InvokeBooleanUnboxed(ScriptingExceptionPtr* exceptionOut = nullptr);
 
     ScriptingMethodPtr method = nullptr;
     ScriptingObjectPtr object = nullptr;
@@ -71,6 +73,8 @@ public:
 
 protected:
     ScriptingObjectPtr InvokeWith(void** arguments, ScriptingExceptionPtr* exceptionOut);
+    // Logs and reports the held exception.
+    void Report();
 };
 
 class ScriptingInvocation : public ScriptingInvocationNoArgs

@@ -48,10 +48,12 @@ inline void BringUpObjectModel(const std::vector<ExtraClass>& extra = {})
 inline void TearDownObjectModel()
 {
     // By ID: destroying one object may destroy others (the delayed-call
-    // manager's clearing does).
-    dynamic_array<int> remaining;
-    Object::FindObjectIDsOfType(kClassIDObject, remaining, false);
+    // manager's clearing does). Components first: their clean-up may still
+    // reach their game object.
+    for (int classID : {kClassIDComponent, kClassIDObject})
     {
+        dynamic_array<int> remaining;
+        Object::FindObjectIDsOfType(classID, remaining, false);
         ObjectCreationLock lock;
         for (int instanceID : remaining)
             DestroyObjectLocked(FindLiveObject(instanceID));

@@ -25,6 +25,12 @@ void Behaviour::Deactivate(DeactivateOperation)
     UpdateEnabledState(false);
 }
 
+void Behaviour::MainThreadCleanup()
+{
+    UpdateEnabledState(false);
+    Super::MainThreadCleanup();
+}
+
 void Behaviour::SetEnabled(bool value)
 {
     if (GetEnabled() == value)

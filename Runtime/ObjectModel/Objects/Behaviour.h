@@ -10,9 +10,10 @@ constexpr int kClassIDBehaviour = 8;
 
 // Membership of one manager's list: a concrete behaviour embeds one node per
 // manager it can join. Lists are circular around a head whose owner is
-// null; a node in no list has both links null. A node leaves its list when
-// it is destroyed, so a behaviour destroyed without being deactivated
-// leaves nothing dangling.
+// null; a node in no list has both links null. A behaviour leaves its
+// managers in its main-thread clean-up, so one destroyed without being
+// deactivated leaves nothing dangling; the node's destructor may run on the
+// batch-delete thread and touches no list.
 struct BehaviourListNode
 {
     BehaviourListNode* previous = nullptr;
@@ -20,7 +21,7 @@ struct BehaviourListNode
     Behaviour* owner = nullptr;
 
     explicit BehaviourListNode(Behaviour* behaviour = nullptr) : owner(behaviour) {}
-    ~BehaviourListNode() { RemoveFromList(); }
+    ~BehaviourListNode() = default;
     BehaviourListNode(const BehaviourListNode&) = delete;
     BehaviourListNode& operator=(const BehaviourListNode&) = delete;
 
@@ -49,6 +50,8 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     // Leaves the managers.
     void Deactivate(DeactivateOperation operation) override;
+    // Leaves the managers before the destructor, which may run elsewhere.
+    void MainThreadCleanup() override;
 
     // The slots the managers call; nothing by default.
     virtual void Update() {}

@@ -175,11 +175,15 @@ GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
     m_ActiveListNode.owner = this;
 }
 
-// A game object destroyed without being deactivated first must not stay
-// in an active list.
-GameObject::~GameObject()
+GameObject::~GameObject() = default;
+
+// A game object destroyed without being deactivated first must not stay in
+// an active list. Done here, on the main thread: the destructor may run on
+// the batch-delete thread, which must not touch the shared lists.
+void GameObject::MainThreadCleanup()
 {
     UnlinkFromActiveList();
+    Super::MainThreadCleanup();
 }
 
 void GameObject::WakeAfterLoad(AwakeFromLoadMode)

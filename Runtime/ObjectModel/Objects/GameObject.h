@@ -55,6 +55,8 @@ public:
 
     GameObject(MemoryLabel label, ObjectCreationMode mode);
     ~GameObject() override;
+    // Leaves the active lists.
+    void MainThreadCleanup() override;
 
     // Recomputes the supported-messages mask, then joins the active lists.
     void WakeAfterLoad(AwakeFromLoadMode mode) override;

@@ -1,26 +1,35 @@
 #pragma once
-// The guarded object operations as far as game objects need them: adding a
-// component by class ID, the component conflict table, and destroying an
-// object with its components or children. Minimal forms until the player's
-// component rules and guarded destruction replace them.
+// The guarded object operations game objects need: adding a component under
+// the component rules, and destroying an object with its checks. The player
+// library implements them (Runtime/Player/AddComponent.cpp and
+// ObjectDestruction.cpp).
 #include <span>
 #include <string>
 
 class Component;
 class GameObject;
 class Object;
+struct ZelkorClass;
 
-// Produces, resets and attaches a component of the class; null with the
-// reason in error (when given) for a game object being destroyed, a class
-// not derived from Component or an abstract class. No requirement or
-// conflict rules yet.
-Component* AddComponentToGameObject(GameObject& gameObject, int classID, std::string* error = nullptr);
+// Plans the components the class needs, then produces, attaches and wakes
+// every planned one; the requested component, or null with the reason in
+// error (when given). Nothing is made unless the whole plan is accepted.
+Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass,
+                                    std::string* error);
+inline Component* AddComponentToGameObject(GameObject& gameObject, int classID, std::string* error = nullptr)
+{
+    return AddComponentToGameObject(gameObject, classID, nullptr, error);
+}
 
-// The classes that may not share a game object with classID; none yet.
+// The classes that may not share a game object with classID (sorted).
 std::span<const int> GetConflictingComponentClasses(int classID);
 
-// Destroys an engine object; a game object with its components and
-// children (deactivated with code 2, told WillDestroyGameObject first), a
-// component of an active game object after Deactivate with code 1. Refuses
-// immediate destruction while it is disabled.
-void DestroyObjectHighLevel(Object* object, bool immediate = true);
+// Destroys an engine object after the removal checks; refusals are logged
+// as errors. A game object goes with its whole hierarchy through the delete
+// batches.
+void DestroyObjectChecked(Object* object, bool skipDependencyCheck = false);
+// The name engine code used before the checks existed.
+inline void DestroyObjectHighLevel(Object* object, bool = true)
+{
+    DestroyObjectChecked(object, false);
+}

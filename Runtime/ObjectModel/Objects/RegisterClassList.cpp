@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -36,6 +37,7 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(RectTransform, &RectTransform::InitializeClass, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(TimeManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(BuildSettings, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(ResourceManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(QualitySettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(RuntimeInitializeOnLoadManager, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(InputManager, &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);

@@ -39,10 +39,17 @@ bool NoInvocation(ScriptingMethodPtr)
 {
     return false;
 }
+int NoScriptType(Object*)
+{
+    return -1;
+}
+void NoUnloadPreparation(Object*)
+{
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle,   &NoHandleFree,
                                              &NoExecutionOrder, &NoScriptCopy, &NoScriptObject, &NoClass,
-                                             &NoMethod,  &NoInvocation};
+                                             &NoMethod,  &NoInvocation, &NoScriptType, &NoUnloadPreparation};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 }
 
@@ -104,4 +111,14 @@ ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* meth
 bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method)
 {
     return s_Hooks.invokeStaticMethod(method);
+}
+
+int GetScriptType(Object* behaviour)
+{
+    return s_Hooks.scriptType(behaviour);
+}
+
+void PrepareScriptForUnload(Object* behaviour)
+{
+    s_Hooks.prepareScriptForUnload(behaviour);
 }

@@ -39,6 +39,11 @@ struct ScriptBridgeHooks
     // Invokes a static method without arguments; a script exception is
     // logged, not thrown, and answered with false.
     bool (*invokeStaticMethod)(ScriptingMethodPtr method);
+    // A script behaviour's script type (0 behaviour, 1 or 2 scriptable
+    // object, negative unusable); -1 without a script.
+    int (*scriptType)(Object* behaviour);
+    // Before an unused script behaviour is unloaded: its disable calls.
+    void (*prepareScriptForUnload)(Object* behaviour);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -57,3 +62,5 @@ ScriptingObjectPtr GetOrCreateScriptObject(Object* object);
 ScriptingClassPtr ScriptingFindClass(const char* assemblyName, const char* nameSpace, const char* className);
 ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* methodName, int parameterCount);
 bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
+int GetScriptType(Object* behaviour);
+void PrepareScriptForUnload(Object* behaviour);

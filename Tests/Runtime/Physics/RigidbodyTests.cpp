@@ -109,6 +109,28 @@ TEST_F(RigidbodyTest, AChildShapeJoinsTheNearestActiveBodyElseItsOwnStaticActor)
     EXPECT_EQ(box->GetShape()->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
 }
 
+TEST_F(RigidbodyTest, ShapesOfARemovedBodyFallBackToTheNextBodyOrTheirOwnStaticActor)
+{
+    GameObject* root = NewObject("root");
+    Rigidbody* outer = Add<Rigidbody>(*root);
+    GameObject* middle = NewChild("middle", root);
+    Rigidbody* inner = Add<Rigidbody>(*middle);
+    GameObject* leaf = NewChild("leaf", middle);
+    SphereCollider* sphere = Add<SphereCollider>(*leaf);
+    ASSERT_EQ(sphere->GetAttachedRigidbody(), inner);
+
+    // Only the body goes; its game object and the collider stay active.
+    DestroyObjectHighLevel(inner);
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetAttachedRigidbody(), outer);
+    EXPECT_EQ(sphere->GetShape()->getActor(), outer->GetActor());
+
+    DestroyObjectHighLevel(outer);
+    ASSERT_NE(sphere->GetShape(), nullptr);
+    EXPECT_EQ(sphere->GetAttachedRigidbody(), nullptr);
+    EXPECT_EQ(sphere->GetShape()->getActor()->getType(), physx::PxActorType::eRIGID_STATIC);
+}
+
 TEST_F(RigidbodyTest, ReportBitsAndContinuousModesReachTheShapes)
 {
     GameObject* go = NewObject("body");

@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
@@ -159,5 +160,22 @@ TEST_F(LoadOperationTest, AnEmptyListLoadsNothingAndIsIntegratedAtOnce)
     EXPECT_EQ(operation.GetProgress(), 1.0f);
     EXPECT_EQ(operation.GetIntegrationQueue().GetCount(), 0u);
     EXPECT_TRUE(operation.IntegrateWithinBudget(4));
+}
+} // namespace
+
+namespace
+{
+TEST_F(LoadOperationTest, APreloadListLoadsInStoredOrderAndScriptsOnlyKeepsNoAsset)
+{
+    const std::vector<int> ids = WriteProbes(3);
+    for (const bool scriptsOnly : {false, true})
+    {
+        dynamic_array<int> list;
+        for (auto it = ids.rbegin(); it != ids.rend(); ++it)
+            list.push_back(*it);
+        AssetBundleManager::Get().OrderPreloadList({}, list, scriptsOnly);
+        const std::vector<int> ordered(list.begin(), list.end());
+        EXPECT_EQ(ordered, scriptsOnly ? std::vector<int>{} : ids) << scriptsOnly;
+    }
 }
 } // namespace

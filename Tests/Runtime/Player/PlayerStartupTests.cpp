@@ -12,10 +12,12 @@
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestData.h"
 
+#include <cstdio>
 #include <string>
 
 using namespace playertest;
@@ -23,6 +25,7 @@ using namespace playertest;
 namespace
 {
 int s_QuitMessages = 0;
+int s_FocusMessages = 0;
 
 // A script that cancels the quit from its quit message.
 class QuitCanceller : public Component
@@ -33,6 +36,12 @@ public:
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnApplicationQuit, &OnQuit, 0);
+        GameObject::RegisterMessageHandler(kClassID, kOnApplicationFocus, &OnFocus, kMessageParamBool);
+    }
+    static void OnFocus(Object*, int, MessageData& data)
+    {
+        if (data.GetBool())
+            ++s_FocusMessages;
     }
     static void OnQuit(Object*, int, MessageData&)
     {
@@ -71,6 +80,17 @@ protected:
         EXPECT_TRUE(PlayerCleanup(force));
         SetTimeSinceStartupSource(nullptr);
         RuntimeCleanup();
+    }
+
+    static void AddCanceller()
+    {
+        GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
+                                                              kCreateObjectInsertLocked));
+        holder->Reset();
+        AddComponentToGameObject(*holder, kClassIDTransform);
+        AddComponentToGameObject(*holder, QuitCanceller::kClassID);
+        holder->WakeAfterLoad(kAwakeMadeInCode);
+        holder->Activate();
     }
 
     TemporaryDataRoot data;
@@ -169,13 +189,7 @@ TEST_F(PlayerStartupTest, PauseStatesAndAQuitCancelledByAScript)
         SetPlayerPauseState(kPlayerRunning);
         EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
 
-        GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
-                                                              kCreateObjectInsertLocked));
-        holder->Reset();
-        AddComponentToGameObject(*holder, kClassIDTransform);
-        AddComponentToGameObject(*holder, QuitCanceller::kClassID);
-        holder->WakeAfterLoad(kAwakeMadeInCode);
-        holder->Activate();
+        AddCanceller();
 
         EXPECT_FALSE(PlayerCleanup(false));
         EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
@@ -186,6 +200,26 @@ TEST_F(PlayerStartupTest, PauseStatesAndAQuitCancelledByAScript)
     });
 }
 
+TEST_F(PlayerStartupTest, FocusReachesGameObjectsOnlyWithDataNewerThanTheGate)
+{
+    const std::pair<const char*, int> cases[] = {{"2.6.1f3", 0}, {"2.6.2f1", 1}};
+    for (const auto& [version, messages] : cases)
+    {
+        RunInChildProcess([&] {
+            WriteDataFolder(data.Folder());
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            LoadFirstScene();
+            BuildSettings* build = GetBuildSettings();
+            build->m_Version = version;
+            build->WakeAfterLoad(kAwakeFromLoader);
+            AddCanceller();
+            SendApplicationFocus(true);
+            EXPECT_EQ(s_FocusMessages, messages) << version;
+            StopPlayer();
+        });
+    }
+}
+
 TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)
 {
     RunInChildProcess([&] {
@@ -193,10 +227,16 @@ TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)
         ASSERT_TRUE(StartPlayer(data.Folder()));
         SceneRegistry* registry = GetSceneRegistry();
         ConsoleCapture console;
-        SceneRecord* record = registry->LoadSceneNow("missing-scene", "", 0, 2);
+        {
+            std::FILE* broken = std::fopen((data.Folder() + "/broken-scene").c_str(), "wb");
+            ASSERT_NE(broken, nullptr);
+            std::fputs("this text is no serialized file, whatever its length says", broken);
+            std::fclose(broken);
+        }
+        SceneRecord* record = registry->LoadSceneNow("broken-scene", "", 0, 2);
         ASSERT_NE(record, nullptr);
         EXPECT_TRUE(record->loaded);
-        EXPECT_EQ(console.CountOf("missing-scene"), 1u) << console.Text();
+        EXPECT_EQ(console.CountOf("Failed to load 'broken-scene' because"), 1u) << console.Text();
         for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
         {
             if (GetManagerSlotClassID(slot) != -1)

@@ -40,6 +40,10 @@ protected:
     }
     void TearDown() override
     {
+        // Pending delayed destructions run first, while every object they
+        // reach is still whole; the teardown's own order is arbitrary.
+        if (DelayedCallManager* delayed = GetDelayedCallManager())
+            delayed->ClearAll();
         // Objects left over go with the bridge's hooks in: their script
         // objects are unlinked and their handles freed.
         objecttest::StopObjectEngine();

@@ -1,0 +1,196 @@
+// The unused-asset collector beside a plain breadth-first walk over the same
+// references, and the main-thread time of destroying a hierarchy through the
+// batch-delete thread beside destroying it all on the main thread. Each
+// pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Player/ObjectDestruction.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Tests/Common/ObjectModelHarness.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <ctime>
+#include <cstdarg>
+#include <deque>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// The calling thread's processor time: what the main thread itself spends,
+// whatever the batch thread or other processes do meanwhile.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+int Silent(int, const char*, va_list)
+{
+    return 0;
+}
+
+// An asset with one reference.
+class LinkedAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 400)
+public:
+    LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_Next);
+    }
+    PPtr<Object> m_Next;
+};
+} // namespace
+
+ORVEX_IMPLEMENT_TRANSFER(LinkedAsset)
+
+namespace
+{
+constexpr int kChainLength = 50;
+
+// Chains of assets; a kept chain starts at an asset with hide flag 32.
+// Returns the heads.
+std::vector<LinkedAsset*> MakeChains(int chains, bool kept)
+{
+    std::vector<LinkedAsset*> heads;
+    for (int c = 0; c < chains; ++c)
+    {
+        LinkedAsset* next = nullptr;
+        for (int i = 0; i < kChainLength; ++i)
+        {
+            auto* asset = static_cast<LinkedAsset*>(Produce(400, 0, kMemBaseObject, kCreateObjectInsertLocked));
+            asset->m_Next = next;
+            next = asset;
+        }
+        if (kept)
+            next->SetHideFlags(32);
+        heads.push_back(next);
+    }
+    return heads;
+}
+
+void BM_CollectUnusedAssets(benchmark::State& state)
+{
+    SetConsoleHandler(&Silent);
+    BringUpObjectModel({ClassOf<LinkedAsset>()});
+    // As in the player: destructors run on the batch thread.
+    StartBatchDeleteThread();
+    const int chains = int(state.range(0)) / kChainLength / 2;
+    const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
+
+    // The reference: the same graph as indices, walked breadth first.
+    const size_t total = size_t(chains) * 2 * kChainLength;
+    std::vector<int> next(total, -1);
+    std::vector<int> roots;
+    for (int c = 0; c < 2 * chains; ++c)
+    {
+        for (int i = 0; i < kChainLength; ++i)
+            next[size_t(c * kChainLength + i)] = i + 1 < kChainLength ? c * kChainLength + i + 1 : -1;
+        if (c < chains)
+            roots.push_back(c * kChainLength);
+    }
+
+    double orvex = 0, reference = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        MakeChains(chains, false);
+        state.ResumeTiming();
+        const Clock::time_point a = Clock::now();
+        CollectUnusedAssets(false);
+        const Clock::time_point b = Clock::now();
+        std::vector<uint8_t> marked(total, 0);
+        std::deque<int> queue(roots.begin(), roots.end());
+        size_t reached = 0;
+        while (!queue.empty())
+        {
+            const int at = queue.front();
+            queue.pop_front();
+            if (at < 0 || marked[size_t(at)] != 0)
+                continue;
+            marked[size_t(at)] = 1;
+            ++reached;
+            queue.push_back(next[size_t(at)]);
+        }
+        benchmark::DoNotOptimize(reached);
+        const Clock::time_point c = Clock::now();
+        orvex += Seconds(a, b);
+        reference += Seconds(b, c);
+    }
+    const double n = double(state.iterations());
+    state.counters["orvex_ns"] = orvex * 1e9 / n;
+    state.counters["bfs_ns"] = reference * 1e9 / n;
+    state.counters["ratio"] = orvex / reference;
+    StopBatchDeleteThread();
+    TearDownObjectModel();
+}
+BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// objectCount / 2 game objects with their transforms, four levels deep.
+GameObject* MakeHierarchy(int objectCount)
+{
+    std::vector<GameObject*> made;
+    for (int i = 0; i < objectCount / 2; ++i)
+    {
+        auto* gameObject = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
+                                                            kCreateObjectInsertLocked));
+        gameObject->Reset();
+        AddComponentToGameObject(*gameObject, kClassIDTransform);
+        gameObject->WakeAfterLoad(kAwakeMadeInCode);
+        if (i > 0)
+            gameObject->GetTransform()->SetParent(made[size_t((i - 1) / 8)]->GetTransform());
+        made.push_back(gameObject);
+    }
+    made[0]->Activate();
+    return made[0];
+}
+
+void BM_DestroyGameObjectHierarchy(benchmark::State& state)
+{
+    SetConsoleHandler(&Silent);
+    BringUpObjectModel();
+    const int objects = int(state.range(0));
+    double orvex = 0, reference = 0;
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        GameObject* threaded = MakeHierarchy(objects);
+        GameObject* immediate = MakeHierarchy(objects);
+        StartBatchDeleteThread();
+        state.ResumeTiming();
+        const double a = ThreadSeconds();
+        DestroyObjectChecked(threaded);
+        const double b = ThreadSeconds();
+        state.PauseTiming();
+        StopBatchDeleteThread();
+        state.ResumeTiming();
+        const double c = ThreadSeconds();
+        DestroyObjectChecked(immediate);
+        const double d = ThreadSeconds();
+        orvex += b - a;
+        reference += d - c;
+    }
+    const double n = double(state.iterations());
+    state.counters["orvex_ns"] = orvex * 1e9 / n;
+    state.counters["main_thread_ns"] = reference * 1e9 / n;
+    state.counters["ratio"] = orvex / reference;
+    TearDownObjectModel();
+}
+BENCHMARK(BM_DestroyGameObjectHierarchy)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(10);
+} // namespace

@@ -1,0 +1,393 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include "Runtime/Audio/AudioPluginEffectsSeam.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+std::atomic<uint64_t> dspTickCounter{0};
+
+namespace
+{
+constexpr int kLogModeError = 1;
+constexpr int kLogModeWarning = 0x200;
+
+std::atomic<int> g_OutputSampleRate{0};
+std::atomic<int> g_DSPBufferSizeSetting{0};
+
+// Counts every block the master group outputs and passes it on unchanged.
+AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
+                                  int channels)
+{
+    std::memcpy(out, in, sizeof(float) * frames * static_cast<size_t>(channels));
+    static_cast<std::atomic<uint64_t>*>(state->plugindata)->fetch_add(frames, std::memory_order_relaxed);
+    return AudioKit::OK;
+}
+
+AudioKit::DSPDescription MakeMasterDSPDescription()
+{
+    AudioKit::DSPDescription d;
+    std::strncpy(d.name, "MasterDSP", sizeof(d.name) - 1);
+    d.read = MasterDSPProcess;
+    d.userdata = &dspTickCounter;
+    return d;
+}
+} // namespace
+
+const AudioKit::DSPDescription* FindAudioPluginEffectDefinition(const char* name)
+{
+    static const AudioKit::DSPDescription master = MakeMasterDSPDescription();
+    return name && std::strcmp(name, "MasterDSP") == 0 ? &master : nullptr;
+}
+
+int GetAudioOutputSampleRate()
+{
+    return g_OutputSampleRate.load(std::memory_order_relaxed);
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    GameManager* manager = GetGameManagerIfExists(kAudioManager);
+    return manager && manager->GetClassIDVirtual() == kClassIDAudioManager ? static_cast<AudioManager*>(manager)
+                                                                           : nullptr;
+}
+
+void RegisterAudioClasses()
+{
+    RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
+}
+
+namespace
+{
+AudioKit::OutputType g_DefaultOutputType = AudioKit::OUTPUT_AUTODETECT;
+}
+
+void AudioManager::SetDefaultOutputType(AudioKit::OutputType output)
+{
+    g_DefaultOutputType = output;
+}
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_OutputType(g_DefaultOutputType)
+{
+}
+
+AudioManager::~AudioManager()
+{
+    MainThreadCleanup();
+}
+
+void AudioManager::MainThreadCleanup()
+{
+    CloseSystem();
+    if (m_FMODSystem)
+        m_FMODSystem->release();
+    m_FMODSystem = nullptr;
+}
+
+void AudioManager::Reset()
+{
+    Super::Reset();
+    m_Volume = 1.0f;
+    m_RolloffScale = 1.0f;
+    m_DopplerFactor = 1.0f;
+    m_DefaultSpeakerMode = 2;
+    m_SampleRate = 0;
+    m_DSPBufferSize = 0;
+    m_VirtualVoiceCount = 512;
+    m_RealVoiceCount = 32;
+    m_SpatializerPlugin.clear();
+    m_DisableAudio = false;
+}
+
+void AudioManager::WakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::WakeAfterLoad(mode);
+    AwakeFromLoad();
+}
+
+template <class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Volume, "m_Volume", 0x800);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_SampleRate, "m_SampleRate");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+    transfer.Transfer(m_VirtualVoiceCount, "m_VirtualVoiceCount");
+    transfer.Transfer(m_RealVoiceCount, "m_RealVoiceCount");
+    transfer.Transfer(m_SpatializerPlugin, "m_SpatializerPlugin");
+    transfer.Align();
+    transfer.Transfer(m_DisableAudio, "m_DisableAudio");
+    transfer.Align();
+}
+ORVEX_IMPLEMENT_TRANSFER(AudioManager)
+
+void AudioManager::CheckConsistency()
+{
+    Super::CheckConsistency();
+    // Non-finite values take their defaults; clamping alone would keep NaN.
+    auto clampFloat = [](float& v, float lo, float hi, float fallback) {
+        v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
+    };
+    clampFloat(m_Volume, 0.0f, 1.0f, 1.0f);
+    clampFloat(m_RolloffScale, 0.0f, 1.0f, 1.0f);
+    clampFloat(m_DopplerFactor, 0.0f, 1.0f, 1.0f);
+    m_DefaultSpeakerMode = std::clamp(m_DefaultSpeakerMode, 1, 7);
+    m_SampleRate = std::clamp(m_SampleRate, 0, 96000);
+    m_DSPBufferSize = std::clamp(m_DSPBufferSize, 0, 8192);
+    m_VirtualVoiceCount = std::clamp(m_VirtualVoiceCount, 1, 4095);
+    m_RealVoiceCount = std::clamp(m_RealVoiceCount, 1, 255);
+}
+
+bool AudioManager::CheckResult(AudioKit::Result result, const char* step)
+{
+    if (result == AudioKit::OK)
+        return true;
+    m_LastErrorString = AudioKit::ErrorString(result);
+    m_LastError = result;
+    const std::string message = std::string(step) + m_LastErrorString;
+    LogMessage(message.c_str(), 0, "", 0, kLogModeError);
+    return false;
+}
+
+bool AudioManager::SetupOutput()
+{
+    AudioKit::System* kit = m_FMODSystem;
+    kit->setOutput(m_OutputType);
+    if (m_OutputType == AudioKit::OUTPUT_MANUAL)
+        kit->setManualDriverCaps(m_ManualDriverCount, m_ManualDriverCaps);
+    int drivers = 0;
+    if (!CheckResult(kit->getNumDrivers(&drivers), "FMOD failed to get number of drivers ... "))
+        return false;
+    if (drivers == 0 || m_DisableAudio)
+    {
+        if (!CheckResult(kit->setOutput(AudioKit::OUTPUT_NOSOUND), "FMOD failed to initialize nosound device ... "))
+            return false;
+    }
+    else
+    {
+        if (!CheckResult(kit->getDriverCaps(0, &m_DriverCaps), "FMOD failed to get driver capabilities ... "))
+            return false;
+        m_DriverSpeakerMode = m_DriverCaps.speakerMode;
+    }
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    // A driver with fewer speakers wins, silently; mode 7 is passed on.
+    if (m_DriverSpeakerMode < m_DefaultSpeakerMode && m_DefaultSpeakerMode != 7)
+        m_ActiveSpeakerMode = m_DriverSpeakerMode;
+    if (kit->setSpeakerMode(m_ActiveSpeakerMode) != AudioKit::OK)
+    {
+        LogMessage("FMOD could not set speaker mode to the one specified in the project settings. Falling back to "
+                   "stereo.",
+                   0, "", 0, kLogModeWarning);
+        if (!CheckResult(kit->setSpeakerMode(AudioKit::SPEAKERMODE_STEREO), "FMOD failed to set speaker mode ... "))
+            return false;
+    }
+    if (m_DSPBufferSize != 0)
+    {
+        unsigned int length = 0;
+        int count = 0;
+        if (!CheckResult(kit->getDSPBufferSize(&length, &count), "FMOD failed to get DSP Buffer size ... "))
+            return false;
+        if (!CheckResult(kit->setDSPBufferSize(static_cast<unsigned int>(m_DSPBufferSize), count),
+                         "FMOD failed to set DSP Buffer size ... "))
+            return false;
+    }
+    int rate = 0;
+    AudioKit::SpeakerMode mode = AudioKit::SPEAKERMODE_STEREO;
+    if (!CheckResult(kit->getSoftwareFormat(&rate, &mode, nullptr), "FMOD failed to get driver capabilities ... "))
+        return false;
+    AudioKit::Result r = kit->setSoftwareFormat(m_ActiveSampleRate != 0 ? m_ActiveSampleRate : rate, mode);
+    if (r == AudioKit::ERR_INVALID_PARAM)
+        r = kit->setSoftwareFormat(rate, mode);
+    if (!CheckResult(r, "FMOD failed to get driver capabilities ... "))
+        return false;
+    if (!CheckResult(kit->setSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... "))
+        return false;
+    if (kit->init(m_VirtualVoiceCount, 0, nullptr) != AudioKit::OK)
+    {
+        LogMessage("FMOD failed to initialize the output device, attempting to initialize the null output.", 0, "", 0,
+                   kLogModeError);
+        kit->setOutput(AudioKit::OUTPUT_NOSOUND);
+        if (!CheckResult(kit->init(m_VirtualVoiceCount, 0, nullptr), "FMOD failed to initialize ... "))
+            return false;
+    }
+    kit->getOutput(&m_SelectedOutput);
+    return true;
+}
+
+bool AudioManager::InitSystem()
+{
+    if (m_DisableAudio)
+        return false;
+    if (!m_FMODSystem && !CheckResult(AudioKit::System_Create(&m_FMODSystem), "FMOD failed to initialize ... "))
+        return false;
+    if (!SetupOutput())
+        return false;
+    AudioKit::System* kit = m_FMODSystem;
+    if (!CheckResult(kit->setStreamBufferSize(64000, AudioKit::TIMEUNIT_PCM), "FMOD failed to initialize ... "))
+        return false;
+    if (!CheckResult(kit->getMasterChannelGroup(&m_ChannelGroup_FMODMaster),
+                     "FMOD failed to setup channel groups ... "))
+        return false;
+    int rate = 0;
+    kit->getSoftwareFormat(&rate, nullptr, nullptr);
+    g_OutputSampleRate = rate;
+    g_DSPBufferSizeSetting = m_DSPBufferSize;
+    unsigned int hi = 0, lo = 0;
+    kit->getDSPClock(&hi, &lo);
+    dspTickCounter = static_cast<uint64_t>(hi) << 32 | lo;
+
+    if (const AudioKit::DSPDescription* master = FindAudioPluginEffectDefinition("MasterDSP"))
+    {
+        SOUND_KIT_CHECK(kit->createDSP(master, &m_MasterDSP), "m_FMODSystem->createDSP(&desc, &m_MasterDSP)",
+                        nullptr);
+        if (m_MasterDSP)
+            SOUND_KIT_CHECK(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP),
+                            "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", nullptr);
+    }
+    const char* step = "FMOD failed to setup channel groups ... ";
+    if (!CheckResult(kit->createChannelGroup("FX_IgnoreVol", &m_ChannelGroup_FX_IgnoreVolume), step) ||
+        !CheckResult(kit->createChannelGroup("FX_UseVol", &m_ChannelGroup_FX_UseVolume), step) ||
+        !CheckResult(kit->createChannelGroup("NoFX_IgnoreVol", &m_ChannelGroup_NoFX_IgnoreVolume), step) ||
+        !CheckResult(kit->createChannelGroup("NoFX_UseVol", &m_ChannelGroup_NoFX_UseVolume), step) ||
+        !CheckResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_FX_IgnoreVolume), step) ||
+        !CheckResult(m_ChannelGroup_FX_IgnoreVolume->addGroup(m_ChannelGroup_FX_UseVolume), step) ||
+        !CheckResult(m_ChannelGroup_FMODMaster->addGroup(m_ChannelGroup_NoFX_IgnoreVolume), step) ||
+        !CheckResult(m_ChannelGroup_NoFX_IgnoreVolume->addGroup(m_ChannelGroup_NoFX_UseVolume), step))
+        return false;
+    // The kit's reverb passes its input through and sits on no DSP path of
+    // its own, so there is nothing to reroute.
+    kit->update();
+    m_ActiveSampleRate = m_SampleRate;
+    m_ActiveDSPBufferSize = m_DSPBufferSize;
+    m_ActiveVirtualVoiceCount = m_VirtualVoiceCount;
+    m_ActiveRealVoiceCount = m_RealVoiceCount;
+    m_SoundManager = std::make_unique<SoundManager>(kit);
+    return true;
+}
+
+void AudioManager::CloseSystem()
+{
+    if (!m_FMODSystem)
+        return;
+    AudioKit::ChannelGroup* groups[] = {m_ChannelGroup_FX_IgnoreVolume, m_ChannelGroup_NoFX_IgnoreVolume,
+                                        m_ChannelGroup_FX_UseVolume, m_ChannelGroup_NoFX_UseVolume};
+    for (AudioKit::ChannelGroup* g : groups)
+        if (g)
+            g->release();
+    m_ChannelGroup_FX_IgnoreVolume = m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    m_ChannelGroup_FX_UseVolume = m_ChannelGroup_NoFX_UseVolume = nullptr;
+    if (m_MasterDSP)
+        m_MasterDSP->release();
+    m_MasterDSP = nullptr;
+    m_ChannelGroup_FMODMaster = nullptr;
+    m_SoundManager.reset();
+    m_FMODSystem->close();
+}
+
+void AudioManager::ReloadSystem()
+{
+    if (!m_FMODSystem)
+        return;
+    CloseSystem();
+    InitSystem();
+}
+
+void AudioManager::AwakeFromLoad()
+{
+    if (m_DisableAudio)
+        return;
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+    {
+        InitSystem();
+        m_ListenerPaused = false;
+        if (!m_ChannelGroup_FMODMaster)
+            return;
+    }
+    int speakerMode = m_DefaultSpeakerMode;
+    if (m_DriverSpeakerMode < m_DefaultSpeakerMode && m_DefaultSpeakerMode != 7)
+        speakerMode = m_DriverSpeakerMode;
+    if (m_SampleRate != m_ActiveSampleRate || m_DSPBufferSize != m_ActiveDSPBufferSize ||
+        speakerMode != m_ActiveSpeakerMode || m_VirtualVoiceCount != m_ActiveVirtualVoiceCount ||
+        m_RealVoiceCount != m_ActiveRealVoiceCount)
+        ReloadSystem();
+    if (m_ChannelGroup_FX_UseVolume)
+        m_ChannelGroup_FX_UseVolume->setVolume(m_Volume);
+    if (m_ChannelGroup_NoFX_UseVolume)
+        m_ChannelGroup_NoFX_UseVolume->setVolume(m_Volume);
+    if (m_FMODSystem)
+        m_FMODSystem->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+void AudioManager::Update()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    int rate = 0;
+    m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr);
+    g_OutputSampleRate = rate;
+    m_FMODSystem->update();
+}
+
+uint64_t AudioManager::GetDSPClock() const
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return 0;
+    unsigned int hi = 0, lo = 0;
+    m_FMODSystem->getDSPClock(&hi, &lo);
+    return static_cast<uint64_t>(hi) << 32 | lo;
+}
+
+uint64_t AudioManager::ScheduledStartClock(double time) const
+{
+    const double rate = static_cast<double>(GetAudioOutputSampleRate());
+    if (time > 0)
+        return m_PausedTicks + static_cast<uint64_t>(time * rate);
+    if (time < 0)
+        return GetDSPClock() + static_cast<uint64_t>(-time * rate);
+    return 0;
+}
+
+void AudioManager::SetSystemPaused(bool paused)
+{
+    if (m_SystemPaused == paused)
+        return;
+    m_SystemPaused = paused;
+    PauseUpdate();
+}
+
+void AudioManager::SetListenerPaused(bool paused)
+{
+    if (m_ListenerPaused == paused)
+        return;
+    m_ListenerPaused = paused;
+    PauseUpdate();
+}
+
+void AudioManager::PauseUpdate()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    const uint64_t now = GetDSPClock();
+    if ((m_ListenerPaused || m_SystemPaused) && m_PauseStartClock == 0)
+        m_PauseStartClock = now;
+    if (!m_ListenerPaused && !m_SystemPaused && m_PauseStartClock != 0)
+    {
+        m_PausedTicks += now - m_PauseStartClock;
+        m_PauseStartClock = 0;
+    }
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The owner of the audio kit's system: start-up from the audio settings with
+// every fallback, the fixed group graph, the master DSP that counts output
+// samples, pause bookkeeping in DSP ticks, and shutdown and reset.
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class SoundManager;
+
+// Output samples counted by the master DSP (mixer thread), read anywhere.
+extern std::atomic<uint64_t> dspTickCounter;
+int GetAudioOutputSampleRate();
+
+constexpr int kClassIDAudioManager = 11;
+
+// Global manager of slot 3, stored with its settings.
+class AudioManager : public GlobalGameManager
+{
+    ORVEX_OBJECT_CLASS(AudioManager, GlobalGameManager, kClassIDAudioManager)
+public:
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+
+    void Reset() override;
+    void CheckConsistency() override;
+    void WakeAfterLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Settings (clamped by CheckConsistency).
+    float m_Volume = 1.0f;
+    float m_RolloffScale = 1.0f;
+    float m_DopplerFactor = 1.0f;
+    int m_DefaultSpeakerMode = 2;
+    int m_SampleRate = 0;
+    int m_DSPBufferSize = 0;
+    int m_VirtualVoiceCount = 512;
+    int m_RealVoiceCount = 32;
+    std::string m_SpatializerPlugin;
+    bool m_DisableAudio = false;
+
+    // Start-up, shutdown and reset of the kit system.
+    bool InitSystem();
+    void CloseSystem();
+    void ReloadSystem();
+    // After a load or a settings change.
+    void AwakeFromLoad();
+    // The per-frame part that needs nothing but the kit: the kit's update.
+    void Update();
+
+    void SetSystemPaused(bool paused);
+    void SetListenerPaused(bool paused);
+    bool GetSystemPaused() const { return m_SystemPaused; }
+    bool GetListenerPaused() const { return m_ListenerPaused; }
+    uint64_t GetDSPClock() const;
+    uint64_t GetPausedTicks() const { return m_PausedTicks; }
+    // The DSP clock a source asked to start at `time` (seconds; positive:
+    // on the unpaused clock, negative: that long from now) starts at.
+    uint64_t ScheduledStartClock(double time) const;
+
+    AudioKit::System* GetFMODSystem() const { return m_FMODSystem; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_IgnoreVolume() const { return m_ChannelGroup_FX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_FX_UseVolume() const { return m_ChannelGroup_FX_UseVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_IgnoreVolume() const { return m_ChannelGroup_NoFX_IgnoreVolume; }
+    AudioKit::ChannelGroup* GetChannelGroup_NoFX_UseVolume() const { return m_ChannelGroup_NoFX_UseVolume; }
+    AudioKit::DSP* GetMasterDSP() const { return m_MasterDSP; }
+    int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    int GetLastError() const { return m_LastError; }
+
+    // The output the kit is asked for (tests choose the manual one); new
+    // managers start with the default.
+    void SetOutputType(AudioKit::OutputType output) { m_OutputType = output; }
+    static void SetDefaultOutputType(AudioKit::OutputType output);
+    AudioKit::OutputType GetSelectedOutputType() const { return m_SelectedOutput; }
+    // Driver answers of the manual output (tests steer them).
+    void SetManualDrivers(int count, const AudioKit::DriverCaps& caps)
+    {
+        m_ManualDriverCount = count;
+        m_ManualDriverCaps = caps;
+    }
+
+private:
+    bool CheckResult(AudioKit::Result result, const char* step);
+    bool SetupOutput();
+    void PauseUpdate();
+
+    AudioKit::System* m_FMODSystem = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_FX_UseVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_IgnoreVolume = nullptr;
+    AudioKit::ChannelGroup* m_ChannelGroup_NoFX_UseVolume = nullptr;
+    AudioKit::DSP* m_MasterDSP = nullptr;
+    AudioKit::DriverCaps m_DriverCaps;
+    int m_DriverSpeakerMode = 2;
+    int m_ActiveSpeakerMode = 2;
+    int m_ActiveSampleRate = 0;
+    int m_ActiveDSPBufferSize = 0;
+    int m_ActiveVirtualVoiceCount = 512;
+    int m_ActiveRealVoiceCount = 32;
+    std::string m_LastErrorString;
+    int m_LastError = 0;
+    bool m_ListenerPaused = false;
+    bool m_SystemPaused = false;
+    uint64_t m_PausedTicks = 0;
+    uint64_t m_PauseStartClock = 0;
+    std::unique_ptr<SoundManager> m_SoundManager;
+    AudioKit::OutputType m_OutputType;
+    AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;
+    int m_ManualDriverCount = 1;
+    AudioKit::DriverCaps m_ManualDriverCaps;
+};
+
+// The manager in slot 3; null when there is none.
+AudioManager* GetAudioManagerPtr();
+// Adds the audio classes to the class registry.
+void RegisterAudioClasses();

@@ -1,0 +1,115 @@
+#include "Runtime/Audio/AudioModule.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+
+#include <cctype>
+#include <cstring>
+#include <string>
+
+int AudioTypeFromName(const char* name)
+{
+    if (!name)
+        return 0;
+    const char* dot = std::strrchr(name, '.');
+    if (!dot)
+        return 0;
+    std::string extension(dot + 1);
+    for (char& c : extension)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "ogg")
+        return 14;
+    if (extension == "mp2" || extension == "mp3")
+        return 13;
+    if (extension == "wav")
+        return 20;
+    if (extension == "it")
+        return 10;
+    if (extension == "xm")
+        return 21;
+    if (extension == "s3m")
+        return 17;
+    if (extension == "mod")
+        return 12;
+    return 0;
+}
+
+namespace
+{
+// All state lives in the audio and sound managers. The script filters and
+// download-made clips wait for their classes: their operations answer
+// nothing, and the playback-object list is empty.
+class AudioModule final : public IAudio
+{
+public:
+    void SetListenerPaused(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetListenerPaused(paused);
+    }
+    void SetSystemPaused(bool paused) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->SetSystemPaused(paused);
+    }
+    void FixedUpdate() override {}
+    void Update() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->Update();
+        if (SoundManager* sounds = GetSoundManager())
+            sounds->Update();
+    }
+    void PlaybackObjectsOnCleanup() override {}
+    void PlaybackObjectsAfterRender() override {}
+    void PlaybackObjectsOnSceneLoaded() override {}
+    void PlaybackObjectsFirstSpare() override {}
+    void PlaybackObjectsSecondSpare() override {}
+    AudioClip* CreateClipFromStream(WebStream*, bool, bool, int) override { return nullptr; }
+    bool IsSupportedAudioFile(const char* name) override
+    {
+        const int type = AudioTypeFromName(name);
+        return type != 0 && type != 14;
+    }
+    void InitScriptFilterBuffers(AudioCustomFilter*) override {}
+    AudioCustomFilter* CreateScriptFilter(MonoBehaviour*) override { return nullptr; }
+    void DestroyScriptFilter(AudioCustomFilter*) override {}
+    AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override
+    {
+        if (dsp)
+            dsp->setBypass(bypass);
+    }
+    void ReloadSettings(int) override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->AwakeFromLoad();
+    }
+};
+
+AudioModule* g_AudioModule = nullptr;
+
+void CreateAudioModule()
+{
+    if (g_AudioModule)
+        return;
+    g_AudioModule = new AudioModule();
+    SetAudioInterface(g_AudioModule);
+}
+
+void NoAudioRegistrationWork() {}
+
+void DestroyAudioModule()
+{
+    SetAudioInterface(nullptr);
+    delete g_AudioModule;
+    g_AudioModule = nullptr;
+}
+} // namespace
+
+void RegisterAudioModule()
+{
+    RegisterModule(&NoAudioRegistrationWork, &CreateAudioModule, &DestroyAudioModule);
+}

@@ -1,0 +1,162 @@
+#include "Runtime/Player/BatchDelete.h"
+
+#include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr size_t kRingBufferSize = 0x80000;
+
+struct BatchDeleteThread
+{
+    Thread thread;
+    CommandStreamBuffer ring;
+};
+
+BatchDeleteThread* s_Thread = nullptr;
+// The batch without the thread lives here: one batch at a time, main
+// thread only.
+Object* s_LocalSlots[kMaxDeleteBatchSize];
+DeleteBatchListener s_Listener = nullptr;
+void* s_ListenerData = nullptr;
+
+// Reader side: a count word, then that many pointers; 0 ends the thread.
+void* BatchDeleteThreadMain(void* userData)
+{
+    CommandStreamBuffer& ring = static_cast<BatchDeleteThread*>(userData)->ring;
+    for (;;)
+    {
+        uint32_t count = 0;
+        if (!ring.ReadValueType(count) || count == 0)
+            break;
+        Object* const* items = static_cast<Object* const*>(ring.ReserveRead(count * sizeof(Object*), alignof(Object*)));
+        if (items == nullptr)
+            break;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (items[i] != nullptr)
+                DeleteObjectMemory(items[i]);
+        }
+        ring.ReadReleaseData();
+    }
+    return nullptr;
+}
+}
+
+DeleteBatch BeginDeleteBatch(size_t objectCount)
+{
+    DeleteBatch batch;
+    batch.capacity = uint32_t(std::min<size_t>(objectCount, kMaxDeleteBatchSize));
+    if (batch.capacity == 0)
+        return batch;
+    if (s_Thread == nullptr)
+    {
+        batch.items = s_LocalSlots;
+        return batch;
+    }
+    CommandStreamBuffer& ring = s_Thread->ring;
+    ring.WriteValueType(batch.capacity);
+    batch.items = static_cast<Object**>(ring.ReserveWrite(batch.capacity * sizeof(Object*), alignof(Object*)));
+    return batch;
+}
+
+void AddToDeleteBatch(Object* object, DeleteBatch& batch)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        if (PersistentManager* manager = GetPersistentManager())
+            manager->DetachObjectFromFile(object->GetInstanceID(), true);
+    }
+    if (batch.count == batch.capacity)
+    {
+        CommitDeleteBatch(batch);
+        batch = BeginDeleteBatch(kMaxDeleteBatchSize);
+    }
+    batch.items[batch.count++] = object;
+}
+
+void CommitDeleteBatch(DeleteBatch& batch)
+{
+    if (batch.capacity == 0 || batch.items == nullptr)
+        return;
+    {
+        ObjectCreationLock lock;
+        for (uint32_t i = 0; i < batch.count; ++i)
+        {
+            if (batch.items[i] != nullptr)
+                Object::PrepareForDestruction(batch.items[i]);
+        }
+        for (uint32_t i = batch.count; i < batch.capacity; ++i)
+            batch.items[i] = nullptr;
+    }
+    if (s_Listener != nullptr)
+        s_Listener(s_ListenerData, batch.capacity, batch.count);
+    if (s_Thread != nullptr)
+    {
+        s_Thread->ring.WriteSubmitData();
+    }
+    else
+    {
+        for (uint32_t i = 0; i < batch.count; ++i)
+        {
+            if (batch.items[i] != nullptr)
+                DeleteObjectMemory(batch.items[i]);
+        }
+    }
+    batch = DeleteBatch();
+}
+
+void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
+{
+    while (count > 0)
+    {
+        DeleteBatch batch = BeginDeleteBatch(count);
+        for (uint32_t i = 0; i < batch.capacity; ++i)
+            batch.items[i] = FindLiveObject(instanceIDs[i]);
+        batch.count = batch.capacity;
+        const uint32_t done = batch.capacity;
+        CommitDeleteBatch(batch);
+        instanceIDs += done;
+        count -= done;
+    }
+}
+
+void StartBatchDeleteThread()
+{
+    if (s_Thread != nullptr)
+        return;
+    s_Thread = new BatchDeleteThread();
+    s_Thread->ring.Create(CommandStreamBuffer::kModeThreaded, kRingBufferSize);
+    s_Thread->thread.SetName("BatchDeleteObjects");
+    s_Thread->thread.SetPriority(kBelowNormalPriority);
+    s_Thread->thread.Run(&BatchDeleteThreadMain, s_Thread);
+}
+
+void StopBatchDeleteThread()
+{
+    if (s_Thread == nullptr)
+        return;
+    s_Thread->ring.WriteValueType(uint32_t(0));
+    s_Thread->ring.WriteSubmitData();
+    s_Thread->thread.WaitForExit(true);
+    s_Thread->ring.Destroy();
+    delete s_Thread;
+    s_Thread = nullptr;
+}
+
+bool IsBatchDeleteThreadRunning()
+{
+    return s_Thread != nullptr;
+}
+
+void SetDeleteBatchListener(DeleteBatchListener listener, void* userData)
+{
+    s_Listener = listener;
+    s_ListenerData = userData;
+}

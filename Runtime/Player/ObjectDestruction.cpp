@@ -1,0 +1,379 @@
+#include "Runtime/Player/ObjectDestruction.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Objects/Behaviour.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Player/ComponentRequirements.h"
+
+#include <algorithm>
+#include <unordered_set>
+#include <vector>
+
+namespace
+{
+constexpr int kClassIDCamera = 20;
+constexpr int kClassIDZelkorBehaviour = 114;
+constexpr int kClassIDAssetBundle = 142;
+constexpr int kMainCameraTag = 5;
+
+const char* kDestroyTwice =
+    "Destroying object multiple times. Don't use DestroyImmediate on the same object in OnDisable or OnDestroy.";
+const char* kComponentWhileActivating = "Cannot destroy Component while GameObject is being activated or deactivated.";
+const char* kGameObjectWhileActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
+
+void LogError(const std::string& text, const Object* context)
+{
+    LogMessage(text.c_str(), 0, "", 0, 1, context);
+}
+
+std::string ComponentName(const Component& component)
+{
+    // A behaviour is named after its script once the script bridge answers
+    // it; without one its class name stands.
+    return component.GetClassName();
+}
+
+GameObject* OwnerOf(Transform* transform)
+{
+    return transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+}
+
+bool IsBeingActivated(const GameObject& gameObject)
+{
+    return gameObject.IsActivating();
+}
+
+// The children whose father really is this transform (repaired data may
+// list others).
+template <class Visit>
+void ForEachOwnChild(Transform* transform, Visit visit)
+{
+    if (transform == nullptr)
+        return;
+    for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child != nullptr && child->GetParent() == transform)
+            visit(child);
+    }
+}
+
+void DestroyComponentChecked(Component& component, bool skipDependencyCheck)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr)
+    {
+        component.WillDestroyComponent();
+        DestroyOneObject(&component);
+        return;
+    }
+    if (GetDisableImmediateDestruction())
+        return LogError("Destroying components immediately is not permitted during physics trigger/contact, "
+                        "animation event callbacks or OnValidate. You must use Destroy instead.",
+                        &component);
+    if (gameObject->IsDestroying())
+        return LogError(kDestroyTwice, &component);
+    if (IsBeingActivated(*gameObject))
+        return LogError(kComponentWhileActivating, &component);
+    if (!skipDependencyCheck)
+    {
+        std::string error;
+        if (!CanRemoveComponent(component, &error))
+            return LogError(error, &component);
+    }
+    if (component.GetClassID() == kClassIDRectTransform)
+        return LogError(Format("Can't destroy RectTransform component of '%s'. If you want to destroy the game "
+                               "object, please call 'Destroy' on the game object instead. Destroying the "
+                               "RectTransform component is not allowed.",
+                               gameObject->GetName()),
+                        &component);
+    const int instanceID = component.GetInstanceID();
+    if (gameObject->IsActive())
+    {
+        component.Deactivate(kDeactivateDestroyingComponent);
+        if (InstanceIDToObject(instanceID) != &component)
+            return;
+    }
+    component.WillDestroyComponent();
+    if (InstanceIDToObject(instanceID) != &component)
+        return;
+    const int index = gameObject->GetComponentIndex(&component);
+    if (index < 0)
+    {
+        LogError("Component Removing internal failure", &component);
+        return;
+    }
+    gameObject->RemoveComponentAtIndex(uint32_t(index));
+    DestroyOneObject(&component);
+}
+
+void DestroyGameObjectChecked(GameObject& gameObject)
+{
+    if (GetDisableImmediateDestruction())
+        return LogError("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
+                        "animation event callbacks or OnValidate. You must use Destroy instead.",
+                        &gameObject);
+    if (gameObject.IsDestroying())
+        return LogError(kDestroyTwice, &gameObject);
+    Transform* transform = gameObject.GetTransform();
+    GameObject* parent = transform != nullptr ? OwnerOf(transform->GetParent()) : nullptr;
+    if (IsBeingActivated(gameObject) || (parent != nullptr && IsBeingActivated(*parent)))
+        return LogError(kGameObjectWhileActivating, &gameObject);
+    DestroyGameObjectHierarchy(gameObject);
+}
+
+// Parent before children; the explicit stack keeps deep hierarchies off the
+// call stack, and a game object already marked is not entered again
+// (loaded links can form cycles). Every game object reached is recorded in
+// visiting order; those being activated are recorded but not entered.
+size_t PrepareHierarchy(GameObject& root, std::vector<GameObject*>& visited)
+{
+    size_t total = 0;
+    std::vector<GameObject*> pending{&root};
+    while (!pending.empty())
+    {
+        GameObject* gameObject = pending.back();
+        pending.pop_back();
+        if (gameObject->IsDestroying())
+            continue;
+        visited.push_back(gameObject);
+        if (IsBeingActivated(*gameObject))
+        {
+            LogError(kGameObjectWhileActivating, gameObject);
+            continue;
+        }
+        gameObject->WillDestroyGameObject();
+        total += gameObject->GetComponentCount() + 1;
+        Transform* transform = gameObject->GetTransform();
+        if (transform == nullptr)
+            continue;
+        // Pushed last to first, so the first child is prepared first.
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+        {
+            Transform* child = transform->GetChild(i);
+            if (child != nullptr && child->GetParent() == transform)
+            {
+                if (GameObject* owner = OwnerOf(child))
+                    pending.push_back(owner);
+            }
+        }
+    }
+    return total;
+}
+
+// The visiting order reversed puts every child before its parent; each
+// game object goes after its components. One being activated is only cut
+// from its parent.
+void QueueHierarchy(const std::vector<GameObject*>& visited, DeleteBatch& batch)
+{
+    for (size_t n = visited.size(); n-- > 0;)
+    {
+        GameObject* gameObject = visited[n];
+        if (IsBeingActivated(*gameObject))
+        {
+            if (Transform* transform = gameObject->GetTransform())
+                transform->RemoveFromParent(0);
+            LogError(kGameObjectWhileActivating, gameObject);
+            continue;
+        }
+        for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+            AddToDeleteBatch(gameObject->GetComponentPtrAtIndex(i), batch);
+        AddToDeleteBatch(gameObject, batch);
+    }
+}
+}
+
+bool CanRemoveComponent(Component& component, std::string* error)
+{
+    GameObject* gameObject = component.GetGameObjectPtr();
+    if (gameObject == nullptr || gameObject->GetComponentIndex(&component) < 0)
+        return false;
+    const int classID = component.GetClassID();
+    if (classID == kClassIDTransform)
+    {
+        if (error != nullptr)
+            *error = Format("Can't destroy Transform component of '%s'. If you want to destroy the game object, "
+                            "please call 'Destroy' on the game object instead. Destroying the transform component "
+                            "is not allowed.",
+                            gameObject->GetName());
+        return false;
+    }
+    std::string dependents;
+    int sameKind = 0;
+    for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        const int otherClassID = gameObject->GetComponentClassIDAtIndex(i);
+        if (otherClassID == classID)
+            ++sameKind;
+        const std::span<const int> required = RequiredComponentClasses(otherClassID);
+        if (std::binary_search(required.begin(), required.end(), classID))
+        {
+            if (!dependents.empty())
+                dependents += ", ";
+            dependents += Object::ClassIDToString(otherClassID);
+        }
+    }
+    if (!dependents.empty() && sameKind < 2)
+    {
+        if (error != nullptr)
+            *error = Format("Can't remove %s because %s depends on it", ComponentName(component).c_str(),
+                            dependents.c_str());
+        return false;
+    }
+    if (error != nullptr)
+        error->clear();
+    return true;
+}
+
+void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsDerivedFromClass(kClassIDComponent))
+    {
+        Component& component = *static_cast<Component*>(object);
+        if (component.IsDerivedFromClass(kClassIDZelkorBehaviour) && component.GetGameObjectPtr() != nullptr &&
+            component.GetGameObjectPtr()->IsDestroying())
+            return LogError(kDestroyTwice, object);
+        return DestroyComponentChecked(component, skipDependencyCheck);
+    }
+    if (object->IsDerivedFromClass(kClassIDGameObject))
+        return DestroyGameObjectChecked(*static_cast<GameObject*>(object));
+    if (object->IsDerivedFromClass(kClassIDAssetBundle))
+        return LogError("Destroying AssetBundle directly is not permitted.\nUse AssetBundle.UnloadBundle to destroy "
+                        "an AssetBundle.",
+                        object);
+    DestroyOneObject(object);
+}
+
+void DestroyGameObjectHierarchy(GameObject& root)
+{
+    root.Deactivate(kDeactivateDestroyingGameObject);
+    std::vector<GameObject*> visited;
+    const size_t total = PrepareHierarchy(root, visited);
+    if (Transform* transform = root.GetTransform())
+        transform->RemoveFromParent(1);
+    if (total == 0)
+        return;
+    DeleteBatch batch = BeginDeleteBatch(total);
+    QueueHierarchy(visited, batch);
+    CommitDeleteBatch(batch);
+}
+
+Component* FindMainCamera()
+{
+    const GameObjectListNode* head = GetActiveGameObjectList(true);
+    if (head == nullptr)
+        return nullptr;
+    for (const GameObjectListNode* node = head->next; node != nullptr && node != head; node = node->next)
+    {
+        GameObject* gameObject = node->owner;
+        if (gameObject == nullptr || gameObject->GetTag() != kMainCameraTag)
+            continue;
+        Component* camera = gameObject->FindComponentExact(kClassIDCamera);
+        if (camera != nullptr && camera->IsDerivedFromClass(kClassIDBehaviour) &&
+            static_cast<Behaviour*>(camera)->GetEnabled())
+            return camera;
+    }
+    return nullptr;
+}
+
+Component* FindComponentWithScriptClass(GameObject& gameObject, int classID, ZelkorClass*)
+{
+    return gameObject.FindComponent(classID);
+}
+
+void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, int classID,
+                                 dynamic_array<Component*>& result)
+{
+    std::vector<GameObject*> pending{&gameObject};
+    std::unordered_set<GameObject*> seen;
+    while (!pending.empty())
+    {
+        GameObject* current = pending.back();
+        pending.pop_back();
+        if (!seen.insert(current).second)
+            continue;
+        if (includeInactive || current->IsActive())
+        {
+            for (uint32_t i = 0; i < current->GetComponentCount(); ++i)
+            {
+                if (Object::IsDerivedFrom(current->GetComponentClassIDAtIndex(i), classID))
+                    result.push_back(current->GetComponentPtrAtIndex(i));
+            }
+        }
+        std::vector<GameObject*> children;
+        ForEachOwnChild(current->GetTransform(), [&](Transform* child) {
+            if (GameObject* owner = OwnerOf(child))
+                children.push_back(owner);
+        });
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
+Component* FindComponentInSelfOrParents(GameObject& gameObject, int classID)
+{
+    size_t steps = 0;
+    for (Transform* transform = gameObject.GetTransform(); transform != nullptr && steps < (1u << 20);
+         transform = transform->GetParent(), ++steps)
+    {
+        if (GameObject* owner = OwnerOf(transform))
+        {
+            if (Component* found = owner->FindComponentExact(classID))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+std::string GetObjectDescription(Object* object)
+{
+    if (object == nullptr)
+        return "null";
+    return Format("%s (OrvexEngine.%s)", object->GetName(), object->GetClassName());
+}
+
+std::string GetHierarchyPath(Object* object)
+{
+    GameObject* gameObject = nullptr;
+    if (object != nullptr && object->IsDerivedFromClass(kClassIDGameObject))
+        gameObject = static_cast<GameObject*>(object);
+    else if (object != nullptr && object->IsDerivedFromClass(kClassIDComponent))
+        gameObject = static_cast<Component*>(object)->GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return "";
+    Transform* transform = gameObject->GetTransform();
+    if (transform == nullptr)
+        return gameObject->GetName();
+    std::string path;
+    std::unordered_set<Transform*> seen;
+    for (; transform != nullptr && seen.insert(transform).second; transform = transform->GetParent())
+    {
+        GameObject* owner = OwnerOf(transform);
+        const std::string name = owner != nullptr ? owner->GetName() : "";
+        path = path.empty() ? name : name + "/" + path;
+    }
+    return path;
+}
+
+std::string DescribeHierarchyPath(Object* object)
+{
+    const std::string path = GetHierarchyPath(object);
+    return path.empty() ? path : "Scene hierarchy path \"" + path + "\"";
+}
+
+void ResetObjectToDefaults(Object& object)
+{
+    object.Reset();
+    object.EditorReset();
+    object.WakeAfterLoad(kAwakeMadeInCode);
+}
+
+Behaviour* AsZelkorBehaviour(Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClass(kClassIDZelkorBehaviour) ? static_cast<Behaviour*>(object)
+                                                                                      : nullptr;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Guarded removal of components and game objects, and the small object
+// queries the scripting functions use. Main thread only. Refusals go into
+// the error text the caller passes (may be null) or into the log as errors.
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+
+#include <string>
+
+class Behaviour;
+
+// False when the component is the Transform, or another component needs it
+// and it is the only one of its kind.
+bool CanRemoveComponent(Component& component, std::string* error);
+
+// Deactivates the root, prepares the hierarchy parent first (components are
+// told they are removed), detaches the root and queues everything, children
+// first, in delete batches.
+void DestroyGameObjectHierarchy(GameObject& root);
+
+// The first game object tagged "MainCamera" (tag 5) holding an enabled
+// component of exactly class 20.
+Component* FindMainCamera();
+// The first component derived from the class (script behaviours are matched
+// on class only until the script bridge answers their script classes).
+Component* FindComponentWithScriptClass(GameObject& gameObject, int classID, ZelkorClass* script);
+// Depth first, a game object before its children.
+void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, int classID,
+                                 dynamic_array<Component*>& result);
+// From the game object up its parents: the first holding exactly the class.
+Component* FindComponentInSelfOrParents(GameObject& gameObject, int classID);
+
+// "null", or "name (OrvexEngine.ClassName)".
+std::string GetObjectDescription(Object* object);
+// "Root/Child" for an object (or a component) named Child under Root; ""
+// for anything that is neither.
+std::string GetHierarchyPath(Object* object);
+// "" or: Scene hierarchy path "Root/Child"
+std::string DescribeHierarchyPath(Object* object);
+
+// Reset, the second reset step and a wake-up.
+void ResetObjectToDefaults(Object& object);
+// The object when its class derives from the script behaviour class.
+Behaviour* AsZelkorBehaviour(Object* object);

@@ -1,0 +1,326 @@
+#include "Runtime/Player/UnloadUnusedAssets.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/Component.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Serialization/GenerateIDFunctor.h"
+#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/PersistentManager.h"
+
+#include <atomic>
+#include <chrono>
+#include <sparsehash/dense_hash_map>
+#include <vector>
+
+namespace
+{
+constexpr int kClassIDZelkorBehaviour = 114;
+constexpr int kClassIDAssetBundle = 142;
+constexpr int kKeepLoadedHideFlag = 32;
+constexpr uint32_t kCollectorTransferOptions = 0x2002000;
+
+constexpr uint32_t kClassMask = (1u << 29) - 1;
+constexpr uint32_t kMarkedBit = 1u << 29;
+constexpr uint32_t kPersistentBit = 1u << 30;
+constexpr uint32_t kKeepLoadedBit = 1u << 31;
+
+struct CollectorEntry
+{
+    Object* object;
+    uint32_t bits;
+
+    int ClassID() const { return int(bits & kClassMask); }
+    bool IsMarked() const { return (bits & kMarkedBit) != 0; }
+    bool IsPersistent() const { return (bits & kPersistentBit) != 0; }
+};
+
+// Reached, but their references are not followed.
+bool IsLeafClass(int classID)
+{
+    switch (classID)
+    {
+    case 27: case 28: case 43: case 78: case 84: case 89: case 115: case 117:
+    case 142: case 147: case 149: case 150: case 158: case 171:
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct CollectorState
+{
+    std::vector<CollectorEntry> entries;
+    std::vector<uint32_t> roots;
+    std::atomic<int> remainingRoots{0};
+    // Identity hash: instance IDs are dense, so consecutive IDs take
+    // consecutive buckets.
+    google::dense_hash_map<int, uint32_t> mapping{0};
+    bool includeScriptReferences = false;
+};
+
+struct MarkingContext;
+
+class GenericSlowGarbageCollector : public GenerateIDFunctor
+{
+public:
+    explicit GenericSlowGarbageCollector(MarkingContext& context) : m_Context(context) {}
+    int TranslateID(int instanceID, TransferMetaFlags metaFlags) override;
+
+private:
+    MarkingContext& m_Context;
+};
+
+struct MarkingContext
+{
+    explicit MarkingContext(CollectorState& collectorState)
+        : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
+    {
+        pending.reserve(state.entries.size());
+        transfer.SetGenerateIDFunctor(&collector);
+    }
+
+    CollectorState& state;
+    std::vector<uint32_t> pending;
+    size_t rootsProcessed = 0;
+    PPtrRemapTransfer transfer;
+    GenericSlowGarbageCollector collector;
+};
+
+// Where newly marked entries go: the roots while the managers are marked,
+// the pending stack while tracing.
+void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>& target)
+{
+    if (instanceID == 0)
+        return;
+    auto found = state.mapping.find(instanceID);
+    if (found == state.mapping.end())
+        return;
+    CollectorEntry& entry = state.entries[found->second];
+    if (entry.IsMarked())
+        return;
+    entry.bits |= kMarkedBit;
+    if (!IsLeafClass(entry.ClassID()))
+        target.push_back(found->second);
+}
+
+int GenericSlowGarbageCollector::TranslateID(int instanceID, TransferMetaFlags)
+{
+    MarkInstanceID(instanceID, m_Context.state, m_Context.pending);
+    return instanceID;
+}
+
+void TraceEntry(MarkingContext& context, uint32_t index)
+{
+    const CollectorEntry entry = context.state.entries[index];
+    Object* object = entry.object;
+    auto mark = [&](const Object* target) {
+        if (target != nullptr)
+            MarkInstanceID(target->GetInstanceID(), context.state, context.pending);
+    };
+    switch (entry.ClassID())
+    {
+    case kClassIDGameObject:
+    {
+        if (!entry.IsPersistent())
+            return;
+        const GameObject& gameObject = *static_cast<GameObject*>(object);
+        for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+            mark(gameObject.GetComponentPtrAtIndex(i));
+        return;
+    }
+    case kClassIDTransform:
+    {
+        const Transform& transform = *static_cast<Transform*>(object);
+        if (entry.IsPersistent())
+            mark(transform.GetGameObjectPtr());
+        for (uint32_t i = 0; i < transform.GetChildrenCount(); ++i)
+            mark(transform.GetChild(i));
+        mark(transform.GetParent());
+        return;
+    }
+    default:
+        // Every reference the class's transfer visits, strong or not.
+        object->VirtualTransfer(context.transfer);
+        return;
+    }
+}
+
+void DrainPending(MarkingContext& context)
+{
+    while (!context.pending.empty())
+    {
+        const uint32_t index = context.pending.back();
+        context.pending.pop_back();
+        TraceEntry(context, index);
+    }
+}
+
+size_t LiveObjectCount()
+{
+    const IDToObjectMap* map = GetGlobalIDToObjectMap();
+    return map != nullptr ? map->size() : 0;
+}
+
+void FindLiveObjects(CollectorState& state)
+{
+    {
+        ObjectCreationLock lock;
+        if (IDToObjectMap* map = GetGlobalIDToObjectMap())
+        {
+            state.entries.reserve(map->size());
+            for (const auto& [instanceID, object] : *map)
+            {
+                if (object == nullptr)
+                    continue;
+                const uint32_t flags = object->GetFlagWord();
+                uint32_t bits = uint32_t(object->GetClassID()) & kClassMask;
+                if ((flags & Object::kPersistentBit) != 0)
+                    bits |= kPersistentBit;
+                if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
+                    bits |= kKeepLoadedBit;
+                state.entries.push_back({object, bits});
+            }
+        }
+    }
+    for (size_t j = 0; j < state.entries.size();)
+    {
+        CollectorEntry& entry = state.entries[j];
+        const int classID = entry.ClassID();
+        const bool persistent = entry.IsPersistent();
+        if ((!persistent && (classID == kClassIDGameObject || classID == kClassIDTransform)) ||
+            classID == kClassIDAssetBundle)
+        {
+            entry = state.entries.back();
+            state.entries.pop_back();
+            continue;
+        }
+        bool root = false;
+        if (!persistent)
+        {
+            if (classID == kClassIDZelkorBehaviour)
+                root = static_cast<Component*>(entry.object)->GetGameObjectPtr() != nullptr;
+            else
+                root = Object::IsDerivedFrom(classID, kClassIDComponent);
+        }
+        if (!root)
+            root = (entry.bits & kKeepLoadedBit) != 0;
+        if (root)
+        {
+            entry.bits |= kMarkedBit;
+            if (!IsLeafClass(classID))
+                state.roots.push_back(uint32_t(j));
+        }
+        ++j;
+    }
+}
+
+void CreateObjectMapping(CollectorState& state)
+{
+    // Sized at construction: growing an empty table would copy it.
+    google::dense_hash_map<int, uint32_t> mapping(state.entries.size() * 2);
+    mapping.set_empty_key(-1);
+    mapping.set_deleted_key(-2);
+    state.mapping.swap(mapping);
+    for (uint32_t i = 0; i < state.entries.size(); ++i)
+    {
+        const CollectorEntry& entry = state.entries[i];
+        if (!entry.IsMarked())
+            state.mapping.insert({entry.object->GetInstanceID(), i});
+    }
+}
+
+void MarkObjects(CollectorState& state, size_t liveAtStart)
+{
+    for (int slot = 0; slot < kManagerCount; ++slot)
+    {
+        if (GameManager* manager = GetGameManagerIfExists(slot))
+            MarkInstanceID(manager->GetInstanceID(), state, state.roots);
+    }
+    MarkingContext context(state);
+    // Script memory is walked by the script bridge; without one no script
+    // object holds a reference.
+    state.remainingRoots.store(int(state.roots.size()));
+    for (;;)
+    {
+        // Full barrier: several marking passes may share the roots.
+        const int i = state.remainingRoots.fetch_sub(1, std::memory_order_seq_cst) - 1;
+        if (i >= 0)
+        {
+            TraceEntry(context, state.roots[size_t(i)]);
+            ++context.rootsProcessed;
+            DrainPending(context);
+            continue;
+        }
+        if (context.pending.empty())
+            break;
+        DrainPending(context);
+    }
+    if (LiveObjectCount() != liveAtStart)
+        LogMessage("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                   "crashes.",
+                   0, "", 0, 1);
+}
+
+void DeleteObjects(CollectorState& state)
+{
+    std::vector<int> doomed;
+    std::vector<int> behaviours;
+    for (const CollectorEntry& entry : state.entries)
+    {
+        if (entry.IsMarked())
+            continue;
+        doomed.push_back(entry.object->GetInstanceID());
+        if (entry.ClassID() == kClassIDZelkorBehaviour)
+            behaviours.push_back(doomed.back());
+    }
+    // Script behaviours get their disable notification through the script
+    // bridge; without one there is nothing to tell.
+    (void)behaviours;
+    DeleteObjectsByInstanceID(doomed.data(), doomed.size());
+}
+
+using Clock = std::chrono::steady_clock;
+
+float Milliseconds(Clock::time_point from, Clock::time_point to)
+{
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
+    return float(double(nanoseconds) * 1e-9) * 1000.0f;
+}
+}
+
+void CollectUnusedAssets(bool includeScriptReferences)
+{
+    const Clock::time_point start = Clock::now();
+    CollectorState state;
+    state.includeScriptReferences = includeScriptReferences;
+    const size_t liveAtStart = LiveObjectCount();
+
+    FindLiveObjects(state);
+    const Clock::time_point found = Clock::now();
+    CreateObjectMapping(state);
+    const Clock::time_point mapped = Clock::now();
+    MarkObjects(state, liveAtStart);
+    const Clock::time_point marked = Clock::now();
+    DeleteObjects(state);
+    const Clock::time_point deleted = Clock::now();
+
+    const size_t liveNow = LiveObjectCount();
+    PrintConsole("\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n",
+                 int(liveAtStart) - int(liveNow), int(liveNow));
+    PrintConsole("Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  "
+                 "DeleteObjects: %f ms)\n\n",
+                 double(Milliseconds(start, deleted)), double(Milliseconds(start, found)),
+                 double(Milliseconds(found, mapped)), double(Milliseconds(mapped, marked)),
+                 double(Milliseconds(marked, deleted)));
+}
+
+void UnloadUnusedAssetsImmediate(bool includeScriptReferences)
+{
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->CloseUnusedFiles();
+    CollectUnusedAssets(includeScriptReferences);
+}

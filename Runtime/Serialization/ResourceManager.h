@@ -1,0 +1,86 @@
+#pragma once
+// The global manager (slot 12) listing the assets a game loads by path at
+// run time and the objects each of them needs loaded first.
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/Serialization/SerializeTraitsSTL.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+constexpr int kClassIDResourceManager = 147;
+
+// Equal keys keep the order they were read in (insertion at the end of the
+// equal range).
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
+{
+    using Map = std::multimap<Key, Value, Compare, Allocator>;
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = SerializeTraits<std::pair<Key, Value>>::kMightContainReferences;
+    static const char* GetTypeString() { return "map"; }
+
+    template <class TransferFunction>
+    static void Transfer(Map& data, TransferFunction& transfer)
+    {
+        std::vector<std::pair<Key, Value>> pairs(data.begin(), data.end());
+        transfer.TransferSTLStyleArray(pairs);
+        if (!TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
+            return;
+        data.clear();
+        for (auto& entry : pairs)
+            data.insert(std::move(entry));
+    }
+};
+
+struct ResourceManager_Dependency
+{
+    PPtr<Object> m_Object;
+    std::vector<PPtr<Object>> m_Dependencies;
+
+    static const char* GetTypeString() { return "ResourceManager_Dependency"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_Object);
+        TRANSFER(m_Dependencies);
+    }
+};
+
+class ResourceManager : public GlobalGameManager
+{
+    ORVEX_OBJECT_CLASS(ResourceManager, GlobalGameManager, kClassIDResourceManager)
+public:
+    // Byte-wise key order; only lower-case keys can be found.
+    using Container = std::multimap<std::string, PPtr<Object>>;
+    using Range = std::pair<Container::const_iterator, Container::const_iterator>;
+
+    ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
+
+    static ResourceManager* Get();
+
+    // The entries whose key is the path with A to Z lowered; nothing else is
+    // normalised.
+    Range GetPathRange(const std::string& path) const;
+    // Loads what the asset needs: every script of the closure first, then
+    // the whole closure, each object before the objects it depends on.
+    void PreloadDependencies(int instanceID);
+
+    Container& GetContainer() { return m_Container; }
+    std::vector<ResourceManager_Dependency>& GetDependentAssets() { return m_DependentAssets; }
+    // Sorted by the asset's instance ID, as every read leaves them.
+    void SortDependentAssets();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+private:
+    // scriptsOnly: load only the references whose class is the script class.
+    void LoadDependenciesOf(int instanceID, bool scriptsOnly);
+    const ResourceManager_Dependency* FindDependencies(int instanceID) const;
+
+    std::vector<ResourceManager_Dependency> m_DependentAssets;
+    Container m_Container;
+};

@@ -1,0 +1,151 @@
+// The resource manager as start-up reads it from the main data file: the
+// stream read, the byte-swapped read or the converting read, then every
+// container entry's dependencies are preloaded. Input = kind byte (low two
+// bits), then for the converting read a blob-form type tree, then the data.
+// References to objects that do not exist resolve to null; nothing crashes
+// or hangs, whatever the lists hold.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Serialization/MemoryCaches.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cstdarg>
+
+namespace
+{
+enum Kind
+{
+    kStream = 0,
+    kSwappedStream = 1,
+    kConverting = 2,
+};
+
+int Silent(int, const char*, va_list)
+{
+    return 0;
+}
+
+ResourceManager* Make()
+{
+    return static_cast<ResourceManager*>(CreateGameManager(kClassIDResourceManager));
+}
+
+// Entries sharing keys, an asset without a list, a cycle and a chain.
+void Fill(ResourceManager& manager, const std::vector<Object*>& assets)
+{
+    ResourceManager::Container& container = manager.GetContainer();
+    container.insert({"sprites/coin", PPtr<Object>(assets[0])});
+    container.insert({"sprites/coin", PPtr<Object>(assets[1])});
+    container.insert({"levels/one", PPtr<Object>(assets[2])});
+    std::vector<ResourceManager_Dependency>& dependencies = manager.GetDependentAssets();
+    dependencies.resize(3);
+    dependencies[0].m_Object = assets[0];
+    dependencies[0].m_Dependencies = {PPtr<Object>(assets[1]), PPtr<Object>(assets[3])};
+    dependencies[1].m_Object = assets[1];
+    dependencies[1].m_Dependencies = {PPtr<Object>(assets[0])};
+    dependencies[2].m_Object = assets[3];
+    dependencies[2].m_Dependencies = {PPtr<Object>(assets[2]), PPtr<Object>()};
+    manager.SortDependentAssets();
+}
+
+std::vector<uint8_t> Seed(Kind kind)
+{
+    std::vector<Object*> assets;
+    for (int i = 0; i < 4; ++i)
+        assets.push_back(CreateGameManager(kClassIDResourceManager));
+    ResourceManager* manager = Make();
+    Fill(*manager, assets);
+    TypeTree tree;
+    GenerateTypeTree(*manager, tree, 0);
+    dynamic_array<uint8_t> data;
+    {
+        MemoryCacheWriter sink(data);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        manager->VirtualTransfer(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    DestroyOneObject(manager);
+    for (Object* asset : assets)
+        DestroyOneObject(asset);
+    if (kind == kSwappedStream)
+        SwapStreamDataBytes(tree, data.data(), data.size());
+    dynamic_array<uint8_t, 1> bytes;
+    bytes.push_back(uint8_t(kind));
+    if (kind == kConverting)
+        WriteTypeTreeBlob(tree, bytes, false);
+    std::vector<uint8_t> input(bytes.begin(), bytes.end());
+    input.insert(input.end(), data.begin(), data.end());
+    return input;
+}
+
+template <class Reader>
+void StreamRead(ResourceManager& manager, dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    manager.VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    SetConsoleHandler(&Silent);
+    BringUpObjectModel();
+    RegisterBasicTypeConverters();
+    return 0;
+}
+
+extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
+{
+    for (Kind kind : {kStream, kSwappedStream, kConverting})
+        OrvexFuzzAddSeed(corpus, Seed(kind));
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const int kind = data[0] & 3;
+    const uint8_t* cursor = data + 1;
+    const uint8_t* end = data + size;
+    TypeTree tree;
+    if (kind >= kConverting && !ReadTypeTreeBlob(tree, cursor, end, false))
+        return 0;
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(cursor, end);
+
+    ResourceManager* manager = Make();
+    if (kind == kStream)
+        StreamRead<StreamReadTransfer>(*manager, bytes);
+    else if (kind == kSwappedStream)
+        StreamRead<SwappedStreamReadTransfer>(*manager, bytes);
+    else
+    {
+        const uint32_t options = kind == 3 ? uint32_t(OptionSwapBytes) : 0u;
+        MemoryCacheReader source(bytes);
+        TypeCheckedReadTransfer transfer(options);
+        transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        manager->VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    manager->CheckConsistency();
+    manager->WakeAfterLoad(kAwakeFromLoader);
+    for (const auto& [key, reference] : manager->GetContainer())
+    {
+        manager->GetPathRange(key);
+        manager->PreloadDependencies(reference.GetInstanceID());
+    }
+    DestroyOneObject(manager);
+    return 0;
+}

@@ -1,0 +1,176 @@
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/Player/ObjectDestruction.h"
+#include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+using namespace lifetimetest;
+using ObjectDestructionTest = LifetimeTest;
+
+// Writes down on which thread its destructor ran.
+std::atomic<bool> s_DestroyedOnMainThread{false};
+std::atomic<int> s_Destroyed{0};
+std::thread::id s_MainThread;
+
+class Tracked : public PlainBehaviour<Tracked>
+{
+    ORVEX_OBJECT_CLASS(Tracked, Behaviour, 320)
+public:
+    using PlainBehaviour::PlainBehaviour;
+    ~Tracked() override
+    {
+        s_DestroyedOnMainThread = std::this_thread::get_id() == s_MainThread;
+        ++s_Destroyed;
+    }
+};
+
+TEST_F(ObjectDestructionTest, AComponentOthersNeedStaysUnlessTwoOfItsKindArePresent)
+{
+    GameObject& viewer = Make("Viewer");
+    Component* camera = AddComponent<Camera>(viewer);
+    AddComponent<GUILayer>(viewer);
+    std::string error;
+    EXPECT_FALSE(CanRemoveComponent(*camera, &error));
+    EXPECT_EQ(error, "Can't remove Camera because GUILayer depends on it");
+    {
+        ConsoleCapture console;
+        DestroyObjectChecked(camera);
+        EXPECT_EQ(console.CountOf("Can't remove Camera because GUILayer depends on it"), 1u);
+    }
+    EXPECT_EQ(viewer.FindComponentExact(Camera::kClassID), camera);
+
+    // A second camera (made past the rules) lets either go.
+    Component* second = static_cast<Component*>(Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    viewer.AddComponentInternal(second);
+    EXPECT_TRUE(CanRemoveComponent(*camera, &error));
+    EXPECT_EQ(error, "");
+    const int cameraID = camera->GetInstanceID();
+    DestroyObjectChecked(camera);
+    EXPECT_FALSE(IsAlive(cameraID));
+    EXPECT_EQ(viewer.FindComponentExact(Camera::kClassID), second);
+}
+
+TEST_F(ObjectDestructionTest, RefusedDestructionsLogAndLeaveTheObject)
+{
+    GameObject& holder = Make("Holder");
+    Component* probe = AddComponent<Probe>(holder);
+    const struct
+    {
+        Object* object;
+        bool disableImmediate;
+        const char* message;
+    } cases[] = {
+        {holder.GetTransform(), false,
+         "Can't destroy Transform component of 'Holder'. If you want to destroy the game object, please call "
+         "'Destroy' on the game object instead. Destroying the transform component is not allowed."},
+        {probe, true,
+         "Destroying components immediately is not permitted during physics trigger/contact, animation event "
+         "callbacks or OnValidate. You must use Destroy instead."},
+        {&holder, true,
+         "Destroying GameObjects immediately is not permitted during physics trigger/contact, animation event "
+         "callbacks or OnValidate. You must use Destroy instead."},
+    };
+    for (const auto& c : cases)
+    {
+        ConsoleCapture console;
+        SetDisableImmediateDestruction(c.disableImmediate);
+        DestroyObjectChecked(c.object);
+        SetDisableImmediateDestruction(false);
+        EXPECT_EQ(console.CountOf(c.message), 1u) << c.message;
+    }
+    EXPECT_EQ(holder.GetComponentCount(), 2u);
+    EXPECT_TRUE(IsAlive(holder.GetInstanceID()));
+
+    AssetBundle* bundle = NewObject<AssetBundle>();
+    ConsoleCapture console;
+    DestroyObjectChecked(bundle);
+    EXPECT_EQ(console.CountOf("Destroying AssetBundle directly is not permitted."), 1u);
+    EXPECT_TRUE(IsAlive(bundle->GetInstanceID()));
+}
+
+TEST_F(ObjectDestructionTest, AHierarchyGoesInBatchesOfAtMost256ChildrenFirst)
+{
+    // 150 game objects with a transform each: 300 objects.
+    GameObject& root = Make("Root");
+    GameObject* parent = &root;
+    std::vector<int> ids{root.GetInstanceID(), root.GetTransform()->GetInstanceID()};
+    for (int i = 1; i < 150; ++i)
+    {
+        GameObject& child = Make("Child", i % 2 == 0 ? &root : parent);
+        parent = &child;
+        ids.push_back(child.GetInstanceID());
+    }
+    GameObject& outside = Make("Outside");
+    TransformOf(root).SetParent(outside.GetTransform());
+
+    DestroyObjectChecked(&root);
+    EXPECT_EQ(batches, (std::vector<uint32_t>{256, 44}));
+    for (int id : ids)
+        EXPECT_FALSE(IsAlive(id));
+    EXPECT_EQ(TransformOf(outside).GetChildrenCount(), 0u);
+}
+
+TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedState)
+{
+    s_MainThread = std::this_thread::get_id();
+    s_Destroyed = 0;
+    StopObjectEngine();
+    std::vector<ExtraClass> classes = LifetimeTestClasses();
+    classes.push_back(ClassOf<Tracked>());
+    StartObjectEngine(classes);
+    StartBatchDeleteThread();
+
+    // Destroyed while enabled and active: its game object is in the active
+    // list and the behaviour registered.
+    constexpr int kCount = 40;
+    for (int i = 0; i < kCount; ++i)
+    {
+        GameObject& gameObject = Make("Doomed");
+        AddComponent<Tracked>(gameObject);
+        Make("Child", &gameObject);
+        DestroyObjectChecked(&gameObject);
+    }
+    StopBatchDeleteThread();
+    EXPECT_EQ(s_Destroyed.load(), kCount);
+    EXPECT_FALSE(s_DestroyedOnMainThread.load());
+    const GameObjectListNode* head = GetActiveGameObjectList(false);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->next, head) << "no destroyed game object is left in the active list";
+}
+
+TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
+{
+    GameObject& root = Make("Root");
+    GameObject& child = Make("Child", &root);
+    Component* box = AddComponent<BoxCollider>(child);
+    AddComponent<BoxCollider>(root);
+    EXPECT_EQ(GetHierarchyPath(box), "Root/Child");
+    EXPECT_EQ(DescribeHierarchyPath(&child), "Scene hierarchy path \"Root/Child\"");
+    EXPECT_EQ(GetHierarchyPath(NewObject<Material>()), "");
+    EXPECT_EQ(DescribeHierarchyPath(nullptr), "");
+    EXPECT_EQ(GetObjectDescription(&child), "Child (OrvexEngine.GameObject)");
+    EXPECT_EQ(GetObjectDescription(nullptr), "null");
+
+    EXPECT_EQ(FindComponentInSelfOrParents(child, BoxCollider::kClassID), box);
+    EXPECT_EQ(FindComponentInSelfOrParents(child, Collider::kClassID), nullptr) << "exact class only";
+    dynamic_array<Component*> found;
+    CollectComponentsInChildren(root, false, Collider::kClassID, found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[1], box) << "parent before child";
+    child.SetActive(false);
+    found.clear();
+    CollectComponentsInChildren(root, false, Collider::kClassID, found);
+    EXPECT_EQ(found.size(), 1u);
+
+    GameObject& viewer = Make("Viewer");
+    Camera* camera = AddComponent<Camera>(viewer);
+    EXPECT_EQ(FindMainCamera(), nullptr);
+    viewer.SetTag(5);
+    EXPECT_EQ(FindMainCamera(), camera);
+    camera->SetEnabled(false);
+    EXPECT_EQ(FindMainCamera(), nullptr);
+}
+}

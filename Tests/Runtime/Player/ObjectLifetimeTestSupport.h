@@ -1,0 +1,171 @@
+#pragma once
+// Stand-ins, under their class IDs, for the classes the component rules and
+// the collector name, and a fixture that records the delete batches.
+#include "Runtime/ObjectModel/Objects/GUILayer.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
+#include "Runtime/Player/BatchDelete.h"
+#include "Runtime/Player/ComponentRequirements.h"
+#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+
+#include <vector>
+
+namespace lifetimetest
+{
+using namespace objecttest;
+
+// A behaviour that joins no manager.
+template <class Self, class Base = Behaviour>
+class PlainBehaviour : public Base
+{
+public:
+    PlainBehaviour(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+};
+
+class Camera : public PlainBehaviour<Camera>
+{
+    ORVEX_OBJECT_CLASS(Camera, Behaviour, 20)
+public:
+    using PlainBehaviour::PlainBehaviour;
+};
+
+class FlareLayer : public PlainBehaviour<FlareLayer>
+{
+    ORVEX_OBJECT_CLASS(FlareLayer, Behaviour, 124)
+public:
+    using PlainBehaviour::PlainBehaviour;
+};
+
+// Abstract requirement of the audio filters, with one concrete kind.
+class AudioBehaviour : public PlainBehaviour<AudioBehaviour>
+{
+    ORVEX_ABSTRACT_OBJECT_CLASS(AudioBehaviour, Behaviour, 180)
+public:
+    using PlainBehaviour::PlainBehaviour;
+};
+class AudioSource : public AudioBehaviour
+{
+    ORVEX_OBJECT_CLASS(AudioSource, AudioBehaviour, 82)
+public:
+    using AudioBehaviour::AudioBehaviour;
+};
+class AudioLowPassFilter : public PlainBehaviour<AudioLowPassFilter>
+{
+    ORVEX_OBJECT_CLASS(AudioLowPassFilter, Behaviour, 165)
+public:
+    using PlainBehaviour::PlainBehaviour;
+};
+
+// An asset holding one reference of each kind: a strong-flagged shader and
+// a plain (unflagged) list of textures.
+class Material : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(Material, NamedObject, 21)
+public:
+    Material(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(m_Shader, "m_Shader", MetaStrongReference);
+        TRANSFER(m_TexEnvs);
+    }
+    PPtr<Object> m_Shader;
+    std::vector<PPtr<Object>> m_TexEnvs;
+};
+
+class MeshFilter : public Component
+{
+    ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
+public:
+    MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_Mesh);
+    }
+    PPtr<Object> m_Mesh;
+};
+
+class Texture2D : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(Texture2D, NamedObject, 28)
+public:
+    Texture2D(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+};
+
+class AssetBundle : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(AssetBundle, NamedObject, 142)
+public:
+    AssetBundle(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+};
+
+class PreloadData : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(PreloadData, NamedObject, 150)
+public:
+    PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_Assets);
+    }
+    std::vector<PPtr<Object>> m_Assets;
+};
+
+inline std::vector<ExtraClass> LifetimeTestClasses()
+{
+    std::vector<ExtraClass> classes = StandardTestClasses();
+    for (ExtraClass extra : {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
+                             ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<Material>(),
+                             ClassOf<MeshFilter>(), ClassOf<Texture2D>(), ClassOf<AssetBundle>(),
+                             ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+        classes.push_back(extra);
+    return classes;
+}
+
+class LifetimeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetComponentRequirementTables();
+        StartObjectEngine(LifetimeTestClasses());
+        SetDeleteBatchListener(&RecordBatch, this);
+    }
+    void TearDown() override
+    {
+        SetDeleteBatchListener(nullptr, nullptr);
+        StopBatchDeleteThread();
+        StopObjectEngine();
+    }
+
+    static void RecordBatch(void* self, uint32_t, uint32_t count)
+    {
+        static_cast<LifetimeTest*>(self)->batches.push_back(count);
+    }
+
+    // Game objects made in code, each with its transform.
+    GameObject& Make(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* gameObject = NewGameObject(name);
+        if (parent != nullptr)
+            TransformOf(*gameObject).SetParent(parent->GetTransform());
+        return *gameObject;
+    }
+
+    std::vector<uint32_t> batches;
+};
+
+inline bool IsAlive(int instanceID)
+{
+    return FindLiveObject(instanceID) != nullptr;
+}
+} // namespace lifetimetest

@@ -1,0 +1,117 @@
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
+#include "Tests/Runtime/Serialization/TransferTestSupport.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+ORVEX_IMPLEMENT_TRANSFER(lifetimetest::Material)
+ORVEX_IMPLEMENT_TRANSFER(lifetimetest::MeshFilter)
+ORVEX_IMPLEMENT_TRANSFER(lifetimetest::PreloadData)
+
+namespace
+{
+using namespace lifetimetest;
+using UnloadUnusedAssetsTest = LifetimeTest;
+
+// Collects quietly; the console text is returned.
+std::string Collect()
+{
+    ConsoleCapture console;
+    CollectUnusedAssets(true);
+    return console.Text();
+}
+
+TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
+{
+    GameObject& scene = Make("Scene");
+    MeshFilter* filter = AddComponent<MeshFilter>(scene);
+
+    Material* unused = NewObject<Material>();
+    Material* kept = NewObject<Material>();
+    kept->SetHideFlags(32);
+    Texture2D* shader = NewObject<Texture2D>();
+    Texture2D* weaklyHeld = NewObject<Texture2D>();
+    kept->m_Shader = shader;
+    kept->m_TexEnvs.push_back(PPtr<Object>(weaklyHeld));
+    Material* throughComponent = NewObject<Material>();
+    filter->m_Mesh = throughComponent;
+    Material* cycleA = NewObject<Material>();
+    Material* cycleB = NewObject<Material>();
+    cycleA->m_Shader = cycleB;
+    cycleB->m_Shader = cycleA;
+    AssetBundle* bundle = NewObject<AssetBundle>();
+    bundle->SetIsPersistent(true);
+    AssetBundle* runtimeBundle = NewObject<AssetBundle>();
+
+    // Leaves: what only the resource manager or preload data list goes.
+    ResourceManager* resources = static_cast<ResourceManager*>(CreateGameManager(kClassIDResourceManager));
+    SetGameManager(kResourceManager, resources);
+    Texture2D* listedOnly = NewObject<Texture2D>();
+    resources->GetContainer().insert({"coin", PPtr<Object>(listedOnly)});
+    PreloadData* preload = NewObject<PreloadData>();
+    preload->SetHideFlags(32);
+    Texture2D* preloadedOnly = NewObject<Texture2D>();
+    preload->m_Assets.push_back(PPtr<Object>(preloadedOnly));
+
+    const struct
+    {
+        Object* object;
+        bool survives;
+    } cases[] = {
+        {&scene, true},       {scene.GetTransform(), true}, {filter, true},         {throughComponent, true},
+        {unused, false},      {kept, true},                 {shader, true},         {weaklyHeld, true},
+        {cycleA, false},      {cycleB, false},              {bundle, true},         {runtimeBundle, true},
+        {resources, true},    {listedOnly, false},          {preload, true},        {preloadedOnly, false},
+    };
+    std::vector<int> ids;
+    for (const auto& c : cases)
+        ids.push_back(c.object->GetInstanceID());
+    const std::string text = Collect();
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(IsAlive(ids[i]), cases[i].survives) << "case " << i;
+    EXPECT_NE(text.find("\nUnloading 5 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos)
+        << text;
+}
+
+TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillReports)
+{
+    for (int i = 0; i < 600; ++i)
+        NewObject<Material>();
+    Collect();
+    EXPECT_EQ(batches, (std::vector<uint32_t>{256, 256, 88}));
+
+    batches.clear();
+    const std::string text = Collect();
+    EXPECT_TRUE(batches.empty());
+    EXPECT_NE(text.find("\nUnloading 0 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos);
+    EXPECT_NE(text.find("Total: "), std::string::npos);
+    EXPECT_NE(text.find(" ms (FindLiveObjects: "), std::string::npos);
+}
+
+TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
+{
+    ScopedFileSystem fileSystem;
+    SerializedFileWriter writer;
+    TestAsset* written = NewObject<TestAsset>();
+    written->SetName("Stored");
+    ASSERT_TRUE(writer.AddObject(*written, 7));
+    Bytes bytes;
+    ASSERT_TRUE(writer.Write(bytes));
+    const TemporaryFile file(bytes);
+    DestroyOneObject(written);
+    PersistentManager& manager = *GetPersistentManager();
+    manager.ForgetFileReferences();
+
+    const int id = manager.InstanceIDForPathAndLocalID(file.Path(), 7);
+    ASSERT_NE(LookupObjectByInstanceID(id), nullptr);
+    StartBatchDeleteThread();
+    Collect();
+    EXPECT_FALSE(IsAlive(id));
+    Object* again = LookupObjectByInstanceID(id);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetInstanceID(), id);
+    EXPECT_STREQ(again->GetName(), "Stored");
+    manager.ForgetFileReferences();
+}
+}
