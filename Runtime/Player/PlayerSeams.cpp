@@ -6,7 +6,6 @@ bool s_DeviceLost = false;
 bool s_DeviceRecoverable = true;
 }
 
-void CollectUnusedAssetsOnPreloadThread(bool) {}
 void UploadQueuedTexturesToDevice() {}
 
 bool IsGfxDeviceValid()
@@ -27,8 +26,6 @@ void SimulateGfxDeviceLost(bool lost, bool recoverable)
     s_DeviceRecoverable = recoverable;
 }
 
-void StartBatchDeleteThread() {}
-void StopBatchDeleteThread() {}
 
 void UpdateWebStreams() {}
 void TemporaryRenderTexturePoolFrameStep(int) {}

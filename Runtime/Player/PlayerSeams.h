@@ -3,8 +3,6 @@
 // not built yet. Each is named after what replaces it and does nothing (or
 // answers "nothing to do") until the subsystem wires the real thing in.
 
-// The unused-asset collector's preload-thread pass (collects nothing).
-void CollectUnusedAssetsOnPreloadThread(bool includeScriptReferences);
 // Texture uploads queued by loading threads.
 void UploadQueuedTexturesToDevice();
 
@@ -14,9 +12,6 @@ bool IsGfxDeviceValid();
 bool GfxDeviceHandleInvalidState();
 void SimulateGfxDeviceLost(bool lost, bool recoverable);
 
-// The batch-delete thread.
-void StartBatchDeleteThread();
-void StopBatchDeleteThread();
 
 // Frame steps of the loop.
 void UpdateWebStreams();

@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
@@ -91,6 +92,9 @@ std::string PreloadGlobalManagerSettings(const char* fileName)
         SetGameManager(slot, fits ? static_cast<GameManager*>(found) : nullptr);
         if (!fits)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
+        // Single loads skip the clamps of the wake queue; stored settings
+        // are outside data.
+        found->CheckConsistency();
     }
     return std::string();
 }
@@ -244,6 +248,8 @@ void PlayerLoadGlobalManagers(std::string& error, const char* fileName, uint32_t
             PrintConsole("Loading manager failed, creating from code %d\n", classID);
             found = CreateGameManager(classID);
         }
+        else
+            found->CheckConsistency();
         SetGameManager(slot, static_cast<GameManager*>(found));
     }
     // Only the global slots: the scene managers arrive with the first scene.

@@ -4,6 +4,8 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/UnloadUnusedAssets.h"
+#include "Runtime/Serialization/PersistentManager.h"
 
 #include <chrono>
 #include <climits>
@@ -18,7 +20,13 @@ PreloadManager* s_PreloadManager = nullptr;
 
 void UnloadUnusedAssetsOperation::LoadOnPreloadThread()
 {
-    CollectUnusedAssetsOnPreloadThread(m_IncludeScriptReferences);
+    if (PersistentManager* manager = GetPersistentManager())
+        manager->CloseUnusedFiles();
+}
+
+void UnloadUnusedAssetsOperation::FinishOnMainThread()
+{
+    CollectUnusedAssets(m_IncludeScriptReferences);
     SetProgress(1.0f);
 }
 

@@ -53,8 +53,9 @@ private:
     int m_Priority = 0;
 };
 
-// Collects nothing until the unused-asset collector exists; it cannot run
-// ahead, so the next operation waits for its main-thread finish.
+// Closes unused serialized files on the preload thread, then collects the
+// unused objects on the main thread; it cannot run ahead, so the next
+// operation waits for its main-thread finish.
 class UnloadUnusedAssetsOperation : public PreloadManagerOperation
 {
 public:
@@ -64,6 +65,7 @@ public:
     }
     bool IncludesScriptReferences() const { return m_IncludeScriptReferences; }
     void LoadOnPreloadThread() override;
+    void FinishOnMainThread() override;
     bool CanRunAheadOfIntegration() override { return false; }
 
 private:

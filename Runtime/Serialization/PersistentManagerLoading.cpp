@@ -160,18 +160,23 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
                                                                           bool readRequested)
 {
     MutexAutoLock pending(m_PendingLock);
-    auto found = m_Pending->entries.find(instanceID);
-    if (found != m_Pending->entries.end())
+    // One probe finds the entry or the place for it; the table does not
+    // move while the object is produced (producing reads nothing).
+    auto slot = m_Pending->entries.insert({instanceID, PendingObject{instanceID, nullptr, readRequested, false}});
+    PendingObject& entry = slot.first->second;
+    if (!slot.second)
     {
         if (readRequested)
-            found->second.readRequested = true;
-        return &found->second;
+            entry.readRequested = true;
+        return &entry;
     }
-    Object* object = ProduceObjectOfKey(file, index, localID, instanceID);
-    if (object == nullptr)
+    entry.object = ProduceObjectOfKey(file, index, localID, instanceID);
+    if (entry.object == nullptr)
+    {
+        m_Pending->entries.erase(slot.first);
         return nullptr;
-    auto inserted = m_Pending->entries.insert({instanceID, PendingObject{instanceID, object, readRequested, false}});
-    return &inserted.first->second;
+    }
+    return &entry;
 }
 
 Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int, int64_t localID, int instanceID)
@@ -277,7 +282,8 @@ void PersistentManager::IntegratePendingObjects()
     WakeAfterLoadQueue queue(kMemSerialization);
     {
         MutexAutoLock pending(m_PendingLock);
-        queue.Reserve(uint32_t(m_Pending->entries.size()));
+        // Most queues stay empty: growing each from nothing costs less than
+        // room for every object in all of them.
         for (const auto& entry : m_Pending->entries)
             queue.Add(*entry.second.object);
         m_Pending->Clear();

@@ -523,9 +523,23 @@ const SerializedObjectEntry* SerializedFileView::FindEntry(int64_t localID) cons
 {
     const SerializedObjectEntry* begin = m_Objects.begin();
     const SerializedObjectEntry* end = m_Objects.end();
+    // Relaxed: the hint only picks where to look first; the entry is checked.
+    const size_t hint = m_NextEntryHint.load(std::memory_order_relaxed);
+    for (size_t i = hint; i < hint + 2 && i < m_Objects.size(); ++i)
+    {
+        if (begin[i].localID == localID)
+        {
+            if (i != hint)
+                m_NextEntryHint.store(i, std::memory_order_relaxed);
+            return &begin[i];
+        }
+    }
     const SerializedObjectEntry* found = std::lower_bound(
         begin, end, localID, [](const SerializedObjectEntry& entry, int64_t id) { return entry.localID < id; });
-    return found != end && found->localID == localID ? found : nullptr;
+    if (found == end || found->localID != localID)
+        return nullptr;
+    m_NextEntryHint.store(size_t(found - begin), std::memory_order_relaxed);
+    return found;
 }
 
 bool SerializedFileView::HasObject(int64_t localID) const

@@ -144,6 +144,9 @@ private:
     int m_BuildTarget = -2;
     std::map<int32_t, SerializedStoredType> m_StoredTypes;
     dynamic_array<SerializedObjectEntry> m_Objects;
+    // The last entry found: whole-file loads ask for each entry twice and
+    // then for the next one, so the search mostly ends there.
+    mutable std::atomic<size_t> m_NextEntryHint{0};
     dynamic_array<SerializedScriptReference> m_ScriptReferences;
     std::deque<SerializedExternalReference> m_Externals;
     // Kept between objects: its stacks are allocated once per file.

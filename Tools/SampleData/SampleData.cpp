@@ -54,6 +54,8 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         GameManager* manager = CreateGameManager(classID);
         if (manager == nullptr)
             continue;
+        if (options.adjustManager)
+            options.adjustManager(*manager);
         made.push_back(manager);
         mainData.AddObject(*manager, localID++);
     }

@@ -4,8 +4,11 @@
 // game objects, "sharedassets0.assets" with the PreloadData at local ID 1.
 // The engine's classes must be registered and the persistent manager must
 // exist; the objects made for writing are destroyed again.
+#include <functional>
 #include <string>
 #include <vector>
+
+class GameManager;
 
 struct SampleDataOptions
 {
@@ -16,6 +19,8 @@ struct SampleDataOptions
     std::vector<int> omittedManagerClassIDs;
     // Class IDs of extra objects made in code and stored in the scene.
     std::vector<int> extraSceneClassIDs;
+    // Changes a manager before it is written (a test's damaged setting).
+    std::function<void(GameManager&)> adjustManager;
 };
 
 // False with the reason in error when a file cannot be written.

@@ -92,6 +92,7 @@ void FileSystemEntry::Reset()
     m_Handler = nullptr;
     m_AccessorHandler = nullptr;
     m_FileHandle = nullptr;
+    m_StreamPosition = kUnknownStreamPosition;
     m_ErrorCode = kFileErrorNone;
     m_Generation = 0;
 }
@@ -105,6 +106,7 @@ void FileSystemEntry::CopyFrom(const FileSystemEntry& other)
     m_AccessorHandler = other.GetAccessorHandler();
     m_Generation = other.m_Generation;
     m_FileHandle = nullptr;
+    m_StreamPosition = kUnknownStreamPosition;
     m_ErrorCode = kFileErrorNone;
     if (m_Handler != nullptr)
         m_Handler->InitEntry(*this);

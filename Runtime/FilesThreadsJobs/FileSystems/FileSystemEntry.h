@@ -42,7 +42,16 @@ public:
         m_AccessorHandler = accessorHandler;
         m_Generation = CurrentFileSystemGeneration();
     }
-    void SetFileHandle(void* handle) { m_FileHandle = handle; }
+    void SetFileHandle(void* handle)
+    {
+        m_FileHandle = handle;
+        m_StreamPosition = kUnknownStreamPosition;
+    }
+    // Where the handler last left the handle's stream, when it knows
+    // without asking the system (kUnknownStreamPosition otherwise).
+    static constexpr uint64_t kUnknownStreamPosition = ~uint64_t(0);
+    uint64_t GetKnownStreamPosition() const { return m_StreamPosition; }
+    void SetKnownStreamPosition(uint64_t position) { m_StreamPosition = position; }
     void SetErrorCode(int code) { m_ErrorCode = code; }
 
     // Each answers false or 0 without a handler.
@@ -81,6 +90,7 @@ private:
     FileSystemHandler* m_Handler;
     FileAccessorHandler* m_AccessorHandler;
     void* m_FileHandle;
+    uint64_t m_StreamPosition = kUnknownStreamPosition;
     int m_ErrorCode;
     // The file system generation the handlers belong to.
     uint64_t m_Generation;

@@ -207,14 +207,16 @@ bool ReadFromStream(FileSystemEntry& entry, uint64_t length, void* buffer, uint6
 }
 
 // Reads of consecutive ranges (block after block) find the stream where they
-// start: the seek, a system call, is skipped then. Not after a write (input
-// must not follow output without a seek) nor at the end (the end mark must
-// be cleared in case the file grew).
+// start: the seek, a system call, is skipped then. The position is the one
+// the last offset read left, kept in the entry, since asking the stream
+// (ftello) is a system call of its own after a large read. Not after a write
+// (input must not follow output without a seek) nor at the end (the end mark
+// must be cleared in case the file grew).
 bool AlreadyPositionedForRead(FileSystemEntry& entry, uint64_t offset)
 {
     FILE* stream = StreamOf(entry);
-    return stream != nullptr && offset <= uint64_t(INT64_MAX) && __fwriting(stream) == 0 && std::feof(stream) == 0 &&
-           ::ftello(stream) == off_t(offset);
+    return stream != nullptr && offset <= uint64_t(INT64_MAX) && entry.GetKnownStreamPosition() == offset &&
+           __fwriting(stream) == 0 && std::feof(stream) == 0;
 }
 }
 
@@ -222,13 +224,18 @@ bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t offset, uint6
                                   uint64_t* bytesRead)
 {
     *bytesRead = 0;
-    return (AlreadyPositionedForRead(entry, offset) || SeekFromStart(entry, offset)) &&
-           ReadFromStream(entry, length, buffer, bytesRead);
+    const bool positioned = AlreadyPositionedForRead(entry, offset);
+    entry.SetKnownStreamPosition(FileSystemEntry::kUnknownStreamPosition);
+    if (!(positioned || SeekFromStart(entry, offset)) || !ReadFromStream(entry, length, buffer, bytesRead))
+        return false;
+    entry.SetKnownStreamPosition(offset + *bytesRead);
+    return true;
 }
 
 bool LocalFileSystemPosix::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead)
 {
     *bytesRead = 0;
+    entry.SetKnownStreamPosition(FileSystemEntry::kUnknownStreamPosition);
     return ReadFromStream(entry, length, buffer, bytesRead) && *bytesRead > 0;
 }
 
@@ -242,6 +249,7 @@ bool LocalFileSystemPosix::WriteAt(FileSystemEntry& entry, uint64_t offset, uint
 bool LocalFileSystemPosix::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t* bytesWritten)
 {
     *bytesWritten = 0;
+    entry.SetKnownStreamPosition(FileSystemEntry::kUnknownStreamPosition);
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
@@ -267,6 +275,7 @@ bool LocalFileSystemPosix::Seek(FileSystemEntry& entry, int64_t offset, int orig
     FILE* stream = StreamOf(entry);
     if (stream == nullptr)
         return false;
+    entry.SetKnownStreamPosition(FileSystemEntry::kUnknownStreamPosition);
     const int whence = origin == kFileSeekCurrent ? SEEK_CUR : origin == kFileSeekEnd ? SEEK_END : SEEK_SET;
     return ::fseeko(stream, off_t(offset), whence) == 0;
 }

@@ -129,8 +129,8 @@ public:
 };
 
 using AnimationCurve = AnimationCurveTpl<float>;
-using Vector3Curve = AnimationCurveTpl<Vector3f>;
-using QuaternionCurve = AnimationCurveTpl<Quaternionf>;
+using AnimationCurveVec3 = AnimationCurveTpl<Vector3f>;
+using AnimationCurveQuat = AnimationCurveTpl<Quaternionf>;
 
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;

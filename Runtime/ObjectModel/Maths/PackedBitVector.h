@@ -20,6 +20,7 @@
 class PackedFloatVector
 {
 public:
+    PackedFloatVector() = default;
     // Items read as chunks of itemsPerChunk floats, chunkStride bytes apart.
     // The bit size grows by ceiling(log2(range)) when adjustBitSize is set;
     // it is at most 32, and 0 when all values are equal.
@@ -48,6 +49,7 @@ public:
 class PackedIntVector
 {
 public:
+    PackedIntVector() = default;
     void PackInts(const uint32_t* data, int count);
     // Writes GetNumItems() values (none for an invalid vector); answers how many.
     int UnpackInts(uint32_t* data) const;
@@ -68,6 +70,7 @@ public:
 class PackedQuatVector
 {
 public:
+    PackedQuatVector() = default;
     void PackQuats(const Quaternionf* data, int count);
     int UnpackQuats(Quaternionf* data) const;
 

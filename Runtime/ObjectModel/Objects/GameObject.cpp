@@ -382,7 +382,9 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
     {
         for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
         {
-            if (GameObject* child = transform->GetChild(i)->GetGameObjectPtr())
+            // A child reference from data may not have resolved.
+            Transform* childTransform = transform->GetChild(i);
+            if (GameObject* child = childTransform != nullptr ? childTransform->GetGameObjectPtr() : nullptr)
                 child->ActivateAwakeRecursivelyInternal(operation, queue);
         }
     }

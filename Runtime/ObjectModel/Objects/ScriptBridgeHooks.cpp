@@ -46,10 +46,14 @@ int NoScriptType(Object*)
 void NoUnloadPreparation(Object*)
 {
 }
+void NoAnimationEventCall(Object*, AnimationEvent&)
+{
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle,   &NoHandleFree,
                                              &NoExecutionOrder, &NoScriptCopy, &NoScriptObject, &NoClass,
-                                             &NoMethod,  &NoInvocation, &NoScriptType, &NoUnloadPreparation};
+                                             &NoMethod,  &NoInvocation, &NoScriptType, &NoUnloadPreparation,
+                                             &NoAnimationEventCall};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 }
 
@@ -121,4 +125,9 @@ int GetScriptType(Object* behaviour)
 void PrepareScriptForUnload(Object* behaviour)
 {
     s_Hooks.prepareScriptForUnload(behaviour);
+}
+
+void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
+{
+    s_Hooks.invokeAnimationEventMethod(behaviour, event);
 }

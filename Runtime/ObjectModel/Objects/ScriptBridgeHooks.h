@@ -8,6 +8,7 @@
 class Object;
 // The runtime's own handles, as the bridge names them.
 struct ZelkorClass;
+struct AnimationEvent;
 struct ZelkorMethod;
 using ScriptingClassPtr = ZelkorClass*;
 using ScriptingMethodPtr = ZelkorMethod*;
@@ -44,6 +45,13 @@ struct ScriptBridgeHooks
     int (*scriptType)(Object* behaviour);
     // Before an unused script behaviour is unloaded: its disable calls.
     void (*prepareScriptForUnload)(Object* behaviour);
+    // Calls an animation event's method on one script behaviour (class 114)
+    // whose script class declares it, passing what its one parameter takes
+    // (float, int, string, enum, Object or the script AnimationEvent); a
+    // method it cannot call logs "Failed to call AnimationEvent %s of class
+    // %s. ..." and a script exception is logged. Nothing for a behaviour
+    // without a live instance or without the method.
+    void (*invokeAnimationEventMethod)(Object* behaviour, AnimationEvent& event);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -64,3 +72,4 @@ ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* meth
 bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
 int GetScriptType(Object* behaviour);
 void PrepareScriptForUnload(Object* behaviour);
+void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);

@@ -16,6 +16,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestData.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
 
 #include <cstdio>
 #include <string>
@@ -218,6 +219,27 @@ TEST_F(PlayerStartupTest, FocusReachesGameObjectsOnlyWithDataNewerThanTheGate)
             StopPlayer();
         });
     }
+}
+
+TEST_F(PlayerStartupTest, StoredTimeSettingsAreClampedBeforeTheFirstFrame)
+{
+    RunInChildProcess([&] {
+        SampleDataOptions options;
+        options.adjustManager = [](GameManager& manager) {
+            if (manager.GetClassID() != kClassIDTimeManager)
+                return;
+            // Fixed step, maximum step and scale as stored.
+            Bytes bytes = ByteBuilder().F32(-1.5e14f).F32(-1.0f).F32(1.0f).bytes;
+            EXPECT_EQ(ReadEntry(manager, bytes), bytes.size());
+        };
+        WriteDataFolder(data.Folder(), options);
+        ASSERT_TRUE(StartPlayer(data.Folder()));
+        ASSERT_GT(GetFixedDeltaTime(), 0.0f) << "a negative step would never let the fixed loop end";
+        LoadFirstScene();
+        s_Now = 1.0 / 60.0;
+        PlayerLoop(false, true, nullptr);
+        StopPlayer();
+    });
 }
 
 TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)

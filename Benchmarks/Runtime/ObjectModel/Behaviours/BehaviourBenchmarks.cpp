@@ -5,6 +5,7 @@
 //   manager_ns  BehaviourManager::Update;
 //   array_ns    a loop over std::vector<Behaviour*>;
 //   ratio       manager_ns / array_ns.
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -35,14 +36,19 @@ private:
 
 constexpr int kBehaviours = 10000;
 
+// Attached to the memory manager as the player's main thread is, so the
+// behaviours come from the engine's allocators.
 void StartEngine()
 {
+    GetMemoryManager().AttachThread(0);
     BringUpObjectModel({ClassOf<CountingBehaviour>()});
 }
 
 void StopEngine()
 {
     TearDownObjectModel();
+    GetMemoryManager().EndOfFrame(true);
+    GetMemoryManager().DetachThread();
 }
 
 void Behaviours_UpdatePass(benchmark::State& state)

@@ -3,6 +3,11 @@
 // to 4 KiB, released in random order, on one and on four threads. Each run
 // measures the engine allocator and both references back to back and reports
 // the time ratios (below 1 means the engine allocator is faster).
+// The second argument picks the pattern: 0 drains everything after each
+// batch (the TLSF heap then returns each emptied pool, as it must, and maps
+// it again on the next batch: its time is mostly page faults, reported as
+// faults_per_run), 1 is a steady state where a resident batch stays live
+// under the measured ones, so no pool ever empties.
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
 #include "Runtime/ObjectModel/Memory/StackAllocator.h"
@@ -17,6 +22,7 @@
 #include <dlfcn.h>
 #include <memory>
 #include <random>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -177,48 +183,85 @@ void RunBatches(Subject& subject)
     }
 }
 
+long MinorFaults()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+struct Phase
+{
+    double seconds = 0;
+    long faults = 0;
+};
+
 // Wall time of every thread running the batches at once; thread start-up
-// and per-thread set-up stay outside.
-double TimePhase(Kind kind, int threadCount)
+// and per-thread set-up (the resident batch too) stay outside.
+Phase TimePhase(Kind kind, int threadCount, bool steady)
 {
     std::atomic<int> ready{0};
+    std::atomic<int> done{0};
     std::atomic<bool> go{false};
+    std::atomic<bool> released{false};
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
     {
         threads.emplace_back([&] {
             std::unique_ptr<Subject> subject = MakeSubject(kind);
+            std::vector<void*> resident;
+            if (steady)
+            {
+                for (size_t size : GetWorkload().sizes)
+                    resident.push_back(subject->Allocate(size));
+            }
             ready.fetch_add(1);
             while (!go.load(std::memory_order_acquire))
                 std::this_thread::yield();
             RunBatches(*subject);
+            done.fetch_add(1);
+            while (!released.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            for (void* block : resident)
+                subject->Release(block);
         });
     }
     while (ready.load() != threadCount)
         std::this_thread::yield();
+    Phase phase;
+    const long faults = MinorFaults();
     const auto start = std::chrono::steady_clock::now();
     go.store(true, std::memory_order_release);
+    while (done.load() != threadCount)
+        std::this_thread::yield();
+    phase.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    phase.faults = MinorFaults() - faults;
+    released.store(true, std::memory_order_release);
     for (std::thread& thread : threads)
         thread.join();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return phase;
 }
 
 void CompareWithReferences(benchmark::State& state, Kind kind)
 {
     const int threadCount = int(state.range(0));
+    const bool steady = state.range(1) != 0;
     double engine = 0;
     double system = 0;
     double mimalloc = 0;
+    long faults = 0;
     for (auto _ : state)
     {
-        const double seconds = TimePhase(kind, threadCount);
-        engine += seconds;
-        system += TimePhase(Kind::System, threadCount);
+        const Phase phase = TimePhase(kind, threadCount, steady);
+        engine += phase.seconds;
+        faults += phase.faults;
+        system += TimePhase(Kind::System, threadCount, steady).seconds;
         if (GetMimalloc().Available())
-            mimalloc += TimePhase(Kind::Mimalloc, threadCount);
-        state.SetIterationTime(seconds);
+            mimalloc += TimePhase(Kind::Mimalloc, threadCount, steady).seconds;
+        state.SetIterationTime(phase.seconds);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * threadCount * kBatchesPerPhase * kBatch * 2);
+    state.counters["faults_per_run"] = double(faults) / double(state.iterations());
     state.counters["vs_glibc"] = engine / system;
     if (GetMimalloc().Available())
         state.counters["vs_mimalloc"] = engine / mimalloc;
@@ -228,10 +271,10 @@ void CompareWithReferences(benchmark::State& state, Kind kind)
 }
 
 BENCHMARK_CAPTURE(CompareWithReferences, DefaultAllocator, Kind::Default)
-    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, TlsfHeap, Kind::TlsfHeap)
-    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, StackAllocator, Kind::Stack)
-    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, JobAllocator, Kind::Job)
-    ->Arg(1)->Arg(4)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);

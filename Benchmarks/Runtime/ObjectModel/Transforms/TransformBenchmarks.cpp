@@ -10,6 +10,7 @@
 //               world matrix, then the leaves' positions read, per leaf.
 // walk_vs_flat and matrix_vs_flat are the time ratios (1 would be the limit).
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -59,9 +60,12 @@ struct Hierarchy
     std::vector<Matrix4x4f> worlds;
 
     // The object model lives as long as the hierarchy, so every run (and
-    // every other benchmark of the program) starts from a clean engine.
+    // every other benchmark of the program) starts from a clean engine. The
+    // thread is attached to the memory manager as the player's main thread
+    // is, so engine allocations reach the engine's allocators.
     Hierarchy()
     {
+        GetMemoryManager().AttachThread(0);
         BringUpObjectModel();
 
         // Level sizes grow geometrically from one root to 10,000 nodes.
@@ -113,6 +117,8 @@ struct Hierarchy
     ~Hierarchy()
     {
         TearDownObjectModel();
+        GetMemoryManager().EndOfFrame(true);
+        GetMemoryManager().DetachThread();
     }
     Hierarchy(const Hierarchy&) = delete;
     Hierarchy& operator=(const Hierarchy&) = delete;

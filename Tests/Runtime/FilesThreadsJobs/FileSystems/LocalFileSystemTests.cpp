@@ -166,6 +166,13 @@ TEST_F(LocalFileSystem, ConsecutiveOffsetReadsSeeEarlierWritesAndAGrownFile)
     EXPECT_EQ(readAt(2, 2), "23");
     EXPECT_TRUE(Local().Read(entry, 2, buffer, &count));
     EXPECT_EQ(std::string(buffer, 2), "45");
+    // A plain read or a seek moves the stream away from where the last
+    // offset read left it: the next offset read must not trust that place.
+    EXPECT_EQ(readAt(6, 2), "67");
+    EXPECT_TRUE(Local().Seek(entry, 0, kFileSeekBegin));
+    EXPECT_EQ(readAt(8, 2), "AB");
+    EXPECT_TRUE(Local().Read(entry, 2, buffer, &count));
+    EXPECT_EQ(readAt(10, 2), "CD");
     Local().Close(entry);
 }
 

@@ -159,7 +159,7 @@ TEST(AnimationCurve, SteppedKeys)
 
 TEST(AnimationCurve, SteppedVectorAndQuaternionComponents)
 {
-    Vector3Curve vectors;
+    AnimationCurveVec3 vectors;
     Vector3Keyframe a(0.0f, Vector3f(0, 0, 0)), b(1.0f, Vector3f(1, 1, 1));
     a.outSlope.x = kInf;
     vectors.AddKey(a);
@@ -169,7 +169,7 @@ TEST(AnimationCurve, SteppedVectorAndQuaternionComponents)
     EXPECT_NEAR(0.5f, v.y, 1e-6f);
     EXPECT_NEAR(0.5f, v.z, 1e-6f);
 
-    QuaternionCurve rotations;
+    AnimationCurveQuat rotations;
     QuaternionKeyframe qa(0.0f, Quaternionf(0, 0, 0, 1)), qb(1.0f, Quaternionf(0, 1, 0, 0));
     qb.inSlope.y = kInf;
     rotations.AddKey(qa);

@@ -103,7 +103,7 @@ struct OldCurve
 } // namespace
 
 static_assert(!SerializeTraits<AnimationCurve>::kMightContainReferences);
-static_assert(!SerializeTraits<QuaternionCurve>::kMightContainReferences);
+static_assert(!SerializeTraits<AnimationCurveQuat>::kMightContainReferences);
 
 TEST(AnimationCurveTransfer, TypeTreeNamesEveryFieldForEachKeyType)
 {
@@ -128,7 +128,7 @@ TEST(AnimationCurveTransfer, TypeTreeNamesEveryFieldForEachKeyType)
         for (const char* c : {"x", "y", "z"})
             vectorKey.push_back(std::string("5 ") + c + " float 4 0x200001 v1");
     }
-    Vector3Curve vectors;
+    AnimationCurveVec3 vectors;
     EXPECT_EQ(TreeOfCurve(vectors), build(vectorKey));
 
     Strings quaternionKey{"3 data Keyframe 52 0x1 v1", "4 time float 4 0x1 v1"};
@@ -138,7 +138,7 @@ TEST(AnimationCurveTransfer, TypeTreeNamesEveryFieldForEachKeyType)
         for (const char* c : {"x", "y", "z", "w"})
             quaternionKey.push_back(std::string("5 ") + c + " float 4 0x200001 v1");
     }
-    QuaternionCurve rotations;
+    AnimationCurveQuat rotations;
     EXPECT_EQ(TreeOfCurve(rotations), build(quaternionKey));
 }
 
@@ -155,13 +155,13 @@ TEST(AnimationCurveTransfer, EveryReadingKindKeepsTheKeysInStoredOrder)
     floats.m_PostInfinity = 7;
     ExpectRoundTrip(floats, 16);
 
-    Vector3Curve vectors;
+    AnimationCurveVec3 vectors;
     vectors.m_Curve.push_back(Key(0.0f, V3(1), V3(4), V3(7)));
     vectors.m_Curve.push_back(Key(0.5f, V3(-1), V3(0), V3(2)));
     vectors.m_PreInfinity = 0;
     ExpectRoundTrip(vectors, 40);
 
-    QuaternionCurve rotations;
+    AnimationCurveQuat rotations;
     rotations.m_Curve.push_back(Key(0.25f, Q(0), Q(1), Q(2)));
     ExpectRoundTrip(rotations, 52);
 }
