@@ -5,7 +5,6 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
 #include "Runtime/Serialization/IDCollector.h"
@@ -18,7 +17,8 @@ constexpr int kLogError = 1;
 void DestroyBundleObject(AssetBundle& bundle)
 {
     GetPersistentManager()->DetachObjectFromFile(bundle.GetInstanceID(), false);
-    DestroyObjectHighLevel(&bundle, true);
+    // The checked destruction refuses bundles: unloading is their only way out.
+    DestroyOneObject(&bundle);
 }
 
 void CloseSerializedFiles(const std::vector<std::string>& paths)

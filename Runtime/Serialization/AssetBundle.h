@@ -6,6 +6,9 @@
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
+// The multimap transfer (equal keys in stored order) is defined beside the
+// resource manager, the other container of that shape.
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 
 #include <map>
@@ -15,29 +18,6 @@
 
 class WebStream;
 class FileSystemHandler;
-
-// Equal keys keep their stored order, so the container travels like a map
-// but is rebuilt with every pair.
-template <class Key, class Value, class Compare, class Allocator>
-struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
-{
-    using Map = std::multimap<Key, Value, Compare, Allocator>;
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = SerializeTraits<std::pair<Key, Value>>::kMightContainReferences;
-    static const char* GetTypeString() { return "map"; }
-
-    template <class TransferFunction>
-    static void Transfer(Map& data, TransferFunction& transfer)
-    {
-        std::vector<std::pair<Key, Value>> pairs(data.begin(), data.end());
-        transfer.TransferSTLStyleArray(pairs);
-        if (!TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
-            return;
-        data.clear();
-        for (auto& entry : pairs)
-            data.insert(data.end(), std::move(entry));
-    }
-};
 
 struct AssetInfo
 {

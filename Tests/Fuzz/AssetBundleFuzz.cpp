@@ -5,7 +5,6 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Player/AssetBundleManager.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Serialization/AssetBundle.h"
@@ -109,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bundle->CollectSceneNames(scenes);
         AssetBundleManager::Get().Unregister(*bundle);
         persistent.DetachObjectFromFile(bundle->GetInstanceID(), false);
-        DestroyObjectHighLevel(bundle, true);
+        DestroyOneObject(bundle);
     }
     UnloadObjectsOfFile(kArchivePath);
     persistent.CloseFile(kArchivePath, true);
