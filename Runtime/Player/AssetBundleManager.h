@@ -1,18 +1,17 @@
 #pragma once
-// The bundle manager as scene loading needs it: the order in which preload
-// lists load. No bundle is registered in this build, so dependency names
-// find nothing and the list keeps its own objects only.
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+// The bundle manager lives beside the bundle it orders preloads for; this
+// header adds the loading of bundles from archives, which needs the player.
+#include "Runtime/Serialization/AssetBundleManager.h"
 
 #include <string>
-#include <vector>
 
-class AssetBundleManager
-{
-public:
-    static AssetBundleManager& Get();
-    // Scripts first, then file by file in stored order; with scriptsOnly
-    // only scripts stay.
-    void OrderPreloadList(const std::vector<std::string>& dependencies, dynamic_array<int>& instanceIDs,
-                          bool scriptsOnly);
-};
+class AssetBundle;
+class FileSystemHandler;
+class WebStream;
+
+// Null on failure, after logging why; leaves no file open that it opened.
+AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displayName, bool checkCompatibility);
+AssetBundle* CreateOrReuseAssetBundleObject(const std::string& displayName, const std::string& mainPath,
+                                            FileSystemHandler* mount, WebStream* archive, bool checkCompatibility);
+bool CheckRuntimeCompatibility(const AssetBundle& bundle, const std::string& displayName, std::string& message);
+bool CheckTypeHashes(const std::string& path, const std::string& displayName, std::string& message);

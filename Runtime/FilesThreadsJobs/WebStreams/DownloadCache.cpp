@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 std::string GetDownloadCacheRootPath()
@@ -117,7 +119,12 @@ std::string DownloadCache::GetTempFolder() const
 
 uint64_t DownloadCache::WriteInfoFile(const std::string& folder, const std::vector<std::string>& names) const
 {
-    std::string text = "-1\n" + std::to_string(static_cast<long long>(std::time(nullptr))) + "\n" + std::to_string(names.size()) + "\n";
+    return WriteEntryInfo(folder, names, int64_t(std::time(nullptr)));
+}
+
+uint64_t WriteEntryInfo(const std::string& folder, const std::vector<std::string>& names, int64_t time)
+{
+    std::string text = "-1\n" + std::to_string(static_cast<long long>(time)) + "\n" + std::to_string(names.size()) + "\n";
     for (const std::string& name : names)
         text += name + "\n";
     const std::string path = AppendPathName(folder, "__info");
@@ -125,6 +132,90 @@ uint64_t DownloadCache::WriteInfoFile(const std::string& folder, const std::vect
         return 0;
     SetFileFlags(path.c_str(), 10, 10);
     return text.size();
+}
+
+namespace
+{
+std::vector<std::string> NonEmptyLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Decimal with an optional sign; anything else reads as 0, like atoll.
+int64_t NumberOf(const std::string& line)
+{
+    return int64_t(std::strtoll(line.c_str(), nullptr, 10));
+}
+} // namespace
+
+bool ParseEntryInfo(const std::string& text, int64_t* time, std::vector<std::string>* names)
+{
+    const std::vector<std::string> lines = NonEmptyLines(text);
+    if (lines.empty() || NumberOf(lines[0]) >= 0 || lines.size() < 2)
+        return false;
+    if (time != nullptr)
+        *time = NumberOf(lines[1]);
+    if (lines.size() < 3)
+        return false;
+    if (names == nullptr)
+        return true;
+    // The count is outside input: the list only ever holds the lines there are.
+    const int64_t count = NumberOf(lines[2]);
+    if (lines.size() < 4)
+        return false;
+    names->clear();
+    if (count < 1)
+        return true;
+    const size_t available = lines.size() - 3;
+    for (size_t i = 0; i < available && int64_t(i) < count; ++i)
+        names->push_back(lines[3 + i]);
+    return int64_t(available) >= count;
+}
+
+bool ReadEntryInfo(const std::string& folder, int64_t* time, std::vector<std::string>* names)
+{
+    std::string text;
+    if (!ReadStringFromFile(text, AppendPathName(folder, "__info")))
+        return false;
+    return ParseEntryInfo(text, time, names);
+}
+
+bool ParseCacheInfo(const std::string& text, int64_t* expiration, int64_t* oldest)
+{
+    const std::vector<std::string> lines = NonEmptyLines(text);
+    if (lines.empty())
+        return false;
+    if (expiration != nullptr)
+        *expiration = NumberOf(lines[0]);
+    if (lines.size() < 2)
+        return true;
+    if (NumberOf(lines[1]) <= 0)
+        return false;
+    if (lines.size() < 3)
+        return false;
+    if (oldest != nullptr)
+        *oldest = NumberOf(lines[2]);
+    return true;
+}
+
+int EntryVersionOfFolder(const std::string& folder)
+{
+    const std::string name = GetLastPathNameComponent(folder);
+    const size_t at = name.rfind('@');
+    if (at == std::string::npos)
+        return 0;
+    return int(std::strtol(name.c_str() + at + 1, nullptr, 10));
 }
 
 bool DownloadCache::MoveIntoPlace(const std::string& from, const std::string& to) const
@@ -141,7 +232,8 @@ bool DownloadCache::FreeSpace(uint64_t bytes)
     for (size_t i = 0; i < m_Entries.size() && (m_MaximumBytes - m_UsedBytes < 0 || uint64_t(m_MaximumBytes - m_UsedBytes) < bytes);)
     {
         const Entry& entry = m_Entries[i];
-        if (IsFileLocked(entry.folder.c_str()) || !DeleteFolderTree(entry.folder))
+        const bool inUse = std::find(m_InUse.begin(), m_InUse.end(), entry.folder) != m_InUse.end();
+        if (inUse || IsFileLocked(entry.folder.c_str()) || !DeleteFolderTree(entry.folder))
         {
             ++i;
             continue;
@@ -150,6 +242,14 @@ bool DownloadCache::FreeSpace(uint64_t bytes)
         m_Entries.erase(m_Entries.begin() + long(i));
     }
     return m_MaximumBytes - m_UsedBytes >= 0 && uint64_t(m_MaximumBytes - m_UsedBytes) >= bytes;
+}
+
+void DownloadCache::Insert(const Entry& entry)
+{
+    // After every entry of an equal or earlier time.
+    auto at = std::upper_bound(m_Entries.begin(), m_Entries.end(), entry.time,
+                               [](int64_t time, const Entry& other) { return time < other.time; });
+    m_Entries.insert(at, entry);
 }
 
 void DownloadCache::AddCachedFolder(const std::string& folder, uint64_t bytes)
@@ -165,7 +265,57 @@ void DownloadCache::AddCachedFolder(const std::string& folder, uint64_t bytes)
         }
     }
     m_UsedBytes += int64_t(bytes);
-    m_Entries.push_back(Entry{folder, bytes});
+    Insert(Entry{folder, bytes, EntryVersionOfFolder(folder), int64_t(std::time(nullptr))});
+}
+
+void DownloadCache::AddEntry(const std::string& folder, uint64_t bytes, int64_t now)
+{
+    int64_t time = 0;
+    if (!ReadEntryInfo(folder, &time, nullptr))
+        time = 0;
+    if (time >= 1 && time < now - kDownloadCacheExpirationDelay)
+    {
+        DeleteFolderTree(folder);
+        return;
+    }
+    MutexAutoLock lock(m_Mutex);
+    m_UsedBytes += int64_t(bytes);
+    Insert(Entry{folder, bytes, EntryVersionOfFolder(folder), time});
+}
+
+void DownloadCache::TouchEntry(const std::string& folder, int64_t time)
+{
+    MutexAutoLock lock(m_Mutex);
+    for (size_t i = 0; i < m_Entries.size(); ++i)
+    {
+        if (m_Entries[i].folder != folder)
+            continue;
+        Entry entry = m_Entries[i];
+        m_Entries.erase(m_Entries.begin() + long(i));
+        entry.time = time;
+        Insert(entry);
+        return;
+    }
+}
+
+std::vector<DownloadCache::IndexEntry> DownloadCache::GetIndex() const
+{
+    MutexAutoLock lock(m_Mutex);
+    return m_Entries;
+}
+
+void DownloadCache::MarkFolderUsed(const std::string& folder)
+{
+    MutexAutoLock lock(m_Mutex);
+    m_InUse.push_back(folder);
+}
+
+void DownloadCache::MarkFolderUnused(const std::string& folder)
+{
+    MutexAutoLock lock(m_Mutex);
+    auto found = std::find(m_InUse.begin(), m_InUse.end(), folder);
+    if (found != m_InUse.end())
+        m_InUse.erase(found);
 }
 
 CachingManager::CachingManager() : m_Current(ORVEX_NEW(kMemFile, DownloadCache, "Shared", INT64_MAX)) {}

@@ -31,22 +31,39 @@ public:
     // Deletes the least recently added entries nobody holds until the bytes fit.
     bool FreeSpace(uint64_t bytes);
     void AddCachedFolder(const std::string& folder, uint64_t bytes);
+    // Indexes an entry folder by the time its "__info" records (0 when
+    // unreadable); one last used before now minus the expiration delay is
+    // deleted instead and not counted.
+    void AddEntry(const std::string& folder, uint64_t bytes, int64_t now);
+    // Moves an indexed entry to its new place in the order of last use.
+    void TouchEntry(const std::string& folder, int64_t time);
+    // The entries, oldest first: folder, version and time of last use.
+    struct IndexEntry
+    {
+        std::string folder;
+        uint64_t bytes;
+        int version;
+        int64_t time;
+    };
+    std::vector<IndexEntry> GetIndex() const;
+    // Folders in use are never deleted to free space; a bundle read from a
+    // cache folder gives its folder back when it is destroyed.
+    void MarkFolderUsed(const std::string& folder);
+    void MarkFolderUnused(const std::string& folder);
 
     int64_t GetUsedBytes() const { return m_UsedBytes; }
     int64_t GetMaximumBytes() const { return m_MaximumBytes; }
     void SetMaximumBytes(int64_t bytes) { m_MaximumBytes = bytes; }
 
 private:
-    struct Entry
-    {
-        std::string folder;
-        uint64_t bytes;
-    };
+    using Entry = IndexEntry;
+    void Insert(const Entry& entry);
     std::string m_Name;
     int64_t m_UsedBytes = 0;
     int64_t m_MaximumBytes;
     std::vector<Entry> m_Entries; // oldest first
-    Mutex m_Mutex;
+    std::vector<std::string> m_InUse;
+    mutable Mutex m_Mutex;
 };
 
 class CachingManager
@@ -70,3 +87,15 @@ std::string GetDownloadCacheRootPath();
 uint64_t DirectorySize(const std::string& folder);
 // Deletes the folder and what is in it; a link is removed, never followed.
 bool DeleteFolderTree(const std::string& path);
+
+// 150 days: entries last used longer ago are deleted while indexing.
+constexpr int64_t kDownloadCacheExpirationDelay = 12960000;
+// The number after the folder name's last at sign, else 0.
+int EntryVersionOfFolder(const std::string& folder);
+// "__info" of an entry: -1, the time of last use, the file count and names.
+// False unless every part asked for was read.
+bool ReadEntryInfo(const std::string& folder, int64_t* time, std::vector<std::string>* names);
+bool ParseEntryInfo(const std::string& text, int64_t* time, std::vector<std::string>* names);
+uint64_t WriteEntryInfo(const std::string& folder, const std::vector<std::string>& names, int64_t time);
+// The cache's own "__info": expiration, 1, the oldest entry's time.
+bool ParseCacheInfo(const std::string& text, int64_t* expiration, int64_t* oldest);

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
+#include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Player/InputManager.h"
@@ -43,4 +44,5 @@ void RegisterClassList()
     ORVEX_CLASS_ENTRY(PlayerSettings, &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
     ORVEX_CLASS_ENTRY(LightmapSettings, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(GUILayer, &GUILayer::InitializeClass, nullptr, &GUILayer::CleanupClass);
+    ORVEX_CLASS_ENTRY(AssetBundle, nullptr, nullptr, nullptr);
 }
