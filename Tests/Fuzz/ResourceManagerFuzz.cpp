@@ -14,18 +14,14 @@
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdarg>
 
 namespace
 {
-enum Kind
-{
-    kStream = 0,
-    kSwappedStream = 1,
-    kConverting = 2,
-};
+using namespace fuzzobjects;
 
 int Silent(int, const char*, va_list)
 {
@@ -55,46 +51,20 @@ void Fill(ResourceManager& manager, const std::vector<Object*>& assets)
     manager.SortDependentAssets();
 }
 
-std::vector<uint8_t> Seed(Kind kind)
+std::vector<uint8_t> Seed(int kind)
 {
     std::vector<Object*> assets;
     for (int i = 0; i < 4; ++i)
         assets.push_back(CreateGameManager(kClassIDResourceManager));
     ResourceManager* manager = Make();
     Fill(*manager, assets);
-    TypeTree tree;
-    GenerateTypeTree(*manager, tree, 0);
-    dynamic_array<uint8_t> data;
-    {
-        MemoryCacheWriter sink(data);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        manager->VirtualTransfer(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    std::vector<uint8_t> input = ObjectSeed(*manager, uint8_t(kind), kind);
     DestroyOneObject(manager);
     for (Object* asset : assets)
         DestroyOneObject(asset);
-    if (kind == kSwappedStream)
-        SwapStreamDataBytes(tree, data.data(), data.size());
-    dynamic_array<uint8_t, 1> bytes;
-    bytes.push_back(uint8_t(kind));
-    if (kind == kConverting)
-        WriteTypeTreeBlob(tree, bytes, false);
-    std::vector<uint8_t> input(bytes.begin(), bytes.end());
-    input.insert(input.end(), data.begin(), data.end());
     return input;
 }
 
-template <class Reader>
-void StreamRead(ResourceManager& manager, dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    manager.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -107,7 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    for (Kind kind : {kStream, kSwappedStream, kConverting})
+    for (int kind : {kStream, kSwappedStream, kConverting})
         OrvexFuzzAddSeed(corpus, Seed(kind));
 }
 
@@ -116,29 +86,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     const int kind = data[0] & 3;
-    const uint8_t* cursor = data + 1;
-    const uint8_t* end = data + size;
     TypeTree tree;
-    if (kind >= kConverting && !ReadTypeTreeBlob(tree, cursor, end, false))
-        return 0;
     dynamic_array<uint8_t> bytes;
-    bytes.assign(cursor, end);
+    if (!SplitObjectInput(data, size, kind, tree, bytes))
+        return 0;
 
     ResourceManager* manager = Make();
-    if (kind == kStream)
-        StreamRead<StreamReadTransfer>(*manager, bytes);
-    else if (kind == kSwappedStream)
-        StreamRead<SwappedStreamReadTransfer>(*manager, bytes);
-    else
-    {
-        const uint32_t options = kind == 3 ? uint32_t(OptionSwapBytes) : 0u;
-        MemoryCacheReader source(bytes);
-        TypeCheckedReadTransfer transfer(options);
-        transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        manager->VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    ReadObjectWithKind(*manager, kind, tree, bytes);
     manager->CheckConsistency();
     manager->WakeAfterLoad(kAwakeFromLoader);
     for (const auto& [key, reference] : manager->GetContainer())

@@ -24,24 +24,20 @@
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdarg>
 
 namespace
 {
+using namespace fuzzobjects;
+
 constexpr int kManagerClassIDs[] = {kClassIDTimeManager,   kClassIDPlayerSettings,
                                     kClassIDInputManager,  kClassIDBuildSettings,
                                     kClassIDQualitySettings, kClassIDRuntimeInitializeOnLoadManager,
                                     kClassIDLightmapSettings};
 constexpr int kSettingsManagerCount = int(sizeof(kManagerClassIDs) / sizeof(kManagerClassIDs[0]));
-
-enum Kind
-{
-    kStream = 0,
-    kSwappedStream = 1,
-    kConverting = 2,
-};
 
 int Silent(int, const char*, va_list)
 {
@@ -177,41 +173,15 @@ void Fill(GameManager& manager)
     }
 }
 
-std::vector<uint8_t> Seed(int managerIndex, Kind kind)
+std::vector<uint8_t> Seed(int managerIndex, int kind)
 {
     GameManager* manager = Make(kManagerClassIDs[managerIndex]);
     Fill(*manager);
-    TypeTree tree;
-    GenerateTypeTree(*manager, tree, 0);
-    dynamic_array<uint8_t> data;
-    {
-        MemoryCacheWriter sink(data);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        manager->VirtualTransfer(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    std::vector<uint8_t> input = ObjectSeed(*manager, uint8_t(managerIndex | (kind << 3)), kind);
     DestroyOneObject(manager);
-    if (kind == kSwappedStream)
-        SwapStreamDataBytes(tree, data.data(), data.size());
-    dynamic_array<uint8_t, 1> bytes;
-    bytes.push_back(uint8_t(managerIndex | (int(kind) << 3)));
-    if (kind == kConverting)
-        WriteTypeTreeBlob(tree, bytes, false);
-    std::vector<uint8_t> input(bytes.begin(), bytes.end());
-    input.insert(input.end(), data.begin(), data.end());
     return input;
 }
 
-template <class Reader>
-void StreamRead(GameManager& manager, dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    manager.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -228,7 +198,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     for (int manager = 0; manager < kSettingsManagerCount; ++manager)
-        for (Kind kind : {kStream, kSwappedStream, kConverting})
+        for (int kind : {kStream, kSwappedStream, kConverting})
             OrvexFuzzAddSeed(corpus, Seed(manager, kind));
 }
 
@@ -238,29 +208,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int managerIndex = (data[0] & 7) % kSettingsManagerCount;
     const int kind = (data[0] >> 3) & 3;
-    const uint8_t* cursor = data + 1;
-    const uint8_t* end = data + size;
     TypeTree tree;
-    if (kind >= kConverting && !ReadTypeTreeBlob(tree, cursor, end, false))
-        return 0;
     dynamic_array<uint8_t> bytes;
-    bytes.assign(cursor, end);
+    if (!SplitObjectInput(data, size, kind, tree, bytes))
+        return 0;
 
     GameManager* manager = Make(kManagerClassIDs[managerIndex]);
-    if (kind == kStream)
-        StreamRead<StreamReadTransfer>(*manager, bytes);
-    else if (kind == kSwappedStream)
-        StreamRead<SwappedStreamReadTransfer>(*manager, bytes);
-    else
-    {
-        const uint32_t options = kind == 3 ? uint32_t(OptionSwapBytes) : 0u;
-        MemoryCacheReader source(bytes);
-        TypeCheckedReadTransfer transfer(options);
-        transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        manager->VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    ReadObjectWithKind(*manager, kind, tree, bytes);
     manager->CheckConsistency();
     manager->WakeAfterLoad(kAwakeFromLoader);
     Exercise(*manager);

@@ -20,6 +20,7 @@
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdarg>
@@ -29,13 +30,7 @@ namespace
 constexpr int kClassIDs[] = {ZelkorManager::kClassID, ZelkorScript::kClassID, TextAsset::kClassID,
                              ZelkorBehaviour::kClassID};
 
-enum Kind
-{
-    kStream = 0,
-    kSwappedStream = 1,
-    kConverting = 2,
-    kConvertingSwapped = 3,
-};
+using namespace fuzzobjects;
 
 int Silent(int, const char*, va_list)
 {
@@ -114,41 +109,15 @@ void Exercise(Object& object)
     }
 }
 
-std::vector<uint8_t> Seed(int objectIndex, Kind kind)
+std::vector<uint8_t> Seed(int objectIndex, int kind)
 {
     Object* object = Make(kClassIDs[objectIndex]);
     Fill(*object);
-    TypeTree tree;
-    GenerateTypeTree(*object, tree, 0);
-    dynamic_array<uint8_t> data;
-    {
-        MemoryCacheWriter sink(data);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        object->VirtualTransfer(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    std::vector<uint8_t> input = ObjectSeed(*object, uint8_t(objectIndex | (kind << 2)), kind);
     DestroyObjectHighLevel(object);
-    if (kind == kSwappedStream || kind == kConvertingSwapped)
-        SwapStreamDataBytes(tree, data.data(), data.size());
-    dynamic_array<uint8_t, 1> bytes;
-    bytes.push_back(uint8_t(objectIndex | (int(kind) << 2)));
-    if (kind >= kConverting)
-        WriteTypeTreeBlob(tree, bytes, false);
-    std::vector<uint8_t> input(bytes.begin(), bytes.end());
-    input.insert(input.end(), data.begin(), data.end());
     return input;
 }
 
-template <class Reader>
-void StreamRead(Object& object, dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    object.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -176,7 +145,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     for (int object = 0; object < 4; ++object)
-        for (Kind kind : {kStream, kSwappedStream, kConverting, kConvertingSwapped})
+        for (int kind : {kStream, kSwappedStream, kConverting, kConvertingSwapped})
             OrvexFuzzAddSeed(corpus, Seed(object, kind));
 }
 
@@ -186,29 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const int objectIndex = data[0] & 3;
     const int kind = (data[0] >> 2) & 3;
-    const uint8_t* cursor = data + 1;
-    const uint8_t* end = data + size;
     TypeTree tree;
-    if (kind >= kConverting && !ReadTypeTreeBlob(tree, cursor, end, false))
-        return 0;
     dynamic_array<uint8_t> bytes;
-    bytes.assign(cursor, end);
+    if (!SplitObjectInput(data, size, kind, tree, bytes))
+        return 0;
 
     Object* object = Make(kClassIDs[objectIndex]);
-    if (kind == kStream)
-        StreamRead<StreamReadTransfer>(*object, bytes);
-    else if (kind == kSwappedStream)
-        StreamRead<SwappedStreamReadTransfer>(*object, bytes);
-    else
-    {
-        const uint32_t options = kind == kConvertingSwapped ? uint32_t(OptionSwapBytes) : 0u;
-        MemoryCacheReader source(bytes);
-        TypeCheckedReadTransfer transfer(options);
-        transfer.SetupRead(tree.Root(), 0, bytes.size(), options, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        object->VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    ReadObjectWithKind(*object, kind, tree, bytes);
     object->CheckConsistency();
     // A second manager would take over the bridge: only read and query it.
     if (objectIndex != 0)
