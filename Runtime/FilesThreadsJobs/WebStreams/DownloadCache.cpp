@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 std::string GetDownloadCacheRootPath()
@@ -73,8 +74,127 @@ bool DeleteFolderTree(const std::string& path)
     return ::rmdir(path.c_str()) == 0;
 }
 
+void CleanTempFolder()
+{
+    const std::string root = GetDownloadCacheRootPath();
+    if (root.empty())
+        return;
+    const std::string temp = AppendPathName(root, "Temp");
+    DIR* listing = ::opendir(temp.c_str());
+    if (listing == nullptr)
+        return;
+    std::vector<std::string> items;
+    while (const dirent* item = ::readdir(listing))
+    {
+        const std::string name = item->d_name;
+        if (name != "." && name != "..")
+            items.push_back(AppendPathName(temp, name));
+    }
+    ::closedir(listing);
+    for (const std::string& item : items)
+    {
+        // Kept only while its owner holds the folder's lock file.
+        const bool locked = IsFileCreated(AppendPathName(item, "__lock")) && IsFileLocked(item.c_str());
+        if (!locked)
+            DeleteFolderTree(item);
+    }
+}
+
 DownloadCache::DownloadCache(const std::string& name, int64_t maximumBytes) : m_Name(name), m_MaximumBytes(maximumBytes)
 {
+    m_IndexReader.SetName("ReadCacheIndex");
+}
+
+DownloadCache::~DownloadCache()
+{
+    StopIndexReader();
+}
+
+void DownloadCache::StopIndexReader()
+{
+    // The ready flag also stops the reader at its next item.
+    m_IndexReady.store(true, std::memory_order_release);
+    if (m_IndexReader.IsRunning())
+        m_IndexReader.WaitForExit(true);
+}
+
+void DownloadCache::Open(const std::string& path, bool readIndex)
+{
+    StopIndexReader();
+    m_Name = path;
+    m_ExpirationTime = int64_t(std::time(nullptr)) + kDownloadCacheExpirationDelay;
+    int64_t stored = 0;
+    if (ReadCacheInfo(GetCachePath(std::string(), false), &stored, nullptr))
+        m_ExpirationTime = int64_t(int32_t(stored));
+    if (!readIndex)
+    {
+        m_IndexReady.store(true, std::memory_order_release);
+        return;
+    }
+    m_IndexReady.store(false, std::memory_order_release);
+    {
+        MutexAutoLock lock(m_Mutex);
+        m_UsedBytes = 0;
+        m_Entries.clear();
+    }
+    m_IndexReader.Run(&DownloadCache::ReadIndex, this);
+}
+
+void* DownloadCache::ReadIndex(void* userData)
+{
+    DownloadCache& cache = *static_cast<DownloadCache*>(userData);
+    const std::string folder = cache.GetCachePath(std::string(), false);
+    std::vector<std::string> items;
+    if (DIR* listing = folder.empty() ? nullptr : ::opendir(folder.c_str()))
+    {
+        while (const dirent* item = ::readdir(listing))
+        {
+            const std::string name = item->d_name;
+            if (name != "." && name != "..")
+                items.push_back(name);
+        }
+        ::closedir(listing);
+    }
+    std::sort(items.begin(), items.end());
+    const int64_t now = int64_t(std::time(nullptr));
+    for (const std::string& name : items)
+    {
+        if (cache.m_IndexReady.load(std::memory_order_acquire) || cache.m_IndexReader.IsQuitSignaled())
+            return nullptr;
+        const std::string path = AppendPathName(folder, name);
+        struct stat info;
+        if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            cache.AddEntry(path, DirectorySize(path), now);
+    }
+    cache.WriteInfo(false);
+    cache.m_IndexReady.store(true, std::memory_order_release);
+    return nullptr;
+}
+
+void DownloadCache::WaitForIndex()
+{
+    if (m_IndexReader.IsRunning())
+        m_IndexReader.WaitForExit(false);
+}
+
+bool DownloadCache::WriteInfo(bool refreshExpiration)
+{
+    const std::string folder = GetCachePath(std::string(), false);
+    if (folder.empty() || !IsDirectoryCreated(folder))
+        return false;
+    MutexAutoLock lock(m_Mutex);
+    if (refreshExpiration)
+        m_ExpirationTime = int64_t(std::time(nullptr)) + kDownloadCacheExpirationDelay;
+    // The entries' order is by last use: the first is the oldest.
+    const int64_t oldest = m_Entries.empty() ? 0 : m_Entries.front().time;
+    char text[96];
+    std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n", static_cast<unsigned long long>(int64_t(int32_t(m_ExpirationTime))), 1,
+                  static_cast<unsigned long long>(int64_t(int32_t(oldest))));
+    const std::string path = AppendPathName(folder, "__info");
+    if (!WriteBytesToFile(text, std::strlen(text), path))
+        return false;
+    SetFileFlags(path.c_str(), 10, 10);
+    return true;
 }
 
 std::string DownloadCache::GetCachedFolderName(const std::string& sourceName, const Hash128& version) const
@@ -191,6 +311,14 @@ bool ReadEntryInfo(const std::string& folder, int64_t* time, std::vector<std::st
     return ParseEntryInfo(text, time, names);
 }
 
+bool ReadCacheInfo(const std::string& cacheFolder, int64_t* expiration, int64_t* oldest)
+{
+    std::string text;
+    if (cacheFolder.empty() || !ReadStringFromFile(text, AppendPathName(cacheFolder, "__info")))
+        return false;
+    return ParseCacheInfo(text, expiration, oldest);
+}
+
 bool ParseCacheInfo(const std::string& text, int64_t* expiration, int64_t* oldest)
 {
     const std::vector<std::string> lines = NonEmptyLines(text);
@@ -279,6 +407,9 @@ void DownloadCache::AddEntry(const std::string& folder, uint64_t bytes, int64_t 
         return;
     }
     MutexAutoLock lock(m_Mutex);
+    for (const Entry& known : m_Entries)
+        if (known.folder == folder)
+            return;
     m_UsedBytes += int64_t(bytes);
     Insert(Entry{folder, bytes, EntryVersionOfFolder(folder), time});
 }
@@ -318,7 +449,19 @@ void DownloadCache::MarkFolderUnused(const std::string& folder)
         m_InUse.erase(found);
 }
 
-CachingManager::CachingManager() : m_Current(ORVEX_NEW(kMemFile, DownloadCache, "Shared", INT64_MAX)) {}
+CachingManager::CachingManager() : m_Current(nullptr)
+{
+    SetCurrentCache("Shared", INT64_MAX);
+    CleanTempFolder();
+}
+
+void CachingManager::SetCurrentCache(const std::string& name, int64_t maximumBytes)
+{
+    if (m_Current != nullptr)
+        ORVEX_DELETE(kMemFile, m_Current);
+    m_Current = ORVEX_NEW(kMemFile, DownloadCache, name, maximumBytes);
+    m_Current->Open(name, true);
+}
 
 CachingManager::~CachingManager()
 {
@@ -329,6 +472,7 @@ void CachingManager::ResetCurrentCache(int64_t maximumBytes)
 {
     ORVEX_DELETE(kMemFile, m_Current);
     m_Current = ORVEX_NEW(kMemFile, DownloadCache, "Shared", maximumBytes);
+    m_Current->Open("Shared", false);
 }
 
 namespace

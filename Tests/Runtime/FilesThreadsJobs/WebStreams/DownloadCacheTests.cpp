@@ -3,13 +3,17 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/Platform/iOS/PlatformPaths.h"
 #include "Tests/Runtime/FilesThreadsJobs/FileSystems/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -159,4 +163,61 @@ TEST(DownloadCacheInfo, EntryAndCacheInfoTexts)
     EXPECT_FALSE(ParseCacheInfo("100\n0\n7\n", &expiration, &oldest));
     EXPECT_FALSE(ParseCacheInfo("100\n1\n", &expiration, &oldest));
     EXPECT_FALSE(ParseCacheInfo("", &expiration, &oldest));
+}
+
+TEST_F(DownloadCacheTest, ANewCurrentCacheReadsItsIndexOnItsOwnThreadAndWritesItsInfo)
+{
+    const int64_t now = int64_t(std::time(nullptr));
+    const std::string expired = Entry("old", 100, now - 151 * kDay);
+    const std::string recent = Entry("recent", 30, now - kDay);
+    const std::string noInfo = Entry("bare", 10, 0);
+    // A file beside the entries is no entry.
+    ASSERT_TRUE(WriteBytesToFile("x", 1, Cache().GetCachePath("loose", false)));
+
+    GetCachingManager().SetCurrentCache("Shared", INT64_MAX);
+    DownloadCache& cache = Cache();
+    cache.WaitForIndex();
+    EXPECT_TRUE(cache.IsIndexReady());
+    EXPECT_FALSE(Exists(expired));
+    const std::vector<DownloadCache::IndexEntry> index = cache.GetIndex();
+    ASSERT_EQ(index.size(), 2u);
+    EXPECT_EQ(index[0].folder, noInfo);
+    EXPECT_EQ(index[1].folder, recent);
+    EXPECT_EQ(cache.GetUsedBytes(), int64_t(DirectorySize(recent) + DirectorySize(noInfo)));
+
+    // A download finishing while the reader ran is not counted twice.
+    cache.AddEntry(recent, DirectorySize(recent), now);
+    EXPECT_EQ(cache.GetIndex().size(), 2u);
+
+    int64_t expiration = 0, oldest = -1;
+    ASSERT_TRUE(ReadCacheInfo(cache.GetCachePath("", false), &expiration, &oldest));
+    EXPECT_GE(expiration, now + kDownloadCacheExpirationDelay);
+    EXPECT_EQ(oldest, 0) << "the oldest entry has no info file";
+
+    // Opening again keeps the stored expiration.
+    GetCachingManager().SetCurrentCache("Shared", INT64_MAX);
+    Cache().WaitForIndex();
+    EXPECT_EQ(Cache().GetExpirationTime(), expiration);
+}
+
+TEST_F(DownloadCacheTest, CleaningTheTempFolderKeepsOnlyFoldersWhoseLockIsHeld)
+{
+    const std::string temp = AppendPathName(GetDownloadCacheRootPath(), "Temp");
+    const std::string held = AppendPathName(temp, "held"), stale = AppendPathName(temp, "stale");
+    ASSERT_TRUE(CreateFolderWithParents(held, 0755));
+    ASSERT_TRUE(CreateFolderWithParents(stale, 0755));
+    ASSERT_TRUE(WriteBytesToFile("", 0, AppendPathName(stale, "__lock")));
+    ASSERT_TRUE(WriteBytesToFile("", 0, AppendPathName(held, "__lock")));
+    ASSERT_TRUE(WriteBytesToFile("x", 1, AppendPathName(temp, "leftover")));
+    const int lock = ::open(AppendPathName(held, "__lock").c_str(), O_RDONLY);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+
+    CleanTempFolder();
+    EXPECT_TRUE(Exists(held));
+    EXPECT_FALSE(Exists(stale)) << "a lock file nobody holds";
+    EXPECT_FALSE(Exists(AppendPathName(temp, "leftover")));
+    ::close(lock);
+    CleanTempFolder();
+    EXPECT_FALSE(Exists(held));
 }
