@@ -1,4 +1,5 @@
 #include "Runtime/Zelkor/BehaviourBindings.h"
+#include "Runtime/Zelkor/InputBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -9,4 +10,5 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterMathBindings();
     RegisterBehaviourBindings();
+    RegisterInputBindings();
 }
