@@ -1,7 +1,9 @@
 #include "Runtime/Zelkor/BehaviourBindings.h"
+#include "Runtime/Zelkor/LightBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/TimeRandomBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -9,4 +11,6 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterMathBindings();
     RegisterBehaviourBindings();
+    RegisterTimeRandomBindings();
+    RegisterLightBindings();
 }
