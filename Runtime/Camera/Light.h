@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in for the light component until the lights work lands: only what
 // the scripting API changes (colour, intensity, bounce intensity) and the
-// changed flag the renderer will read. Not stored: its stored form comes
-// with the real component.
+// changed flag the renderer will read. Only the behaviour part is stored;
+// the light's own fields join the stored form with the real component.
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 
