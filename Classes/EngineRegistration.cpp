@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -21,6 +22,7 @@ void RegisterSubsystemClasses()
 {
     RegisterTexturesClasses();
     RegisterZelkorClasses();
+    RegisterCameraClasses();
     RegisterAnimationClasses();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();

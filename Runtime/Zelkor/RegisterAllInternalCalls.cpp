@@ -1,8 +1,10 @@
 #include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/InputBindings.h"
+#include "Runtime/Zelkor/LightBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/TimeRandomBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -11,4 +13,6 @@ void RegisterAllInternalCalls()
     RegisterMathBindings();
     RegisterBehaviourBindings();
     RegisterInputBindings();
+    RegisterTimeRandomBindings();
+    RegisterLightBindings();
 }

@@ -1,0 +1,33 @@
+#include "Runtime/Camera/Light.h"
+
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+
+Light::Light(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f),
+      m_Intensity(1.0f), m_BounceIntensity(1.0f), m_Changed(false)
+{
+}
+
+void Light::SetColor(const ColorRGBAf& color)
+{
+    m_Color = color;
+    m_Changed = true;
+}
+
+void Light::SetIntensity(float intensity)
+{
+    // Written so NaN fails both tests and lands on 0.
+    m_Intensity = intensity > 8.0f ? 8.0f : (intensity >= 0.0f ? intensity : 0.0f);
+    m_Changed = true;
+    Precalc();
+}
+
+void Light::Precalc()
+{
+    m_FinalColor = ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);
+}
+
+void RegisterCameraClasses()
+{
+    RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
+}
