@@ -1,4 +1,6 @@
 #include "Runtime/Zelkor/BehaviourBindings.h"
+#include "Runtime/Zelkor/ComponentBindings.h"
+#include "Runtime/Zelkor/GameObjectBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -9,4 +11,6 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterMathBindings();
     RegisterBehaviourBindings();
+    RegisterComponentBindings();
+    RegisterGameObjectBindings();
 }
