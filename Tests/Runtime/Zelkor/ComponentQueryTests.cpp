@@ -4,6 +4,8 @@
 #include "Runtime/Zelkor/GameObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "Tests/Runtime/Zelkor/MessageScripts.h"
 #include "Tests/Runtime/Zelkor/ScriptManagerTestSupport.h"
@@ -303,4 +305,70 @@ TEST_F(ComponentQueryTest, QueuedMessagesReachTheirObjectsInOrder)
         ASSERT_TRUE(t >= 0 && t < kThreads);
         EXPECT_EQ(i, next[size_t(t)]++) << entry;
     }
+}
+
+TEST_F(ComponentQueryTest, QueuedValuesBecomeScriptValuesNestedUpToTenDeep)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Relay");
+    AddScript(*gameObject, "Relay");
+    auto value = [](int kind) {
+        ScriptMessageValue v;
+        v.kind = kind;
+        v.integer = 7;
+        v.real = 2.5f;
+        v.text = "s";
+        return v;
+    };
+    ScriptMessageValue list = value(5);
+    list.list = {value(2), value(3), value(4), value(9)};
+    ScriptMessageValue deep = value(2);
+    for (int i = 0; i < 11; ++i)
+    {
+        ScriptMessageValue outer = value(5);
+        outer.list.push_back(deep);
+        deep = outer;
+    }
+    for (const ScriptMessageValue& v : {list, deep})
+        SendMessageQueue::Post(ScriptMessage{"Relay", "Hear", v});
+    SendMessageQueue::ProcessSendMessageQueue();
+    // Eleven lists deep, the number sits at depth 11 and becomes null.
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Hear [i7,f2,s,null]", "Hear [[[[[[[[[[[null]]]]]]]]]]]"}));
+}
+
+TEST_F(ComponentQueryTest, ScriptSideSearchesSkipWhatIsInactiveInHierarchy)
+{
+    using OrvexEngine::GameObject;
+    auto* parent = zelkor::New<GameObject>(ZSTR("Parent"));
+    auto* made = zelkor::New<GameObject>(static_cast<System::String*>(nullptr));
+    auto* engineParent = static_cast<::GameObject*>(parent->GetCachedPtr());
+    auto* engineChild = static_cast<::GameObject*>(made->GetCachedPtr());
+    ASSERT_NE(engineChild, nullptr);
+    EXPECT_STREQ(engineChild->GetName(), "New Game Object");
+    SetParent(*engineChild, *engineParent);
+    ZelkorBehaviour* onChild = AddScript(*engineChild, "Lifecycle");
+    System::Type* lifecycle = System::Type::Of<BridgeTests::Lifecycle>();
+
+    EXPECT_EQ(parent->GetComponent<BridgeTests::Lifecycle>(), nullptr);
+    EXPECT_EQ(made->GetComponent<BridgeTests::Lifecycle>()->GetCachedPtr(), onChild);
+    EXPECT_EQ(parent->GetComponentInChildren(lifecycle)->GetCachedPtr(), onChild);
+    ZelkorBehaviour* onParent = AddScript(*engineParent, "Lifecycle");
+    EXPECT_EQ(made->GetComponentInParent(lifecycle)->GetCachedPtr(), onChild); // itself first
+    EXPECT_EQ(parent->GetComponents<BridgeTests::Lifecycle>()->Length(), 1);
+
+    parent->SetActive(false);
+    EXPECT_TRUE(made->get_activeSelf());
+    EXPECT_FALSE(made->get_activeInHierarchy());
+    EXPECT_EQ(parent->GetComponentInChildren(lifecycle), nullptr);
+    EXPECT_EQ(made->GetComponentInParent(lifecycle), nullptr);
+    parent->SetActive(true);
+    engineChild->SetActive(false);
+    EXPECT_EQ(made->GetComponentInParent(lifecycle)->GetCachedPtr(), onParent);
+
+    // A destroyed component raises and leaves the result cell empty.
+    auto* script = reinterpret_cast<OrvexEngine::Component*>(onChild->GetInstance());
+    DestroyObjectHighLevel(onChild);
+    OrvexEngine::ComponentResultCell cell;
+    EXPECT_THROW(script->GetComponentFastPath(lifecycle, &cell.marker), zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_EQ(cell.component, nullptr);
+    EXPECT_THROW(script->GetComponent<BridgeTests::Lifecycle>(), zelkor::Thrown<System::NullReferenceException>);
 }
