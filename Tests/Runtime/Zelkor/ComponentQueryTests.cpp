@@ -241,6 +241,25 @@ TEST_F(ComponentQueryTest, GameObjectNativesForTagsLayersActivityAndLookup)
     }
     EXPECT_THROW(setTag(self, nullptr), zelkor::Thrown<System::NullReferenceException>);
     EXPECT_EQ(ScriptingStringToCpp(getTag(self)), "Player");
+    dynamic_array<GameObject*> players;
+    FindGameObjectsWithTag(6, players);
+    ASSERT_EQ(players.size(), 1u);
+    EXPECT_EQ(players[0], child);
+
+    // A component outside any game object has no transform.
+    auto transformOf = Native<ScriptingObjectPtr(ScriptingObjectPtr)>("OrvexEngine.Component::get_transform");
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(transformOf(GetOrCreateScriptObject(child->GetTransform()))),
+              child->GetTransform());
+    PlainBehaviour* loose = objecttest::NewObject<PlainBehaviour>();
+    try
+    {
+        transformOf(GetOrCreateScriptObject(loose));
+        FAIL();
+    }
+    catch (const zelkor::Thrown<OrvexEngine::OrvexException>& raised)
+    {
+        EXPECT_EQ(MessageOf(raised.Exception()), "The component is not attached to any game object!");
+    }
 
     auto find = Native<ScriptingObjectPtr(ScriptingStringPtr)>("OrvexEngine.GameObject::Find");
     const struct
