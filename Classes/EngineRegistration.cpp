@@ -12,6 +12,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Zelkor/SendMessageQueue.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 
 namespace
@@ -53,4 +54,5 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
     RegisterScriptFieldTransfer();
     SetScriptRuntimeShutdown(&StopScriptRuntime);
+    SetSendMessageQueueProcessor(&SendMessageQueue::ProcessSendMessageQueue);
 }

@@ -37,7 +37,6 @@ void RendererSceneEndFrame() {}
 void RenderersPreRenderUpdate() {}
 void ProceduralTexturesUpdate(bool) {}
 void UpdateAllSkinnedMeshes() {}
-void ProcessSendMessageQueue() {}
 void JobSchedulerFrameUpkeep() {}
 void RenderAllCameras() {}
 void GfxDeviceEndFrame() {}
@@ -77,6 +76,16 @@ void InvokeNetworkStaticUpdate() {}
 namespace
 {
 void (*s_ScriptRuntimeShutdown)() = nullptr;
+void (*s_SendMessageQueueProcessor)() = nullptr;
+}
+void ProcessSendMessageQueue()
+{
+    if (s_SendMessageQueueProcessor != nullptr)
+        s_SendMessageQueueProcessor();
+}
+void SetSendMessageQueueProcessor(void (*process)())
+{
+    s_SendMessageQueueProcessor = process;
 }
 void ShutdownScriptRuntime()
 {

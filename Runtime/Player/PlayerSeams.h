@@ -24,7 +24,6 @@ void RendererSceneEndFrame();
 void RenderersPreRenderUpdate();
 void ProceduralTexturesUpdate(bool force);
 void UpdateAllSkinnedMeshes();
-void ProcessSendMessageQueue();
 void JobSchedulerFrameUpkeep();
 void RenderAllCameras();
 void GfxDeviceEndFrame();
@@ -63,6 +62,10 @@ void CleanupPlatformInput();
 // Script methods the loop invokes by name, once the script bridge can.
 void InvokeSendMouseEvents(int mode);
 void InvokeNetworkStaticUpdate();
+// The script send-message queue's delivery once a frame: what the shell set
+// (the queue lives in the script bridge), else nothing.
+void ProcessSendMessageQueue();
+void SetSendMessageQueueProcessor(void (*process)());
 // The script runtime's shut-down at player clean-up: what the shell set
 // (the player does not link the script bridge), else nothing.
 void ShutdownScriptRuntime();

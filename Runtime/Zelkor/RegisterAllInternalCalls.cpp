@@ -1,4 +1,6 @@
 #include "Runtime/Zelkor/BehaviourBindings.h"
+#include "Runtime/Zelkor/ComponentBindings.h"
+#include "Runtime/Zelkor/GameObjectBindings.h"
 #include "Runtime/Zelkor/InputBindings.h"
 #include "Runtime/Zelkor/LightBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
@@ -15,4 +17,6 @@ void RegisterAllInternalCalls()
     RegisterInputBindings();
     RegisterTimeRandomBindings();
     RegisterLightBindings();
+    RegisterComponentBindings();
+    RegisterGameObjectBindings();
 }

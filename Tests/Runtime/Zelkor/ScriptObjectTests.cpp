@@ -41,7 +41,7 @@ TEST_F(BridgeTest, OneScriptObjectPerEngineObjectBoundBothWays)
     EXPECT_EQ(ScriptOf(gameObject), script);
     EXPECT_EQ(script->m_CachedPtr, gameObject);
     EXPECT_EQ(script->GetInstanceID(), gameObject->GetInstanceID());
-    EXPECT_EQ(zelkor_object_get_class(script), manager->GetObjectClass());
+    EXPECT_STREQ(zelkor_class_get_name(zelkor_object_get_class(script)), "GameObject");
     EXPECT_NE(gameObject->GetScriptGCHandle(), 0u);
     EXPECT_EQ(ScriptingObjectGetInstanceID(ToScripting(script)), gameObject->GetInstanceID());
     EXPECT_EQ(script->get_name()->ToUtf8(), "Hero");

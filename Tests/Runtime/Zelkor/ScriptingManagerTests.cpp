@@ -88,8 +88,9 @@ TEST_F(BridgeTest, AClassWithoutItsOwnScriptClassGetsItsNearestBases)
 {
     ScriptingClassPtr objectClass = manager->GetObjectClass();
     ASSERT_NE(objectClass, nullptr);
-    // No script class bears GameObject's name yet: it shows as Object.
-    EXPECT_EQ(manager->ScriptClassForClassID(kClassIDGameObject), objectClass);
+    // No script class bears the test behaviour's name: it shows as Behaviour.
+    EXPECT_STREQ(zelkor_class_get_name(manager->ScriptClassForClassID(bridgetest::TestBehaviour::kClassID)),
+                 "Behaviour");
     EXPECT_EQ(manager->ScriptClassForClassID(kClassIDObject), objectClass);
     EXPECT_EQ(manager->ClassIDForScriptClass(objectClass), kClassIDObject);
     EXPECT_EQ(manager->ClassIDForScriptClass(zelkor_class_from_name(nullptr, "System", "String")), -1);
