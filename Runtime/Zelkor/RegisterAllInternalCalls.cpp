@@ -2,6 +2,7 @@
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/TransformBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -9,4 +10,5 @@ void RegisterAllInternalCalls()
     RegisterObjectBindings();
     RegisterMathBindings();
     RegisterBehaviourBindings();
+    RegisterTransformBindings();
 }
