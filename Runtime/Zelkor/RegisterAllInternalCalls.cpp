@@ -7,6 +7,7 @@
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/TimeRandomBindings.h"
+#include "Runtime/Zelkor/TransformBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -19,4 +20,5 @@ void RegisterAllInternalCalls()
     RegisterLightBindings();
     RegisterComponentBindings();
     RegisterGameObjectBindings();
+    RegisterTransformBindings();
 }
