@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::SendMessageOptions, "OrvexEngine", "SendMessageOptions", "OrvexEngine")
 {
@@ -13,6 +14,7 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::SendMessageOptions, "OrvexEngine", "SendMessag
 ZELKOR_REGISTER_CLASS(OrvexEngine::Component, "OrvexEngine", "Component", "OrvexEngine")
 {
     ZELKOR_METHOD(get_gameObject);
+    ZELKOR_METHOD(get_transform);
     ZELKOR_METHOD_OVERLOAD(GetComponent, Component*(System::Type*));
     ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component*(System::Type*));
     ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component*(System::Type*));
@@ -88,6 +90,12 @@ void Component::BroadcastMessage(String* methodName, System::Object* parameter, 
     static InternalCall<void(Component*, String*, System::Object*, SendMessageOptions)> s_Call(
         "OrvexEngine.Component::BroadcastMessage", kInstanceCall);
     s_Call(this, methodName, parameter, options);
+}
+
+Transform* Component::get_transform()
+{
+    static InternalCall<Transform*(Component*)> s_Call("OrvexEngine.Component::get_transform", kInstanceCall);
+    return s_Call(this);
 }
 
 } // namespace OrvexEngine

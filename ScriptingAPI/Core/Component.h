@@ -7,6 +7,7 @@
 namespace OrvexEngine {
 
 class GameObject;
+class Transform;
 
 enum class SendMessageOptions : int32_t
 {
@@ -29,6 +30,7 @@ class Component : public Object
     void Ctor() { Object::Ctor(); }
 
     GameObject* get_gameObject();
+    Transform* get_transform();
     Component* GetComponent(System::Type* type);
     Component* GetComponentInChildren(System::Type* type);
     Component* GetComponentInParent(System::Type* type);

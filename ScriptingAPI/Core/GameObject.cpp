@@ -1,6 +1,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::GameObject, "OrvexEngine", "GameObject", "OrvexEngine")
 {
@@ -9,6 +10,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::GameObject, "OrvexEngine", "GameObject", "Orv
     ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component*(System::Type*));
     ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component*(System::Type*));
     ZELKOR_METHOD(get_gameObject);
+    ZELKOR_METHOD(get_transform);
     ZELKOR_METHOD(get_layer);
     ZELKOR_METHOD(set_layer);
     ZELKOR_METHOD(SetActive);
@@ -154,6 +156,12 @@ GameObject* GameObject::Find(String* name)
 {
     static InternalCall<GameObject*(String*)> s_Call("OrvexEngine.GameObject::Find", kStaticCall);
     return s_Call(name);
+}
+
+Transform* GameObject::get_transform()
+{
+    static InternalCall<Transform*(GameObject*)> s_Call("OrvexEngine.GameObject::get_transform", kInstanceCall);
+    return s_Call(this);
 }
 
 } // namespace OrvexEngine

@@ -21,6 +21,7 @@ class GameObject : public Object
     System::Object* GetComponentsInternal(System::Type* type, bool typedArray, bool recursive, bool includeInactive,
                                           bool upwards, System::Object* list);
     GameObject* get_gameObject() { return this; }
+    Transform* get_transform();
 
     int32_t get_layer();
     void set_layer(int32_t value);

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
@@ -299,4 +300,15 @@ TEST_F(BridgeTest, TheChildEnumeratorWalksTheDirectChildren)
     walk->Reset();
     ASSERT_TRUE(walk->MoveNext());
     EXPECT_EQ(walk->get_Current(), ScriptOf(*a));
+}
+
+TEST_F(BridgeTest, ComponentsAndGameObjectsGiveTheirTransform)
+{
+    GameObject* gameObject = NewGameObject("Owner");
+    ScriptTransform* transform = ScriptOf(*gameObject);
+    auto* scriptObject =
+        static_cast<OrvexEngine::GameObject*>(ToZelkor(GetOrCreateScriptObject(gameObject)));
+    EXPECT_EQ(scriptObject->get_transform(), transform);
+    EXPECT_EQ(static_cast<OrvexEngine::Component*>(transform)->get_transform(), transform);
+    EXPECT_EQ(transform->get_gameObject(), scriptObject);
 }
