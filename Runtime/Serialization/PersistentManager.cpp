@@ -118,8 +118,12 @@ int Remapper::InstanceIDForKey(const FileObjectKey& key)
 {
     if (key.serializedFileIndex == -1)
         return 0;
-    if (m_RangeIndex != -1 && key.serializedFileIndex == m_RangeIndex)
-        return m_RangeFirst + 2 * int(uint32_t(key.localID));
+    // Only local IDs the preallocated range covers; any other (a reference
+    // to an object the file does not list, a negative or huge ID) goes
+    // through the map, so the sum can neither overflow nor alias.
+    if (m_RangeIndex != -1 && key.serializedFileIndex == m_RangeIndex && key.localID >= 0 &&
+        key.localID <= (int64_t(m_RangeLast) - m_RangeFirst) / 2)
+        return m_RangeFirst + 2 * int(key.localID);
     auto found = m_Maps->keyToID.find(key);
     if (found != m_Maps->keyToID.end())
         return found->second;
