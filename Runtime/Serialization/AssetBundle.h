@@ -6,9 +6,6 @@
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-// The multimap transfer (equal keys in stored order) is defined beside the
-// resource manager, the other container of that shape.
-#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 
 #include <map>

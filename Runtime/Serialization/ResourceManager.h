@@ -12,29 +12,6 @@
 
 constexpr int kClassIDResourceManager = 147;
 
-// Equal keys keep the order they were read in (insertion at the end of the
-// equal range).
-template <class Key, class Value, class Compare, class Allocator>
-struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
-{
-    using Map = std::multimap<Key, Value, Compare, Allocator>;
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = SerializeTraits<std::pair<Key, Value>>::kMightContainReferences;
-    static const char* GetTypeString() { return "map"; }
-
-    template <class TransferFunction>
-    static void Transfer(Map& data, TransferFunction& transfer)
-    {
-        std::vector<std::pair<Key, Value>> pairs(data.begin(), data.end());
-        transfer.TransferSTLStyleArray(pairs);
-        if (!TransferFunction::IsReading() && !TransferFunction::IsRemapPPtrTransfer())
-            return;
-        data.clear();
-        for (auto& entry : pairs)
-            data.insert(std::move(entry));
-    }
-};
-
 struct ResourceManager_Dependency
 {
     PPtr<Object> m_Object;

@@ -41,10 +41,11 @@ struct SerializeTraits<std::vector<T, Allocator>>
     }
 };
 
-template <class Key, class Value, class Compare, class Allocator>
-struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
+// Both map kinds store an array of pairs ("map"). Reading inserts in stored
+// order, so equal keys of a multimap keep the order they were read in.
+template <class Map, class Key, class Value>
+struct MapSerializeTraits
 {
-    using Map = std::map<Key, Value, Compare, Allocator>;
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = SerializeTraits<std::pair<Key, Value>>::kMightContainReferences;
     static const char* GetTypeString() { return "map"; }
@@ -60,6 +61,18 @@ struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
         for (auto& entry : pairs)
             data.insert(std::move(entry));
     }
+};
+
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::map<Key, Value, Compare, Allocator>>
+    : MapSerializeTraits<std::map<Key, Value, Compare, Allocator>, Key, Value>
+{
+};
+
+template <class Key, class Value, class Compare, class Allocator>
+struct SerializeTraits<std::multimap<Key, Value, Compare, Allocator>>
+    : MapSerializeTraits<std::multimap<Key, Value, Compare, Allocator>, Key, Value>
+{
 };
 
 template <class Key, class Compare, class Allocator>
