@@ -74,7 +74,7 @@ public:
         return type != 0 && type != 14;
     }
     void InitScriptFilterBuffers(AudioCustomFilter*) override {}
-    AudioCustomFilter* CreateScriptFilter(MonoBehaviour*) override { return nullptr; }
+    AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour*) override { return nullptr; }
     void DestroyScriptFilter(AudioCustomFilter*) override {}
     AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter*) override { return nullptr; }
     void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override

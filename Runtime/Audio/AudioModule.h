@@ -6,7 +6,7 @@
 
 class AudioCustomFilter;
 class AudioClip;
-class MonoBehaviour;
+class ZelkorBehaviour;
 class WebStream;
 
 class IAudio
@@ -25,7 +25,7 @@ public:
     virtual AudioClip* CreateClipFromStream(WebStream* stream, bool threeD, bool stream2, int audioType) = 0;
     virtual bool IsSupportedAudioFile(const char* name) = 0;
     virtual void InitScriptFilterBuffers(AudioCustomFilter* filter) = 0;
-    virtual AudioCustomFilter* CreateScriptFilter(MonoBehaviour* behaviour) = 0;
+    virtual AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour* behaviour) = 0;
     virtual void DestroyScriptFilter(AudioCustomFilter* filter) = 0;
     virtual AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter* filter) = 0;
     virtual void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) = 0;

@@ -21,7 +21,7 @@ using namespace transfertest;
 
 namespace
 {
-struct BundleSpec
+struct BundleLayout
 {
     std::string mainName = "CAB-1234";
     uint32_t compatibility = 1;
@@ -51,7 +51,7 @@ protected:
 
     // An archive whose main file holds the bundle, a texture-like asset "rock"
     // and a second asset in rock's slice.
-    static std::vector<uint8_t> ArchiveBytes(const BundleSpec& spec)
+    static std::vector<uint8_t> ArchiveBytes(const BundleLayout& layout)
     {
         std::vector<Object*> made;
         auto make = [&](int classID) {
@@ -68,28 +68,28 @@ protected:
         bundle->m_PreloadTable.push_back(PPtr<Object>(rock));
         bundle->m_Container.insert({"assets/textures/rock.png", AssetInfo{0, 2, PPtr<Object>(rock)}});
         bundle->m_MainAsset = AssetInfo{0, 2, PPtr<Object>(rock)};
-        bundle->m_RuntimeCompatibility = spec.compatibility;
+        bundle->m_RuntimeCompatibility = layout.compatibility;
         SerializedFileWriter writer;
-        EXPECT_TRUE(writer.AddObject(*bundle, spec.bundleLocalID));
+        EXPECT_TRUE(writer.AddObject(*bundle, layout.bundleLocalID));
         EXPECT_TRUE(writer.AddObject(*rock, 5));
         EXPECT_TRUE(writer.AddObject(*extra, 6));
         dynamic_array<uint8_t> main(kMemSerialization);
         EXPECT_TRUE(writer.Write(main));
         for (Object* object : made)
             DestroyOneObject(object);
-        std::vector<WebStreamWriterFile> files{{spec.mainName, std::vector<uint8_t>(main.begin(), main.end())}};
-        for (const std::string& name : spec.extraFiles)
+        std::vector<WebStreamWriterFile> files{{layout.mainName, std::vector<uint8_t>(main.begin(), main.end())}};
+        for (const std::string& name : layout.extraFiles)
             files.push_back({name, std::vector<uint8_t>{1, 2, 3}});
         return WriteWebStreamArchive(files);
     }
 
-    WebStream* Stream(const BundleSpec& spec = {})
+    WebStream* Stream(const BundleLayout& layout = {})
     {
         const uint32_t version[4] = {};
         WebStream* stream = new WebStream(std::string(), version, 0);
         stream->Retain();
         m_Streams.push_back(stream);
-        const std::vector<uint8_t> bytes = ArchiveBytes(spec);
+        const std::vector<uint8_t> bytes = ArchiveBytes(layout);
         EXPECT_TRUE(stream->FeedData(bytes.data(), bytes.size(), true));
         stream->WaitAndUpdate();
         EXPECT_FALSE(stream->HasError()) << stream->GetError();
@@ -140,7 +140,7 @@ TEST_F(AssetBundleLoadingTest, RefusedArchivesLeaveNothingOpen)
     const struct
     {
         const char* name;
-        BundleSpec spec;
+        BundleLayout layout;
         bool check;
         const char* message;
     } cases[] = {
@@ -154,8 +154,8 @@ TEST_F(AssetBundleLoadingTest, RefusedArchivesLeaveNothingOpen)
     };
     for (const auto& c : cases)
     {
-        WebStream* stream = Stream(c.spec);
-        const std::string path = GetArchivePathPrefix(c.spec.mainName) + c.spec.mainName;
+        WebStream* stream = Stream(c.layout);
+        const std::string path = GetArchivePathPrefix(c.layout.mainName) + c.layout.mainName;
         ConsoleCapture console;
         AssetBundle* bundle = LoadBundleFromArchive(stream, "b", c.check);
         if (c.message != nullptr)
@@ -219,9 +219,9 @@ TEST_F(AssetBundleLoadingTest, CreationRequestsFromBytes)
     }
     for (bool disableChecks : {false, true})
     {
-        BundleSpec spec;
-        spec.compatibility = 0;
-        const std::vector<uint8_t> bytes = ArchiveBytes(spec);
+        BundleLayout layout;
+        layout.compatibility = 0;
+        const std::vector<uint8_t> bytes = ArchiveBytes(layout);
         AssetBundleCreateRequest* request = new AssetBundleCreateRequest(bytes.data(), bytes.size());
         if (disableChecks)
             request->DisableCompatibilityChecks();
