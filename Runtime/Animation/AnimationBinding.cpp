@@ -87,17 +87,28 @@ void ForEachCurve(AnimationClip& clip, Visit visit)
     }
 }
 
-// The topmost animated transforms, in hierarchy order.
-void CollectAffectedRoots(Transform& transform, const std::unordered_set<Transform*>& animated,
+// The topmost animated transforms below root, in depth-first order; a work
+// list, since hierarchies from data can be deeper than the stack.
+void CollectAffectedRoots(Transform& root, const std::unordered_set<Transform*>& animated,
                           std::vector<Transform*>& roots)
 {
-    if (animated.count(&transform) != 0)
+    std::vector<Transform*> pending{&root};
+    std::unordered_set<Transform*> seen;
+    while (!pending.empty())
     {
-        roots.push_back(&transform);
-        return;
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (!seen.insert(transform).second)
+            continue;
+        if (animated.count(transform) != 0)
+        {
+            roots.push_back(transform);
+            continue;
+        }
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+            if (Transform* child = transform->GetChild(i))
+                pending.push_back(child);
     }
-    for (uint32_t i = 0; i < transform.GetChildrenCount(); ++i)
-        CollectAffectedRoots(*transform.GetChild(i), animated, roots);
 }
 
 bool BindMaterialAttribute(const std::string& attribute, void*& address, uint32_t& kindWord)

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -35,24 +36,39 @@ physx::PxQuat ToKit(const Quaternionf& q) { return physx::PxQuat(q.x, q.y, q.z, 
 Vector3f FromKit(const physx::PxVec3& v) { return Vector3f(v.x, v.y, v.z); }
 Quaternionf FromKit(const physx::PxQuat& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
 
-void ForceRecreateInHierarchy(Transform& transform)
+// Parent first, children in order; a work list, since hierarchies from data
+// can be deeper than the stack, and each transform once, should damaged
+// links form a loop.
+void ForceRecreateInHierarchy(Transform& root)
 {
-    GameObject& go = transform.GetGameObject();
-    for (uint32_t i = 0; i < go.GetComponentCount(); ++i)
+    std::vector<Transform*> pending{&root};
+    std::unordered_set<Transform*> seen;
+    while (!pending.empty())
     {
-        Component* c = go.GetComponentPtrAtIndex(i);
-        if (c && c->IsDerivedFromClass(kClassIDCollider))
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (!seen.insert(transform).second)
+            continue;
+        if (GameObject* go = transform->GetGameObjectPtr())
         {
-            auto* collider = static_cast<Collider*>(c);
-            if (go.IsActive() && collider->GetEnabled())
+            for (uint32_t i = 0; i < go->GetComponentCount(); ++i)
             {
-                collider->Cleanup();
-                collider->CreateIfNeeded();
+                Component* c = go->GetComponentPtrAtIndex(i);
+                if (c && c->IsDerivedFromClass(kClassIDCollider))
+                {
+                    auto* collider = static_cast<Collider*>(c);
+                    if (go->IsActive() && collider->GetEnabled())
+                    {
+                        collider->Cleanup();
+                        collider->CreateIfNeeded();
+                    }
+                }
             }
         }
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+            if (Transform* child = transform->GetChild(i))
+                pending.push_back(child);
     }
-    for (uint32_t i = 0; i < transform.GetChildrenCount(); ++i)
-        ForceRecreateInHierarchy(*transform.GetChild(i));
 }
 }  // namespace
 
