@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -766,23 +767,29 @@ bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, Scr
 
 bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument)
 {
-    const int gameObjectID = gameObject.GetInstanceID();
-    bool found = SendMessageToGameObject(gameObject, methodName, argument);
-    if (FindLiveObject(gameObjectID) == nullptr)
-        return found;
-    Transform* transform = gameObject.GetTransform();
-    if (transform == nullptr)
-        return found;
-    std::vector<int> children;
-    for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
-        if (Transform* child = transform->GetChild(i))
-            if (child->GetGameObjectPtr())
-                children.push_back(child->GetGameObjectPtr()->GetInstanceID());
-    for (int id : children)
+    // Parent first, children in order, each taken by instance ID after its
+    // parent's handlers ran (they may add or destroy objects); a work list,
+    // since hierarchies can be deeper than the stack, and each game object
+    // once, should damaged links form a loop.
+    bool found = false;
+    std::vector<int> pending{gameObject.GetInstanceID()};
+    std::unordered_set<int> seen;
+    while (!pending.empty())
     {
-        Object* child = FindLiveObject(id);
-        if (child && child->IsDerivedFromClass(kClassIDGameObject))
-            found |= BroadcastMessageToGameObject(*static_cast<GameObject*>(child), methodName, argument);
+        const int id = pending.back();
+        pending.pop_back();
+        Object* object = FindLiveObject(id);
+        if (object == nullptr || !object->IsDerivedFromClass(kClassIDGameObject) || !seen.insert(id).second)
+            continue;
+        found |= SendMessageToGameObject(*static_cast<GameObject*>(object), methodName, argument);
+        object = FindLiveObject(id);
+        Transform* transform = object != nullptr ? static_cast<GameObject*>(object)->GetTransform() : nullptr;
+        if (transform == nullptr)
+            continue;
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+            if (Transform* child = transform->GetChild(i))
+                if (GameObject* owner = child->GetGameObjectPtr())
+                    pending.push_back(owner->GetInstanceID());
     }
     return found;
 }
