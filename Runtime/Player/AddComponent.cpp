@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int kClassIDZelkorBehaviour = 114;
 constexpr int kHideFlagNotEditable = 8;
 
 struct ComponentPlanEntry

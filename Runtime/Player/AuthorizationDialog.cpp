@@ -6,7 +6,6 @@
 
 namespace
 {
-constexpr int kClassIDZelkorBehaviour = 114;
 constexpr int kHideInHierarchy = 1;
 }
 

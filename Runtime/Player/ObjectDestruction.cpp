@@ -15,7 +15,6 @@
 namespace
 {
 constexpr int kClassIDCamera = 20;
-constexpr int kClassIDZelkorBehaviour = 114;
 constexpr int kClassIDAssetBundle = 142;
 constexpr int kMainCameraTag = 5;
 

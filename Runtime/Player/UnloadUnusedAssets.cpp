@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr int kClassIDZelkorBehaviour = 114;
 constexpr int kClassIDAssetBundle = 142;
 constexpr int kKeepLoadedHideFlag = 32;
 constexpr uint32_t kCollectorTransferOptions = 0x2002000;

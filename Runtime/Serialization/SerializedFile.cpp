@@ -21,7 +21,6 @@
 namespace
 {
 constexpr int kLogError = 1;
-constexpr int kClassIDZelkorBehaviour = 114;
 
 void LogError(const std::string& message)
 {

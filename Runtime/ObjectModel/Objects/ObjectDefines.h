@@ -42,4 +42,7 @@ constexpr int kClassIDTransform = 4;
 constexpr int kClassIDGameManager = 9;
 constexpr int kClassIDEditorExtension = 18;
 constexpr int kClassIDNamedObject = 130;
+// The script behaviour; its class lives with the script bridge, which the
+// loading and destruction code may not include.
+constexpr int kClassIDZelkorBehaviour = 114;
 constexpr int kClassIDRectTransform = 224;
