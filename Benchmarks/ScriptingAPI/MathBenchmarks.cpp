@@ -22,7 +22,8 @@ constexpr int kCount = 1000000;
 
 void EnsureRuntime()
 {
-    static const bool s_Ready = [] {
+    static const bool s_Ready = []
+    {
         GC_INIT();
         GC_allow_register_threads();
         RegisterAllInternalCalls();
@@ -38,7 +39,8 @@ template <class V> std::vector<V> Points()
     std::vector<V> points;
     points.reserve(kCount);
     uint32_t seed = 12345;
-    auto next = [&seed] {
+    auto next = [&seed]
+    {
         seed = seed * 1664525u + 1013904223u;
         return static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
     };

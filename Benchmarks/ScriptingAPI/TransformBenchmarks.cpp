@@ -39,7 +39,8 @@ GameObject* MakeGameObject()
 
 Rig& EnsureRig()
 {
-    static Rig s_Rig = [] {
+    static Rig s_Rig = []
+    {
         GC_INIT();
         GC_allow_register_threads();
         RegisterAllInternalCalls();

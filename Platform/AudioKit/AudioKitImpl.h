@@ -19,7 +19,7 @@ struct Sound::Impl
     std::vector<BankEntry> entries;
     std::vector<uint8_t> bytes; // the bank or encoded file, kept for sub-sounds
     OpenState state = OPENSTATE_READY;
-    bool pendingOpen = false;  // non-blocking: opened by the next update
+    bool pendingOpen = false; // non-blocking: opened by the next update
     std::string path;
     CreateSoundInfo info;
     uint32_t mode = 0;

@@ -35,14 +35,16 @@ bool DecodePCM(const uint8_t* data, size_t size, int channels, int bits, bool is
             v = static_cast<int16_t>(p[0] | p[1] << 8) / 32768.0f;
         else if (bits == 24)
         {
-            const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
-                                                   static_cast<uint32_t>(p[2]) << 24);
+            const int32_t s =
+                static_cast<int32_t>(static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]) << 16 |
+                                     static_cast<uint32_t>(p[2]) << 24);
             v = static_cast<float>(s / 256) / 8388608.0f;
         }
         else
         {
-            const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                                   static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+            const int32_t s =
+                static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+                                     static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
             v = static_cast<float>(static_cast<double>(s) / 2147483648.0);
         }
         out.samples[i] = v;
@@ -53,13 +55,13 @@ bool DecodePCM(const uint8_t* data, size_t size, int channels, int bits, bool is
 namespace
 {
 const int kIMAIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-const int kIMAStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+const int kIMAStepTable[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+                               25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+                               88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+                               307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+                               1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+                               3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+                               12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 int IMAStep(int& predictor, int& index, int nibble)
 {
@@ -208,8 +210,8 @@ bool DecodeMPEG(const uint8_t* data, size_t size, DecodedAudio& out)
     while (ok)
     {
         size_t done = 0;
-        const int r = mpg123_read(handle, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * sizeof(float),
-                                  &done);
+        const int r =
+            mpg123_read(handle, reinterpret_cast<unsigned char*>(buffer.data()), buffer.size() * sizeof(float), &done);
         if (r == MPG123_NEW_FORMAT)
         {
             long rate = 0;

@@ -23,8 +23,14 @@ Result System_Create(System** system)
     return OK;
 }
 
-System::System() : m_Impl(std::make_unique<Impl>()) { m_Impl->owner = this; }
-System::~System() { close(); }
+System::System() : m_Impl(std::make_unique<Impl>())
+{
+    m_Impl->owner = this;
+}
+System::~System()
+{
+    close();
+}
 
 Result System::release()
 {
@@ -32,14 +38,14 @@ Result System::release()
     return OK;
 }
 
-#define AUDIOKIT_BEFORE_INIT()                                                                                      \
-    Lock lock(m_Impl->lock);                                                                                        \
-    if (m_Impl->initialised)                                                                                        \
+#define AUDIOKIT_BEFORE_INIT()                                                                                         \
+    Lock lock(m_Impl->lock);                                                                                           \
+    if (m_Impl->initialised)                                                                                           \
     return ERR_INITIALIZED
 
-#define AUDIOKIT_AFTER_INIT()                                                                                       \
-    Lock lock(m_Impl->lock);                                                                                        \
-    if (!m_Impl->initialised)                                                                                       \
+#define AUDIOKIT_AFTER_INIT()                                                                                          \
+    Lock lock(m_Impl->lock);                                                                                           \
+    if (!m_Impl->initialised)                                                                                          \
     return ERR_UNINITIALIZED
 
 Result System::setOutput(OutputType output)
@@ -155,10 +161,16 @@ Result System::getNumDrivers(int* count)
         return ERR_INVALID_PARAM;
     switch (m_Impl->output)
     {
-    case OUTPUT_MANUAL: *count = m_Impl->manualDriverCount; break;
+    case OUTPUT_MANUAL:
+        *count = m_Impl->manualDriverCount;
+        break;
     case OUTPUT_SDL2:
-    case OUTPUT_AUTODETECT: *count = SDLAudioAvailable() ? std::max(0, SDL_GetNumAudioDevices(0)) : 0; break;
-    default: *count = 1; break;
+    case OUTPUT_AUTODETECT:
+        *count = SDLAudioAvailable() ? std::max(0, SDL_GetNumAudioDevices(0)) : 0;
+        break;
+    default:
+        *count = 1;
+        break;
     }
     return OK;
 }
@@ -604,11 +616,13 @@ Result System::update()
     for (auto& ch : s.channels)
         if (ch->impl()->alive && !ch->impl()->ended)
             playing.push_back(ch->impl());
-    std::stable_sort(playing.begin(), playing.end(), [](const Channel::Impl* a, const Channel::Impl* b) {
-        if (a->priority != b->priority)
-            return a->priority < b->priority;
-        return a->volume * a->gain3D > b->volume * b->gain3D;
-    });
+    std::stable_sort(playing.begin(), playing.end(),
+                     [](const Channel::Impl* a, const Channel::Impl* b)
+                     {
+                         if (a->priority != b->priority)
+                             return a->priority < b->priority;
+                         return a->volume * a->gain3D > b->volume * b->gain3D;
+                     });
     for (size_t i = 0; i < playing.size(); ++i)
         playing[i]->isVirtual = static_cast<int>(i) >= s.realVoices;
     // Ends found by the mixer are reported here.
@@ -624,12 +638,12 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
 {
     if (GroupChainPaused(c.group ? c.group->impl() : nullptr))
         return;
-    const uint64_t start = static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_START]) << 32 |
-                           c.delayLo[DELAYTYPE_DSPCLOCK_START];
-    const uint64_t end = static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_END]) << 32 |
-                         c.delayLo[DELAYTYPE_DSPCLOCK_END];
-    const uint64_t pauseAt = static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_PAUSE]) << 32 |
-                             c.delayLo[DELAYTYPE_DSPCLOCK_PAUSE];
+    const uint64_t start =
+        static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_START]) << 32 | c.delayLo[DELAYTYPE_DSPCLOCK_START];
+    const uint64_t end =
+        static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_END]) << 32 | c.delayLo[DELAYTYPE_DSPCLOCK_END];
+    const uint64_t pauseAt =
+        static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_PAUSE]) << 32 | c.delayLo[DELAYTYPE_DSPCLOCK_PAUSE];
     float* target = (c.group ? c.group : master)->impl()->buffer.data();
     const int outCh = outputChannels;
     const bool silent = c.mute || GroupChainMuted(c.group ? c.group->impl() : nullptr) || c.isVirtual;
@@ -685,7 +699,8 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
     const float rightScale = gain * rightGain;
     const float* samples = a.samples.data();
     // The common case, mono or stereo into stereo, in a loop of its own.
-    auto stereoOut = [&](auto channelCount) -> bool {
+    auto stereoOut = [&](auto channelCount) -> bool
+    {
         constexpr int kCh = decltype(channelCount)::value;
         double position = c.position;
         const double totalFrames = static_cast<double>(total);
@@ -732,8 +747,8 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
     };
     if (outCh == 2 && (srcCh == 1 || srcCh == 2))
     {
-        const bool whole = srcCh == 1 ? stereoOut(std::integral_constant<int, 1>{})
-                                      : stereoOut(std::integral_constant<int, 2>{});
+        const bool whole =
+            srcCh == 1 ? stereoOut(std::integral_constant<int, 1>{}) : stereoOut(std::integral_constant<int, 2>{});
         if (!whole)
             return;
         begin = stop; // the general loop below has nothing left
@@ -828,8 +843,8 @@ void System::Impl::Mix(float* out, unsigned int frames)
         else if (c.alive && !c.ended && c.paused)
         {
             // A paused channel still ends at its end clock.
-            const uint64_t end = static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_END]) << 32 |
-                                 c.delayLo[DELAYTYPE_DSPCLOCK_END];
+            const uint64_t end =
+                static_cast<uint64_t>(c.delayHi[DELAYTYPE_DSPCLOCK_END]) << 32 | c.delayLo[DELAYTYPE_DSPCLOCK_END];
             if (end && dspClock + frames > end)
                 c.ended = true;
         }
@@ -887,11 +902,13 @@ void WriteWavHeader(FILE* f, int rate, int channels, uint64_t frames)
 {
     const uint32_t dataBytes = static_cast<uint32_t>(std::min<uint64_t>(frames * channels * 4, 0xFFFFFFF0u));
     uint8_t h[44];
-    auto put32 = [&](int at, uint32_t v) {
+    auto put32 = [&](int at, uint32_t v)
+    {
         for (int i = 0; i < 4; ++i)
             h[at + i] = static_cast<uint8_t>(v >> (8 * i));
     };
-    auto put16 = [&](int at, uint32_t v) {
+    auto put16 = [&](int at, uint32_t v)
+    {
         h[at] = static_cast<uint8_t>(v);
         h[at + 1] = static_cast<uint8_t>(v >> 8);
     };
@@ -956,25 +973,27 @@ Result System::Impl::StartOutput()
     }
     // The no-sound and WAV outputs mix in real time on a thread of their own.
     running = true;
-    thread = std::thread([this] {
-        std::vector<float> block(static_cast<size_t>(blockFrames) * outputChannels);
-        const auto period = std::chrono::microseconds(static_cast<int64_t>(blockFrames) * 1000000 / rate);
-        auto next = std::chrono::steady_clock::now();
-        while (running)
+    thread = std::thread(
+        [this]
         {
+            std::vector<float> block(static_cast<size_t>(blockFrames) * outputChannels);
+            const auto period = std::chrono::microseconds(static_cast<int64_t>(blockFrames) * 1000000 / rate);
+            auto next = std::chrono::steady_clock::now();
+            while (running)
             {
-                std::lock_guard<std::recursive_mutex> guard(lock);
-                Mix(block.data(), blockFrames);
-                if (wavFile)
                 {
-                    std::fwrite(block.data(), sizeof(float), block.size(), static_cast<FILE*>(wavFile));
-                    wavFrames += blockFrames;
+                    std::lock_guard<std::recursive_mutex> guard(lock);
+                    Mix(block.data(), blockFrames);
+                    if (wavFile)
+                    {
+                        std::fwrite(block.data(), sizeof(float), block.size(), static_cast<FILE*>(wavFile));
+                        wavFrames += blockFrames;
+                    }
                 }
+                next += period;
+                std::this_thread::sleep_until(next);
             }
-            next += period;
-            std::this_thread::sleep_until(next);
-        }
-    });
+        });
     return OK;
 }
 

@@ -14,19 +14,32 @@ const char* ErrorString(int result)
 {
     switch (result)
     {
-    case OK: return "No errors.";
-    case ERR_CHANNEL_ALLOC: return "Error trying to allocate a channel.";
-    case ERR_FILE_BAD: return "Error loading file.";
-    case ERR_FILE_NOTFOUND: return "File not found.";
-    case ERR_FORMAT: return "Unsupported file or audio format.";
-    case ERR_INITIALIZED: return "Cannot call this command after System::init.";
-    case ERR_INVALID_HANDLE: return "An invalid object handle was used.";
-    case ERR_INVALID_PARAM: return "An invalid parameter was passed to this function.";
-    case ERR_MEMORY: return "Not enough memory or resources.";
-    case ERR_NOTREADY: return "Operation could not be performed because specified sound/DSP connection is not ready.";
-    case ERR_OUTPUT_INIT: return "Error initializing output device.";
-    case ERR_UNINITIALIZED: return "This command failed because System::init was not called.";
-    default: break;
+    case OK:
+        return "No errors.";
+    case ERR_CHANNEL_ALLOC:
+        return "Error trying to allocate a channel.";
+    case ERR_FILE_BAD:
+        return "Error loading file.";
+    case ERR_FILE_NOTFOUND:
+        return "File not found.";
+    case ERR_FORMAT:
+        return "Unsupported file or audio format.";
+    case ERR_INITIALIZED:
+        return "Cannot call this command after System::init.";
+    case ERR_INVALID_HANDLE:
+        return "An invalid object handle was used.";
+    case ERR_INVALID_PARAM:
+        return "An invalid parameter was passed to this function.";
+    case ERR_MEMORY:
+        return "Not enough memory or resources.";
+    case ERR_NOTREADY:
+        return "Operation could not be performed because specified sound/DSP connection is not ready.";
+    case ERR_OUTPUT_INIT:
+        return "Error initializing output device.";
+    case ERR_UNINITIALIZED:
+        return "This command failed because System::init was not called.";
+    default:
+        break;
     }
     if (result > 0 && result <= 95)
         return "The audio kit reported an error.";
@@ -37,12 +50,18 @@ int SpeakerModeChannels(int mode)
 {
     switch (mode)
     {
-    case SPEAKERMODE_MONO: return 1;
-    case SPEAKERMODE_QUAD: return 4;
-    case SPEAKERMODE_SURROUND: return 5;
-    case SPEAKERMODE_5POINT1: return 6;
-    case SPEAKERMODE_7POINT1: return 8;
-    default: return 2;
+    case SPEAKERMODE_MONO:
+        return 1;
+    case SPEAKERMODE_QUAD:
+        return 4;
+    case SPEAKERMODE_SURROUND:
+        return 5;
+    case SPEAKERMODE_5POINT1:
+        return 6;
+    case SPEAKERMODE_7POINT1:
+        return 8;
+    default:
+        return 2;
     }
 }
 
@@ -72,7 +91,10 @@ float GroupChainPitch(const ChannelGroup::Impl* g)
 
 // ---- Sound ----
 
-Sound::Sound(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) { m_Impl->owner = this; }
+Sound::Sound(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl))
+{
+    m_Impl->owner = this;
+}
 Sound::~Sound() = default;
 
 Result Sound::release()
@@ -213,7 +235,8 @@ Result Sound::getMode(uint32_t* mode)
 Result Sound::setMode(uint32_t mode)
 {
     Lock lock(m_Impl->system->lock);
-    m_Impl->mode = (m_Impl->mode & ~(LOOP_OFF | LOOP_NORMAL | LOOP_BIDI)) | (mode & (LOOP_OFF | LOOP_NORMAL | LOOP_BIDI));
+    m_Impl->mode =
+        (m_Impl->mode & ~(LOOP_OFF | LOOP_NORMAL | LOOP_BIDI)) | (mode & (LOOP_OFF | LOOP_NORMAL | LOOP_BIDI));
     return OK;
 }
 
@@ -283,8 +306,7 @@ bool ReadFileRange(const std::string& path, uint64_t offset, uint64_t length, st
     if (ok)
     {
         out.resize(length);
-        ok = fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 &&
-             std::fread(out.data(), 1, length, f) == length;
+        ok = fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0 && std::fread(out.data(), 1, length, f) == length;
     }
     std::fclose(f);
     if (!ok)
@@ -405,7 +427,8 @@ Result System::Impl::OpenSubSound(Sound::Impl& s)
         s.format = e.codec == BANK_CODEC_VORBIS ? SOUND_FORMAT_VORBIS : SOUND_FORMAT_MPEG;
         s.bits = 16;
         break;
-    default: break;
+    default:
+        break;
     }
     if (!ok)
     {
@@ -428,12 +451,15 @@ Result System::Impl::OpenSubSound(Sound::Impl& s)
 
 // ---- Channel ----
 
-Channel::Channel(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) { m_Impl->owner = this; }
+Channel::Channel(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl))
+{
+    m_Impl->owner = this;
+}
 Channel::~Channel() = default;
 
-#define AUDIOKIT_CHANNEL_LOCK()                                                                                      \
-    Lock lock(m_Impl->system->lock);                                                                                \
-    if (!m_Impl->alive)                                                                                             \
+#define AUDIOKIT_CHANNEL_LOCK()                                                                                        \
+    Lock lock(m_Impl->system->lock);                                                                                   \
+    if (!m_Impl->alive)                                                                                                \
     return ERR_INVALID_HANDLE
 
 void System::Impl::EndChannel(Channel::Impl& c)
@@ -753,7 +779,10 @@ Result Channel::getAudibility3D(float* gain)
 
 // ---- ChannelGroup ----
 
-ChannelGroup::ChannelGroup(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) { m_Impl->owner = this; }
+ChannelGroup::ChannelGroup(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl))
+{
+    m_Impl->owner = this;
+}
 ChannelGroup::~ChannelGroup() = default;
 
 Result ChannelGroup::release()
@@ -892,7 +921,10 @@ Result ChannelGroup::getName(std::string* name)
 
 // ---- DSP ----
 
-DSP::DSP(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl)) { m_Impl->owner = this; }
+DSP::DSP(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl))
+{
+    m_Impl->owner = this;
+}
 DSP::~DSP() = default;
 
 Result DSP::release()

@@ -1,10 +1,10 @@
 #include "Platform/GLES/GLESPlatform.h"
 
-#include <SDL2/SDL.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
+#include <SDL2/SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -52,7 +52,8 @@ bool LoadPlatformGL(bool desktop, PlatformGL& gl)
     if (library == nullptr)
         return false;
     bool ok = true;
-    auto load = [&](auto& slot, const char* name) {
+    auto load = [&](auto& slot, const char* name)
+    {
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(library, name));
         ok = ok && slot != nullptr;
     };
@@ -147,7 +148,7 @@ void BindAPI()
 {
     eglBindAPI(s_Desktop ? EGL_OPENGL_API : EGL_OPENGL_ES_API);
 }
-}
+} // namespace
 
 bool GLESPlatform::GetLevelVersion(int glLevel, LevelVersion& out)
 {
@@ -155,10 +156,18 @@ bool GLESPlatform::GetLevelVersion(int glLevel, LevelVersion& out)
                                             {4, 2, true}, {4, 3, true}, {4, 4, true}, {4, 5, true}};
     switch (glLevel)
     {
-    case 1: out = {2, 0, false}; return true;
-    case 2: out = {3, 0, false}; return true;
-    case 3: out = {3, 1, false}; return true;
-    case 4: out = {3, 2, false}; return true;
+    case 1:
+        out = {2, 0, false};
+        return true;
+    case 2:
+        out = {3, 0, false};
+        return true;
+    case 3:
+        out = {3, 1, false};
+        return true;
+    case 4:
+        out = {3, 2, false};
+        return true;
     default:
         if (glLevel >= 6 && glLevel <= 13)
         {

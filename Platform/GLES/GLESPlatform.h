@@ -59,4 +59,4 @@ void SwapWindow();
 // The GL library of the master context's API: libGLESv2.so.2 for ES,
 // libOpenGL.so.0 for desktop core.
 void* GetGLLibraryHandle(bool desktop);
-}
+} // namespace GLESPlatform

@@ -188,7 +188,7 @@ bool ReplaceFileAtomically(const std::string& path, const std::string& contents)
     }
     return true;
 }
-}
+} // namespace
 
 PreferencesStore::PreferencesStore(std::string relativePath)
     : m_RelativePath(std::move(relativePath)), m_ValidPath(IsValidRelativePath(m_RelativePath)), m_Loaded(false),
@@ -224,10 +224,10 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ReadWholeFile(path, contents, missing))
     {
         if (!missing)
-            LogMessage(Format("Could not read the preferences file '%s'; starting with empty preferences.",
-                              path.c_str())
-                           .c_str(),
-                       0, "", 0, 0x200);
+            LogMessage(
+                Format("Could not read the preferences file '%s'; starting with empty preferences.", path.c_str())
+                    .c_str(),
+                0, "", 0, 0x200);
         return false;
     }
 
@@ -279,9 +279,9 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ok)
     {
         values.clear();
-        LogMessage(Format("The preferences file '%s' is damaged; starting with empty preferences.", path.c_str())
-                       .c_str(),
-                   0, "", 0, 0x200);
+        LogMessage(
+            Format("The preferences file '%s' is damaged; starting with empty preferences.", path.c_str()).c_str(), 0,
+            "", 0, 0x200);
     }
     return ok;
 }

@@ -7,7 +7,10 @@ namespace physx
 {
 namespace
 {
-PxVec3 Axis(const PxQuat& q, int i) { return q.rotate(i == 0 ? PxVec3(1, 0, 0) : (i == 1 ? PxVec3(0, 1, 0) : PxVec3(0, 0, 1))); }
+PxVec3 Axis(const PxQuat& q, int i)
+{
+    return q.rotate(i == 0 ? PxVec3(1, 0, 0) : (i == 1 ? PxVec3(0, 1, 0) : PxVec3(0, 0, 1)));
+}
 
 void CapsuleSegment(const PxCapsuleGeometry& c, const PxTransform& pose, PxVec3& p0, PxVec3& p1)
 {
@@ -24,7 +27,8 @@ PxVec3 ClosestOnSegment(const PxVec3& a, const PxVec3& b, const PxVec3& p)
     return a + ab * t;
 }
 
-void ClosestSegmentSegment(const PxVec3& p1, const PxVec3& q1, const PxVec3& p2, const PxVec3& q2, PxVec3& c1, PxVec3& c2)
+void ClosestSegmentSegment(const PxVec3& p1, const PxVec3& q1, const PxVec3& p2, const PxVec3& q2, PxVec3& c1,
+                           PxVec3& c2)
 {
     PxVec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
     float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
@@ -102,15 +106,15 @@ int SphereBox(const PxVec3& c, float r, const PxTransform& box, const PxVec3& h,
         }
     }
     PxVec3 ln;
-    ln[axis] = lc[axis] >= 0 ? -1.0f : 1.0f;  // from the sphere into the box
+    ln[axis] = lc[axis] >= 0 ? -1.0f : 1.0f; // from the sphere into the box
     PxVec3 onFace = lc;
     onFace[axis] = lc[axis] >= 0 ? h[axis] : -h[axis];
     out[0] = {box.transform(onFace), box.q.rotate(ln), -best - r};
     return 1;
 }
 
-int CapsuleBox(const PxCapsuleGeometry& cap, const PxTransform& cp, const PxTransform& box, const PxVec3& h, float margin,
-               KitContact* out)
+int CapsuleBox(const PxCapsuleGeometry& cap, const PxTransform& cp, const PxTransform& box, const PxVec3& h,
+               float margin, KitContact* out)
 {
     PxVec3 p0, p1;
     CapsuleSegment(cap, cp, p0, p1);
@@ -132,7 +136,8 @@ struct BoxData
 
 float Project(const BoxData& b, const PxVec3& axis)
 {
-    return b.h.x * std::fabs(b.ax[0].dot(axis)) + b.h.y * std::fabs(b.ax[1].dot(axis)) + b.h.z * std::fabs(b.ax[2].dot(axis));
+    return b.h.x * std::fabs(b.ax[0].dot(axis)) + b.h.y * std::fabs(b.ax[1].dot(axis)) +
+           b.h.z * std::fabs(b.ax[2].dot(axis));
 }
 
 // Clips polygon against the half space dot(p, n) <= d.
@@ -155,7 +160,8 @@ int ClipPolygon(const PxVec3* in, int count, const PxVec3& n, float d, PxVec3* o
     return m;
 }
 
-int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const PxVec3& hb, float margin, KitContact* out)
+int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const PxVec3& hb, float margin,
+           KitContact* out)
 {
     BoxData A{pa.p, ha, {Axis(pa.q, 0), Axis(pa.q, 1), Axis(pa.q, 2)}};
     BoxData B{pb.p, hb, {Axis(pb.q, 0), Axis(pb.q, 1), Axis(pb.q, 2)}};
@@ -163,7 +169,8 @@ int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const
     float bestSep = -1e30f;
     int bestAxis = -1;
     PxVec3 bestN;
-    auto test = [&](const PxVec3& axisIn, int id) -> bool {
+    auto test = [&](const PxVec3& axisIn, int id) -> bool
+    {
         float len = axisIn.magnitude();
         if (len < 1e-6f)
             return true;
@@ -192,7 +199,7 @@ int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const
                 return 0;
     if (bestAxis < 0)
         return 0;
-    PxVec3 n = bestN;  // from A to B
+    PxVec3 n = bestN; // from A to B
     if (bestAxis >= 6)
     {
         int i = (bestAxis - 6) / 3, j = (bestAxis - 6) % 3;
@@ -205,8 +212,8 @@ int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const
                 cb += B.ax[k] * (B.ax[k].dot(n) > 0 ? -B.h[k] : B.h[k]);
         }
         PxVec3 c1, c2;
-        ClosestSegmentSegment(ca - A.ax[i] * A.h[i], ca + A.ax[i] * A.h[i], cb - B.ax[j] * B.h[j], cb + B.ax[j] * B.h[j],
-                              c1, c2);
+        ClosestSegmentSegment(ca - A.ax[i] * A.h[i], ca + A.ax[i] * A.h[i], cb - B.ax[j] * B.h[j],
+                              cb + B.ax[j] * B.h[j], c1, c2);
         out[0] = {(c1 + c2) * 0.5f, n, bestSep};
         return 1;
     }
@@ -214,7 +221,7 @@ int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const
     bool refIsA = bestAxis < 3;
     const BoxData& R = refIsA ? A : B;
     const BoxData& I = refIsA ? B : A;
-    PxVec3 rn = refIsA ? n : -n;  // reference face normal, pointing to the incident box
+    PxVec3 rn = refIsA ? n : -n; // reference face normal, pointing to the incident box
     int ra = refIsA ? bestAxis : bestAxis - 3;
     // Incident face: the one most opposed to rn.
     int ia = 0;
@@ -291,9 +298,9 @@ int CollideOrdered(const PxGeometryHolder& a, const PxTransform& pa, const PxGeo
         return CapsuleBox(a.capsule(), pa, pb, b.box().halfExtents, margin, out);
     if (ta == PxGeometryType::eBOX && tb == PxGeometryType::eBOX)
         return BoxBox(pa, a.box().halfExtents, pb, b.box().halfExtents, margin, out);
-    return -1;  // the other order handles it
+    return -1; // the other order handles it
 }
-}  // namespace
+} // namespace
 
 int CollideShapes(const PxGeometryHolder& a, const PxTransform& pa, const PxGeometryHolder& b, const PxTransform& pb,
                   float margin, KitContact* out)
@@ -312,12 +319,15 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometryHolder& g, const PxTra
     PxVec3 e;
     switch (g.getType())
     {
-    case PxGeometryType::eSPHERE: e = PxVec3(1, 1, 1) * g.sphere().radius; break;
+    case PxGeometryType::eSPHERE:
+        e = PxVec3(1, 1, 1) * g.sphere().radius;
+        break;
     case PxGeometryType::eBOX:
     {
         PxVec3 h = g.box().halfExtents;
         for (int a = 0; a < 3; ++a)
-            e[a] = std::fabs(Axis(pose.q, 0)[a]) * h.x + std::fabs(Axis(pose.q, 1)[a]) * h.y + std::fabs(Axis(pose.q, 2)[a]) * h.z;
+            e[a] = std::fabs(Axis(pose.q, 0)[a]) * h.x + std::fabs(Axis(pose.q, 1)[a]) * h.y +
+                   std::fabs(Axis(pose.q, 2)[a]) * h.z;
         break;
     }
     case PxGeometryType::eCAPSULE:
@@ -326,7 +336,8 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometryHolder& g, const PxTra
         e = ax + PxVec3(1, 1, 1) * g.capsule().radius;
         break;
     }
-    default: break;
+    default:
+        break;
     }
     e = e * inflation;
     return {pose.p - e, pose.p + e};
@@ -354,7 +365,8 @@ bool RaySphere(const PxVec3& o, const PxVec3& d, const PxVec3& c, float r, float
     return true;
 }
 
-bool RayBox(const PxVec3& o, const PxVec3& d, const PxTransform& pose, const PxVec3& h, float maxDist, float& t, PxVec3& n)
+bool RayBox(const PxVec3& o, const PxVec3& d, const PxTransform& pose, const PxVec3& h, float maxDist, float& t,
+            PxVec3& n)
 {
     PxVec3 lo = pose.transformInv(o), ld = pose.q.rotateInv(d);
     if (std::fabs(lo.x) < h.x && std::fabs(lo.y) < h.y && std::fabs(lo.z) < h.z)
@@ -455,7 +467,7 @@ bool RayCapsule(const PxVec3& o, const PxVec3& d, const PxCapsuleGeometry& cap, 
     }
     return hit;
 }
-}  // namespace
+} // namespace
 
 bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometryHolder& geom,
                               const PxTransform& pose, float maxDist, PxRaycastHit& hit)
@@ -465,10 +477,17 @@ bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const
     bool ok = false;
     switch (geom.getType())
     {
-    case PxGeometryType::eSPHERE: ok = RaySphere(origin, unitDir, pose.p, geom.sphere().radius, maxDist, t, n); break;
-    case PxGeometryType::eBOX: ok = RayBox(origin, unitDir, pose, geom.box().halfExtents, maxDist, t, n); break;
-    case PxGeometryType::eCAPSULE: ok = RayCapsule(origin, unitDir, geom.capsule(), pose, maxDist, t, n); break;
-    default: break;
+    case PxGeometryType::eSPHERE:
+        ok = RaySphere(origin, unitDir, pose.p, geom.sphere().radius, maxDist, t, n);
+        break;
+    case PxGeometryType::eBOX:
+        ok = RayBox(origin, unitDir, pose, geom.box().halfExtents, maxDist, t, n);
+        break;
+    case PxGeometryType::eCAPSULE:
+        ok = RayCapsule(origin, unitDir, geom.capsule(), pose, maxDist, t, n);
+        break;
+    default:
+        break;
     }
     if (!ok)
         return false;
@@ -477,4 +496,4 @@ bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const
     hit.normal = n;
     return true;
 }
-}  // namespace physx
+} // namespace physx

@@ -22,4 +22,4 @@ struct KitContact
 // Contacts of two shapes closer than margin; at most 8. Returns the count.
 int CollideShapes(const PxGeometryHolder& a, const PxTransform& poseA, const PxGeometryHolder& b,
                   const PxTransform& poseB, float margin, KitContact* out);
-}  // namespace physx
+} // namespace physx

@@ -10,10 +10,16 @@ namespace
 {
 std::atomic<bool> g_FailFoundation{false};
 std::atomic<bool> g_FailPhysics{false};
-}  // namespace
+} // namespace
 
-void PxKitControl::failFoundationCreation(bool fail) { g_FailFoundation.store(fail); }
-void PxKitControl::failPhysicsCreation(bool fail) { g_FailPhysics.store(fail); }
+void PxKitControl::failFoundationCreation(bool fail)
+{
+    g_FailFoundation.store(fail);
+}
+void PxKitControl::failPhysicsCreation(bool fail)
+{
+    g_FailPhysics.store(fail);
+}
 
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errors)
 {
@@ -25,7 +31,10 @@ PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, 
     return f;
 }
 
-void PxFoundation::release() { delete this; }
+void PxFoundation::release()
+{
+    delete this;
+}
 
 void PxFoundation::error(PxErrorCode::Enum code, const char* file, int line, const char* message)
 {
@@ -40,7 +49,10 @@ PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTole
     return new PxPhysics(foundation, scale);
 }
 
-bool PxInitExtensions(PxPhysics&) { return true; }
+bool PxInitExtensions(PxPhysics&)
+{
+    return true;
+}
 
 PxPhysics::~PxPhysics()
 {
@@ -48,9 +60,15 @@ PxPhysics::~PxPhysics()
         delete m;
 }
 
-void PxPhysics::release() { delete this; }
+void PxPhysics::release()
+{
+    delete this;
+}
 
-PxScene* PxPhysics::createScene(const PxSceneDesc& desc) { return new PxScene(*this, desc); }
+PxScene* PxPhysics::createScene(const PxSceneDesc& desc)
+{
+    return new PxScene(*this, desc);
+}
 
 PxRigidStatic* PxPhysics::createRigidStatic(const PxTransform& pose)
 {
@@ -108,10 +126,18 @@ void PxGeometryHolder::store(const PxGeometry& g)
     m_Type = g.getType();
     switch (m_Type)
     {
-    case PxGeometryType::eSPHERE: m_Sphere = static_cast<const PxSphereGeometry&>(g); break;
-    case PxGeometryType::eBOX: m_Box = static_cast<const PxBoxGeometry&>(g); break;
-    case PxGeometryType::eCAPSULE: m_Capsule = static_cast<const PxCapsuleGeometry&>(g); break;
-    default: m_Type = PxGeometryType::eINVALID; break;
+    case PxGeometryType::eSPHERE:
+        m_Sphere = static_cast<const PxSphereGeometry&>(g);
+        break;
+    case PxGeometryType::eBOX:
+        m_Box = static_cast<const PxBoxGeometry&>(g);
+        break;
+    case PxGeometryType::eCAPSULE:
+        m_Capsule = static_cast<const PxCapsuleGeometry&>(g);
+        break;
+    default:
+        m_Type = PxGeometryType::eINVALID;
+        break;
     }
 }
 
@@ -119,9 +145,12 @@ const PxGeometry& PxGeometryHolder::any() const
 {
     switch (m_Type)
     {
-    case PxGeometryType::eBOX: return m_Box;
-    case PxGeometryType::eCAPSULE: return m_Capsule;
-    default: return m_Sphere;
+    case PxGeometryType::eBOX:
+        return m_Box;
+    case PxGeometryType::eCAPSULE:
+        return m_Capsule;
+    default:
+        return m_Sphere;
     }
 }
 
@@ -129,10 +158,14 @@ bool GeometryIsValid(const PxGeometry& g)
 {
     switch (g.getType())
     {
-    case PxGeometryType::eSPHERE: return static_cast<const PxSphereGeometry&>(g).isValid();
-    case PxGeometryType::eBOX: return static_cast<const PxBoxGeometry&>(g).isValid();
-    case PxGeometryType::eCAPSULE: return static_cast<const PxCapsuleGeometry&>(g).isValid();
-    default: return false;
+    case PxGeometryType::eSPHERE:
+        return static_cast<const PxSphereGeometry&>(g).isValid();
+    case PxGeometryType::eBOX:
+        return static_cast<const PxBoxGeometry&>(g).isValid();
+    case PxGeometryType::eCAPSULE:
+        return static_cast<const PxCapsuleGeometry&>(g).isValid();
+    default:
+        return false;
     }
 }
 
@@ -231,7 +264,10 @@ void PxShape::setMaterials(PxMaterial* const* materials, PxU16 count)
         m_Material = materials[0];
 }
 
-PxTransform PxShape::globalPose() const { return m_Actor ? m_Actor->m_Pose * m_LocalPose : m_LocalPose; }
+PxTransform PxShape::globalPose() const
+{
+    return m_Actor ? m_Actor->m_Pose * m_LocalPose : m_LocalPose;
+}
 
 PxBounds3 PxShape::worldBounds(float inflation) const
 {
@@ -349,7 +385,8 @@ void PxRigidDynamic::setMassSpaceInertiaTensor(const PxVec3& inertia)
 {
     if (!inertia.isFinite() || inertia.x < 0 || inertia.y < 0 || inertia.z < 0)
     {
-        KitError(*m_Physics, PxErrorCode::eINVALID_PARAMETER, "PxRigidDynamic::setMassSpaceInertiaTensor: invalid inertia");
+        KitError(*m_Physics, PxErrorCode::eINVALID_PARAMETER,
+                 "PxRigidDynamic::setMassSpaceInertiaTensor: invalid inertia");
         return;
     }
     m_Inertia = inertia;
@@ -438,10 +475,18 @@ void PxRigidDynamic::addForce(const PxVec3& force, PxForceMode::Enum mode, bool 
         return;
     switch (mode)
     {
-    case PxForceMode::eFORCE: m_Force += force; break;
-    case PxForceMode::eACCELERATION: m_Force += force * m_Mass; break;
-    case PxForceMode::eIMPULSE: m_DeltaV += force * (m_Mass > 0 ? 1.0f / m_Mass : 0.0f); break;
-    case PxForceMode::eVELOCITY_CHANGE: m_DeltaV += force; break;
+    case PxForceMode::eFORCE:
+        m_Force += force;
+        break;
+    case PxForceMode::eACCELERATION:
+        m_Force += force * m_Mass;
+        break;
+    case PxForceMode::eIMPULSE:
+        m_DeltaV += force * (m_Mass > 0 ? 1.0f / m_Mass : 0.0f);
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        m_DeltaV += force;
+        break;
     }
     if (autowake)
         wakeUp();
@@ -454,10 +499,18 @@ void PxRigidDynamic::addTorque(const PxVec3& torque, PxForceMode::Enum mode, boo
     // Torques are held in world space and turned into angular velocity at the step.
     switch (mode)
     {
-    case PxForceMode::eFORCE: m_Torque += torque; break;
-    case PxForceMode::eACCELERATION: m_AngAccel += torque; break;
-    case PxForceMode::eIMPULSE: m_DeltaW += torque; break;
-    case PxForceMode::eVELOCITY_CHANGE: m_DeltaW += torque; break;
+    case PxForceMode::eFORCE:
+        m_Torque += torque;
+        break;
+    case PxForceMode::eACCELERATION:
+        m_AngAccel += torque;
+        break;
+    case PxForceMode::eIMPULSE:
+        m_DeltaW += torque;
+        break;
+    case PxForceMode::eVELOCITY_CHANGE:
+        m_DeltaW += torque;
+        break;
     }
     if (autowake)
         wakeUp();
@@ -492,7 +545,10 @@ void PxRigidDynamic::putToSleep()
 
 // ---- Tasks ----------------------------------------------------------------
 
-void PxTaskManager::addReference(PxLightCpuTask& task) { ++task.mRefCount; }
+void PxTaskManager::addReference(PxLightCpuTask& task)
+{
+    ++task.mRefCount;
+}
 
 void PxTaskManager::decrReference(PxLightCpuTask& task)
 {
@@ -536,7 +592,7 @@ struct MassPart
 {
     float volume;
     PxVec3 centre;
-    PxVec3 inertiaPerMass;  // diagonal, about the part's own centre in its own frame
+    PxVec3 inertiaPerMass; // diagonal, about the part's own centre in its own frame
     PxQuat rot;
 };
 
@@ -556,7 +612,8 @@ MassPart PartOf(const PxShape& s)
     {
         PxVec3 h = g.box().halfExtents;
         p.volume = 8.0f * h.x * h.y * h.z;
-        p.inertiaPerMass = {(h.y * h.y + h.z * h.z) / 3.0f, (h.x * h.x + h.z * h.z) / 3.0f, (h.x * h.x + h.y * h.y) / 3.0f};
+        p.inertiaPerMass = {(h.y * h.y + h.z * h.z) / 3.0f, (h.x * h.x + h.z * h.z) / 3.0f,
+                            (h.x * h.x + h.y * h.y) / 3.0f};
     }
     else if (g.getType() == PxGeometryType::eCAPSULE)
     {
@@ -614,13 +671,19 @@ bool Distribute(PxRigidDynamic& body, float totalMassOrDensity, bool isDensity)
     body.setMassSpaceInertiaTensor(inertia);
     return true;
 }
-}  // namespace
+} // namespace
 
-bool PxRigidBodyExt::updateMassAndInertia(PxRigidDynamic& body, float density) { return Distribute(body, density, true); }
-bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, float mass) { return Distribute(body, mass, false); }
+bool PxRigidBodyExt::updateMassAndInertia(PxRigidDynamic& body, float density)
+{
+    return Distribute(body, density, true);
+}
+bool PxRigidBodyExt::setMassAndUpdateInertia(PxRigidDynamic& body, float mass)
+{
+    return Distribute(body, mass, false);
+}
 
 void KitError(PxPhysics& physics, PxErrorCode::Enum code, const char* message)
 {
     physics.getFoundation().error(code, __FILE__, __LINE__, message);
 }
-}  // namespace physx
+} // namespace physx

@@ -21,8 +21,8 @@ struct PxPairState
 struct QueryNode
 {
     PxBounds3 bounds;
-    int left = -1, right = -1;  // children, or -1 for a leaf
-    int first = 0, count = 0;   // leaf range in the item array
+    int left = -1, right = -1; // children, or -1 for a leaf
+    int first = 0, count = 0;  // leaf range in the item array
 };
 
 struct SolverBody
@@ -30,7 +30,7 @@ struct SolverBody
     PxVec3 v, w;
     float invMass = 0;
     PxVec3 invInertiaLocal;
-    PxQuat frame;  // world rotation of the inertia frame
+    PxQuat frame; // world rotation of the inertia frame
     PxVec3 com;
     uint8_t locks = 0;
     PxVec3 applyInvInertia(const PxVec3& x) const
@@ -40,12 +40,18 @@ struct SolverBody
     }
     void mask()
     {
-        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_X) v.x = 0;
-        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_Y) v.y = 0;
-        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_Z) v.z = 0;
-        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_X) w.x = 0;
-        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_Y) w.y = 0;
-        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_Z) w.z = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_X)
+            v.x = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_Y)
+            v.y = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_LINEAR_Z)
+            v.z = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_X)
+            w.x = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_Y)
+            w.y = 0;
+        if (locks & PxRigidDynamicLockFlag::eLOCK_ANGULAR_Z)
+            w.z = 0;
     }
 };
 
@@ -60,7 +66,7 @@ struct SolverPoint
 
 struct SolverManifold
 {
-    int a, b;  // solver body indices, -1 for static
+    int a, b; // solver body indices, -1 for static
     PxVec3 n, t[2];
     float friction, restitution;
     int firstPoint, pointCount;
@@ -91,14 +97,21 @@ float Combine(PxCombineMode::Enum mode, float a, float b)
 {
     switch (mode)
     {
-    case PxCombineMode::eMIN: return std::min(a, b);
-    case PxCombineMode::eMULTIPLY: return a * b;
-    case PxCombineMode::eMAX: return std::max(a, b);
-    default: return 0.5f * (a + b);
+    case PxCombineMode::eMIN:
+        return std::min(a, b);
+    case PxCombineMode::eMULTIPLY:
+        return a * b;
+    case PxCombineMode::eMAX:
+        return std::max(a, b);
+    default:
+        return 0.5f * (a + b);
     }
 }
 
-PxCombineMode::Enum Stronger(PxCombineMode::Enum a, PxCombineMode::Enum b) { return a > b ? a : b; }
+PxCombineMode::Enum Stronger(PxCombineMode::Enum a, PxCombineMode::Enum b)
+{
+    return a > b ? a : b;
+}
 
 PxVec3 Perpendicular(const PxVec3& n)
 {
@@ -124,14 +137,26 @@ PxFilterObjectAttributes AttributesOf(PxShape* s)
         attr |= PxFilterObjectFlag::eTRIGGER;
     return attr;
 }
-}  // namespace
+} // namespace
 
-void MarkQueriesDirty(PxScene& scene) { scene.m_Work->queryDirty = true; }
-float SceneWakeCounterReset(const PxScene& scene) { return scene.m_Desc.wakeCounterResetValue; }
+void MarkQueriesDirty(PxScene& scene)
+{
+    scene.m_Work->queryDirty = true;
+}
+float SceneWakeCounterReset(const PxScene& scene)
+{
+    return scene.m_Desc.wakeCounterResetValue;
+}
 
-PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc) : m_Physics(physics), m_Desc(desc), m_Work(new PxSceneWork()) {}
+PxScene::PxScene(PxPhysics& physics, const PxSceneDesc& desc)
+    : m_Physics(physics), m_Desc(desc), m_Work(new PxSceneWork())
+{
+}
 
-PxScene::~PxScene() { delete m_Work; }
+PxScene::~PxScene()
+{
+    delete m_Work;
+}
 
 void PxScene::release()
 {
@@ -234,8 +259,9 @@ bool PxScene::fetchResults(bool)
     for (PendingContact& c : contacts)
         if (c.pair.shapes[0] && c.pair.shapes[1])
             cb->onContact(c.header, &c.pair, 1);
-    triggers.erase(std::remove_if(triggers.begin(), triggers.end(), [](const PxTriggerPair& t) { return !t.triggerShape; }),
-                   triggers.end());
+    triggers.erase(
+        std::remove_if(triggers.begin(), triggers.end(), [](const PxTriggerPair& t) { return !t.triggerShape; }),
+        triggers.end());
     if (!triggers.empty())
         cb->onTrigger(triggers.data(), PxU32(triggers.size()));
     return true;
@@ -283,7 +309,8 @@ void PxScene::step(float dt)
                 s.invInertiaLocal[k] = d->m_Inertia[k] > 0 ? 1.0f / d->m_Inertia[k] : 0.0f;
             PxVec3 g = d->m_NoGravity ? PxVec3() : m_Desc.gravity;
             s.v = d->m_LinVel + (g + d->m_Force * s.invMass) * dt + d->m_DeltaV;
-            s.w = d->m_AngVel + s.applyInvInertia(d->m_Torque) * dt + d->m_AngAccel * dt + s.applyInvInertia(d->m_DeltaW);
+            s.w =
+                d->m_AngVel + s.applyInvInertia(d->m_Torque) * dt + d->m_AngAccel * dt + s.applyInvInertia(d->m_DeltaW);
             s.v = s.v * (1.0f / (1.0f + dt * d->m_LinDamping));
             s.w = s.w * (1.0f / (1.0f + dt * d->m_AngDamping));
             s.mask();
@@ -293,7 +320,8 @@ void PxScene::step(float dt)
         bodies.push_back(d);
         sb.push_back(s);
     }
-    auto active = [&](PxShape* s) {
+    auto active = [&](PxShape* s)
+    {
         PxRigidDynamic* d = DynamicOf(s);
         return d && !d->m_Sleeping;
     };
@@ -322,9 +350,9 @@ void PxScene::step(float dt)
                 }
             entries.push_back({b, s});
         }
-    std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-        return x.b.minimum.x < y.b.minimum.x || (x.b.minimum.x == y.b.minimum.x && x.s->m_Id < y.s->m_Id);
-    });
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& x, const Entry& y)
+              { return x.b.minimum.x < y.b.minimum.x || (x.b.minimum.x == y.b.minimum.x && x.s->m_Id < y.s->m_Id); });
     std::vector<std::pair<PxShape*, PxShape*>> candidates;
     for (size_t i = 0; i < entries.size(); ++i)
         for (size_t j = i + 1; j < entries.size() && entries[j].b.minimum.x <= entries[i].b.maximum.x; ++j)
@@ -340,7 +368,9 @@ void PxScene::step(float dt)
             candidates.push_back({a, b});
         }
     std::sort(candidates.begin(), candidates.end(),
-              [](const auto& x, const auto& y) { return std::make_pair(x.first->m_Id, x.second->m_Id) < std::make_pair(y.first->m_Id, y.second->m_Id); });
+              [](const auto& x, const auto& y) {
+                  return std::make_pair(x.first->m_Id, x.second->m_Id) < std::make_pair(y.first->m_Id, y.second->m_Id);
+              });
 
     // Narrow phase and pair rules.
     std::vector<SolverManifold> manifolds;
@@ -348,7 +378,8 @@ void PxScene::step(float dt)
     std::vector<KitContact> manifoldContacts;
     std::vector<int> islandParent(bodies.size());
     std::iota(islandParent.begin(), islandParent.end(), 0);
-    auto find = [&](int x) {
+    auto find = [&](int x)
+    {
         while (islandParent[x] != x)
             x = islandParent[x] = islandParent[islandParent[x]];
         return x;
@@ -369,10 +400,10 @@ void PxScene::step(float dt)
         PxRigidDynamic* db = DynamicOf(b);
         bool trigger = ((a->m_Flags | b->m_Flags) & PxShapeFlag::eTRIGGER_SHAPE) != 0;
         if (!da && !db)
-            continue;  // static against static: never
+            continue; // static against static: never
         bool kinA = da && da->isKinematic(), kinB = db && db->isKinematic();
         if (!trigger && !((da && !kinA) || (db && !kinB)))
-            continue;  // a solid pair needs a simulated body
+            continue; // a solid pair needs a simulated body
         // Both sides asleep (or static): the pair keeps its state untouched.
         if (!active(a) && !active(b) && !kinA && !kinB)
         {
@@ -384,7 +415,8 @@ void PxScene::step(float dt)
         PxPairFlags flags = 0;
         PxFilterFlags ff = PxFilterFlag::eDEFAULT;
         if (m_Desc.filterShader)
-            ff = m_Desc.filterShader(AttributesOf(a), a->m_SimFilter, AttributesOf(b), b->m_SimFilter, flags, nullptr, 0);
+            ff = m_Desc.filterShader(AttributesOf(a), a->m_SimFilter, AttributesOf(b), b->m_SimFilter, flags, nullptr,
+                                     0);
         else
             flags = trigger ? PxPairFlags(PxPairFlag::eTRIGGER_DEFAULT) : PxPairFlags(PxPairFlag::eCONTACT_DEFAULT);
         if (ff & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS))
@@ -429,8 +461,10 @@ void PxScene::step(float dt)
                 m.t[1] = m.n.cross(m.t[0]);
                 PxMaterial* ma = a->m_Material;
                 PxMaterial* mb = b->m_Material;
-                m.friction = Combine(Stronger(ma->frictionCombine, mb->frictionCombine), ma->dynamicFriction, mb->dynamicFriction);
-                m.restitution = Combine(Stronger(ma->restitutionCombine, mb->restitutionCombine), ma->restitution, mb->restitution);
+                m.friction = Combine(Stronger(ma->frictionCombine, mb->frictionCombine), ma->dynamicFriction,
+                                     mb->dynamicFriction);
+                m.restitution =
+                    Combine(Stronger(ma->restitutionCombine, mb->restitutionCombine), ma->restitution, mb->restitution);
                 m.firstPoint = int(points.size());
                 m.pointCount = n;
                 m.pairIndex = int(touches.size());
@@ -458,13 +492,15 @@ void PxScene::step(float dt)
         if (sb[i].invMass > 0)
             iterations = std::max(iterations, bodies[i]->m_Iterations);
     auto velAt = [&](int i, const PxVec3& r) { return i >= 0 ? sb[i].v + sb[i].w.cross(r) : PxVec3(); };
-    auto effMass = [&](int i, const PxVec3& r, const PxVec3& dir) {
+    auto effMass = [&](int i, const PxVec3& r, const PxVec3& dir)
+    {
         if (i < 0)
             return 0.0f;
         PxVec3 rn = r.cross(dir);
         return sb[i].invMass + rn.dot(sb[i].applyInvInertia(rn));
     };
-    auto apply = [&](int i, const PxVec3& r, const PxVec3& impulse) {
+    auto apply = [&](int i, const PxVec3& r, const PxVec3& impulse)
+    {
         if (i < 0)
             return;
         sb[i].v += impulse * sb[i].invMass;
@@ -684,8 +720,9 @@ namespace
 {
 PxBounds3 Merge(const PxBounds3& a, const PxBounds3& b)
 {
-    return {{std::min(a.minimum.x, b.minimum.x), std::min(a.minimum.y, b.minimum.y), std::min(a.minimum.z, b.minimum.z)},
-            {std::max(a.maximum.x, b.maximum.x), std::max(a.maximum.y, b.maximum.y), std::max(a.maximum.z, b.maximum.z)}};
+    return {
+        {std::min(a.minimum.x, b.minimum.x), std::min(a.minimum.y, b.minimum.y), std::min(a.minimum.z, b.minimum.z)},
+        {std::max(a.maximum.x, b.maximum.x), std::max(a.maximum.y, b.maximum.y), std::max(a.maximum.z, b.maximum.z)}};
 }
 
 bool RayBounds(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float maxDist)
@@ -695,7 +732,7 @@ bool RayBounds(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float max
     {
         float t1 = (b.minimum[a] - o[a]) * inv[a], t2 = (b.maximum[a] - o[a]) * inv[a];
         if (std::isnan(t1) || std::isnan(t2))
-            continue;  // a zero direction component inside the slab
+            continue; // a zero direction component inside the slab
         if (t1 > t2)
             std::swap(t1, t2);
         tmin = std::max(tmin, t1);
@@ -705,7 +742,7 @@ bool RayBounds(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float max
     }
     return true;
 }
-}  // namespace
+} // namespace
 
 void PxScene::buildQueryTree() const
 {
@@ -749,7 +786,8 @@ void PxScene::buildQueryTree() const
             int axis = ext.x > ext.y ? (ext.x > ext.z ? 0 : 2) : (ext.y > ext.z ? 1 : 2);
             int half = r.count / 2;
             std::nth_element(order.begin() + r.first, order.begin() + r.first + half, order.begin() + r.first + r.count,
-                             [&](int x, int y) {
+                             [&](int x, int y)
+                             {
                                  float cx = bounds[x].minimum[axis] + bounds[x].maximum[axis];
                                  float cy = bounds[y].minimum[axis] + bounds[y].maximum[axis];
                                  return cx < cy || (cx == cy && x < y);
@@ -773,7 +811,8 @@ void PxScene::buildQueryTree() const
 bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastHit& closest,
                       PxQueryFilterCallback* filter, std::vector<PxRaycastHit>* touches) const
 {
-    if (!origin.isFinite() || !unitDir.isFinite() || !(distance >= 0) || std::fabs(unitDir.magnitudeSquared() - 1.0f) > 1e-3f)
+    if (!origin.isFinite() || !unitDir.isFinite() || !(distance >= 0) ||
+        std::fabs(unitDir.magnitudeSquared() - 1.0f) > 1e-3f)
         return false;
     if (m_Work->queryDirty)
         buildQueryTree();
@@ -830,10 +869,10 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
         touches->erase(std::remove_if(touches->begin(), touches->end(),
                                       [&](const PxRaycastHit& h) { return found && h.distance > closest.distance; }),
                        touches->end());
-        std::sort(touches->begin(), touches->end(), [](const PxRaycastHit& x, const PxRaycastHit& y) {
-            return x.distance < y.distance || (x.distance == y.distance && x.shape->id() < y.shape->id());
-        });
+        std::sort(touches->begin(), touches->end(),
+                  [](const PxRaycastHit& x, const PxRaycastHit& y)
+                  { return x.distance < y.distance || (x.distance == y.distance && x.shape->id() < y.shape->id()); });
     }
     return found;
 }
-}  // namespace physx
+} // namespace physx

@@ -23,8 +23,20 @@ struct PxVec3
     PxVec3 operator-(const PxVec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     PxVec3 operator-() const { return {-x, -y, -z}; }
     PxVec3 operator*(float s) const { return {x * s, y * s, z * s}; }
-    PxVec3& operator+=(const PxVec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    PxVec3& operator-=(const PxVec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    PxVec3& operator+=(const PxVec3& o)
+    {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    PxVec3& operator-=(const PxVec3& o)
+    {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
     float operator[](int i) const { return i == 0 ? x : (i == 1 ? y : z); }
     float& operator[](int i) { return i == 0 ? x : (i == 1 ? y : z); }
     float dot(const PxVec3& o) const { return x * o.x + y * o.y + z * o.z; }
@@ -191,7 +203,10 @@ class PxBoxGeometry : public PxGeometry
 public:
     explicit PxBoxGeometry(const PxVec3& h = PxVec3()) : PxGeometry(PxGeometryType::eBOX), halfExtents(h) {}
     PxBoxGeometry(float hx, float hy, float hz) : PxBoxGeometry(PxVec3(hx, hy, hz)) {}
-    bool isValid() const { return halfExtents.isFinite() && halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0; }
+    bool isValid() const
+    {
+        return halfExtents.isFinite() && halfExtents.x > 0 && halfExtents.y > 0 && halfExtents.z > 0;
+    }
     PxVec3 halfExtents;
 };
 
@@ -404,13 +419,18 @@ protected:
 class PxRigidStatic : public PxRigidActor
 {
 public:
-    PxRigidStatic(PxPhysics& physics, const PxTransform& pose) : PxRigidActor(physics, PxActorType::eRIGID_STATIC, pose) {}
+    PxRigidStatic(PxPhysics& physics, const PxTransform& pose) : PxRigidActor(physics, PxActorType::eRIGID_STATIC, pose)
+    {
+    }
 };
 
 class PxRigidDynamic : public PxRigidActor
 {
 public:
-    PxRigidDynamic(PxPhysics& physics, const PxTransform& pose) : PxRigidActor(physics, PxActorType::eRIGID_DYNAMIC, pose) {}
+    PxRigidDynamic(PxPhysics& physics, const PxTransform& pose)
+        : PxRigidActor(physics, PxActorType::eRIGID_DYNAMIC, pose)
+    {
+    }
 
     float getMass() const { return m_Mass; }
     void setMass(float mass);
@@ -510,8 +530,14 @@ struct PxFilterObjectFlag
 };
 // Low bits: 0 static, 1 dynamic; then the object flags above.
 using PxFilterObjectAttributes = PxU32;
-inline bool PxFilterObjectIsTrigger(PxFilterObjectAttributes a) { return (a & PxFilterObjectFlag::eTRIGGER) != 0; }
-inline bool PxFilterObjectIsKinematic(PxFilterObjectAttributes a) { return (a & PxFilterObjectFlag::eKINEMATIC) != 0; }
+inline bool PxFilterObjectIsTrigger(PxFilterObjectAttributes a)
+{
+    return (a & PxFilterObjectFlag::eTRIGGER) != 0;
+}
+inline bool PxFilterObjectIsKinematic(PxFilterObjectAttributes a)
+{
+    return (a & PxFilterObjectFlag::eKINEMATIC) != 0;
+}
 
 using PxSimulationFilterShader = PxFilterFlags (*)(PxFilterObjectAttributes attributes0, PxFilterData filterData0,
                                                    PxFilterObjectAttributes attributes1, PxFilterData filterData1,
@@ -522,7 +548,7 @@ struct PxContactPairPoint
 {
     PxVec3 position;
     float separation = 0;
-    PxVec3 normal;  // from shape 1 towards shape 0, as the kit reports it
+    PxVec3 normal; // from shape 1 towards shape 0, as the kit reports it
     PxVec3 impulse;
 };
 
@@ -538,9 +564,9 @@ struct PxContactPairFlag
 struct PxContactPair
 {
     PxShape* shapes[2] = {nullptr, nullptr};
-    PxPairFlags events = 0;  // which of touch found / persists / lost this report is
+    PxPairFlags events = 0; // which of touch found / persists / lost this report is
     uint16_t flags = 0;
-    std::vector<PxContactPairPoint> points;  // filled when contact points were asked for
+    std::vector<PxContactPairPoint> points; // filled when contact points were asked for
     PxU32 extractContacts(PxContactPairPoint* out, PxU32 capacity) const;
 };
 
@@ -642,7 +668,7 @@ namespace PxGeometryQuery
 bool raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometryHolder& geom, const PxTransform& pose,
              float maxDist, PxRaycastHit& hit);
 PxBounds3 getWorldBounds(const PxGeometryHolder& geom, const PxTransform& pose, float inflation = 1.0f);
-}
+} // namespace PxGeometryQuery
 
 // ---- Scene ----------------------------------------------------------------
 
@@ -756,7 +782,7 @@ namespace PxRigidBodyExt
 bool updateMassAndInertia(PxRigidDynamic& body, float density);
 // The given total mass spread over the shapes' volumes.
 bool setMassAndUpdateInertia(PxRigidDynamic& body, float mass);
-}
+} // namespace PxRigidBodyExt
 
 // Test-facing control of the kit: makes creation fail, counts live objects.
 struct PxKitControl
@@ -764,4 +790,4 @@ struct PxKitControl
     static void failFoundationCreation(bool fail);
     static void failPhysicsCreation(bool fail);
 };
-}  // namespace physx
+} // namespace physx

@@ -11,13 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class Object;
 class String;
 class ArrayBase;
 class Exception;
 class Type;
-}
+} // namespace System
 
 struct ZelkorDomain;
 struct ZelkorImage;
@@ -173,7 +174,7 @@ int32_t zelkor_class_get_generic_argument_count(ZelkorClass* klass);
 ZelkorClass* zelkor_class_get_generic_argument(ZelkorClass* klass, int32_t index);
 ZelkorClass* zelkor_array_class_get(ZelkorClass* elementClass, uint32_t rank);
 int32_t zelkor_class_instance_size(ZelkorClass* klass);
-int32_t zelkor_class_value_size(ZelkorClass* klass);        // value types: bytes of the value
+int32_t zelkor_class_value_size(ZelkorClass* klass);         // value types: bytes of the value
 int32_t zelkor_class_array_element_size(ZelkorClass* klass); // bytes one element of this class takes in an array
 // Iteration over the class's own members in declaration order: start with
 // *iterator = nullptr; null ends.
@@ -205,7 +206,8 @@ ZelkorArray* zelkor_custom_attrs_method(ZelkorMethod* method, ZelkorClass* attri
 // ---- Methods --------------------------------------------------------------
 
 // argumentCount -1 matches any count; flags are ZELKOR_FIND_*.
-ZelkorMethod* zelkor_class_get_method_from_name(ZelkorClass* klass, const char* name, int32_t argumentCount, uint32_t flags);
+ZelkorMethod* zelkor_class_get_method_from_name(ZelkorClass* klass, const char* name, int32_t argumentCount,
+                                                uint32_t flags);
 const char* zelkor_method_get_name(ZelkorMethod* method);
 ZelkorClass* zelkor_method_get_class(ZelkorMethod* method);
 uint32_t zelkor_method_get_flags(ZelkorMethod* method);

@@ -26,9 +26,7 @@ constexpr TransferMetaFlags kHideFlags = TransferMetaFlags(2048);
 const char* const kQueuedCloneSuffix = " - Queued Clone";
 } // namespace
 
-Animation::Animation(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_BoundCurves(label)
-{
-}
+Animation::Animation(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_BoundCurves(label) {}
 
 Animation::~Animation()
 {
@@ -56,8 +54,7 @@ void Animation::CleanupClass()
     CleanupAnimationManager();
 }
 
-template <class TransferFunction>
-void Animation::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Animation::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(3);
@@ -510,7 +507,8 @@ void Animation::AddClip(AnimationClip* source, const std::string& newName, int f
 void Animation::RemoveClip(const std::string& name)
 {
     m_Animations.erase(std::remove_if(m_Animations.begin(), m_Animations.end(),
-                                      [&](PPtr<AnimationClip>& entry) {
+                                      [&](PPtr<AnimationClip>& entry)
+                                      {
                                           AnimationClip* clip = entry;
                                           return clip != nullptr && name == clip->GetName();
                                       }),
@@ -782,8 +780,8 @@ void AnimationStateNetworkProvider::PackStates(Animation& animation, AnimationSt
     for (int i = 0; i < states; ++i)
     {
         AnimationState& state = *animation.GetStateAtIndex(i);
-        buffer[i] = AnimationStateNetworkRecord{uint8_t(state.GetEnabled() ? 1 : 0), {0, 0, 0}, state.GetWeight(),
-                                                state.GetTime()};
+        buffer[i] = AnimationStateNetworkRecord{
+            uint8_t(state.GetEnabled() ? 1 : 0), {0, 0, 0}, state.GetWeight(), state.GetTime()};
     }
 }
 

@@ -91,8 +91,7 @@ public:
     static void PostInitializeClass();
     static void CleanupClass();
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
@@ -127,8 +126,8 @@ public:
     bool IsPlaying();
     bool IsPlaying(const std::string& name);
 
-    void AddClip(AnimationClip* clip, const std::string& newName, int firstFrame = INT32_MIN,
-                 int lastFrame = INT32_MAX, bool addLoopFrame = false);
+    void AddClip(AnimationClip* clip, const std::string& newName, int firstFrame = INT32_MIN, int lastFrame = INT32_MAX,
+                 bool addLoopFrame = false);
     void RemoveClip(const std::string& name);
     void SyncLayer(int layer) { m_SyncedLayers.push_back(layer); }
 

@@ -58,8 +58,7 @@ std::map<int, std::unique_ptr<TypeTree>>& TypeTreeCache()
     return cache;
 }
 
-template <class Record>
-CurveBindingKey KeyOf(Record& record, int classID, const char* attribute, int scriptID)
+template <class Record> CurveBindingKey KeyOf(Record& record, int classID, const char* attribute, int scriptID)
 {
     if (record.hash == 0)
         record.hash = ComputeBindingHash(record.path, attribute);
@@ -67,8 +66,7 @@ CurveBindingKey KeyOf(Record& record, int classID, const char* attribute, int sc
 }
 
 // Visits every curve of a clip with its key, in binding order.
-template <class Visit>
-void ForEachCurve(AnimationClip& clip, Visit visit)
+template <class Visit> void ForEachCurve(AnimationClip& clip, Visit visit)
 {
     for (QuaternionCurve& curve : clip.GetRotationCurves())
         visit(KeyOf(curve, kClassIDTransformKey, "m_LocalRotation", 0), static_cast<const void*>(&curve.curve),
@@ -217,8 +215,7 @@ uint32_t ComputeBindingHash(const std::string& path, const std::string& attribut
     return hash < 2 ? 2 : hash;
 }
 
-bool BindCurveToComponent(int classID, Object& target, const std::string& attribute, void*& address,
-                          uint32_t& kindWord)
+bool BindCurveToComponent(int classID, Object& target, const std::string& attribute, void*& address, uint32_t& kindWord)
 {
     address = nullptr;
     kindWord = 0;
@@ -333,11 +330,13 @@ void Animation::RebuildBoundCurves()
     {
         if (state->GetClip() == nullptr)
             continue;
-        ForEachCurve(*state->GetClip(), [&](const CurveBindingKey& key, const void*, int) {
-            auto [position, added] = map.emplace(key, uint32_t(map.size()));
-            if (added)
-                keysBySlot.push_back(&position->first);
-        });
+        ForEachCurve(*state->GetClip(),
+                     [&](const CurveBindingKey& key, const void*, int)
+                     {
+                         auto [position, added] = map.emplace(key, uint32_t(map.size()));
+                         if (added)
+                             keysBySlot.push_back(&position->first);
+                     });
     }
 
     GameObject* gameObject = GetGameObjectPtr();
@@ -379,7 +378,9 @@ void Animation::RebuildBoundCurves()
             if (key.classID == kClassIDTransformKey)
             {
                 animated.insert(transform);
-                m_AffectedMask |= key.attribute == "m_LocalRotation" ? 2u : key.attribute == "m_LocalPosition" ? 1u : 8u;
+                m_AffectedMask |= key.attribute == "m_LocalRotation"   ? 2u
+                                  : key.attribute == "m_LocalPosition" ? 1u
+                                                                       : 8u;
             }
             bound.targetInstanceID = target->GetInstanceID();
             bound.targetAddress = address;
@@ -395,19 +396,21 @@ void Animation::RebuildBoundCurves()
         if (state->GetClip() == nullptr || root == nullptr)
             continue;
         const void** table = state->GetCurves();
-        ForEachCurve(*state->GetClip(), [&](const CurveBindingKey& key, const void* curve, int keyCount) {
-            if (keyCount == 0)
-                return;
-            auto found = map.find(key);
-            if (found == map.end())
-                return;
-            const BoundCurve& bound = m_BoundCurves[found->second];
-            const int kind = bound.GetKind();
-            if ((kind == kBindPosition || kind == kBindRotation || kind == kBindScale) &&
-                !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
-                return;
-            table[found->second] = curve;
-        });
+        ForEachCurve(*state->GetClip(),
+                     [&](const CurveBindingKey& key, const void* curve, int keyCount)
+                     {
+                         if (keyCount == 0)
+                             return;
+                         auto found = map.find(key);
+                         if (found == map.end())
+                             return;
+                         const BoundCurve& bound = m_BoundCurves[found->second];
+                         const int kind = bound.GetKind();
+                         if ((kind == kBindPosition || kind == kBindRotation || kind == kBindScale) &&
+                             !state->ShouldMixTransform(*static_cast<Transform*>(bound.targetObject)))
+                             return;
+                         table[found->second] = curve;
+                     });
     }
     m_ActiveStateCount = 0;
     m_DirtyFlags &= ~kDirtyRebindCurves;

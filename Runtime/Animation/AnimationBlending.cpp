@@ -17,8 +17,7 @@ bool IsActiveState(const AnimationState& state)
 }
 
 // The scratch of one pass: on the stack for the usual handful of states.
-template <class T>
-class Scratch
+template <class T> class Scratch
 {
 public:
     explicit Scratch(size_t count)
@@ -42,11 +41,13 @@ private:
 
 void Animation::SortStates()
 {
-    std::stable_sort(m_States.begin(), m_States.end(), [](const AnimationState* a, const AnimationState* b) {
-        if (a->GetLayer() != b->GetLayer())
-            return a->GetLayer() > b->GetLayer();
-        return a->GetName() > b->GetName();
-    });
+    std::stable_sort(m_States.begin(), m_States.end(),
+                     [](const AnimationState* a, const AnimationState* b)
+                     {
+                         if (a->GetLayer() != b->GetLayer())
+                             return a->GetLayer() > b->GetLayer();
+                         return a->GetName() > b->GetName();
+                     });
 }
 
 bool Animation::UpdateActiveStates()
@@ -144,7 +145,8 @@ void Animation::WriteSlot(size_t slot, AnimationState* const* states, const floa
     const int kind = bound.GetKind();
     if (kind == kBindNone)
         return;
-    auto takesPart = [&](int k) {
+    auto takesPart = [&](int k)
+    {
         const void** table = states[k]->GetCurves();
         if (table == nullptr || table[slot] == nullptr)
             return false;
@@ -199,9 +201,9 @@ void Animation::WriteSlot(size_t slot, AnimationState* const* states, const floa
         const float length =
             std::sqrt(target.x * target.x + target.y * target.y + target.z * target.z + target.w * target.w);
         Transform& transform = *static_cast<Transform*>(bound.targetObject);
-        transform.m_LocalRotation = length < 0.00001f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
-                                                      : Quaternionf(target.x / length, target.y / length,
-                                                                    target.z / length, target.w / length);
+        transform.m_LocalRotation =
+            length < 0.00001f ? Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)
+                              : Quaternionf(target.x / length, target.y / length, target.z / length, target.w / length);
         transform.AddPendingChanges(kRotationChanged);
         return;
     }

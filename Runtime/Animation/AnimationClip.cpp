@@ -23,13 +23,11 @@ constexpr TransferMetaFlags kHiddenFlags = TransferMetaFlags(16);
 
 // Root motion names that old data stored under the motion prefix.
 const char* const kRootRenames[][2] = {{"MotionT.x", "RootT.x"}, {"MotionT.y", "RootT.y"}, {"MotionT.z", "RootT.z"},
-                                      {"MotionQ.x", "RootQ.x"}, {"MotionQ.y", "RootQ.y"}, {"MotionQ.z", "RootQ.z"},
-                                      {"MotionQ.w", "RootQ.w"}};
+                                       {"MotionQ.x", "RootQ.x"}, {"MotionQ.y", "RootQ.y"}, {"MotionQ.z", "RootQ.z"},
+                                       {"MotionQ.w", "RootQ.w"}};
 } // namespace
 
-AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode) : Motion(label, mode)
-{
-}
+AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode) : Motion(label, mode) {}
 
 AnimationClip::~AnimationClip()
 {
@@ -141,7 +139,8 @@ std::pair<float, float> AnimationClip::GetRange()
     if (!(m_CachedRange.first == kInfinity && m_CachedRange.second == -kInfinity))
         return m_CachedRange;
     float start = kInfinity, stop = -kInfinity;
-    auto widen = [&](std::pair<float, float> range) {
+    auto widen = [&](std::pair<float, float> range)
+    {
         start = std::min(start, range.first);
         stop = std::max(stop, range.second);
     };
@@ -191,7 +190,8 @@ void AnimationClip::FireAnimationEvents(float from, float to, Component& target,
         return;
     // A fired script may change the events: send a copy and re-read the
     // list's length after every call.
-    auto fire = [&](size_t index) {
+    auto fire = [&](size_t index)
+    {
         AnimationEvent event = m_Events[index];
         SendAnimationEvent(event, target, nullptr, stateInfo, clipInfo);
     };
@@ -297,8 +297,7 @@ void AnimationClip::DecompressRotationCurves(const CompressedCurves& source)
         DecompressQuatCurve(source[i], m_RotationCurves[i]);
 }
 
-template <class TransferFunction>
-void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
+template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 {
     const bool skipCompressed = (transfer.GetFlags() & kOptionSkipCompressedCurves) != 0;
     if constexpr (TransferFunction::IsReading())
@@ -358,8 +357,7 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+template <class TransferFunction> void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
     TRANSFER(m_MuscleClipSize);
     if (m_MuscleClip == nullptr)
@@ -371,8 +369,7 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
     TRANSFER(m_ClipBindingConstant);
 }
 
-template <class TransferFunction>
-void AnimationClip::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(6);

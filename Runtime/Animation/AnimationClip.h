@@ -75,8 +75,7 @@ public:
     static void InitializeClass();
     static void SetClipChangedCallback(ClipChangedCallback callback);
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
@@ -125,10 +124,8 @@ public:
     uint32_t m_MuscleClipSize = 0;
 
 private:
-    template <class TransferFunction>
-    void TransferRotationCurves(TransferFunction& transfer);
-    template <class TransferFunction>
-    void TransferMuscleClip(TransferFunction& transfer);
+    template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
+    template <class TransferFunction> void TransferMuscleClip(TransferFunction& transfer);
     void SendModified();
 
     ClipStateList m_AnimationStates;

@@ -10,17 +10,14 @@ namespace
 {
 constexpr float kInfinity = HUGE_VALF;
 
-template <class T>
-constexpr int kLanes = int(sizeof(T) / sizeof(float));
+template <class T> constexpr int kLanes = int(sizeof(T) / sizeof(float));
 
-template <class T>
-void ToLanes(const T& value, float* lanes)
+template <class T> void ToLanes(const T& value, float* lanes)
 {
     std::memcpy(lanes, &value, sizeof(T));
 }
 
-template <class T>
-T FromLanes(const float* lanes)
+template <class T> T FromLanes(const float* lanes)
 {
     T value;
     std::memcpy(&value, lanes, sizeof(T));
@@ -29,8 +26,7 @@ T FromLanes(const float* lanes)
 
 // The segment index holding time strictly inside the keys, clamped to the
 // key pairs; -1 at or beyond the ends.
-template <class T>
-int SegmentFor(const AnimationCurveTpl<T>& curve, float time)
+template <class T> int SegmentFor(const AnimationCurveTpl<T>& curve, float time)
 {
     const int count = curve.GetKeyCount();
     if (count < 2 || !(time > curve.GetKey(0).time) || !(time < curve.GetKey(count - 1).time))
@@ -41,8 +37,7 @@ int SegmentFor(const AnimationCurveTpl<T>& curve, float time)
     return std::clamp(int(upper - keys.begin()) - 1, 0, count - 2);
 }
 
-template <class T>
-KeyframeTpl<T> CutKey(const AnimationCurveTpl<T>& source, float time)
+template <class T> KeyframeTpl<T> CutKey(const AnimationCurveTpl<T>& source, float time)
 {
     int segment = SegmentFor(source, time);
     if (segment < 0)
@@ -81,8 +76,7 @@ void CopyRecordRange(const Records& source, float begin, float end, float sample
 }
 } // namespace
 
-template <class T>
-int FindClosestKey(const AnimationCurveTpl<T>& curve, float time)
+template <class T> int FindClosestKey(const AnimationCurveTpl<T>& curve, float time)
 {
     const auto& keys = curve.m_Curve;
     const auto first = std::lower_bound(keys.begin(), keys.end(), time,
@@ -94,8 +88,7 @@ int FindClosestKey(const AnimationCurveTpl<T>& curve, float time)
     return std::fabs(keys[j].time - time) < std::fabs(keys[before].time - time) ? j : before;
 }
 
-template <class T>
-KeyframeTpl<T> EvaluateKeyOnSegment(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1, float x)
+template <class T> KeyframeTpl<T> EvaluateKeyOnSegment(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1, float x)
 {
     constexpr int lanes = kLanes<T>;
     const float dt = k1.time - k0.time;
@@ -186,8 +179,7 @@ bool CopyCurveKeyRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>&
     return true;
 }
 
-template <class T>
-void SmoothLoopTangents(AnimationCurveTpl<T>& curve, int index)
+template <class T> void SmoothLoopTangents(AnimationCurveTpl<T>& curve, int index)
 {
     const int count = curve.GetKeyCount();
     if (count < 2 || index < 0 || index >= count)
@@ -212,8 +204,7 @@ void SmoothLoopTangents(AnimationCurveTpl<T>& curve, int index)
     curve.InvalidateCache();
 }
 
-template <class T>
-void AddLoopFrame(AnimationCurveTpl<T>& curve, float loopTime)
+template <class T> void AddLoopFrame(AnimationCurveTpl<T>& curve, float loopTime)
 {
     if (curve.GetKeyCount() == 0)
         return;
@@ -248,9 +239,9 @@ void CopyAnimationClipRange(AnimationClip& source, AnimationClip& destination, f
 }
 
 #define ORVEX_RANGE_COPY_KEY_TYPE(T)                                                                                   \
-    template bool CopyCurveKeyRange<T>(const AnimationCurveTpl<T>&, AnimationCurveTpl<T>&, float, float);             \
-    template int FindClosestKey<T>(const AnimationCurveTpl<T>&, float);                                               \
-    template KeyframeTpl<T> EvaluateKeyOnSegment<T>(const KeyframeTpl<T>&, const KeyframeTpl<T>&, float);             \
+    template bool CopyCurveKeyRange<T>(const AnimationCurveTpl<T>&, AnimationCurveTpl<T>&, float, float);              \
+    template int FindClosestKey<T>(const AnimationCurveTpl<T>&, float);                                                \
+    template KeyframeTpl<T> EvaluateKeyOnSegment<T>(const KeyframeTpl<T>&, const KeyframeTpl<T>&, float);              \
     template void AddLoopFrame<T>(AnimationCurveTpl<T>&, float);                                                       \
     template void SmoothLoopTangents<T>(AnimationCurveTpl<T>&, int);
 ORVEX_RANGE_COPY_KEY_TYPE(float)

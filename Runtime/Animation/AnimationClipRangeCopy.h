@@ -11,12 +11,8 @@ void CopyAnimationClipRange(AnimationClip& source, AnimationClip& destination, f
 
 template <class T>
 bool CopyCurveKeyRange(const AnimationCurveTpl<T>& source, AnimationCurveTpl<T>& destination, float begin, float end);
-template <class T>
-int FindClosestKey(const AnimationCurveTpl<T>& curve, float time);
-template <class T>
-KeyframeTpl<T> EvaluateKeyOnSegment(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1, float time);
-template <class T>
-void AddLoopFrame(AnimationCurveTpl<T>& curve, float loopTime);
-template <class T>
-void SmoothLoopTangents(AnimationCurveTpl<T>& curve, int index);
+template <class T> int FindClosestKey(const AnimationCurveTpl<T>& curve, float time);
+template <class T> KeyframeTpl<T> EvaluateKeyOnSegment(const KeyframeTpl<T>& k0, const KeyframeTpl<T>& k1, float time);
+template <class T> void AddLoopFrame(AnimationCurveTpl<T>& curve, float loopTime);
+template <class T> void SmoothLoopTangents(AnimationCurveTpl<T>& curve, int index);
 void FixLastQuaternionHemisphere(AnimationCurveQuat& curve);

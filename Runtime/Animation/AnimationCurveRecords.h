@@ -14,8 +14,7 @@ struct ScriptReference
 {
     int instanceID = 0;
     static const char* GetTypeString() { return "PPtr<ZelkorScript>"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(instanceID);
     }
@@ -27,8 +26,7 @@ struct ObjectReference
 {
     int instanceID = 0;
     static const char* GetTypeString() { return "PPtr<Object>"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(instanceID);
     }
@@ -43,8 +41,7 @@ struct QuaternionCurve
 
     static const char* GetTypeString() { return "QuaternionCurve"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
         TRANSFER(path);
@@ -59,8 +56,7 @@ struct Vector3Curve
 
     static const char* GetTypeString() { return "Vector3Curve"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
         TRANSFER(path);
@@ -77,8 +73,7 @@ struct FloatCurve
     uint32_t hash = 0;
 
     static const char* GetTypeString() { return "FloatCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
         TRANSFER(attribute);
@@ -94,8 +89,7 @@ struct PPtrKeyframe
     ObjectReference value;
 
     static const char* GetTypeString() { return "PPtrKeyframe"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(time);
         TRANSFER(value);
@@ -112,8 +106,7 @@ struct PPtrCurve
     dynamic_array<PPtrKeyframe> curve;
 
     static const char* GetTypeString() { return "PPtrCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(curve);
         TRANSFER(attribute);

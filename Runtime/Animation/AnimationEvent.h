@@ -24,8 +24,7 @@ struct AnimationEvent
     const void* animatorClipInfo = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(time);
         TRANSFER(functionName);

@@ -24,7 +24,7 @@ void FillAnimationHookSlots()
 }
 
 void NoModuleWork() {}
-}
+} // namespace
 
 void RegisterAnimationModule()
 {

@@ -17,16 +17,12 @@ int NoChannel(Object*, const char*)
 {
     return -1;
 }
-void NoWeight(Object*, int, float)
-{
-}
+void NoWeight(Object*, int, float) {}
 int NoMaterials(Object*)
 {
     return 0;
 }
-void NoMaterialValue(Object*, int, int, int, int, float)
-{
-}
+void NoMaterialValue(Object*, int, int, int, int, float) {}
 // Names get IDs in order of first use, as the shader property names will.
 int NameID(const char* name)
 {
@@ -36,7 +32,7 @@ int NameID(const char* name)
     return position->second;
 }
 
-constexpr AnimationRendererSeam kNone = {&NoRenderer, &NotVisible,    &NoChannel, &NoWeight,
+constexpr AnimationRendererSeam kNone = {&NoRenderer,  &NotVisible,      &NoChannel, &NoWeight,
                                          &NoMaterials, &NoMaterialValue, &NameID};
 AnimationRendererSeam s_Seam = kNone;
 } // namespace

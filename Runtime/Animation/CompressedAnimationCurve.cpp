@@ -20,7 +20,8 @@ void CompressQuatCurve(const QuaternionCurve& source, CompressedAnimationCurve& 
     {
         // Negative or NaN offsets count as 0: only the shift past the first key keeps them at 0 or above.
         const float hundredths = (keys[i].time - earliest) * 100.0f;
-        const uint32_t ticks = hundredths > 0.0f ? (hundredths < 4294967040.0f ? uint32_t(hundredths) : 0xFFFFFF00u) : 0;
+        const uint32_t ticks =
+            hundredths > 0.0f ? (hundredths < 4294967040.0f ? uint32_t(hundredths) : 0xFFFFFF00u) : 0;
         differences[size_t(i)] = ticks - previous;
         previous = ticks;
     }
@@ -92,7 +93,8 @@ void DecompressQuatCurve(const CompressedAnimationCurve& compressed, QuaternionC
     std::vector<float> slopes(static_cast<size_t>(wanted));
     if (wanted != 0)
         slopeVector.UnpackFloats(slopes.data(), 1, 4, 0, int(std::min<uint64_t>(wanted, INT32_MAX)));
-    auto slopeAt = [&](uint64_t quaternion, Quaternionf& out) {
+    auto slopeAt = [&](uint64_t quaternion, Quaternionf& out)
+    {
         if ((quaternion + 1) * 4 > slopes.size())
             return;
         const float* s = slopes.data() + quaternion * 4;

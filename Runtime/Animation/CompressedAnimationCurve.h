@@ -19,8 +19,7 @@ struct CompressedAnimationCurve
 
     static const char* GetTypeString() { return "CompressedAnimationCurve"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Path);
         TRANSFER(m_Times);

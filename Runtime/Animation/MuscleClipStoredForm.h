@@ -16,36 +16,28 @@
 // A fixed-capacity array stored as its count and elements; stored counts
 // above the capacity are clamped, entries past a shorter stored count keep
 // their values.
-template <class T, uint32_t Capacity>
-struct StoredStaticVector
+template <class T, uint32_t Capacity> struct StoredStaticVector
 {
     std::array<T, Capacity> values{};
     uint32_t count = Capacity;
 
     static const char* GetTypeString() { return "staticvector"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 // One child record, stored as "OffsetPtr" over "data".
-template <class T>
-struct StoredOffsetPtr
+template <class T> struct StoredOffsetPtr
 {
     T data;
     static const char* GetTypeString() { return "OffsetPtr"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(data);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(data); }
 };
 
 struct StoredFloat4
 {
     float x = 0, y = 0, z = 0, w = 0;
     static const char* GetTypeString() { return "float4"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(x);
         TRANSFER(y);
@@ -60,8 +52,7 @@ struct StoredXform
     StoredFloat4 q{0, 0, 0, 1};
     StoredFloat4 s{1, 1, 1, 1};
     static const char* GetTypeString() { return "xform"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(t);
         TRANSFER(q);
@@ -76,8 +67,7 @@ struct StoredHumanGoal
     StoredFloat4 m_HintT;
     float m_HintWeightT = 0;
     static const char* GetTypeString() { return "HumanGoal"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_X);
         TRANSFER(m_WeightT);
@@ -93,8 +83,7 @@ struct StoredHandPose
     StoredStaticVector<float, 20> m_DoFArray;
     float m_Override = 0, m_CloseOpen = 0, m_InOut = 0, m_Grab = 0;
     static const char* GetTypeString() { return "HandPose"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_GrabX);
         TRANSFER(m_DoFArray);
@@ -116,8 +105,7 @@ struct StoredHumanPose
     StoredStaticVector<float, 52> m_DoFArray;
     StoredStaticVector<StoredFloat4, 7> m_TDoFArray;
     static const char* GetTypeString() { return "HumanPose"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_RootX);
         TRANSFER(m_LookAtPosition);
@@ -134,8 +122,7 @@ struct StoredValueConstant
 {
     uint32_t m_ID = 0, m_TypeID = 0, m_Type = 0, m_Index = 0;
     static const char* GetTypeString() { return "ValueConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_ID);
         TRANSFER(m_TypeID);
@@ -149,11 +136,7 @@ struct StoredValueArrayConstant
     StoredValueArrayConstant() = default;
     dynamic_array<StoredValueConstant> m_ValueArray;
     static const char* GetTypeString() { return "ValueArrayConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_ValueArray);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_ValueArray); }
 };
 
 struct StoredStreamedClip
@@ -162,8 +145,7 @@ struct StoredStreamedClip
     dynamic_array<uint32_t> data;
     uint32_t curveCount = 0;
     static const char* GetTypeString() { return "StreamedClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(data);
         TRANSFER(curveCount);
@@ -178,8 +160,7 @@ struct StoredDenseClip
     float m_SampleRate = 0, m_BeginTime = 0;
     dynamic_array<float> m_SampleArray;
     static const char* GetTypeString() { return "DenseClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_FrameCount);
         TRANSFER(m_CurveCount);
@@ -194,11 +175,7 @@ struct StoredConstantClip
     StoredConstantClip() = default;
     dynamic_array<float> data;
     static const char* GetTypeString() { return "ConstantClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(data);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(data); }
 };
 
 struct StoredClip
@@ -208,8 +185,7 @@ struct StoredClip
     StoredConstantClip m_ConstantClip;
     StoredOffsetPtr<StoredValueArrayConstant> m_Binding;
     static const char* GetTypeString() { return "Clip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_StreamedClip);
         TRANSFER(m_DenseClip);
@@ -222,8 +198,7 @@ struct StoredValueDelta
 {
     float m_Start = 0, m_Stop = 0;
     static const char* GetTypeString() { return "ValueDelta"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Start);
         TRANSFER(m_Stop);
@@ -247,8 +222,7 @@ struct ClipMuscleConstantStoredForm
     ClipMuscleConstantStoredForm() { m_IndexArray.values.fill(-1); }
 
     static const char* GetTypeString() { return "ClipMuscleConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct GenericBinding
@@ -260,8 +234,7 @@ struct GenericBinding
     uint8_t customType = 0;
     uint8_t isPPtrCurve = 0;
     static const char* GetTypeString() { return "GenericBinding"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(path);
         TRANSFER(attribute);
@@ -278,8 +251,7 @@ struct AnimationClipBindingConstant
     dynamic_array<GenericBinding> genericBindings;
     dynamic_array<ObjectReference> pptrCurveMapping;
     static const char* GetTypeString() { return "AnimationClipBindingConstant"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(genericBindings);
         TRANSFER(pptrCurveMapping);
@@ -305,8 +277,7 @@ void StoredStaticVector<T, Capacity>::Transfer(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void ClipMuscleConstantStoredForm::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ClipMuscleConstantStoredForm::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
     TRANSFER(m_DeltaPose);

@@ -25,7 +25,8 @@ ClipSoundRequest MakeClipSoundRequest(int storedLoadType, int channels, int comp
     if (isTrackerFormat)
     {
         request.mode |= AudioKit::ACCURATETIME;
-        request.soundFlags = storedLoadType == kCompressedInMemory ? static_cast<uint32_t>(kSoundInstancePerChannel) : 0u;
+        request.soundFlags =
+            storedLoadType == kCompressedInMemory ? static_cast<uint32_t>(kSoundInstancePerChannel) : 0u;
         request.backgroundTrackerRefused = loadInBackground;
     }
     else if (loadInBackground)
@@ -36,9 +37,14 @@ ClipSoundRequest MakeClipSoundRequest(int storedLoadType, int channels, int comp
         request.mode |= AudioKit::CREATESTREAM;
         request.soundFlags = kSoundInstancePerChannel; // a kit sound for every channel
         break;
-    case kCompressedInMemory: request.mode |= AudioKit::CREATECOMPRESSEDSAMPLE; break;
-    case kDecompressOnLoad: request.mode |= AudioKit::CREATESAMPLE; break;
-    default: return ClipSoundRequest{};
+    case kCompressedInMemory:
+        request.mode |= AudioKit::CREATECOMPRESSEDSAMPLE;
+        break;
+    case kDecompressOnLoad:
+        request.mode |= AudioKit::CREATESAMPLE;
+        break;
+    default:
+        return ClipSoundRequest{};
     }
     request.create = true;
     return request;

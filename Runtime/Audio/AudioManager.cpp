@@ -113,8 +113,7 @@ void AudioManager::WakeAfterLoad(AwakeFromLoadMode mode)
     AwakeFromLoad();
 }
 
-template <class TransferFunction>
-void AudioManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AudioManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Volume, "m_Volume", 0x800);
@@ -136,9 +135,8 @@ void AudioManager::CheckConsistency()
 {
     Super::CheckConsistency();
     // Non-finite values take their defaults; clamping alone would keep NaN.
-    auto clampFloat = [](float& v, float lo, float hi, float fallback) {
-        v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback;
-    };
+    auto clampFloat = [](float& v, float lo, float hi, float fallback)
+    { v = std::isfinite(v) ? std::clamp(v, lo, hi) : fallback; };
     clampFloat(m_Volume, 0.0f, 1.0f, 1.0f);
     clampFloat(m_RolloffScale, 0.0f, 1.0f, 1.0f);
     clampFloat(m_DopplerFactor, 0.0f, 1.0f, 1.0f);
@@ -253,8 +251,7 @@ bool AudioManager::InitSystem()
 
     if (const AudioKit::DSPDescription* master = FindAudioPluginEffectDefinition("MasterDSP"))
     {
-        SOUND_KIT_CHECK(kit->createDSP(master, &m_MasterDSP), "m_FMODSystem->createDSP(&desc, &m_MasterDSP)",
-                        nullptr);
+        SOUND_KIT_CHECK(kit->createDSP(master, &m_MasterDSP), "m_FMODSystem->createDSP(&desc, &m_MasterDSP)", nullptr);
         if (m_MasterDSP)
             SOUND_KIT_CHECK(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP),
                             "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", nullptr);

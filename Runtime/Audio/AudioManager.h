@@ -30,8 +30,7 @@ public:
     void CheckConsistency() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Settings (clamped by CheckConsistency).
     float m_Volume = 1.0f;

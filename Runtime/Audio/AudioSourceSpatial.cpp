@@ -35,7 +35,8 @@ float GetAttenuation(int rolloffMode, float minDistance, float maxDistance, floa
         if (maxDistance > 0.0f && customCurve && customCurve->GetKeyCount() > 0)
             result = customCurve->Evaluate(distance / maxDistance);
         break;
-    default: break;
+    default:
+        break;
     }
     // NaN from a damaged distance counts as silence, not as full volume.
     return std::isnan(result) ? 0.0f : std::clamp(result, 0.0f, 1.0f);
@@ -66,8 +67,8 @@ int ReverbRoomMillibels(float mix)
     return -10000;
 }
 
-void ApplySpatialBlendSpreadPan(SoundChannelInstance& channel, float spatialBlend, float spreadDegrees,
-                                float stereoPan, bool hasSpatializer)
+void ApplySpatialBlendSpreadPan(SoundChannelInstance& channel, float spatialBlend, float spreadDegrees, float stereoPan,
+                                bool hasSpatializer)
 {
     if (hasSpatializer)
     {

@@ -28,6 +28,6 @@ float ReverbZoneMix(bool bypassReverbZones, float curveValue);
 int ReverbRoomMillibels(float mix);
 
 // Pushes blend, spread and pan to a channel (a spatializer pans itself).
-void ApplySpatialBlendSpreadPan(SoundChannelInstance& channel, float spatialBlend, float spreadDegrees,
-                                float stereoPan, bool hasSpatializer);
+void ApplySpatialBlendSpreadPan(SoundChannelInstance& channel, float spatialBlend, float spreadDegrees, float stereoPan,
+                                bool hasSpatializer);
 void ApplyReverbZoneMix(SoundChannelInstance& channel, float mix);

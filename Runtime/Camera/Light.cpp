@@ -3,8 +3,8 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_Intensity(1.0f), m_BounceIntensity(1.0f), m_Changed(false)
+    : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
+      m_BounceIntensity(1.0f), m_Changed(false)
 {
 }
 

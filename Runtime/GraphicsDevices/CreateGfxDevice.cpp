@@ -7,8 +7,8 @@
 
 bool IsClientCapableRenderer(int rendererCode)
 {
-    const uint32_t mask = (1u << 0) | (1u << 1) | (1u << 2) | (1u << 6) | (1u << 12) | (1u << 13) | (1u << 14) |
-                          (1u << 18) | (1u << 20);
+    const uint32_t mask =
+        (1u << 0) | (1u << 1) | (1u << 2) | (1u << 6) | (1u << 12) | (1u << 13) | (1u << 14) | (1u << 18) | (1u << 20);
     return rendererCode >= 0 && rendererCode < 32 && (mask & (1u << rendererCode)) != 0;
 }
 
@@ -40,7 +40,7 @@ GfxDevice* CreateGLESFromRenderer(int /*rendererCode*/, int /*hint*/)
 {
     return CreateGLESGfxDevice(4);
 }
-}
+} // namespace
 
 void RegisterGraphicsDeviceFactories()
 {

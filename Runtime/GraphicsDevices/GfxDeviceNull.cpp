@@ -109,7 +109,8 @@ RenderSurfaceBase* GfxDeviceNull::GetActiveRenderColorSurface(int index) const
 
 RenderSurfaceBase* GfxDeviceNull::AllocRenderSurface(bool isColor)
 {
-    RenderSurfaceBase* surface = static_cast<RenderSurfaceBase*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase)));
+    RenderSurfaceBase* surface =
+        static_cast<RenderSurfaceBase*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceBase)));
     std::memset(surface, 0, sizeof(*surface));
     surface->isColor = isColor ? 1 : 0;
     return surface;

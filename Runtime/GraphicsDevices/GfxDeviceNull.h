@@ -39,7 +39,11 @@ public:
     void SetOddNegativeScale(bool) override {}
     void SetViewport(const RectInt& rect) override { m_Viewport = rect; }
     RectInt GetViewport() const override { return m_Viewport; }
-    void SetScissorRect(const RectInt& rect) override { m_Scissor = rect; m_ScissorEnabled = true; }
+    void SetScissorRect(const RectInt& rect) override
+    {
+        m_Scissor = rect;
+        m_ScissorEnabled = true;
+    }
     void DisableScissor() override { m_ScissorEnabled = false; }
     bool IsScissorEnabled() const override { return m_ScissorEnabled; }
     RectInt GetScissorRect() const override { return m_Scissor; }
@@ -94,8 +98,7 @@ public:
     DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
 
 private:
-    template <class T>
-    struct ByteLess
+    template <class T> struct ByteLess
     {
         bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(T)) < 0; }
     };

@@ -20,7 +20,10 @@ constexpr float kMinRadius = 9.999999747e-6f;
 constexpr const char* kActorCreationError =
     "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?";
 
-bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
@@ -31,7 +34,10 @@ void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
     static_cast<Collider*>(receiver)->TransformChanged(int(data.data));
 }
 
-void OnLayersChangedMessage(Object* receiver, int, MessageData&) { static_cast<Collider*>(receiver)->LayersChanged(); }
+void OnLayersChangedMessage(Object* receiver, int, MessageData&)
+{
+    static_cast<Collider*>(receiver)->LayersChanged();
+}
 
 void OnForceRecreateMessage(Object* receiver, int, MessageData&)
 {
@@ -55,7 +61,7 @@ physx::PxTransform ToKit(const Vector3f& p, const Quaternionf& q)
 {
     return physx::PxTransform(physx::PxVec3(p.x, p.y, p.z), physx::PxQuat(q.x, q.y, q.z, q.w));
 }
-}  // namespace
+} // namespace
 
 physx::PxU32 ColliderReportBits(uint32_t mask)
 {
@@ -124,8 +130,7 @@ bool Collider::IsActiveAndEnabled() const
     return GetGameObjectPtr() && GetGameObject().IsActive() && m_Enabled;
 }
 
-template <class TransferFunction>
-void Collider::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Collider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Material, "m_Material", 0x800);
@@ -239,7 +244,8 @@ ColliderBounds Collider::GetBounds() const
 
 void Collider::IgnoreCollision(Collider& other, bool ignore)
 {
-    auto insert = [](std::vector<int>& set, int id, bool on) {
+    auto insert = [](std::vector<int>& set, int id, bool on)
+    {
         auto it = std::lower_bound(set.begin(), set.end(), id);
         bool present = it != set.end() && *it == id;
         if (on && !present)
@@ -284,7 +290,8 @@ void Collider::Cleanup()
 
 Rigidbody* Collider::FindNewAttachedRigidbody(Rigidbody* ignoredBody) const
 {
-    auto usable = [&](Component* c) -> Rigidbody* {
+    auto usable = [&](Component* c) -> Rigidbody*
+    {
         auto* body = static_cast<Rigidbody*>(c);
         if (body && body != ignoredBody && body->GetGameObjectPtr() && body->GetGameObject().IsActive())
             return body;
@@ -425,8 +432,9 @@ bool Collider::UpdateLocalPoseOnBody(Rigidbody& body)
     physx::PxTransform local = bodyPose.getInverse() * ToKit(p, q);
     if (!local.p.isFinite() || !local.q.isFinite())
     {
-        LogMessage("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ",
-                   0, "", 0, kLogError, this);
+        LogMessage(
+            "Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ", 0,
+            "", 0, kLogError, this);
         return false;
     }
     m_Shape->setLocalPose(physx::PxTransform(local.p, local.q.getNormalized()));
@@ -495,7 +503,10 @@ void Collider::BodyTransformChanged(int mask)
 
 // ---- BoxCollider ----------------------------------------------------------
 
-BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode), m_Size(1, 1, 1), m_Center(0, 0, 0) {}
+BoxCollider::BoxCollider(MemoryLabel label, ObjectCreationMode mode)
+    : Collider(label, mode), m_Size(1, 1, 1), m_Center(0, 0, 0)
+{
+}
 
 void BoxCollider::Reset()
 {
@@ -504,8 +515,7 @@ void BoxCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
-template <class TransferFunction>
-void BoxCollider::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void BoxCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
@@ -601,7 +611,10 @@ void BoxCollider::TransformChanged(int mask)
 
 // ---- SphereCollider -------------------------------------------------------
 
-SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode), m_Radius(0.5f), m_Center(0, 0, 0) {}
+SphereCollider::SphereCollider(MemoryLabel label, ObjectCreationMode mode)
+    : Collider(label, mode), m_Radius(0.5f), m_Center(0, 0, 0)
+{
+}
 
 void SphereCollider::Reset()
 {
@@ -610,8 +623,7 @@ void SphereCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
-template <class TransferFunction>
-void SphereCollider::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void SphereCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

@@ -33,8 +33,7 @@ public:
 
     static void InitializeClass();
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
@@ -97,7 +96,7 @@ protected:
     physx::PxShape* m_Shape = nullptr;
     bool m_IsTrigger = false;
     bool m_Enabled = true;
-    std::vector<int> m_IgnoreSet;  // instance IDs, ascending
+    std::vector<int> m_IgnoreSet; // instance IDs, ascending
     float m_ContactOffset = 0.0f;
 };
 
@@ -113,8 +112,7 @@ class BoxCollider : public Collider
 public:
     BoxCollider(MemoryLabel label, ObjectCreationMode mode);
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -142,8 +140,7 @@ class SphereCollider : public Collider
 public:
     SphereCollider(MemoryLabel label, ObjectCreationMode mode);
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;

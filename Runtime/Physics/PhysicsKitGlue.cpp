@@ -11,7 +11,10 @@ void* NovodexAllocator::allocate(size_t size, const char*, const char*, int)
     return AllocateMemory(size, 16, kMemPhysics);
 }
 
-void NovodexAllocator::deallocate(void* ptr) { FreeMemory(ptr, kMemPhysics); }
+void NovodexAllocator::deallocate(void* ptr)
+{
+    FreeMemory(ptr, kMemPhysics);
+}
 
 void ErrorStream::reportError(physx::PxErrorCode::Enum code, const char* message, const char* file, int line)
 {
@@ -31,7 +34,7 @@ void RunKitTask(void* data, unsigned)
     task->run();
     task->release();
 }
-}  // namespace
+} // namespace
 
 void PhysxJobDispatcher::submitTask(physx::PxBaseTask& task)
 {
@@ -46,7 +49,10 @@ physx::PxU32 PhysxJobDispatcher::getWorkerCount() const
     return JobQueueExists() ? physx::PxU32(GetJobQueue()->GetWorkerCount()) : 0;
 }
 
-void CompletionTask::run() { m_Done.store(true, std::memory_order_release); }
+void CompletionTask::run()
+{
+    m_Done.store(true, std::memory_order_release);
+}
 
 void CompletionTask::addReference()
 {

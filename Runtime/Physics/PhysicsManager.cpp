@@ -43,11 +43,14 @@ KitState& Kit()
     return state;
 }
 
-void LogError(const char* message, int mode = kLogError) { LogMessage(message, 0, "", 0, mode); }
+void LogError(const char* message, int mode = kLogError)
+{
+    LogMessage(message, 0, "", 0, mode);
+}
 
 physx::PxScene* CreatePhysicsScene(bool adaptiveForce)
 {
-    (void)adaptiveForce;  // the kit has no adaptive-force mode; the setting is kept for the data
+    (void)adaptiveForce; // the kit has no adaptive-force mode; the setting is kept for the data
     KitState& kit = Kit();
     const physx::PxTolerancesScale& scale = kit.physics->getTolerancesScale();
     physx::PxSceneDesc desc;
@@ -64,10 +67,16 @@ physx::PxScene* CreatePhysicsScene(bool adaptiveForce)
     return scene;
 }
 
-void OnSceneUnloaded(int) { PhysicsManager::RecreateSceneIfEmpty(); }
+void OnSceneUnloaded(int)
+{
+    PhysicsManager::RecreateSceneIfEmpty();
+}
 
-bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
 
 std::vector<Rigidbody*>* PhysicsManager::DepthLists()
 {
@@ -81,19 +90,23 @@ std::vector<Rigidbody*>& PhysicsManager::Interpolated()
     return list;
 }
 
-physx::PxPhysics* PhysicsManager::GetPhysics() { return Kit().physics; }
-physx::PxScene* PhysicsManager::GetScene() { return Kit().scene; }
-physx::PxFoundation* PhysicsManager::GetFoundation() { return Kit().foundation; }
+physx::PxPhysics* PhysicsManager::GetPhysics()
+{
+    return Kit().physics;
+}
+physx::PxScene* PhysicsManager::GetScene()
+{
+    return Kit().scene;
+}
+physx::PxFoundation* PhysicsManager::GetFoundation()
+{
+    return Kit().foundation;
+}
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode),
-      m_Gravity(kDefaultGravity),
-      m_SleepThreshold(kDefaultSleepThreshold),
-      m_DefaultContactOffset(kDefaultContactOffset),
-      m_BounceThreshold(kDefaultBounceThreshold),
-      m_QueriesHitTriggers(true),
-      m_EnableAdaptiveForce(false),
-      m_SolverIterationCount(kDefaultSolverIterations),
+    : GlobalGameManager(label, mode), m_Gravity(kDefaultGravity), m_SleepThreshold(kDefaultSleepThreshold),
+      m_DefaultContactOffset(kDefaultContactOffset), m_BounceThreshold(kDefaultBounceThreshold),
+      m_QueriesHitTriggers(true), m_EnableAdaptiveForce(false), m_SolverIterationCount(kDefaultSolverIterations),
       m_LayerCollisionMatrix(kLayerCount, 0xFFFFFFFFu)
 {
     if (Kit().scene)
@@ -304,7 +317,8 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
         {
             record.contacts.push_back({Vector3f(points[k].position.x, points[k].position.y, points[k].position.z),
                                        Vector3f(points[k].normal.x, points[k].normal.y, points[k].normal.z)});
-            record.totalImpulse = record.totalImpulse + Vector3f(points[k].impulse.x, points[k].impulse.y, points[k].impulse.z);
+            record.totalImpulse =
+                record.totalImpulse + Vector3f(points[k].impulse.x, points[k].impulse.y, points[k].impulse.z);
         }
         physx::PxVec3 v[2];
         for (int side = 0; side < 2; ++side)
@@ -319,7 +333,8 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
 void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
 {
     for (physx::PxU32 i = 0; i < count; ++i)
-        m_PendingTriggers.push_back({physx::PxU32(pairs[i].status), static_cast<Collider*>(pairs[i].triggerShape->userData),
+        m_PendingTriggers.push_back({physx::PxU32(pairs[i].status),
+                                     static_cast<Collider*>(pairs[i].triggerShape->userData),
                                      static_cast<Collider*>(pairs[i].otherShape->userData)});
 }
 
@@ -333,7 +348,8 @@ GameObject* ReceiverObject(Collider* collider)
 
 void SendTriggerMessage(Collider* trigger, Collider* other, const MessageIdentifier& message)
 {
-    auto send = [&](Component* to, Collider* argument) {
+    auto send = [&](Component* to, Collider* argument)
+    {
         MessageData data = MessageData::ObjectOf(argument, kClassIDCollider);
         to->ForwardMessageToGameObject(message, data);
     };
@@ -349,7 +365,7 @@ void SendTriggerMessage(Collider* trigger, Collider* other, const MessageIdentif
     if (triggerBody && triggerBody->GetGameObjectPtr() != trigger->GetGameObjectPtr())
         send(triggerBody, other);
 }
-}  // namespace
+} // namespace
 
 void PhysicsManager::FixedUpdate(float dt)
 {
@@ -392,7 +408,8 @@ void PhysicsManager::ProcessReports()
             for (Collider* c : {e.trigger, e.other})
                 if (GameObject* go = ReceiverObject(c))
                     listens = listens || (go->GetSupportedMessages() & 0x200);
-            (listens ? m_ListenedTriggerPairs : m_QuietTriggerPairs)[key] = {e.trigger->GetInstanceID(), e.other->GetInstanceID()};
+            (listens ? m_ListenedTriggerPairs : m_QuietTriggerPairs)[key] = {e.trigger->GetInstanceID(),
+                                                                             e.other->GetInstanceID()};
             SendTriggerMessage(e.trigger, e.other, kOnTriggerEnter);
         }
     }
@@ -438,7 +455,9 @@ void PhysicsManager::ProcessReports()
 void PhysicsManager::RemoveQuietTriggerPairsOfCollider(const Collider* collider)
 {
     for (auto it = m_QuietTriggerPairs.begin(); it != m_QuietTriggerPairs.end();)
-        it = (it->second.first == collider->GetInstanceID() || it->second.second == collider->GetInstanceID()) ? m_QuietTriggerPairs.erase(it) : std::next(it);
+        it = (it->second.first == collider->GetInstanceID() || it->second.second == collider->GetInstanceID())
+                 ? m_QuietTriggerPairs.erase(it)
+                 : std::next(it);
 }
 
 void PhysicsManager::PromoteTriggerPairsOfCollider(const Collider* collider)
@@ -468,8 +487,7 @@ void PhysicsManager::ResetInterpolatedPoses()
     m_WritingBack = false;
 }
 
-template <class TransferFunction>
-void PhysicsManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
@@ -518,10 +536,13 @@ PhysicsManager* GetPhysicsManagerPtr()
 {
     GameManager* manager = GetGameManagerIfExists(kPhysicsManager);
     return manager && manager->GetClassIDVirtual() == kClassIDPhysicsManager ? static_cast<PhysicsManager*>(manager)
-                                                                            : nullptr;
+                                                                             : nullptr;
 }
 
-PhysicsManager& GetPhysicsManager() { return *GetPhysicsManagerPtr(); }
+PhysicsManager& GetPhysicsManager()
+{
+    return *GetPhysicsManagerPtr();
+}
 
 bool GetIgnoreLayerCollision(const PhysicsManager& manager, int layerA, int layerB)
 {
@@ -556,8 +577,8 @@ physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attribu
 
 void RegisterPhysicsClasses()
 {
-    RegisterClassInitCallbacks(Collider::kClassID, &Collider::RegisterClassWithBases, &Collider::InitializeClass, nullptr,
-                               nullptr);
+    RegisterClassInitCallbacks(Collider::kClassID, &Collider::RegisterClassWithBases, &Collider::InitializeClass,
+                               nullptr, nullptr);
     RegisterClassInitCallbacks(Rigidbody::kClassID, &Rigidbody::RegisterClassWithBases, &Rigidbody::InitializeClass,
                                nullptr, nullptr);
     RegisterClassInitCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClassWithBases, nullptr, nullptr, nullptr);

@@ -28,7 +28,7 @@ struct CollisionRecord
     {
         Vector3f point, normal;
     };
-    std::vector<Point> contacts;  // at most 16
+    std::vector<Point> contacts; // at most 16
 };
 
 constexpr int kClassIDPhysicsManager = 55;
@@ -51,8 +51,7 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     const Vector3f& GetGravity() const { return m_Gravity; }
     float GetSleepThreshold() const { return m_SleepThreshold; }
@@ -91,7 +90,8 @@ public:
     static void RecreateSceneIfEmpty();
 
     // Kit event callbacks; their reports become messages in the fixed step.
-    void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs, physx::PxU32 count) override;
+    void onContact(const physx::PxContactPairHeader& header, const physx::PxContactPair* pairs,
+                   physx::PxU32 count) override;
     void onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count) override;
 
 private:

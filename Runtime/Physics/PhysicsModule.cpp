@@ -81,7 +81,7 @@ void DestroyPhysicsModule()
     FreeMemory(g_Module, kMemPhysics);
     g_Module = nullptr;
 }
-}  // namespace
+} // namespace
 
 void RegisterPhysicsModule()
 {

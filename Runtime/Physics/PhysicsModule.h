@@ -33,7 +33,8 @@ public:
     virtual int GetMeshColliderMesh(Collider& collider) = 0;
     virtual void* CreateNativeMesh(Object* source, bool convex, int argumentA, int argumentB) = 0;
     virtual void CookMeshToStream(Object* source, int argumentA, int argumentB, void** outBuffer) = 0;
-    virtual void UpdateCloth(void* cloth, const void* vertices, const void* normals, int count, int normalCount, int flag) = 0;
+    virtual void UpdateCloth(void* cloth, const void* vertices, const void* normals, int count, int normalCount,
+                             int flag) = 0;
     virtual void ReleaseNativeMesh(void* kitObject) = 0;
     virtual void* CreateHeightField(const void* description) = 0;
     virtual void ReleaseHeightField(void* kitObject) = 0;

@@ -73,7 +73,7 @@ PhysXRaycast*& Installed()
     static PhysXRaycast* raycast = nullptr;
     return raycast;
 }
-}  // namespace
+} // namespace
 
 bool PhysicsRaycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit,
                     uint32_t layerMask, int triggerInteraction)
@@ -84,8 +84,8 @@ bool PhysicsRaycast(const Vector3f& origin, const Vector3f& direction, float max
     float distance = std::isinf(maxDistance) ? FLT_MAX : maxDistance;
     CastFilter filter(physx::PxQueryHitType::eBLOCK, layerMask, triggerInteraction);
     physx::PxRaycastHit kitHit;
-    if (!scene->raycast(physx::PxVec3(origin.x, origin.y, origin.z), physx::PxVec3(direction.x, direction.y, direction.z),
-                        distance, kitHit, &filter))
+    if (!scene->raycast(physx::PxVec3(origin.x, origin.y, origin.z),
+                        physx::PxVec3(direction.x, direction.y, direction.z), distance, kitHit, &filter))
         return false;
     if (!(kitHit.distance > 0) || !kitHit.shape->userData)
         return false;
@@ -145,8 +145,10 @@ int PhysXRaycast::BatchIntersect(const BatchSegment* segments, size_t segmentCou
     for (size_t i = 0; i < segmentCount; ++i)
         for (const Vector3f& p : {segments[i].start, segments[i].end})
         {
-            all.minimum = physx::PxVec3(std::min(all.minimum.x, p.x), std::min(all.minimum.y, p.y), std::min(all.minimum.z, p.z));
-            all.maximum = physx::PxVec3(std::max(all.maximum.x, p.x), std::max(all.maximum.y, p.y), std::max(all.maximum.z, p.z));
+            all.minimum =
+                physx::PxVec3(std::min(all.minimum.x, p.x), std::min(all.minimum.y, p.y), std::min(all.minimum.z, p.z));
+            all.maximum =
+                physx::PxVec3(std::max(all.maximum.x, p.x), std::max(all.maximum.y, p.y), std::max(all.maximum.z, p.z));
         }
     const physx::PxVec3 grow(1e-5f, 1e-5f, 1e-5f);
     all.minimum -= grow;
@@ -228,7 +230,10 @@ int PhysXRaycast::BatchIntersect(const BatchSegment* segments, size_t segmentCou
     return int(written);
 }
 
-IRaycast* GetPhysicsRaycast() { return Installed(); }
+IRaycast* GetPhysicsRaycast()
+{
+    return Installed();
+}
 
 void InstallPhysicsRaycast(bool install)
 {

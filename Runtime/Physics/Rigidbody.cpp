@@ -31,10 +31,22 @@ void OnAnimatorMoveBuiltinMessage(Object* receiver, int, MessageData& data)
         static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*record);
 }
 
-physx::PxVec3 ToKit(const Vector3f& v) { return physx::PxVec3(v.x, v.y, v.z); }
-physx::PxQuat ToKit(const Quaternionf& q) { return physx::PxQuat(q.x, q.y, q.z, q.w); }
-Vector3f FromKit(const physx::PxVec3& v) { return Vector3f(v.x, v.y, v.z); }
-Quaternionf FromKit(const physx::PxQuat& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
+physx::PxVec3 ToKit(const Vector3f& v)
+{
+    return physx::PxVec3(v.x, v.y, v.z);
+}
+physx::PxQuat ToKit(const Quaternionf& q)
+{
+    return physx::PxQuat(q.x, q.y, q.z, q.w);
+}
+Vector3f FromKit(const physx::PxVec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+Quaternionf FromKit(const physx::PxQuat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
 
 // Parent first, children in order; a work list, since hierarchies from data
 // can be deeper than the stack, and each transform once, should damaged
@@ -70,7 +82,7 @@ void ForceRecreateInHierarchy(Transform& root)
                 pending.push_back(child);
     }
 }
-}  // namespace
+} // namespace
 
 Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
 
@@ -110,8 +122,7 @@ void Rigidbody::ApplyRootMotion(RootMotionData& motion)
     motion.didApply = true;
 }
 
-template <class TransferFunction>
-void Rigidbody::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if (transfer.IsRemapPPtrTransfer())
@@ -197,7 +208,8 @@ void Rigidbody::Create(bool active)
     {
         physx::PxRigidDynamic* old = m_Actor;
         physx::PxTransform cmass = old->getCMassLocalPose(), pose = old->getGlobalPose();
-        physx::PxVec3 inertia = old->getMassSpaceInertiaTensor(), v = old->getLinearVelocity(), w = old->getAngularVelocity();
+        physx::PxVec3 inertia = old->getMassSpaceInertiaTensor(), v = old->getLinearVelocity(),
+                      w = old->getAngularVelocity();
         physx::PxU32 iterations = old->getSolverIterationCount();
         float sleep = old->getSleepThreshold();
         ReleaseActor(true);
@@ -354,7 +366,10 @@ void Rigidbody::SetMass(float mass)
         m_Actor->setMass(m_Mass);
 }
 
-float Rigidbody::GetMass() const { return m_Actor ? m_Actor->getMass() : m_Mass; }
+float Rigidbody::GetMass() const
+{
+    return m_Actor ? m_Actor->getMass() : m_Mass;
+}
 
 void Rigidbody::SetDrag(float drag)
 {
@@ -417,12 +432,18 @@ void Rigidbody::SetConstraints(int constraints)
     {
         // The kit freezes world axes directly.
         uint8_t locks = 0;
-        if (constraints & kFreezePositionX) locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_X;
-        if (constraints & kFreezePositionY) locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_Y;
-        if (constraints & kFreezePositionZ) locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_Z;
-        if (constraints & kFreezeRotationX) locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_X;
-        if (constraints & kFreezeRotationY) locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_Y;
-        if (constraints & kFreezeRotationZ) locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_Z;
+        if (constraints & kFreezePositionX)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_X;
+        if (constraints & kFreezePositionY)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_Y;
+        if (constraints & kFreezePositionZ)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_LINEAR_Z;
+        if (constraints & kFreezeRotationX)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_X;
+        if (constraints & kFreezeRotationY)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_Y;
+        if (constraints & kFreezeRotationZ)
+            locks |= physx::PxRigidDynamicLockFlag::eLOCK_ANGULAR_Z;
         m_Actor->setRigidDynamicLockFlags(locks);
     }
     UpdateMassDistribution();
@@ -447,29 +468,47 @@ void Rigidbody::SetDetectCollisions(bool detect)
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
     Vector3f v = velocity;
-    if (m_Constraints & kFreezePositionX) v.x = 0;
-    if (m_Constraints & kFreezePositionY) v.y = 0;
-    if (m_Constraints & kFreezePositionZ) v.z = 0;
+    if (m_Constraints & kFreezePositionX)
+        v.x = 0;
+    if (m_Constraints & kFreezePositionY)
+        v.y = 0;
+    if (m_Constraints & kFreezePositionZ)
+        v.z = 0;
     if (m_Actor)
         m_Actor->setLinearVelocity(ToKit(v), true);
 }
 
-Vector3f Rigidbody::GetVelocity() const { return m_Actor ? FromKit(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0); }
+Vector3f Rigidbody::GetVelocity() const
+{
+    return m_Actor ? FromKit(m_Actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+}
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
     Vector3f v = velocity;
-    if (m_Constraints & kFreezeRotationX) v.x = 0;
-    if (m_Constraints & kFreezeRotationY) v.y = 0;
-    if (m_Constraints & kFreezeRotationZ) v.z = 0;
+    if (m_Constraints & kFreezeRotationX)
+        v.x = 0;
+    if (m_Constraints & kFreezeRotationY)
+        v.y = 0;
+    if (m_Constraints & kFreezeRotationZ)
+        v.z = 0;
     if (m_Actor)
         m_Actor->setAngularVelocity(ToKit(v), true);
 }
 
-Vector3f Rigidbody::GetAngularVelocity() const { return m_Actor ? FromKit(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0); }
+Vector3f Rigidbody::GetAngularVelocity() const
+{
+    return m_Actor ? FromKit(m_Actor->getAngularVelocity()) : Vector3f(0, 0, 0);
+}
 
-Vector3f Rigidbody::GetPosition() const { return m_Actor ? FromKit(m_Actor->getGlobalPose().p) : Vector3f(0, 0, 0); }
-Quaternionf Rigidbody::GetRotation() const { return m_Actor ? FromKit(m_Actor->getGlobalPose().q) : Quaternionf(0, 0, 0, 1); }
+Vector3f Rigidbody::GetPosition() const
+{
+    return m_Actor ? FromKit(m_Actor->getGlobalPose().p) : Vector3f(0, 0, 0);
+}
+Quaternionf Rigidbody::GetRotation() const
+{
+    return m_Actor ? FromKit(m_Actor->getGlobalPose().q) : Quaternionf(0, 0, 0, 1);
+}
 
 void Rigidbody::SetPosition(const Vector3f& position)
 {
@@ -548,9 +587,15 @@ void Rigidbody::SetCenterOfMass(const Vector3f& centre)
     m_Actor->setCMassLocalPose(cm);
 }
 
-Vector3f Rigidbody::GetCenterOfMass() const { return m_Actor ? FromKit(m_Actor->getCMassLocalPose().p) : Vector3f(0, 0, 0); }
+Vector3f Rigidbody::GetCenterOfMass() const
+{
+    return m_Actor ? FromKit(m_Actor->getCMassLocalPose().p) : Vector3f(0, 0, 0);
+}
 
-bool Rigidbody::IsSleeping() const { return m_Actor && m_Actor->isSleeping(); }
+bool Rigidbody::IsSleeping() const
+{
+    return m_Actor && m_Actor->isSleeping();
+}
 
 void Rigidbody::WakeUp()
 {
@@ -566,10 +611,18 @@ void Rigidbody::AddForce(const Vector3f& force, int mode)
     physx::PxForceMode::Enum kitMode = physx::PxForceMode::eFORCE;
     switch (mode)
     {
-    case 1: kitMode = physx::PxForceMode::eIMPULSE; break;
-    case 2: kitMode = physx::PxForceMode::eIMPULSE; f = f * m_Mass; break;
-    case 5: f = f * m_Mass; break;
-    default: break;
+    case 1:
+        kitMode = physx::PxForceMode::eIMPULSE;
+        break;
+    case 2:
+        kitMode = physx::PxForceMode::eIMPULSE;
+        f = f * m_Mass;
+        break;
+    case 5:
+        f = f * m_Mass;
+        break;
+    default:
+        break;
     }
     m_Actor->addForce(f, kitMode, true);
 }
@@ -609,9 +662,12 @@ void Rigidbody::UpdateMassDistribution()
     if (m_Constraints & kFreezeRotation)
     {
         physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();
-        if (m_Constraints & kFreezeRotationX) inertia.x = 0;
-        if (m_Constraints & kFreezeRotationY) inertia.y = 0;
-        if (m_Constraints & kFreezeRotationZ) inertia.z = 0;
+        if (m_Constraints & kFreezeRotationX)
+            inertia.x = 0;
+        if (m_Constraints & kFreezeRotationY)
+            inertia.y = 0;
+        if (m_Constraints & kFreezeRotationZ)
+            inertia.z = 0;
         m_Actor->setMassSpaceInertiaTensor(inertia);
     }
 }
@@ -751,7 +807,8 @@ void Rigidbody::InterpolatePose(float alpha, float elapsed)
             s0 = std::sin((1.0f - alpha) * omega) / sinom;
             s1 = std::sin(alpha * omega) / sinom;
         }
-        q = physx::PxQuat(a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1).getNormalized();
+        q = physx::PxQuat(a.x * s0 + b.x * s1, a.y * s0 + b.y * s1, a.z * s0 + b.z * s1, a.w * s0 + b.w * s1)
+                .getNormalized();
     }
     GetGameObject().GetTransform()->SetPositionAndRotation(FromKit(p), FromKit(q));
 }

@@ -7,8 +7,14 @@ namespace
 Tuning g_Tuning;
 }
 
-void SetTuning(const Tuning& tuning) { g_Tuning = tuning; }
-const Tuning& GetTuning() { return g_Tuning; }
+void SetTuning(const Tuning& tuning)
+{
+    g_Tuning = tuning;
+}
+const Tuning& GetTuning()
+{
+    return g_Tuning;
+}
 
 b2World* CreateWorld(const b2Vec2& gravity, b2ContactListener* listener, b2ContactFilter* filter)
 {
@@ -20,7 +26,10 @@ b2World* CreateWorld(const b2Vec2& gravity, b2ContactListener* listener, b2Conta
     return world;
 }
 
-void DestroyWorld(b2World* world) { delete world; }
+void DestroyWorld(b2World* world)
+{
+    delete world;
+}
 
 b2Body* CreateGroundBody(b2World* world)
 {
@@ -51,6 +60,12 @@ bool Step(b2World* world, float deltaTime, int velocityIterations, int positionI
     return true;
 }
 
-int GetBodyCount(const b2World* world) { return world != nullptr ? world->GetBodyCount() : 0; }
-int GetJointCount(const b2World* world) { return world != nullptr ? world->GetJointCount() : 0; }
+int GetBodyCount(const b2World* world)
+{
+    return world != nullptr ? world->GetBodyCount() : 0;
+}
+int GetJointCount(const b2World* world)
+{
+    return world != nullptr ? world->GetJointCount() : 0;
+}
 } // namespace Box2DAdapter

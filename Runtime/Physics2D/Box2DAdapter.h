@@ -34,8 +34,14 @@ struct Tuning
 void SetTuning(const Tuning& tuning);
 const Tuning& GetTuning();
 
-inline bool IsFinite(float value) { return std::isfinite(value); }
-inline bool IsFinite(const b2Vec2& value) { return std::isfinite(value.x) && std::isfinite(value.y); }
+inline bool IsFinite(float value)
+{
+    return std::isfinite(value);
+}
+inline bool IsFinite(const b2Vec2& value)
+{
+    return std::isfinite(value.x) && std::isfinite(value.y);
+}
 
 // A world with the listener and filter installed (either may be null).
 b2World* CreateWorld(const b2Vec2& gravity, b2ContactListener* listener, b2ContactFilter* filter);

@@ -27,7 +27,10 @@ float DistanceSquared(const Vector3f& a, const Vector3f& b)
     return dx * dx + dy * dy + dz * dz;
 }
 
-bool IsFinite(const Vector2f& value) { return std::isfinite(value.x) && std::isfinite(value.y); }
+bool IsFinite(const Vector2f& value)
+{
+    return std::isfinite(value.x) && std::isfinite(value.y);
+}
 
 Matrix4x4f Identity()
 {
@@ -143,10 +146,7 @@ bool IsValidPolygon(const b2Vec2* points, int count)
 }
 
 Collider2D::Collider2D(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode),
-      m_Offset(0.0f, 0.0f),
-      m_Fixtures(kMemPhysics2D),
-      m_ShapeMatrix(Identity()),
+    : Behaviour(label, mode), m_Offset(0.0f, 0.0f), m_Fixtures(kMemPhysics2D), m_ShapeMatrix(Identity()),
       m_BodyScale(0.0f, 0.0f, 0.0f)
 {
 }
@@ -184,7 +184,10 @@ void Collider2D::InitializeClass()
         manager->CollectColliderClasses();
 }
 
-bool Collider2D::IsActiveInHierarchy() const { return GetGameObjectPtr() != nullptr && GetGameObject().IsActive(); }
+bool Collider2D::IsActiveInHierarchy() const
+{
+    return GetGameObjectPtr() != nullptr && GetGameObject().IsActive();
+}
 
 void Collider2D::FindEffector()
 {
@@ -233,7 +236,10 @@ void Collider2D::AddToManager()
         Create(nullptr);
 }
 
-void Collider2D::RemoveFromManager() { DestroyFixtures(false); }
+void Collider2D::RemoveFromManager()
+{
+    DestroyFixtures(false);
+}
 
 void Collider2D::Recreate(bool keepContacts, const Rigidbody2D* ignoredBody)
 {
@@ -282,9 +288,11 @@ b2Body* Collider2D::GetBodyAndMatrix(const Rigidbody2D* ignoredBody, Matrix4x4f&
     Matrix4x4f localToWorld;
     transform->GetLocalToWorldMatrix(localToWorld);
 
-    auto usable = [ignoredBody](const GameObject& gameObject) -> Rigidbody2D* {
+    auto usable = [ignoredBody](const GameObject& gameObject) -> Rigidbody2D*
+    {
         auto* rigidbody = static_cast<Rigidbody2D*>(gameObject.FindComponentExact(kClassIDRigidbody2D));
-        if (rigidbody == nullptr || rigidbody == ignoredBody || !gameObject.IsActive() || rigidbody->GetBody() == nullptr)
+        if (rigidbody == nullptr || rigidbody == ignoredBody || !gameObject.IsActive() ||
+            rigidbody->GetBody() == nullptr)
             return nullptr;
         return rigidbody;
     };
@@ -413,8 +421,7 @@ void Collider2D::OnLayersChanged()
         fixture->Refilter();
 }
 
-template <class TransferFunction>
-void Collider2D::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Collider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Material);
@@ -425,8 +432,7 @@ void Collider2D::Transfer(TransferFunction& transfer)
 }
 ORVEX_IMPLEMENT_TRANSFER(Collider2D)
 
-BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode)
-    : Collider2D(label, mode), m_Size(1.0f, 1.0f)
+BoxCollider2D::BoxCollider2D(MemoryLabel label, ObjectCreationMode mode) : Collider2D(label, mode), m_Size(1.0f, 1.0f)
 {
 }
 
@@ -482,8 +488,7 @@ void BoxCollider2D::Create(const Rigidbody2D* ignoredBody)
     CreateFixtures(matrix, definition, body);
 }
 
-template <class TransferFunction>
-void BoxCollider2D::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void BoxCollider2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

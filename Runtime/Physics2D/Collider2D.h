@@ -68,8 +68,7 @@ public:
     void OnTransformChanged(int mask);
     void OnLayersChanged();
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     PhysicsMaterial2DReference m_Material;
     Vector2f m_Offset;
@@ -103,8 +102,7 @@ public:
     void SetSize(const Vector2f& value);
     const Vector2f& GetSize() const { return m_Size; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     Vector2f m_Size;
 };

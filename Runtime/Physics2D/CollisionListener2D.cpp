@@ -15,7 +15,10 @@ constexpr uint32_t kEffectorDisabledFlag = 0x40;
 
 const Collider2D* const kErasedPointer = reinterpret_cast<const Collider2D*>(~uintptr_t(0));
 
-Collider2D* ColliderOf(b2Fixture* fixture) { return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* fixture)
+{
+    return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+}
 
 // The library keeps its contact flags private; the effector flag lives in
 // the same word.
@@ -209,8 +212,7 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
 {
     if ((ContactFlags::Of(contact) & kEffectorDisabledFlag) != 0)
         contact->SetEnabled(false);
-    ContactRecord2D* record =
-        Find(MakeKey(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())));
+    ContactRecord2D* record = Find(MakeKey(ColliderOf(contact->GetFixtureA()), ColliderOf(contact->GetFixtureB())));
     if (record == nullptr)
         return;
     record->enabled = contact->IsEnabled();
@@ -223,8 +225,8 @@ void CollisionListener2D::PreSolve(b2Contact* contact, const b2Manifold*)
     record->worldManifold.Initialize(manifold, fixtureA->GetBody()->GetTransform(), fixtureA->GetShape()->m_radius,
                                      fixtureB->GetBody()->GetTransform(), fixtureB->GetShape()->m_radius);
     const b2Vec2 point = record->worldManifold.points[0];
-    record->relativeVelocity = PointVelocity(BodyOrGround(record->rigidbodyB), point) -
-                               PointVelocity(BodyOrGround(record->rigidbodyA), point);
+    record->relativeVelocity =
+        PointVelocity(BodyOrGround(record->rigidbodyB), point) - PointVelocity(BodyOrGround(record->rigidbodyA), point);
 }
 
 void CollisionListener2D::EndContact(b2Contact* contact)
@@ -372,13 +374,12 @@ void CollisionListener2D::Send(ContactRecord2D& copy)
         copy.colliderB->GetGameObjectPtr() == copy.rigidbodyB->GetGameObjectPtr())
         targets[3] = nullptr;
     const int32_t state = copy.state;
-    const MessageIdentifier& message =
-        copy.isTrigger ? (state == kContactEntered ? kOnTriggerEnter2D
-                          : state == kContactExited ? kOnTriggerExit2D
-                                                     : kOnTriggerStay2D)
-                       : (state == kContactEntered ? kOnCollisionEnter2D
-                          : state == kContactExited ? kOnCollisionExit2D
-                                                     : kOnCollisionStay2D);
+    const MessageIdentifier& message = copy.isTrigger ? (state == kContactEntered  ? kOnTriggerEnter2D
+                                                         : state == kContactExited ? kOnTriggerExit2D
+                                                                                   : kOnTriggerStay2D)
+                                                      : (state == kContactEntered  ? kOnCollisionEnter2D
+                                                         : state == kContactExited ? kOnCollisionExit2D
+                                                                                   : kOnCollisionStay2D);
     int last = -1;
     for (int i = 0; i < 4; ++i)
     {

@@ -1,6 +1,6 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -49,7 +49,10 @@ Quaternionf ReplaceZRotation(const Quaternionf& rotation, float angle)
     return Quaternionf(result.x / length, result.y / length, result.z / length, result.w / length);
 }
 
-bool IsBodyActive(const Physics2DBodyLink& link) { return link.body != nullptr && link.body->IsEnabled(); }
+bool IsBodyActive(const Physics2DBodyLink& link)
+{
+    return link.body != nullptr && link.body->IsEnabled();
+}
 
 void CreateWorldContents(Physics2DWorld& state, const b2Vec2& gravity)
 {
@@ -79,7 +82,7 @@ bool ContactFilter2D::ShouldCollide(b2Fixture* fixtureA, b2Fixture* fixtureB)
         return false;
     const Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
     return settings == nullptr || !settings->GetIgnoreLayerCollision(int(colliderA->GetGameObject().GetLayer()),
-                                                                      int(colliderB->GetGameObject().GetLayer()));
+                                                                     int(colliderB->GetGameObject().GetLayer()));
 }
 
 Physics2DManager::Physics2DManager() : m_ColliderClasses(kMemPhysics2D), m_MutedClasses(kMemPhysics2D)
@@ -338,7 +341,10 @@ void Physics2DManager::Interpolate()
     SetTransformMessageEnabled(true, true);
 }
 
-Physics2DWorld* GetPhysics2DWorld() { return g_World; }
+Physics2DWorld* GetPhysics2DWorld()
+{
+    return g_World;
+}
 
 void CreatePhysics2DWorld()
 {
@@ -377,7 +383,8 @@ void ResetPhysics2DWorld()
     state->world = nullptr;
     state->groundBody = nullptr;
     Physics2DSettings* settings = GetPhysics2DSettingsIfExists();
-    const b2Vec2 gravity = settings != nullptr ? b2Vec2(settings->m_Gravity.x, settings->m_Gravity.y) : b2Vec2(0.0f, -9.81f);
+    const b2Vec2 gravity =
+        settings != nullptr ? b2Vec2(settings->m_Gravity.x, settings->m_Gravity.y) : b2Vec2(0.0f, -9.81f);
     CreateWorldContents(*state, gravity);
 }
 
@@ -421,7 +428,10 @@ void Physics2DModuleCleanup()
         ORVEX_DELETE(kMemPhysics2D, manager);
 }
 
-Physics2DManager* GetPhysics2DManager() { return static_cast<Physics2DManager*>(GetPhysics2DInterface()); }
+Physics2DManager* GetPhysics2DManager()
+{
+    return static_cast<Physics2DManager*>(GetPhysics2DInterface());
+}
 
 void Physics2DFixedUpdateHook()
 {

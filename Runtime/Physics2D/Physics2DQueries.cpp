@@ -32,7 +32,10 @@ DepthRange MakeDepthRange(float minDepth, float maxDepth)
     return minDepth <= maxDepth ? DepthRange{minDepth, maxDepth} : DepthRange{maxDepth, minDepth};
 }
 
-float DepthOf(const Collider2D& collider) { return collider.GetGameObject().GetTransform()->GetPosition().z; }
+float DepthOf(const Collider2D& collider)
+{
+    return collider.GetGameObject().GetTransform()->GetPosition().z;
+}
 
 b2World* QueryWorld()
 {
@@ -299,9 +302,11 @@ int GetRayIntersectionAll(const Ray3D& ray, float distance, int layerMask, dynam
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
     Linecast(Vector2f(o.x, o.y), Vector2f(end.x, end.y), layerMask, o.z, end.z, true, hits);
     const bool ascending = o.z < end.z;
-    std::stable_sort(hits.begin(), hits.end(), [ascending](const RaycastHit2D& a, const RaycastHit2D& b) {
-        return ascending ? DepthOf(*a.collider) < DepthOf(*b.collider) : DepthOf(*a.collider) > DepthOf(*b.collider);
-    });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [ascending](const RaycastHit2D& a, const RaycastHit2D& b) {
+                         return ascending ? DepthOf(*a.collider) < DepthOf(*b.collider)
+                                          : DepthOf(*a.collider) > DepthOf(*b.collider);
+                     });
     for (RaycastHit2D& hit : hits)
     {
         const float t = (DepthOf(*hit.collider) - o.z) / d.z;

@@ -68,9 +68,9 @@ void Physics2DSettings::CheckConsistency()
     m_VelocityIterations = std::max(m_VelocityIterations, 1);
     m_PositionIterations = std::max(m_PositionIterations, 1);
     m_MinPenetrationForPenalty = ClampFinite(m_MinPenetrationForPenalty, 0.0001f, 1.0f);
-    float* const others[] = {&m_VelocityThreshold, &m_MaxLinearCorrection, &m_MaxAngularCorrection,
-                             &m_MaxTranslationSpeed, &m_MaxRotationSpeed, &m_BaumgarteScale,
-                             &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep, &m_LinearSleepTolerance,
+    float* const others[] = {&m_VelocityThreshold,          &m_MaxLinearCorrection, &m_MaxAngularCorrection,
+                             &m_MaxTranslationSpeed,        &m_MaxRotationSpeed,    &m_BaumgarteScale,
+                             &m_BaumgarteTimeOfImpactScale, &m_TimeToSleep,         &m_LinearSleepTolerance,
                              &m_AngularSleepTolerance};
     for (float* value : others)
         *value = ClampFinite(*value, 0.0001f, 1000000.0f);
@@ -113,7 +113,8 @@ void Physics2DSettings::WakeAfterLoad(AwakeFromLoadMode mode)
     // reaches the world.
     CheckConsistency();
     Physics2DWorld* state = GetPhysics2DWorld();
-    if (state != nullptr && state->world != nullptr && Box2DAdapter::SetGravity(state->world, b2Vec2(m_Gravity.x, m_Gravity.y)))
+    if (state != nullptr && state->world != nullptr &&
+        Box2DAdapter::SetGravity(state->world, b2Vec2(m_Gravity.x, m_Gravity.y)))
     {
         if (m_Gravity.x != 0.0f || m_Gravity.y != 0.0f)
         {
@@ -133,8 +134,8 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
         m_LayerCollisionMatrix.size() < size_t(kLayerCount))
     {
         char message[128];
-        std::snprintf(message, sizeof(message), "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d",
-                      kLayerCount - 1);
+        std::snprintf(message, sizeof(message),
+                      "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1);
         LogMessage(message, 0, "", 0, 1, this);
         return false;
     }
@@ -150,8 +151,7 @@ void Physics2DSettings::SetIgnoreLayerCollision(int layer1, int layer2, bool ign
     word = ignore ? (word & ~(1u << layer2)) : (word | (1u << layer2));
 }
 
-template <class TransferFunction>
-void Physics2DSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Physics2DSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

@@ -18,8 +18,7 @@ struct PhysicsMaterial2DReference
     int instanceID = 0;
     static const char* GetTypeString() { return "PPtr<PhysicsMaterial2D>"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(instanceID);
     }
@@ -41,8 +40,7 @@ public:
     void CheckConsistency() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // True when the two layers do not collide; layers outside 0..31 are
     // reported and count as colliding.

@@ -58,16 +58,8 @@ void CollectColliders(Transform& transform, dynamic_array<Collider2D*>& out)
 } // namespace
 
 Rigidbody2D::Rigidbody2D(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode),
-      m_Mass(1.0f),
-      m_LinearDrag(0.0f),
-      m_AngularDrag(0.05f),
-      m_GravityScale(1.0f),
-      m_IsKinematic(false),
-      m_Constraints(0),
-      m_Interpolate(0),
-      m_SleepingMode(1),
-      m_CollisionDetection(0),
+    : Component(label, mode), m_Mass(1.0f), m_LinearDrag(0.0f), m_AngularDrag(0.05f), m_GravityScale(1.0f),
+      m_IsKinematic(false), m_Constraints(0), m_Interpolate(0), m_SleepingMode(1), m_CollisionDetection(0),
       m_PendingLinearVelocity(0.0f, 0.0f)
 {
     m_Link.owner = this;
@@ -239,7 +231,10 @@ void Rigidbody2D::CreateBody()
         manager->AddBody(m_Link);
 }
 
-void Rigidbody2D::DestroyBody() { DestroyBody(true); }
+void Rigidbody2D::DestroyBody()
+{
+    DestroyBody(true);
+}
 
 void Rigidbody2D::DestroyBody(bool moveColliders)
 {
@@ -352,7 +347,8 @@ void Rigidbody2D::ApplyConstraints(bool rebuild)
     Physics2DWorld* state = GetPhysics2DWorld();
     if (!rebuild || state->groundBody == nullptr)
         return;
-    auto makeJoint = [&](const b2Vec2& axis) -> b2Joint* {
+    auto makeJoint = [&](const b2Vec2& axis) -> b2Joint*
+    {
         b2WheelJointDef definition;
         definition.Initialize(state->groundBody, body, body->GetWorldCenter(), axis);
         definition.enableMotor = false;
@@ -462,8 +458,14 @@ void Rigidbody2D::AddForce(const Vector2f& force, int mode)
     }
 }
 
-bool Rigidbody2D::IsSleeping() const { return GetBody() != nullptr && !GetBody()->IsAwake(); }
-bool Rigidbody2D::IsActive() const { return GetBody() != nullptr && GetBody()->IsEnabled(); }
+bool Rigidbody2D::IsSleeping() const
+{
+    return GetBody() != nullptr && !GetBody()->IsAwake();
+}
+bool Rigidbody2D::IsActive() const
+{
+    return GetBody() != nullptr && GetBody()->IsEnabled();
+}
 
 Rigidbody2D* Rigidbody2D::FindRigidbody2D(const GameObject* gameObject, const Rigidbody2D* ignored)
 {
@@ -596,8 +598,7 @@ void Rigidbody2D::OnTransformChanged(int mask)
     }
 }
 
-template <class TransferFunction>
-void Rigidbody2D::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Rigidbody2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

@@ -69,8 +69,7 @@ public:
     // that is active and not the ignored one.
     static Rigidbody2D* FindRigidbody2D(const GameObject* gameObject, const Rigidbody2D* ignored);
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float m_Mass;
     float m_LinearDrag;

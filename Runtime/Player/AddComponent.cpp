@@ -177,8 +177,7 @@ const char* DropEnginePrefix(const char* name)
     return std::strncmp(name, kPrefix, sizeof(kPrefix) - 1) == 0 ? name + sizeof(kPrefix) - 1 : name;
 }
 
-GameObject* CreateGameObjectFromList(const char* name, bool active, int hideFlags, bool setHideFlags,
-                                     va_list names)
+GameObject* CreateGameObjectFromList(const char* name, bool active, int hideFlags, bool setHideFlags, va_list names)
 {
     Object* made = Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked);
     if (made == nullptr)
@@ -200,10 +199,9 @@ GameObject* CreateGameObjectFromList(const char* name, bool active, int hideFlag
     }
     return gameObject;
 }
-}
+} // namespace
 
-Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass,
-                                    std::string* error)
+Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error)
 {
     ComponentPlan plan;
     ComponentPlan visited;

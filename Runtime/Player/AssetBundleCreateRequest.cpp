@@ -59,5 +59,5 @@ AssetBundle* AssetBundleCreateRequest::GetAssetBundle() const
 {
     Object* object = LookupObjectByInstanceID(GetAssetBundleInstanceID());
     return object != nullptr && object->IsDerivedFromClass(kClassIDAssetBundle) ? static_cast<AssetBundle*>(object)
-                                                                                  : nullptr;
+                                                                                : nullptr;
 }

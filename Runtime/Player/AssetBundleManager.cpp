@@ -131,7 +131,8 @@ AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displa
         }
     }
     std::vector<std::string> opened;
-    auto closeOpened = [&] {
+    auto closeOpened = [&]
+    {
         for (const std::string& path : opened)
             persistent.CloseFile(path, true);
     };

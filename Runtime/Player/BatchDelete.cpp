@@ -45,7 +45,7 @@ void* BatchDeleteThreadMain(void* userData)
     }
     return nullptr;
 }
-}
+} // namespace
 
 DeleteBatch BeginDeleteBatch(size_t objectCount)
 {

@@ -99,9 +99,9 @@ constexpr Registration kResources[] = {
 };
 
 // Asked for before the table is filled, these still report a miss.
-constexpr const char* kNamesLoggedBeforeFill[] = {"Internal-Halo.shader", "Internal-GUITexture.shader",
-                                                  "Soft.psd",             "UI/UI-Default.shader",
-                                                  "UI/UI-DefaultFont.shader", "Normal-Diffuse.shader"};
+constexpr const char* kNamesLoggedBeforeFill[] = {
+    "Internal-Halo.shader", "Internal-GUITexture.shader", "Soft.psd",
+    "UI/UI-Default.shader", "UI/UI-DefaultFont.shader",   "Normal-Diffuse.shader"};
 
 bool EntryLess(const BuiltInResourceTable::Entry& a, const char* name, int classID)
 {
@@ -113,8 +113,7 @@ bool EntryLess(const BuiltInResourceTable::Entry& a, const char* name, int class
 int BuiltInResourceTable::Register(int64_t localID, const char* name, int classID)
 {
     PersistentManager* persistent = GetPersistentManager();
-    const int instanceID =
-        persistent != nullptr ? persistent->InstanceIDForPathAndLocalID(m_Path.c_str(), localID) : 0;
+    const int instanceID = persistent != nullptr ? persistent->InstanceIDForPathAndLocalID(m_Path.c_str(), localID) : 0;
     m_Entries.push_back(Entry{name, classID, localID, instanceID});
     return instanceID;
 }
@@ -142,9 +141,8 @@ Object* BuiltInResourceTable::Find(int classID, const char* name)
             return nullptr;
     }
     int instanceID = 0;
-    auto found = std::lower_bound(m_Entries.begin(), m_Entries.end(), 0, [&](const Entry& entry, int) {
-        return EntryLess(entry, name, classID);
-    });
+    auto found = std::lower_bound(m_Entries.begin(), m_Entries.end(), 0,
+                                  [&](const Entry& entry, int) { return EntryLess(entry, name, classID); });
     if (found != m_Entries.end() && std::strcmp(found->name, name) == 0 && found->classID == classID)
         instanceID = found->instanceID;
     Object* object = instanceID != 0 ? LookupObjectByInstanceID(instanceID) : nullptr;

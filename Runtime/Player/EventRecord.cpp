@@ -51,7 +51,7 @@ void* ScriptObjectOf(Object* object)
 {
     return object != nullptr ? static_cast<void*>(GetOrCreateScriptObject(object)) : nullptr;
 }
-}
+} // namespace
 
 void CollisionToScriptValues(const NativeCollisionReport& report, CollisionValues& out)
 {

@@ -19,5 +19,6 @@ inline std::uint16_t FloatToHalf(const HalfConversionBlock& block, float value)
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     const std::uint32_t exponent = (bits >> 23) & 0xFF;
-    return std::uint16_t(((bits >> 16) & 0x8000) | block.base[exponent] | ((bits & 0x007FFFFF) >> block.shift[exponent]));
+    return std::uint16_t(((bits >> 16) & 0x8000) | block.base[exponent] |
+                         ((bits & 0x007FFFFF) >> block.shift[exponent]));
 }

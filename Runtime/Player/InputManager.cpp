@@ -20,16 +20,16 @@ struct NamedKey
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {8, "backspace"},     {9, "tab"},           {12, "clear"},        {13, "return"},      {19, "pause"},
-    {27, "escape"},       {32, "space"},        {127, "delete"},      {266, "[.]"},        {267, "[/]"},
-    {268, "[*]"},         {269, "[-]"},         {270, "[+]"},         {271, "enter"},      {272, "equals"},
-    {273, "up"},          {274, "down"},        {275, "right"},       {276, "left"},       {277, "insert"},
-    {278, "home"},        {279, "end"},         {280, "page up"},     {281, "page down"},  {300, "numlock"},
-    {301, "caps lock"},   {302, "scroll lock"}, {303, "right shift"}, {304, "left shift"}, {305, "right ctrl"},
-    {306, "left ctrl"},   {307, "right alt"},   {308, "left alt"},    {309, "right cmd"},  {310, "left cmd"},
-    {311, "left super"},  {312, "right super"}, {313, "alt gr"},      {314, "compose"},    {315, "help"},
-    {316, "print screen"}, {317, "sys req"},    {318, "break"},       {319, "menu"},       {320, "power"},
-    {321, "euro"},        {322, "undo"},
+    {8, "backspace"},      {9, "tab"},           {12, "clear"},        {13, "return"},      {19, "pause"},
+    {27, "escape"},        {32, "space"},        {127, "delete"},      {266, "[.]"},        {267, "[/]"},
+    {268, "[*]"},          {269, "[-]"},         {270, "[+]"},         {271, "enter"},      {272, "equals"},
+    {273, "up"},           {274, "down"},        {275, "right"},       {276, "left"},       {277, "insert"},
+    {278, "home"},         {279, "end"},         {280, "page up"},     {281, "page down"},  {300, "numlock"},
+    {301, "caps lock"},    {302, "scroll lock"}, {303, "right shift"}, {304, "left shift"}, {305, "right ctrl"},
+    {306, "left ctrl"},    {307, "right alt"},   {308, "left alt"},    {309, "right cmd"},  {310, "left cmd"},
+    {311, "left super"},   {312, "right super"}, {313, "alt gr"},      {314, "compose"},    {315, "help"},
+    {316, "print screen"}, {317, "sys req"},     {318, "break"},       {319, "menu"},       {320, "power"},
+    {321, "euro"},         {322, "undo"},
 };
 
 std::vector<std::string> BuildKeyNames()
@@ -160,8 +160,7 @@ InputAxis MakeAxis(const AxisPreset& preset)
     return axis;
 }
 
-template <class TransferFunction>
-void TransferButton(TransferFunction& transfer, int& key, const char* name)
+template <class TransferFunction> void TransferButton(TransferFunction& transfer, int& key, const char* name)
 {
     std::string text;
     if constexpr (!TransferFunction::IsReading())
@@ -283,8 +282,7 @@ void InputAxis::UpdateKeyAxis(const InputManager& input, float deltaTime)
     }
 }
 
-template <class TransferFunction>
-void InputAxis::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void InputAxis::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
     transfer.Transfer(m_Name, "m_Name");
@@ -344,8 +342,7 @@ void InputManager::AddSubmitAndCancelAxes()
         m_Axes.push_back(MakeAxis(preset));
 }
 
-template <class TransferFunction>
-void InputManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void InputManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
@@ -448,8 +445,7 @@ float InputManager::GetJoystickAxisValue(int row, int axisIndex) const
 
 namespace
 {
-template <class Visit>
-void ForAxesNamed(const std::vector<InputAxis>& axes, const std::string& name, Visit visit)
+template <class Visit> void ForAxesNamed(const std::vector<InputAxis>& axes, const std::string& name, Visit visit)
 {
     const uint32_t hash = HashCString(name.c_str());
     for (const InputAxis& axis : axes)
@@ -461,60 +457,69 @@ void ForAxesNamed(const std::vector<InputAxis>& axes, const std::string& name, V
 float InputManager::GetAxis(const std::string& name) const
 {
     float result = 0.0f;
-    ForAxesNamed(m_Axes, name, [&](const InputAxis& axis) {
-        if (std::fabs(axis.GetValue()) > std::fabs(result))
-            result = axis.GetValue();
-    });
+    ForAxesNamed(m_Axes, name,
+                 [&](const InputAxis& axis)
+                 {
+                     if (std::fabs(axis.GetValue()) > std::fabs(result))
+                         result = axis.GetValue();
+                 });
     return result;
 }
 
 float InputManager::GetAxisRaw(const std::string& name) const
 {
     float result = 0.0f;
-    ForAxesNamed(m_Axes, name, [&](const InputAxis& axis) {
-        const float value = axis.type == InputAxis::kKeyOrButton ? axis.GetRawValue() : axis.GetValue();
-        if (std::fabs(value) > std::fabs(result))
-            result = value;
-    });
+    ForAxesNamed(m_Axes, name,
+                 [&](const InputAxis& axis)
+                 {
+                     const float value = axis.type == InputAxis::kKeyOrButton ? axis.GetRawValue() : axis.GetValue();
+                     if (std::fabs(value) > std::fabs(result))
+                         result = value;
+                 });
     return result;
 }
 
 bool InputManager::GetButton(const std::string& name) const
 {
     bool pressed = false;
-    ForAxesNamed(m_Axes, name, [&](const InputAxis& axis) {
-        pressed = pressed || IsPressed(axis.positiveButton) || IsPressed(axis.negativeButton) ||
-                  IsPressed(axis.altPositiveButton) || IsPressed(axis.altNegativeButton);
-    });
+    ForAxesNamed(m_Axes, name,
+                 [&](const InputAxis& axis)
+                 {
+                     pressed = pressed || IsPressed(axis.positiveButton) || IsPressed(axis.negativeButton) ||
+                               IsPressed(axis.altPositiveButton) || IsPressed(axis.altNegativeButton);
+                 });
     return pressed;
 }
 
 bool InputManager::GetButtonDown(const std::string& name) const
 {
     bool down = false;
-    ForAxesNamed(m_Axes, name, [&](const InputAxis& axis) {
-        if (axis.type == InputAxis::kKeyOrButton)
-            down = down || GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
-                   GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton);
-    });
+    ForAxesNamed(m_Axes, name,
+                 [&](const InputAxis& axis)
+                 {
+                     if (axis.type == InputAxis::kKeyOrButton)
+                         down = down || GetKeyDown(axis.positiveButton) || GetKeyDown(axis.negativeButton) ||
+                                GetKeyDown(axis.altPositiveButton) || GetKeyDown(axis.altNegativeButton);
+                 });
     return down;
 }
 
 bool InputManager::GetButtonUp(const std::string& name) const
 {
     bool up = false;
-    ForAxesNamed(m_Axes, name, [&](const InputAxis& axis) {
-        if (axis.type == InputAxis::kKeyOrButton)
-            up = up || GetKeyUp(axis.positiveButton) || GetKeyUp(axis.negativeButton) ||
-                 GetKeyUp(axis.altPositiveButton) || GetKeyUp(axis.altNegativeButton);
-    });
+    ForAxesNamed(m_Axes, name,
+                 [&](const InputAxis& axis)
+                 {
+                     if (axis.type == InputAxis::kKeyOrButton)
+                         up = up || GetKeyUp(axis.positiveButton) || GetKeyUp(axis.negativeButton) ||
+                              GetKeyUp(axis.altPositiveButton) || GetKeyUp(axis.altNegativeButton);
+                 });
     return up;
 }
 
 InputManager* GetInputManager()
 {
     GameManager* manager = GetGameManager(kInputManager);
-    return manager != nullptr && manager->IsDerivedFromClass(kClassIDInputManager)
-               ? static_cast<InputManager*>(manager)
-               : nullptr;
+    return manager != nullptr && manager->IsDerivedFromClass(kClassIDInputManager) ? static_cast<InputManager*>(manager)
+                                                                                   : nullptr;
 }

@@ -53,8 +53,7 @@ public:
     }
 
     static const char* GetTypeString() { return "InputAxis"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     std::string descriptiveName;
     std::string descriptiveNegativeName;
@@ -97,8 +96,7 @@ public:
     // Every value, key and joystick state back to 0.
     void CheckConsistency() override { ResetInputState(); }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Per frame, before scripts run: merges the joysticks into row 0 and
     // advances every axis.

@@ -17,22 +17,20 @@ int g_ColorSpace = 0;
 const LightmapTextureIDPair kZeroPair{0, 0};
 
 StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &UnregisterLightmapSceneCallbacks, 0);
-}
+} // namespace
 
 LightProbesStandIn& GetLightProbesStandIn()
 {
     return g_LightProbes;
 }
 
-template <class TransferFunction>
-void LightmapData::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void LightmapData::Transfer(TransferFunction& transfer)
 {
     TRANSFER(m_Lightmap);
     TRANSFER(m_IndirectLightmap);
 }
 
-template <class TransferFunction>
-void GISettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void GISettings::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
     TRANSFER(m_BounceScale);
@@ -53,8 +51,7 @@ void GISettings::Transfer(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
 {
     TRANSFER(renderer);
     TRANSFER(dynamicLightmapSTInSystem);
@@ -62,8 +59,7 @@ void EnlightenRendererInformation::Transfer(TransferFunction& transfer)
     TRANSFER(instanceHash);
 }
 
-template <class TransferFunction>
-void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
 {
     TRANSFER(rendererIndex);
     TRANSFER(rendererSize);
@@ -74,24 +70,21 @@ void EnlightenSystemInformation::Transfer(TransferFunction& transfer)
     TRANSFER(radiositySystemHash);
 }
 
-template <class TransferFunction>
-void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EnlightenSystemAtlasInformation::Transfer(TransferFunction& transfer)
 {
     TRANSFER(atlasSize);
     TRANSFER(atlasHash);
     TRANSFER(firstSystemId);
 }
 
-template <class TransferFunction>
-void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EnlightenTerrainChunksInformation::Transfer(TransferFunction& transfer)
 {
     TRANSFER(firstSystemId);
     TRANSFER(numChunksInX);
     TRANSFER(numChunksInY);
 }
 
-template <class TransferFunction>
-void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferFunction& transfer)
 {
     TRANSFER(m_Renderers);
     TRANSFER(m_Systems);
@@ -168,7 +161,8 @@ bool EnlightenSceneMapping::ValidateAndRebuildLookup()
     for (size_t i = 0; i < m_Renderers.size(); ++i)
         rendererLookup.push_back(LookupEntry{m_Renderers[i].renderer.GetInstanceID(), int(i)});
     std::stable_sort(rendererLookup.begin(), rendererLookup.end(),
-                     [](const LookupEntry& a, const LookupEntry& b) { return a.rendererInstanceID < b.rendererInstanceID; });
+                     [](const LookupEntry& a, const LookupEntry& b)
+                     { return a.rendererInstanceID < b.rendererInstanceID; });
     return true;
 }
 
@@ -195,8 +189,7 @@ void LightmapSettings::WakeAfterLoad(AwakeFromLoadMode mode)
     RebuildLightmapTextureIDs();
 }
 
-template <class TransferFunction>
-void LightmapSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(5);
@@ -347,9 +340,8 @@ Vector3f TriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector
     const Vector3f e1 = b - a, e2 = c - a;
     const Vector3f m(e1.y * e2.z - e1.z * e2.y, e1.z * e2.x - e1.x * e2.z, e1.x * e2.y - e1.y * e2.x);
     const float ax = std::fabs(m.x), ay = std::fabs(m.y), az = std::fabs(m.z);
-    const auto area = [](float x1, float y1, float x2, float y2, float x3, float y3) {
-        return (x1 - x2) * (y2 - y3) - (x2 - x3) * (y1 - y2);
-    };
+    const auto area = [](float x1, float y1, float x2, float y2, float x3, float y3)
+    { return (x1 - x2) * (y2 - y3) - (x2 - x3) * (y1 - y2); };
     float nu, nv, divisor;
     if (ax >= ay && ax >= az)
     {

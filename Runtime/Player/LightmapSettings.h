@@ -64,8 +64,7 @@ struct LightmapData
 
     static const char* GetTypeString() { return "LightmapData"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct GISettings
@@ -79,8 +78,7 @@ struct GISettings
     bool m_EnableRealtimeLightmaps = true;
 
     static const char* GetTypeString() { return "GISettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenRendererInformation
@@ -92,8 +90,7 @@ struct EnlightenRendererInformation
 
     static const char* GetTypeString() { return "EnlightenRendererInformation"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemInformation
@@ -107,8 +104,7 @@ struct EnlightenSystemInformation
     Hash128 radiositySystemHash;
 
     static const char* GetTypeString() { return "EnlightenSystemInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSystemAtlasInformation
@@ -118,8 +114,7 @@ struct EnlightenSystemAtlasInformation
     int firstSystemId = 0;
 
     static const char* GetTypeString() { return "EnlightenSystemAtlasInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenTerrainChunksInformation
@@ -129,8 +124,7 @@ struct EnlightenTerrainChunksInformation
     int numChunksInY = 0;
 
     static const char* GetTypeString() { return "EnlightenTerrainChunksInformation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 struct EnlightenSceneMapping
@@ -158,8 +152,7 @@ struct EnlightenSceneMapping
 
     static const char* GetTypeString() { return "EnlightenSceneMapping"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Clear();
     // After every read: an index outside its array drops the whole mapping
@@ -185,8 +178,7 @@ public:
     // Resolves the lightmap textures; the load mode plays no part.
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void RebuildLightmapTextureIDs();
     void ReplaceLightmaps(const dynamic_array<LightmapData>& lightmaps);
@@ -198,7 +190,6 @@ public:
 
     Vector4f GetBakedLightmapDecodeValues() const;
     Vector4f GetRealtimeLightmapDecodeValues() const;
-
 
     EnlightenSceneMapping& GetSceneMapping() { return m_EnlightenSceneMapping; }
 

@@ -13,8 +13,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 
-template <class TransferFunction>
-void PreloadData::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PreloadData::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Assets);

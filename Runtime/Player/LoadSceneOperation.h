@@ -23,8 +23,7 @@ class PreloadData : public NamedObject
 public:
     PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Assets(label) {}
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     dynamic_array<PPtr<Object>> m_Assets;
     std::vector<std::string> m_Dependencies;

@@ -47,8 +47,7 @@ bool IsBeingActivated(const GameObject& gameObject)
 
 // The children whose father really is this transform (repaired data may
 // list others).
-template <class Visit>
-void ForEachOwnChild(Transform* transform, Visit visit)
+template <class Visit> void ForEachOwnChild(Transform* transform, Visit visit)
 {
     if (transform == nullptr)
         return;
@@ -183,7 +182,7 @@ void QueueHierarchy(const std::vector<GameObject*>& visited, DeleteBatch& batch)
         AddToDeleteBatch(gameObject, batch);
     }
 }
-}
+} // namespace
 
 bool CanRemoveComponent(Component& component, std::string* error)
 {
@@ -305,10 +304,12 @@ void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, i
             }
         }
         std::vector<GameObject*> children;
-        ForEachOwnChild(current->GetTransform(), [&](Transform* child) {
-            if (GameObject* owner = OwnerOf(child))
-                children.push_back(owner);
-        });
+        ForEachOwnChild(current->GetTransform(),
+                        [&](Transform* child)
+                        {
+                            if (GameObject* owner = OwnerOf(child))
+                                children.push_back(owner);
+                        });
         pending.insert(pending.end(), children.rbegin(), children.rend());
     }
 }
@@ -374,5 +375,5 @@ void ResetObjectToDefaults(Object& object)
 Behaviour* AsZelkorBehaviour(Object* object)
 {
     return object != nullptr && object->IsDerivedFromClass(kClassIDZelkorBehaviour) ? static_cast<Behaviour*>(object)
-                                                                                      : nullptr;
+                                                                                    : nullptr;
 }

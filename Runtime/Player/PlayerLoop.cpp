@@ -34,8 +34,7 @@ void UpdateDelayedCalls(int modeMask)
 }
 
 // Adds the ticks the body takes to one field of the statistics.
-template <class Field, class Body>
-void Timed(Field& field, Body body)
+template <class Field, class Body> void Timed(Field& field, Body body)
 {
     const uint64_t start = GetCurrentTicks();
     body();
@@ -173,16 +172,20 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
         if (fixedSteps == 0)
             Hook(6);
         AudioModuleFixedUpdate();
-        Timed(stats.fixedBehaviourUpdate, [] {
-            if (FixedBehaviourManager* fixed = GetFixedBehaviourManager())
-                fixed->Update();
-            Hook(25);
-        });
+        Timed(stats.fixedBehaviourUpdate,
+              []
+              {
+                  if (FixedBehaviourManager* fixed = GetFixedBehaviourManager())
+                      fixed->Update();
+                  Hook(25);
+              });
         Timed(stats.animation, [] { Hook(10); });
-        Timed(stats.fixedPhysics, [] {
-            Hook(2);
-            Hook(8);
-        });
+        Timed(stats.fixedPhysics,
+              []
+              {
+                  Hook(2);
+                  Hook(8);
+              });
         Hook(28);
         Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeFixedStep); });
         ++fixedSteps;
@@ -197,30 +200,36 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
         InvokeSendMouseEvents(1);
     Hook(0);
     Hook(32);
-    Timed(stats.behaviourUpdate, [] {
-        if (BehaviourManager* behaviours = GetBehaviourManager())
-            behaviours->Update();
-        Hook(23);
-    });
+    Timed(stats.behaviourUpdate,
+          []
+          {
+              if (BehaviourManager* behaviours = GetBehaviourManager())
+                  behaviours->Update();
+              Hook(23);
+          });
     Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeDynamicFrame); });
     Hook(1);
-    Timed(stats.animation, [] {
-        Hook(26);
-        Hook(10);
-        Hook(27);
-    });
+    Timed(stats.animation,
+          []
+          {
+              Hook(26);
+              Hook(10);
+              Hook(27);
+          });
     if (GameManager* network = GetGameManagerIfExists(kNetworkManager))
         network->NetworkUpdate();
     if (GameManager* master = GetGameManagerIfExists(kMasterServerInterface))
         master->NetworkUpdate();
     InvokeNetworkStaticUpdate();
     Hook(20);
-    Timed(stats.behaviourUpdate, [] {
-        if (LateBehaviourManager* late = GetLateBehaviourManager())
-            late->Update();
-        for (int slot : {14, 15, 16, 36, 38, 24})
-            Hook(slot);
-    });
+    Timed(stats.behaviourUpdate,
+          []
+          {
+              if (LateBehaviourManager* late = GetLateBehaviourManager())
+                  late->Update();
+              for (int slot : {14, 15, 16, 36, 38, 24})
+                  Hook(slot);
+          });
     Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeDynamicFrame); });
     AudioModuleUpdate();
     Hook(22);
@@ -232,10 +241,12 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
     Hook(33);
     if (callback != nullptr)
         callback->Call();
-    Timed(stats.skinning, [&] {
-        if (rendering && IsGfxDeviceValid())
-            UpdateAllSkinnedMeshes();
-    });
+    Timed(stats.skinning,
+          [&]
+          {
+              if (rendering && IsGfxDeviceValid())
+                  UpdateAllSkinnedMeshes();
+          });
     ProcessSendMessageQueue();
     if (UpdateManager* updates = GetUpdateManager())
         updates->Update();

@@ -4,7 +4,7 @@ namespace
 {
 bool s_DeviceLost = false;
 bool s_DeviceRecoverable = true;
-}
+} // namespace
 
 void UploadQueuedTexturesToDevice() {}
 
@@ -25,7 +25,6 @@ void SimulateGfxDeviceLost(bool lost, bool recoverable)
     s_DeviceLost = lost;
     s_DeviceRecoverable = recoverable;
 }
-
 
 void UpdateWebStreams() {}
 void TemporaryRenderTexturePoolFrameStep(int) {}
@@ -64,7 +63,6 @@ void TextModuleClearCaches() {}
 void ReleaseMaterialsGPUData() {}
 void DeliverQueuedGameCenterCallback() {}
 
-
 void NetworkManagersUpdate() {}
 void NetworkManagersOnQuit() {}
 
@@ -77,7 +75,7 @@ namespace
 {
 void (*s_ScriptRuntimeShutdown)() = nullptr;
 void (*s_SendMessageQueueProcessor)() = nullptr;
-}
+} // namespace
 void ProcessSendMessageQueue()
 {
     if (s_SendMessageQueueProcessor != nullptr)

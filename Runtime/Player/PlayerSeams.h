@@ -12,7 +12,6 @@ bool IsGfxDeviceValid();
 bool GfxDeviceHandleInvalidState();
 void SimulateGfxDeviceLost(bool lost, bool recoverable);
 
-
 // Frame steps of the loop.
 void UpdateWebStreams();
 void TemporaryRenderTexturePoolFrameStep(int frameLimit);

@@ -19,9 +19,7 @@ int FixTargetResolution(int value)
 }
 } // namespace
 
-PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
-{
-}
+PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 void PlayerSettings::InitializeClass()
 {
@@ -174,8 +172,7 @@ int PlayerSettings::ColorSpaceInUse()
     return settings != nullptr ? settings->GetEffectiveColorSpace() : -1;
 }
 
-template <class TransferFunction>
-void PlayerSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PlayerSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(7);

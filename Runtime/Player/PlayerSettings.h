@@ -29,8 +29,7 @@ struct AspectRatios
     bool m_Others = true;
 
     static const char* GetTypeString() { return "AspectRatios"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_4_3, "4:3");
         transfer.Transfer(m_5_4, "5:4");
@@ -56,8 +55,7 @@ public:
     void CheckConsistency() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Orientations 0..3 (portrait, upside down, landscape right, left);
     // others log "orientation out of range" and answer false.

@@ -38,7 +38,6 @@ bool s_EngineGraphicsInitialized = false;
 int s_FocusGate = 0;
 AdditionalClassRegistration s_AdditionalClasses = nullptr;
 
-
 bool IsRegularFile(const std::string& path)
 {
     struct stat info;
@@ -64,8 +63,7 @@ std::string ToLowerASCII(std::string text)
 
 void RegisterPlayerClasses()
 {
-    RegisterClassInitCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassWithBases, nullptr, nullptr,
-                               nullptr);
+    RegisterClassInitCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassWithBases, nullptr, nullptr, nullptr);
     if (s_AdditionalClasses != nullptr)
         s_AdditionalClasses();
 }
@@ -87,8 +85,8 @@ std::string PreloadGlobalManagerSettings(const char* fileName)
             continue;
         }
         Object* found = FindManagerInList(managers, classID);
-        const bool fits = found != nullptr && found->IsDerivedFromClass(classID) &&
-                          found->IsDerivedFromClass(kClassIDGameManager);
+        const bool fits =
+            found != nullptr && found->IsDerivedFromClass(classID) && found->IsDerivedFromClass(kClassIDGameManager);
         SetGameManager(slot, fits ? static_cast<GameManager*>(found) : nullptr);
         if (!fits)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
@@ -116,8 +114,7 @@ void DeleteAtOnce(Object* object)
         DestroyObjectLocked(object);
 }
 
-template <class Predicate>
-void DeleteLiveObjectsAtOnce(Predicate predicate)
+template <class Predicate> void DeleteLiveObjectsAtOnce(Predicate predicate)
 {
     dynamic_array<int> ids;
     Object::FindObjectIDsOfType(kClassIDObject, ids, false);
@@ -129,8 +126,7 @@ void DeleteLiveObjectsAtOnce(Predicate predicate)
     }
 }
 
-template <class Predicate>
-void DestroyLiveGameObjects(Predicate predicate)
+template <class Predicate> void DestroyLiveGameObjects(Predicate predicate)
 {
     dynamic_array<int> ids;
     Object::FindObjectIDsOfType(kClassIDGameObject, ids, false);
@@ -391,17 +387,16 @@ void CleanupEngineGraphics()
 void DestroyAllObjects()
 {
     EngineCallbackLists::Get().beforeObjectsDestroyed.Invoke();
-    DestroyLiveGameObjects([](Object& object) {
-        return !object.IsPersistent() && (object.GetHideFlags() & kHideFlagDontSave) == 0;
-    });
+    DestroyLiveGameObjects([](Object& object)
+                           { return !object.IsPersistent() && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
     DestroyLiveGameObjects([](Object& object) { return !object.IsPersistent(); });
 
     ObjectCreationLock lock;
     TextModuleClearCaches();
     ReleaseTemporaryRenderTextures();
     auto isManager = [](const Object& object) { return object.IsDerivedFromClass(kClassIDGameManager); };
-    DeleteLiveObjectsAtOnce(
-        [&](Object& object) { return !isManager(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
+    DeleteLiveObjectsAtOnce([&](Object& object)
+                            { return !isManager(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
     DeleteLiveObjectsAtOnce([&](Object& object) { return !isManager(object); });
     PersistentManager* persistent = GetPersistentManager();
     for (int slot = kManagerCount - 1; slot >= 1; --slot)

@@ -12,8 +12,7 @@ namespace
 constexpr TransferMetaFlags kQualityMetaFlags = 0x800;
 constexpr int kDefaultLevelCount = 6;
 constexpr int kGoodLevel = 3;
-constexpr const char* kLevelNames[kDefaultLevelCount] = {"Fastest", "Fast", "Simple", "Good", "Beautiful",
-                                                         "Fantastic"};
+constexpr const char* kLevelNames[kDefaultLevelCount] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
 
 int ClampAntiAliasing(int samples)
 {
@@ -63,15 +62,13 @@ QualitySetting& ScratchLevel()
 QualitySetting::QualitySetting()
     : pixelLightCount(0), shadows(0), shadowResolution(0), shadowProjection(1), shadowCascades(1),
       shadowDistance(15.0f), shadowNearPlaneOffset(2.0f), shadowCascade2Split(1.0f / 3.0f),
-      shadowCascade4Split(1.0f / 15.0f, 0.2f, 7.0f / 15.0f), blendWeights(1), textureQuality(1),
-      anisotropicTextures(0), antiAliasing(0), softParticles(false), softVegetation(false),
-      realtimeReflectionProbes(false), billboardsFaceCameraPosition(false), vSyncCount(0), lodBias(0.3f),
-      maximumLODLevel(0), particleRaycastBudget(4)
+      shadowCascade4Split(1.0f / 15.0f, 0.2f, 7.0f / 15.0f), blendWeights(1), textureQuality(1), anisotropicTextures(0),
+      antiAliasing(0), softParticles(false), softVegetation(false), realtimeReflectionProbes(false),
+      billboardsFaceCameraPosition(false), vSyncCount(0), lodBias(0.3f), maximumLODLevel(0), particleRaycastBudget(4)
 {
 }
 
-template <class TransferFunction>
-void QualitySetting::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void QualitySetting::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
     transfer.Transfer(name, "name", kQualityMetaFlags);
@@ -211,8 +208,7 @@ void QualitySettings::SetPixelLightCount(int count)
     GetCurrentLevel().pixelLightCount = count;
 }
 
-template <class Value>
-void QualitySettings::SetAndApply(Value QualitySetting::*field, Value value)
+template <class Value> void QualitySettings::SetAndApply(Value QualitySetting::*field, Value value)
 {
     Value& stored = GetCurrentLevel().*field;
     if (stored == value)
@@ -247,8 +243,7 @@ void QualitySettings::SetShadowDistance(float distance)
     GetCurrentLevel().shadowDistance = std::max(distance, 0.0f);
 }
 
-template <class TransferFunction>
-void QualitySettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void QualitySettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(5);

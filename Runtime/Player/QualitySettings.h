@@ -39,8 +39,7 @@ struct QualitySetting
     int particleRaycastBudget;
 
     static const char* GetTypeString() { return "QualitySetting"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 class QualitySettings : public GlobalGameManager
@@ -58,8 +57,7 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     bool IsDependencyLeaf() const override { return true; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void ApplyCurrentLevel();
 
@@ -84,8 +82,7 @@ public:
     void SetShadowDistance(float distance);
 
 private:
-    template <class Value>
-    void SetAndApply(Value QualitySetting::*field, Value value);
+    template <class Value> void SetAndApply(Value QualitySetting::*field, Value value);
 
     std::vector<QualitySetting> m_QualitySettings;
     int m_StrippedMaximumLODLevel = 0;

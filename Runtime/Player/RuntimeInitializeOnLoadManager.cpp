@@ -9,16 +9,15 @@ namespace
 {
 constexpr int kErrorMode = 1;
 
-template <class T>
-const T* Element(const std::vector<T>& list, int index)
+template <class T> const T* Element(const std::vector<T>& list, int index)
 {
     return index >= 0 && size_t(index) < list.size() ? &list[size_t(index)] : nullptr;
 }
 
 void LogBadIndex(const char* list, int index)
 {
-    LogMessage(("RuntimeInitializeOnLoad: index " + std::to_string(index) + " is outside " + list).c_str(), 0, "",
-               0, kErrorMode);
+    LogMessage(("RuntimeInitializeOnLoad: index " + std::to_string(index) + " is outside " + list).c_str(), 0, "", 0,
+               kErrorMode);
 }
 } // namespace
 
@@ -78,8 +77,7 @@ void RuntimeInitializeOnLoadManager::RunOrderList(std::vector<int> order)
     }
 }
 
-template <class TransferFunction>
-void RuntimeInitializeOnLoadManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RuntimeInitializeOnLoadManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if constexpr (TransferFunction::IsRemapPPtrTransfer())

@@ -20,8 +20,7 @@ struct RuntimeInitializeClassInfo
     bool m_IsOrvexClass = false;
 
     static const char* GetTypeString() { return "ClassInfo"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_AssemblyNameIndex);
         TRANSFER(m_NamespaceIndex);
@@ -43,8 +42,7 @@ struct RuntimeInitializeMethodInfo
     int m_OrderNumber = 0;
 
     static const char* GetTypeString() { return "ClassMethodInfo"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_ClassIndex);
         TRANSFER(m_MethodName);
@@ -61,8 +59,7 @@ public:
     RuntimeInitializeOnLoadManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
     bool IsDependencyLeaf() const override { return true; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Before scene load: the engine's then the game's "before" lists; else
     // the two "after" lists.

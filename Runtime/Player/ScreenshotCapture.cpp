@@ -110,7 +110,7 @@ bool EncodeRows(png_structp png, png_infop info, png_bytep* rows, int width, int
     png_write_end(png, info);
     return true;
 }
-}
+} // namespace
 
 bool EncodePNGRGB(const std::uint8_t* rgb, int width, int height, std::vector<std::uint8_t>& out)
 {
@@ -255,8 +255,8 @@ bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& 
                 for (int tx = 0; tx < w; ++tx)
                 {
                     const size_t from = (size_t(ty) * size_t(w) + size_t(tx)) * 4;
-                    const size_t to = ((size_t(ty) * size_t(m) + size_t(K)) * resultWidth + size_t(tx) * size_t(m) +
-                                       size_t(M)) * 4;
+                    const size_t to =
+                        ((size_t(ty) * size_t(m) + size_t(K)) * resultWidth + size_t(tx) * size_t(m) + size_t(M)) * 4;
                     std::memcpy(result.data() + to, tile.data() + from, 4);
                 }
         }
@@ -276,7 +276,7 @@ bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& 
     }
     return ok;
 }
-}
+} // namespace
 
 void CaptureScreenshotNow()
 {

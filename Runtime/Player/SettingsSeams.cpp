@@ -17,9 +17,7 @@ bool IsGraphicsDeviceCreated()
     return false;
 }
 
-void SetDefaultCursor(Object*, const Vector2f&)
-{
-}
+void SetDefaultCursor(Object*, const Vector2f&) {}
 
 void SetGlobalTextureLimit(int masterTextureLimit, bool)
 {

@@ -171,8 +171,7 @@ void TimeManager::WakeAfterLoad(AwakeFromLoadMode mode)
     m_FixedClock.smoothDeltaTime = m_FixedClock.deltaTime;
 }
 
-template <class TransferFunction>
-void TimeManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TimeManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_FixedClock.deltaTime, "Fixed Timestep", kTimeSettingMetaFlags);
@@ -198,27 +197,62 @@ const TimeClock& CurrentClock()
     return manager != nullptr ? manager->GetCurrentClock() : stopped;
 }
 
-template <class Value, class Read>
-Value ReadManager(Read read)
+template <class Value, class Read> Value ReadManager(Read read)
 {
     const TimeManager* manager = GetTimeManager();
     return manager != nullptr ? read(*manager) : Value();
 }
 } // namespace
 
-double GetCurTime() { return CurrentClock().time; }
-float GetDeltaTime() { return CurrentClock().deltaTime; }
-float GetSmoothDeltaTime() { return CurrentClock().smoothDeltaTime; }
-double GetTimeSinceLevelLoad() { return CurrentClock().time; }
-float GetFixedDeltaTime() { return ReadManager<float>([](const TimeManager& m) { return m.GetFixedTimestep(); }); }
-float GetTimeScale() { return ReadManager<float>([](const TimeManager& m) { return m.GetTimeScale(); }); }
-int GetFrameCount() { return ReadManager<int>([](const TimeManager& m) { return m.GetFrameCount(); }); }
-int GetRenderFrameCount() { return ReadManager<int>([](const TimeManager& m) { return m.GetRenderFrameCount(); }); }
-double GetUnscaledTime() { return ReadManager<double>([](const TimeManager& m) { return m.GetUnscaledTime(); }); }
+double GetCurTime()
+{
+    return CurrentClock().time;
+}
+float GetDeltaTime()
+{
+    return CurrentClock().deltaTime;
+}
+float GetSmoothDeltaTime()
+{
+    return CurrentClock().smoothDeltaTime;
+}
+double GetTimeSinceLevelLoad()
+{
+    return CurrentClock().time;
+}
+float GetFixedDeltaTime()
+{
+    return ReadManager<float>([](const TimeManager& m) { return m.GetFixedTimestep(); });
+}
+float GetTimeScale()
+{
+    return ReadManager<float>([](const TimeManager& m) { return m.GetTimeScale(); });
+}
+int GetFrameCount()
+{
+    return ReadManager<int>([](const TimeManager& m) { return m.GetFrameCount(); });
+}
+int GetRenderFrameCount()
+{
+    return ReadManager<int>([](const TimeManager& m) { return m.GetRenderFrameCount(); });
+}
+double GetUnscaledTime()
+{
+    return ReadManager<double>([](const TimeManager& m) { return m.GetUnscaledTime(); });
+}
 double GetUnscaledDeltaTime()
 {
     return ReadManager<double>([](const TimeManager& m) { return m.GetUnscaledDeltaTime(); });
 }
-double GetFixedClockTime() { return ReadManager<double>([](const TimeManager& m) { return m.GetFixedClock().time; }); }
-double GetFrameClockTime() { return ReadManager<double>([](const TimeManager& m) { return m.GetFrameClock().time; }); }
-bool IsInFixedStep() { return ReadManager<bool>([](const TimeManager& m) { return m.IsInFixedStep(); }); }
+double GetFixedClockTime()
+{
+    return ReadManager<double>([](const TimeManager& m) { return m.GetFixedClock().time; });
+}
+double GetFrameClockTime()
+{
+    return ReadManager<double>([](const TimeManager& m) { return m.GetFrameClock().time; });
+}
+bool IsInFixedStep()
+{
+    return ReadManager<bool>([](const TimeManager& m) { return m.IsInFixedStep(); });
+}

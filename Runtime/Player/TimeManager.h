@@ -44,8 +44,7 @@ public:
     void CheckConsistency() override;
     bool IsDependencyLeaf() const override { return true; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     const TimeClock& GetCurrentClock() const { return m_CurrentClock; }
     const TimeClock& GetFrameClock() const { return m_FrameClock; }

@@ -42,8 +42,20 @@ bool IsLeafClass(int classID)
 {
     switch (classID)
     {
-    case 27: case 28: case 43: case 78: case 84: case 89: case 115: case 117:
-    case 142: case 147: case 149: case 150: case 158: case 171:
+    case 27:
+    case 28:
+    case 43:
+    case 78:
+    case 84:
+    case 89:
+    case 115:
+    case 117:
+    case 142:
+    case 147:
+    case 149:
+    case 150:
+    case 158:
+    case 171:
         return true;
     default:
         return false;
@@ -116,7 +128,8 @@ void TraceEntry(MarkingContext& context, uint32_t index)
 {
     const CollectorEntry entry = context.state.entries[index];
     Object* object = entry.object;
-    auto mark = [&](const Object* target) {
+    auto mark = [&](const Object* target)
+    {
         if (target != nullptr)
             MarkInstanceID(target->GetInstanceID(), context.state, context.pending);
     };
@@ -289,7 +302,7 @@ float Milliseconds(Clock::time_point from, Clock::time_point to)
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(to - from).count();
     return float(double(nanoseconds) * 1e-9) * 1000.0f;
 }
-}
+} // namespace
 
 void CollectUnusedAssets(bool includeScriptReferences)
 {

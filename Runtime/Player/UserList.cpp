@@ -75,8 +75,10 @@ void UserList::SendMessage(const MessageIdentifier& message)
 
 void UserList::SendMessage(const MessageIdentifier& message, MessageData& data)
 {
-    VisitOwnersFromLast([&](Object* owner) {
-        if (owner != nullptr)
-            SendMessageToObject(*owner, message, data);
-    });
+    VisitOwnersFromLast(
+        [&](Object* owner)
+        {
+            if (owner != nullptr)
+                SendMessageToObject(*owner, message, data);
+        });
 }

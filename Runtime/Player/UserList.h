@@ -61,8 +61,7 @@ public:
     void SendMessage(const MessageIdentifier& message, MessageData& data);
 
     // The walk behind SendMessage, handing each target's owner to visit.
-    template <class Visit>
-    void VisitOwnersFromLast(Visit visit)
+    template <class Visit> void VisitOwnersFromLast(Visit visit)
     {
         for (int i = int(m_Entries.size()) - 1; i >= 0;)
         {

@@ -10,7 +10,7 @@ std::uint32_t Bits(float value)
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
-}
+} // namespace
 
 bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices,
                   dynamic_array<std::uint16_t>& remap)

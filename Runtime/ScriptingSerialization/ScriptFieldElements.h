@@ -61,9 +61,8 @@ struct ScriptElementInfo
 namespace scriptelements
 {
 constexpr uint32_t kVectorFlag = 0x200000;
-inline constexpr ScriptElementChild kXYZ[] = {{"x", "float", 0, 4, 0, nullptr},
-                                              {"y", "float", 4, 4, 0, nullptr},
-                                              {"z", "float", 8, 4, 0, nullptr}};
+inline constexpr ScriptElementChild kXYZ[] = {
+    {"x", "float", 0, 4, 0, nullptr}, {"y", "float", 4, 4, 0, nullptr}, {"z", "float", 8, 4, 0, nullptr}};
 inline constexpr ScriptElementChild kXYZW[] = {{"x", "float", 0, 4, 0, nullptr},
                                                {"y", "float", 4, 4, 0, nullptr},
                                                {"z", "float", 8, 4, 0, nullptr},
@@ -77,7 +76,10 @@ inline constexpr ScriptElementChild kRGBA[] = {{"r", "float", 0, 4, 0, nullptr},
                                                {"b", "float", 8, 4, 0, nullptr},
                                                {"a", "float", 12, 4, 0, nullptr}};
 // eRC is row R, column C; memory holds the matrix column by column.
-#define ORVEX_MATRIX_ELEMENT(R, C) {"e" #R #C, "float", uint16_t(4 * (4 * C + R)), 4, 0, nullptr}
+#define ORVEX_MATRIX_ELEMENT(R, C)                                                                                     \
+    {                                                                                                                  \
+        "e" #R #C, "float", uint16_t(4 * (4 * C + R)), 4, 0, nullptr                                                   \
+    }
 inline constexpr ScriptElementChild kMatrix[] = {
     ORVEX_MATRIX_ELEMENT(0, 0), ORVEX_MATRIX_ELEMENT(0, 1), ORVEX_MATRIX_ELEMENT(0, 2), ORVEX_MATRIX_ELEMENT(0, 3),
     ORVEX_MATRIX_ELEMENT(1, 0), ORVEX_MATRIX_ELEMENT(1, 1), ORVEX_MATRIX_ELEMENT(1, 2), ORVEX_MATRIX_ELEMENT(1, 3),

@@ -19,8 +19,7 @@ struct RectOffsetValue
     int32_t top = 0;
     int32_t bottom = 0;
     static const char* GetTypeString() { return "RectOffset"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(left, "m_Left");
         transfer.Transfer(right, "m_Right");
@@ -31,14 +30,12 @@ struct RectOffsetValue
 
 // A reference inside a style: an instance ID in memory, (file ID, path ID)
 // in data.
-template <const char* kTypeName>
-struct StyleReference
+template <const char* kTypeName> struct StyleReference
 {
     int instanceID = 0;
     static const char* GetTypeString() { return kTypeName; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(instanceID);
     }
@@ -50,8 +47,7 @@ struct StyleColor
 {
     float r = 0, g = 0, b = 0, a = 1;
     static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(r, "r");
         transfer.Transfer(g, "g");
@@ -64,8 +60,7 @@ struct StyleOffset
 {
     float x = 0, y = 0;
     static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
@@ -78,8 +73,7 @@ struct GUIStyleStateValue
     StyleColor textColor;
     static const char* GetTypeString() { return "GUIStyleState"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(background, "m_Background");
         transfer.Transfer(textColor, "m_TextColor");
@@ -103,8 +97,7 @@ struct GUIStyleValue
 
     static const char* GetTypeString() { return "GUIStyle"; }
     static constexpr bool kMightContainReferences = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static const char* const kStates[] = {"m_Normal",   "m_Hover",   "m_Active",   "m_Focused",
                                               "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused"};
@@ -133,8 +126,7 @@ struct GUIStyleValue
     }
 };
 
-template <class V>
-inline V DefaultEngineValue()
+template <class V> inline V DefaultEngineValue()
 {
     V value;
     if constexpr (std::is_same_v<V, AnimationCurve>)
@@ -144,23 +136,21 @@ inline V DefaultEngineValue()
 
 // The fewest stored bytes of one value: what a stored count is checked with.
 template <class V>
-constexpr uint64_t kEngineValueMinimum = std::is_same_v<V, AnimationCurve> ? 12
-                                         : std::is_same_v<V, Gradient>     ? 64
+constexpr uint64_t kEngineValueMinimum = std::is_same_v<V, AnimationCurve>  ? 12
+                                         : std::is_same_v<V, Gradient>      ? 64
                                          : std::is_same_v<V, GUIStyleValue> ? 300
                                                                             : 16;
 
 // A style's "InternalOnAfterDeserialize" (resolved into the command's
 // method when the list was built) after every read and remap of it.
-template <class V>
-inline void AfterStyleRead(const SerializationCommand& command, ScriptingObjectPtr handle)
+template <class V> inline void AfterStyleRead(const SerializationCommand& command, ScriptingObjectPtr handle)
 {
     if constexpr (std::is_same_v<V, GUIStyleValue>)
-        InvokeSerializationCallback(command.method,
-                                    ScriptFieldValueLocation{true, reinterpret_cast<char*>(handle), command.valueClass});
+        InvokeSerializationCallback(
+            command.method, ScriptFieldValueLocation{true, reinterpret_cast<char*>(handle), command.valueClass});
 }
 
-template <class V>
-inline V* EngineValueOf(ScriptingObjectPtr handle, int32_t offset)
+template <class V> inline V* EngineValueOf(ScriptingObjectPtr handle, int32_t offset)
 {
     if (handle == nullptr)
         return nullptr;
@@ -169,15 +159,13 @@ inline V* EngineValueOf(ScriptingObjectPtr handle, int32_t offset)
     return static_cast<V*>(value);
 }
 
-template <class V>
-inline V CopyOut(ScriptingObjectPtr handle, int32_t offset)
+template <class V> inline V CopyOut(ScriptingObjectPtr handle, int32_t offset)
 {
     V* value = EngineValueOf<V>(handle, offset);
     return value != nullptr ? *value : DefaultEngineValue<V>();
 }
 
-template <class V>
-inline void CopyIn(ScriptingObjectPtr handle, int32_t offset, const V& value)
+template <class V> inline void CopyIn(ScriptingObjectPtr handle, int32_t offset, const V& value)
 {
     if (V* target = EngineValueOf<V>(handle, offset))
         *target = value;
@@ -268,10 +256,12 @@ void EngineValueArrayStep(const SerializationCommand& command, SerializationComm
     }
     else if constexpr (std::is_same_v<T, TypeTreeTransfer>)
     {
-        EmitVectorNode(transfer, command, context, "vector", [&] {
-            V value = DefaultEngineValue<V>();
-            transfer.Transfer(value, "data");
-        });
+        EmitVectorNode(transfer, command, context, "vector",
+                       [&]
+                       {
+                           V value = DefaultEngineValue<V>();
+                           transfer.Transfer(value, "data");
+                       });
         transfer.EndTransfer();
     }
     else if constexpr (std::is_same_v<T, TypeCheckedReadTransfer>)

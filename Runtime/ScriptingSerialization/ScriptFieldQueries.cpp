@@ -122,7 +122,8 @@ bool ShouldSerializeScriptField(SerializationCommandQueue& queue, ScriptingClass
                                 ScriptFieldInfo& info, const ScriptFieldCommonClasses& common)
 {
     info.metaFlags = kScriptFieldMetaFlag;
-    if (info.fieldAttributes & (ZELKOR_FIELD_ATTR_STATIC | ZELKOR_FIELD_ATTR_INIT_ONLY | ZELKOR_FIELD_ATTR_NOT_SERIALIZED))
+    if (info.fieldAttributes &
+        (ZELKOR_FIELD_ATTR_STATIC | ZELKOR_FIELD_ATTR_INIT_ONLY | ZELKOR_FIELD_ATTR_NOT_SERIALIZED))
         return false;
     if (info.typeCode == ZELKOR_TYPE_CLASS)
     {

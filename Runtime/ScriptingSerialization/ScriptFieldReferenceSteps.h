@@ -39,8 +39,7 @@ struct ScopedMetaFlags
 
 // ---- Object references -----------------------------------------------------------
 
-template <class T>
-void ReferenceStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void ReferenceStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     T& transfer = context.Transfer<T>();
     char* address = FieldAddress(command, context);
@@ -91,23 +90,24 @@ void ReferenceStep(const SerializationCommand& command, SerializationCommandCont
     }
 }
 
-template <class T>
-void ReferenceArrayStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void ReferenceArrayStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     T& transfer = context.Transfer<T>();
     ScriptArrayView& view = context.view;
     if constexpr (std::is_same_v<T, TypeTreeTransfer>)
     {
-        EmitVectorNode(transfer, command, context, "vector", [&] {
-            transfer.BeginTransfer("data", command.elementTypeName, nullptr, 0);
-            transfer.BeginTransfer("m_FileID", "int", nullptr, 0);
-            transfer.SetByteSize(4);
-            transfer.EndTransfer();
-            transfer.BeginTransfer("m_PathID", "SInt64", nullptr, 0);
-            transfer.SetByteSize(8);
-            transfer.EndTransfer();
-            transfer.EndTransfer();
-        });
+        EmitVectorNode(transfer, command, context, "vector",
+                       [&]
+                       {
+                           transfer.BeginTransfer("data", command.elementTypeName, nullptr, 0);
+                           transfer.BeginTransfer("m_FileID", "int", nullptr, 0);
+                           transfer.SetByteSize(4);
+                           transfer.EndTransfer();
+                           transfer.BeginTransfer("m_PathID", "SInt64", nullptr, 0);
+                           transfer.SetByteSize(8);
+                           transfer.EndTransfer();
+                           transfer.EndTransfer();
+                       });
         transfer.EndTransfer();
     }
     else if constexpr (std::is_same_v<T, StreamWriteTransfer>)
@@ -133,7 +133,8 @@ void ReferenceArrayStep(const SerializationCommand& command, SerializationComman
             transfer.TransferObjectReference(ids[i]);
         ResizeArrayView(view, command.valueClass, count);
         for (uint32_t i = 0; view.array != nullptr && i < count; ++i)
-            ScriptingArraySetRef(view.array, i, ScriptObjectForInstanceID(ids[i], command.valueClass, transfer.GetFlags()));
+            ScriptingArraySetRef(view.array, i,
+                                 ScriptObjectForInstanceID(ids[i], command.valueClass, transfer.GetFlags()));
     }
     else if constexpr (std::is_same_v<T, TypeCheckedReadTransfer>)
     {
@@ -171,7 +172,8 @@ void ReferenceArrayStep(const SerializationCommand& command, SerializationComman
         ids.resize_initialized(count, 0);
         ResizeArrayView(view, command.valueClass, count);
         for (uint32_t i = 0; view.array != nullptr && i < count; ++i)
-            ScriptingArraySetRef(view.array, i, ScriptObjectForInstanceID(ids[i], command.valueClass, transfer.GetFlags()));
+            ScriptingArraySetRef(view.array, i,
+                                 ScriptObjectForInstanceID(ids[i], command.valueClass, transfer.GetFlags()));
     }
     else
     {
@@ -185,7 +187,8 @@ void ReferenceArrayStep(const SerializationCommand& command, SerializationComman
                 RemapInstanceID(transfer, id);
         }
         for (int64_t i = 0; i < count; ++i)
-            ScriptingArraySetRef(view.array, i, ScriptObjectForInstanceID(ids[size_t(i)], command.valueClass, transfer.GetFlags()));
+            ScriptingArraySetRef(view.array, i,
+                                 ScriptObjectForInstanceID(ids[size_t(i)], command.valueClass, transfer.GetFlags()));
     }
 }
 
@@ -197,8 +200,7 @@ inline void RunNested(const SerializationCommand* first, int32_t count, void* tr
     RunSerializationCommands(first, first + count, transfer, location);
 }
 
-template <class T>
-void NestedClassStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void NestedClassStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     T& transfer = context.Transfer<T>();
     const SerializationCommand* nested = context.current;
@@ -253,8 +255,7 @@ inline ScriptFieldValueLocation NestedElementLocation(const SerializationCommand
 // The smallest number of bytes an element's commands store (0: none).
 int64_t MinimumStoredBytes(const SerializationCommand* first, int32_t count);
 
-template <class T>
-void NestedArrayStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void NestedArrayStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     T& transfer = context.Transfer<T>();
     const SerializationCommand* nested = context.current;
@@ -262,13 +263,15 @@ void NestedArrayStep(const SerializationCommand& command, SerializationCommandCo
     ScriptArrayView& view = context.view;
     if constexpr (std::is_same_v<T, TypeTreeTransfer>)
     {
-        EmitVectorNode(transfer, command, context, command.elementTypeName, [&] {
-            transfer.BeginTransfer("data", "Generic Zelkor", nullptr, 0);
-            RunNested(nested, command.nestedCount, &transfer,
-                      ScriptFieldValueLocation{command.valueTypeCode != ZELKOR_TYPE_VALUETYPE, nullptr,
-                                               command.valueClass});
-            transfer.EndTransfer();
-        });
+        EmitVectorNode(transfer, command, context, command.elementTypeName,
+                       [&]
+                       {
+                           transfer.BeginTransfer("data", "Generic Zelkor", nullptr, 0);
+                           RunNested(nested, command.nestedCount, &transfer,
+                                     ScriptFieldValueLocation{command.valueTypeCode != ZELKOR_TYPE_VALUETYPE, nullptr,
+                                                              command.valueClass});
+                           transfer.EndTransfer();
+                       });
         transfer.EndTransfer();
     }
     else if constexpr (std::is_same_v<T, StreamWriteTransfer>)
@@ -310,7 +313,8 @@ void NestedArrayStep(const SerializationCommand& command, SerializationCommandCo
             if (i == 0)
             {
                 if (found != TypeCheckedReadTransfer::kAbsent)
-                    count = CheckStoredCount(transfer, count, uint64_t(std::max<int64_t>(StoredElementMinimum(transfer, 1), 0)));
+                    count = CheckStoredCount(transfer, count,
+                                             uint64_t(std::max<int64_t>(StoredElementMinimum(transfer, 1), 0)));
                 ResizeArrayView(view, command.valueClass, count);
                 if (view.array == nullptr || count == 0)
                 {
@@ -340,8 +344,7 @@ void NestedArrayStep(const SerializationCommand& command, SerializationCommandCo
 
 // ---- Callbacks and the array wrapper -----------------------------------------------------
 
-template <class T>
-void CallbackStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void CallbackStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     bool run = false;
     if constexpr (std::is_same_v<T, StreamWriteTransfer>)
@@ -354,8 +357,7 @@ void CallbackStep(const SerializationCommand& command, SerializationCommandConte
         InvokeSerializationCallback(command.method, context.location);
 }
 
-template <class T>
-void ArrayFieldStep(const SerializationCommand& command, SerializationCommandContext& context)
+template <class T> void ArrayFieldStep(const SerializationCommand& command, SerializationCommandContext& context)
 {
     ScriptingObjectPtr list = nullptr;
     ScriptArrayView view = GetArray(command, context.location, list);

@@ -14,35 +14,28 @@
 #include <string>
 #include <type_traits>
 
-template <class TransferFunction>
-struct ScriptTransferKindOf;
-template <>
-struct ScriptTransferKindOf<StreamReadTransfer>
+template <class TransferFunction> struct ScriptTransferKindOf;
+template <> struct ScriptTransferKindOf<StreamReadTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindStreamRead, kReferencesOnly = 0;
 };
-template <>
-struct ScriptTransferKindOf<SwappedStreamReadTransfer>
+template <> struct ScriptTransferKindOf<SwappedStreamReadTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindSwappedStreamRead, kReferencesOnly = 0;
 };
-template <>
-struct ScriptTransferKindOf<StreamWriteTransfer>
+template <> struct ScriptTransferKindOf<StreamWriteTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindStreamWrite, kReferencesOnly = 0;
 };
-template <>
-struct ScriptTransferKindOf<TypeCheckedReadTransfer>
+template <> struct ScriptTransferKindOf<TypeCheckedReadTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindTypeCheckedRead, kReferencesOnly = 0;
 };
-template <>
-struct ScriptTransferKindOf<TypeTreeTransfer>
+template <> struct ScriptTransferKindOf<TypeTreeTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindTypeTree, kReferencesOnly = 0;
 };
-template <>
-struct ScriptTransferKindOf<PPtrRemapTransfer>
+template <> struct ScriptTransferKindOf<PPtrRemapTransfer>
 {
     static constexpr uint8_t kKind = kScriptKindPPtrRemap, kReferencesOnly = 1;
 };
@@ -51,8 +44,7 @@ namespace scriptsteps
 {
 template <class T>
 constexpr bool kIsStreamRead = std::is_same_v<T, StreamReadTransfer> || std::is_same_v<T, SwappedStreamReadTransfer>;
-template <class T>
-constexpr bool kSwaps = std::is_same_v<T, SwappedStreamReadTransfer>;
+template <class T> constexpr bool kSwaps = std::is_same_v<T, SwappedStreamReadTransfer>;
 
 // The elements of a nested class that may store nothing, at most.
 constexpr uint32_t kMaxEmptyElements = 1048576;
@@ -70,8 +62,7 @@ inline void SwapUnits(uint8_t* bytes, size_t size, size_t unit)
 
 // ---- Values in the stream kinds --------------------------------------------
 
-template <ScriptElement E>
-inline void WriteElement(StreamWriteTransfer& transfer, const char* address)
+template <ScriptElement E> inline void WriteElement(StreamWriteTransfer& transfer, const char* address)
 {
     constexpr const ScriptElementInfo& info = ScriptElementInfoOf(E);
     if constexpr (E == ScriptElement::String)
@@ -101,8 +92,7 @@ inline void WriteElement(StreamWriteTransfer& transfer, const char* address)
 }
 
 // Reads one value's stored bytes into value (info.size bytes).
-template <bool kSwap, ScriptElement E>
-inline void ReadElementBytes(BlockCachedReader& reader, char* value)
+template <bool kSwap, ScriptElement E> inline void ReadElementBytes(BlockCachedReader& reader, char* value)
 {
     constexpr const ScriptElementInfo& info = ScriptElementInfoOf(E);
     if constexpr (!info.permuted && !(kSwap && info.swapUnit > 1))
@@ -125,8 +115,7 @@ inline void ReadElementBytes(BlockCachedReader& reader, char* value)
     }
 }
 
-template <class T>
-inline ScriptingStringPtr ReadScriptString(T& transfer)
+template <class T> inline ScriptingStringPtr ReadScriptString(T& transfer)
 {
     uint32_t count = 0;
     transfer.TransferBasicData(count);
@@ -389,8 +378,7 @@ inline void ConvertCompositeChildren(TypeCheckedReadTransfer& transfer, const Sc
 }
 
 // One value, opened under name; false when it is not stored.
-template <ScriptElement E>
-bool ConvertElement(TypeCheckedReadTransfer& transfer, const char* name, char* address)
+template <ScriptElement E> bool ConvertElement(TypeCheckedReadTransfer& transfer, const char* name, char* address)
 {
     constexpr const ScriptElementInfo& info = ScriptElementInfoOf(E);
     if constexpr (E == ScriptElement::String)
@@ -537,12 +525,13 @@ void ConvertingArrayStep(const SerializationCommand& command, SerializationComma
     }
     const int32_t stride = command.elementSize;
     ConversionFunction converter = nullptr;
-    const int first = transfer.BeginTransfer("data", E == ScriptElement::String ? "string" : info.typeName,
-                                             &converter, info.composite);
+    const int first = transfer.BeginTransfer("data", E == ScriptElement::String ? "string" : info.typeName, &converter,
+                                             info.composite);
     const uint64_t minimum = first == TypeCheckedReadTransfer::kAbsent
                                  ? 1
                                  : StoredElementMinimum(transfer, E == ScriptElement::String ? 4 : 1);
-    count = first == TypeCheckedReadTransfer::kAbsent ? count : CheckStoredCount(transfer, count, minimum == 0 ? 1 : minimum);
+    count = first == TypeCheckedReadTransfer::kAbsent ? count
+                                                      : CheckStoredCount(transfer, count, minimum == 0 ? 1 : minimum);
     ResizeArrayView(view, command.valueClass, count);
     if (view.array == nullptr || count == 0)
     {
@@ -552,11 +541,12 @@ void ConvertingArrayStep(const SerializationCommand& command, SerializationComma
         return;
     }
     char* data = ScriptArrayData(view.array, stride);
-    const TypeTreeNode* stored = first != TypeCheckedReadTransfer::kAbsent ? transfer.GetCurrentStoredNode().GetNode() : nullptr;
+    const TypeTreeNode* stored =
+        first != TypeCheckedReadTransfer::kAbsent ? transfer.GetCurrentStoredNode().GetNode() : nullptr;
     if constexpr (!info.composite && E != ScriptElement::String)
     {
-        if (first == TypeCheckedReadTransfer::kFoundFixedLayout && stored != nullptr && stored->m_ByteSize == info.size &&
-            stride == info.size)
+        if (first == TypeCheckedReadTransfer::kFoundFixedLayout && stored != nullptr &&
+            stored->m_ByteSize == info.size && stride == info.size)
         {
             // Direct path: one look-up, one read at equal distances.
             transfer.ReadStoredArray(data, info.size, count);
@@ -569,7 +559,8 @@ void ConvertingArrayStep(const SerializationCommand& command, SerializationComma
         }
     }
     // Element by element; the first from the look-up just made.
-    auto readFound = [&](int found, ConversionFunction convert, uint32_t index) {
+    auto readFound = [&](int found, ConversionFunction convert, uint32_t index)
+    {
         char* element = data + size_t(index) * stride;
         if constexpr (E == ScriptElement::String)
         {

@@ -49,8 +49,7 @@ const char* ReferenceTypeName(ScriptingClassPtr klass)
     return InternTypeName(std::string("PPtr<$") + (name != nullptr ? name : "") + ">");
 }
 
-template <class T, bool kArray, ScriptElement E>
-SerializationStep TypedStep()
+template <class T, bool kArray, ScriptElement E> SerializationStep TypedStep()
 {
     if constexpr (std::is_same_v<T, PPtrRemapTransfer>)
         return nullptr;
@@ -62,13 +61,13 @@ SerializationStep TypedStep()
         return kArray ? &StreamArrayStep<T, E> : &StreamValueStep<T, E>;
 }
 
-template <class T, bool kArray>
-SerializationStep TypedStepFor(ScriptElement element)
+template <class T, bool kArray> SerializationStep TypedStepFor(ScriptElement element)
 {
     switch (element)
     {
 #define ORVEX_CASE(E)                                                                                                  \
-    case ScriptElement::E: return TypedStep<T, kArray, ScriptElement::E>();
+    case ScriptElement::E:                                                                                             \
+        return TypedStep<T, kArray, ScriptElement::E>();
         ORVEX_CASE(UInt8)
         ORVEX_CASE(SInt8)
         ORVEX_CASE(UInt16)
@@ -106,8 +105,7 @@ enum class FieldShape
     GUIStyle,
 };
 
-template <class T, bool kArray, class V>
-SerializationStep EngineValueStepFor()
+template <class T, bool kArray, class V> SerializationStep EngineValueStepFor()
 {
     // Of these only a style holds references.
     if constexpr (std::is_same_v<T, PPtrRemapTransfer> && !std::is_same_v<V, GUIStyleValue>)
@@ -116,16 +114,20 @@ SerializationStep EngineValueStepFor()
         return kArray ? &EngineValueArrayStep<T, V> : &EngineValueStep<T, V>;
 }
 
-template <class T, bool kArray>
-SerializationStep EngineValueStepFor(FieldShape shape)
+template <class T, bool kArray> SerializationStep EngineValueStepFor(FieldShape shape)
 {
     switch (shape)
     {
-    case FieldShape::Curve: return EngineValueStepFor<T, kArray, AnimationCurve>();
-    case FieldShape::Gradient: return EngineValueStepFor<T, kArray, Gradient>();
-    case FieldShape::RectOffset: return EngineValueStepFor<T, kArray, RectOffsetValue>();
-    case FieldShape::GUIStyle: return EngineValueStepFor<T, kArray, GUIStyleValue>();
-    default: return nullptr;
+    case FieldShape::Curve:
+        return EngineValueStepFor<T, kArray, AnimationCurve>();
+    case FieldShape::Gradient:
+        return EngineValueStepFor<T, kArray, Gradient>();
+    case FieldShape::RectOffset:
+        return EngineValueStepFor<T, kArray, RectOffsetValue>();
+    case FieldShape::GUIStyle:
+        return EngineValueStepFor<T, kArray, GUIStyleValue>();
+    default:
+        return nullptr;
     }
 }
 
@@ -162,30 +164,59 @@ FieldShape ClassifyValue(ScriptFieldInfo& info, ScriptElement& element, Scriptin
     const ScriptFieldCommonClasses& c = *info.common;
     switch (info.typeCode)
     {
-    case ZELKOR_TYPE_BOOLEAN: info.metaFlags |= kScriptBoolMetaFlag; element = ScriptElement::UInt8; return FieldShape::Element;
-    case ZELKOR_TYPE_U1: element = ScriptElement::UInt8; return FieldShape::Element;
-    case ZELKOR_TYPE_CHAR: info.metaFlags |= kScriptCharMetaFlag; element = ScriptElement::UInt16; return FieldShape::Element;
-    case ZELKOR_TYPE_U2: element = ScriptElement::UInt16; return FieldShape::Element;
-    case ZELKOR_TYPE_I1: element = ScriptElement::SInt8; return FieldShape::Element;
-    case ZELKOR_TYPE_I2: element = ScriptElement::SInt16; return FieldShape::Element;
-    case ZELKOR_TYPE_I4: element = ScriptElement::Int; return FieldShape::Element;
-    case ZELKOR_TYPE_U4: element = ScriptElement::UInt; return FieldShape::Element;
-    case ZELKOR_TYPE_I8: element = ScriptElement::SInt64; return FieldShape::Element;
-    case ZELKOR_TYPE_U8: element = ScriptElement::UInt64; return FieldShape::Element;
-    case ZELKOR_TYPE_R4: element = ScriptElement::Float; return FieldShape::Element;
-    case ZELKOR_TYPE_R8: element = ScriptElement::Double; return FieldShape::Element;
-    case ZELKOR_TYPE_STRING: element = ScriptElement::String; return FieldShape::Element;
-    default: break;
+    case ZELKOR_TYPE_BOOLEAN:
+        info.metaFlags |= kScriptBoolMetaFlag;
+        element = ScriptElement::UInt8;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_U1:
+        element = ScriptElement::UInt8;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_CHAR:
+        info.metaFlags |= kScriptCharMetaFlag;
+        element = ScriptElement::UInt16;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_U2:
+        element = ScriptElement::UInt16;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_I1:
+        element = ScriptElement::SInt8;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_I2:
+        element = ScriptElement::SInt16;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_I4:
+        element = ScriptElement::Int;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_U4:
+        element = ScriptElement::UInt;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_I8:
+        element = ScriptElement::SInt64;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_U8:
+        element = ScriptElement::UInt64;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_R4:
+        element = ScriptElement::Float;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_R8:
+        element = ScriptElement::Double;
+        return FieldShape::Element;
+    case ZELKOR_TYPE_STRING:
+        element = ScriptElement::String;
+        return FieldShape::Element;
+    default:
+        break;
     }
     ScriptingClassPtr klass = info.valueClass;
     if (klass == nullptr)
         return FieldShape::None;
     const std::pair<ScriptingClassPtr, ScriptElement> values[] = {
-        {c.vector3, ScriptElement::Vector3},     {c.vector2, ScriptElement::Vector2},
-        {c.vector4, ScriptElement::Vector4},     {c.rect, ScriptElement::Rect},
+        {c.vector3, ScriptElement::Vector3},       {c.vector2, ScriptElement::Vector2},
+        {c.vector4, ScriptElement::Vector4},       {c.rect, ScriptElement::Rect},
         {c.quaternion, ScriptElement::Quaternion}, {c.matrix4x4, ScriptElement::Matrix4x4},
-        {c.bounds, ScriptElement::Bounds},       {c.color, ScriptElement::Color},
-        {c.color32, ScriptElement::Color32},     {c.layerMask, ScriptElement::LayerMask}};
+        {c.bounds, ScriptElement::Bounds},         {c.color, ScriptElement::Color},
+        {c.color32, ScriptElement::Color32},       {c.layerMask, ScriptElement::LayerMask}};
     for (const auto& [common, value] : values)
         if (common != nullptr && klass == common)
         {
@@ -227,8 +258,7 @@ FieldShape ClassifyValue(ScriptFieldInfo& info, ScriptElement& element, Scriptin
     return FieldShape::None;
 }
 
-template <class T>
-class CommandBuilder
+template <class T> class CommandBuilder
 {
 public:
     static constexpr uint8_t kKind = ScriptTransferKindOf<T>::kKind;

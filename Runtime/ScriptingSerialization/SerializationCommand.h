@@ -104,11 +104,7 @@ struct SerializationCommandContext
     // Array steps only.
     ScriptArrayView view;
 
-    template <class T>
-    T& Transfer() const
-    {
-        return *static_cast<T*>(transfer);
-    }
+    template <class T> T& Transfer() const { return *static_cast<T*>(transfer); }
 };
 
 // Runs [begin, end) on a location; a step may move the cursor past the

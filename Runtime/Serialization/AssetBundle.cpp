@@ -58,8 +58,7 @@ AssetBundle::~AssetBundle()
     }
 }
 
-template <class TransferFunction>
-void AssetBundle::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AssetBundle::Transfer(TransferFunction& transfer)
 {
     if constexpr (TransferFunction::IsReading())
         m_RuntimeCompatibility = 0;

@@ -23,8 +23,7 @@ struct AssetInfo
     PPtr<Object> asset;
 
     static const char* GetTypeString() { return "AssetInfo"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(preloadIndex);
         TRANSFER(preloadSize);
@@ -49,8 +48,7 @@ public:
     AssetBundle(MemoryLabel label, ObjectCreationMode mode);
     ~AssetBundle() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Lower-cased, "\" made "/"; a name without "/" may stand for the first
     // key (in key order) whose last component matches it, with or without

@@ -127,7 +127,8 @@ void AssetBundleManager::Register(AssetBundle& bundle)
     for (const std::string& scene : scenes)
     {
         if (!m_Scenes.emplace(scene, &bundle).second)
-            LogMessage(("Level '" + scene + "' is already registered with another AssetBundle").c_str(), 0, __FILE__, __LINE__, 0x200);
+            LogMessage(("Level '" + scene + "' is already registered with another AssetBundle").c_str(), 0, __FILE__,
+                       __LINE__, 0x200);
     }
 }
 
@@ -191,15 +192,14 @@ void AssetBundleManager::CollectDependencyPreloads(const std::vector<std::string
     }
 }
 
-void AssetBundleManager::OrderPreloadList(const std::vector<std::string>& dependencies,
-                                          dynamic_array<int>& instanceIDs, bool scriptsOnly)
+void AssetBundleManager::OrderPreloadList(const std::vector<std::string>& dependencies, dynamic_array<int>& instanceIDs,
+                                          bool scriptsOnly)
 {
     if (instanceIDs.empty())
         return;
     PersistentManager* persistent = GetPersistentManager();
-    auto storedClass = [&](int instanceID) {
-        return persistent != nullptr ? persistent->GetStoredClassID(instanceID) : -1;
-    };
+    auto storedClass = [&](int instanceID)
+    { return persistent != nullptr ? persistent->GetStoredClassID(instanceID) : -1; };
     std::vector<int> candidates;
     if (dependencies.empty())
         candidates.assign(instanceIDs.begin(), instanceIDs.end());
@@ -221,13 +221,15 @@ void AssetBundleManager::OrderPreloadList(const std::vector<std::string>& depend
             record.key = FileObjectKey{0, 0};
         records.push_back(record);
     }
-    std::stable_sort(records.begin(), records.end(), [](const PreloadRecord& a, const PreloadRecord& b) {
-        if (a.scriptFlag != b.scriptFlag)
-            return a.scriptFlag < b.scriptFlag;
-        if (a.key.serializedFileIndex != b.key.serializedFileIndex)
-            return a.key.serializedFileIndex < b.key.serializedFileIndex;
-        return a.key.localID < b.key.localID;
-    });
+    std::stable_sort(records.begin(), records.end(),
+                     [](const PreloadRecord& a, const PreloadRecord& b)
+                     {
+                         if (a.scriptFlag != b.scriptFlag)
+                             return a.scriptFlag < b.scriptFlag;
+                         if (a.key.serializedFileIndex != b.key.serializedFileIndex)
+                             return a.key.serializedFileIndex < b.key.serializedFileIndex;
+                         return a.key.localID < b.key.localID;
+                     });
     instanceIDs.clear();
     for (const PreloadRecord& record : records)
         instanceIDs.push_back(record.instanceID);

@@ -4,14 +4,13 @@
 
 #include <cstring>
 
-
 namespace
 {
 std::size_t AlignUp(std::size_t value, std::size_t alignment)
 {
     return alignment <= 1 ? value : (value + alignment - 1) / alignment * alignment;
 }
-}
+} // namespace
 
 void BlobWriter::Cover(std::size_t end)
 {

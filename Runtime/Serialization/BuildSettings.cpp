@@ -63,8 +63,7 @@ Hash128 BuildSettings::GetScriptHash(const Hash128& script) const
     return found != scriptHashes.end() ? found->second : Hash128();
 }
 
-template <class TransferFunction>
-void BuildSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void BuildSettings::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if constexpr (TransferFunction::IsRemapPPtrTransfer())

@@ -14,19 +14,16 @@
 constexpr int kClassIDBuildSettings = 141;
 
 // Sixteen "UInt8" children, "bytes[0]" to "bytes[15]".
-template <>
-struct SerializeTraits<Hash128>
+template <> struct SerializeTraits<Hash128>
 {
     static constexpr bool kIsBasicType = false;
     static const char* GetTypeString() { return "Hash128"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    static void Transfer(Hash128& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(Hash128& data, TransferFunction& transfer)
     {
-        static const char* const kNames[16] = {"bytes[0]",  "bytes[1]",  "bytes[2]",  "bytes[3]",
-                                               "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
-                                               "bytes[8]",  "bytes[9]",  "bytes[10]", "bytes[11]",
-                                               "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
+        static const char* const kNames[16] = {
+            "bytes[0]", "bytes[1]", "bytes[2]",  "bytes[3]",  "bytes[4]",  "bytes[5]",  "bytes[6]",  "bytes[7]",
+            "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]", "bytes[15]"};
         for (int i = 0; i < 16; ++i)
             transfer.Transfer(data.hashData.bytes[i], kNames[i]);
     }
@@ -52,8 +49,7 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     bool IsDependencyLeaf() const override { return true; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // All zero when the class, or the script, is not recorded.
     Hash128 GetRuntimeClassHash(int classID) const;

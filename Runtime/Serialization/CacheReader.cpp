@@ -256,9 +256,8 @@ const uint8_t* BlockCachedReader::FetchResourceImageData(size_t offset, size_t s
     if (image != nullptr && image->GetData() != nullptr && offset <= image->GetSize() &&
         size <= image->GetSize() - offset)
         return image->GetData() + offset;
-    const std::string message =
-        std::string("Resource image for '") + (m_Source != nullptr ? m_Source->SourceName() : "") +
-        "' couldn't be loaded!";
+    const std::string message = std::string("Resource image for '") +
+                                (m_Source != nullptr ? m_Source->SourceName() : "") + "' couldn't be loaded!";
     LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogError);
     return nullptr;
 }

@@ -21,7 +21,8 @@ FileCacherRead::FileCacherRead(const char* path, size_t blockSize)
     m_FileSize = size_t(GetFileLength(m_Path.c_str()));
     for (Slot& slot : m_Slots)
     {
-        slot.buffer = static_cast<uint8_t*>(AllocateMemory(blockSize, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__));
+        slot.buffer =
+            static_cast<uint8_t*>(AllocateMemory(blockSize, 16, kMemFile, kAllocateOptionNone, __FILE__, __LINE__));
         slot.command.fileName = m_Path.c_str();
         slot.command.buffer = slot.buffer;
         slot.command.size = 0;

@@ -24,8 +24,7 @@ public:
     TransferMetaFlags GetCurrentMetaFlags() const { return m_CurrentMetaFlags; }
     size_t GetMetaFlagDepth() const { return m_MetaFlags.size(); }
 
-    template <class T>
-    void Transfer(T& data, const char*, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char*, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {
         if constexpr (SerializeTraits<T>::kMightContainReferences)
         {
@@ -37,13 +36,9 @@ public:
         }
     }
 
-    template <class T>
-    void TransferBasicData(T&)
-    {
-    }
+    template <class T> void TransferBasicData(T&) {}
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         if constexpr (SerializeTraits<typename Container::value_type>::kMightContainReferences)
         {

@@ -48,17 +48,13 @@ void DeleteImageGroup(ResourceImageGroup* group)
 } // namespace
 
 // Map nodes come from the remapper's pool; anything else from the heap.
-template <class T>
-struct RemapperAllocator
+template <class T> struct RemapperAllocator
 {
     using value_type = T;
     MemoryPool* pool;
 
     explicit RemapperAllocator(MemoryPool* p) : pool(p) {}
-    template <class U>
-    RemapperAllocator(const RemapperAllocator<U>& other) : pool(other.pool)
-    {
-    }
+    template <class U> RemapperAllocator(const RemapperAllocator<U>& other) : pool(other.pool) {}
     T* allocate(size_t n)
     {
         if (n == 1 && sizeof(T) <= kRemapperBlockSize)
@@ -72,22 +68,16 @@ struct RemapperAllocator
         else
             ::operator delete(p);
     }
-    template <class U>
-    bool operator==(const RemapperAllocator<U>& other) const
-    {
-        return pool == other.pool;
-    }
-    template <class U>
-    bool operator!=(const RemapperAllocator<U>& other) const
-    {
-        return pool != other.pool;
-    }
+    template <class U> bool operator==(const RemapperAllocator<U>& other) const { return pool == other.pool; }
+    template <class U> bool operator!=(const RemapperAllocator<U>& other) const { return pool != other.pool; }
 };
 
 struct Remapper::Maps
 {
-    using KeyToID = std::map<FileObjectKey, int, std::less<FileObjectKey>, RemapperAllocator<std::pair<const FileObjectKey, int>>>;
-    using IDToKey = std::map<int, FileObjectKey, std::less<int>, RemapperAllocator<std::pair<const int, FileObjectKey>>>;
+    using KeyToID =
+        std::map<FileObjectKey, int, std::less<FileObjectKey>, RemapperAllocator<std::pair<const FileObjectKey, int>>>;
+    using IDToKey =
+        std::map<int, FileObjectKey, std::less<int>, RemapperAllocator<std::pair<const int, FileObjectKey>>>;
     KeyToID keyToID;
     IDToKey idToKey;
     explicit Maps(MemoryPool* pool)
@@ -339,7 +329,8 @@ FileSlot* PersistentManager::GetFileSlot(int index)
         StrICmp(path.c_str(), "library/orvex editor resources") == 0)
         options |= kOptionBuiltinResourcesFile;
 
-    std::unique_ptr<ResourceImageGroup, void (*)(ResourceImageGroup*)> images(new ResourceImageGroup(), &DeleteImageGroup);
+    std::unique_ptr<ResourceImageGroup, void (*)(ResourceImageGroup*)> images(new ResourceImageGroup(),
+                                                                              &DeleteImageGroup);
     static const char* const kSuffixes[ResourceImageGroup::kImageCount] = {"resG", "res", "resS"};
     for (int i = 0; i < ResourceImageGroup::kImageCount; ++i)
     {
@@ -348,8 +339,8 @@ FileSlot* PersistentManager::GetFileSlot(int index)
             images->images[i] = new ResourceImage(imagePath.c_str(), i == 2);
     }
     SerializedFileView* file = new SerializedFileView();
-    slot.openResult =
-        file->OpenForReading(resolved.c_str(), images.get(), kCacheBlockSize, size_t(m_CacheBlockCount), options, 0, -1);
+    slot.openResult = file->OpenForReading(resolved.c_str(), images.get(), kCacheBlockSize, size_t(m_CacheBlockCount),
+                                           options, 0, -1);
     if (slot.openResult != 0)
     {
         file->ReleaseReference();

@@ -158,7 +158,8 @@ public:
     int GetStoredClassID(int instanceID);
     int StoredClassIDForPathAndLocalID(const std::string& path, int64_t localID);
     void ListLocalIDs(const std::string& path, dynamic_array<int64_t>& localIDs);
-    void ListLocalIDsAndClasses(const std::string& path, dynamic_array<int64_t>& localIDs, dynamic_array<int>& classIDs);
+    void ListLocalIDsAndClasses(const std::string& path, dynamic_array<int64_t>& localIDs,
+                                dynamic_array<int>& classIDs);
     void CollectLoadedInstanceIDs(const std::string& path, InstanceIDSet& ids);
     bool CanLoadObject(int instanceID);
     // After the global managers are loaded: file IDs continue above 10000

@@ -63,10 +63,10 @@ bool PersistentManager::OpenExternalFile(const std::string& path, const std::str
     if (!IsFileCreated(location))
         return false;
     std::unique_ptr<ResourceImageGroup, void (*)(ResourceImageGroup*)> images(new ResourceImageGroup(),
-                                                                             [](ResourceImageGroup* g) { delete g; });
+                                                                              [](ResourceImageGroup* g) { delete g; });
     SerializedFileView* file = new SerializedFileView();
-    slot.openResult =
-        file->OpenForReading(location.c_str(), images.get(), 7168, size_t(m_CacheBlockCount), options, readOffset, endOffset);
+    slot.openResult = file->OpenForReading(location.c_str(), images.get(), 7168, size_t(m_CacheBlockCount), options,
+                                           readOffset, endOffset);
     if (slot.openResult != 0)
     {
         file->ReleaseReference();

@@ -370,8 +370,9 @@ void PersistentManager::LoadObjectList(const int* instanceIDs, size_t count, Pro
     ReadPlaceholders();
 }
 
-int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* localIDs, dynamic_array<int>& instanceIDs,
-                                       int count, bool preallocate, ProgressTally& progress)
+int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* localIDs,
+                                       dynamic_array<int>& instanceIDs, int count, bool preallocate,
+                                       ProgressTally& progress)
 {
     MutexAutoLock lock(m_ManagerLock);
     const int index = PathToIndex(path, true);

@@ -11,7 +11,8 @@ ResourceImage::ResourceImage(const char* path, bool streamed) : m_Path(path)
     const uint64_t size = GetFileLength(path);
     if (size == 0 || size > uint64_t(SIZE_MAX))
         return;
-    m_Data = static_cast<uint8_t*>(AllocateMemory(size_t(size), 16, kMemResource, kAllocateOptionNone, __FILE__, __LINE__));
+    m_Data =
+        static_cast<uint8_t*>(AllocateMemory(size_t(size), 16, kMemResource, kAllocateOptionNone, __FILE__, __LINE__));
     if (m_Data == nullptr)
         return;
     AsyncReadCommand command;

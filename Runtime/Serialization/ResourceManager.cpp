@@ -18,7 +18,7 @@ int StoredOrLiveClassID(int instanceID)
     PersistentManager* manager = GetPersistentManager();
     return manager != nullptr ? manager->GetStoredClassID(instanceID) : -1;
 }
-}
+} // namespace
 
 ResourceManager* ResourceManager::Get()
 {
@@ -42,17 +42,15 @@ ResourceManager::Range ResourceManager::GetPathRange(const std::string& path) co
 void ResourceManager::SortDependentAssets()
 {
     std::sort(m_DependentAssets.begin(), m_DependentAssets.end(),
-              [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b) {
-                  return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID();
-              });
+              [](const ResourceManager_Dependency& a, const ResourceManager_Dependency& b)
+              { return a.m_Object.GetInstanceID() < b.m_Object.GetInstanceID(); });
 }
 
 const ResourceManager_Dependency* ResourceManager::FindDependencies(int instanceID) const
 {
     auto found = std::lower_bound(m_DependentAssets.begin(), m_DependentAssets.end(), instanceID,
-                                  [](const ResourceManager_Dependency& element, int id) {
-                                      return element.m_Object.GetInstanceID() < id;
-                                  });
+                                  [](const ResourceManager_Dependency& element, int id)
+                                  { return element.m_Object.GetInstanceID() < id; });
     if (found == m_DependentAssets.end() || found->m_Object.GetInstanceID() != instanceID)
         return nullptr;
     return &*found;
@@ -76,7 +74,8 @@ void ResourceManager::LoadDependenciesOf(int instanceID, bool scriptsOnly)
     };
     std::unordered_set<int> visited;
     std::vector<Frame> stack;
-    auto enter = [&](int id) {
+    auto enter = [&](int id)
+    {
         if (visited.count(id) != 0)
             return;
         const ResourceManager_Dependency* element = FindDependencies(id);
@@ -103,8 +102,7 @@ void ResourceManager::LoadDependenciesOf(int instanceID, bool scriptsOnly)
     }
 }
 
-template <class TransferFunction>
-void ResourceManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ResourceManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Container);

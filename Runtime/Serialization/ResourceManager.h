@@ -18,8 +18,7 @@ struct ResourceManager_Dependency
     std::vector<PPtr<Object>> m_Dependencies;
 
     static const char* GetTypeString() { return "ResourceManager_Dependency"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Object);
         TRANSFER(m_Dependencies);
@@ -50,8 +49,7 @@ public:
     // Sorted by the asset's instance ID, as every read leaves them.
     void SortDependentAssets();
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     // scriptsOnly: load only the references whose class is the script class.

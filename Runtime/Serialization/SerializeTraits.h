@@ -16,16 +16,14 @@
 #include <cstdint>
 #include <iosfwd>
 
-template <class T, size_t Alignment>
-class dynamic_array;
+template <class T, size_t Alignment> class dynamic_array;
 
 // Transfers a member under its own name: TRANSFER(m_Speed).
 #define TRANSFER(field) transfer.Transfer(field, #field)
 
 namespace SerializeTraitsDetail
 {
-template <class T>
-constexpr bool MightContainReferences()
+template <class T> constexpr bool MightContainReferences()
 {
     if constexpr (requires { T::kMightContainReferences; })
         return T::kMightContainReferences;
@@ -34,8 +32,7 @@ constexpr bool MightContainReferences()
 }
 } // namespace SerializeTraitsDetail
 
-template <class T>
-struct SerializeTraits
+template <class T> struct SerializeTraits
 {
     // Basic values are read and written as raw bytes (arrays of them in one copy).
     static constexpr bool kIsBasicType = false;
@@ -44,22 +41,19 @@ struct SerializeTraits
 
     static const char* GetTypeString() { return T::GetTypeString(); }
 
-    template <class TransferFunction>
-    static void Transfer(T& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(T& data, TransferFunction& transfer)
     {
         data.Transfer(transfer);
     }
 };
 
-#define ORVEX_BASIC_SERIALIZE_TRAITS(Type, Name)                                                                        \
-    template <>                                                                                                        \
-    struct SerializeTraits<Type>                                                                                       \
+#define ORVEX_BASIC_SERIALIZE_TRAITS(Type, Name)                                                                       \
+    template <> struct SerializeTraits<Type>                                                                           \
     {                                                                                                                  \
         static constexpr bool kIsBasicType = true;                                                                     \
         static constexpr bool kMightContainReferences = false;                                                         \
         static const char* GetTypeString() { return Name; }                                                            \
-        template <class TransferFunction>                                                                              \
-        static void Transfer(Type& data, TransferFunction& transfer)                                                   \
+        template <class TransferFunction> static void Transfer(Type& data, TransferFunction& transfer)                 \
         {                                                                                                              \
             transfer.TransferBasicData(data);                                                                          \
         }                                                                                                              \
@@ -81,15 +75,14 @@ ORVEX_BASIC_SERIALIZE_TRAITS(long long, "SInt64")
 ORVEX_BASIC_SERIALIZE_TRAITS(unsigned long long, "UInt64")
 #undef ORVEX_BASIC_SERIALIZE_TRAITS
 
-static_assert(sizeof(bool) == 1 && sizeof(short) == 2 && sizeof(int) == 4 && sizeof(long) == 8 &&
-                  sizeof(float) == 4 && sizeof(double) == 8,
+static_assert(sizeof(bool) == 1 && sizeof(short) == 2 && sizeof(int) == 4 && sizeof(long) == 8 && sizeof(float) == 4 &&
+                  sizeof(double) == 8,
               "stored basic types keep their sizes");
 
 // A string is an array of chars. Every string ends aligned, in the stream
 // kinds too: the type tree records the alignment inside each string node,
 // so the bytes must follow it wherever a string stands (array elements too).
-template <class CharTraits, class Allocator>
-struct SerializeTraits<std::basic_string<char, CharTraits, Allocator>>
+template <class CharTraits, class Allocator> struct SerializeTraits<std::basic_string<char, CharTraits, Allocator>>
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = false;
@@ -104,13 +97,11 @@ struct SerializeTraits<std::basic_string<char, CharTraits, Allocator>>
 };
 
 // Arrays of strings get loops of their own in the stream kinds.
-template <class T>
-inline constexpr bool kIsCharString = false;
+template <class T> inline constexpr bool kIsCharString = false;
 template <class CharTraits, class Allocator>
 inline constexpr bool kIsCharString<std::basic_string<char, CharTraits, Allocator>> = true;
 
-template <class T, size_t Alignment>
-struct SerializeTraits<dynamic_array<T, Alignment>>
+template <class T, size_t Alignment> struct SerializeTraits<dynamic_array<T, Alignment>>
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = SerializeTraits<T>::kMightContainReferences;
@@ -125,10 +116,7 @@ struct SerializeTraits<dynamic_array<T, Alignment>>
 
 // Arrays read by a stream kind take the transfer's label when they own no
 // memory yet; other containers keep their allocator.
-template <class Container>
-inline void SetTransferArrayLabel(Container&, MemoryLabel)
-{
-}
+template <class Container> inline void SetTransferArrayLabel(Container&, MemoryLabel) {}
 
 template <class T, size_t Alignment>
 inline void SetTransferArrayLabel(dynamic_array<T, Alignment>& data, MemoryLabel label)

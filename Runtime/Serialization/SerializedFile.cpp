@@ -34,8 +34,7 @@ uint32_t ReadBigEndian32(const uint8_t* bytes)
 
 // The metadata block: fixed-size fields stop at its end (a short block
 // fails the file), strings end at a NUL or at the block end.
-template <bool kSwap>
-struct MetadataCursor
+template <bool kSwap> struct MetadataCursor
 {
     const uint8_t* begin;
     const uint8_t* cursor;
@@ -43,8 +42,7 @@ struct MetadataCursor
 
     size_t Left() const { return size_t(end - cursor); }
 
-    template <class T>
-    bool Read(T& value)
+    template <class T> bool Read(T& value)
     {
         if (Left() < sizeof(T))
             return false;
@@ -108,9 +106,7 @@ const char* GetEngineVersionString()
     return "2026.1.0o1";
 }
 
-SerializedFileView::SerializedFileView() : m_Objects(kMemSerialization), m_ScriptReferences(kMemSerialization)
-{
-}
+SerializedFileView::SerializedFileView() : m_Objects(kMemSerialization), m_ScriptReferences(kMemSerialization) {}
 
 SerializedFileView::~SerializedFileView() = default;
 
@@ -120,8 +116,8 @@ void SerializedFileView::ReleaseReference()
         delete this;
 }
 
-int SerializedFileView::OpenForReading(const char* path, ResourceImageGroup* resourceImages, size_t blockSize,
-                                       size_t, uint32_t options, size_t readOffset, int64_t endOffset)
+int SerializedFileView::OpenForReading(const char* path, ResourceImageGroup* resourceImages, size_t blockSize, size_t,
+                                       uint32_t options, size_t readOffset, int64_t endOffset)
 {
     m_ReadOffset = readOffset;
     m_Reader.reset(new FileCacherRead(path, blockSize));
@@ -257,7 +253,8 @@ bool SerializedFileView::ParseMetadataInOrder(int formatVersion, uint32_t dataOf
         }
     }
 
-    const auto readTree = [&](TypeTree& tree) {
+    const auto readTree = [&](TypeTree& tree)
+    {
         if (layout.blobTypeTrees)
             return ReadTypeTreeBlob(tree, in.cursor, in.end, kSwap);
         return ReadTypeTreeRecursive(tree, in.cursor, in.end, formatVersion, kSwap);
@@ -454,7 +451,8 @@ bool SerializedFileView::ExtractScripts()
         }
         uint32_t words[2];
         // The reference must lie inside the behaviour's own data.
-        if (!found || offset + 8 > entry.dataSize || !ReadFileBytes(m_ReadOffset + entry.dataStart + size_t(offset), words, 8))
+        if (!found || offset + 8 > entry.dataSize ||
+            !ReadFileBytes(m_ReadOffset + entry.dataStart + size_t(offset), words, 8))
         {
             LogError("Script extraction failure");
             return false;
@@ -497,9 +495,9 @@ void SerializedFileView::PatchClassIDs()
             if (script.fileID <= 0 || size_t(script.fileID - 1) >= m_Externals.size())
                 continue;
             const SerializedExternalReference& external = m_Externals[size_t(script.fileID - 1)];
-            const bool defaultResources = external.path == kDefaultResourcesPath ||
-                                          (external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 &&
-                                           external.guid[3] == 0);
+            const bool defaultResources =
+                external.path == kDefaultResourcesPath ||
+                (external.guid[0] == 0 && external.guid[1] == 0 && external.guid[2] == 14 && external.guid[3] == 0);
             if (defaultResources && script.pathID == kDefaultResourcesScriptPathID)
             {
                 entry.classID = 218;
@@ -509,11 +507,20 @@ void SerializedFileView::PatchClassIDs()
         }
         switch (entry.classID)
         {
-        case 245: entry.classID = 272; break;
-        case 1012: entry.classID = 1011; break;
-        case 241: entry.classID = 240; break;
-        case 243: entry.classID = 273; break;
-        default: break;
+        case 245:
+            entry.classID = 272;
+            break;
+        case 1012:
+            entry.classID = 1011;
+            break;
+        case 241:
+            entry.classID = 240;
+            break;
+        case 243:
+            entry.classID = 273;
+            break;
+        default:
+            break;
         }
     }
 }
@@ -678,8 +685,7 @@ SerializedReadResult SerializedFileView::ReadObjectData(int64_t localID, bool lo
 
 namespace
 {
-template <class From, class To>
-bool ConvertBasicValue(void* data, TypeCheckedReadTransfer& transfer)
+template <class From, class To> bool ConvertBasicValue(void* data, TypeCheckedReadTransfer& transfer)
 {
     From stored;
     transfer.ReadStoredValue(&stored, sizeof(From));
@@ -698,8 +704,7 @@ struct IntegerType
     int kind;
 };
 
-template <class From>
-void RegisterIntegerRows(const char* storedName)
+template <class From> void RegisterIntegerRows(const char* storedName)
 {
     RegisterConverter(storedName, "UInt64", &ConvertBasicValue<From, uint64_t>);
     RegisterConverter(storedName, "SInt64", &ConvertBasicValue<From, int64_t>);

@@ -83,7 +83,8 @@ public:
     int OpenForReading(const char* path, ResourceImageGroup* resourceImages, size_t blockSize, size_t blockCount,
                        uint32_t options, size_t readOffset, int64_t endOffset);
     // The same over a copy of bytes in memory (source name "MemoryStream").
-    int OpenForReadingFromMemory(const void* data, size_t size, uint32_t options, ResourceImageGroup* resourceImages = nullptr);
+    int OpenForReadingFromMemory(const void* data, size_t size, uint32_t options,
+                                 ResourceImageGroup* resourceImages = nullptr);
 
     void AddReference() { m_References.fetch_add(1); }
     // Deletes the file when the last reference goes.

@@ -26,27 +26,27 @@ const char* GetEngineVersionString();
 
 struct SerializedFileLayout
 {
-    bool versionString;      // engine version of the writer
+    bool versionString; // engine version of the writer
     bool buildTarget;
-    bool typeTreeFlag;       // one byte before the stored-type count
-    bool typeHashes;         // per stored type, 16 (or 32 for script keys) bytes
-    bool skipAfterTypes;     // four uninterpreted bytes after the stored types
-    bool wideLocalIDs;       // aligned 8-byte local IDs in objects and script references
-    bool scriptIndex;        // objects carry a script index (else 2 skipped bytes)
-    bool objectFlag;         // one byte at the end of each object entry
-    bool scriptReferences;   // the script-reference table
+    bool typeTreeFlag;     // one byte before the stored-type count
+    bool typeHashes;       // per stored type, 16 (or 32 for script keys) bytes
+    bool skipAfterTypes;   // four uninterpreted bytes after the stored types
+    bool wideLocalIDs;     // aligned 8-byte local IDs in objects and script references
+    bool scriptIndex;      // objects carry a script index (else 2 skipped bytes)
+    bool objectFlag;       // one byte at the end of each object entry
+    bool scriptReferences; // the script-reference table
     bool externalLeadingString;
     bool externalGuidAndType;
     bool trailingString;
-    bool blobTypeTrees;      // else the recursive form
-    bool metadataAtEnd;      // below 9: metadata is the file's tail, no data offset
+    bool blobTypeTrees; // else the recursive form
+    bool metadataAtEnd; // below 9: metadata is the file's tail, no data offset
 };
 
 constexpr SerializedFileLayout GetSerializedFileLayout(int v)
 {
     return SerializedFileLayout{
-        v >= 7, v >= 8, v >= 13, v >= 13, v >= 7 && v <= 13, v >= 14, v >= 11, v >= 15, v >= 11,
-        v >= 6, v >= 5, v >= 5, v >= 12 || v == 10, v < 9,
+        v >= 7,  v >= 8, v >= 13, v >= 13, v >= 7 && v <= 13,  v >= 14, v >= 11, v >= 15,
+        v >= 11, v >= 6, v >= 5,  v >= 5,  v >= 12 || v == 10, v < 9,
     };
 }
 

@@ -29,18 +29,17 @@ struct StoredLayout
 class StoredLayoutProbe : public TransferBase
 {
 public:
-    StoredLayoutProbe(const void* base, size_t size) : TransferBase(0), m_Base(static_cast<const char*>(base)), m_Size(size)
+    StoredLayoutProbe(const void* base, size_t size)
+        : TransferBase(0), m_Base(static_cast<const char*>(base)), m_Size(size)
     {
     }
 
-    template <class T>
-    void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
+    template <class T> void TransferBasicData(T& data)
     {
         const char* address = reinterpret_cast<const char*>(&data);
         if (address != m_Base + m_Next || m_Next + sizeof(T) > m_Size)
@@ -58,11 +57,7 @@ public:
         m_Next += sizeof(T);
     }
 
-    template <class Container>
-    void TransferSTLStyleArray(Container&)
-    {
-        m_AsMemory = false;
-    }
+    template <class Container> void TransferSTLStyleArray(Container&) { m_AsMemory = false; }
     void TransferTypelessData(uint32_t&, const char*, TransferMetaFlags = kNoTransferMetaFlags) { m_AsMemory = false; }
     void TransferTypelessDataBytes(uint32_t, const void*) { m_AsMemory = false; }
     void TransferObjectReference(int&) { m_AsMemory = false; }
@@ -85,8 +80,7 @@ private:
 };
 
 // Whether T asks for the bulk copy and can be copied as bytes at all.
-template <class T>
-constexpr bool RequestsStoredAsMemory()
+template <class T> constexpr bool RequestsStoredAsMemory()
 {
     if constexpr (requires { T::kStoredAsMemory; })
         return T::kStoredAsMemory && std::is_trivially_copyable_v<T> && std::is_default_constructible_v<T>;
@@ -95,11 +89,11 @@ constexpr bool RequestsStoredAsMemory()
 }
 
 // The probe's answer for T, found on first use.
-template <class T>
-const StoredLayout& StoredLayoutOf()
+template <class T> const StoredLayout& StoredLayoutOf()
 {
     static_assert(RequestsStoredAsMemory<T>());
-    static const StoredLayout layout = [] {
+    static const StoredLayout layout = []
+    {
         T probe{};
         StoredLayoutProbe transfer(&probe, sizeof(T));
         SerializeTraits<T>::Transfer(probe, transfer);

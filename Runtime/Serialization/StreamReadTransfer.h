@@ -17,8 +17,7 @@
 // Converts a stored reference to an instance ID (StreamTransfers.cpp).
 int StreamReadReferenceToInstanceID(int32_t fileID, int64_t pathID);
 
-template <class Kind, bool kSwap>
-class StreamReadTransferBase : public TransferBase
+template <class Kind, bool kSwap> class StreamReadTransferBase : public TransferBase
 {
 public:
     StreamReadTransferBase(uint32_t options, MemoryLabel label) : TransferBase(options), m_Label(label) {}
@@ -30,14 +29,12 @@ public:
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     bool DidReadFail() const { return m_Cache.HasError(); }
 
-    template <class T>
-    void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
         SerializeTraits<T>::Transfer(data, static_cast<Kind&>(*this));
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
+    template <class T> void TransferBasicData(T& data)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -58,8 +55,7 @@ public:
     void ReadDirect(void* buffer, size_t size) { m_Cache.Read(buffer, size); }
     void Align() { m_Cache.Align(); }
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         using Element = typename Container::value_type;
         uint32_t count;
@@ -141,8 +137,7 @@ public:
         int64_t pathID;
         TransferBasicData(fileID);
         TransferBasicData(pathID);
-        instanceID = HasOption(OptionFileReferences) ? StreamReadReferenceToInstanceID(fileID, pathID)
-                                                     : fileID;
+        instanceID = HasOption(OptionFileReferences) ? StreamReadReferenceToInstanceID(fileID, pathID) : fileID;
     }
 
 private:
@@ -150,8 +145,7 @@ private:
     // at least one byte. Growth follows what was actually read, so a count
     // that passes the check still cannot make the array larger than the
     // data behind it.
-    template <class Container>
-    void ReadElements(Container& data, uint32_t count)
+    template <class Container> void ReadElements(Container& data, uint32_t count)
     {
         if (!m_Cache.CanRead(count))
             count = 0;
@@ -181,8 +175,7 @@ private:
     // inside the locked block the cursor stays in a local, and anything
     // else (block edges, bad counts, resource-image mode) goes through the
     // routine.
-    template <class Iterator>
-    void ReadStringsInBlock(Iterator element, size_t count)
+    template <class Iterator> void ReadStringsInBlock(Iterator element, size_t count)
     {
         BlockCachedReader::BlockSpan span = m_Cache.GetBlockSpan();
         for (size_t i = 0; i < count; ++i, ++element)
@@ -215,8 +208,7 @@ private:
             bytes[i] = bytes[i] != 0 ? 1 : 0;
     }
 
-    template <class Container>
-    static void ResizeForRead(Container& data, uint32_t count)
+    template <class Container> static void ResizeForRead(Container& data, uint32_t count)
     {
         // Reading into an array of the same length (a reload, a copy's
         // target) skips the container's resize.
@@ -230,8 +222,7 @@ private:
 
     // The array's contents come from the active resource image: the stored
     // count and a byte offset into the image.
-    template <class Container>
-    void ReadFromResourceImage(Container& data, uint32_t count)
+    template <class Container> void ReadFromResourceImage(Container& data, uint32_t count)
     {
         using Element = typename Container::value_type;
         uint32_t offset;

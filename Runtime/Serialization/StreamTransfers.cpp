@@ -18,7 +18,8 @@ void StreamWriteReference(BlockCachedWriter& writer, uint32_t options, int insta
     if ((options & OptionFileReferences) != 0)
     {
         PersistentManager* manager = GetPersistentManager();
-        const FileAndPathID stored = manager != nullptr ? manager->InstanceIDToFileAndLocalID(instanceID) : FileAndPathID{};
+        const FileAndPathID stored =
+            manager != nullptr ? manager->InstanceIDToFileAndLocalID(instanceID) : FileAndPathID{};
         fileID = stored.fileID;
         pathID = stored.pathID;
     }

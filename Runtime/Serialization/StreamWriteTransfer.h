@@ -24,23 +24,17 @@ public:
     int GetTargetPlatform() const { return m_TargetPlatform; }
     void* GetUserData() const { return m_UserData; }
 
-    template <class T>
-    void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
         SerializeTraits<T>::Transfer(data, *this);
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        m_Cache.Write(&data, sizeof(T));
-    }
+    template <class T> void TransferBasicData(T& data) { m_Cache.Write(&data, sizeof(T)); }
 
     void Write(const void* data, size_t size) { m_Cache.Write(data, size); }
     void Align() { m_Cache.Align(); }
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         using Element = typename Container::value_type;
         uint32_t count = uint32_t(data.size());
@@ -94,8 +88,7 @@ private:
     // Each string as its routine writes it: count, bytes, zeros up to a
     // multiple of 4. While a string and four more bytes fit in the locked
     // block the cursor stays in a local; otherwise the routine writes it.
-    template <class Container>
-    void WriteStrings(Container& data)
+    template <class Container> void WriteStrings(Container& data)
     {
         BlockCachedWriter::BlockSpan span = m_Cache.GetBlockSpan();
         for (auto& text : data)

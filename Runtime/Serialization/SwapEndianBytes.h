@@ -4,8 +4,7 @@
 
 // Reverses the bytes of a 1-, 2-, 4- or 8-byte value in place (floats
 // included: they are swapped as their bit patterns).
-template <class T>
-inline void SwapEndianBytes(T& value)
+template <class T> inline void SwapEndianBytes(T& value)
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8, "unsupported size");
     if constexpr (sizeof(T) == 2)

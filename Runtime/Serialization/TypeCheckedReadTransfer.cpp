@@ -398,7 +398,9 @@ void TypeCheckedReadTransfer::ReadStoredValue(void* out, size_t size)
     const size_t position = GetCurrentPosition();
     switch (size)
     {
-    case 1: m_Cache.ReadByteAt(*static_cast<uint8_t*>(out), position); break;
+    case 1:
+        m_Cache.ReadByteAt(*static_cast<uint8_t*>(out), position);
+        break;
     case 2:
     {
         uint16_t value;
@@ -426,7 +428,9 @@ void TypeCheckedReadTransfer::ReadStoredValue(void* out, size_t size)
         std::memcpy(out, &value, 8);
         break;
     }
-    default: std::memset(out, 0, size); return;
+    default:
+        std::memset(out, 0, size);
+        return;
     }
     m_Furthest = std::max(m_Furthest, AddSaturated(position, size));
 }

@@ -79,12 +79,11 @@ public:
     // count elements of elementSize bytes from the current field's position.
     void ReadStoredArray(void* out, size_t elementSize, uint32_t count);
 
-    template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char* name, TransferMetaFlags = kNoTransferMetaFlags)
     {
         ConversionFunction converter = nullptr;
-        const int found = BeginTransfer(name, SerializeTraits<T>::GetTypeString(), &converter,
-                                        !SerializeTraits<T>::kIsBasicType);
+        const int found =
+            BeginTransfer(name, SerializeTraits<T>::GetTypeString(), &converter, !SerializeTraits<T>::kIsBasicType);
         if (found == kAbsent)
             return;
         if (found > 0)
@@ -94,8 +93,7 @@ public:
         EndTransfer();
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
+    template <class T> void TransferBasicData(T& data)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -109,8 +107,7 @@ public:
         }
     }
 
-    template <class Container>
-    void TransferSTLStyleArray(Container& data)
+    template <class Container> void TransferSTLStyleArray(Container& data)
     {
         using Element = typename Container::value_type;
         int32_t count = int32_t(data.size());
@@ -130,7 +127,8 @@ public:
             {
                 ConversionFunction converter = nullptr;
                 const int found = BeginTransfer("data", SerializeTraits<Element>::GetTypeString(), &converter, false);
-                if (found == kFoundFixedLayout && GetCurrentStoredNode().GetNode()->m_ByteSize == int32_t(sizeof(Element)))
+                if (found == kFoundFixedLayout &&
+                    GetCurrentStoredNode().GetNode()->m_ByteSize == int32_t(sizeof(Element)))
                 {
                     if constexpr (requires { data.resize_uninitialized(checked); })
                         data.resize_uninitialized(checked);

@@ -97,7 +97,8 @@ bool ReadRecursiveNode(TypeTree& tree, TypeTreeIterator node, MetadataReader& re
                    reader.ReadWord(metaFlag) && reader.ReadWord(childCount);
     // A child record takes at least its two NULs and four words, so a count
     // the bytes left cannot hold fails before anything is appended.
-    if (!complete || childCount > kMaximumChildCount || uint64_t(childCount) * 18 > uint64_t(reader.end - reader.cursor))
+    if (!complete || childCount > kMaximumChildCount ||
+        uint64_t(childCount) * 18 > uint64_t(reader.end - reader.cursor))
     {
         LogInvalidHeader();
         return false;

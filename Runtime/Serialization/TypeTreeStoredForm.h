@@ -7,8 +7,7 @@
 #include <cstdint>
 
 class TypeTree;
-template <class T, size_t Alignment>
-class dynamic_array;
+template <class T, size_t Alignment> class dynamic_array;
 
 // Node count, string-buffer size, the 24-byte nodes, the buffer.
 bool ReadTypeTreeBlob(TypeTree& tree, const uint8_t*& cursor, const uint8_t* end, bool swapBytes);

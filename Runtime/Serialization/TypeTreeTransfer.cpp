@@ -14,8 +14,7 @@ void GenerateTypeTree(Object& object, TypeTree& tree, uint32_t options)
 }
 
 TypeTreeTransfer::TypeTreeTransfer(TypeTree& tree, uint32_t options, const void* objectBase, size_t objectSize)
-    : TransferBase(options), m_Tree(tree), m_ObjectBase(static_cast<const char*>(objectBase)),
-      m_ObjectSize(objectSize)
+    : TransferBase(options), m_Tree(tree), m_ObjectBase(static_cast<const char*>(objectBase)), m_ObjectSize(objectSize)
 {
 }
 
@@ -38,7 +37,8 @@ void TypeTreeTransfer::BeginTransfer(const char* name, const char* typeName, con
     {
         const int parent = m_Open[m_OpenCount - 1];
         index = int(m_Tree.AddChild(TypeTreeIterator(&m_Tree, size_t(parent))).GetIndex());
-        m_Tree.GetNode(size_t(index)).m_MetaFlag = metaFlags | (m_Tree.GetNode(size_t(parent)).m_MetaFlag & ~uint32_t(MetaChildAligns));
+        m_Tree.GetNode(size_t(index)).m_MetaFlag =
+            metaFlags | (m_Tree.GetNode(size_t(parent)).m_MetaFlag & ~uint32_t(MetaChildAligns));
     }
     else
     {

@@ -25,22 +25,16 @@ public:
     // object's data).
     void SetSecondRange(const void* base, size_t size);
 
-    template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
+    template <class T> void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kNoTransferMetaFlags)
     {
         BeginTransfer(name, SerializeTraits<T>::GetTypeString(), &data, metaFlags);
         SerializeTraits<T>::Transfer(data, *this);
         EndTransfer();
     }
 
-    template <class T>
-    void TransferBasicData(T&)
-    {
-        SetByteSize(int32_t(sizeof(T)));
-    }
+    template <class T> void TransferBasicData(T&) { SetByteSize(int32_t(sizeof(T))); }
 
-    template <class Container>
-    void TransferSTLStyleArray(Container&)
+    template <class Container> void TransferSTLStyleArray(Container&)
     {
         int32_t count = 0;
         BeginArrayTransfer("Array", "Array", count, kNoTransferMetaFlags);

@@ -25,7 +25,7 @@ int ScriptExecutionOrderOf(const WakeAfterLoadQueue::Item& item)
         return 0;
     return GetScriptExecutionOrder(object);
 }
-}
+} // namespace
 
 WakeAfterLoadQueue::WakeAfterLoadQueue(MemoryLabel label)
 {
@@ -56,7 +56,8 @@ int WakeAfterLoadQueue::QueueForObject(const Object& object)
         return 2;
     if (classID == kClassIDRectTransform)
         return 3;
-    if (Object::IsDerivedFrom(classID, kClassIDTransform) && static_cast<const Transform&>(object).GetParent() == nullptr)
+    if (Object::IsDerivedFrom(classID, kClassIDTransform) &&
+        static_cast<const Transform&>(object).GetParent() == nullptr)
         return 7;
     if (classID == kClassIDGameObject || Object::IsDerivedFrom(classID, kClassIDComponent))
         return 6;
@@ -120,9 +121,9 @@ void WakeAfterLoadQueue::WakeAll(AwakeFromLoadMode mode, bool checkConsistency)
             keyed.reserve(items.size());
             for (const Item& item : items)
                 keyed.push_back(Keyed{ScriptExecutionOrderOf(item), item});
-            std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-                return a.order != b.order ? a.order < b.order : a.item.instanceID > b.item.instanceID;
-            });
+            std::sort(keyed.begin(), keyed.end(),
+                      [](const Keyed& a, const Keyed& b)
+                      { return a.order != b.order ? a.order < b.order : a.item.instanceID > b.item.instanceID; });
             for (uint32_t i = 0; i < items.size(); ++i)
                 items[i] = keyed[i].item;
         }

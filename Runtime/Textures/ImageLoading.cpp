@@ -9,8 +9,7 @@ namespace
 {
 // Decodes with decoder into the texture prepared for the file's size in
 // format; false leaves the texture for the placeholder.
-bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* data, size_t size,
-                     TextureFormat format)
+bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* data, size_t size, TextureFormat format)
 {
     // Setting the source reads the header.
     decoder.SetSourceMemory(data, size);
@@ -19,8 +18,8 @@ bool LoadWithDecoder(ImageDecoder& decoder, Texture2D& texture, const uint8_t* d
     const int width = decoder.GetWidth(), height = decoder.GetHeight();
     if (width <= 0 || height <= 0)
         return false;
-    if (width != texture.GetDataWidth() || height != texture.GetDataHeight() ||
-        format != texture.GetTextureFormat() || texture.GetSharedTextureData() == nullptr)
+    if (width != texture.GetDataWidth() || height != texture.GetDataHeight() || format != texture.GetTextureFormat() ||
+        texture.GetSharedTextureData() == nullptr)
     {
         const int flags = kTextureCreateNoFill | (texture.HasMipMap() ? kTextureCreateMipMaps : 0);
         if (!texture.InitTexture(width, height, format, flags, 1, -1, 0))

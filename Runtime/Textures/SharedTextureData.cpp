@@ -92,8 +92,8 @@ bool SharedTextureData::ExtractMip(ImageReference& destination, bool scale, int 
     Image decoded;
     ImageReference source;
     if (!IsCompressedTextureFormat(m_Format))
-        source = ImageReference(sw, sh, GetRowBytesFromWidthAndFormat(sw, m_Format), m_Format,
-                                const_cast<uint8_t*>(bytes));
+        source =
+            ImageReference(sw, sh, GetRowBytesFromWidthAndFormat(sw, m_Format), m_Format, const_cast<uint8_t*>(bytes));
     else
     {
         const int roundedWidth = (sw + 3) / 4 * 4, roundedHeight = (sh + 3) / 4 * 4;

@@ -59,14 +59,12 @@ void SwapImageData(uint8_t* data, size_t size, TextureFormat format)
 }
 } // namespace
 
-template <>
-struct SerializeTraits<GLTextureSettings>
+template <> struct SerializeTraits<GLTextureSettings>
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = false;
     static const char* GetTypeString() { return "GLTextureSettings"; }
-    template <class TransferFunction>
-    static void Transfer(GLTextureSettings& settings, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(GLTextureSettings& settings, TransferFunction& transfer)
     {
         transfer.Transfer(settings.m_FilterMode, "m_FilterMode");
         transfer.Transfer(settings.m_Aniso, "m_Aniso");
@@ -247,8 +245,8 @@ void Texture2D::RebuildMipMap()
     }
     UnshareTextureData();
     for (int i = 0; i < m_TexData->GetImageCount(); ++i)
-        CreateMipMap(m_TexData->GetData() + m_TexData->MipOffset(i, 0), m_TexData->GetWidth(),
-                     m_TexData->GetHeight(), 1, m_TexData->GetFormat());
+        CreateMipMap(m_TexData->GetData() + m_TexData->MipOffset(i, 0), m_TexData->GetWidth(), m_TexData->GetHeight(),
+                     1, m_TexData->GetFormat());
 }
 
 void Texture2D::UpdateImageData()
@@ -267,8 +265,8 @@ SharedTextureData* Texture2D::MakePaddedCopy(TextureFormat format) const
     const int width = GetGLSize(m_Width, HasMipMap(), format);
     const int height = GetGLSize(m_Height, HasMipMap(), format);
     const int mips = HasMipMap() ? CalculateMipMapCount3D(width, height, 1) : 1;
-    const size_t imageSize = HasMipMap() ? CalculateImageSizeWithMipMaps(width, height, format)
-                                         : CalculateImageSize(width, height, format);
+    const size_t imageSize =
+        HasMipMap() ? CalculateImageSizeWithMipMaps(width, height, format) : CalculateImageSize(width, height, format);
     return ORVEX_NEW(kMemTexture, SharedTextureData, kMemTexture, width, height, format, int(imageSize),
                      m_TexData->GetImageCount(), mips, true);
 }
@@ -318,7 +316,8 @@ void UploadTexture2DWithLimit(int textureID, const uint8_t* data, size_t dataSiz
     if (device == nullptr)
         return;
     int dropped = 0;
-    auto dropLevel = [&]() {
+    auto dropLevel = [&]()
+    {
         const size_t levelSize = CalculateImageSize(width, height, format);
         const size_t step = std::min(levelSize, dataSize);
         data += step;
@@ -341,8 +340,8 @@ void UploadTexture2DWithLimit(int textureID, const uint8_t* data, size_t dataSiz
                                 colorSpace);
         return;
     }
-    device->UploadTexture2D(textureID, 2, data, int(std::min(dataSize, size_t(std::numeric_limits<int>::max()))),
-                            width, height, format, mips - dropped, flags, usageMode, colorSpace);
+    device->UploadTexture2D(textureID, 2, data, int(std::min(dataSize, size_t(std::numeric_limits<int>::max()))), width,
+                            height, format, mips - dropped, flags, usageMode, colorSpace);
 }
 
 void Texture2D::UploadTexture(bool reupload)
@@ -374,8 +373,8 @@ void Texture2D::UploadTexture(bool reupload)
         flags |= 16;
     // Only as many levels as the store holds reach the device.
     const int firstMips = std::min(mips, std::max(first->GetMipCount(), 1));
-    UploadTexture2DWithLimit(m_TextureID, first->GetData(), first->GetDataSize(), first->GetWidth(),
-                             first->GetHeight(), firstMips, first->GetFormat(), flags, m_UsageMode, colorSpace, limit);
+    UploadTexture2DWithLimit(m_TextureID, first->GetData(), first->GetDataSize(), first->GetWidth(), first->GetHeight(),
+                             firstMips, first->GetFormat(), flags, m_UsageMode, colorSpace, limit);
     RegisterTextureID(m_TextureID, this);
     m_TextureSettings.Apply(m_TextureID, GetDimension(), first->GetMipCount() > 1, colorSpace);
     m_TextureUploaded = true;
@@ -495,8 +494,7 @@ void Texture2D::MainThreadCleanup()
 
 Texture2D* Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    Texture2D* texture =
-        static_cast<Texture2D*>(Produce(kClassID, 0, label, kCreateObjectInsertLocked));
+    Texture2D* texture = static_cast<Texture2D*>(Produce(kClassID, 0, label, kCreateObjectInsertLocked));
     if (texture == nullptr)
         return nullptr;
     texture->Reset();
@@ -527,8 +525,7 @@ const char* Texture2D::CheckStoredFields(int width, int height, TextureFormat fo
     return nullptr;
 }
 
-template <class TransferFunction>
-void Texture2D::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Texture2D::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

@@ -23,8 +23,7 @@ public:
     Texture2D(MemoryLabel label, ObjectCreationMode mode);
     ~Texture2D() override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void MainThreadCleanup() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;

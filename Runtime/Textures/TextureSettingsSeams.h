@@ -13,8 +13,14 @@ namespace QualitySettingsSeam
 {
 // The values a quality level applies: no texture limit, per-texture
 // anisotropy.
-inline int GetMasterTextureLimit() { return 0; }
-inline int GetAnisotropicTextures() { return 1; }
+inline int GetMasterTextureLimit()
+{
+    return 0;
+}
+inline int GetAnisotropicTextures()
+{
+    return 1;
+}
 // Applies the current quality level's texture values.
 void ApplyTextureQuality();
 } // namespace QualitySettingsSeam

@@ -129,7 +129,7 @@ ScriptingObjectPtr ScriptableObject_CreateInstanceFromType(ScriptingObjectPtr ty
 {
     return CreateScriptableObjectFromType(type);
 }
-}
+} // namespace
 
 ScriptingObjectPtr CreateScriptableObjectWithClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
 {
@@ -162,7 +162,8 @@ ScriptingObjectPtr CreateScriptableObjectByName(const std::string& className)
     const int type = script->GetScriptType();
     if (type != 1 && type != 2)
     {
-        LogText(kErrorMode, "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+        LogText(kErrorMode,
+                "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
                 className.c_str());
         return nullptr;
     }
@@ -183,7 +184,8 @@ void CreateScriptableObjectForScriptObject(ScriptingObjectPtr scriptObject)
     const char* nameSpace = zelkor_class_get_namespace(klass);
     const char* name = zelkor_class_get_name(klass);
     char text[1024];
-    std::snprintf(text, sizeof(text), "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
+    std::snprintf(text, sizeof(text),
+                  "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
                   nameSpace, *nameSpace ? "." : "", name, name);
     LogMessage(text, 0, "", 0, kWarningMode);
     CreateScriptableObjectWithClass(klass, scriptObject);

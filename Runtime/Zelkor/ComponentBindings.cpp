@@ -63,6 +63,7 @@ void RegisterComponentBindings()
     RegisterInternalCall("OrvexEngine.Component::get_transform", &Component_get_transform);
     RegisterInternalCall("OrvexEngine.Component::get_gameObject", &Component_get_gameObject);
     RegisterInternalCall("OrvexEngine.Component::GetComponentFastPath", &Component_GetComponentFastPath);
-    RegisterInternalCall("OrvexEngine.Component::GetComponentsForListInternal", &Component_GetComponentsForListInternal);
+    RegisterInternalCall("OrvexEngine.Component::GetComponentsForListInternal",
+                         &Component_GetComponentsForListInternal);
     RegisterInternalCall("OrvexEngine.Component::BroadcastMessage", &Component_BroadcastMessage);
 }

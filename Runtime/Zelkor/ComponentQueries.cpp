@@ -126,9 +126,9 @@ void FillList(ScriptingObjectPtr list, const std::vector<ScriptingObjectPtr>& re
     ZelkorArray* items = nullptr;
     zelkor_field_get_value(ToZelkor(list), itemsField, &items);
     const intptr_t count = intptr_t(results.size());
-    const bool keep = items && ScriptingArrayLength(items) >= count &&
-                      zelkor_class_get_element_class(zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(items))) ==
-                          elementClass;
+    const bool keep =
+        items && ScriptingArrayLength(items) >= count &&
+        zelkor_class_get_element_class(zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(items))) == elementClass;
     if (!keep)
     {
         items = ScriptingArrayNew(elementClass, count);

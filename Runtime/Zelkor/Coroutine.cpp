@@ -153,7 +153,7 @@ NextStep Step(Coroutine* record)
         return HandleYield(record);
     return {};
 }
-}
+} // namespace
 
 void LinkCoroutine(ZelkorBehaviour& behaviour, Coroutine& record)
 {
@@ -304,11 +304,13 @@ ScriptingObjectPtr WrapCoroutine(Coroutine* record)
 Coroutine* ZelkorBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, ScriptingMethodPtr method)
 {
     ScriptingMethodPtr moveNext = zelkor_object_get_virtual_method(ToZelkor(enumerator), EnumeratorMethod("MoveNext"));
-    ScriptingMethodPtr current = zelkor_object_get_virtual_method(ToZelkor(enumerator), EnumeratorMethod("get_Current"));
+    ScriptingMethodPtr current =
+        zelkor_object_get_virtual_method(ToZelkor(enumerator), EnumeratorMethod("get_Current"));
     if (moveNext == nullptr || current == nullptr)
     {
         if (method)
-            Log(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!", kPlainMode, this);
+            Log(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!", kPlainMode,
+                this);
         else
             Log("Coroutine couldn't be started!", kPlainMode, this);
         return nullptr;
@@ -333,8 +335,9 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByName(const char* name, Scrip
     if (!GameObjectActive())
     {
         char text[1024];
-        std::snprintf(text, sizeof(text), "Coroutine '%s' couldn't be started because the the game object '%s' is inactive!",
-                      name, GetName());
+        std::snprintf(text, sizeof(text),
+                      "Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
+                      GetName());
         Log(text, kErrorMode, this);
         return nullptr;
     }

@@ -254,7 +254,8 @@ Vector3f Bounds_CUSTOM_INTERNAL_CALL_Internal_GetClosestPoint(const AABB& box, c
 
 std::uint16_t FloatToHalfByTables(float value)
 {
-    static const HalfConversionBlock s_Block = [] {
+    static const HalfConversionBlock s_Block = []
+    {
         HalfConversionBlock block;
         HalfConversionTables(block);
         return block;

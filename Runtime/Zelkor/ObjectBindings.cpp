@@ -107,7 +107,7 @@ void UnloadAsset(ScriptingObjectPtr asset)
 {
     UnloadAssetSingle(asset);
 }
-}
+} // namespace
 
 void DestroyObjectByInstanceID(int instanceID, float delay)
 {
@@ -171,11 +171,11 @@ ScriptingArrayPtr FindAllObjectsOfType(ZelkorObject* type, int mode)
             else if (object->IsDerivedFromClass(kClassIDComponent))
             {
                 GameObject* gameObject = static_cast<Component*>(object)->GetGameObjectPtr();
-                const bool scriptable = object->GetClassID() == kClassIDZelkorBehaviour && scriptableObject &&
-                                        object->GetCachedScriptingObject() &&
-                                        ScriptingClassIsSubclassOf(
-                                            ScriptingObjectGetClass(object->GetCachedScriptingObject()),
-                                            scriptableObject);
+                const bool scriptable =
+                    object->GetClassID() == kClassIDZelkorBehaviour && scriptableObject &&
+                    object->GetCachedScriptingObject() &&
+                    ScriptingClassIsSubclassOf(ScriptingObjectGetClass(object->GetCachedScriptingObject()),
+                                               scriptableObject);
                 if (!scriptable && (gameObject == nullptr || !gameObject->IsActive()))
                     continue;
             }
@@ -239,7 +239,7 @@ struct AttachedThread
 constexpr int kAttachSlots = 4;
 AttachedThread s_Attached[kAttachSlots];
 std::mutex s_AttachMutex;
-}
+} // namespace
 
 ZelkorThread* AttachScriptThread()
 {

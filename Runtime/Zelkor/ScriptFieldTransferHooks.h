@@ -13,11 +13,16 @@ struct ScriptFieldTransferHooks
     // The fields of `instance` (of script class `klass`) after the
     // behaviour's own fields; `cache` may be null (no cached command lists).
     void (*typeTree)(TypeTreeTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
-    void (*typeCheckedRead)(TypeCheckedReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
-    void (*streamRead)(StreamReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
-    void (*swappedStreamRead)(SwappedStreamReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
-    void (*streamWrite)(StreamWriteTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
-    void (*pptrRemap)(PPtrRemapTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass, ZelkorScriptCache* cache);
+    void (*typeCheckedRead)(TypeCheckedReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                            ZelkorScriptCache* cache);
+    void (*streamRead)(StreamReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                       ZelkorScriptCache* cache);
+    void (*swappedStreamRead)(SwappedStreamReadTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                              ZelkorScriptCache* cache);
+    void (*streamWrite)(StreamWriteTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                        ZelkorScriptCache* cache);
+    void (*pptrRemap)(PPtrRemapTransfer&, ScriptingObjectPtr instance, ScriptingClassPtr klass,
+                      ZelkorScriptCache* cache);
     // Frees a published command cache when its script cache record goes.
     void (*freeCommandCache)(SerializationCommandCache* cache);
 };

@@ -62,7 +62,7 @@ ScriptingImagePtr EngineImage()
         image = manager->GetEngineImage();
     return image ? image : zelkor_assembly_open(zelkor_domain_get(), "OrvexEngine.dll");
 }
-}
+} // namespace
 
 void RaiseOrvexException(const char* format, ...)
 {
@@ -106,6 +106,5 @@ void RaiseSecurityException(const char* format, ...)
 
 void RaiseNullReferenceExceptionNoMessage(ScriptingObjectPtr)
 {
-    zelkor_raise_exception(
-        zelkor_exception_from_name_msg(zelkor_get_corlib(), "System", "NullReferenceException", ""));
+    zelkor_raise_exception(zelkor_exception_from_name_msg(zelkor_get_corlib(), "System", "NullReferenceException", ""));
 }

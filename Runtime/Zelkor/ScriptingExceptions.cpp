@@ -29,7 +29,7 @@ std::string ExceptionMessage(ScriptingExceptionPtr exception)
 {
     return CallGetter(exception, "get_Message");
 }
-}
+} // namespace
 
 std::string DescribeScriptException(ScriptingExceptionPtr exception)
 {
@@ -113,8 +113,8 @@ void LogScriptException(ScriptingExceptionPtr exception, const Object* context, 
     ExtractExceptionReport(exception, report);
     std::string message = prefix && *prefix ? std::string(prefix) + report.message : report.message;
     // The stack trace is the report's own: the log must not extract another.
-    LogMessage((message + (report.processedStackTrace.empty() ? "" : "\n" + report.processedStackTrace)).c_str(),
-               0, "", 0, kLogModeScriptException | kLogModeDontExtractStackTrace, context);
+    LogMessage((message + (report.processedStackTrace.empty() ? "" : "\n" + report.processedStackTrace)).c_str(), 0, "",
+               0, kLogModeScriptException | kLogModeDontExtractStackTrace, context);
 }
 
 void ScriptingLogPreprocessor(const char*, std::string& processedStackTrace, std::string& stackTrace, int,

@@ -20,9 +20,7 @@ void SetReportUnhandledExceptions(bool report)
 // Only the count starts at zero: a slot is written whole when its argument
 // is added and nothing reads past the count, and clearing every slot of
 // every invocation showed in the invoke benchmark.
-InvocationArguments::InvocationArguments() : count(0)
-{
-}
+InvocationArguments::InvocationArguments() : count(0) {}
 
 bool InvocationArguments::AddValue(int code, const void* value, size_t size)
 {
@@ -135,7 +133,7 @@ bool BooleanOf(ScriptingObjectPtr result, ScriptingExceptionPtr exception)
 {
     return exception == nullptr && result != nullptr && *static_cast<bool*>(zelkor_object_unbox(ToZelkor(result)));
 }
-}
+} // namespace
 
 bool ScriptingInvocationNoArgs::InvokeBoolean(ScriptingExceptionPtr* exceptionOut)
 {

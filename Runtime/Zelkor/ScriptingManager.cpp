@@ -16,70 +16,172 @@ constexpr const char* kEngine = "OrvexEngine.dll";
 constexpr const char* kCorlib = "mscorlib.dll";
 constexpr const char* kNs = "OrvexEngine";
 
-#define CLASS_R(NAME) {kEngine, kNs, NAME, nullptr, true}
-#define CLASS_O(NAME) {kEngine, kNs, NAME, nullptr, false}
-#define METHOD_R(CLASS, NAME) {kEngine, kNs, CLASS, NAME, true}
-#define METHOD_O(CLASS, NAME) {kEngine, kNs, CLASS, NAME, false}
-#define CORLIB(NS, NAME) {kCorlib, NS, NAME, nullptr, true}
+#define CLASS_R(NAME)                                                                                                  \
+    {                                                                                                                  \
+        kEngine, kNs, NAME, nullptr, true                                                                              \
+    }
+#define CLASS_O(NAME)                                                                                                  \
+    {                                                                                                                  \
+        kEngine, kNs, NAME, nullptr, false                                                                             \
+    }
+#define METHOD_R(CLASS, NAME)                                                                                          \
+    {                                                                                                                  \
+        kEngine, kNs, CLASS, NAME, true                                                                                \
+    }
+#define METHOD_O(CLASS, NAME)                                                                                          \
+    {                                                                                                                  \
+        kEngine, kNs, CLASS, NAME, false                                                                               \
+    }
+#define CORLIB(NS, NAME)                                                                                               \
+    {                                                                                                                  \
+        kCorlib, NS, NAME, nullptr, true                                                                               \
+    }
 
 // In resolution order.
 const CommonScriptEntry kCommonEntries[] = {
-    CLASS_R("ZelkorBehaviour"), CLASS_R("Component"), CLASS_R("ScriptableObject"), CLASS_O("Vector2"),
-    CLASS_R("Vector3"), CLASS_R("Vector4"), CLASS_R("Rect"), CLASS_O("RectOffset"), CLASS_R("Quaternion"),
-    CLASS_R("Matrix4x4"), CLASS_R("Bounds"), CLASS_R("Resolution"), CLASS_R("Particle"), CLASS_R("Color"),
-    CLASS_O("Color32"), {kEngine, "OrvexEngine.Rendering", "SphericalHarmonicsL2", nullptr, true},
-    CLASS_O("RaycastHit"), CLASS_O("RaycastHit2D"), CLASS_O("AnimationState"), CLASS_O("Collider"),
-    CLASS_R("Camera"), CLASS_R("RenderTexture"), CLASS_R("LayerMask"), CLASS_R("WaitForSeconds"),
-    CLASS_R("WaitForFixedUpdate"), CLASS_R("WaitForEndOfFrame"), CLASS_O("CharacterInfo"),
+    CLASS_R("ZelkorBehaviour"),
+    CLASS_R("Component"),
+    CLASS_R("ScriptableObject"),
+    CLASS_O("Vector2"),
+    CLASS_R("Vector3"),
+    CLASS_R("Vector4"),
+    CLASS_R("Rect"),
+    CLASS_O("RectOffset"),
+    CLASS_R("Quaternion"),
+    CLASS_R("Matrix4x4"),
+    CLASS_R("Bounds"),
+    CLASS_R("Resolution"),
+    CLASS_R("Particle"),
+    CLASS_R("Color"),
+    CLASS_O("Color32"),
+    {kEngine, "OrvexEngine.Rendering", "SphericalHarmonicsL2", nullptr, true},
+    CLASS_O("RaycastHit"),
+    CLASS_O("RaycastHit2D"),
+    CLASS_O("AnimationState"),
+    CLASS_O("Collider"),
+    CLASS_R("Camera"),
+    CLASS_R("RenderTexture"),
+    CLASS_R("LayerMask"),
+    CLASS_R("WaitForSeconds"),
+    CLASS_R("WaitForFixedUpdate"),
+    CLASS_R("WaitForEndOfFrame"),
+    CLASS_O("CharacterInfo"),
     METHOD_O("Font", "InvokeTextureRebuilt_Internal"),
-    CLASS_O("WWW"), CLASS_O("Mesh"), CLASS_O("LOD"), CLASS_R("Coroutine"), CLASS_O("Collision"),
-    CLASS_O("ContactPoint"), CLASS_O("ControllerColliderHit"), CLASS_O("Collision2D"), CLASS_O("ContactPoint2D"),
-    CLASS_O("ClothSphereColliderPair"), CLASS_R("Object"), CLASS_O("Event"), CLASS_R("SerializeField"),
-    CLASS_R("SerializePrivateVariables"), CLASS_O("FormerlySerializedAsAttribute"),
-    CLASS_R("ISerializationCallbackReceiver"), METHOD_R("ISerializationCallbackReceiver", "OnBeforeSerialize"),
+    CLASS_O("WWW"),
+    CLASS_O("Mesh"),
+    CLASS_O("LOD"),
+    CLASS_R("Coroutine"),
+    CLASS_O("Collision"),
+    CLASS_O("ContactPoint"),
+    CLASS_O("ControllerColliderHit"),
+    CLASS_O("Collision2D"),
+    CLASS_O("ContactPoint2D"),
+    CLASS_O("ClothSphereColliderPair"),
+    CLASS_R("Object"),
+    CLASS_O("Event"),
+    CLASS_R("SerializeField"),
+    CLASS_R("SerializePrivateVariables"),
+    CLASS_O("FormerlySerializedAsAttribute"),
+    CLASS_R("ISerializationCallbackReceiver"),
+    METHOD_R("ISerializationCallbackReceiver", "OnBeforeSerialize"),
     METHOD_R("ISerializationCallbackReceiver", "OnAfterDeserialize"),
-    CLASS_O("RPC"), CLASS_O("HostData"), CLASS_O("BitStream"), CLASS_O("NetworkPlayer"), CLASS_O("NetworkViewID"),
-    CLASS_O("NetworkMessageInfo"), CLASS_O("GUIStyle"), CLASS_O("TextGenerator"), CLASS_R("AnimationCurve"),
-    CLASS_R("BoneWeight"), CLASS_O("Terrain"), CLASS_O("DetailPrototype"), CLASS_O("TreePrototype"),
-    CLASS_O("TreeInstance"), CLASS_O("SplatPrototype"), CLASS_O("AnimationEvent"), CLASS_R("AssetBundleRequest"),
-    CLASS_R("AsyncOperation"), CLASS_R("ResourceRequest"), CLASS_R("AssetBundleCreateRequest"),
-    CLASS_R("CacheIndex"), CLASS_O("CachedFile"), CLASS_R("Keyframe"), CLASS_O("Event"),
-    CLASS_O("ImageEffectOpaque"), {kEngine, "OrvexEngine.Rendering", "CommandBuffer", nullptr, false},
-    {kEngine, "OrvexEngine.Rendering", "GraphicsDeviceType", nullptr, false}, CLASS_O("ImageEffectTransformsToLDR"),
-    CORLIB("System.Collections", "IEnumerator"), CORLIB("System", "Object"), CORLIB("System", "String"),
-    CORLIB("System", "Int32"), CORLIB("System", "Single"), CORLIB("System", "Double"), CORLIB("System", "Byte"),
-    CORLIB("System", "Char"), CORLIB("System", "IntPtr"), CORLIB("System", "UInt16"), CORLIB("System", "UInt32"),
-    CORLIB("System", "Int16"), CORLIB("System", "Int64"), CORLIB("System", "Boolean"),
-    CORLIB("System", "MulticastDelegate"), CORLIB("System.Collections", "Hashtable"),
-    CORLIB("System.Collections", "ArrayList"), CORLIB("System.Collections", "IList"),
-    CORLIB("System.Collections", "IDictionary"), CORLIB("System", "DateTime"),
+    CLASS_O("RPC"),
+    CLASS_O("HostData"),
+    CLASS_O("BitStream"),
+    CLASS_O("NetworkPlayer"),
+    CLASS_O("NetworkViewID"),
+    CLASS_O("NetworkMessageInfo"),
+    CLASS_O("GUIStyle"),
+    CLASS_O("TextGenerator"),
+    CLASS_R("AnimationCurve"),
+    CLASS_R("BoneWeight"),
+    CLASS_O("Terrain"),
+    CLASS_O("DetailPrototype"),
+    CLASS_O("TreePrototype"),
+    CLASS_O("TreeInstance"),
+    CLASS_O("SplatPrototype"),
+    CLASS_O("AnimationEvent"),
+    CLASS_R("AssetBundleRequest"),
+    CLASS_R("AsyncOperation"),
+    CLASS_R("ResourceRequest"),
+    CLASS_R("AssetBundleCreateRequest"),
+    CLASS_R("CacheIndex"),
+    CLASS_O("CachedFile"),
+    CLASS_R("Keyframe"),
+    CLASS_O("Event"),
+    CLASS_O("ImageEffectOpaque"),
+    {kEngine, "OrvexEngine.Rendering", "CommandBuffer", nullptr, false},
+    {kEngine, "OrvexEngine.Rendering", "GraphicsDeviceType", nullptr, false},
+    CLASS_O("ImageEffectTransformsToLDR"),
+    CORLIB("System.Collections", "IEnumerator"),
+    CORLIB("System", "Object"),
+    CORLIB("System", "String"),
+    CORLIB("System", "Int32"),
+    CORLIB("System", "Single"),
+    CORLIB("System", "Double"),
+    CORLIB("System", "Byte"),
+    CORLIB("System", "Char"),
+    CORLIB("System", "IntPtr"),
+    CORLIB("System", "UInt16"),
+    CORLIB("System", "UInt32"),
+    CORLIB("System", "Int16"),
+    CORLIB("System", "Int64"),
+    CORLIB("System", "Boolean"),
+    CORLIB("System", "MulticastDelegate"),
+    CORLIB("System.Collections", "Hashtable"),
+    CORLIB("System.Collections", "ArrayList"),
+    CORLIB("System.Collections", "IList"),
+    CORLIB("System.Collections", "IDictionary"),
+    CORLIB("System", "DateTime"),
     METHOD_R("AttributeHelperEngine", "GetRequiredComponents"),
     METHOD_R("AttributeHelperEngine", "GetParentTypeDisallowingMultipleInclusion"),
-    METHOD_R("SetupCoroutine", "InvokeMember"), METHOD_R("SetupCoroutine", "InvokeStatic"),
-    METHOD_R("AttributeHelperEngine", "CheckIsEditorScript"), METHOD_R("StackTraceUtility", "ExtractStackTrace"),
+    METHOD_R("SetupCoroutine", "InvokeMember"),
+    METHOD_R("SetupCoroutine", "InvokeStatic"),
+    METHOD_R("AttributeHelperEngine", "CheckIsEditorScript"),
+    METHOD_R("StackTraceUtility", "ExtractStackTrace"),
     METHOD_R("StackTraceUtility", "ExtractStringFromExceptionInternal"),
     METHOD_R("StackTraceUtility", "PostprocessStacktrace"),
-    {kCorlib, "System.Collections", "IEnumerator", "MoveNext", true}, METHOD_R("Application", "CallLogCallback"),
+    {kCorlib, "System.Collections", "IEnumerator", "MoveNext", true},
+    METHOD_R("Application", "CallLogCallback"),
     {kCorlib, "System.Collections", "IEnumerator", "get_Current", true},
-    {kCorlib, "System", "IDisposable", "Dispose", true}, METHOD_O("GUIUtility", "BeginGUI"),
-    METHOD_O("GUIUtility", "EndGUI"), METHOD_O("GUI", "CallWindowDelegate"),
-    METHOD_O("Event", "Internal_MakeMasterEventCurrent"), METHOD_O("SendMouseEvents", "SetMouseMoved"),
-    METHOD_R("SendMouseEvents", "DoSendMouseEvents"), METHOD_R("StackTraceUtility", "SetProjectFolder"),
+    {kCorlib, "System", "IDisposable", "Dispose", true},
+    METHOD_O("GUIUtility", "BeginGUI"),
+    METHOD_O("GUIUtility", "EndGUI"),
+    METHOD_O("GUI", "CallWindowDelegate"),
+    METHOD_O("Event", "Internal_MakeMasterEventCurrent"),
+    METHOD_O("SendMouseEvents", "SetMouseMoved"),
+    METHOD_R("SendMouseEvents", "DoSendMouseEvents"),
+    METHOD_R("StackTraceUtility", "SetProjectFolder"),
     CORLIB("System", "Enum"),
-    CLASS_R("AssemblyIsEditorAssembly"), CLASS_R("Gradient"), CLASS_R("GradientColorKey"),
-    CLASS_R("GradientAlphaKey"), CLASS_O("ProceduralPropertyDescription"), CLASS_O("Animator"),
-    CLASS_O("AnimatorStateInfo"), CLASS_O("AnimatorTransitionInfo"), CLASS_O("AnimatorClipInfo"),
-    CLASS_O("SkeletonBone"), CLASS_O("HumanBone"), CLASS_R("SharedBetweenAnimatorsAttribute"),
-    CLASS_R("StateMachineBehaviour"), CLASS_O("UIVertex"), CLASS_O("UICharInfo"), CLASS_O("UILineInfo"),
+    CLASS_R("AssemblyIsEditorAssembly"),
+    CLASS_R("Gradient"),
+    CLASS_R("GradientColorKey"),
+    CLASS_R("GradientAlphaKey"),
+    CLASS_O("ProceduralPropertyDescription"),
+    CLASS_O("Animator"),
+    CLASS_O("AnimatorStateInfo"),
+    CLASS_O("AnimatorTransitionInfo"),
+    CLASS_O("AnimatorClipInfo"),
+    CLASS_O("SkeletonBone"),
+    CLASS_O("HumanBone"),
+    CLASS_R("SharedBetweenAnimatorsAttribute"),
+    CLASS_R("StateMachineBehaviour"),
+    CLASS_O("UIVertex"),
+    CLASS_O("UICharInfo"),
+    CLASS_O("UILineInfo"),
     {"OrvexEngine.Networking.dll", "OrvexEngine.Networking", "NetworkIdentity", "OrvexNetStaticUpdate", false},
     {kEngine, "OrvexEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", nullptr, true},
     {kEngine, "OrvexEngine.SocialPlatforms.GameCenter", "GcAchievementData", nullptr, true},
     {kEngine, "OrvexEngine.SocialPlatforms.GameCenter", "GcAchievementDescriptionData", nullptr, true},
     {kEngine, "OrvexEngine.SocialPlatforms.GameCenter", "GcScoreData", nullptr, true},
     {kEngine, "OrvexEngine.SocialPlatforms.GameCenter", "GcUserProfileData", nullptr, true},
-    CLASS_O("WebCamDevice"), CLASS_R("Display"), METHOD_R("Display", "RecreateDisplayList"),
-    METHOD_R("Display", "FireDisplaysUpdated"), METHOD_R("Camera", "FireOnPreCull"),
-    METHOD_R("Camera", "FireOnPreRender"), METHOD_R("Camera", "FireOnPostRender"),
+    CLASS_O("WebCamDevice"),
+    CLASS_R("Display"),
+    METHOD_R("Display", "RecreateDisplayList"),
+    METHOD_R("Display", "FireDisplaysUpdated"),
+    METHOD_R("Camera", "FireOnPreCull"),
+    METHOD_R("Camera", "FireOnPreRender"),
+    METHOD_R("Camera", "FireOnPostRender"),
     METHOD_R("CullingGroup", "SendEvents"),
     {kEngine, "OrvexEngine.iOS", "ADBannerView", nullptr, false},
     {kEngine, "OrvexEngine.iOS", "ADInterstitialAd", nullptr, false},
@@ -93,7 +195,8 @@ const CommonScriptEntry kCommonEntries[] = {
     {kEngine, "OrvexEngine.iOS", "LocalNotification", nullptr, false},
     {kEngine, "OrvexEngine.iOS", "RemoteNotification", nullptr, false},
     {kEngine, "OrvexEngine.iOS", "OnDemandResourcesRequest", nullptr, false},
-    {kEngine, "OrvexEngine.Rendering", "ReflectionProbeBlendInfo", nullptr, true}, CLASS_O("NavMeshTriangulation"),
+    {kEngine, "OrvexEngine.Rendering", "ReflectionProbeBlendInfo", nullptr, true},
+    CLASS_O("NavMeshTriangulation"),
 };
 
 void LogError(const std::string& text)
@@ -105,7 +208,7 @@ bool Equal(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;
 }
-}
+} // namespace
 
 ScriptingManager::ScriptingManager()
 {
@@ -166,8 +269,8 @@ void ScriptingManager::FillCommonScriptTable(const CommonScriptEntry* entries, s
         }
         else if (entry.required && entry.methodName && !resolved.method)
         {
-            std::snprintf(text, sizeof(text), "Unable to find method %s in [%s]%s.%s", entry.methodName,
-                          entry.assembly, entry.nameSpace, entry.className);
+            std::snprintf(text, sizeof(text), "Unable to find method %s in [%s]%s.%s", entry.methodName, entry.assembly,
+                          entry.nameSpace, entry.className);
             LogError(text);
         }
         m_Common.push_back(resolved);
@@ -210,7 +313,8 @@ void ScriptingManager::RebuildClassIDTable()
 
     static const char* const kNamespaces[] = {"OrvexEngine", "OrvexEngine.Audio", "OrvexEngine.Experimental.Director"};
     ScriptingImagePtr image = zelkor_assembly_open(zelkor_domain_get(), kEngine);
-    auto ownClass = [&](int classID) -> ScriptingClassPtr {
+    auto ownClass = [&](int classID) -> ScriptingClassPtr
+    {
         const char* name = Object::ClassIDToString(classID);
         if (!image || !name || !m_ObjectClass)
             return nullptr;
@@ -255,9 +359,9 @@ int ScriptingManager::ClassIDForScriptClass(ScriptingClassPtr klass) const
         ScriptingClassPtr lookup = klass;
         if (Equal(zelkor_class_get_name(klass), "ScriptableObject") && Equal(zelkor_class_get_namespace(klass), kNs))
             lookup = CommonClass(kNs, "ZelkorBehaviour");
-        auto found = std::lower_bound(
-            m_ScriptClassToClassID.begin(), m_ScriptClassToClassID.end(), lookup,
-            [](const auto& pair, ScriptingClassPtr value) { return std::less<ScriptingClassPtr>()(pair.first, value); });
+        auto found = std::lower_bound(m_ScriptClassToClassID.begin(), m_ScriptClassToClassID.end(), lookup,
+                                      [](const auto& pair, ScriptingClassPtr value)
+                                      { return std::less<ScriptingClassPtr>()(pair.first, value); });
         if (found != m_ScriptClassToClassID.end() && found->first == lookup)
             return found->second;
         if (klass == m_ObjectClass)
@@ -273,7 +377,8 @@ ScriptingObjectPtr ScriptingManager::NewScriptObjectOfClass(ScriptingClassPtr kl
 
 bool IsGenericList(ScriptingClassPtr klass)
 {
-    return klass && Equal(zelkor_class_get_name(klass), "List`1") && zelkor_class_get_image(klass) == zelkor_get_corlib();
+    return klass && Equal(zelkor_class_get_name(klass), "List`1") &&
+           zelkor_class_get_image(klass) == zelkor_get_corlib();
 }
 
 ScriptingFieldPtr GenericListItemsField(ScriptingClassPtr klass)

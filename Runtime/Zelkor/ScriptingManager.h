@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-
 // One entry of the common table: a class (method null) or a method of it.
 struct CommonScriptEntry
 {

@@ -80,13 +80,12 @@ void FreeHandle(ZelkorGCHandle handle)
 
 void InvokeStatic(const StaticScriptMethod& method, Object* argument)
 {
-    ScriptingInvocation invocation =
-        ScriptingInvocation::ScriptingInvocationByName(method.assemblyName, method.nameSpace, method.className,
-                                                       method.methodName);
+    ScriptingInvocation invocation = ScriptingInvocation::ScriptingInvocationByName(
+        method.assemblyName, method.nameSpace, method.className, method.methodName);
     invocation.AddObject(GetOrCreateScriptObjectOf(argument));
     invocation.InvokeIfValid();
 }
-}
+} // namespace
 
 void InstallScriptBridgeHooks()
 {

@@ -41,8 +41,8 @@ ScriptingObjectPtr ToScriptValue(const ScriptMessageValue& value, int depth)
     case 3:
         return ToScripting(zelkor_value_box(CorlibClass("Single"), &value.real));
     case 4:
-        return ToScripting(reinterpret_cast<ZelkorObject*>(
-            ScriptingStringNewLength(value.text.data(), uint32_t(value.text.size()))));
+        return ToScripting(
+            reinterpret_cast<ZelkorObject*>(ScriptingStringNewLength(value.text.data(), uint32_t(value.text.size()))));
     case 5:
     {
         ScriptingArrayPtr array = ScriptingArrayNew(CorlibClass("Object"), intptr_t(value.list.size()));

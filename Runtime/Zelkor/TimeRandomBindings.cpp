@@ -12,7 +12,8 @@ constexpr uint32_t kSeedMultiplier = 1812433253u;
 // The float nearest to 1 / 8388607, so a draw of all 23 bits set gives 1.
 const float kInverse23Bits = std::bit_cast<float>(0x34000001u);
 
-RandomState g_ScriptRandom = [] {
+RandomState g_ScriptRandom = []
+{
     RandomState state{};
     state.Seed(0);
     return state;
@@ -143,8 +144,7 @@ double EstimateRemainingDownloadTime(uint64_t bytesReceived, uint64_t bytesExpec
     if (!(elapsed >= 0.1))
         elapsed = 0.1;
     const double rate = static_cast<double>(bytesReceived) / elapsed;
-    const double remaining =
-        bytesExpected > bytesReceived ? static_cast<double>(bytesExpected - bytesReceived) : 0.0;
+    const double remaining = bytesExpected > bytesReceived ? static_cast<double>(bytesExpected - bytesReceived) : 0.0;
     return remaining / rate;
 }
 

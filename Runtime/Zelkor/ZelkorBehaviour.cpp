@@ -44,8 +44,7 @@ void LazyStartCallback(Object* object, void*)
 }
 
 // Walks a list by instance ID: calls may add, remove or destroy behaviours.
-template <class Call>
-void WalkList(BehaviourList* list, Call call)
+template <class Call> void WalkList(BehaviourList* list, Call call)
 {
     if (list == nullptr)
         return;
@@ -112,9 +111,9 @@ void ForwardMessage(Object* receiver, int messageID, MessageData& data)
             if (expected && expected != SystemObjectClass() && !IsSubclassOrSame(actual, expected))
             {
                 char text[1024];
-                std::snprintf(text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
-                              zelkor_method_get_name(method), zelkor_class_get_name(expected),
-                              zelkor_class_get_name(actual));
+                std::snprintf(
+                    text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
+                    zelkor_method_get_name(method), zelkor_class_get_name(expected), zelkor_class_get_name(actual));
                 Log(text, kErrorMode, &behaviour);
                 return;
             }
@@ -164,7 +163,7 @@ bool InvokeNameMatches(void* userData, void* name)
 {
     return std::strcmp(static_cast<const char*>(userData), static_cast<const char*>(name)) == 0;
 }
-}
+} // namespace
 
 ZelkorBehaviour::ZelkorBehaviour(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
@@ -335,7 +334,8 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
             SetScript(PPtr<ZelkorScript>(script), existing);
             return;
         }
-        std::snprintf(text, sizeof(text), "Instance of %s couldn't be created. All script needs to successfully compile first!",
+        std::snprintf(text, sizeof(text),
+                      "Instance of %s couldn't be created. All script needs to successfully compile first!",
                       zelkor_class_get_name(klass));
         Log(text, kErrorMode, this);
         return;
@@ -362,8 +362,8 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     // A script woken by the loader has not looked its class up yet.
     if (script && script->GetScriptCache() == nullptr)
         script->RebuildClass();
-    ZelkorScriptCache* cache = script && script->GetScriptCache() ? script->GetScriptCache()
-                                                                  : GetOrBuildScriptCache(klass, this);
+    ZelkorScriptCache* cache =
+        script && script->GetScriptCache() ? script->GetScriptCache() : GetOrBuildScriptCache(klass, this);
     AddReference(cache);
     m_Cache = cache;
     if (cache->scriptType != 0 && cache->scriptType != 1 && cache->scriptType != 2)
@@ -476,7 +476,8 @@ Coroutine* ZelkorBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, Sc
         {
             // The script side converts what the engine cannot.
             ScriptingManager* manager = GetScriptingManagerPtr();
-            ScriptingMethodPtr invokeMember = manager ? manager->CommonMethod("SetupCoroutine", "InvokeMember") : nullptr;
+            ScriptingMethodPtr invokeMember =
+                manager ? manager->CommonMethod("SetupCoroutine", "InvokeMember") : nullptr;
             if (invokeMember == nullptr)
                 return nullptr;
             invocation = ScriptingInvocation(invokeMember);
@@ -726,8 +727,8 @@ void ZelkorBehaviour::CancelAllInvokes()
 bool ZelkorBehaviour::IsInvoking(const char* name) const
 {
     DelayedCallManager* delayed = GetDelayedCallManager();
-    return delayed && delayed->HasDelayedCall(GetInstanceID(), &InvokeCallback, &InvokeNameMatches,
-                                              const_cast<char*>(name));
+    return delayed &&
+           delayed->HasDelayedCall(GetInstanceID(), &InvokeCallback, &InvokeNameMatches, const_cast<char*>(name));
 }
 
 // ---- Messages by name ------------------------------------------------------
@@ -796,8 +797,7 @@ bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName
 
 // ---- Transfer --------------------------------------------------------------
 
-template <class TransferFunction>
-void ZelkorBehaviour::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ZelkorBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     PPtr<ZelkorScript> script = m_Script;

@@ -91,8 +91,7 @@ public:
     void CancelAllInvokes();
     bool IsInvoking(const char* name) const;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     friend struct Coroutine;

@@ -57,11 +57,9 @@ ScriptingClassPtr FindClassHook(const char* assemblyName, const char* nameSpace,
     ZelkorManager* manager = GetZelkorManagerPtr();
     return manager ? manager->FindClass(assemblyName, nameSpace, className) : nullptr;
 }
-}
+} // namespace
 
-ZelkorManager::ZelkorManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
-{
-}
+ZelkorManager::ZelkorManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 ZelkorManager::~ZelkorManager()
 {
@@ -126,8 +124,8 @@ ScriptingClassPtr ZelkorManager::FindEngineClass(const char* name, bool quiet) c
     if (klass == nullptr && !quiet)
     {
         char text[1024];
-        std::snprintf(text, sizeof(text), "Zelkor Class %s couldn't be found! This might lead to random crashes later on!",
-                      name);
+        std::snprintf(text, sizeof(text),
+                      "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", name);
         LogMessage(text, 0, "", 0, kErrorMode);
     }
     return klass;
@@ -188,8 +186,7 @@ ZelkorScript* ZelkorManager::FindScriptByClassName(const char* name)
     return nullptr;
 }
 
-template <class TransferFunction>
-void ZelkorManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ZelkorManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);
@@ -202,7 +199,7 @@ ZelkorManager* GetZelkorManagerPtr()
 {
     GameManager* manager = GetGameManagerIfExists(kZelkorManager);
     return manager && manager->IsDerivedFromClass(ZelkorManager::kClassID) ? static_cast<ZelkorManager*>(manager)
-                                                                            : nullptr;
+                                                                           : nullptr;
 }
 
 GameObject* CreateGameObjectWithName(const char* name)

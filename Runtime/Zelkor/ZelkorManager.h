@@ -19,8 +19,7 @@ constexpr int kClassIDZelkorManager = 116;
 
 struct PPtrInstanceIDLess
 {
-    template <class T>
-    bool operator()(const PPtr<T>& a, const PPtr<T>& b) const
+    template <class T> bool operator()(const PPtr<T>& a, const PPtr<T>& b) const
     {
         return a.GetInstanceID() < b.GetInstanceID();
     }
@@ -55,8 +54,7 @@ public:
     void SetAssemblyNames(std::vector<EngineString> names) { m_AssemblyNames = std::move(names); }
     const std::vector<EngineString>& GetAssemblyNames() const { return m_AssemblyNames; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     void RemoveDeadScripts();

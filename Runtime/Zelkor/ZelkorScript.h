@@ -25,8 +25,7 @@ public:
     // "" for plain text; a script's class name.
     virtual const char* GetScriptClassName() const { return ""; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:
     EngineString m_Script;
@@ -64,8 +63,7 @@ public:
     // "Namespace.Class", or the class name alone.
     std::string GetDisplayName() const;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     int32_t m_ExecutionOrder = 0;

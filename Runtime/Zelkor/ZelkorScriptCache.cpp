@@ -26,12 +26,34 @@ std::unordered_multimap<uint32_t, ZelkorScriptCache*>& CacheMap()
     return map;
 }
 
-const char* const kFixedSlotNames[kFixedMethodSlotCount] = {
-    "Update", "LateUpdate", "FixedUpdate", "Awake", "Start", "Main", "OnRenderObject", "OnEnable", "OnDisable",
-    "OnDisableINTERNAL", "Start", "Main", "OnRenderImage", "OnDrawGizmos", "OnGUI", "OnValidate",
-    "OnSerializeNetworkView", "OnNetworkInstantiate", "OnDestroy", "OnAudioFilterRead",
-    "OnDidApplyAnimationProperties", "OnStateEnter", "OnStateExit", "OnStateUpdate", "OnStateMove", "OnStateIK",
-    "OnStateMachineEnter", "OnStateMachineExit"};
+const char* const kFixedSlotNames[kFixedMethodSlotCount] = {"Update",
+                                                            "LateUpdate",
+                                                            "FixedUpdate",
+                                                            "Awake",
+                                                            "Start",
+                                                            "Main",
+                                                            "OnRenderObject",
+                                                            "OnEnable",
+                                                            "OnDisable",
+                                                            "OnDisableINTERNAL",
+                                                            "Start",
+                                                            "Main",
+                                                            "OnRenderImage",
+                                                            "OnDrawGizmos",
+                                                            "OnGUI",
+                                                            "OnValidate",
+                                                            "OnSerializeNetworkView",
+                                                            "OnNetworkInstantiate",
+                                                            "OnDestroy",
+                                                            "OnAudioFilterRead",
+                                                            "OnDidApplyAnimationProperties",
+                                                            "OnStateEnter",
+                                                            "OnStateExit",
+                                                            "OnStateUpdate",
+                                                            "OnStateMove",
+                                                            "OnStateIK",
+                                                            "OnStateMachineEnter",
+                                                            "OnStateMachineExit"};
 
 int ManagerInstanceID()
 {
@@ -76,14 +98,14 @@ ScriptingClassPtr ClassByName(const char* name)
 void ReportWrongCount(const char* className, const char* methodName, int count, Object* context)
 {
     char text[1024];
-    std::snprintf(text, sizeof(text),
-                  "Script error (%s): %s.\nThe function must have exactly %i parameters.\nThe function will be ignored.",
-                  className, methodName, count);
+    std::snprintf(
+        text, sizeof(text),
+        "Script error (%s): %s.\nThe function must have exactly %i parameters.\nThe function will be ignored.",
+        className, methodName, count);
     SetupError(text, context);
 }
 
-void ReportWrongTypes(const char* className, const char* methodName, const SlotSignature& signature,
-                      Object* context)
+void ReportWrongTypes(const char* className, const char* methodName, const SlotSignature& signature, Object* context)
 {
     std::string text = std::string("Script error(") + className + "): " + methodName + ".\n" +
                        "The function parameters have to be of type: ";
@@ -370,7 +392,7 @@ void Build(ZelkorScriptCache& cache, Object* context)
     ScriptingClassPtr shared = EngineScriptClass("SharedBetweenAnimatorsAttribute");
     cache.isSharedBetweenAnimators = shared && zelkor_class_has_attribute(klass, shared);
 }
-}
+} // namespace
 
 uint32_t ScriptCacheKeyHash(ScriptingClassPtr klass)
 {
@@ -378,8 +400,7 @@ uint32_t ScriptCacheKeyHash(ScriptingClassPtr klass)
     if (klass)
     {
         const char* image = zelkor_image_get_name(zelkor_class_get_image(klass));
-        key = std::string(image ? image : "") + ":" + zelkor_class_get_namespace(klass) + ":" +
-              NestedClassName(klass);
+        key = std::string(image ? image : "") + ":" + zelkor_class_get_namespace(klass) + ":" + NestedClassName(klass);
     }
     return MurmurHash2A(key.data(), int(key.size()), kKeySeed);
 }

@@ -19,29 +19,31 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::ZelkorBehaviour, "OrvexEngine", "ZelkorBehavi
     ZELKOR_METHOD_OVERLOAD(CancelInvoke, void());
     ZELKOR_METHOD_OVERLOAD(CancelInvoke, void(String*));
     ZELKOR_METHOD(IsInvoking);
-    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine*(IEnumerator*));
-    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine*(String*, System::Object*));
-    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine*(String*));
+    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine * (IEnumerator*));
+    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine * (String*, System::Object*));
+    ZELKOR_METHOD_OVERLOAD(StartCoroutine, Coroutine * (String*));
     ZELKOR_METHOD_OVERLOAD(StopCoroutine, void(String*));
     ZELKOR_METHOD_OVERLOAD(StopCoroutine, void(IEnumerator*));
     ZELKOR_METHOD_OVERLOAD(StopCoroutine, void(Coroutine*));
     ZELKOR_METHOD(StopAllCoroutines);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using System::String;
 using System::Collections::IEnumerator;
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;
 
-namespace {
+namespace
+{
 // An interface pointer is not the object's address; the engine takes objects.
 System::Object* ObjectOf(IEnumerator* routine)
 {
     return routine ? routine->ZelkorObjectOf() : nullptr;
 }
-}
+} // namespace
 
 bool Behaviour::get_enabled()
 {
@@ -133,8 +135,7 @@ void ZelkorBehaviour::StopCoroutine(Coroutine* routine)
 
 void ZelkorBehaviour::StopAllCoroutines()
 {
-    static InternalCall<void(ZelkorBehaviour*)> s_Call("OrvexEngine.ZelkorBehaviour::StopAllCoroutines",
-                                                       kInstanceCall);
+    static InternalCall<void(ZelkorBehaviour*)> s_Call("OrvexEngine.ZelkorBehaviour::StopAllCoroutines", kInstanceCall);
     s_Call(this);
 }
 

@@ -5,11 +5,13 @@
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 
-namespace System::Collections {
+namespace System::Collections
+{
 class IEnumerator;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Behaviour : public Component
 {

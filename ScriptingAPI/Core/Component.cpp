@@ -15,9 +15,9 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Component, "OrvexEngine", "Component", "Orvex
 {
     ZELKOR_METHOD(get_gameObject);
     ZELKOR_METHOD(get_transform);
-    ZELKOR_METHOD_OVERLOAD(GetComponent, Component*(System::Type*));
-    ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component*(System::Type*));
-    ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component*(System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponent, Component * (System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component * (System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component * (System::Type*));
     ZELKOR_METHOD(get_tag);
     ZELKOR_METHOD(set_tag);
     ZELKOR_METHOD(BroadcastMessage);
@@ -25,7 +25,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Component, "OrvexEngine", "Component", "Orvex
     ZELKOR_METHOD(BroadcastMessageOverload3);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using System::String;
 using System::Type;
@@ -63,8 +64,8 @@ Component* Component::GetComponentInParent(Type* type)
 
 System::Object* Component::GetComponentFastPath(Type* type, void* resultAddress)
 {
-    static InternalCall<System::Object*(Component*, Type*, void*)> s_Call(
-        "OrvexEngine.Component::GetComponentFastPath", kInstanceCall);
+    static InternalCall<System::Object*(Component*, Type*, void*)> s_Call("OrvexEngine.Component::GetComponentFastPath",
+                                                                          kInstanceCall);
     return s_Call(this, type, resultAddress);
 }
 

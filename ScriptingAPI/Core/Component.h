@@ -4,7 +4,8 @@
 // broadcasts to its hierarchy.
 #include "ScriptingAPI/Core/Object.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class GameObject;
 class Transform;
@@ -67,8 +68,14 @@ class Component : public Object
     {
         return GetComponentsInChildrenIncludeInactive<T>(false);
     }
-    template <class T> T* GetComponentInChildren() { return zelkor::Cast<T>(GetComponentInChildren(System::Type::Of<T>())); }
-    template <class T> T* GetComponentInParent() { return zelkor::Cast<T>(GetComponentInParent(System::Type::Of<T>())); }
+    template <class T> T* GetComponentInChildren()
+    {
+        return zelkor::Cast<T>(GetComponentInChildren(System::Type::Of<T>()));
+    }
+    template <class T> T* GetComponentInParent()
+    {
+        return zelkor::Cast<T>(GetComponentInParent(System::Type::Of<T>()));
+    }
 
 protected:
     // The game object, or the null-reference exception.

@@ -20,7 +20,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::WaitForSeconds, "OrvexEngine", "WaitForSecond
 ZELKOR_REGISTER_CLASS(OrvexEngine::WaitForEndOfFrame, "OrvexEngine", "WaitForEndOfFrame", "OrvexEngine") {}
 ZELKOR_REGISTER_CLASS(OrvexEngine::WaitForFixedUpdate, "OrvexEngine", "WaitForFixedUpdate", "OrvexEngine") {}
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 void Coroutine::ReleaseCoroutine()
 {

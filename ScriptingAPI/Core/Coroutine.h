@@ -3,7 +3,8 @@
 // running coroutine. The engine tells them apart by class.
 #include "Platform/ScriptRuntime/Core/Object.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class YieldInstruction : public System::Object
 {

@@ -6,9 +6,9 @@
 ZELKOR_REGISTER_CLASS(OrvexEngine::GameObject, "OrvexEngine", "GameObject", "OrvexEngine")
 {
     ZELKOR_METHOD(Internal_CreateGameObject);
-    ZELKOR_METHOD_OVERLOAD(GetComponent, Component*(System::Type*));
-    ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component*(System::Type*));
-    ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component*(System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponent, Component * (System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponentInChildren, Component * (System::Type*));
+    ZELKOR_METHOD_OVERLOAD(GetComponentInParent, Component * (System::Type*));
     ZELKOR_METHOD(get_gameObject);
     ZELKOR_METHOD(get_transform);
     ZELKOR_METHOD(get_layer);
@@ -27,7 +27,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::GameObject, "OrvexEngine", "GameObject", "Orv
     ZELKOR_METHOD(Find);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using System::String;
 using System::Type;
@@ -44,7 +45,7 @@ void GameObject::Ctor(String* name)
 void GameObject::Internal_CreateGameObject(GameObject* self, String* name)
 {
     static InternalCall<void(GameObject*, String*)> s_Call("OrvexEngine.GameObject::Internal_CreateGameObject",
-                                                            kStaticCall);
+                                                           kStaticCall);
     s_Call(self, name);
 }
 

@@ -4,7 +4,8 @@
 // messages, creation and lookup by name.
 #include "ScriptingAPI/Core/Component.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class GameObject : public Object
 {
@@ -53,8 +54,14 @@ class GameObject : public Object
         GetComponentFastPath(type, &cell.marker);
         return zelkor::Cast<T>(cell.component);
     }
-    template <class T> T* GetComponentInChildren() { return zelkor::Cast<T>(GetComponentInChildren(System::Type::Of<T>())); }
-    template <class T> T* GetComponentInParent() { return zelkor::Cast<T>(GetComponentInParent(System::Type::Of<T>())); }
+    template <class T> T* GetComponentInChildren()
+    {
+        return zelkor::Cast<T>(GetComponentInChildren(System::Type::Of<T>()));
+    }
+    template <class T> T* GetComponentInParent()
+    {
+        return zelkor::Cast<T>(GetComponentInParent(System::Type::Of<T>()));
+    }
     template <class T> System::Array<T*>* GetComponents()
     {
         return ArrayOf<T>(GetComponentsInternal(System::Type::Of<T>(), true, false, true, false, nullptr));
@@ -67,7 +74,10 @@ class GameObject : public Object
     {
         return ArrayOf<T>(GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, false, nullptr));
     }
-    template <class T> System::Array<T*>* GetComponentsInChildrenActiveOnly() { return GetComponentsInChildren<T>(false); }
+    template <class T> System::Array<T*>* GetComponentsInChildrenActiveOnly()
+    {
+        return GetComponentsInChildren<T>(false);
+    }
     template <class T> void GetComponentsInChildrenToList(bool includeInactive, System::Object* list)
     {
         GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, false, list);
@@ -80,10 +90,7 @@ class GameObject : public Object
     {
         GetComponentsInternal(System::Type::Of<T>(), true, true, includeInactive, true, list);
     }
-    template <class T> T* AddComponent()
-    {
-        return zelkor::As<T>(Internal_AddComponentWithType(System::Type::Of<T>()));
-    }
+    template <class T> T* AddComponent() { return zelkor::As<T>(Internal_AddComponentWithType(System::Type::Of<T>())); }
 
     // The checked conversion of a query's array to an array of T.
     template <class T> static System::Array<T*>* ArrayOf(System::Object* found)

@@ -54,7 +54,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Input, "OrvexEngine", "Input", "OrvexEngine")
     ZELKOR_METHOD(set_compositionCursorPos);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 
@@ -134,8 +135,7 @@ Vector3 Input::get_mousePosition()
 
 Vector2 Input::get_mouseScrollDelta()
 {
-    static InternalCall<void(Vector2&)> s_Call("OrvexEngine.Input::INTERNAL_get_mouseScrollDelta",
-                                             zelkor::kStaticCall);
+    static InternalCall<void(Vector2&)> s_Call("OrvexEngine.Input::INTERNAL_get_mouseScrollDelta", zelkor::kStaticCall);
     Vector2 result;
     s_Call(result);
     return result;
@@ -177,7 +177,7 @@ int32_t Input::get_touchCount()
 void Input::set_imeCompositionMode(IMECompositionMode mode)
 {
     static InternalCall<void(IMECompositionMode)> s_Call("OrvexEngine.Input::set_imeCompositionMode",
-                                                       zelkor::kStaticCall);
+                                                         zelkor::kStaticCall);
     s_Call(mode);
 }
 
@@ -190,7 +190,7 @@ System::String* Input::get_compositionString()
 void Input::set_compositionCursorPos(const Vector2& position)
 {
     static InternalCall<void(Vector2&)> s_Call("OrvexEngine.Input::INTERNAL_set_compositionCursorPos",
-                                             zelkor::kStaticCall);
+                                               zelkor::kStaticCall);
     s_Call(detail::ByRef(position));
 }
 

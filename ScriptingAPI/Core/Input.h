@@ -11,7 +11,8 @@
 
 #include <cstdint>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 enum class IMECompositionMode : int32_t
 {

@@ -12,7 +12,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Light, "OrvexEngine", "Light", "OrvexEngine")
     ZELKOR_METHOD(set_bounceIntensity);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;

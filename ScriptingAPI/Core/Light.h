@@ -4,7 +4,8 @@
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Math/Color.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Light : public Behaviour
 {

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Object.h"
-#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::HideFlags, "OrvexEngine", "HideFlags", "OrvexEngine")
 {
@@ -46,7 +46,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Object, "OrvexEngine", "Object", "OrvexEngine
     ZELKOR_METHOD(op_Implicit);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;

@@ -10,7 +10,8 @@
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 enum class HideFlags : int32_t
 {

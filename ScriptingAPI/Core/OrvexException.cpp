@@ -9,7 +9,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::OrvexException, "OrvexEngine", "OrvexExceptio
     b.Constructor<System::String*, System::Exception*>();
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 void OrvexException::Ctor()
 {

@@ -3,7 +3,8 @@
 // and a script call of an internal call nobody registered raises it.
 #include "Platform/ScriptRuntime/System/Exception.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class OrvexException : public System::Exception
 {

@@ -12,7 +12,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Random, "OrvexEngine", "Random", "OrvexEngine
     ZELKOR_METHOD(get_value);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 using zelkor::kStaticCall;

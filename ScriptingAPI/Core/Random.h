@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Random final : public System::Object
 {

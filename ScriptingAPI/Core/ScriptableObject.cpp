@@ -9,7 +9,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::ScriptableObject, "OrvexEngine", "ScriptableO
     ZELKOR_METHOD(CreateInstanceFromTypeOverload2);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 using zelkor::kStaticCall;
@@ -36,8 +37,8 @@ ScriptableObject* ScriptableObject::CreateInstance(System::String* className)
 
 ScriptableObject* ScriptableObject::CreateInstanceFromType(System::Type* type)
 {
-    static InternalCall<ScriptableObject*(System::Type*)> s_Call(
-        "OrvexEngine.ScriptableObject::CreateInstanceFromType", kStaticCall);
+    static InternalCall<ScriptableObject*(System::Type*)> s_Call("OrvexEngine.ScriptableObject::CreateInstanceFromType",
+                                                                 kStaticCall);
     return s_Call(type);
 }
 

@@ -4,7 +4,8 @@
 // its engine object (with a warning).
 #include "ScriptingAPI/Core/Object.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class ScriptableObject : public Object
 {
@@ -13,7 +14,10 @@ class ScriptableObject : public Object
     void Ctor();
     static ScriptableObject* CreateInstance(System::String* className);
     static ScriptableObject* CreateInstanceFromType(System::Type* type);
-    static ScriptableObject* CreateInstanceFromTypeOverload2(System::Type* type) { return CreateInstanceFromType(type); }
+    static ScriptableObject* CreateInstanceFromTypeOverload2(System::Type* type)
+    {
+        return CreateInstanceFromType(type);
+    }
 
 private:
     static void Internal_CreateScriptableObject(ScriptableObject* self);

@@ -13,8 +13,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::FormerlySerializedAsAttribute, "OrvexEngine",
     ZELKOR_METHOD(get_oldName);
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::SerializePrivateVariables, "OrvexEngine", "SerializePrivateVariables",
-                      "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::SerializePrivateVariables, "OrvexEngine", "SerializePrivateVariables", "OrvexEngine")
 {
 }
 

@@ -6,7 +6,8 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 // On a private field: serialize it anyway.
 class SerializeField final : public System::Attribute

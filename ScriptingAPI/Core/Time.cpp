@@ -17,7 +17,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Time, "OrvexEngine", "Time", "OrvexEngine")
     ZELKOR_METHOD(get_realtimeSinceStartup);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using zelkor::InternalCall;
 using zelkor::kStaticCall;

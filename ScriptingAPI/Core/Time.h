@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Time final : public System::Object
 {

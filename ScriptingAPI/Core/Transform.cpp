@@ -79,14 +79,16 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Transform::ChildEnumerator, "OrvexEngine", "C
     ZELKOR_METHOD(Reset);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 using System::String;
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;
 using zelkor::kStaticCall;
 
-namespace {
+namespace
+{
 constexpr float kDegreesToRadians = 0.017453292f;
 
 // The internal calls that read one value out of the transform.
@@ -98,19 +100,19 @@ template <class T> T GetValue(InternalCall<void(Transform*, T&)>& call, Transfor
 }
 } // namespace
 
-#define ORVEX_TRANSFORM_VALUE(TYPE, NAME)                                                                          \
-    TYPE Transform::get_##NAME()                                                                                   \
-    {                                                                                                              \
-        static InternalCall<void(Transform*, TYPE&)> s_Call("OrvexEngine.Transform::INTERNAL_get_" #NAME,        \
-                                                           kInstanceCall);                                         \
-        return GetValue(s_Call, this);                                                                             \
+#define ORVEX_TRANSFORM_VALUE(TYPE, NAME)                                                                              \
+    TYPE Transform::get_##NAME()                                                                                       \
+    {                                                                                                                  \
+        static InternalCall<void(Transform*, TYPE&)> s_Call("OrvexEngine.Transform::INTERNAL_get_" #NAME,              \
+                                                            kInstanceCall);                                            \
+        return GetValue(s_Call, this);                                                                                 \
     }
-#define ORVEX_TRANSFORM_SET_VALUE(TYPE, NAME)                                                                      \
-    void Transform::set_##NAME(const TYPE& value)                                                                  \
-    {                                                                                                              \
-        static InternalCall<void(Transform*, TYPE&)> s_Call("OrvexEngine.Transform::INTERNAL_set_" #NAME,        \
-                                                           kInstanceCall);                                         \
-        s_Call(this, detail::ByRef(value));                                                                        \
+#define ORVEX_TRANSFORM_SET_VALUE(TYPE, NAME)                                                                          \
+    void Transform::set_##NAME(const TYPE& value)                                                                      \
+    {                                                                                                                  \
+        static InternalCall<void(Transform*, TYPE&)> s_Call("OrvexEngine.Transform::INTERNAL_set_" #NAME,              \
+                                                            kInstanceCall);                                            \
+        s_Call(this, detail::ByRef(value));                                                                            \
     }
 
 ORVEX_TRANSFORM_VALUE(Vector3, position)
@@ -155,8 +157,7 @@ void Transform::set_parentInternal(Transform* value)
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays)
 {
-    static InternalCall<void(Transform*, Transform*, bool)> s_Call("OrvexEngine.Transform::SetParent",
-                                                                   kInstanceCall);
+    static InternalCall<void(Transform*, Transform*, bool)> s_Call("OrvexEngine.Transform::SetParent", kInstanceCall);
     s_Call(this, parent, worldPositionStays);
 }
 
@@ -275,12 +276,12 @@ void Transform::LookAt(const Vector3& worldPosition, const Vector3& worldUp)
     s_Call(this, detail::ByRef(worldPosition), detail::ByRef(worldUp));
 }
 
-#define ORVEX_TRANSFORM_CONVERSION(NAME)                                                                           \
-    Vector3 Transform::NAME(const Vector3& value)                                                                  \
-    {                                                                                                              \
-        static InternalCall<Vector3(Transform*, Vector3&)> s_Call("OrvexEngine.Transform::INTERNAL_CALL_" #NAME,  \
-                                                                  kStaticCall);                                    \
-        return s_Call(this, detail::ByRef(value));                                                                 \
+#define ORVEX_TRANSFORM_CONVERSION(NAME)                                                                               \
+    Vector3 Transform::NAME(const Vector3& value)                                                                      \
+    {                                                                                                                  \
+        static InternalCall<Vector3(Transform*, Vector3&)> s_Call("OrvexEngine.Transform::INTERNAL_CALL_" #NAME,       \
+                                                                  kStaticCall);                                        \
+        return s_Call(this, detail::ByRef(value));                                                                     \
     }
 
 ORVEX_TRANSFORM_CONVERSION(TransformDirection)

@@ -7,7 +7,8 @@
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Math/Matrix4x4.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Transform : public Component, public System::Collections::IEnumerable
 {

@@ -10,11 +10,13 @@
 
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Bounds
 {

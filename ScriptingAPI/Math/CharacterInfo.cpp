@@ -26,7 +26,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::WebCamDevice, "OrvexEngine", "WebCamDevi
     ZELKOR_FIELD(m_Flags, Private);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 void CharacterInfo::set_uvBottomLeft(Vector2 value)
 {

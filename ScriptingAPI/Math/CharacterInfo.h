@@ -13,11 +13,13 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct CharacterInfo
 {

@@ -21,7 +21,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Color32, "OrvexEngine", "Color32", "Orve
     ZELKOR_FIELD(a, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 bool Color::Equals(const Color& other) const
 {

@@ -37,7 +37,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Rect, "OrvexEngine", "Rect", "OrvexEngin
     ZELKOR_FIELD(height, Private);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 bool Bounds::Internal_Contains(const Bounds& box, const Vector3& point)
 {
@@ -77,7 +78,8 @@ int32_t Bounds::GetHashCode() const
     return center.GetHashCode() ^ detail::ShiftLeft(extents.GetHashCode(), 2);
 }
 
-namespace {
+namespace
+{
 System::String* BoundsFormat()
 {
     static System::String* const s_Format = System::String::New("Center: {0}, Extents: {1}");

@@ -12,7 +12,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::LayerMask, "OrvexEngine", "LayerMask", "
     ZELKOR_METHOD(GetMask);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 System::String* LayerMask::LayerToName(int32_t layer)
 {

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct LayerMask
 {

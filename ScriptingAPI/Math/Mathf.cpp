@@ -9,7 +9,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Mathf, "OrvexEngine", "Mathf", "OrvexEngine")
     b.Method<&Mathf::GammaToLinearSpace>("GammaToLinearSpace");
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 float Mathf::Min(System::Array<float>* values)
 {

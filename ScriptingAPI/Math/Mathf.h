@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 class Mathf final : public System::Object
 {
@@ -28,7 +29,10 @@ class Mathf final : public System::Object
     {
         return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
     }
-    static float Pow(float f, float p) { return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p))); }
+    static float Pow(float f, float p)
+    {
+        return static_cast<float>(std::pow(static_cast<double>(f), static_cast<double>(p)));
+    }
     static float Log(float f) { return static_cast<float>(std::log(static_cast<double>(f))); }
     static float Log10(float f) { return static_cast<float>(std::log10(static_cast<double>(f))); }
     static float Log(float f, float newBase)
@@ -73,10 +77,7 @@ class Mathf final : public System::Object
         return a + d * Clamp01(t);
     }
     static float Repeat(float t, float length) { return t - std::floor(t / length) * length; }
-    static float InverseLerp(float a, float b, float value)
-    {
-        return a == b ? 0.0f : Clamp01((value - a) / (b - a));
-    }
+    static float InverseLerp(float a, float b, float value) { return a == b ? 0.0f : Clamp01((value - a) / (b - a)); }
     static float SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed,
                             float deltaTime);
 

@@ -29,9 +29,11 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Matrix4x4, "OrvexEngine", "Matrix4x4", "
     ZELKOR_FIELD(m33, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
-namespace {
+namespace
+{
 // The sixteen fields are packed floats (asserted), so element i is the i-th
 // float of the value's bytes.
 float Element(const Matrix4x4& m, int i)
@@ -181,11 +183,12 @@ int32_t Matrix4x4::GetHashCode() const
            (Column(3).GetHashCode() >> 1);
 }
 
-namespace {
+namespace
+{
 System::String* MatrixFormat()
 {
     static System::String* const s_Format = System::String::New("{0}\t{1}\t{2}\t{3}\n{4}\t{5}\t{6}\t{7}\n"
-                                                                 "{8}\t{9}\t{10}\t{11}\n{12}\t{13}\t{14}\t{15}\n");
+                                                                "{8}\t{9}\t{10}\t{11}\n{12}\t{13}\t{14}\t{15}\n");
     return s_Format;
 }
 } // namespace

@@ -6,7 +6,8 @@
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Plane
 {

@@ -15,7 +15,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Quaternion, "OrvexEngine", "Quaternion",
     ZELKOR_FIELD(w, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 Quaternion Quaternion::AngleAxis(float angle, const Vector3& axis)
 {

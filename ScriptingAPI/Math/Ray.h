@@ -5,11 +5,13 @@
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Ray
 {

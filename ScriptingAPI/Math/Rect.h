@@ -7,11 +7,13 @@
 
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Rect
 {

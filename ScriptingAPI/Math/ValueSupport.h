@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
-namespace OrvexEngine::detail {
+namespace OrvexEngine::detail
+{
 
 // The runtime's float equality: NaN equals NaN, 0 equals -0.
 inline bool SameFloat(float a, float b)

@@ -11,15 +11,19 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Vector2, "OrvexEngine", "Vector2", "Orve
     ZELKOR_FIELD(y, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 float Vector2::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    default: detail::RaiseIndexOutOfRange("Invalid Vector2 index");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    default:
+        detail::RaiseIndexOutOfRange("Invalid Vector2 index");
     }
 }
 
@@ -27,9 +31,14 @@ void Vector2::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    default: detail::RaiseIndexOutOfRange("Invalid Vector2 index");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    default:
+        detail::RaiseIndexOutOfRange("Invalid Vector2 index");
     }
 }
 

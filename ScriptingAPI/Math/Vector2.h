@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Vector2
 {

@@ -17,9 +17,11 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Vector3, "OrvexEngine", "Vector3", "Orve
     ZELKOR_FIELD(z, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
-namespace {
+namespace
+{
 [[noreturn]] void RaiseBadIndex()
 {
     zelkor::Raise<System::IndexOutOfRangeException>("Invalid Vector3 index");
@@ -37,10 +39,14 @@ float Vector3::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    default: RaiseBadIndex();
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    default:
+        RaiseBadIndex();
     }
 }
 
@@ -48,17 +54,24 @@ void Vector3::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    default: RaiseBadIndex();
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    default:
+        RaiseBadIndex();
     }
 }
 
 Vector3 Vector3::Slerp(const Vector3& a, const Vector3& b, float t)
 {
     static zelkor::InternalCall<Vector3(Vector3&, Vector3&, float)> s_Call("OrvexEngine.Vector3::INTERNAL_CALL_Slerp",
-                                                                          zelkor::kStaticCall);
+                                                                           zelkor::kStaticCall);
     return s_Call(detail::ByRef(a), detail::ByRef(b), t);
 }
 

@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 
-namespace System {
+namespace System
+{
 class String;
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 struct Vector3
 {
@@ -104,10 +106,7 @@ struct Vector3
 
     // Exact component equality as the runtime compares floats (NaN equals
     // NaN, 0 equals -0); no tolerance.
-    bool Equals(const Vector3& other) const
-    {
-        return Same(x, other.x) && Same(y, other.y) && Same(z, other.z);
-    }
+    bool Equals(const Vector3& other) const { return Same(x, other.x) && Same(y, other.y) && Same(z, other.z); }
     bool Equals(System::Object* other) const;
     int32_t GetHashCode() const;
     System::String* ToString() const;

@@ -14,7 +14,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Vector4, "OrvexEngine", "Vector4", "Orve
     ZELKOR_FIELD(w, Public);
 }
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 
 void detail::RaiseIndexOutOfRange(const char* message)
 {
@@ -25,11 +26,16 @@ float Vector4::get_Item(int32_t index) const
 {
     switch (index)
     {
-    case 0: return x;
-    case 1: return y;
-    case 2: return z;
-    case 3: return w;
-    default: detail::RaiseIndexOutOfRange("Invalid Vector4 index");
+    case 0:
+        return x;
+    case 1:
+        return y;
+    case 2:
+        return z;
+    case 3:
+        return w;
+    default:
+        detail::RaiseIndexOutOfRange("Invalid Vector4 index");
     }
 }
 
@@ -37,11 +43,20 @@ void Vector4::set_Item(int32_t index, float value)
 {
     switch (index)
     {
-    case 0: x = value; break;
-    case 1: y = value; break;
-    case 2: z = value; break;
-    case 3: w = value; break;
-    default: detail::RaiseIndexOutOfRange("Invalid Vector4 index");
+    case 0:
+        x = value;
+        break;
+    case 1:
+        y = value;
+        break;
+    case 2:
+        z = value;
+        break;
+    case 3:
+        w = value;
+        break;
+    default:
+        detail::RaiseIndexOutOfRange("Invalid Vector4 index");
     }
 }
 

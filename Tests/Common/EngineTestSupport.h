@@ -110,8 +110,7 @@ inline void ExitChildProcess()
     std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
 }
 
-template <class Body>
-void RunInChildProcess(Body body)
+template <class Body> void RunInChildProcess(Body body)
 {
     EXPECT_EXIT(
         {

@@ -12,4 +12,4 @@ __attribute__((constructor(101))) void StartCollectorFirst()
     GC_allow_register_threads();
     AttachMainThreadLikeThePlayer(0, nullptr);
 }
-}
+} // namespace

@@ -20,8 +20,7 @@ struct ExtraClass
     ClassCallback cleanup = nullptr;
 };
 
-template <class T>
-ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
+template <class T> ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassCallback cleanup = nullptr)
 {
     return ExtraClass{T::kClassID, &T::RegisterClassWithBases, initialize, cleanup};
 }

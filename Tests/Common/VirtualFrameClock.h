@@ -26,8 +26,7 @@ public:
     void Stop() { SetTimeSinceStartupSource(nullptr); }
 
     // One frame of `seconds`, then every due fixed step through `fixedStep`.
-    template <class FixedStep>
-    int Frame(double seconds, FixedStep fixedStep)
+    template <class FixedStep> int Frame(double seconds, FixedStep fixedStep)
     {
         Now() += seconds;
         m_Time->Update();

@@ -87,7 +87,8 @@ GameObject* NewObject(const char* name, GameObject* parent)
 
 AnimationClip* NewClip()
 {
-    auto* clip = static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+    auto* clip =
+        static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
     clip->SetName("clip");
     clip->m_Legacy = true;
     return clip;

@@ -47,10 +47,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     CreateFileSystem();
     BringUpObjectModel();
     SetConsoleHandler(&Silent);
-    std::atexit([] {
-        std::remove(s_Location.c_str());
-        ::rmdir(s_Folder.c_str());
-    });
+    std::atexit(
+        []
+        {
+            std::remove(s_Location.c_str());
+            ::rmdir(s_Folder.c_str());
+        });
     return 0;
 }
 

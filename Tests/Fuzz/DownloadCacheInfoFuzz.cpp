@@ -10,8 +10,8 @@
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    const char* const seeds[] = {"-1\n1700000000\n2\nCAB-1\nCAB-1.resS\n", "-1\n0\n0\n",
-                                 "2147483647\n1\n1700000000\n", "9223372036854775807\n0\n"};
+    const char* const seeds[] = {"-1\n1700000000\n2\nCAB-1\nCAB-1.resS\n", "-1\n0\n0\n", "2147483647\n1\n1700000000\n",
+                                 "9223372036854775807\n0\n"};
     for (const char* seed : seeds)
     {
         const std::string text = seed;

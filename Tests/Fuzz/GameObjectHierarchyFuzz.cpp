@@ -21,8 +21,8 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstring>
-#include <utility>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace
@@ -180,33 +180,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     const std::set<int> before = LiveIDs();
-    const auto add = [&](auto build) {
+    const auto add = [&](auto build)
+    {
         SeedBuilder builder;
         build(builder);
         OrvexFuzzAddSeed(corpus, builder.Write());
         DestroyAllBut(before);
     };
-    add([](SeedBuilder& b) {
-        GameObject& root = b.Node("Root", nullptr, false);
-        GameObject& left = b.Node("Left", root.GetTransform(), false);
-        b.Node("Right", root.GetTransform(), false);
-        b.Node("Leaf", left.GetTransform(), false);
-        left.GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
-    });
-    add([](SeedBuilder& b) {
-        GameObject& canvas = b.Node("Canvas", nullptr, true);
-        RectTransform& panel = static_cast<RectTransform&>(*b.Node("Panel", canvas.GetTransform(), true).GetTransform());
-        panel.SetAnchorMin(Vector2f(0.0f, 0.0f));
-        panel.SetAnchorMax(Vector2f(1.0f, 1.0f));
-        panel.SetSizeDelta(Vector2f(-20.0f, -20.0f));
-        b.Node("Plain", &panel, false);
-        b.Node("Button", &panel, true);
-    });
-    add([](SeedBuilder& b) {
-        GameObject& top = b.Node("Top", nullptr, false);
-        b.LooseTransform();
-        b.Node("Under", top.GetTransform(), true);
-    });
+    add(
+        [](SeedBuilder& b)
+        {
+            GameObject& root = b.Node("Root", nullptr, false);
+            GameObject& left = b.Node("Left", root.GetTransform(), false);
+            b.Node("Right", root.GetTransform(), false);
+            b.Node("Leaf", left.GetTransform(), false);
+            left.GetTransform()->SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+        });
+    add(
+        [](SeedBuilder& b)
+        {
+            GameObject& canvas = b.Node("Canvas", nullptr, true);
+            RectTransform& panel =
+                static_cast<RectTransform&>(*b.Node("Panel", canvas.GetTransform(), true).GetTransform());
+            panel.SetAnchorMin(Vector2f(0.0f, 0.0f));
+            panel.SetAnchorMax(Vector2f(1.0f, 1.0f));
+            panel.SetSizeDelta(Vector2f(-20.0f, -20.0f));
+            b.Node("Plain", &panel, false);
+            b.Node("Button", &panel, true);
+        });
+    add(
+        [](SeedBuilder& b)
+        {
+            GameObject& top = b.Node("Top", nullptr, false);
+            b.LooseTransform();
+            b.Node("Under", top.GetTransform(), true);
+        });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

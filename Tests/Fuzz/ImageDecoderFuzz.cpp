@@ -15,8 +15,7 @@ int QuietConsole(int, const char*, va_list)
     return 0;
 }
 
-template <typename Decoder>
-void DecodeAll(const uint8_t* data, size_t size, TextureFormat format, int bytes)
+template <typename Decoder> void DecodeAll(const uint8_t* data, size_t size, TextureFormat format, int bytes)
 {
     Decoder decoder;
     decoder.SetSourceMemory(data, size);

@@ -82,11 +82,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         std::abort();
     DestroyObjectHighLevel(shared, true);
     GetPersistentManager()->ForgetFileReferences();
-    std::atexit([] {
-        std::remove(s_MainPath.c_str());
-        std::remove(s_SharedPath.c_str());
-        ::rmdir(s_Folder.c_str());
-    });
+    std::atexit(
+        []
+        {
+            std::remove(s_MainPath.c_str());
+            std::remove(s_SharedPath.c_str());
+            ::rmdir(s_Folder.c_str());
+        });
     return 0;
 }
 

@@ -18,8 +18,8 @@
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
-#include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Common/VirtualFrameClock.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -35,8 +35,7 @@ struct OldBoxCollider2D
     Vector2f m_Size = Vector2f(1.0f, 1.0f);
     Vector2f m_Center = Vector2f(0.0f, 0.0f);
     static const char* GetTypeString() { return "BoxCollider2D"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Offset);
@@ -52,8 +51,7 @@ struct OldRigidbody2D
     bool m_IsKinematic = false;
     bool m_FixedAngle = false;
     static const char* GetTypeString() { return "Rigidbody2D"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Mass);
@@ -81,13 +79,13 @@ void BringUp()
     if (up)
         return;
     up = true;
-    BringUpObjectModel({ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
-                                   &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass},
-                        ExtraClass{kClassIDCollider2D, &Collider2D::RegisterClassWithBases, &Collider2D::InitializeClass,
-                                   nullptr},
-                        ExtraClass{kClassIDBoxCollider2D, &BoxCollider2D::RegisterClassWithBases, nullptr, nullptr},
-                        ExtraClass{kClassIDRigidbody2D, &Rigidbody2D::RegisterClassWithBases,
-                                   &Rigidbody2D::InitializeClass, nullptr}});
+    BringUpObjectModel(
+        {ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
+                    &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass},
+         ExtraClass{kClassIDCollider2D, &Collider2D::RegisterClassWithBases, &Collider2D::InitializeClass, nullptr},
+         ExtraClass{kClassIDBoxCollider2D, &BoxCollider2D::RegisterClassWithBases, nullptr, nullptr},
+         ExtraClass{kClassIDRigidbody2D, &Rigidbody2D::RegisterClassWithBases, &Rigidbody2D::InitializeClass,
+                    nullptr}});
     Physics2DModuleInitialize();
     SetGameManager(kPhysics2DSettings, static_cast<GameManager*>(NewObject(kClassIDPhysics2DSettings)));
     Object* box = NewObject(kClassIDBoxCollider2D);
@@ -194,7 +192,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     BringUp();
     auto* body = static_cast<Rigidbody2D*>(NewObject(kClassIDRigidbody2D));
     auto* box = static_cast<BoxCollider2D*>(NewObject(kClassIDBoxCollider2D));
-    const auto add = [&](Object& object) {
+    const auto add = [&](Object& object)
+    {
         Bytes bytes = Write(object);
         OrvexFuzzAddSeed(corpus, bytes.data(), bytes.size());
     };

@@ -6,10 +6,10 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
@@ -43,8 +43,7 @@ Bytes Write(Physics2DSettings& settings)
     return bytes;
 }
 
-template <class Reader>
-void Read(Physics2DSettings& settings, Bytes& bytes)
+template <class Reader> void Read(Physics2DSettings& settings, Bytes& bytes)
 {
     MemoryCacheReader source(bytes);
     Reader transfer(0, kMemDefault);
@@ -68,8 +67,7 @@ class FuzzLink : public Physics2DBodyLink
 
 // Loads the bytes as the settings, then runs ten fixed steps of a falling
 // box and a resting one.
-template <class Reader>
-void LoadAndStep(Bytes& bytes)
+template <class Reader> void LoadAndStep(Bytes& bytes)
 {
     Physics2DSettings* settings = NewSettings();
     Read<Reader>(*settings, bytes);
@@ -77,7 +75,8 @@ void LoadAndStep(Bytes& bytes)
     SetGameManager(kPhysics2DSettings, settings);
     settings->WakeAfterLoad(kAwakeMadeInCode);
 
-    GameObject* gameObject = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    GameObject* gameObject =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
     gameObject->Reset();
     AddComponentToGameObject(*gameObject, kClassIDTransform);
     gameObject->WakeAfterLoad(kAwakeMadeInCode);
@@ -132,7 +131,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     BringUp();
-    const auto add = [&](auto change) {
+    const auto add = [&](auto change)
+    {
         Physics2DSettings* settings = NewSettings();
         change(*settings);
         Bytes bytes = Write(*settings);
@@ -140,17 +140,21 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         DestroyOneObject(settings);
     };
     add([](Physics2DSettings&) {});
-    add([](Physics2DSettings& s) {
-        s.m_Gravity = Vector2f(3.0f, 40.0f);
-        s.m_VelocityIterations = 1;
-        s.m_MinPenetrationForPenalty = 0.5f;
-        s.m_LayerCollisionMatrix[3] = 0;
-        s.m_ChangeStopsCallbacks = true;
-    });
-    add([](Physics2DSettings& s) {
-        s.m_Gravity = Vector2f(0.0f, 0.0f);
-        s.m_LayerCollisionMatrix.resize_uninitialized(5);
-    });
+    add(
+        [](Physics2DSettings& s)
+        {
+            s.m_Gravity = Vector2f(3.0f, 40.0f);
+            s.m_VelocityIterations = 1;
+            s.m_MinPenetrationForPenalty = 0.5f;
+            s.m_LayerCollisionMatrix[3] = 0;
+            s.m_ChangeStopsCallbacks = true;
+        });
+    add(
+        [](Physics2DSettings& s)
+        {
+            s.m_Gravity = Vector2f(0.0f, 0.0f);
+            s.m_LayerCollisionMatrix.resize_uninitialized(5);
+        });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -32,7 +32,10 @@ namespace
 {
 const int kClasses[4] = {kClassIDRigidbody, kClassIDPhysicsManager, kClassIDBoxCollider, kClassIDSphereCollider};
 
-int QuietConsole(int, const char*, va_list) { return 0; }
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
 
 // The objects already sit on their game objects: the data's own links are not taken.
 constexpr uint32_t kReadOptions = OptionNoGameObjectLink;
@@ -94,7 +97,10 @@ void ReadInto(Object& object, int kind, dynamic_array<uint8_t>& bytes)
     }
 }
 
-bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const Vector3f& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // Builds the scene of one input: a floor, the read object on its own game object, and a body to collide with.
 void RunScene(int selector, int kind, dynamic_array<uint8_t>& bytes)
@@ -161,13 +167,13 @@ void StartEngine()
     started = true;
     SetConsoleHandler(&QuietConsole);
     BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(), ClassOf<SphereCollider>(),
-                        ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
+                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
     auto* manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
     SetGameManager(kPhysicsManager, manager);
     manager->WakeAfterLoad(kAwakeFromLoader);
 }
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -201,7 +207,10 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     }
 }
 
-extern "C" size_t OrvexFuzzMutationCount() { return 600; }
+extern "C" size_t OrvexFuzzMutationCount()
+{
+    return 600;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

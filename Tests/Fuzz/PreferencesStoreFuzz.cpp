@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    const auto add = [&](auto fill) {
+    const auto add = [&](auto fill)
+    {
         {
             PreferencesStore store(kFile);
             store.DeleteAll();
@@ -62,12 +63,14 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     };
     add([](PreferencesStore&) {});
     add([](PreferencesStore& s) { s.SetInt("level", 7); });
-    add([](PreferencesStore& s) {
-        s.SetString("name", "runner");
-        s.SetFloat("volume", 0.75f);
-        s.SetInt("coins", -12);
-        s.SetString("", std::string(300, 'x'));
-    });
+    add(
+        [](PreferencesStore& s)
+        {
+            s.SetString("name", "runner");
+            s.SetFloat("volume", 0.75f);
+            s.SetInt("coins", -12);
+            s.SetString("", std::string(300, 'x'));
+        });
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -79,10 +82,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         switch (store.GetType(key))
         {
-        case PreferencesStore::kValueString: (void)store.GetString(key); break;
-        case PreferencesStore::kValueInt: (void)store.GetInt(key); break;
-        case PreferencesStore::kValueFloat: (void)store.GetFloat(key); break;
-        default: break;
+        case PreferencesStore::kValueString:
+            (void)store.GetString(key);
+            break;
+        case PreferencesStore::kValueInt:
+            (void)store.GetInt(key);
+            break;
+        case PreferencesStore::kValueFloat:
+            (void)store.GetFloat(key);
+            break;
+        default:
+            break;
         }
     }
     store.SetInt("level", 1);

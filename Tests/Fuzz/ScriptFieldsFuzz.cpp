@@ -33,7 +33,8 @@
 #include <cstdarg>
 #include <cstring>
 
-namespace FieldsFuzz {
+namespace FieldsFuzz
+{
 
 enum class Small : uint8_t
 {
@@ -213,8 +214,7 @@ const CommonScriptEntry kTable[] = {
 ScriptingManager* g_Manager = nullptr;
 ZelkorScriptCache* g_Cache = nullptr;
 
-template <class T>
-void DescribeInto(TypeTree& tree)
+template <class T> void DescribeInto(TypeTree& tree)
 {
     TypeTreeTransfer transfer(tree, 0);
     transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, 0);
@@ -222,8 +222,7 @@ void DescribeInto(TypeTree& tree)
     transfer.EndTransfer();
 }
 
-template <class T>
-Bytes WriteOf(T* script)
+template <class T> Bytes WriteOf(T* script)
 {
     Bytes bytes;
     MemoryCacheWriter sink(bytes);
@@ -262,7 +261,8 @@ Everything* Filled()
 // The engine values behind the handles go now, not with their finalizers.
 void ReleaseHandles(Everything* e)
 {
-    auto releaseCurve = [](FieldsFuzz::Curve* curve) {
+    auto releaseCurve = [](FieldsFuzz::Curve* curve)
+    {
         if (curve != nullptr)
         {
             delete static_cast<AnimationCurve*>(curve->m_Ptr);
@@ -351,8 +351,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 }
 
 // A converting-read input: the tree in blob form, then the bytes.
-template <class T>
-std::vector<uint8_t> StoredSeed(T* script, bool swap)
+template <class T> std::vector<uint8_t> StoredSeed(T* script, bool swap)
 {
     TypeTree tree;
     DescribeInto<T>(tree);

@@ -109,7 +109,7 @@ void Encode(std::vector<uint8_t>& out, int depth)
     else
         out.push_back(kScriptMessageFloat), out.push_back(6);
 }
-}
+} // namespace
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {

@@ -2,11 +2,11 @@
 // read here is produced and read, by the stream or the converting kind:
 // any bytes give -1, the corrupted-file report or objects with whatever
 // the data held.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
@@ -58,8 +58,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
                 settings.bigEndian = bigEndian;
                 settings.typeTrees = trees;
                 SerializedFileWriter writer(settings);
-                GameObject* gameObject = static_cast<GameObject*>(
-                    Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+                GameObject* gameObject =
+                    static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
                 gameObject->Reset();
                 gameObject->SetName("Seed");
                 Object* transform = AddComponentToGameObject(*gameObject, kClassIDTransform);

@@ -33,8 +33,8 @@ namespace
 {
 using namespace fuzzobjects;
 
-constexpr int kManagerClassIDs[] = {kClassIDTimeManager,   kClassIDPlayerSettings,
-                                    kClassIDInputManager,  kClassIDBuildSettings,
+constexpr int kManagerClassIDs[] = {kClassIDTimeManager,     kClassIDPlayerSettings,
+                                    kClassIDInputManager,    kClassIDBuildSettings,
                                     kClassIDQualitySettings, kClassIDRuntimeInitializeOnLoadManager,
                                     kClassIDLightmapSettings};
 constexpr int kSettingsManagerCount = int(sizeof(kManagerClassIDs) / sizeof(kManagerClassIDs[0]));

@@ -13,7 +13,8 @@ namespace
 {
 AudioKit::System* Kit()
 {
-    static AudioKit::System* system = [] {
+    static AudioKit::System* system = []
+    {
         AudioKit::System* s = nullptr;
         AudioKit::System_Create(&s);
         s->setOutput(AudioKit::OUTPUT_MANUAL);

@@ -43,8 +43,7 @@ Texture2D* NewTexture()
     return texture;
 }
 
-template <class Reader>
-void Read(Texture2D& texture, Bytes& bytes)
+template <class Reader> void Read(Texture2D& texture, Bytes& bytes)
 {
     MemoryCacheReader source(bytes);
     Reader transfer(0, kMemDefault);

@@ -32,8 +32,7 @@ struct Key
     float time = 0;
     short weight = 0;
     static const char* GetTypeString() { return "Key"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(name);
         TRANSFER(time);
@@ -55,8 +54,7 @@ struct Current
     std::vector<std::vector<unsigned char>> m_Nested;
     uint32_t m_BlobSize = 0;
     static const char* GetTypeString() { return "Current"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(3);
         TRANSFER(m_Count);
@@ -84,8 +82,7 @@ struct Older
     std::vector<long> m_Numbers;
     std::string m_Name;
     static const char* GetTypeString() { return "Current"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Count);
         TRANSFER(m_Keys);
@@ -97,8 +94,7 @@ struct Older
     }
 };
 
-template <class Stored>
-std::vector<uint8_t> Seed(Stored& stored, bool swap)
+template <class Stored> std::vector<uint8_t> Seed(Stored& stored, bool swap)
 {
     TypeTree tree;
     TypeTreeTransfer describe(tree, 0);

@@ -21,7 +21,8 @@ std::vector<WebStreamWriterFile> Files(int variant)
 {
     std::vector<WebStreamWriterFile> files;
     for (int i = 0; i <= variant; ++i)
-        files.push_back({"CAB-" + std::to_string(i) + "/../f" + std::to_string(i), std::vector<uint8_t>(size_t(i) * 3, 'x')});
+        files.push_back(
+            {"CAB-" + std::to_string(i) + "/../f" + std::to_string(i), std::vector<uint8_t>(size_t(i) * 3, 'x')});
     return files;
 }
 } // namespace
@@ -44,9 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int result = ParseWebStreamHeader(header, data, data + size);
     if (result < 0 || result > 2)
         std::abort();
-    if (result == kWebStreamHeaderParsed &&
-        (header.headerSize > size || header.levels.size() != header.levelCount ||
-         header.levelCount < header.levelsBeforeStreaming))
+    if (result == kWebStreamHeaderParsed && (header.headerSize > size || header.levels.size() != header.levelCount ||
+                                             header.levelCount < header.levelsBeforeStreaming))
         std::abort();
 
     // The same bytes as a directory, at the start of a payload of their size.

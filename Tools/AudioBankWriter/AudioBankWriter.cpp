@@ -93,13 +93,13 @@ SubSound MakePCMFloat(const std::vector<float>& samples, int channels, uint32_t 
 namespace
 {
 const int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
-const int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+const int kStepTable[89] = {7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+                            25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+                            88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+                            307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+                            1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+                            3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+                            12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 // One nibble, advancing the encoder exactly as the decoder will.
 int EncodeNibble(int sample, int& predictor, int& index)
@@ -153,8 +153,8 @@ SubSound MakeIMAADPCM(const std::vector<float>& samples, int channels, uint32_t 
         {
             predictor[c] = at(first, c);
             const uint16_t u = static_cast<uint16_t>(predictor[c]);
-            s.data.insert(s.data.end(), {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8),
-                                         static_cast<uint8_t>(index[c]), 0});
+            s.data.insert(s.data.end(),
+                          {static_cast<uint8_t>(u), static_cast<uint8_t>(u >> 8), static_cast<uint8_t>(index[c]), 0});
         }
         const uint64_t groups = (blockAlign - 4u * channels) / (4u * channels);
         for (uint64_t g = 0; g < groups; ++g)
@@ -192,7 +192,8 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     ogg_stream_init(&stream, 1);
     ogg_page page;
     ogg_packet packet;
-    auto emit = [&](bool flush) {
+    auto emit = [&](bool flush)
+    {
         while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
         {
             out.insert(out.end(), page.header, page.header + page.header_len);

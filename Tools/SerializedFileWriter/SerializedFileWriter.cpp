@@ -26,8 +26,7 @@ class MetadataWriter
 public:
     MetadataWriter(dynamic_array<uint8_t, 1>& out, bool swap) : m_Out(out), m_Swap(swap) {}
 
-    template <class T>
-    void Put(T value)
+    template <class T> void Put(T value)
     {
         if (m_Swap)
             SwapEndianBytes(value);
@@ -121,9 +120,7 @@ bool SwapStreamDataBytes(const TypeTree& tree, uint8_t* data, size_t size)
     return SwapNode(tree.Root(), data, size, position) && position <= size;
 }
 
-SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& settings) : m_Settings(settings)
-{
-}
+SerializedFileWriter::SerializedFileWriter(const SerializedFileWriterSettings& settings) : m_Settings(settings) {}
 
 bool SerializedFileWriter::AddObject(Object& object, int64_t localID, int scriptIndex)
 {
@@ -329,9 +326,8 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& out)
     if (layout.trailingString)
         meta.PutString("");
 
-    const uint64_t dataOffset =
-        (kSerializedFileHeaderSize + metadata.size() + kDataOffsetAlignment - 1) / kDataOffsetAlignment *
-        kDataOffsetAlignment;
+    const uint64_t dataOffset = (kSerializedFileHeaderSize + metadata.size() + kDataOffsetAlignment - 1) /
+                                kDataOffsetAlignment * kDataOffsetAlignment;
     const uint64_t fileSize = dataOffset + dataLength;
     if (fileSize > 0xFFFFFFFFu)
         return false;

@@ -21,8 +21,14 @@ void PutString(std::vector<uint8_t>& out, const std::string& text)
     out.push_back(0);
 }
 
-void* LzmaAlloc(void*, size_t size) { return std::malloc(size); }
-void LzmaFree(void*, void* address) { std::free(address); }
+void* LzmaAlloc(void*, size_t size)
+{
+    return std::malloc(size);
+}
+void LzmaFree(void*, void* address)
+{
+    std::free(address);
+}
 ISzAlloc g_LzmaAllocator = {&LzmaAlloc, &LzmaFree};
 
 size_t DirectorySize(const std::vector<WebStreamWriterFile>& files)
@@ -95,8 +101,8 @@ std::vector<uint8_t> WriteWebStreamHeader(const WebStreamHeader& header)
     return out;
 }
 
-WebStreamHeader MakeWebStreamHeader(const std::vector<WebStreamWriterFile>& files, const WebStreamWriterOptions& options,
-                                    size_t payloadSize, size_t storedSize)
+WebStreamHeader MakeWebStreamHeader(const std::vector<WebStreamWriterFile>& files,
+                                    const WebStreamWriterOptions& options, size_t payloadSize, size_t storedSize)
 {
     WebStreamHeader header;
     header.compressed = options.compressed;

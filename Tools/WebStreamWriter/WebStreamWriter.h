@@ -33,8 +33,7 @@ struct WebStreamWriterOptions
 // the files in order.
 std::vector<uint8_t> WriteWebStreamPayload(const std::vector<WebStreamWriterFile>& files);
 // A payload as LZMA with its 13-byte header; empty on failure.
-std::vector<uint8_t> CompressWebStreamPayload(const std::vector<uint8_t>& payload, int level,
-                                              uint32_t dictionarySize);
+std::vector<uint8_t> CompressWebStreamPayload(const std::vector<uint8_t>& payload, int level, uint32_t dictionarySize);
 // The header's bytes as given (the header size and sizes are the caller's).
 std::vector<uint8_t> WriteWebStreamHeader(const WebStreamHeader& header);
 // A whole archive.
@@ -42,5 +41,5 @@ std::vector<uint8_t> WriteWebStreamArchive(const std::vector<WebStreamWriterFile
                                            const WebStreamWriterOptions& options = {});
 // The header an archive would get, for tests that change a field and then
 // write it with WriteWebStreamHeader in front of the same payload.
-WebStreamHeader MakeWebStreamHeader(const std::vector<WebStreamWriterFile>& files, const WebStreamWriterOptions& options,
-                                    size_t payloadSize, size_t storedSize);
+WebStreamHeader MakeWebStreamHeader(const std::vector<WebStreamWriterFile>& files,
+                                    const WebStreamWriterOptions& options, size_t payloadSize, size_t storedSize);

@@ -74,7 +74,8 @@ void KitRays(benchmark::State& state)
     physx::PxMaterial* m = p->createMaterial(0.5f, 0.5f, 0);
     for (int i = 0; i < kShapes; ++i)
     {
-        physx::PxRigidStatic* a = p->createRigidStatic(physx::PxTransform(physx::PxVec3(field.x[i], field.y[i], field.z[i])));
+        physx::PxRigidStatic* a =
+            p->createRigidStatic(physx::PxTransform(physx::PxVec3(field.x[i], field.y[i], field.z[i])));
         if (field.sphere[i])
             a->createShape(physx::PxSphereGeometry(field.size[i]), *m, 3);
         else
@@ -165,8 +166,8 @@ void KitFallingBoxes(benchmark::State& state)
         scene->addActor(*floor);
         for (int i = 0; i < kBoxes; ++i)
         {
-            physx::PxRigidDynamic* b = p->createRigidDynamic(
-                physx::PxTransform(physx::PxVec3(float(i % 32) * 1.5f - 24, 1 + float(i / 32 % 4) * 1.2f, float(i / 128) * 1.5f)));
+            physx::PxRigidDynamic* b = p->createRigidDynamic(physx::PxTransform(
+                physx::PxVec3(float(i % 32) * 1.5f - 24, 1 + float(i / 32 % 4) * 1.2f, float(i / 128) * 1.5f)));
             b->createShape(physx::PxBoxGeometry(0.5f, 0.5f, 0.5f), *m, 3);
             physx::PxRigidBodyExt::setMassAndUpdateInertia(*b, 1);
             scene->addActor(*b);
@@ -241,4 +242,4 @@ void OdeFallingBoxes(benchmark::State& state)
     dCloseODE();
 }
 BENCHMARK(OdeFallingBoxes)->Unit(benchmark::kMillisecond);
-}  // namespace
+} // namespace

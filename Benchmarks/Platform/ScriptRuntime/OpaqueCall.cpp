@@ -3,9 +3,11 @@
 // nor devirtualise it.
 #include "Benchmarks/Platform/ScriptRuntime/OpaqueCall.h"
 
-namespace Bench {
+namespace Bench
+{
 
-namespace {
+namespace
+{
 int32_t AddTo(int32_t* total, int32_t value)
 {
     *total += value;

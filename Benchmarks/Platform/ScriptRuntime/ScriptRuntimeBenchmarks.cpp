@@ -19,7 +19,8 @@
 #include <chrono>
 #include <memory>
 
-namespace Bench {
+namespace Bench
+{
 
 class Small final : public System::Object
 {
@@ -95,7 +96,8 @@ ZELKOR_REGISTER_CLASS(Bench::Counter, "Bench", "Counter", "Bench")
     ZELKOR_METHOD(Bump);
 }
 
-namespace {
+namespace
+{
 
 using Clock = std::chrono::steady_clock;
 
@@ -103,7 +105,8 @@ using Clock = std::chrono::steady_clock;
 // entry point knows neither).
 void EnsureRuntime()
 {
-    static const bool s_Ready = [] {
+    static const bool s_Ready = []
+    {
         GC_INIT();
         GC_allow_register_threads();
         return zelkor_init("Benchmarks") != nullptr;

@@ -42,7 +42,8 @@ GameObject* NewObject(const std::string& name, GameObject* parent)
 
 AnimationClip* MakeClip(const char* name, float phase)
 {
-    auto* clip = static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+    auto* clip =
+        static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
     clip->SetName(name);
     clip->m_Legacy = true;
     clip->m_WrapMode = kWrapLoop;

@@ -133,8 +133,8 @@ void StateSets(benchmark::State& state)
          device->CreateStencilState(off), device->CreateRasterState(RasterStateDesc{kCullBack, 0, 0.0f}), false,
          GL_LEQUAL, GL_TRUE, false, GL_ALWAYS, GL_KEEP, GL_BACK, 0.0f},
         {device->CreateBlendState(alpha), device->CreateDepthState(DepthStateDesc{0, kFuncLess}),
-         device->CreateStencilState(on), device->CreateRasterState(RasterStateDesc{kCullFront, 1, 0.0f}), true,
-         GL_LESS, GL_FALSE, true, GL_EQUAL, GL_REPLACE, GL_FRONT, 1.0f}};
+         device->CreateStencilState(on), device->CreateRasterState(RasterStateDesc{kCullFront, 1, 0.0f}), true, GL_LESS,
+         GL_FALSE, true, GL_EQUAL, GL_REPLACE, GL_FRONT, 1.0f}};
     std::vector<int> order(kSets);
     for (int i = 0; i < kSets; ++i)
         order[i] = allChange ? (i & 1) : ((i >> 1) & 1);
@@ -214,4 +214,4 @@ void Readback(benchmark::State& state)
     device->DestroyRenderSurface(color);
 }
 BENCHMARK(Readback)->Unit(benchmark::kMillisecond);
-}
+} // namespace

@@ -128,7 +128,8 @@ void Draws(benchmark::State& state)
     gl.glGenVertexArrays(1, &plainArray);
     const GLuint vertexName = static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer()->GetName();
     const GLuint indexName = static_cast<IndexBufferGLES*>(index)->GetDataBuffer()->GetName();
-    auto deviceFrame = [&] {
+    auto deviceFrame = [&]
+    {
         const Clock::time_point a = Clock::now();
         for (int i = 0; i < kDraws; ++i)
         {
@@ -139,7 +140,8 @@ void Draws(benchmark::State& state)
         gl.glFinish();
         deviceSeconds += Seconds(a, Clock::now());
     };
-    auto glFrame = [&] {
+    auto glFrame = [&]
+    {
         // The plain loop moves GL behind the device's cache.
         struct Resync
         {
@@ -235,4 +237,4 @@ void BufferUpdates(benchmark::State& state)
     device->DeleteVertexBuffer(buffer);
 }
 BENCHMARK(BufferUpdates)->Unit(benchmark::kMillisecond);
-}
+} // namespace

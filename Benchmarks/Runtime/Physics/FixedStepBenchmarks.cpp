@@ -15,7 +15,10 @@
 
 namespace
 {
-int Quiet(int, const char*, va_list) { return 0; }
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
 
 PhysicsManager* StartOnce()
 {
@@ -25,12 +28,13 @@ PhysicsManager* StartOnce()
     GC_INIT();
     SetConsoleHandler(&Quiet);
     BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
-                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(), ClassOf<SphereCollider>(),
-                        ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                        ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
+                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
     manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
     SetGameManager(kPhysicsManager, manager);
     manager->WakeAfterLoad(kAwakeFromLoader);
-    GameObject* floor = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    GameObject* floor =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
     floor->Reset();
     AddComponentToGameObject(*floor, kClassIDTransform);
     floor->WakeAfterLoad(kAwakeMadeInCode);
@@ -45,7 +49,8 @@ PhysicsManager* StartOnce()
         go->Reset();
         AddComponentToGameObject(*go, kClassIDTransform);
         go->WakeAfterLoad(kAwakeMadeInCode);
-        go->GetTransform()->SetPosition(Vector3f(float(i % 32) * 1.5f - 24, 20 + float(i / 32 % 4) * 1.2f, float(i / 128) * 1.5f));
+        go->GetTransform()->SetPosition(
+            Vector3f(float(i % 32) * 1.5f - 24, 20 + float(i / 32 % 4) * 1.2f, float(i / 128) * 1.5f));
         go->Activate();
         AddComponentToGameObject(*go, kClassIDRigidbody)->WakeAfterLoad(kAwakeMadeInCode);
         AddComponentToGameObject(*go, kClassIDSphereCollider)->WakeAfterLoad(kAwakeMadeInCode);
@@ -73,4 +78,4 @@ void BareKitStep(benchmark::State& state)
     }
 }
 BENCHMARK(BareKitStep);
-}  // namespace
+} // namespace

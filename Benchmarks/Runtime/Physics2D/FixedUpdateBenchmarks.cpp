@@ -75,7 +75,8 @@ void BM_ManagerFixedUpdate(benchmark::State& state)
     std::vector<GameObject*> objects;
     for (b2Body* body : bodies)
     {
-        GameObject* object = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        GameObject* object =
+            static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
         object->Reset();
         AddComponentToGameObject(*object, kClassIDTransform);
         object->WakeAfterLoad(kAwakeMadeInCode);

@@ -25,11 +25,11 @@ void BringUp()
     if (up)
         return;
     up = true;
-    BringUpObjectModel({ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
-                                   &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass},
-                        ExtraClass{kClassIDCollider2D, &Collider2D::RegisterClassWithBases, &Collider2D::InitializeClass,
-                                   nullptr},
-                        ExtraClass{kClassIDBoxCollider2D, &BoxCollider2D::RegisterClassWithBases, nullptr, nullptr}});
+    BringUpObjectModel(
+        {ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
+                    &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass},
+         ExtraClass{kClassIDCollider2D, &Collider2D::RegisterClassWithBases, &Collider2D::InitializeClass, nullptr},
+         ExtraClass{kClassIDBoxCollider2D, &BoxCollider2D::RegisterClassWithBases, nullptr, nullptr}});
     Physics2DModuleInitialize();
     Object* settings = Produce(kClassIDPhysics2DSettings, 0, kMemBaseObject, kCreateObjectInsertLocked);
     settings->Reset();
@@ -65,8 +65,7 @@ void BM_RaycastAll(benchmark::State& state)
     const float inf = std::numeric_limits<float>::infinity();
     for (auto _ : state)
     {
-        Physics2DQueries::RaycastAll(Vector2f(-1.0f, 0.1f), Vector2f(1.0f, 0.0f), 2500.0f, -1, -inf, inf, false,
-                                     hits);
+        Physics2DQueries::RaycastAll(Vector2f(-1.0f, 0.1f), Vector2f(1.0f, 0.0f), 2500.0f, -1, -inf, inf, false, hits);
         benchmark::DoNotOptimize(hits.data());
     }
     if (hits.size() != size_t(kColliders))

@@ -14,8 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdarg>
+#include <ctime>
 #include <deque>
 #include <vector>
 
@@ -48,8 +48,7 @@ class LinkedAsset : public NamedObject
     ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 400)
 public:
     LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_Next);
@@ -148,8 +147,8 @@ GameObject* MakeHierarchy(int objectCount)
     std::vector<GameObject*> made;
     for (int i = 0; i < objectCount / 2; ++i)
     {
-        auto* gameObject = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
-                                                            kCreateObjectInsertLocked));
+        auto* gameObject =
+            static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
         gameObject->Reset();
         AddComponentToGameObject(*gameObject, kClassIDTransform);
         gameObject->WakeAfterLoad(kAwakeMadeInCode);

@@ -30,7 +30,8 @@ void MakeMesh(size_t vertexCount, dynamic_array<Vector3f>& positions, dynamic_ar
     {
         const int cell = int(i % size_t(side * side));
         const float x = float(cell % side), y = float(cell / side), z = float(i / size_t(side * side));
-        const Vector3f quad[6] = {{x, y, z}, {x + 1, y, z}, {x, y + 1, z}, {x, y + 1, z}, {x + 1, y, z}, {x + 1, y + 1, z}};
+        const Vector3f quad[6] = {{x, y, z},     {x + 1, y, z}, {x, y + 1, z},
+                                  {x, y + 1, z}, {x + 1, y, z}, {x + 1, y + 1, z}};
         for (const Vector3f& v : quad)
             if (positions.size() < vertexCount)
                 positions.push_back(v);
@@ -152,4 +153,4 @@ void BM_HalfConversion(benchmark::State& state)
     state.counters["ratio"] = orvex / reference;
 }
 BENCHMARK(BM_HalfConversion);
-}
+} // namespace

@@ -24,11 +24,13 @@
 #include <string>
 #include <vector>
 
-namespace FieldBench {
+namespace FieldBench
+{
 #define FIELD_BENCH_FIELDS(X)                                                                                          \
-    X(int32_t, i0) X(int32_t, i1) X(int32_t, i2) X(int32_t, i3) X(float, f0) X(float, f1) X(float, f2) X(float, f3)    \
-    X(bool, b0) X(bool, b1) X(int64_t, l0) X(int64_t, l1) X(double, d0) X(double, d1) X(uint32_t, u0) X(uint32_t, u1)  \
-    X(int16_t, s0) X(uint8_t, o0) X(OrvexEngine::Vector3, v0) X(OrvexEngine::Vector3, v1)
+    X(int32_t, i0)                                                                                                     \
+    X(int32_t, i1) X(int32_t, i2) X(int32_t, i3) X(float, f0) X(float, f1) X(float, f2) X(float, f3) X(bool, b0)       \
+        X(bool, b1) X(int64_t, l0) X(int64_t, l1) X(double, d0) X(double, d1) X(uint32_t, u0) X(uint32_t, u1)          \
+            X(int16_t, s0) X(uint8_t, o0) X(OrvexEngine::Vector3, v0) X(OrvexEngine::Vector3, v1)
 
 class Twenty : public OrvexEngine::Object
 {
@@ -69,8 +71,7 @@ struct Vector3Value
 {
     float x, y, z;
     static const char* GetTypeString() { return "Vector3f"; }
-    template <class T>
-    void Transfer(T& transfer)
+    template <class T> void Transfer(T& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(y, "y");
@@ -89,8 +90,7 @@ struct EngineTwenty
     uint8_t o0;
     Vector3Value v0, v1;
     static const char* GetTypeString() { return "EngineTwenty"; }
-    template <class T>
-    void Transfer(T& transfer)
+    template <class T> void Transfer(T& transfer)
     {
         transfer.Transfer(i0, "i0");
         transfer.Transfer(i1, "i1");
@@ -135,7 +135,8 @@ struct World
 
 World& EnsureWorld()
 {
-    static World* s_World = [] {
+    static World* s_World = []
+    {
         GC_INIT();
         GC_allow_register_threads();
         RegisterAllInternalCalls();
@@ -171,8 +172,7 @@ World& EnsureWorld()
     return *s_World;
 }
 
-template <class Body>
-Bytes Written(Body body)
+template <class Body> Bytes Written(Body body)
 {
     Bytes bytes;
     MemoryCacheWriter sink(bytes);

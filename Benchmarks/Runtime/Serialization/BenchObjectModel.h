@@ -21,7 +21,8 @@ struct BenchClassRegistrar
 
 inline void EnsureBenchObjectModel()
 {
-    static const bool up = [] {
+    static const bool up = []
+    {
         BringUpObjectModel(BenchClasses());
         CreateFileSystem();
         RegisterBasicTypeConverters();

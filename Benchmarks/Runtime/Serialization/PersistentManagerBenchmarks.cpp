@@ -22,8 +22,7 @@ class SmallAsset : public Object
     ORVEX_OBJECT_CLASS(SmallAsset, Object, 901)
 public:
     SmallAsset(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_X);

@@ -29,8 +29,7 @@ class BenchAsset : public NamedObject
     ORVEX_OBJECT_CLASS(BenchAsset, NamedObject, 900)
 public:
     BenchAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_Speed);

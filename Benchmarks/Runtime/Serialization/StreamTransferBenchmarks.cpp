@@ -5,8 +5,8 @@
 // the time ratio (1 would be as fast as memcpy). The engine is brought up
 // as the player brings it up, so arrays come from the memory manager's own
 // allocators, not its fallback heap.
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Containers/EngineString.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
@@ -29,8 +29,7 @@ struct Keyframe
     float outSlope = 0;
     static const char* GetTypeString() { return "Keyframe"; }
     static constexpr bool kStoredAsMemory = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(time);
         TRANSFER(value);
@@ -50,8 +49,7 @@ struct MixedObject
     dynamic_array<Keyframe> m_Curve;
     std::vector<EngineString> m_Labels;
     static const char* GetTypeString() { return "MixedObject"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Name);
         TRANSFER(m_Speed);
@@ -99,8 +97,7 @@ void StopEngine(const benchmark::State&)
     RuntimeCleanup();
 }
 
-template <class T>
-void Write(T& object, dynamic_array<uint8_t>& bytes)
+template <class T> void Write(T& object, dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheWriter sink(bytes);
     StreamWriteTransfer transfer(0);
@@ -109,8 +106,7 @@ void Write(T& object, dynamic_array<uint8_t>& bytes)
     transfer.GetCachedWriter().CompleteWriting();
 }
 
-template <class T>
-void Read(T& object, dynamic_array<uint8_t>& bytes)
+template <class T> void Read(T& object, dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
     StreamReadTransfer transfer(0, kMemDefault);
@@ -129,8 +125,7 @@ double CopySeconds(const dynamic_array<uint8_t>& from, dynamic_array<uint8_t>& t
 }
 
 // Times body once per iteration, with a memcpy of the same bytes beside it.
-template <class Body>
-void MeasureAgainstMemcpy(benchmark::State& state, const dynamic_array<uint8_t>& bytes, Body body)
+template <class Body> void MeasureAgainstMemcpy(benchmark::State& state, const dynamic_array<uint8_t>& bytes, Body body)
 {
     dynamic_array<uint8_t> copy;
     copy.resize_uninitialized(bytes.size());
@@ -154,11 +149,7 @@ struct FloatArray
 {
     dynamic_array<float> m_Values;
     static const char* GetTypeString() { return "FloatArray"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_Values);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Values); }
 };
 
 FloatArray MakeFloats()
@@ -174,11 +165,7 @@ struct CurveArray
 {
     dynamic_array<Keyframe> m_Keys;
     static const char* GetTypeString() { return "CurveArray"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_Keys);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Keys); }
 };
 
 CurveArray MakeCurve()
@@ -189,35 +176,61 @@ CurveArray MakeCurve()
     return curve;
 }
 
-template <class T, T (*Make)()>
-void BM_Write(benchmark::State& state)
+template <class T, T (*Make)()> void BM_Write(benchmark::State& state)
 {
     T object = Make();
     dynamic_array<uint8_t> bytes;
     Write(object, bytes);
-    MeasureAgainstMemcpy(state, bytes, [&] {
-        Write(object, bytes);
-        benchmark::DoNotOptimize(bytes.data());
-    });
+    MeasureAgainstMemcpy(state, bytes,
+                         [&]
+                         {
+                             Write(object, bytes);
+                             benchmark::DoNotOptimize(bytes.data());
+                         });
 }
 
-template <class T, T (*Make)()>
-void BM_Read(benchmark::State& state)
+template <class T, T (*Make)()> void BM_Read(benchmark::State& state)
 {
     T object = Make();
     dynamic_array<uint8_t> bytes;
     Write(object, bytes);
     T target;
-    MeasureAgainstMemcpy(state, bytes, [&] {
-        Read(target, bytes);
-        benchmark::DoNotOptimize(&target);
-    });
+    MeasureAgainstMemcpy(state, bytes,
+                         [&]
+                         {
+                             Read(target, bytes);
+                             benchmark::DoNotOptimize(&target);
+                         });
 }
 } // namespace
 
-BENCHMARK(BM_Write<MixedObject, MakeObject>)->Name("BM_StreamWrite/Mixed")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
-BENCHMARK(BM_Read<MixedObject, MakeObject>)->Name("BM_StreamRead/Mixed")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
-BENCHMARK(BM_Write<FloatArray, MakeFloats>)->Name("BM_StreamWrite/FloatArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
-BENCHMARK(BM_Read<FloatArray, MakeFloats>)->Name("BM_StreamRead/FloatArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
-BENCHMARK(BM_Write<CurveArray, MakeCurve>)->Name("BM_StreamWrite/StructArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
-BENCHMARK(BM_Read<CurveArray, MakeCurve>)->Name("BM_StreamRead/StructArray")->UseManualTime()->Setup(StartEngine)->Teardown(StopEngine);
+BENCHMARK(BM_Write<MixedObject, MakeObject>)
+    ->Name("BM_StreamWrite/Mixed")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);
+BENCHMARK(BM_Read<MixedObject, MakeObject>)
+    ->Name("BM_StreamRead/Mixed")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);
+BENCHMARK(BM_Write<FloatArray, MakeFloats>)
+    ->Name("BM_StreamWrite/FloatArray")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);
+BENCHMARK(BM_Read<FloatArray, MakeFloats>)
+    ->Name("BM_StreamRead/FloatArray")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);
+BENCHMARK(BM_Write<CurveArray, MakeCurve>)
+    ->Name("BM_StreamWrite/StructArray")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);
+BENCHMARK(BM_Read<CurveArray, MakeCurve>)
+    ->Name("BM_StreamRead/StructArray")
+    ->UseManualTime()
+    ->Setup(StartEngine)
+    ->Teardown(StopEngine);

@@ -16,7 +16,8 @@ constexpr int kSide = 1024;
 
 Image& SourceRGB()
 {
-    static Image* image = [] {
+    static Image* image = []
+    {
         auto* made = new Image(kSide, kSide, kTexFormatRGB24);
         for (int i = 0; i < kSide * kSide * 3; ++i)
             made->GetImageData()[i] = uint8_t((i * 7) ^ (i >> 11));
@@ -57,7 +58,8 @@ BENCHMARK(BM_PlainLoopRGB24ToRGBA32);
 
 const std::vector<uint8_t>& PngFile()
 {
-    static std::vector<uint8_t> file = [] {
+    static std::vector<uint8_t> file = []
+    {
         dynamic_array<uint8_t> out;
         ConvertImageToPNGBuffer(SourceRGB(), out);
         return std::vector<uint8_t>(out.begin(), out.end());
@@ -67,7 +69,8 @@ const std::vector<uint8_t>& PngFile()
 
 const std::vector<uint8_t>& JpegFile()
 {
-    static std::vector<uint8_t> file = [] {
+    static std::vector<uint8_t> file = []
+    {
         dynamic_array<uint8_t> out;
         ConvertImageToJPGBuffer(SourceRGB(), out, 85);
         return std::vector<uint8_t>(out.begin(), out.end());

@@ -87,8 +87,7 @@ const dynamic_array<uint8_t>& EncodedFile(bool png)
     return *file;
 }
 
-template <class Decoder>
-void DecodeAlone(benchmark::State& state, bool png, TextureFormat format, int bytes)
+template <class Decoder> void DecodeAlone(benchmark::State& state, bool png, TextureFormat format, int bytes)
 {
     const dynamic_array<uint8_t>& file = EncodedFile(png);
     std::vector<uint8_t> pixels(size_t(kSide) * kSide * bytes);

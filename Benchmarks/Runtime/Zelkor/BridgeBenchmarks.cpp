@@ -5,8 +5,8 @@
 // behaviours beside plain virtual calls, and coroutine resumptions beside
 // native delayed calls through the same manager.
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -26,7 +26,8 @@
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
 
-namespace BridgeBench {
+namespace BridgeBench
+{
 class Adder final : public System::Object
 {
     ZELKOR_CLASS(Adder, System::Object)
@@ -76,7 +77,8 @@ struct World
 
 World& EnsureWorld()
 {
-    static World s_World = [] {
+    static World s_World = []
+    {
         GC_INIT();
         GC_allow_register_threads();
         RegisterAllInternalCalls();
@@ -95,7 +97,8 @@ World& EnsureWorld()
         SetConsoleHandler(nullptr);
         SetGameManager(kZelkorManager, manager);
         world.manager = manager;
-        world.gameObject = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        world.gameObject =
+            static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
         world.script = static_cast<OrvexEngine::Object*>(ToZelkor(GetOrCreateScriptObject(world.gameObject)));
         return world;
     }();
@@ -114,8 +117,8 @@ void InternalCall_BindingDirect(benchmark::State& state)
 {
     OrvexEngine::Object* script = EnsureWorld().script;
     using Binding = int32_t (*)(OrvexEngine::Object*);
-    Binding binding = reinterpret_cast<Binding>(
-        const_cast<void*>(zelkor_resolve_icall("OrvexEngine.Object::get_hideFlags")));
+    Binding binding =
+        reinterpret_cast<Binding>(const_cast<void*>(zelkor_resolve_icall("OrvexEngine.Object::get_hideFlags")));
     benchmark::DoNotOptimize(binding);
     for (auto _ : state)
         benchmark::DoNotOptimize(binding(script));
@@ -176,7 +179,7 @@ void NullTest_Pointer(benchmark::State& state)
     }
 }
 BENCHMARK(NullTest_Pointer);
-}
+} // namespace
 namespace
 {
 void Invoke_ScriptingInvocationReused(benchmark::State& state)
@@ -189,7 +192,7 @@ void Invoke_ScriptingInvocationReused(benchmark::State& state)
         benchmark::DoNotOptimize(invocation.Invoke());
 }
 BENCHMARK(Invoke_ScriptingInvocationReused);
-}
+} // namespace
 
 namespace
 {
@@ -215,7 +218,8 @@ void MakeCounters(Counters& counters)
     for (int i = 0; i < kCount; ++i)
     {
         GameObject* gameObject = CreateGameObjectWithName("Counter");
-        auto* behaviour = static_cast<ZelkorBehaviour*>(AddComponentToGameObject(*gameObject, ZelkorBehaviour::kClassID));
+        auto* behaviour =
+            static_cast<ZelkorBehaviour*>(AddComponentToGameObject(*gameObject, ZelkorBehaviour::kClassID));
         behaviour->SetScript(PPtr<ZelkorScript>(script));
         counters.gameObjects.push_back(gameObject);
         counters.behaviours.push_back(behaviour);
@@ -261,7 +265,8 @@ BENCHMARK(Update_NativeVirtualCalls);
 
 VirtualFrameClock& Clock()
 {
-    static VirtualFrameClock* clock = [] {
+    static VirtualFrameClock* clock = []
+    {
         auto* made = new VirtualFrameClock;
         made->Start();
         return made;
@@ -315,4 +320,4 @@ void Resume_NativeDelayedCalls(benchmark::State& state)
     GetDelayedCallManager()->Update(kModeDynamicFrame);
 }
 BENCHMARK(Resume_NativeDelayedCalls);
-}
+} // namespace

@@ -9,9 +9,11 @@
 #include <limits>
 #include <type_traits>
 
-namespace zelkor {
+namespace zelkor
+{
 
-namespace detail {
+namespace detail
+{
 [[noreturn]] void RaiseNullReferenceNoMessage();
 [[noreturn]] void RaiseDivideByZero();
 [[noreturn]] void RaiseDivisionOverflow();

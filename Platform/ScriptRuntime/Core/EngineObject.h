@@ -10,7 +10,8 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace zelkor {
+namespace zelkor
+{
 
 // The C++ base of the scripting API's engine-object class; the script class
 // registered on top of it lists the two fields.
@@ -41,10 +42,7 @@ public:
     EngineRef(std::nullptr_t) {}
     EngineRef(T* object) : m_Object(object) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    EngineRef(const EngineRef<U>& other) : m_Object(other.Get())
-    {
-    }
+    requires std::is_convertible_v<U*, T*> EngineRef(const EngineRef<U>& other) : m_Object(other.Get()) {}
 
     // The pointer without any test (for fields that stay readable on a
     // destroyed object, such as the instance ID).

@@ -11,7 +11,8 @@
 #include <limits>
 #include <type_traits>
 
-namespace zelkor {
+namespace zelkor
+{
 
 template <class I = int32_t, class F> constexpr I FloatToInt(F value)
 {

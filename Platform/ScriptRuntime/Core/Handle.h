@@ -8,7 +8,8 @@
 
 #include <utility>
 
-namespace zelkor {
+namespace zelkor
+{
 
 // Keeps its object alive. Copying makes a second handle.
 template <class T = System::Object> class Handle

@@ -14,9 +14,11 @@
 const int32_t ZELKOR_OBJECT_HEADER_SIZE = static_cast<int32_t>(sizeof(System::Object));
 static_assert(sizeof(System::Object) == 2 * sizeof(void*), "the object header is the vtable and the class");
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
-namespace {
+namespace
+{
 
 [[noreturn]] void RaiseOutOfMemory()
 {
@@ -200,7 +202,8 @@ void* zelkor_object_unbox(ZelkorObject* object)
 // the low bits telling its kind. Strong cells are uncollectable and scanned;
 // weak cells are not scanned and are cleared by the collector.
 
-namespace {
+namespace
+{
 constexpr uintptr_t kWeak = 1;
 constexpr uintptr_t kTrackResurrection = 2;
 constexpr uintptr_t kKindMask = 3;
@@ -268,7 +271,8 @@ void zelkor_gchandle_free(ZelkorGCHandle handle)
 
 // ---- Collection ------------------------------------------------------------
 
-namespace {
+namespace
+{
 // The stack below the caller holds what earlier calls left there (the last
 // collection's own locals among it); the collector's frames will sit there
 // and it scans them conservatively. Clearing it first keeps stale words

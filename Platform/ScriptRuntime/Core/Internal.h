@@ -7,11 +7,13 @@
 #include <mutex>
 #include <string>
 
-namespace System {
+namespace System
+{
 class AppDomain;
 }
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 // The metadata lock: class creation at run time and the name tables.
 std::recursive_mutex& MetadataMutex();

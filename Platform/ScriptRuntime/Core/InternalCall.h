@@ -17,12 +17,14 @@
 
 #include <atomic>
 
-namespace zelkor {
+namespace zelkor
+{
 
 constexpr bool kInstanceCall = true;
 constexpr bool kStaticCall = false;
 
-namespace detail {
+namespace detail
+{
 // Resolves name + "(" + the types after the first skip ones + ")"; raises
 // when nothing is registered under it.
 const void* ResolveInternalCall(const char* name, bool skipFirst, ZelkorType* const* types, size_t count);

@@ -7,7 +7,8 @@
 #include <mutex>
 #include <unordered_map>
 
-namespace {
+namespace
+{
 
 struct InternalCallTable
 {
@@ -53,7 +54,8 @@ const void* zelkor_resolve_icall(const char* name)
     return Lookup(fullName.substr(0, parenthesis));
 }
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 const void* ResolveInternalCall(const char* name, bool skipFirst, ZelkorType* const* types, size_t count)
 {

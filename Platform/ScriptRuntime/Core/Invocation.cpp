@@ -13,19 +13,18 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 struct ExceptionAccess
 {
-    static void SetMessage(System::Exception* exception, System::String* message)
-    {
-        exception->m_Message = message;
-    }
+    static void SetMessage(System::Exception* exception, System::String* message) { exception->m_Message = message; }
     static System::String* StackTrace(System::Exception* exception) { return exception->m_StackTrace; }
     static void SetStackTrace(System::Exception* exception, System::String* text) { exception->m_StackTrace = text; }
 };
 
-namespace {
+namespace
+{
 
 // The script frames this thread entered through the runtime, outermost
 // first; deeper ones are counted but not kept. Metadata only: nothing the
@@ -113,7 +112,8 @@ void InstallFaultHandlers()
     sigaction(SIGFPE, &action, nullptr);
 }
 
-namespace {
+namespace
+{
 
 System::Exception* FromCppException(const char* what)
 {
@@ -237,12 +237,12 @@ System::Exception* NewException(ZelkorClass* klass, const char* utf8Message)
 
 using namespace zelkor::detail;
 
-namespace zelkor {
+namespace zelkor
+{
 
 ScriptException::ScriptException(System::Exception* exception) : m_Handle(zelkor_gchandle_new(exception, true)) {}
 
-ScriptException::ScriptException(const ScriptException& other)
-    : m_Handle(zelkor_gchandle_new(other.Exception(), true))
+ScriptException::ScriptException(const ScriptException& other) : m_Handle(zelkor_gchandle_new(other.Exception(), true))
 {
 }
 
@@ -281,7 +281,8 @@ void Raise(System::Exception* exception)
 
 } // namespace zelkor
 
-namespace {
+namespace
+{
 
 // The target an instance method may run on; raises otherwise.
 inline void CheckTarget(ZelkorMethod* method, System::Object* self)

@@ -15,7 +15,8 @@
 #include <cstring>
 #include <vector>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 System::Object* BoxValue(ZelkorClass* klass, const void* value);
 

@@ -27,7 +27,8 @@ struct ZelkorLivenessState
     std::vector<ZelkorObject*> m_Batch;
 };
 
-namespace {
+namespace
+{
 
 constexpr int kNormalKind = 1; // scanned, collectable: what script objects with references are made of
 constexpr int kPointerFreeKind = 0;

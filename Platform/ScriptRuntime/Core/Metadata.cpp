@@ -12,9 +12,11 @@
 #include <cstring>
 #include <unordered_map>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
-namespace {
+namespace
+{
 
 struct Registry
 {
@@ -118,9 +120,8 @@ void CheckLayout(ZelkorClass* klass)
         {
             if (!field && offset + size <= cursor)
                 continue; // an interface part that a base already has
-            klass->m_Problems.push_back(
-                FormatText("field '%s' overlaps the storage before it (listed out of order?)",
-                           field ? field->m_Name.c_str() : "(internal)"));
+            klass->m_Problems.push_back(FormatText("field '%s' overlaps the storage before it (listed out of order?)",
+                                                   field ? field->m_Name.c_str() : "(internal)"));
             return;
         }
         int32_t fieldAlign = field ? field->m_Align : 8;
@@ -128,7 +129,8 @@ void CheckLayout(ZelkorClass* klass)
         {
             klass->m_Problems.push_back(FormatText("%d bytes at offset %d before '%s' belong to no listed field "
                                                    "(a field left out of the registration?)",
-                                                   offset - cursor, cursor, field ? field->m_Name.c_str() : "(internal)"));
+                                                   offset - cursor, cursor,
+                                                   field ? field->m_Name.c_str() : "(internal)"));
             return;
         }
         cursor = offset + size;
@@ -160,8 +162,8 @@ void CheckZeroAfterConstruction(ZelkorClass* klass)
             continue;
         const unsigned char* bytes = static_cast<const unsigned char*>(scratch) + field->m_Offset;
         if (std::any_of(bytes, bytes + field->m_Size, [](unsigned char b) { return b != 0; }))
-            klass->m_Problems.push_back(FormatText("field '%s' is set by the C++ constructor; set it in Ctor",
-                                                   field->m_Name.c_str()));
+            klass->m_Problems.push_back(
+                FormatText("field '%s' is set by the C++ constructor; set it in Ctor", field->m_Name.c_str()));
     }
     std::free(scratch); // the probe object is dropped without its destructor, like every script object
 }
@@ -388,7 +390,8 @@ ZelkorClass* FindClass(ZelkorImage* image, const std::string& nameSpace, const s
     std::lock_guard lock(MetadataMutex());
     Registry& registry = TheRegistry();
     std::string key = NameKey(nameSpace, name);
-    auto lookIn = [&](const ZelkorImage* one) -> ZelkorClass* {
+    auto lookIn = [&](const ZelkorImage* one) -> ZelkorClass*
+    {
         auto table = registry.m_ClassesByName.find(one);
         if (table == registry.m_ClassesByName.end())
             return nullptr;
@@ -627,7 +630,8 @@ bool zelkor_class_is_enum(ZelkorClass* klass)
     return klass && klass->m_Kind == ZelkorClassKind::Enum;
 }
 
-namespace {
+namespace
+{
 bool HasAttribute(const std::vector<ZelkorAttribute>& attributes, ZelkorClass* attributeClass)
 {
     if (!attributeClass)
@@ -958,7 +962,8 @@ bool zelkor_type_is_byref(ZelkorType* type)
     return type && type->m_ByRef;
 }
 
-namespace {
+namespace
+{
 std::string TypeName(const ZelkorClass* klass)
 {
     std::string name = klass->m_FullName.empty() ? klass->m_Name : klass->m_FullName;

@@ -15,11 +15,12 @@
 #include <string>
 #include <vector>
 
-namespace System {
+namespace System
+{
 class Object;
 class Exception;
 class Type;
-}
+} // namespace System
 
 using ZelkorInvoker = System::Object* (*)(ZelkorMethod* method, System::Object* self, void** arguments);
 // The same call with the result stored at result (a value, or the reference).
@@ -62,7 +63,7 @@ struct ZelkorMethod
     std::vector<ZelkorType*> m_Params;
     ZelkorInvoker m_Invoke = nullptr;
     ZelkorResultInvoker m_InvokeInto = nullptr; // null: m_Invoke's boxed result is unboxed into the slot
-    const void* m_Data = nullptr; // for invokers shared by many methods
+    const void* m_Data = nullptr;               // for invokers shared by many methods
     std::vector<ZelkorAttribute> m_Attributes;
 };
 
@@ -110,7 +111,7 @@ struct ZelkorClass
     int32_t m_InstanceSize = 0; // bytes of an object (boxed value for value types)
     int32_t m_ValueSize = 0;    // value types: bytes of the value
     int32_t m_ValueAlign = 1;
-    int32_t m_DataEnd = 0;      // end of the last field, header included (the layout check)
+    int32_t m_DataEnd = 0; // end of the last field, header included (the layout check)
     int32_t m_Align = 8;
 
     ZelkorType m_Type;
@@ -125,8 +126,9 @@ struct ZelkorClass
     std::vector<ZelkorAttribute> m_Attributes;
     std::vector<ZelkorClass*> m_Interfaces;    // as declared
     std::vector<ZelkorClass*> m_AllInterfaces; // with those of bases and of interfaces
-    std::vector<std::pair<int32_t, int32_t>> m_OpaqueSlots; // offset and size of storage that is no field (interface parts, internals)
-    std::vector<ZelkorClass*> m_Supertypes;    // m_Supertypes[depth of a base] == that base
+    std::vector<std::pair<int32_t, int32_t>>
+        m_OpaqueSlots;                      // offset and size of storage that is no field (interface parts, internals)
+    std::vector<ZelkorClass*> m_Supertypes; // m_Supertypes[depth of a base] == that base
     std::vector<ZelkorEnumValue> m_EnumValues;
 
     // C++ construction in place; null: abstract. Atomic: a typed view (Array<T>,
@@ -148,7 +150,8 @@ struct ZelkorClass
     System::Type* m_TypeObject = nullptr; // made on first use; kept alive by this record
 };
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 // Registration: records a class for start-up, when describe runs (static
 // initialisers call it, so it touches no collected memory).

@@ -18,16 +18,19 @@
 
 struct ZelkorClass;
 
-namespace System {
+namespace System
+{
 class Object;
 class String;
 class Type;
-}
+} // namespace System
 
-namespace zelkor {
+namespace zelkor
+{
 template <class T> class ClassBuilder;
 
-namespace detail {
+namespace detail
+{
 struct ObjectAccess;
 // Zeroed collected memory for an object of the class (its finalizer, if the
 // class has one, registered). Raises OutOfMemoryException when the heap is
@@ -52,7 +55,8 @@ protected:
 };
 } // namespace zelkor
 
-namespace System {
+namespace System
+{
 
 class Object
 {
@@ -106,7 +110,8 @@ private:
 
 } // namespace System
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 struct ObjectAccess
 {
     static void SetClass(System::Object* object, ZelkorClass* klass) { object->m_Class = klass; }
@@ -127,24 +132,28 @@ struct ObjectAccess
 // Declares the runtime hooks of a script class; the first thing in the class
 // body. Leaves the access at public. The class's registration
 // (ZELKOR_REGISTER_CLASS in its .cpp) defines the hooks.
-#define ZELKOR_CLASS(TYPE, BASE)                                                                                  \
-public:                                                                                                            \
-    using ZelkorBase = BASE;                                                                                       \
-    using ZelkorSelf = TYPE;                                                                                       \
-    static ::ZelkorClass* ZelkorStaticClass();                                                                     \
-    static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                   \
-    static void ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b);                                               \
-    ::System::Object* ZelkorObjectOf() { return this; }
+#define ZELKOR_CLASS(TYPE, BASE)                                                                                       \
+public:                                                                                                                \
+    using ZelkorBase = BASE;                                                                                           \
+    using ZelkorSelf = TYPE;                                                                                           \
+    static ::ZelkorClass* ZelkorStaticClass();                                                                         \
+    static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                       \
+    static void ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b);                                                   \
+    ::System::Object* ZelkorObjectOf()                                                                                 \
+    {                                                                                                                  \
+        return this;                                                                                                   \
+    }
 
 // The same for an interface (a class derived from zelkor::Interface).
-#define ZELKOR_INTERFACE(TYPE)                                                                                    \
-public:                                                                                                            \
-    using ZelkorSelf = TYPE;                                                                                       \
-    static ::ZelkorClass* ZelkorStaticClass();                                                                     \
-    static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                   \
+#define ZELKOR_INTERFACE(TYPE)                                                                                         \
+public:                                                                                                                \
+    using ZelkorSelf = TYPE;                                                                                           \
+    static ::ZelkorClass* ZelkorStaticClass();                                                                         \
+    static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                       \
     static void ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b);
 
-namespace zelkor {
+namespace zelkor
+{
 
 // Allocates an object of T without running its script constructor: every
 // field zero, the class set (what zelkor_object_new does for a class).

@@ -28,13 +28,15 @@
 
 #include <tuple>
 
-namespace System {
+namespace System
+{
 class Exception;
 class String;
 class Type;
-}
+} // namespace System
 
-namespace zelkor {
+namespace zelkor
+{
 
 enum Access : uint32_t
 {
@@ -48,7 +50,8 @@ template <class C> struct TypeArgument
 {
 };
 
-namespace detail {
+namespace detail
+{
 System::String* AttributeString(const char* text);
 System::Type* AttributeType(ZelkorClass* klass);
 template <class T> [[noreturn]] void ThrowAs(System::Exception* exception);
@@ -88,7 +91,7 @@ template <class T> T* LayoutProbe()
 }
 
 // Offset of a data member of T (or of a base of T) in a T object.
-template <class T, class M, class C> int32_t OffsetOf(M C::* member)
+template <class T, class M, class C> int32_t OffsetOf(M C::*member)
 {
     T* probe = LayoutProbe<T>();
     return static_cast<int32_t>(reinterpret_cast<const char*>(&(probe->*static_cast<M T::*>(member))) -
@@ -109,8 +112,7 @@ void AddEnumValue(ZelkorClass* klass, const char* name, int64_t value);
 class MemberBuilder
 {
 public:
-    MemberBuilder(std::vector<ZelkorAttribute>* attributes, uint32_t* flags)
-        : m_Attributes(attributes), m_Flags(flags)
+    MemberBuilder(std::vector<ZelkorAttribute>* attributes, uint32_t* flags) : m_Attributes(attributes), m_Flags(flags)
     {
     }
     template <class A, class... Args> MemberBuilder& Attribute(Args... arguments)
@@ -140,7 +142,7 @@ public:
     explicit ClassBuilder(ZelkorClass* klass) : m_Class(klass) {}
     ZelkorClass* Class() const { return m_Class; }
 
-    template <class M, class C> MemberBuilder Field(const char* name, M C::* member, Access access)
+    template <class M, class C> MemberBuilder Field(const char* name, M C::*member, Access access)
     {
         static_assert(!std::is_function_v<M>, "a method was given as a field");
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>, "the field belongs to another class");
@@ -153,7 +155,7 @@ public:
 
     // Storage of the class that is no script field (runtime internals): kept
     // out of the metadata, known to the layout check.
-    template <class M, class C> ClassBuilder& Hidden(M C::* member)
+    template <class M, class C> ClassBuilder& Hidden(M C::*member)
     {
         m_Class->m_OpaqueSlots.emplace_back(detail::OffsetOf<T>(member), static_cast<int32_t>(sizeof(M)));
         return *this;
@@ -189,9 +191,9 @@ public:
     // A script constructor with parameters (the parameterless one is found).
     template <class... A> MemberBuilder Constructor()
     {
-        ZelkorMethod* method = detail::AddMethod(m_Class, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, TypeOf<void>(),
-                                                 detail::ParamTypes(detail::TypeList<A...>{}),
-                                                 &detail::InvokeCtor<T, A...>);
+        ZelkorMethod* method =
+            detail::AddMethod(m_Class, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, TypeOf<void>(),
+                              detail::ParamTypes(detail::TypeList<A...>{}), &detail::InvokeCtor<T, A...>);
         return MemberBuilder(&method->m_Attributes, &method->m_Flags);
     }
 
@@ -249,8 +251,7 @@ public:
     void AutoConstructor()
     {
         if (!detail::HasMethodNamed(m_Class, ".ctor", 0))
-            detail::AddMethod(m_Class, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, TypeOf<void>(), {},
-                              &detail::InvokeCtor<T>);
+            detail::AddMethod(m_Class, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, TypeOf<void>(), {}, &detail::InvokeCtor<T>);
     }
     void SetFinalizable() { m_Class->m_Finalizable = true; }
 
@@ -258,7 +259,8 @@ private:
     ZelkorClass* m_Class;
 };
 
-namespace detail {
+namespace detail
+{
 
 template <class T> struct ClassStorage
 {
@@ -278,7 +280,8 @@ template <class T> void Setup(ZelkorClass* klass)
     {
         if constexpr (!std::is_void_v<typename T::ZelkorBase>)
         {
-            static_assert(std::is_base_of_v<typename T::ZelkorBase, T>, "ZELKOR_CLASS names a class that is not a base");
+            static_assert(std::is_base_of_v<typename T::ZelkorBase, T>,
+                          "ZELKOR_CLASS names a class that is not a base");
             klass->m_ParentGetter = &T::ZelkorBase::ZelkorStaticClass;
         }
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
@@ -334,29 +337,34 @@ template <class T> struct ClassRegistrar
 
 // The engine's message methods, found in every registered class that declares
 // one (so a class never loses its Update by forgetting to list it).
-#define ZELKOR_MESSAGE_METHODS(X)                                                                                 \
-    X(Update) X(LateUpdate) X(FixedUpdate) X(Awake) X(Start) X(Main) X(Reset) X(OnRenderObject) X(OnEnable)       \
-    X(OnDisable) X(OnDisableINTERNAL) X(OnRenderImage) X(OnDrawGizmos) X(OnGUI) X(OnValidate)                     \
-    X(OnSerializeNetworkView) X(OnNetworkInstantiate) X(OnDestroy) X(OnAudioFilterRead)                           \
-    X(OnDidApplyAnimationProperties) X(OnStateEnter) X(OnStateExit) X(OnStateUpdate) X(OnStateMove) X(OnStateIK)  \
-    X(OnStateMachineEnter) X(OnStateMachineExit) X(OnTriggerEnter) X(OnTriggerExit) X(OnTriggerStay)              \
-    X(OnCollisionEnter) X(OnCollisionExit) X(OnCollisionStay) X(OnCollisionEnter2D) X(OnCollisionExit2D)          \
-    X(OnCollisionStay2D) X(OnTriggerEnter2D) X(OnTriggerExit2D) X(OnTriggerStay2D) X(OnJointBreak)                \
-    X(OnBeforeTransformParentChanged) X(OnTransformParentChanged) X(OnTransformChildrenChanged) X(OnBecameVisible) \
-    X(OnBecameInvisible) X(OnConnectedToServer) X(OnApplicationQuit) X(OnRectTransformRemoved)                    \
-    X(OnRectTransformDimensionsChange) X(OnCanvasGroupChanged) X(OnCanvasHierarchyChanged) X(OnParticleCollision) \
-    X(OnWillRenderObject) X(OnPreCull) X(OnPostRender) X(OnPreRender) X(OnAnimatorMove) X(OnAnimatorIK)           \
-    X(OnControllerColliderHit) X(OnServerInitialized) X(OnPlayerConnected) X(OnPlayerDisconnected)                \
-    X(OnDisconnectedFromServer) X(OnDisconnectedFromMasterServer) X(OnFailedToConnect)                            \
-    X(OnFailedToConnectToMasterServer) X(OnMasterServerEvent) X(OnLevelWasLoaded) X(OnMovieEvent)                 \
-    X(OnApplicationPause) X(OnApplicationFocus) X(OnTerrainChanged) X(OnMouseEnter) X(OnMouseOver) X(OnMouseExit) \
-    X(OnMouseDown) X(OnMouseUp) X(OnMouseUpAsButton) X(OnMouseDrag)
+#define ZELKOR_MESSAGE_METHODS(X)                                                                                      \
+    X(Update)                                                                                                          \
+    X(LateUpdate) X(FixedUpdate) X(Awake) X(Start) X(Main) X(Reset) X(OnRenderObject) X(OnEnable) X(OnDisable) X(      \
+        OnDisableINTERNAL) X(OnRenderImage) X(OnDrawGizmos) X(OnGUI) X(OnValidate) X(OnSerializeNetworkView)           \
+        X(OnNetworkInstantiate) X(OnDestroy) X(OnAudioFilterRead) X(OnDidApplyAnimationProperties) X(OnStateEnter) X(  \
+            OnStateExit) X(OnStateUpdate) X(OnStateMove) X(OnStateIK) X(OnStateMachineEnter) X(OnStateMachineExit)     \
+            X(OnTriggerEnter) X(OnTriggerExit) X(OnTriggerStay) X(OnCollisionEnter) X(OnCollisionExit)                 \
+                X(OnCollisionStay) X(OnCollisionEnter2D) X(OnCollisionExit2D) X(OnCollisionStay2D) X(OnTriggerEnter2D) \
+                    X(OnTriggerExit2D) X(OnTriggerStay2D) X(OnJointBreak) X(OnBeforeTransformParentChanged)            \
+                        X(OnTransformParentChanged) X(OnTransformChildrenChanged) X(OnBecameVisible)                   \
+                            X(OnBecameInvisible) X(OnConnectedToServer) X(OnApplicationQuit) X(OnRectTransformRemoved) \
+                                X(OnRectTransformDimensionsChange) X(OnCanvasGroupChanged) X(OnCanvasHierarchyChanged) \
+                                    X(OnParticleCollision) X(OnWillRenderObject) X(OnPreCull) X(OnPostRender)          \
+                                        X(OnPreRender) X(OnAnimatorMove) X(OnAnimatorIK) X(OnControllerColliderHit)    \
+                                            X(OnServerInitialized) X(OnPlayerConnected) X(OnPlayerDisconnected)        \
+                                                X(OnDisconnectedFromServer) X(OnDisconnectedFromMasterServer)          \
+                                                    X(OnFailedToConnect) X(OnFailedToConnectToMasterServer)            \
+                                                        X(OnMasterServerEvent) X(OnLevelWasLoaded) X(OnMovieEvent)     \
+                                                            X(OnApplicationPause) X(OnApplicationFocus)                \
+                                                                X(OnTerrainChanged) X(OnMouseEnter) X(OnMouseOver)     \
+                                                                    X(OnMouseExit) X(OnMouseDown) X(OnMouseUp)         \
+                                                                        X(OnMouseUpAsButton) X(OnMouseDrag)
 
-#define ZELKOR_DETAIL_AUTO_MESSAGE(NAME)                                                                          \
-    if constexpr (requires { &U::NAME; })                                                                          \
-    {                                                                                                              \
-        if constexpr (::zelkor::detail::kDeclaredIn<decltype(&U::NAME), U>)                                        \
-            b.template AutoMethod<&U::NAME>(#NAME);                                                                \
+#define ZELKOR_DETAIL_AUTO_MESSAGE(NAME)                                                                               \
+    if constexpr (requires { &U::NAME; })                                                                              \
+    {                                                                                                                  \
+        if constexpr (::zelkor::detail::kDeclaredIn<decltype(&U::NAME), U>)                                            \
+            b.template AutoMethod<&U::NAME>(#NAME);                                                                    \
     }
 
 #define ZELKOR_DETAIL_CAT2(A, B) A##B
@@ -364,35 +372,42 @@ template <class T> struct ClassRegistrar
 
 // The automatic part, written as a member of the class so that private
 // members are found too.
-#define ZELKOR_DETAIL_DESCRIBE_AUTO(TYPE)                                                                         \
-    void TYPE::ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b)                                                 \
-    {                                                                                                              \
-        [&b]<class U>(U*) {                                                                                        \
-            if constexpr (std::is_base_of_v<::System::Object, U>)                                                  \
-            {                                                                                                      \
-                if constexpr (!std::is_abstract_v<U> && requires(U& u) { u.Ctor(); })                              \
-                    b.AutoConstructor();                                                                           \
-                if constexpr (!std::is_same_v<decltype(&U::Finalize), void (::System::Object::*)()>)               \
-                    b.SetFinalizable();                                                                            \
-                ZELKOR_MESSAGE_METHODS(ZELKOR_DETAIL_AUTO_MESSAGE)                                                 \
-            }                                                                                                      \
-        }(static_cast<TYPE*>(nullptr));                                                                            \
+#define ZELKOR_DETAIL_DESCRIBE_AUTO(TYPE)                                                                              \
+    void TYPE::ZelkorDescribeAuto(::zelkor::ClassBuilder<TYPE>& b)                                                     \
+    {                                                                                                                  \
+        [&b]<class U>(U*)                                                                                              \
+        {                                                                                                              \
+            if constexpr (std::is_base_of_v<::System::Object, U>)                                                      \
+            {                                                                                                          \
+                if constexpr (!std::is_abstract_v<U> && requires(U & u) { u.Ctor(); })                                 \
+                    b.AutoConstructor();                                                                               \
+                if constexpr (!std::is_same_v<decltype(&U::Finalize), void (::System::Object::*)()>)                   \
+                    b.SetFinalizable();                                                                                \
+                ZELKOR_MESSAGE_METHODS(ZELKOR_DETAIL_AUTO_MESSAGE)                                                     \
+            }                                                                                                          \
+        }(static_cast<TYPE*>(nullptr));                                                                                \
     }
 
 // Registers a class or interface; followed by the describing body.
-#define ZELKOR_REGISTER_CLASS(TYPE, NAMESPACE, NAME, IMAGE)                                                       \
-    static ::zelkor::detail::ClassRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,  \
-                                                                                                IMAGE);           \
-    ::ZelkorClass* TYPE::ZelkorStaticClass() { return ::zelkor::detail::ClassStorage<TYPE>::Get(); }               \
-    ZELKOR_DETAIL_DESCRIBE_AUTO(TYPE)                                                                              \
+#define ZELKOR_REGISTER_CLASS(TYPE, NAMESPACE, NAME, IMAGE)                                                            \
+    static ::zelkor::detail::ClassRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,      \
+                                                                                                 IMAGE);               \
+    ::ZelkorClass* TYPE::ZelkorStaticClass()                                                                           \
+    {                                                                                                                  \
+        return ::zelkor::detail::ClassStorage<TYPE>::Get();                                                            \
+    }                                                                                                                  \
+    ZELKOR_DETAIL_DESCRIBE_AUTO(TYPE)                                                                                  \
     void TYPE::ZelkorDescribe([[maybe_unused]] ::zelkor::ClassBuilder<TYPE>& b)
 
 // In the registering .cpp, at global scope; followed by the describing body
 // (for enums: b.Value("Name", TYPE::Name) per value).
-#define ZELKOR_REGISTER_VALUE_TYPE(TYPE, NAMESPACE, NAME, IMAGE)                                                  \
-    static ::zelkor::detail::ClassRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,  \
-                                                                                                IMAGE);           \
-    ::ZelkorClass* zelkor::ClassHook<TYPE>::Get() { return ::zelkor::detail::ClassStorage<TYPE>::Get(); }          \
+#define ZELKOR_REGISTER_VALUE_TYPE(TYPE, NAMESPACE, NAME, IMAGE)                                                       \
+    static ::zelkor::detail::ClassRegistrar<TYPE> ZELKOR_DETAIL_CAT(s_ZelkorRegistrar, __LINE__)(NAMESPACE, NAME,      \
+                                                                                                 IMAGE);               \
+    ::ZelkorClass* zelkor::ClassHook<TYPE>::Get()                                                                      \
+    {                                                                                                                  \
+        return ::zelkor::detail::ClassStorage<TYPE>::Get();                                                            \
+    }                                                                                                                  \
     void zelkor::ClassHook<TYPE>::ZelkorDescribe([[maybe_unused]] ::zelkor::ClassBuilder<TYPE>& b)
 #define ZELKOR_REGISTER_ENUM(TYPE, NAMESPACE, NAME, IMAGE) ZELKOR_REGISTER_VALUE_TYPE(TYPE, NAMESPACE, NAME, IMAGE)
 
@@ -402,10 +417,11 @@ template <class T> struct ClassRegistrar
 #define ZELKOR_METHOD(NAME) b.Method<&ZelkorSelf::NAME>(#NAME)
 // An overloaded method: SIGNATURE is the member function type, e.g.
 // ZELKOR_METHOD_OVERLOAD(Add, void(int32_t)).
-#define ZELKOR_METHOD_OVERLOAD(NAME, SIGNATURE)                                                                   \
+#define ZELKOR_METHOD_OVERLOAD(NAME, SIGNATURE)                                                                        \
     b.Method<static_cast<::zelkor::detail::MemberFunction<ZelkorSelf, SIGNATURE>>(&ZelkorSelf::NAME)>(#NAME)
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 template <class C, class Sig> struct MemberFunctionOf;
 template <class C, class R, class... A> struct MemberFunctionOf<C, R(A...)>
 {

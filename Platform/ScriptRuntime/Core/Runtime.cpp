@@ -21,7 +21,8 @@ struct ZelkorThread
     int32_t m_Attachments = 0;
 };
 
-namespace {
+namespace
+{
 
 std::atomic<ZelkorLogCallback> g_LogCallback{nullptr};
 ZelkorDomain* g_Domain = nullptr;
@@ -33,7 +34,8 @@ thread_local ZelkorThread* t_Thread = nullptr;
 
 } // namespace
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 void Log(int32_t level, const std::string& message)
 {
@@ -95,8 +97,8 @@ ZelkorDomain* zelkor_init(const char* rootDomainName)
         if (end != stress && *end == '\0' && every > 0 && every <= UINT32_MAX)
         {
             zelkor::detail::SetCollectorStress(static_cast<uint32_t>(every));
-            zelkor::detail::Log(0, "Collector stress: a full collection every " + std::to_string(every) +
-                                       " allocations");
+            zelkor::detail::Log(0,
+                                "Collector stress: a full collection every " + std::to_string(every) + " allocations");
         }
         else if (*stress)
             zelkor::detail::Log(1, std::string("ORVEX_GC_STRESS is not a positive count: ") + stress);

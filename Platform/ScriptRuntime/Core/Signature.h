@@ -3,7 +3,8 @@
 
 #include <cstddef>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 template <class... A> struct TypeList
 {
@@ -24,8 +25,7 @@ template <class C, class R, class... A> struct Signature<R (C::*)(A...) const> :
 template <class C, class R, class... A> struct Signature<R (C::*)(A...) noexcept> : Signature<R (C::*)(A...)>
 {
 };
-template <class C, class R, class... A>
-struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)>
+template <class C, class R, class... A> struct Signature<R (C::*)(A...) const noexcept> : Signature<R (C::*)(A...)>
 {
 };
 template <class R, class... A> struct Signature<R (*)(A...)>

@@ -18,9 +18,11 @@
 struct ZelkorType;
 struct ZelkorMethod;
 
-namespace zelkor {
+namespace zelkor
+{
 
-namespace corlib {
+namespace corlib
+{
 ZelkorClass* Void();
 ZelkorClass* Boolean();
 ZelkorClass* Char();
@@ -37,7 +39,8 @@ ZelkorClass* Double();
 ZelkorClass* IntPtr();
 } // namespace corlib
 
-namespace detail {
+namespace detail
+{
 ZelkorType* ClassType(ZelkorClass* klass);
 ZelkorType* ClassByRefType(ZelkorClass* klass);
 bool IsInstance(const System::Object* object, ZelkorClass* klass);
@@ -54,9 +57,12 @@ template <class T> ZelkorClass* WithConstructorOf(ZelkorClass* klass)
 }
 
 template <class T>
-concept HasStaticClass = requires {
+concept HasStaticClass = requires
+{
     typename T::ZelkorSelf;
-    { T::ZelkorStaticClass() } -> std::same_as<ZelkorClass*>;
+    {
+        T::ZelkorStaticClass()
+        } -> std::same_as<ZelkorClass*>;
 };
 } // namespace detail
 
@@ -64,10 +70,14 @@ concept HasStaticClass = requires {
 // ZELKOR_ENUM (at global scope) and defined by its registration.
 template <class T> struct ClassHook;
 
-namespace detail {
+namespace detail
+{
 template <class T>
-concept HasClassHook = requires {
-    { ClassHook<T>::Get() } -> std::same_as<ZelkorClass*>;
+concept HasClassHook = requires
+{
+    {
+        ClassHook<T>::Get()
+        } -> std::same_as<ZelkorClass*>;
 };
 } // namespace detail
 
@@ -119,7 +129,8 @@ template <class T> ZelkorClass* ClassOf()
         static_assert(sizeof(U) == 0, "no script class: register the type (ZELKOR_VALUE_TYPE / ZELKOR_ENUM)");
 }
 
-namespace detail {
+namespace detail
+{
 template <class T> struct DeclaredPointee
 {
     using type = void;
@@ -211,12 +222,11 @@ template <class T> T* Cast(System::Object* object)
 // Declares the script class of a value type or enum; in its header, at
 // global scope, after the type. ZELKOR_REGISTER_VALUE_TYPE / ZELKOR_REGISTER_ENUM
 // (Registration.h) defines it.
-#define ZELKOR_VALUE_TYPE(TYPE)                                                                                   \
-    template <> struct zelkor::ClassHook<TYPE>                                                                     \
-    {                                                                                                              \
-        using ZelkorSelf = TYPE;                                                                                   \
-        static ::ZelkorClass* Get();                                                                               \
-        static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                               \
+#define ZELKOR_VALUE_TYPE(TYPE)                                                                                        \
+    template <> struct zelkor::ClassHook<TYPE>                                                                         \
+    {                                                                                                                  \
+        using ZelkorSelf = TYPE;                                                                                       \
+        static ::ZelkorClass* Get();                                                                                   \
+        static void ZelkorDescribe(::zelkor::ClassBuilder<TYPE>& b);                                                   \
     }
 #define ZELKOR_ENUM(TYPE) ZELKOR_VALUE_TYPE(TYPE)
-

@@ -3,7 +3,8 @@
 
 #include "Platform/ScriptRuntime/System/Delegate.h"
 
-namespace System {
+namespace System
+{
 
 class EventArgs : public Object
 {

@@ -9,11 +9,13 @@
 #include <cstring>
 #include <initializer_list>
 
-namespace System {
+namespace System
+{
 class ArrayBase;
 }
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 ZelkorClass* ArrayClassOf(ZelkorClass* elementClass);
 // Raises OverflowException when negative. Constructed by construct, else by
 // the class's constructor (the first typed view's).
@@ -22,7 +24,8 @@ System::ArrayBase* NewArray(ZelkorClass* arrayClass, intptr_t length,
 [[noreturn]] void RaiseIndexOutOfRange();
 } // namespace zelkor::detail
 
-namespace System {
+namespace System
+{
 
 class ArrayBase : public Object
 {

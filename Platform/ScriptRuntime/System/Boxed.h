@@ -5,14 +5,16 @@
 
 #include <cstring>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 System::Object* BoxValue(ZelkorClass* klass, const void* value);
 System::String* ValueToString(ZelkorClass* klass, const void* value); // primitives and enums
 int32_t ValueHash(ZelkorClass* klass, const void* value, size_t size);
 bool ValueEquals(ZelkorClass* klass, const void* a, const void* b, size_t size);
 } // namespace zelkor::detail
 
-namespace System {
+namespace System
+{
 
 template <class T> class Boxed final : public Object
 {
@@ -49,7 +51,8 @@ public:
 
 } // namespace System
 
-namespace zelkor {
+namespace zelkor
+{
 
 template <class T> System::Object* Box(const T& value)
 {

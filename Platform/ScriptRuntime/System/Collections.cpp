@@ -12,7 +12,8 @@ using System::Object;
 namespace Collections = System::Collections;
 namespace Generic = System::Collections::Generic;
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 int32_t HashObject(Object* object)
 {
@@ -49,7 +50,8 @@ void RaiseCollectionModified()
     Raise<System::InvalidOperationException>("The collection was changed while it was being enumerated");
 }
 
-namespace {
+namespace
+{
 
 // What every List<T> holds after the object header, whatever T: the methods
 // reachable by name work on these fields with the element class taken from
@@ -61,7 +63,8 @@ struct ListView
     int32_t m_Size;
     int32_t m_Version;
 };
-static_assert(sizeof(Generic::List<Object*>) == sizeof(Object) + sizeof(ListView), "the list's fields follow the header");
+static_assert(sizeof(Generic::List<Object*>) == sizeof(Object) + sizeof(ListView),
+              "the list's fields follow the header");
 
 ListView* FieldsOf(Object* list)
 {
@@ -112,7 +115,8 @@ Object* ListAdd(ZelkorMethod*, Object* self, void** arguments)
     ZelkorClass* element = ElementOf(self);
     if (!list->m_Items || list->m_Size == list->m_Items->Length())
     {
-        int32_t capacity = list->m_Items && list->m_Items->Length() ? list->m_Items->Length() * 2 : kListDefaultCapacity;
+        int32_t capacity =
+            list->m_Items && list->m_Items->Length() ? list->m_Items->Length() * 2 : kListDefaultCapacity;
         System::ArrayBase* items = NewArray(ArrayClassOf(element), capacity);
         if (list->m_Size)
             std::memcpy(items->RawData(), list->m_Items->RawData(),
@@ -206,12 +210,12 @@ ZelkorClass* ListClassOf(ZelkorClass* elementClass)
     ZelkorField* capacity = AddField(klass, "DefaultCapacity", int32Type, 0, sizeof(int32_t), alignof(int32_t),
                                      ZELKOR_FIELD_ATTR_PRIVATE | ZELKOR_FIELD_ATTR_STATIC | ZELKOR_FIELD_ATTR_LITERAL);
     capacity->m_StaticAddress = const_cast<int32_t*>(&kListDefaultCapacity);
-    AddField(klass, "_items", ClassType(ArrayClassOf(elementClass)), ListFieldOffset(offsetof(ListView, m_Items)), sizeof(void*),
-             alignof(void*), ZELKOR_FIELD_ATTR_PRIVATE);
+    AddField(klass, "_items", ClassType(ArrayClassOf(elementClass)), ListFieldOffset(offsetof(ListView, m_Items)),
+             sizeof(void*), alignof(void*), ZELKOR_FIELD_ATTR_PRIVATE);
     AddField(klass, "_size", int32Type, ListFieldOffset(offsetof(ListView, m_Size)), sizeof(int32_t), alignof(int32_t),
              ZELKOR_FIELD_ATTR_PRIVATE);
-    AddField(klass, "_version", int32Type, ListFieldOffset(offsetof(ListView, m_Version)), sizeof(int32_t), alignof(int32_t),
-             ZELKOR_FIELD_ATTR_PRIVATE);
+    AddField(klass, "_version", int32Type, ListFieldOffset(offsetof(ListView, m_Version)), sizeof(int32_t),
+             alignof(int32_t), ZELKOR_FIELD_ATTR_PRIVATE);
     ZelkorType* voidType = ClassType(corlib::Void());
     AddMethod(klass, ".ctor", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {}, &ListCtor);
     AddMethod(klass, "Add", ZELKOR_METHOD_ATTR_PUBLIC, voidType, {elementType}, &ListAdd);
@@ -249,7 +253,8 @@ ZelkorClass* DictionaryClassOf(ZelkorClass* keyClass, ZelkorClass* valueClass)
 
 using namespace zelkor::detail;
 
-namespace System::Collections {
+namespace System::Collections
+{
 
 // Enumerates a hash table's entries as DictionaryEntry values.
 class HashtableEnumerator final : public Object, public IDictionaryEnumerator

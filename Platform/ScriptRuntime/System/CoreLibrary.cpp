@@ -21,7 +21,8 @@ const int32_t ZELKOR_ARRAY_DATA_OFFSET = ArrayBase::kDataOffset;
 
 // ---- The script iterator -------------------------------------------------------
 
-namespace zelkor {
+namespace zelkor
+{
 
 // The enumerator of every C++ coroutine iterator (Coroutine.h).
 class Iterator final : public Object, public Collections::IEnumerator, public IDisposable
@@ -76,7 +77,8 @@ private:
     bool m_Running;
 };
 
-namespace detail {
+namespace detail
+{
 
 Collections::IEnumerator* MakeIterator(void* frame)
 {
@@ -90,11 +92,13 @@ Collections::IEnumerator* MakeIterator(void* frame)
 
 // ---- Runtime hooks ---------------------------------------------------------------
 
-namespace {
+namespace
+{
 AppDomain* g_CurrentDomain = nullptr; // a global: the collector sees it
 }
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 ZelkorClass* ObjectClass()
 {
@@ -227,7 +231,8 @@ ZelkorObject* zelkor_array_get_ref(ZelkorArray* array, intptr_t index)
 
 // ---- Object, Type, Enum, Array --------------------------------------------------------
 
-namespace System {
+namespace System
+{
 
 Type* Object::GetType() const
 {
@@ -421,10 +426,9 @@ int64_t Enum::Parse(ZelkorClass* enumClass, String* text)
         RaiseArgumentNull("value");
     int64_t value = 0;
     if (!TryParse(enumClass, text, value))
-        zelkor::Raise<ArgumentException>(
-            FormatText("'%s' names no value of %s", text->ToUtf8().c_str(),
-                       enumClass ? enumClass->m_FullName.c_str() : "(no enum)")
-                .c_str());
+        zelkor::Raise<ArgumentException>(FormatText("'%s' names no value of %s", text->ToUtf8().c_str(),
+                                                    enumClass ? enumClass->m_FullName.c_str() : "(no enum)")
+                                             .c_str());
     return value;
 }
 
@@ -437,7 +441,8 @@ AppDomain* AppDomain::get_CurrentDomain()
 
 // ---- Registrations -------------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 void Primitive(ZelkorClass* klass, int32_t code)
 {
@@ -451,10 +456,12 @@ struct VoidRegistration
 {
     VoidRegistration()
     {
-        AnnounceClass(ClassStorage<void>::Get(), "System", "Void", "mscorlib", [](ZelkorClass* k) {
-            Primitive(k, ZELKOR_TYPE_VOID);
-            k->m_Flags |= ZELKOR_TYPE_ATTR_SEALED;
-        });
+        AnnounceClass(ClassStorage<void>::Get(), "System", "Void", "mscorlib",
+                      [](ZelkorClass* k)
+                      {
+                          Primitive(k, ZELKOR_TYPE_VOID);
+                          k->m_Flags |= ZELKOR_TYPE_ATTR_SEALED;
+                      });
     }
 } s_VoidRegistration;
 
@@ -465,15 +472,15 @@ ZelkorClass* zelkor::corlib::Void()
     return ClassStorage<void>::Get();
 }
 
-#define ZELKOR_DETAIL_PRIMITIVE(TYPE, NAME, CODE)                                                                \
-    ZELKOR_VALUE_TYPE(TYPE);                                                                                       \
-    ZELKOR_REGISTER_VALUE_TYPE(TYPE, "System", #NAME, "mscorlib")                                                 \
-    {                                                                                                              \
-        Primitive(b.Class(), CODE);                                                                                \
-    }                                                                                                              \
-    ZelkorClass* zelkor::corlib::NAME()                                                                            \
-    {                                                                                                              \
-        return ClassStorage<TYPE>::Get();                                                                          \
+#define ZELKOR_DETAIL_PRIMITIVE(TYPE, NAME, CODE)                                                                      \
+    ZELKOR_VALUE_TYPE(TYPE);                                                                                           \
+    ZELKOR_REGISTER_VALUE_TYPE(TYPE, "System", #NAME, "mscorlib")                                                      \
+    {                                                                                                                  \
+        Primitive(b.Class(), CODE);                                                                                    \
+    }                                                                                                                  \
+    ZelkorClass* zelkor::corlib::NAME()                                                                                \
+    {                                                                                                                  \
+        return ClassStorage<TYPE>::Get();                                                                              \
     }
 
 ZELKOR_DETAIL_PRIMITIVE(bool, Boolean, ZELKOR_TYPE_BOOLEAN)
@@ -521,8 +528,8 @@ ZELKOR_REGISTER_CLASS(String, "System", "String", "mscorlib")
     ZELKOR_METHOD(ToString);
     ZELKOR_METHOD(ToLower);
     ZELKOR_METHOD(ToUpper);
-    ZELKOR_METHOD_OVERLOAD(Trim, String*() const);
-    ZELKOR_METHOD_OVERLOAD(Substring, String*(int32_t, int32_t) const);
+    ZELKOR_METHOD_OVERLOAD(Trim, String * () const);
+    ZELKOR_METHOD_OVERLOAD(Substring, String * (int32_t, int32_t) const);
     ZELKOR_METHOD(GetHashCode);
 }
 
@@ -605,8 +612,8 @@ ZELKOR_REGISTER_CLASS(zelkor::Iterator, "Zelkor", "Iterator", "mscorlib")
 
 // Exceptions: every class has the message and the message-and-inner
 // constructors, callable by name.
-#define ZELKOR_DETAIL_EXCEPTION_CONSTRUCTORS                                                                      \
-    b.Constructor<String*>();                                                                                      \
+#define ZELKOR_DETAIL_EXCEPTION_CONSTRUCTORS                                                                           \
+    b.Constructor<String*>();                                                                                          \
     b.Constructor<String*, Exception*>()
 
 ZELKOR_REGISTER_CLASS(Exception, "System", "Exception", "mscorlib")
@@ -623,10 +630,10 @@ ZELKOR_REGISTER_CLASS(Exception, "System", "Exception", "mscorlib")
     ZELKOR_METHOD(ToString);
 }
 
-#define ZELKOR_DETAIL_REGISTER_EXCEPTION(TYPE, NAMESPACE, NAME)                                                   \
-    ZELKOR_REGISTER_CLASS(TYPE, NAMESPACE, NAME, "mscorlib")                                                      \
-    {                                                                                                              \
-        ZELKOR_DETAIL_EXCEPTION_CONSTRUCTORS;                                                                      \
+#define ZELKOR_DETAIL_REGISTER_EXCEPTION(TYPE, NAMESPACE, NAME)                                                        \
+    ZELKOR_REGISTER_CLASS(TYPE, NAMESPACE, NAME, "mscorlib")                                                           \
+    {                                                                                                                  \
+        ZELKOR_DETAIL_EXCEPTION_CONSTRUCTORS;                                                                          \
     }
 
 ZELKOR_DETAIL_REGISTER_EXCEPTION(SystemException, "System", "SystemException")
@@ -777,7 +784,7 @@ ZELKOR_REGISTER_VALUE_TYPE(TimeSpan, "System", "TimeSpan", "mscorlib")
     ZELKOR_METHOD(get_Ticks);
     ZELKOR_METHOD(get_TotalSeconds);
     ZELKOR_METHOD(get_TotalMilliseconds);
-    ZELKOR_METHOD_OVERLOAD(ToString, String*() const);
+    ZELKOR_METHOD_OVERLOAD(ToString, String * () const);
 }
 
 ZELKOR_REGISTER_VALUE_TYPE(DateTime, "System", "DateTime", "mscorlib")
@@ -788,12 +795,14 @@ ZELKOR_REGISTER_VALUE_TYPE(DateTime, "System", "DateTime", "mscorlib")
     ZELKOR_METHOD(ToUniversalTime);
     ZELKOR_METHOD(ToLocalTime);
     ZELKOR_METHOD(ToBinary);
-    ZELKOR_METHOD_OVERLOAD(ToString, String*() const);
+    ZELKOR_METHOD_OVERLOAD(ToString, String * () const);
 }
 
 ZELKOR_REGISTER_ENUM(DateTimeKind, "System", "DateTimeKind", "mscorlib")
 {
-    b.Value("Unspecified", DateTimeKind::Unspecified).Value("Utc", DateTimeKind::Utc).Value("Local", DateTimeKind::Local);
+    b.Value("Unspecified", DateTimeKind::Unspecified)
+        .Value("Utc", DateTimeKind::Utc)
+        .Value("Local", DateTimeKind::Local);
 }
 
 ZELKOR_REGISTER_ENUM(DayOfWeek, "System", "DayOfWeek", "mscorlib")

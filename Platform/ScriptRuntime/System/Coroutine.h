@@ -23,7 +23,8 @@
 #include <coroutine>
 #include <exception>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 struct IteratorPromise;
 System::Collections::IEnumerator* MakeIterator(void* frame);
@@ -51,15 +52,13 @@ struct IteratorPromise
         return {};
     }
     template <class T>
-        requires(kIsReference<T>)
-    std::suspend_always yield_value(const T& value)
+    requires(kIsReference<T>) std::suspend_always yield_value(const T& value)
     {
         m_Current = ToObject<T>(value);
         return {};
     }
     template <class T>
-        requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-    std::suspend_always yield_value(T value)
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>) std::suspend_always yield_value(T value)
     {
         m_Current = BoxValue(ClassOf<T>(), &value);
         return {};

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <ctime>
 
-namespace System {
+namespace System
+{
 
-namespace {
+namespace
+{
 
 constexpr int64_t kTicksPerMillisecond = TimeSpan::kTicksPerMillisecond;
 constexpr int64_t kTicksPerDay = TimeSpan::kTicksPerDay;

@@ -6,7 +6,8 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace System {
+namespace System
+{
 
 struct TimeSpan
 {

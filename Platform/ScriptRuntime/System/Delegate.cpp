@@ -7,9 +7,11 @@
 #include <cstring>
 #include <map>
 
-namespace System {
+namespace System
+{
 
-namespace {
+namespace
+{
 
 bool SameEntry(const DelegateEntry& a, const DelegateEntry& b)
 {
@@ -97,7 +99,8 @@ int32_t MulticastDelegate::GetHashCode()
 
 } // namespace System
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 void RaiseNullDelegateTarget()
 {

@@ -18,16 +18,19 @@
 
 #include <initializer_list>
 
-namespace System {
+namespace System
+{
 class MulticastDelegate;
 }
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 ZelkorClass* DelegateClassOf(ZelkorType* result, std::initializer_list<ZelkorType*> parameters);
 [[noreturn]] void RaiseNullDelegateTarget(); // ArgumentException
 } // namespace zelkor::detail
 
-namespace System {
+namespace System
+{
 
 // Two entries are the same handler when all three words are equal: a bound
 // method's thunk depends only on the method, and its data is the object as
@@ -35,9 +38,9 @@ namespace System {
 // object gives the same entry.
 struct DelegateEntry
 {
-    Object* m_Target;     // the object of a bound method, else null
-    void* m_Function;     // the typed thunk that makes the call
-    const void* m_Data;   // closure (collected), function pointer, or the bound object as the method's class
+    Object* m_Target;   // the object of a bound method, else null
+    void* m_Function;   // the typed thunk that makes the call
+    const void* m_Data; // closure (collected), function pointer, or the bound object as the method's class
 };
 
 // System.Delegate on the script side.
@@ -89,9 +92,8 @@ public:
         static_assert(std::is_trivially_destructible_v<F>, "closures capture only collector-safe values");
         void* memory = zelkor::detail::AllocateMemory(sizeof(F));
         ::new (memory) F(std::move(function));
-        Thunk thunk = [](const DelegateEntry& entry, A... arguments) -> R {
-            return (*static_cast<F*>(const_cast<void*>(entry.m_Data)))(std::forward<A>(arguments)...);
-        };
+        Thunk thunk = [](const DelegateEntry& entry, A... arguments) -> R
+        { return (*static_cast<F*>(const_cast<void*>(entry.m_Data)))(std::forward<A>(arguments)...); };
         return Wrap({nullptr, reinterpret_cast<void*>(thunk), memory});
     }
 
@@ -109,9 +111,8 @@ public:
 
     static Delegate* Bind(R (*function)(A...))
     {
-        Thunk thunk = [](const DelegateEntry& entry, A... arguments) -> R {
-            return reinterpret_cast<R (*)(A...)>(const_cast<void*>(entry.m_Data))(std::forward<A>(arguments)...);
-        };
+        Thunk thunk = [](const DelegateEntry& entry, A... arguments) -> R
+        { return reinterpret_cast<R (*)(A...)>(const_cast<void*>(entry.m_Data))(std::forward<A>(arguments)...); };
         return Wrap({nullptr, reinterpret_cast<void*>(thunk), reinterpret_cast<const void*>(function)});
     }
 
@@ -154,7 +155,8 @@ private:
 
 template <class... A> using Action = Delegate<void(A...)>;
 
-namespace detail {
+namespace detail
+{
 template <class Indices, class... T> struct FuncOf;
 template <size_t... I, class... T> struct FuncOf<std::index_sequence<I...>, T...>
 {
@@ -165,8 +167,7 @@ template <size_t... I, class... T> struct FuncOf<std::index_sequence<I...>, T...
 } // namespace detail
 
 // Func<A1, ..., R>: the result type last.
-template <class... T>
-using Func = typename detail::FuncOf<std::make_index_sequence<sizeof...(T) - 1>, T...>::type;
+template <class... T> using Func = typename detail::FuncOf<std::make_index_sequence<sizeof...(T) - 1>, T...>::type;
 
 // An event field: a delegate reference with += / -= and a raise that does
 // nothing when there are no handlers.

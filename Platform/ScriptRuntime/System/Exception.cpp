@@ -3,7 +3,8 @@
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
-namespace System {
+namespace System
+{
 
 void Exception::Ctor()
 {
@@ -67,8 +68,11 @@ String* ArgumentException::get_Message()
     return String::Concat(message, ZSTR("\nParameter: "), m_ParamName);
 }
 
-#define ZELKOR_DETAIL_DEFAULT_MESSAGE(NAME, TEXT)                                                                 \
-    void NAME::Ctor() { Exception::Ctor(ZSTR(TEXT)); }
+#define ZELKOR_DETAIL_DEFAULT_MESSAGE(NAME, TEXT)                                                                      \
+    void NAME::Ctor()                                                                                                  \
+    {                                                                                                                  \
+        Exception::Ctor(ZSTR(TEXT));                                                                                   \
+    }
 
 ZELKOR_DETAIL_DEFAULT_MESSAGE(SystemException, "A system error occurred.")
 ZELKOR_DETAIL_DEFAULT_MESSAGE(NullReferenceException, "A null reference was used where an object is needed.")
@@ -92,9 +96,11 @@ ZELKOR_DETAIL_DEFAULT_MESSAGE(Security::SecurityException, "The operation is not
 
 } // namespace System
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
-namespace {
+namespace
+{
 [[noreturn]] void RaiseWithParameter(ZelkorClass* klass, const char* paramName)
 {
     auto* exception = static_cast<System::ArgumentException*>(NewException(klass, nullptr));

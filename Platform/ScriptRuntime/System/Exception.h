@@ -11,11 +11,13 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 struct ExceptionAccess;
 }
 
-namespace System {
+namespace System
+{
 
 class Exception : public Object
 {
@@ -41,7 +43,8 @@ protected:
 
 } // namespace System
 
-namespace zelkor {
+namespace zelkor
+{
 
 class ScriptException
 {
@@ -70,7 +73,8 @@ public:
     explicit Thrown(System::Exception* exception) : ScriptException(exception) {}
 };
 
-namespace detail {
+namespace detail
+{
 template <class T> [[noreturn]] void ThrowAs(System::Exception* exception)
 {
     throw Thrown<T>(exception);
@@ -90,19 +94,26 @@ template <class T> [[noreturn]] void Raise(const char* utf8Message = nullptr)
 } // namespace zelkor
 
 // The three script constructors every exception class has.
-#define ZELKOR_EXCEPTION_CONSTRUCTORS(BASE)                                                                       \
-    void Ctor();                                                                                                   \
-    void Ctor(::System::String* message) { BASE::Ctor(message); }                                                  \
-    void Ctor(::System::String* message, ::System::Exception* innerException) { BASE::Ctor(message, innerException); }
+#define ZELKOR_EXCEPTION_CONSTRUCTORS(BASE)                                                                            \
+    void Ctor();                                                                                                       \
+    void Ctor(::System::String* message)                                                                               \
+    {                                                                                                                  \
+        BASE::Ctor(message);                                                                                           \
+    }                                                                                                                  \
+    void Ctor(::System::String* message, ::System::Exception* innerException)                                          \
+    {                                                                                                                  \
+        BASE::Ctor(message, innerException);                                                                           \
+    }
 
-#define ZELKOR_DETAIL_EXCEPTION(NAME, BASE)                                                                       \
-    class NAME : public BASE                                                                                       \
-    {                                                                                                              \
-        ZELKOR_CLASS(NAME, BASE)                                                                                   \
-        ZELKOR_EXCEPTION_CONSTRUCTORS(BASE)                                                                        \
+#define ZELKOR_DETAIL_EXCEPTION(NAME, BASE)                                                                            \
+    class NAME : public BASE                                                                                           \
+    {                                                                                                                  \
+        ZELKOR_CLASS(NAME, BASE)                                                                                       \
+        ZELKOR_EXCEPTION_CONSTRUCTORS(BASE)                                                                            \
     };
 
-namespace System {
+namespace System
+{
 
 ZELKOR_DETAIL_EXCEPTION(SystemException, Exception)
 ZELKOR_DETAIL_EXCEPTION(NullReferenceException, SystemException)
@@ -119,17 +130,17 @@ ZELKOR_DETAIL_EXCEPTION(OutOfMemoryException, SystemException)
 ZELKOR_DETAIL_EXCEPTION(MissingMethodException, SystemException)
 
 // A null message keeps the class's default one.
-#define ZELKOR_DETAIL_ARGUMENT_EXCEPTION(NAME)                                                                    \
-    class NAME : public ArgumentException                                                                          \
-    {                                                                                                              \
-        ZELKOR_CLASS(NAME, ArgumentException)                                                                      \
-        ZELKOR_EXCEPTION_CONSTRUCTORS(ArgumentException)                                                           \
-        void Ctor(String* message, String* paramName)                                                              \
-        {                                                                                                          \
-            if (!message)                                                                                          \
-                Ctor();                                                                                            \
-            ArgumentException::Ctor(message, paramName);                                                           \
-        }                                                                                                          \
+#define ZELKOR_DETAIL_ARGUMENT_EXCEPTION(NAME)                                                                         \
+    class NAME : public ArgumentException                                                                              \
+    {                                                                                                                  \
+        ZELKOR_CLASS(NAME, ArgumentException)                                                                          \
+        ZELKOR_EXCEPTION_CONSTRUCTORS(ArgumentException)                                                               \
+        void Ctor(String* message, String* paramName)                                                                  \
+        {                                                                                                              \
+            if (!message)                                                                                              \
+                Ctor();                                                                                                \
+            ArgumentException::Ctor(message, paramName);                                                               \
+        }                                                                                                              \
     };
 
 class ArgumentException : public SystemException
@@ -150,10 +161,12 @@ ZELKOR_DETAIL_ARGUMENT_EXCEPTION(ArgumentNullException)
 
 ZELKOR_DETAIL_ARGUMENT_EXCEPTION(ArgumentOutOfRangeException)
 
-namespace Collections::Generic {
+namespace Collections::Generic
+{
 ZELKOR_DETAIL_EXCEPTION(KeyNotFoundException, SystemException)
 }
-namespace Security {
+namespace Security
+{
 ZELKOR_DETAIL_EXCEPTION(SecurityException, SystemException)
 }
 

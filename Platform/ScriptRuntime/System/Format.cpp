@@ -7,8 +7,8 @@
 // under "F2" although its binary value lies just below.
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/System/Array.h"
-#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Collections/Comparers.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
@@ -20,9 +20,11 @@
 
 using System::String;
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
-namespace {
+namespace
+{
 
 // value = 0.d1 d2 d3 ... x 10^scale; no digits means zero.
 struct DecimalDigits
@@ -119,10 +121,10 @@ DecimalDigits FromFloatingShortest(double value, bool isFloat)
     if (value == 0)
         return {};
     char buffer[64];
-    auto result = isFloat ? std::to_chars(buffer, buffer + sizeof(buffer) - 1, std::fabs(static_cast<float>(value)),
-                                          std::chars_format::scientific)
-                          : std::to_chars(buffer, buffer + sizeof(buffer) - 1, std::fabs(value),
-                                          std::chars_format::scientific);
+    auto result =
+        isFloat ? std::to_chars(buffer, buffer + sizeof(buffer) - 1, std::fabs(static_cast<float>(value)),
+                                std::chars_format::scientific)
+                : std::to_chars(buffer, buffer + sizeof(buffer) - 1, std::fabs(value), std::chars_format::scientific);
     *result.ptr = '\0';
     return FromScientific(buffer, value < 0);
 }
@@ -352,7 +354,8 @@ std::string ApplyPattern(DecimalDigits d, const Pattern& p, bool withSign)
     int32_t length = static_cast<int32_t>(integer.size());
     int32_t lead = length - p.m_IntegerPlaces; // digits beyond the placeholders
     bool afterPoint = false;
-    auto putInteger = [&](int32_t index) {
+    auto putInteger = [&](int32_t index)
+    {
         out.push_back(integer[index]);
         int32_t right = length - index - 1;
         if (p.m_Groups && right > 0 && right % 3 == 0)
@@ -449,9 +452,10 @@ bool ParseStandard(const std::string& format, Standard& out)
 std::string FormatInteger(const FormatArg& value, const std::string& format)
 {
     bool negative = value.GetKind() == FormatArg::Kind::Signed && value.Signed() < 0;
-    uint64_t magnitude = value.GetKind() == FormatArg::Kind::Signed
-                             ? (negative ? 0 - static_cast<uint64_t>(value.Signed()) : static_cast<uint64_t>(value.Signed()))
-                             : value.Unsigned();
+    uint64_t magnitude =
+        value.GetKind() == FormatArg::Kind::Signed
+            ? (negative ? 0 - static_cast<uint64_t>(value.Signed()) : static_cast<uint64_t>(value.Signed()))
+            : value.Unsigned();
     DecimalDigits d = FromUnsigned(magnitude, negative);
     Standard standard;
     constexpr int32_t kNever = std::numeric_limits<int32_t>::max();
@@ -473,7 +477,8 @@ std::string FormatInteger(const FormatArg& value, const std::string& format)
     case 'X':
     case 'x':
     {
-        uint64_t bits = value.GetKind() == FormatArg::Kind::Signed ? static_cast<uint64_t>(value.Signed()) : value.Unsigned();
+        uint64_t bits =
+            value.GetKind() == FormatArg::Kind::Signed ? static_cast<uint64_t>(value.Signed()) : value.Unsigned();
         if (value.Size() > 0 && value.Size() < 8)
             bits &= (uint64_t{1} << (8 * value.Size())) - 1;
         char buffer[32];
@@ -574,7 +579,8 @@ bool BoxedAsArgument(const System::Object* object, FormatArg& out)
 {
     ZelkorClass* klass = object->GetClass();
     const void* value = reinterpret_cast<const char*>(object) + sizeof(System::Object);
-    auto read = [value](auto sample) {
+    auto read = [value](auto sample)
+    {
         decltype(sample) v;
         std::memcpy(&v, value, sizeof(v));
         return v;
@@ -694,7 +700,8 @@ String* FormatValue(const FormatArg& value, const String* format)
 
 String* ValueToString(ZelkorClass* klass, const void* value)
 {
-    auto read = [value](auto sample) {
+    auto read = [value](auto sample)
+    {
         decltype(sample) v;
         std::memcpy(&v, value, sizeof(v));
         return v;
@@ -758,7 +765,8 @@ bool ValueEquals(ZelkorClass* klass, const void* a, const void* b, size_t size)
 
 using namespace zelkor::detail;
 
-namespace System {
+namespace System
+{
 
 String* String::FormatArgs(const String* format, const zelkor::FormatArg* arguments, size_t count)
 {
@@ -877,7 +885,8 @@ String* String::ConcatArgs(const zelkor::FormatArg* arguments, size_t count)
 
 // ---- Parsing -----------------------------------------------------------------
 
-namespace {
+namespace
+{
 
 std::string Trimmed(const String* text)
 {
@@ -1065,19 +1074,20 @@ template <class T> bool ParseNumber(const String* text, T& value, bool raise)
 
 } // namespace
 
-namespace System {
+namespace System
+{
 
-#define ZELKOR_DETAIL_NUMBER_PARSE(NAME, TYPE)                                                                    \
-    TYPE NAME::Parse(const String* text)                                                                          \
-    {                                                                                                              \
-        TYPE value{};                                                                                              \
-        ParseNumber(text, value, true);                                                                            \
-        return value;                                                                                              \
-    }                                                                                                              \
-    bool NAME::TryParse(const String* text, TYPE& value)                                                          \
-    {                                                                                                              \
-        value = TYPE{};                                                                                            \
-        return ParseNumber(text, value, false);                                                                    \
+#define ZELKOR_DETAIL_NUMBER_PARSE(NAME, TYPE)                                                                         \
+    TYPE NAME::Parse(const String* text)                                                                               \
+    {                                                                                                                  \
+        TYPE value{};                                                                                                  \
+        ParseNumber(text, value, true);                                                                                \
+        return value;                                                                                                  \
+    }                                                                                                                  \
+    bool NAME::TryParse(const String* text, TYPE& value)                                                               \
+    {                                                                                                                  \
+        value = TYPE{};                                                                                                \
+        return ParseNumber(text, value, false);                                                                        \
     }
 
 ZELKOR_DETAIL_NUMBER_PARSE(Byte, uint8_t)

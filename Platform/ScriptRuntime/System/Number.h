@@ -11,22 +11,24 @@
 
 #include "Platform/ScriptRuntime/System/String.h"
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 // The text of an argument in a format ("F2", "X8", "0.00", null = default).
 System::String* FormatValue(const FormatArg& value, const System::String* format);
 } // namespace zelkor::detail
 
-namespace System {
+namespace System
+{
 
-#define ZELKOR_DETAIL_NUMBER(NAME, TYPE)                                                                          \
-    struct NAME                                                                                                    \
-    {                                                                                                              \
-        static TYPE Parse(const String* text);                                                                    \
-        static bool TryParse(const String* text, TYPE& value);                                                    \
-        static String* ToString(TYPE value, const String* format = nullptr)                                       \
-        {                                                                                                          \
-            return zelkor::detail::FormatValue(zelkor::FormatArg(value), format);                                  \
-        }                                                                                                          \
+#define ZELKOR_DETAIL_NUMBER(NAME, TYPE)                                                                               \
+    struct NAME                                                                                                        \
+    {                                                                                                                  \
+        static TYPE Parse(const String* text);                                                                         \
+        static bool TryParse(const String* text, TYPE& value);                                                         \
+        static String* ToString(TYPE value, const String* format = nullptr)                                            \
+        {                                                                                                              \
+            return zelkor::detail::FormatValue(zelkor::FormatArg(value), format);                                      \
+        }                                                                                                              \
     };
 
 ZELKOR_DETAIL_NUMBER(Byte, uint8_t)

@@ -15,9 +15,11 @@ using System::String;
 
 static_assert(String::kCharsOffset == sizeof(System::Object) + sizeof(int32_t), "units follow the length");
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
-namespace {
+namespace
+{
 
 // Invariant case mapping: ASCII, Latin-1, Latin Extended-A, Greek, Cyrillic
 // and the full-width Latin letters.
@@ -148,7 +150,7 @@ bool IsSeparator(char16_t c, const char16_t* separators, size_t count)
 }
 
 System::Array<String*>* SplitByUnits(const String* s, const char16_t* separators, size_t count,
-                             System::StringSplitOptions options)
+                                     System::StringSplitOptions options)
 {
     std::vector<std::pair<int32_t, int32_t>> pieces;
     const char16_t* units = s->Chars();
@@ -360,7 +362,8 @@ ZelkorString* zelkor_string_intern(ZelkorString* string)
     }
 }
 
-namespace System {
+namespace System
+{
 
 String* String::Allocate(int32_t length)
 {
@@ -368,8 +371,8 @@ String* String::Allocate(int32_t length)
         RaiseArgumentOutOfRange("length");
     ZelkorClass* klass = StringClass();
     size_t size = static_cast<size_t>(kCharsOffset) + sizeof(char16_t) * (static_cast<size_t>(length) + 1);
-    auto* string = static_cast<String*>(
-        ObjectAccess::Construct<String>(AllocateObject(klass, std::max(size, sizeof(String)))));
+    auto* string =
+        static_cast<String*>(ObjectAccess::Construct<String>(AllocateObject(klass, std::max(size, sizeof(String)))));
     ObjectAccess::SetClass(string, klass);
     string->m_Length = length;
     return string;
@@ -586,12 +589,12 @@ String* String::Substring(int32_t startIndex, int32_t length) const
     return FromUtf16(Chars() + startIndex, length);
 }
 
-namespace {
+namespace
+{
 String* TrimUnits(const String* s, std::u16string_view trimChars, bool whiteSpace, bool start, bool end)
 {
-    auto trims = [&](char16_t c) {
-        return whiteSpace ? String::IsWhiteSpace(c) : trimChars.find(c) != std::u16string_view::npos;
-    };
+    auto trims = [&](char16_t c)
+    { return whiteSpace ? String::IsWhiteSpace(c) : trimChars.find(c) != std::u16string_view::npos; };
     int32_t first = 0;
     int32_t last = s->Length();
     while (start && first < last && trims(s->Chars()[first]))

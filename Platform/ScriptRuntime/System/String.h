@@ -8,7 +8,8 @@
 #include <string>
 #include <string_view>
 
-namespace System {
+namespace System
+{
 
 template <class T> class Array;
 
@@ -30,7 +31,8 @@ enum class StringSplitOptions : int32_t
 
 } // namespace System
 
-namespace zelkor {
+namespace zelkor
+{
 
 // One argument of String::Format / String::Concat: a number, a character, a
 // truth value, UTF-8 text, a script object (formatted by its ToString), or a
@@ -62,9 +64,9 @@ public:
     FormatArg(const System::Object* object) : m_Kind(object ? Kind::Object : Kind::Null) { m_Object = object; }
 
     template <class T>
-        requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t> &&
-                 !std::is_same_v<T, char>)
-    FormatArg(T value) : m_Kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), m_Size(sizeof(T))
+    requires(std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char16_t> &&
+             !std::is_same_v<T, char>) FormatArg(T value)
+        : m_Kind(std::is_signed_v<T> ? Kind::Signed : Kind::Unsigned), m_Size(sizeof(T))
     {
         if constexpr (std::is_signed_v<T>)
             m_Signed = value;
@@ -73,30 +75,29 @@ public:
     }
 
     template <class T>
-        requires std::is_enum_v<T>
-    FormatArg(T value) : m_Kind(Kind::Enum), m_Size(sizeof(T))
+    requires std::is_enum_v<T> FormatArg(T value) : m_Kind(Kind::Enum), m_Size(sizeof(T))
     {
         m_Signed = static_cast<int64_t>(value);
         m_Class = ClassOf<T>();
     }
 
     template <class T>
-        requires(detail::kIsReference<T*> && !std::is_base_of_v<System::Object, T>)
-    FormatArg(T* object) : FormatArg(static_cast<const System::Object*>(detail::ToObject<T*>(object)))
+    requires(detail::kIsReference<T*> && !std::is_base_of_v<System::Object, T>) FormatArg(T* object)
+        : FormatArg(static_cast<const System::Object*>(detail::ToObject<T*>(object)))
     {
     }
 
     template <class T>
-        requires(ReferenceWrapper<T>::kIsWrapper)
-    FormatArg(const T& wrapper) : FormatArg(static_cast<const System::Object*>(ReferenceWrapper<T>::ToObject(wrapper)))
+    requires(ReferenceWrapper<T>::kIsWrapper) FormatArg(const T& wrapper)
+        : FormatArg(static_cast<const System::Object*>(ReferenceWrapper<T>::ToObject(wrapper)))
     {
     }
 
     template <class T>
-        requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_pointer_v<T> &&
-                 !ReferenceWrapper<T>::kIsWrapper &&
-                 requires(const T& v, System::String* format) { v.ToString(format); })
-    FormatArg(const T& value) : m_Kind(Kind::Custom)
+    requires(!std::is_arithmetic_v<T> && !std::is_enum_v<T> && !std::is_pointer_v<T> &&
+             !ReferenceWrapper<T>::kIsWrapper && requires(const T& v, System::String* format) { v.ToString(format); })
+        FormatArg(const T& value)
+        : m_Kind(Kind::Custom)
     {
         m_Value = &value;
         m_Format = [](const void* v, System::String* format) { return static_cast<const T*>(v)->ToString(format); };
@@ -115,7 +116,8 @@ public:
 private:
     Kind m_Kind = Kind::Null;
     int32_t m_Size = 0;
-    union {
+    union
+    {
         int64_t m_Signed = 0;
         uint64_t m_Unsigned;
         double m_Double;
@@ -129,7 +131,8 @@ private:
 
 } // namespace zelkor
 
-namespace System {
+namespace System
+{
 
 class String final : public Object
 {
@@ -147,7 +150,10 @@ class String final : public Object
 
     int32_t Length() const { return m_Length; }
     int32_t get_Length() const { return m_Length; }
-    const char16_t* Chars() const { return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + kCharsOffset); }
+    const char16_t* Chars() const
+    {
+        return reinterpret_cast<const char16_t*>(reinterpret_cast<const char*>(this) + kCharsOffset);
+    }
     std::u16string_view View() const { return {Chars(), static_cast<size_t>(m_Length)}; }
     // Raises IndexOutOfRangeException outside [0, Length).
     char16_t operator[](int32_t index) const;
@@ -214,8 +220,8 @@ class String final : public Object
     static String* Concat(const String* a, const String* b, const String* c);
     // Concatenates the text forms of any arguments (numbers, objects, ...).
     template <class... Args>
-        requires(sizeof...(Args) > 3 || !(std::is_convertible_v<Args, const String*> && ...))
-    static String* Concat(const Args&... arguments)
+    requires(sizeof...(Args) > 3 ||
+             !(std::is_convertible_v<Args, const String*> && ...)) static String* Concat(const Args&... arguments)
     {
         const zelkor::FormatArg list[] = {zelkor::FormatArg(arguments)...};
         return ConcatArgs(list, sizeof...(Args));
@@ -254,11 +260,13 @@ private:
 } // namespace System
 
 // An interned string literal, made once: ZSTR("Player").
-#define ZSTR(TEXT)                                                                                                \
-    ([]() -> ::System::String* {                                                                                   \
-        static ::System::String* const s_Literal = ::System::String::Intern(std::u16string_view(u"" TEXT));         \
-        return s_Literal;                                                                                          \
-    }())
+#define ZSTR(TEXT)                                                                                                     \
+    (                                                                                                                  \
+        []() -> ::System::String*                                                                                      \
+        {                                                                                                              \
+            static ::System::String* const s_Literal = ::System::String::Intern(std::u16string_view(u"" TEXT));        \
+            return s_Literal;                                                                                          \
+        }())
 
 ZELKOR_ENUM(System::StringComparison);
 ZELKOR_ENUM(System::StringSplitOptions);

@@ -4,7 +4,8 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace System {
+namespace System
+{
 
 template <class T> class Array;
 

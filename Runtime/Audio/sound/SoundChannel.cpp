@@ -182,19 +182,19 @@ void SoundChannelInstance::MarkPending(uint32_t flag)
         m_Parameters.m_DirtyFlags |= flag | ParameterBuffer::kSomethingPending;
 }
 
-#define SOUND_CHANNEL_ENTRY(signature)                                                                             \
-    if (!CheckMainThread(signature))                                                                               \
+#define SOUND_CHANNEL_ENTRY(signature)                                                                                 \
+    if (!CheckMainThread(signature))                                                                                   \
     return AudioKit::ERR_INVALID_PARAM
 
-#define SOUND_CHANNEL_CALL(call, text)                                                                             \
-    do                                                                                                             \
-    {                                                                                                              \
-        if (!m_FMODChannel)                                                                                        \
-            return AudioKit::OK;                                                                                   \
-        const AudioKit::Result r_ = (call);                                                                        \
-        if (r_ != AudioKit::OK)                                                                                    \
-            LogKitError(r_, __FILE__, __LINE__, text, Context());                                                  \
-        return r_;                                                                                                 \
+#define SOUND_CHANNEL_CALL(call, text)                                                                                 \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (!m_FMODChannel)                                                                                            \
+            return AudioKit::OK;                                                                                       \
+        const AudioKit::Result r_ = (call);                                                                            \
+        if (r_ != AudioKit::OK)                                                                                        \
+            LogKitError(r_, __FILE__, __LINE__, text, Context());                                                      \
+        return r_;                                                                                                     \
     } while (0)
 
 AudioKit::Result SoundChannelInstance::set3DAttributes(const AudioKit::Vector* pos, const AudioKit::Vector* vel)
@@ -349,8 +349,7 @@ AudioKit::Result SoundChannelInstance::getReverbProperties(AudioKit::ReverbChann
     SOUND_CHANNEL_ENTRY("FMOD_RESULT SoundChannelInstance::getReverbProperties(FMOD_REVERB_CHANNELPROPERTIES *)");
     if (out)
         *out = m_Parameters.reverbproperties;
-    SOUND_CHANNEL_CALL(m_FMODChannel->getReverbProperties(out),
-                       "m_FMODChannel->getReverbProperties(reverbproperties)");
+    SOUND_CHANNEL_CALL(m_FMODChannel->getReverbProperties(out), "m_FMODChannel->getReverbProperties(reverbproperties)");
 }
 
 AudioKit::Result SoundChannelInstance::isPlaying(bool* playing)
@@ -370,7 +369,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel, co
     if (!channel || !(m_DirtyFlags & kSomethingPending))
         return;
     m_DirtyFlags &= ~kSomethingPending;
-    auto send = [&](uint32_t flag, AudioKit::Result r, const char* text) {
+    auto send = [&](uint32_t flag, AudioKit::Result r, const char* text)
+    {
         m_DirtyFlags &= ~flag;
         if (r != AudioKit::OK)
             LogKitError(r, __FILE__, __LINE__, text, context);
@@ -390,7 +390,8 @@ void SoundChannelInstance::ParameterBuffer::Apply(AudioKit::Channel* channel, co
     if (m_DirtyFlags & kPriority)
         send(kPriority, channel->setPriority(priority), "channel->setPriority(priority)");
     if (m_DirtyFlags & kReverb)
-        send(kReverb, channel->setReverbProperties(&reverbproperties), "channel->setReverbProperties(&reverbproperties)");
+        send(kReverb, channel->setReverbProperties(&reverbproperties),
+             "channel->setReverbProperties(&reverbproperties)");
     static const char* const delayTexts[4] = {
         "",
         "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, delayhi[FMOD_DELAYTYPE_DSPCLOCK_START], "

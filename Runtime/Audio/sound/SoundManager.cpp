@@ -300,8 +300,7 @@ void SoundHandle::Instance::UpdateLoadState()
         {
             SOUND_KIT_CHECK(m_FSB->setUserData(&m_UserData), "m_FSB->setUserData(&m_UserData)", Context());
             int numSubSounds = 0;
-            SOUND_KIT_CHECK(m_FSB->getNumSubSounds(&numSubSounds), "m_FSB->getNumSubSounds(&numSubSounds)",
-                            Context());
+            SOUND_KIT_CHECK(m_FSB->getNumSubSounds(&numSubSounds), "m_FSB->getNumSubSounds(&numSubSounds)", Context());
             if (numSubSounds <= 0)
             {
                 m_Sound = m_FSB;
@@ -338,8 +337,7 @@ AudioKit::Result SoundHandle::Instance::PlayPaused(AudioKit::Channel** channel)
             Format("Streaming system overload -- deferring playback. FMOD Error: %s", AudioKit::ErrorString(r)).c_str(),
             Context());
     else if (r != AudioKit::OK)
-        SoundLogError(Format("Sound could not be played. FMOD Error: %s", AudioKit::ErrorString(r)).c_str(),
-                      Context());
+        SoundLogError(Format("Sound could not be played. FMOD Error: %s", AudioKit::ErrorString(r)).c_str(), Context());
     return r;
 }
 

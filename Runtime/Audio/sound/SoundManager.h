@@ -153,8 +153,8 @@ public:
 
     SoundHandle GetHandle(const StreamedResource& resource, int32_t subsoundIndex, uint32_t mode, uint32_t flags,
                           ISoundClip* clip, bool forceNew = false);
-    AudioKit::Result createSound(const char* name, uint32_t mode, AudioKit::CreateSoundInfo* info,
-                                 SoundHandle& output, uint32_t flags, ISoundClip* clip);
+    AudioKit::Result createSound(const char* name, uint32_t mode, AudioKit::CreateSoundInfo* info, SoundHandle& output,
+                                 uint32_t flags, ISoundClip* clip);
     SoundHandle GetHandleFromFMODSound(AudioKit::Sound* sound, uint32_t flags, ISoundClip* clip);
 
     void Update();

@@ -9,8 +9,7 @@ class Object;
 
 // A circular doubly linked intrusive list; the head lives in the owner and
 // walks go from the first node to the last.
-template <class T>
-struct SoundListNode
+template <class T> struct SoundListNode
 {
     SoundListNode* prev = this;
     SoundListNode* next = this;
@@ -30,8 +29,7 @@ struct SoundListNode
     }
 };
 
-template <class T>
-struct SoundList
+template <class T> struct SoundList
 {
     SoundListNode<T> head;
 
@@ -71,12 +69,12 @@ bool CheckMainThread(const char* signature);
 // Logs "%s(%d) : Error executing %s (%s)" for a failing kit call.
 void LogKitError(AudioKit::Result result, const char* file, int line, const char* callText,
                  const Object* context = nullptr);
-#define SOUND_KIT_CHECK(call, text, context)                                                                         \
-    do                                                                                                              \
-    {                                                                                                               \
-        const AudioKit::Result kitResult_ = (call);                                                                 \
-        if (kitResult_ != AudioKit::OK)                                                                             \
-            LogKitError(kitResult_, __FILE__, __LINE__, text, context);                                             \
+#define SOUND_KIT_CHECK(call, text, context)                                                                           \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        const AudioKit::Result kitResult_ = (call);                                                                    \
+        if (kitResult_ != AudioKit::OK)                                                                                \
+            LogKitError(kitResult_, __FILE__, __LINE__, text, context);                                                \
     } while (0)
 
 // Error and warning logs with a context object.

@@ -24,7 +24,8 @@ public:
         // Nothing is cached here, so there is nothing to close.
         if (command.kind == AsyncReadCommand::kKindRead)
             ReadNow(command);
-        else if (command.kind == AsyncReadCommand::kKindCloseFile || command.kind == AsyncReadCommand::kKindCloseAllFiles)
+        else if (command.kind == AsyncReadCommand::kKindCloseFile ||
+                 command.kind == AsyncReadCommand::kKindCloseAllFiles)
             command.status = AsyncReadCommand::kReadDone;
         else
             command.status = AsyncReadCommand::kReadFailed;
@@ -190,42 +191,42 @@ void AsyncReadManager::Handle(AsyncReadCommand& command)
 {
     switch (command.kind)
     {
-        case AsyncReadCommand::kKindRead:
+    case AsyncReadCommand::kKindRead:
+    {
+        File* file = GetCachedFile(command.fileName != nullptr ? command.fileName : "");
+        if (file == nullptr)
         {
-            File* file = GetCachedFile(command.fileName != nullptr ? command.fileName : "");
-            if (file == nullptr)
-            {
-                ZeroTail(command, 0);
-                Complete(command, AsyncReadCommand::kReadFailed);
-                return;
-            }
-            const uint64_t bytesRead = command.size != 0 ? file->ReadAt(command.offset, command.buffer, command.size) : 0;
-            // A short read leaves the file open: the next range may well exist.
-            if (bytesRead == command.size)
-            {
-                Complete(command, AsyncReadCommand::kReadDone);
-                return;
-            }
-            ZeroTail(command, bytesRead);
+            ZeroTail(command, 0);
             Complete(command, AsyncReadCommand::kReadFailed);
             return;
         }
-        case AsyncReadCommand::kKindCloseFile:
-            for (CachedFile& slot : m_Files)
-            {
-                if (command.fileName != nullptr && !slot.path.empty() && slot.path == command.fileName)
-                    CloseSlot(slot);
-            }
+        const uint64_t bytesRead = command.size != 0 ? file->ReadAt(command.offset, command.buffer, command.size) : 0;
+        // A short read leaves the file open: the next range may well exist.
+        if (bytesRead == command.size)
+        {
             Complete(command, AsyncReadCommand::kReadDone);
             return;
-        case AsyncReadCommand::kKindCloseAllFiles:
-            for (CachedFile& slot : m_Files)
+        }
+        ZeroTail(command, bytesRead);
+        Complete(command, AsyncReadCommand::kReadFailed);
+        return;
+    }
+    case AsyncReadCommand::kKindCloseFile:
+        for (CachedFile& slot : m_Files)
+        {
+            if (command.fileName != nullptr && !slot.path.empty() && slot.path == command.fileName)
                 CloseSlot(slot);
-            Complete(command, AsyncReadCommand::kReadDone);
-            return;
-        default:
-            Complete(command, AsyncReadCommand::kReadFailed);
-            return;
+        }
+        Complete(command, AsyncReadCommand::kReadDone);
+        return;
+    case AsyncReadCommand::kKindCloseAllFiles:
+        for (CachedFile& slot : m_Files)
+            CloseSlot(slot);
+        Complete(command, AsyncReadCommand::kReadDone);
+        return;
+    default:
+        Complete(command, AsyncReadCommand::kReadFailed);
+        return;
     }
 }
 

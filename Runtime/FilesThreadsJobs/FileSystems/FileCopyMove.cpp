@@ -52,7 +52,7 @@ void LogRollbackFailure(const FileSystemEntry& source, const FileSystemEntry& de
                  "located at '%s'",
                  source.GetPath(), destination.GetPath(), backupPath);
 }
-}
+} // namespace
 
 bool FileSystemEntry::Copy(FileSystemEntry& source, FileSystemEntry& destination, int flags)
 {
@@ -126,8 +126,8 @@ bool FileSystemEntry::Move(FileSystemEntry& source, FileSystemEntry& destination
     if (MoveByCopy(source, destination, flags))
     {
         if (haveBackup && !backup.GetHandler()->Delete(backup, true))
-            LogFileError(1, "Unable to delete backup after file move operation from '%s' to '%s'.",
-                         source.GetPath(), destination.GetPath());
+            LogFileError(1, "Unable to delete backup after file move operation from '%s' to '%s'.", source.GetPath(),
+                         destination.GetPath());
         return true;
     }
 

@@ -44,7 +44,7 @@ char s_CurrentDirectory[kFileSystemPathBufferSize] = "";
 // creates and destroys it itself, around the table's passes.
 void FileSystemStartupStep(void*) {}
 StartupCallbackRegistration s_FileSystemStartup(&FileSystemStartupStep, &FileSystemStartupStep, 0);
-}
+} // namespace
 
 FileSystem::FileSystem()
     : m_Local(ORVEX_NEW(kMemFile, LocalFileSystemiPhone)), m_Memory(ORVEX_NEW(kMemFile, MemoryFileSystem, "mem:/")),

@@ -28,10 +28,7 @@ public:
     // Null once the file system the entry was bound in is destroyed: its
     // handlers are gone, so the entry is unbound from then on.
     FileSystemHandler* GetHandler() const { return IsBoundToLiveFileSystem() ? m_Handler : nullptr; }
-    FileAccessorHandler* GetAccessorHandler() const
-    {
-        return IsBoundToLiveFileSystem() ? m_AccessorHandler : nullptr;
-    }
+    FileAccessorHandler* GetAccessorHandler() const { return IsBoundToLiveFileSystem() ? m_AccessorHandler : nullptr; }
     void* GetFileHandle() const { return m_FileHandle; }
     int GetErrorCode() const { return m_ErrorCode; }
 

@@ -18,7 +18,7 @@ enum FileSystemError
 {
     kFileErrorNone = 0,
     kFileErrorNotFound = 1,
-    kFileErrorAccessDenied = 9, // also any stream error of the local handler
+    kFileErrorAccessDenied = 9,     // also any stream error of the local handler
     kFileErrorDifferentDevice = 10, // or a different handler
     kFileErrorOther = 14,
 };
@@ -26,7 +26,7 @@ enum FileSystemError
 enum FileOpenMode
 {
     kFileRead = 0,
-    kFileWrite = 1, // create or truncate
+    kFileWrite = 1,     // create or truncate
     kFileReadWrite = 2, // create if missing
     kFileAppend = 3,
 };
@@ -61,8 +61,7 @@ struct FileEnumerationEntry
     bool SetPath(const char* text, size_t length);
 };
 
-template <class T, size_t Alignment>
-class dynamic_array;
+template <class T, size_t Alignment> class dynamic_array;
 // Listings live under the "DynamicArray" label.
 using FileEntryList = dynamic_array<FileEnumerationEntry, alignof(FileEnumerationEntry)>;
 
@@ -80,7 +79,8 @@ public:
     virtual ~FileAccessorHandler() = default;
 
     virtual bool Open(FileSystemEntry& entry, int mode, int flags) = 0;
-    virtual bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer, uint64_t* bytesRead) = 0;
+    virtual bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
+                        uint64_t* bytesRead) = 0;
     virtual bool Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead) = 0;
     virtual bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                          uint64_t* bytesWritten) = 0;

@@ -18,7 +18,7 @@ FileSystemEntry AbsoluteEntry(const std::string& path)
         return FileSystemEntry();
     return FileSystemEntry(fileSystem->ToAbsolutePath(path.c_str()));
 }
-}
+} // namespace
 
 std::string GetDataFolder()
 {

@@ -14,9 +14,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
-#include <stdio_ext.h>
 #include <pwd.h>
 #include <set>
+#include <stdio_ext.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,7 +118,7 @@ bool EnumerateFolder(const std::string& folder, FileEntryList& list, bool recurs
     ::closedir(directory);
     return complete;
 }
-}
+} // namespace
 
 std::string LocalFileSystemHandler::GetManagedPath()
 {
@@ -139,17 +139,17 @@ int LocalFileSystemPosix::ErrorCodeFromErrno(int error)
 {
     switch (error)
     {
-        case 0:
-            return kFileErrorNone;
-        case EPERM:
-        case EACCES:
-            return kFileErrorAccessDenied;
-        case ENOENT:
-            return kFileErrorNotFound;
-        case EXDEV:
-            return kFileErrorDifferentDevice;
-        default:
-            return kFileErrorOther;
+    case 0:
+        return kFileErrorNone;
+    case EPERM:
+    case EACCES:
+        return kFileErrorAccessDenied;
+    case ENOENT:
+        return kFileErrorNotFound;
+    case EXDEV:
+        return kFileErrorDifferentDevice;
+    default:
+        return kFileErrorOther;
     }
 }
 
@@ -218,7 +218,7 @@ bool AlreadyPositionedForRead(FileSystemEntry& entry, uint64_t offset)
     return stream != nullptr && offset <= uint64_t(INT64_MAX) && entry.GetKnownStreamPosition() == offset &&
            __fwriting(stream) == 0 && std::feof(stream) == 0;
 }
-}
+} // namespace
 
 bool LocalFileSystemPosix::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, void* buffer,
                                   uint64_t* bytesRead)
@@ -478,7 +478,7 @@ std::string& PosixApplicationFolder()
     static std::string folder;
     return folder;
 }
-}
+} // namespace
 
 std::string LocalFileSystemPosix::GetApplicationPath()
 {

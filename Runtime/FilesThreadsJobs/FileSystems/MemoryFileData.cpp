@@ -14,7 +14,7 @@ bool AddOverflows(uint64_t a, uint64_t b)
 {
     return a > UINT64_MAX - b;
 }
-}
+} // namespace
 
 MultiBlocksMemoryFileData::MultiBlocksMemoryFileData(MemoryLabel label, uint64_t blockSize)
     : MemoryFileData(label), m_Label(label), m_BlockSize(blockSize), m_Blocks(label), m_Length(0)
@@ -170,8 +170,8 @@ bool MultiBlocksMemoryFileData::IsBlockAllocated(uint64_t index)
 
 SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemoryLabel label, void* bytes, uint64_t length,
                                                      bool takeOwnership)
-    : MemoryFileData(label), m_Label(label), m_Data(static_cast<uint8_t*>(bytes)), m_Size(length),
-      m_Capacity(length), m_Owned(takeOwnership)
+    : MemoryFileData(label), m_Label(label), m_Data(static_cast<uint8_t*>(bytes)), m_Size(length), m_Capacity(length),
+      m_Owned(takeOwnership)
 {
 }
 

@@ -24,7 +24,7 @@ bool IsBelow(const MemoryFileSystem::Key& key, const MemoryFileSystem::Key& fold
         return !key.empty();
     return key.size() > folder.size() + 1 && key.compare(0, folder.size(), folder) == 0 && key[folder.size()] == '/';
 }
-}
+} // namespace
 
 MemoryFileSystem::MemoryFileSystem(const char* prefix) : m_Prefix(prefix)
 {

@@ -19,7 +19,7 @@ struct MemoryFileNode
         kIdle = 8,
     };
 
-    MemoryFileData* data; // null for a folder
+    MemoryFileData* data;      // null for a folder
     DateTime modificationTime; // always zero
     int state;
 };
@@ -73,7 +73,8 @@ public:
     const std::string& GetPrefix() const { return m_Prefix; }
 
 private:
-    using NodeMap = std::map<Key, MemoryFileNode*, std::less<Key>, LabelledAllocator<std::pair<const Key, MemoryFileNode*>, kMemFile, 16>>;
+    using NodeMap = std::map<Key, MemoryFileNode*, std::less<Key>,
+                             LabelledAllocator<std::pair<const Key, MemoryFileNode*>, kMemFile, 16>>;
 
     MemoryFileNode* FindNode(const Key& key);
     MemoryFileNode* GetOrCreateNode(const Key& key, bool asFolder);

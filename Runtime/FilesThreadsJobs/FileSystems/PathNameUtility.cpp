@@ -41,7 +41,7 @@ size_t ExtensionDot(const std::string& path)
     const size_t slash = path.rfind('/');
     return (slash == std::string::npos || dot > slash) ? dot : std::string::npos;
 }
-}
+} // namespace
 
 std::string GetPathNameExtension(const std::string& path)
 {
@@ -156,7 +156,7 @@ void EraseBefore(std::string& path, size_t position)
     if (position > 0)
         path.erase(0, position - 1);
 }
-}
+} // namespace
 
 std::string StripPathRoot(const std::string& input)
 {

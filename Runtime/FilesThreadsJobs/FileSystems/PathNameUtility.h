@@ -24,7 +24,7 @@ void ConvertSeparatorsToForward(std::string& path);
 
 enum SkipPathPrefixMode
 {
-    kSkipLeadingPrefix = 1, // only when the path begins with the prefix
+    kSkipLeadingPrefix = 1,   // only when the path begins with the prefix
     kSkipFirstOccurrence = 0, // past the first occurrence anywhere
 };
 // A position inside path past the prefix and the "/" characters after it.
@@ -43,5 +43,11 @@ std::string CanonicalizePath(const std::string& path, bool relative);
 // hold no "/".
 bool IsSafeRelativePath(const char* path, size_t length);
 bool IsSafeFileName(const char* name, size_t length);
-inline bool IsSafeRelativePath(const std::string& path) { return IsSafeRelativePath(path.data(), path.size()); }
-inline bool IsSafeFileName(const std::string& name) { return IsSafeFileName(name.data(), name.size()); }
+inline bool IsSafeRelativePath(const std::string& path)
+{
+    return IsSafeRelativePath(path.data(), path.size());
+}
+inline bool IsSafeFileName(const std::string& name)
+{
+    return IsSafeFileName(name.data(), name.size());
+}

@@ -17,8 +17,7 @@ struct StreamedResource
 
     // The same routine serves every transfer kind: the string carries its
     // own alignment to 4, the two values are "UInt64".
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Source, "m_Source");
         transfer.Align();

@@ -22,7 +22,7 @@ size_t Clamp(int64_t value, size_t size)
 {
     return value <= 0 ? 0 : std::min(size_t(value), size);
 }
-}
+} // namespace
 
 CommandStreamBuffer::CommandStreamBuffer()
     : m_Mode(kModeView), m_Buffer(nullptr), m_Size(0), m_ReaderSemaphore(nullptr), m_WriterSemaphore(nullptr),

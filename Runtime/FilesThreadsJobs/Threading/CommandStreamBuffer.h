@@ -67,16 +67,14 @@ public:
         m_Reader.cursor = end;
         return m_Buffer + start;
     }
-    template <class T>
-    bool WriteValueType(const T& value)
+    template <class T> bool WriteValueType(const T& value)
     {
         void* destination = ReserveWrite(sizeof(T), alignof(T));
         if (destination != nullptr)
             std::memcpy(destination, &value, sizeof(T));
         return destination != nullptr;
     }
-    template <class T>
-    bool ReadValueType(T& value)
+    template <class T> bool ReadValueType(T& value)
     {
         const void* source = ReserveRead(sizeof(T), alignof(T));
         if (source != nullptr)

@@ -162,8 +162,7 @@ constexpr int kMaxWorkers = 128;
 // free lists. Created before the queue and destroyed after it.
 struct JobRecordStore
 {
-    JobRecordStore()
-        : jobs(kMemThread), links(kMemThread), groups(kMemThread), jobFreeList(jobs), groupFreeList(links)
+    JobRecordStore() : jobs(kMemThread), links(kMemThread), groups(kMemThread), jobFreeList(jobs), groupFreeList(links)
     {
     }
     RecordPool<JobRecord> jobs;
@@ -233,7 +232,7 @@ void PointFenceAt(JobFence& fence, JobGroup* group)
     fence.m_Group = group;
     fence.m_Version = VersionOfGroup(group) + 2;
 }
-}
+} // namespace
 
 JobQueue::JobQueue(int workerCount, int startProcessor, int flags, const char* threadName)
     : m_WorkerCount(workerCount < 0 ? 0 : workerCount), m_Options(uint8_t(flags & kJobFlagNoDefaultDependency)),
@@ -398,7 +397,8 @@ void JobQueue::ScheduleGroupChain(JobGroup* first, JobGroup* last)
         total += group->count.load(std::memory_order_relaxed) & kPendingMask;
         if (group == last)
             break;
-        const uint32_t next = records.links[group->link.load(std::memory_order_relaxed)].next.load(std::memory_order_relaxed);
+        const uint32_t next =
+            records.links[group->link.load(std::memory_order_relaxed)].next.load(std::memory_order_relaxed);
         group = records.links[next].payload.load(std::memory_order_relaxed);
     }
     m_GroupQueue->EnqueueChain(first->link.load(std::memory_order_relaxed), last->link.load(std::memory_order_relaxed));
@@ -865,8 +865,8 @@ enum RecordPlace : uint8_t
 
 const char* PlaceName(uint8_t place)
 {
-    static const char* const names[] = {"nowhere", "a free list", "the job stack", "a group's chain", "a queue",
-                                        "a group"};
+    static const char* const names[] = {"nowhere",         "a free list", "the job stack",
+                                        "a group's chain", "a queue",     "a group"};
     return names[place];
 }
 
@@ -876,7 +876,7 @@ struct GroupSeen
     int queued = 0;
     uint32_t stacked = 0;
 };
-}
+} // namespace
 
 int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
 {
@@ -907,7 +907,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
     std::vector<GroupSeen> seen(size_t(groupCount) + 1);
 
     // false when the record cannot be followed any further.
-    auto mark = [&](std::vector<uint8_t>& places, uint32_t index, uint8_t place, const char* what) {
+    auto mark = [&](std::vector<uint8_t>& places, uint32_t index, uint8_t place, const char* what)
+    {
         if (index == 0 || index >= places.size())
         {
             ReportFault(faults, "%s record %u in %s was never allocated", what, index, PlaceName(place));
@@ -922,7 +923,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
         places[index] = place;
         return true;
     };
-    auto indexOf = [&](const JobGroup* group, const char* where, uint32_t record) -> uint32_t {
+    auto indexOf = [&](const JobGroup* group, const char* where, uint32_t record) -> uint32_t
+    {
         const uint32_t index = records.groups.IndexOf(group);
         if (index == 0)
             ReportFault(faults, "%s %u names no group record", where, record);
@@ -989,8 +991,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
         if (where.free)
         {
             if ((version & 1) != 0 || first != 0 || count != 0 || where.queued != 0 || where.stacked != 0)
-                ReportFault(faults, "free group %u: version %u, first job %u, count %#x, %d queued, %u stacked",
-                            index, version, first, count, where.queued, where.stacked);
+                ReportFault(faults, "free group %u: version %u, first job %u, count %#x, %d queued, %u stacked", index,
+                            version, first, count, where.queued, where.stacked);
             continue;
         }
         // A live group not in a queue holds its link itself.
@@ -1004,8 +1006,7 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
             continue;
         }
         if (where.queued > 1 || queueReference != (where.queued == 1))
-            ReportFault(faults, "group %u: queue reference %d, in %d queues", index, int(queueReference),
-                        where.queued);
+            ReportFault(faults, "group %u: queue reference %d, in %d queues", index, int(queueReference), where.queued);
         if (first != 0)
         {
             // Scheduled: the chain is still the group's, in a queue.
@@ -1032,8 +1033,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
             // Running, with nobody running a job now: every unfinished job
             // waits on the stack.
             if (pending == 0 || where.stacked != pending)
-                ReportFault(faults, "running group %u has %u unfinished jobs and %u on the job stack", index,
-                            pending, where.stacked);
+                ReportFault(faults, "running group %u has %u unfinished jobs and %u on the job stack", index, pending,
+                            where.stacked);
         }
         else if (pending != 0 || where.stacked != 0 || !queueReference)
         {
@@ -1142,7 +1143,7 @@ void ScheduleForEach(JobFence& fence, JobFunc function, void* data, int count, c
     group->combineData = data;
     queue.ScheduleGroup(fence, group, KindOf(flags));
 }
-}
+} // namespace
 
 void ScheduleJob(JobFence& fence, JobFunc function, void* data, int flags)
 {
@@ -1269,8 +1270,8 @@ void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* da
     // relaxed: the chain is this thread's until KickJobs enqueues it.
     group->count.store(1 | kQueueReference, std::memory_order_relaxed);
     if (m_Last != nullptr)
-        records.links[m_Last->link.load(std::memory_order_relaxed)].next.store(group->link.load(std::memory_order_relaxed),
-                                                                               std::memory_order_relaxed);
+        records.links[m_Last->link.load(std::memory_order_relaxed)].next.store(
+            group->link.load(std::memory_order_relaxed), std::memory_order_relaxed);
     else
         m_First = group;
     m_Last = group;
@@ -1312,7 +1313,7 @@ JobFenceList* ListOf(const JobFence& fence)
 {
     return fence.m_HoldsList != 0 ? reinterpret_cast<JobFenceList*>(fence.m_Group) : nullptr;
 }
-}
+} // namespace
 
 void BeginJobFenceList(JobFence& fence, int capacity)
 {

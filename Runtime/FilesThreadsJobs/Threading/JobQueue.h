@@ -11,10 +11,8 @@ struct JobRecord;
 struct JobGroupLink;
 struct JobFenceList;
 struct WorkerSemaphore;
-template <class T>
-class LockFreeStack;
-template <class T>
-class LockFreeQueue;
+template <class T> class LockFreeStack;
+template <class T> class LockFreeQueue;
 
 // A job receives its data and, in a for-each, its index (0 .. count - 1).
 // Single and batch jobs get an index without meaning.

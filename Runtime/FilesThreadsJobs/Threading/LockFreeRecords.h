@@ -26,13 +26,12 @@ inline uint32_t VersionOf(uint64_t word)
 {
     return uint32_t(word >> 32);
 }
-}
+} // namespace LockFree
 
 // Records of one type; index 0 is null. The arrays double in size and never
 // move or shrink while the pool lives, so an index read from a stale word
 // still names readable memory. Records are constructed once and reused.
-template <class T>
-class RecordPool
+template <class T> class RecordPool
 {
 public:
     explicit RecordPool(MemoryLabel label) : m_Label(label), m_Next(1)
@@ -132,8 +131,7 @@ private:
 };
 
 // A stack of pool records linked through their `next` index.
-template <class T>
-class LockFreeStack
+template <class T> class LockFreeStack
 {
 public:
     explicit LockFreeStack(RecordPool<T>& pool) : m_Pool(pool), m_Head(0) {}
@@ -195,8 +193,7 @@ private:
 // A queue of pool records, each carrying one `payload` word. It always holds
 // one dummy record; a dequeue hands back the old dummy carrying the payload
 // of the record that was dequeued, which becomes the new dummy.
-template <class T>
-class LockFreeQueue
+template <class T> class LockFreeQueue
 {
 public:
     explicit LockFreeQueue(RecordPool<T>& pool) : m_Pool(pool)
@@ -248,7 +245,8 @@ public:
     bool IsEmpty() const
     {
         // acquire: pairs with the enqueue's release of next.
-        return m_Pool[LockFree::IndexOf(m_Head.load(std::memory_order_acquire))].next.load(std::memory_order_acquire) == 0;
+        return m_Pool[LockFree::IndexOf(m_Head.load(std::memory_order_acquire))].next.load(std::memory_order_acquire) ==
+               0;
     }
 
     // The dummy record (the elements follow through `next`), for walks over

@@ -30,11 +30,11 @@ thread_local const Thread* t_CurrentThread = nullptr;
 
 // Linux keeps 15 bytes of a thread name plus the terminator.
 constexpr size_t kMaxSystemThreadName = 15;
-}
+} // namespace
 
 Thread::Thread()
-    : m_Handle(0), m_DefaultPriority(0), m_Processor(0), m_UserData(nullptr), m_Entry(nullptr), m_Running(0),
-      m_Quit(0), m_Priority(kNormalPriority), m_Name(nullptr), m_ExitValue(nullptr)
+    : m_Handle(0), m_DefaultPriority(0), m_Processor(0), m_UserData(nullptr), m_Entry(nullptr), m_Running(0), m_Quit(0),
+      m_Priority(kNormalPriority), m_Name(nullptr), m_ExitValue(nullptr)
 {
 }
 
@@ -86,8 +86,7 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
         m_Running.store(0);
         m_Handle = 0;
         char message[256];
-        std::snprintf(message, sizeof(message), "Could not create thread '%s': error %d", m_Name ? m_Name : "",
-                      result);
+        std::snprintf(message, sizeof(message), "Could not create thread '%s': error %d", m_Name ? m_Name : "", result);
         LogMessage(message, 0, "", 0, 1);
         return;
     }

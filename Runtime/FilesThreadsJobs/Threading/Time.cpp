@@ -12,7 +12,7 @@ constexpr double kSecondsPerTick = double(kTimebaseNumerator) * 1e-9 / double(kT
 
 std::atomic<uint64_t> s_StartTick{0};
 std::atomic<TimeSinceStartupSource> s_Source{nullptr};
-}
+} // namespace
 
 void SetTimeSinceStartupSource(TimeSinceStartupSource source)
 {

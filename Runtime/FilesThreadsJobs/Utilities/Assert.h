@@ -16,13 +16,13 @@ namespace OrvexAssert
     std::fflush(stderr);
     std::abort();
 }
-}
+} // namespace OrvexAssert
 
 #define ORVEX_ASSERT(condition)                                                                                        \
     do                                                                                                                 \
     {                                                                                                                  \
         if (!(condition)) [[unlikely]]                                                                                 \
-            ::OrvexAssert::Fail(__FILE__, __LINE__, #condition);                                                      \
+            ::OrvexAssert::Fail(__FILE__, __LINE__, #condition);                                                       \
     } while (false)
 #else
 // sizeof keeps the names in the condition used without evaluating them.

@@ -15,7 +15,7 @@ bool MatchesOption(const char* argument, const std::string& option)
 {
     return StrICmp(argument, option.c_str()) == 0;
 }
-}
+} // namespace
 
 void StoreCommandLine(int argc, const char** argv)
 {

@@ -10,7 +10,7 @@ namespace
 {
 // Sets an overwritten destination aside for the duration of the move.
 constexpr int kMoveWithBackup = 2;
-}
+} // namespace
 
 bool MovePath(const std::string& from, const std::string& to)
 {

@@ -26,7 +26,7 @@ void FillRandom(unsigned char* bytes, size_t count)
             bytes[filled] = static_cast<unsigned char>(device());
     }
 }
-}
+} // namespace
 
 void GenerateGUID(GUID& out)
 {

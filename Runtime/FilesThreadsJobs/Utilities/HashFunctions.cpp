@@ -39,7 +39,7 @@ void Mix32(uint32_t& h, uint32_t k)
     h *= kMurmur32;
     h ^= k;
 }
-}
+} // namespace
 
 uint32_t CRC32Update(uint32_t crc, const void* data, int length)
 {

@@ -98,11 +98,10 @@ void LogMessageCore(const char* message, const std::string& handlerStackTrace, c
     if (errorNumber != 0)
     {
         ComposedText composed(message, consoleStackTrace);
-        PrintConsoleTypedFormat(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", composed.Text(),
-                                errorNumber, file, line);
+        PrintConsoleTypedFormat(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", composed.Text(), errorNumber,
+                                file, line);
     }
-    else if (s_StackTraceLogType.load(std::memory_order_relaxed) == kStackTraceLogNone &&
-             (mode & (0x100 | 0x200)) == 0)
+    else if (s_StackTraceLogType.load(std::memory_order_relaxed) == kStackTraceLogNone && (mode & (0x100 | 0x200)) == 0)
     {
         PrintConsoleTypedFormat(consoleType, "%s\n", message);
     }
@@ -152,7 +151,7 @@ bool SeenBefore(const char* message, int mode, const Object* context)
         return false;
     return !seen->insert(LogOnceKey{UtilityString(message), mode, context}).second;
 }
-}
+} // namespace
 
 LogType LogTypeForMode(int mode)
 {
@@ -256,8 +255,8 @@ void PrintLongMessage(const char* text, int maximumLineLength)
     }
 }
 
-void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, const Object* context,
-                int, void*)
+void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode, const Object* context, int,
+                void*)
 {
     if (message == nullptr)
         message = "";

@@ -56,9 +56,8 @@ void SetLogEntryHandler(LogEntryHandler handler, bool threadSafe);
 // Attaches script stack traces (one for the handler, one for the console)
 // and may replace file and line. Not called while the stack-trace setting is
 // "Full".
-using LogPreprocessor = void (*)(const char* message, std::string& handlerStackTrace,
-                                 std::string& consoleStackTrace, int errorNumber, std::string& file, int& line,
-                                 int mode, const Object* context);
+using LogPreprocessor = void (*)(const char* message, std::string& handlerStackTrace, std::string& consoleStackTrace,
+                                 int errorNumber, std::string& file, int& line, int mode, const Object* context);
 void SetLogPreprocessor(LogPreprocessor preprocessor);
 
 enum StackTraceLogType

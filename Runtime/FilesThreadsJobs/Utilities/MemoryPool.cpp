@@ -45,7 +45,7 @@ void SetNext(void* block, void* next)
 {
     std::memcpy(block, &next, sizeof(next));
 }
-}
+} // namespace
 
 MemoryPool::MemoryPool(bool, const char*, size_t blockSize, size_t bubbleSize, MemoryLabel label, size_t alignment)
     : m_BlockSize(blockSize < kMinBlockSize ? kMinBlockSize : blockSize),
@@ -74,10 +74,10 @@ void* MemoryPool::Allocate(size_t size)
 {
     if (size > m_BlockSize)
     {
-        LogMessage(Format("requested larger amount than block size! requested: %d, blocksize: %d", int(size),
-                          int(m_BlockSize))
-                       .c_str(),
-                   0, "", 0, 1);
+        LogMessage(
+            Format("requested larger amount than block size! requested: %d, blocksize: %d", int(size), int(m_BlockSize))
+                .c_str(),
+            0, "", 0, 1);
         return nullptr;
     }
     if (m_FreeHead == nullptr)
@@ -108,8 +108,8 @@ void MemoryPool::AddBubble()
 {
     if (!m_MayGrow || m_BlocksPerBubble == 0)
         return;
-    char* bubble = static_cast<char*>(AllocateMemory(m_BubbleSize, m_Alignment, m_Label, kAllocateOptionNone, __FILE__,
-                                                     __LINE__));
+    char* bubble =
+        static_cast<char*>(AllocateMemory(m_BubbleSize, m_Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     if (bubble == nullptr)
     {
         LogMessage("out of memory!", 0, "", 0, 1);

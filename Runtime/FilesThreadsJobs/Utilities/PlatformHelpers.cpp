@@ -9,7 +9,7 @@ std::string& CopyBuffer()
     static std::string buffer;
     return buffer;
 }
-}
+} // namespace
 
 std::string GetCopyBuffer()
 {

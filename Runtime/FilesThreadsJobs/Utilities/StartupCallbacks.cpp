@@ -19,7 +19,7 @@ struct StartupEntry
 // static initialisers may arrive before this one's have run.
 StartupEntry s_Entries[kMaxStartupCallbacks];
 int s_Count;
-}
+} // namespace
 
 int RegisterStartupCallbacks(StartupCallback init, StartupCallback cleanup, int order, void* userData)
 {

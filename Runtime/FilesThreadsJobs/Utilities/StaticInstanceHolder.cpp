@@ -12,7 +12,7 @@ void CopyName(char (&field)[StaticInstanceHolderBase::kNameSize], const char* na
     std::strncpy(field, name != nullptr ? name : "", sizeof(field));
     field[sizeof(field) - 1] = '\0';
 }
-}
+} // namespace
 
 StaticInstanceHolderBase::StaticInstanceHolderBase(MemoryLabel label, size_t alignment, size_t size,
                                                    ConstructFunction construct, DestructFunction destruct)
@@ -26,8 +26,8 @@ void StaticInstanceHolderBase::Initialize(const char* areaName, const char* obje
     CopyName(m_AreaName, areaName);
     CopyName(m_ObjectName, objectName);
     m_Mode = mode;
-    RegisterStartupCallbacks(mode == kStaticInstanceCreateInInitPass ? &InitCallback : nullptr, &CleanupCallback,
-                             order, this);
+    RegisterStartupCallbacks(mode == kStaticInstanceCreateInInitPass ? &InitCallback : nullptr, &CleanupCallback, order,
+                             this);
     if (mode == kStaticInstanceCreateNow)
         Create();
 }

@@ -70,8 +70,7 @@ private:
     int m_Mode;
 };
 
-template <class T>
-class StaticInstanceHolder : public StaticInstanceHolderBase
+template <class T> class StaticInstanceHolder : public StaticInstanceHolderBase
 {
 public:
     StaticInstanceHolder(const char* areaName, const char* objectName, int mode, int order,

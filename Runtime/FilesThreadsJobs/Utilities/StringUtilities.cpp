@@ -68,7 +68,7 @@ unsigned VersionTypeCode(char c)
         return 0;
     }
 }
-}
+} // namespace
 
 bool StringEquals(const std::string& a, const std::string& b)
 {
@@ -271,7 +271,8 @@ void HexStringToBytes(const char* text, int count, uint8_t* out)
 {
     // A text shorter than 2 * count is read up to its end only.
     bool ended = false;
-    auto next = [&]() {
+    auto next = [&]()
+    {
         if (ended || *text == '\0')
         {
             ended = true;

@@ -188,7 +188,8 @@ bool DownloadCache::WriteInfo(bool refreshExpiration)
     // The entries' order is by last use: the first is the oldest.
     const int64_t oldest = m_Entries.empty() ? 0 : m_Entries.front().time;
     char text[96];
-    std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n", static_cast<unsigned long long>(int64_t(int32_t(m_ExpirationTime))), 1,
+    std::snprintf(text, sizeof(text), "%llu\n%d\n%llu\n",
+                  static_cast<unsigned long long>(int64_t(int32_t(m_ExpirationTime))), 1,
                   static_cast<unsigned long long>(int64_t(int32_t(oldest))));
     const std::string path = AppendPathName(folder, "__info");
     if (!WriteBytesToFile(text, std::strlen(text), path))
@@ -218,7 +219,8 @@ std::string DownloadCache::GetCachePath(const std::string& name, bool create) co
     const std::string root = GetDownloadCacheRootPath();
     if (root.empty())
         return std::string();
-    const std::string path = name.empty() ? AppendPathName(root, m_Name) : AppendPathName(AppendPathName(root, m_Name), name);
+    const std::string path =
+        name.empty() ? AppendPathName(root, m_Name) : AppendPathName(AppendPathName(root, m_Name), name);
     if (create && !CreateFolderWithParents(path, 0755))
         return std::string();
     return path;
@@ -244,7 +246,8 @@ uint64_t DownloadCache::WriteInfoFile(const std::string& folder, const std::vect
 
 uint64_t WriteEntryInfo(const std::string& folder, const std::vector<std::string>& names, int64_t time)
 {
-    std::string text = "-1\n" + std::to_string(static_cast<long long>(time)) + "\n" + std::to_string(names.size()) + "\n";
+    std::string text =
+        "-1\n" + std::to_string(static_cast<long long>(time)) + "\n" + std::to_string(names.size()) + "\n";
     for (const std::string& name : names)
         text += name + "\n";
     const std::string path = AppendPathName(folder, "__info");
@@ -357,7 +360,8 @@ bool DownloadCache::MoveIntoPlace(const std::string& from, const std::string& to
 bool DownloadCache::FreeSpace(uint64_t bytes)
 {
     MutexAutoLock lock(m_Mutex);
-    for (size_t i = 0; i < m_Entries.size() && (m_MaximumBytes - m_UsedBytes < 0 || uint64_t(m_MaximumBytes - m_UsedBytes) < bytes);)
+    for (size_t i = 0;
+         i < m_Entries.size() && (m_MaximumBytes - m_UsedBytes < 0 || uint64_t(m_MaximumBytes - m_UsedBytes) < bytes);)
     {
         const Entry& entry = m_Entries[i];
         const bool inUse = std::find(m_InUse.begin(), m_InUse.end(), entry.folder) != m_InUse.end();

@@ -385,8 +385,8 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, size_t length)
                                 int(kLzmaHeaderSize));
             return;
         }
-        const uint32_t declared = uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) |
-                                  (uint32_t(bytes[8]) << 24);
+        const uint32_t declared =
+            uint32_t(bytes[5]) | (uint32_t(bytes[6]) << 8) | (uint32_t(bytes[7]) << 16) | (uint32_t(bytes[8]) << 24);
         if (IntoMemory() && declared > GetWebStreamMemoryUnpackLimit())
         {
             m_Error = Formatted("Invalid Orvex Web File (unpacked size %u is above the memory limit of %llu).",
@@ -438,7 +438,8 @@ void CompressedFileStream::FeedData(const uint8_t* bytes, size_t length)
         }
         SizeT consumed = length;
         ELzmaStatus status;
-        const SRes result = LzmaDec_DecodeToBuf(&m_Decoder->decoder, m_OutputBuffer, &room, bytes, &consumed, finish, &status);
+        const SRes result =
+            LzmaDec_DecodeToBuf(&m_Decoder->decoder, m_OutputBuffer, &room, bytes, &consumed, finish, &status);
         if (result != SZ_OK)
         {
             m_Error = "Invalid Orvex Web File (Decompression Failure).";
@@ -703,8 +704,7 @@ bool CompressedFileStreamDiskCache::Prepare()
 
 bool CompressedFileStreamDiskCache::Finalize()
 {
-    return FinalizeDiskCacheOutput(*this, m_Entries, m_Lock, m_SourceName, m_OutputFolder, m_FinalPath,
-                                   m_BytesWritten);
+    return FinalizeDiskCacheOutput(*this, m_Entries, m_Lock, m_SourceName, m_OutputFolder, m_FinalPath, m_BytesWritten);
 }
 
 UncompressedFileStreamDiskCache::UncompressedFileStreamDiskCache(uint64_t expectedSize, const std::string& sourceName,
@@ -720,6 +720,5 @@ bool UncompressedFileStreamDiskCache::Prepare()
 
 bool UncompressedFileStreamDiskCache::Finalize()
 {
-    return FinalizeDiskCacheOutput(*this, m_Entries, m_Lock, m_SourceName, m_OutputFolder, m_FinalPath,
-                                   m_BytesWritten);
+    return FinalizeDiskCacheOutput(*this, m_Entries, m_Lock, m_SourceName, m_OutputFolder, m_FinalPath, m_BytesWritten);
 }

@@ -59,7 +59,7 @@ public:
     {
         kDirectoryComplete,
         kDirectoryIncomplete, // the bytes end inside it
-        kDirectoryInvalid, // entries that can never be written
+        kDirectoryInvalid,    // entries that can never be written
     };
     // Reads the directory from the start of the payload bytes so far.
     DirectoryResult ReadDirectory(const uint8_t* begin, const uint8_t* end);

@@ -174,7 +174,8 @@ uint8_t* WebStream::TakeBlock()
             return block;
         }
     }
-    uint8_t* block = static_cast<uint8_t*>(AllocateMemory(kBlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory));
+    uint8_t* block =
+        static_cast<uint8_t*>(AllocateMemory(kBlockSize, 16, kMemFile, kAllocateOptionReturnNullIfOutOfMemory));
     if (block == nullptr)
         m_InFlightBlocks.fetch_sub(1, std::memory_order_acq_rel);
     return block;
@@ -357,9 +358,8 @@ void WebStream::CreateFileStream()
         m_FileStream = m_SourceName.empty() ? new CompressedFileStreamMemory()
                                             : new CompressedFileStreamDiskCache(m_SourceName, m_Version);
     else
-        m_FileStream = m_SourceName.empty()
-                           ? new UncompressedFileStream(storedSize)
-                           : new UncompressedFileStreamDiskCache(storedSize, m_SourceName, m_Version);
+        m_FileStream = m_SourceName.empty() ? new UncompressedFileStream(storedSize)
+                                            : new UncompressedFileStreamDiskCache(storedSize, m_SourceName, m_Version);
     m_FileStream->SetExpectedCRC(m_ExpectedCRC);
 }
 

@@ -8,7 +8,7 @@
 
 struct WebStreamLevel
 {
-    uint32_t compressedEnd; // payload bytes received when the level has arrived
+    uint32_t compressedEnd;   // payload bytes received when the level has arrived
     uint32_t uncompressedEnd; // payload bytes produced when it is usable
 };
 

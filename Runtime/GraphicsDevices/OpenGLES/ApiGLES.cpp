@@ -176,8 +176,8 @@ void GLApiGLES::DeleteGLVertexArray(GLuint& name)
     name = 0;
 }
 
-void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType,
-                                     int stride, uint32_t offset)
+void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
+                                     uint32_t offset)
 {
     if (index < 0 || index >= kGLMaxVertexAttributes)
         return;
@@ -301,7 +301,8 @@ void GLApiGLES::ApplyGLTextureSettings(int targetIndex, int filter, int wrap, in
     gl.glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GLint(GLTables::MinFilter(minFilter, hasMipMaps)));
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     if (anisotropy > 0 && graphicsCaps.hasAnisoFilter)
-        gl.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT, float(std::min(anisotropy, graphicsCaps.maxAnisoLevel)));
+        gl.glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                           float(std::min(anisotropy, graphicsCaps.maxAnisoLevel)));
     if (caps != nullptr && caps->hasTextureLODBias)
         gl.glTexParameterf(target, GL_TEXTURE_LOD_BIAS, mipBias);
 }
@@ -319,7 +320,8 @@ GLuint GLApiGLES::CreateGLSampler(int filter, int wrap, int anisotropy)
     gl.glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GLint(GLTables::MagFilter(filter)));
     const GraphicsCaps& graphicsCaps = GetGraphicsCaps();
     if (anisotropy > 0 && graphicsCaps.hasAnisoFilter)
-        gl.glSamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT, std::min(anisotropy, graphicsCaps.maxAnisoLevel));
+        gl.glSamplerParameteri(sampler, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                               std::min(anisotropy, graphicsCaps.maxAnisoLevel));
     return sampler;
 }
 
@@ -353,8 +355,8 @@ void GLApiGLES::DeleteGLRenderbuffer(GLuint& name)
     name = GLuint(-1);
 }
 
-void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferKind, int readBuffer,
-                                  const int s[4], const int d[4], GLuint intermediate)
+void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferKind, int readBuffer, const int s[4],
+                                  const int d[4], GLuint intermediate)
 {
     if (caps == nullptr || !caps->hasFramebufferBlit || gl.glBlitFramebuffer == nullptr)
         return;
@@ -366,7 +368,8 @@ void GLApiGLES::BlitGLFramebuffer(GLuint source, GLuint destination, int bufferK
     const GLbitfield mask = GLTables::BufferKindMask(bufferKind);
     GLint previousReadBuffer = GL_BACK;
     const bool selectRead = readBuffer != 1 && gl.glReadBuffer != nullptr;
-    auto blit = [&](GLuint from, GLuint to, const int* a, const int* b, GLenum filter) {
+    auto blit = [&](GLuint from, GLuint to, const int* a, const int* b, GLenum filter)
+    {
         BindGLFramebuffer(1, from);
         BindGLFramebuffer(0, to);
         if (selectRead)

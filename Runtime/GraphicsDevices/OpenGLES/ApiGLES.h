@@ -31,7 +31,11 @@ public:
     bool IsGLCapabilityEnabled(int capability) const { return (m_EnabledCaps >> capability) & 1u; }
     void UseGLProgram(GLuint program, int tessellation = 0);
     GLuint GetCurrentProgram() const { return m_Program; }
-    void ForgetProgram() { m_Program = 0; m_ProgramTessellation = 0; }
+    void ForgetProgram()
+    {
+        m_Program = 0;
+        m_ProgramTessellation = 0;
+    }
     // Slot 0 draw, 1 read; true when GL was called.
     bool BindGLFramebuffer(int slot, GLuint name);
     GLuint GetBoundFramebuffer(int slot) const { return m_Framebuffer[slot]; }

@@ -17,13 +17,16 @@ GLenum UsageHint(int usage)
     {
     case 0:
     case 3:
-    case 5: return GL_STATIC_DRAW;
-    case 2: return GL_STATIC_COPY;
+    case 5:
+        return GL_STATIC_DRAW;
+    case 2:
+        return GL_STATIC_COPY;
     case 1:
     case 4:
     case 6:
     case 7:
-    case 8: return GL_DYNAMIC_DRAW;
+    case 8:
+        return GL_DYNAMIC_DRAW;
     default:
         PrintConsole("ERROR: Invalid DataBufferGLES usage: %d", usage);
         return GL_DYNAMIC_DRAW;
@@ -34,11 +37,10 @@ GLApiGLES& Api()
 {
     return *GetGLApi();
 }
-}
+} // namespace
 
 DataBufferGLES::DataBufferGLES(BufferManagerGLES& owner, int size, int usage)
-    : m_Owner(owner), m_Size(size), m_Usage(usage), m_Hint(UsageHint(usage)),
-      m_LastDrawFrame(owner.GetFrame() - 4)
+    : m_Owner(owner), m_Size(size), m_Usage(usage), m_Hint(UsageHint(usage)), m_LastDrawFrame(owner.GetFrame() - 4)
 {
 }
 
@@ -241,23 +243,24 @@ DrawBufferGLES<Base, IndexOrVertex>::DrawBufferGLES() : m_DataUsage(IndexOrVerte
 {
 }
 
-template <class Base, int IndexOrVertex>
-DrawBufferGLES<Base, IndexOrVertex>::~DrawBufferGLES()
+template <class Base, int IndexOrVertex> DrawBufferGLES<Base, IndexOrVertex>::~DrawBufferGLES()
 {
     if (m_DataBuffer != nullptr)
         m_DataBuffer->Release();
 }
 
-template <class Base, int IndexOrVertex>
-int DrawBufferGLES<Base, IndexOrVertex>::MapUsage(int mode)
+template <class Base, int IndexOrVertex> int DrawBufferGLES<Base, IndexOrVertex>::MapUsage(int mode)
 {
     if (IndexOrVertex == 0)
         return mode == 0 ? 3 : 4;
     switch (mode)
     {
-    case 0: return 0;
-    case 3: return 2;
-    default: return 1;
+    case 0:
+        return 0;
+    case 3:
+        return 2;
+    default:
+        return 1;
     }
 }
 
@@ -339,8 +342,7 @@ void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size
     return m_Shadow.data() + offset;
 }
 
-template <class Base, int IndexOrVertex>
-void DrawBufferGLES<Base, IndexOrVertex>::EndWrite(size_t bytesWritten)
+template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex>::EndWrite(size_t bytesWritten)
 {
     if (m_Mapped)
     {

@@ -5,8 +5,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/Shaders/GfxDevice/GfxBuffer.h"
 
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -70,8 +70,7 @@ private:
     std::multimap<int, DataBufferGLES*> m_Free[9];
 };
 
-template <class Base, int IndexOrVertex>
-class DrawBufferGLES : public Base
+template <class Base, int IndexOrVertex> class DrawBufferGLES : public Base
 {
 public:
     DrawBufferGLES();

@@ -25,7 +25,7 @@ int NextPowerOfTwo(int value)
         result <<= 1;
     return result;
 }
-}
+} // namespace
 
 const GlesCaps& GetGlesCaps()
 {
@@ -136,8 +136,9 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     caps.maxTextureSize = api.GetGLInteger(GL_MAX_TEXTURE_SIZE);
     caps.maxCubeMapSize = api.GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE);
     caps.maxRenderTextureSize = api.GetGLInteger(GL_MAX_RENDERBUFFER_SIZE);
-    g.hasDrawBuffers = modern || (es2 && (has("WEBGL_draw_buffers") ||
-                                          (has("GL_NV_draw_buffers") && has("GL_NV_fbo_color_attachments"))));
+    g.hasDrawBuffers =
+        modern ||
+        (es2 && (has("WEBGL_draw_buffers") || (has("GL_NV_draw_buffers") && has("GL_NV_fbo_color_attachments"))));
     caps.maxMRTs = g.hasDrawBuffers ? std::clamp(api.GetGLInteger(GL_MAX_COLOR_ATTACHMENTS), 1, 8) : 1;
     caps.isNotES2 = !es2;
     caps.hasAnisoFilter = caps.maxAnisoLevel > 1;
@@ -157,8 +158,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         caps.hasMultiSample = has("GL_NV_framebuffer_blit");
     caps.flagsA[0] = caps.flagsA[1] = caps.flagsA[2] = 1;
     caps.hasBlendMinMax = es2 ? has("GL_EXT_blend_minmax") : 1;
-    caps.hasBlendAdvanced = (level == 4 || !clamped) &&
-                            (has("GL_KHR_blend_equation_advanced") || has("GL_NV_blend_equation_advanced"));
+    caps.hasBlendAdvanced =
+        (level == 4 || !clamped) && (has("GL_KHR_blend_equation_advanced") || has("GL_NV_blend_equation_advanced"));
     caps.hasBlendAdvancedCoherent =
         ext("GL_KHR_blend_equation_advanced_coherent") || ext("GL_NV_blend_equation_advanced_coherent");
     caps.hasS3TC = ext("GL_EXT_texture_compression_s3tc") || ext("WEBGL_compressed_texture_s3tc") ||
@@ -185,9 +186,9 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     else
         caps.hasComputeShaders = has("GL_ARB_compute_shader") && has("GL_ARB_shader_image_load_store") &&
                                  has("GL_ARB_shader_storage_buffer_object");
-    caps.hasInstancing = (es2 || level == 5)
-                             ? (ext("GL_NV_draw_instanced") || ext("GL_EXT_draw_instanced") || ext("GL_ARB_draw_instanced"))
-                             : 1;
+    caps.hasInstancing = (es2 || level == 5) ? (ext("GL_NV_draw_instanced") || ext("GL_EXT_draw_instanced") ||
+                                                ext("GL_ARB_draw_instanced"))
+                                             : 1;
     caps.flagE = 1;
     caps.flagF = 1;
     caps.hasRandomWrite3D = caps.has3DTextures && caps.hasComputeShaders;
@@ -231,8 +232,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         caps.hasHalfVertexFormats = 1;
     else
         caps.hasHalfVertexFormats = clamped ? 0 : has("GL_OES_vertex_half_float");
-    g.maxVertexUniforms = es2 ? api.GetGLInteger(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4
-                              : api.GetGLInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
+    g.maxVertexUniforms =
+        es2 ? api.GetGLInteger(GL_MAX_VERTEX_UNIFORM_VECTORS) * 4 : api.GetGLInteger(GL_MAX_VERTEX_UNIFORM_COMPONENTS);
     if (g.vetoUniformBuffer)
         g.hasUniformBuffer = 0;
     else if (modern)
@@ -288,7 +289,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     else if (clamped && level < 4)
         g.hasGeometryShader = 0;
     else
-        g.hasGeometryShader = has("GL_ARB_geometry_shader4") || has("GL_OES_geometry_shader") || has("GL_EXT_geometry_shader");
+        g.hasGeometryShader =
+            has("GL_ARB_geometry_shader4") || has("GL_OES_geometry_shader") || has("GL_EXT_geometry_shader");
     if (level >= 8 && level <= 13)
         g.hasTessellation = 1;
     else if (clamped && level != 4)
@@ -303,7 +305,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     else if (clamped)
         g.hasFramebufferBlit = 0;
     else
-        g.hasFramebufferBlit = (has("GL_NV_framebuffer_blit") && has("GL_NV_read_buffer")) ? 1 : has("GL_ARB_framebuffer_blit");
+        g.hasFramebufferBlit =
+            (has("GL_NV_framebuffer_blit") && has("GL_NV_read_buffer")) ? 1 : has("GL_ARB_framebuffer_blit");
     g.hasMultisampleResolve = g.hasFramebufferBlit ? 1 : has("GL_APPLE_framebuffer_multisample");
     g.hasSRGBWriteControl = desktop ? 1 : (ext("GL_EXT_sRGB_write_control") || ext("GL_ARB_framebuffer_sRGB"));
     g.hasScaledMultisampleBlit = ext("GL_EXT_framebuffer_multisample_blit_scaled");
@@ -325,7 +328,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     else if (has("GL_APPLE_texture_format_BGRA8888") || has("GL_EXT_texture_format_BGRA8888") ||
              has("GL_IMG_texture_format_BGRA8888"))
         g.textureSwizzleMode = 1;
-    auto textureStorageRule = [&](int forLevel) -> uint8_t {
+    auto textureStorageRule = [&](int forLevel) -> uint8_t
+    {
         if ((forLevel >= 10 && forLevel <= 13) || (forLevel >= 2 && forLevel <= 4))
             return 1;
         if (clamped)
@@ -348,7 +352,8 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     g.hasMapbuffer = desktop ? 1 : (clamped ? 0 : (has("GL_OES_mapbuffer") || has("GL_ARB_vertex_buffer_object")));
     g.hasMapbufferRange =
         (desktop || es3) ? 1 : (clamped ? 0 : (has("GL_EXT_map_buffer_range") || has("GL_ARB_map_buffer_range")));
-    g.hasQueryBuffer = (level >= 12 && level <= 13) ? 1 : (ext("GL_ARB_query_buffer_object") || ext("GL_AMD_query_buffer_object"));
+    g.hasQueryBuffer =
+        (level >= 12 && level <= 13) ? 1 : (ext("GL_ARB_query_buffer_object") || ext("GL_AMD_query_buffer_object"));
     g.hasIndirectParameters = ext("GL_ARB_indirect_parameters");
     g.isES31OrDesktop = es31 || desktop;
     g.hasDrawIndirect = ((level >= 8 && level <= 13) || es31) ? 1 : (clamped ? 0 : has("GL_ARB_draw_indirect"));
@@ -361,13 +366,14 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
                               ? 0
                               : (has("GL_EXT_draw_elements_base_vertex") || has("GL_OES_draw_elements_base_vertex") ||
                                  has("GL_ARB_draw_elements_base_vertex"));
-    g.hasStencilTexturing = ((level >= 11 && level <= 13) || es31) ? 1 : (clamped ? 0 : has("GL_ARB_stencil_texturing"));
+    g.hasStencilTexturing =
+        ((level >= 11 && level <= 13) || es31) ? 1 : (clamped ? 0 : has("GL_ARB_stencil_texturing"));
     g.hasHighpFloatInFragment = !es2 || g.isTegra || g.isAdreno;
     g.isMali2 = g.isMali;
     g.isDesktop3 = desktop;
     g.hasDisjointTimerQuery = ext("GL_EXT_disjoint_timer_query");
-    g.hasInternalFormatQuery2 = (clamped || (level >= 11 && level <= 13)) ? (level >= 11 && level <= 13)
-                                                                           : has("GL_ARB_internalformat_query2");
+    g.hasInternalFormatQuery2 =
+        (clamped || (level >= 11 && level <= 13)) ? (level >= 11 && level <= 13) : has("GL_ARB_internalformat_query2");
     g.hasNVDepthNonlinear = ext("GL_NV_depth_nonlinear");
     g.hasNVCoverageSample = ext("GL_NV_coverage_sample");
     g.hasRenderToMipLevels = 1;
@@ -423,9 +429,14 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         g.maxSamples = 1;
 
     // Texture formats.
-    auto rg = [&] { return (desktop || es3) ? true : (!clamped && (has("GL_EXT_texture_rg") || has("GL_ARB_texture_rg"))); };
-    auto halfTex = [&] { return (desktop || es3) ? true : (!clamped && (has("GL_OES_texture_half_float") || has("GL_ARB_texture_float"))); };
-    auto floatTex = [&] { return (desktop || es3) ? true : (!clamped && (has("GL_OES_texture_float") || has("GL_ARB_texture_float"))); };
+    auto rg = [&]
+    { return (desktop || es3) ? true : (!clamped && (has("GL_EXT_texture_rg") || has("GL_ARB_texture_rg"))); };
+    auto halfTex = [&] {
+        return (desktop || es3) ? true
+                                : (!clamped && (has("GL_OES_texture_half_float") || has("GL_ARB_texture_float")));
+    };
+    auto floatTex = [&]
+    { return (desktop || es3) ? true : (!clamped && (has("GL_OES_texture_float") || has("GL_ARB_texture_float"))); };
     uint8_t* tf = caps.supportsTextureFormat;
     tf[2] = tf[5] = tf[6] = 0;
     tf[8] = desktop;
@@ -500,7 +511,7 @@ bool ProbeRenderTextureFormat(GLApiGLES& api, int format)
     }
     return complete;
 }
-}
+} // namespace
 
 void InitRenderTextureFormatCaps(GLApiGLES& api, GraphicsCaps& caps)
 {
@@ -512,11 +523,12 @@ void InitRenderTextureFormatCaps(GLApiGLES& api, GraphicsCaps& caps)
     const bool clamped = g.isClamped != 0;
     auto has = [&](const char* name) { return HasGLExtension(api, name); };
     const bool rg = (desktop || es3) ? true : (!clamped && (has("GL_EXT_texture_rg") || has("GL_ARB_texture_rg")));
-    const bool floatRenderable = (desktop || es3) ? true
-                                 : (!clamped && (has("GL_EXT_color_buffer_float") || has("GL_ARB_texture_float") ||
-                                                 has("WEBGL_color_buffer_float")));
-    const bool halfRenderable = (desktop || es3) ? true
-                                : (!clamped && (has("GL_EXT_color_buffer_half_float") || has("GL_ARB_texture_float")));
+    const bool floatRenderable = (desktop || es3)
+                                     ? true
+                                     : (!clamped && (has("GL_EXT_color_buffer_float") || has("GL_ARB_texture_float") ||
+                                                     has("WEBGL_color_buffer_float")));
+    const bool halfRenderable =
+        (desktop || es3) ? true : (!clamped && (has("GL_EXT_color_buffer_half_float") || has("GL_ARB_texture_float")));
     uint8_t* rt = caps.supportsRenderTextureFormat;
     auto probe = [&](int format) { return uint8_t(ProbeRenderTextureFormat(api, format) ? 1 : 0); };
     rt[0] = 1;

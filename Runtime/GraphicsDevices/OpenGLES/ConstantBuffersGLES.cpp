@@ -10,7 +10,7 @@ uint32_t MakeKey(int identifier, int size)
 {
     return (uint32_t(identifier) & 0xFFFFu) | (uint32_t(size) << 16);
 }
-}
+} // namespace
 
 int ConstantBufferStoreGLES::FindOrCreate(int identifier, int size)
 {

@@ -177,7 +177,8 @@ void FrameBufferGLES::Prepare()
                 InvalidateAttachments(clearColor, clearDepth);
             if (caps.isPowerVROrMali)
             {
-                uint32_t flags = (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0);
+                uint32_t flags =
+                    (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0);
                 const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
                 m_Applied = true;
                 Clear(flags, black, 1.0f, 0);
@@ -194,8 +195,8 @@ void FrameBufferGLES::Prepare()
             {
                 const GLenum target = m_Api.translation->GetTextureTarget(texture->dimension);
                 GLint bound = 0;
-                m_Api.gl.glGetIntegerv(target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D,
-                                       &bound);
+                m_Api.gl.glGetIntegerv(
+                    target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_BINDING_CUBE_MAP : GL_TEXTURE_BINDING_2D, &bound);
                 m_Api.gl.glBindTexture(target, texture->name);
                 m_Api.gl.glGenerateMipmap(target);
                 m_Api.gl.glBindTexture(target, GLuint(bound));
@@ -456,8 +457,9 @@ void FrameBufferGLES::Clear(uint32_t flags, const float color[4], float depth, i
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if ((flags & kGfxClearStencil) && !HasNoStorage(depthSurface) &&
-        (depthGLES->isBackBuffer || depthGLES->glFormat == GL_DEPTH_STENCIL || depthGLES->glFormat == GL_UNSIGNED_INT_24_8 ||
-         depthGLES->glFormat == GL_DEPTH24_STENCIL8 || depthGLES->glFormat == GL_DEPTH32F_STENCIL8))
+        (depthGLES->isBackBuffer || depthGLES->glFormat == GL_DEPTH_STENCIL ||
+         depthGLES->glFormat == GL_UNSIGNED_INT_24_8 || depthGLES->glFormat == GL_DEPTH24_STENCIL8 ||
+         depthGLES->glFormat == GL_DEPTH32F_STENCIL8))
     {
         StencilStateDesc write{};
         if (const DeviceStencilState* current = m_Device.GetAppliedStencilState())
@@ -472,8 +474,9 @@ void FrameBufferGLES::Clear(uint32_t flags, const float color[4], float depth, i
 
 RenderSurfaceGLES* FrameBufferGLES::TemporarySurface(const RenderSurfaceGLES* source)
 {
-    const GLenum format = source->isBackBuffer ? m_Api.translation->GetRenderTextureFormat(m_Device.GetDefaultRTFormat())
-                                               : source->glFormat;
+    const GLenum format = source->isBackBuffer
+                              ? m_Api.translation->GetRenderTextureFormat(m_Device.GetDefaultRTFormat())
+                              : source->glFormat;
     const uint32_t rtFormat = m_Api.translation->FindRenderTextureFormat(format);
     RenderSurfaceBase* surface =
         m_Device.CreateRenderColorSurface(m_Device.CreateTextureID(), source->width, source->height, 1, 1, 2,
@@ -503,9 +506,10 @@ bool FrameBufferGLES::NeedsResolve(const RenderSurfaceGLES* source, const Render
         return false;
     if (destination != nullptr && GetGlesCaps().hasFramebufferBlit)
     {
-        auto resolveFloat = [](GLenum f) {
-            return f == GL_R16F || f == GL_R32F || f == GL_RG16F || f == GL_RG32F || f == GL_RGBA32F || f == GL_RGB32F ||
-                   f == GL_RGBA16F || f == GL_RGB16F;
+        auto resolveFloat = [](GLenum f)
+        {
+            return f == GL_R16F || f == GL_R32F || f == GL_RG16F || f == GL_RG32F || f == GL_RGBA32F ||
+                   f == GL_RGB32F || f == GL_RGBA16F || f == GL_RGB16F;
         };
         if (resolveFloat(source->glFormat) != resolveFloat(destination->glFormat))
             return true;
@@ -580,7 +584,8 @@ bool FrameBufferGLES::ReadPixels(ImageReference& image, int x, int y, int width,
         ResolveColor(temporary, source);
         m_Api.BindGLFramebuffer(1, OneSurfaceFramebuffer(temporary, nullptr));
     }
-    auto finish = [&](bool result) {
+    auto finish = [&](bool result)
+    {
         m_Api.BindGLFramebuffer(1, previousRead);
         m_Api.BindGLFramebuffer(0, previousDraw);
         DestroyTemporary(temporary);
@@ -607,8 +612,8 @@ bool FrameBufferGLES::ReadPixels(ImageReference& image, int x, int y, int width,
             deliveredFormat = GLenum(implFormat), deliveredType = GLenum(implType);
     }
     uint8_t* destination = image.data + size_t(destY) * size_t(image.rowBytes) + size_t(destX) * size_t(pixelSize);
-    const bool straightRGBA = image.format == kTexFormatRGBA32 && deliveredFormat == GL_RGBA &&
-                              deliveredType == GL_UNSIGNED_BYTE;
+    const bool straightRGBA =
+        image.format == kTexFormatRGBA32 && deliveredFormat == GL_RGBA && deliveredType == GL_UNSIGNED_BYTE;
     // Straight into the image only when its rows are packed exactly.
     if (straightRGBA && width == image.width && image.rowBytes == image.width * pixelSize)
     {
@@ -661,7 +666,8 @@ void FrameBufferGLES::GrabIntoSurface(RenderSurfaceGLES* destination, int x, int
     const bool subset = destinationChannels <= sourceChannels && (!destinationAlpha || sourceAlpha);
     if (NeedsResolve(source, destination))
     {
-        if ((x == 0 && y == 0 && width == source->width && height == source->height && sourceFormat == destinationFormat) ||
+        if ((x == 0 && y == 0 && width == source->width && height == source->height &&
+             sourceFormat == destinationFormat) ||
             subset)
         {
             ResolveColor(destination, source);
@@ -677,8 +683,7 @@ void FrameBufferGLES::GrabIntoSurface(RenderSurfaceGLES* destination, int x, int
     const GfxTextureBinding binding{0, 0, destination->textureID};
     m_Device.SetTextures(0, 1, &binding);
     const GLESTexture* sourceTexture = FindGLESTexture(source->textureID);
-    if (sourceTexture != nullptr && sourceTexture->name != 0 && !IsIntegerFormat(sourceFormat) &&
-        !source->isBackBuffer)
+    if (sourceTexture != nullptr && sourceTexture->name != 0 && !IsIntegerFormat(sourceFormat) && !source->isBackBuffer)
     {
         const GLuint destinationFramebuffer = OneSurfaceFramebuffer(destination, nullptr);
         m_Api.BindGLFramebuffer(0, destinationFramebuffer);

@@ -9,24 +9,22 @@
 
 namespace
 {
-const char kVertexSource[] =
-    "precision mediump float;attribute vec4 vertex;\n"
-    "uniform vec4 uvOffsetAndScale;\n"
-    "varying vec2 texCoord;\n"
-    "void main()\n"
-    "{\n"
-    "    gl_Position = vec4(vertex.xy, 0.0, 1.0);\n"
-    "    texCoord = vertex.zw * uvOffsetAndScale.zw + uvOffsetAndScale.xy;\n"
-    "}\n";
+const char kVertexSource[] = "precision mediump float;attribute vec4 vertex;\n"
+                             "uniform vec4 uvOffsetAndScale;\n"
+                             "varying vec2 texCoord;\n"
+                             "void main()\n"
+                             "{\n"
+                             "    gl_Position = vec4(vertex.xy, 0.0, 1.0);\n"
+                             "    texCoord = vertex.zw * uvOffsetAndScale.zw + uvOffsetAndScale.xy;\n"
+                             "}\n";
 
-const char kFragmentTemplate[] =
-    "precision mediump float;varying vec2 texCoord;\n"
-    "uniform sampler2D tex;\n"
-    "void main()\n"
-    "{\n"
-    "    vec4 c = texture2D(tex, texCoord);\n"
-    "    gl_FragColor = %s;\n"
-    "}\n";
+const char kFragmentTemplate[] = "precision mediump float;varying vec2 texCoord;\n"
+                                 "uniform sampler2D tex;\n"
+                                 "void main()\n"
+                                 "{\n"
+                                 "    vec4 c = texture2D(tex, texCoord);\n"
+                                 "    gl_FragColor = %s;\n"
+                                 "}\n";
 
 const float kGeometry[12] = {-1.0f, 3.0f, 0.0f, 2.0f, -1.0f, -1.0f, 0.0f, 0.0f, 3.0f, -1.0f, 2.0f, 0.0f};
 const uint16_t kIndices[3] = {0, 1, 2};
@@ -51,7 +49,7 @@ std::string ForCoreProfile(std::string source, bool vertex)
     }
     return "#version 150\n" + source;
 }
-}
+} // namespace
 
 bool GLESBlitter::Create(GfxDeviceGLES& device, int variant)
 {

@@ -16,8 +16,7 @@ namespace
 // The level whose library GetGLProcAddress reads.
 std::atomic<int> s_ResolveLevel{2};
 
-template <class Slot>
-void Resolve(Slot& slot, const char* name)
+template <class Slot> void Resolve(Slot& slot, const char* name)
 {
     if (slot == nullptr)
         slot = reinterpret_cast<Slot>(GetGLProcAddress(name));
@@ -25,8 +24,7 @@ void Resolve(Slot& slot, const char* name)
 
 // Extension entry points: the library's own export first, then the loader,
 // which is trusted only because the extension is listed.
-template <class Slot>
-void ResolveExtension(Slot& slot, const char* name)
+template <class Slot> void ResolveExtension(Slot& slot, const char* name)
 {
     if (slot != nullptr)
         return;
@@ -35,7 +33,7 @@ void ResolveExtension(Slot& slot, const char* name)
         address = GLESPlatform::GetExtensionProcAddress(name);
     slot = reinterpret_cast<Slot>(address);
 }
-}
+} // namespace
 
 void* GetGLProcAddress(const char* name)
 {
@@ -197,13 +195,20 @@ const char* DebugSourceName(GLenum source)
 {
     switch (source)
     {
-    case GL_DEBUG_SOURCE_API: return "OpenGL";
-    case GL_DEBUG_SOURCE_WINDOW_SYSTEM: return "Windows";
-    case GL_DEBUG_SOURCE_SHADER_COMPILER: return "Shader Compiler";
-    case GL_DEBUG_SOURCE_THIRD_PARTY: return "Third Party";
-    case GL_DEBUG_SOURCE_APPLICATION: return "Application";
-    case GL_DEBUG_SOURCE_OTHER: return "Other";
-    default: return nullptr;
+    case GL_DEBUG_SOURCE_API:
+        return "OpenGL";
+    case GL_DEBUG_SOURCE_WINDOW_SYSTEM:
+        return "Windows";
+    case GL_DEBUG_SOURCE_SHADER_COMPILER:
+        return "Shader Compiler";
+    case GL_DEBUG_SOURCE_THIRD_PARTY:
+        return "Third Party";
+    case GL_DEBUG_SOURCE_APPLICATION:
+        return "Application";
+    case GL_DEBUG_SOURCE_OTHER:
+        return "Other";
+    default:
+        return nullptr;
     }
 }
 
@@ -211,16 +216,26 @@ const char* DebugTypeName(GLenum type)
 {
     switch (type)
     {
-    case GL_DEBUG_TYPE_ERROR: return "error";
-    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR: return "deprecated behavior";
-    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR: return "undefined behavior";
-    case GL_DEBUG_TYPE_PORTABILITY: return "portability";
-    case GL_DEBUG_TYPE_PERFORMANCE: return "performance";
-    case GL_DEBUG_TYPE_OTHER: return "message";
-    case GL_DEBUG_TYPE_MARKER: return "marker";
-    case GL_DEBUG_TYPE_PUSH_GROUP: return "push group";
-    case GL_DEBUG_TYPE_POP_GROUP: return "pop group";
-    default: return nullptr;
+    case GL_DEBUG_TYPE_ERROR:
+        return "error";
+    case GL_DEBUG_TYPE_DEPRECATED_BEHAVIOR:
+        return "deprecated behavior";
+    case GL_DEBUG_TYPE_UNDEFINED_BEHAVIOR:
+        return "undefined behavior";
+    case GL_DEBUG_TYPE_PORTABILITY:
+        return "portability";
+    case GL_DEBUG_TYPE_PERFORMANCE:
+        return "performance";
+    case GL_DEBUG_TYPE_OTHER:
+        return "message";
+    case GL_DEBUG_TYPE_MARKER:
+        return "marker";
+    case GL_DEBUG_TYPE_PUSH_GROUP:
+        return "push group";
+    case GL_DEBUG_TYPE_POP_GROUP:
+        return "pop group";
+    default:
+        return nullptr;
     }
 }
 
@@ -228,11 +243,16 @@ const char* DebugSeverityName(GLenum severity)
 {
     switch (severity)
     {
-    case GL_DEBUG_SEVERITY_HIGH: return "high";
-    case GL_DEBUG_SEVERITY_MEDIUM: return "medium";
-    case GL_DEBUG_SEVERITY_LOW: return "low";
-    case GL_DEBUG_SEVERITY_NOTIFICATION: return "notification";
-    default: return nullptr;
+    case GL_DEBUG_SEVERITY_HIGH:
+        return "high";
+    case GL_DEBUG_SEVERITY_MEDIUM:
+        return "medium";
+    case GL_DEBUG_SEVERITY_LOW:
+        return "low";
+    case GL_DEBUG_SEVERITY_NOTIFICATION:
+        return "notification";
+    default:
+        return nullptr;
     }
 }
 
@@ -241,7 +261,7 @@ const char* Printable(const char* text)
 {
     return text != nullptr ? text : "(null)";
 }
-}
+} // namespace
 
 void InitGLDebugOutput(GLApiGLES& api)
 {
@@ -257,7 +277,8 @@ void InitGLDebugOutput(GLApiGLES& api)
     gl.glDebugMessageControl(GL_DONT_CARE, GL_DONT_CARE, GL_DONT_CARE, 0, nullptr, GL_TRUE);
     gl.glDebugMessageControl(GL_DONT_CARE, GL_DEBUG_TYPE_OTHER, GL_DEBUG_SEVERITY_LOW, 0, nullptr, GL_FALSE);
     if (full)
-        for (GLenum type : {GLenum(GL_DEBUG_TYPE_OTHER), GLenum(GL_DEBUG_TYPE_PUSH_GROUP), GLenum(GL_DEBUG_TYPE_POP_GROUP)})
+        for (GLenum type :
+             {GLenum(GL_DEBUG_TYPE_OTHER), GLenum(GL_DEBUG_TYPE_PUSH_GROUP), GLenum(GL_DEBUG_TYPE_POP_GROUP)})
             gl.glDebugMessageControl(GL_DONT_CARE, type, GL_DEBUG_SEVERITY_NOTIFICATION, 0, nullptr, GL_FALSE);
     api.m_DebugOutputEnabled = true;
 }
@@ -302,16 +323,23 @@ const char* StageName(GLenum type)
 {
     switch (type)
     {
-    case GL_VERTEX_SHADER: return "vertex shader";
-    case GL_TESS_CONTROL_SHADER: return "tessellation control shader";
-    case GL_TESS_EVALUATION_SHADER: return "tessellation evaluation shader";
-    case GL_GEOMETRY_SHADER: return "geometry evaluation shader";
-    case GL_FRAGMENT_SHADER: return "fragment evaluation shader";
-    case GL_COMPUTE_SHADER: return "compute evaluation shader";
-    default: return "";
+    case GL_VERTEX_SHADER:
+        return "vertex shader";
+    case GL_TESS_CONTROL_SHADER:
+        return "tessellation control shader";
+    case GL_TESS_EVALUATION_SHADER:
+        return "tessellation evaluation shader";
+    case GL_GEOMETRY_SHADER:
+        return "geometry evaluation shader";
+    case GL_FRAGMENT_SHADER:
+        return "fragment evaluation shader";
+    case GL_COMPUTE_SHADER:
+        return "compute evaluation shader";
+    default:
+        return "";
     }
 }
-}
+} // namespace
 
 bool CheckGLShader(const GLApiGLES& api, GLuint& shader)
 {
@@ -372,8 +400,8 @@ bool CheckGLProgram(GLApiGLES& api, GLuint& program)
     return false;
 }
 
-GLuint CreateGLProgram(const GLApiGLES& api, GLuint vertex, GLuint tessControl, GLuint tessEvaluation,
-                       GLuint geometry, GLuint fragment)
+GLuint CreateGLProgram(const GLApiGLES& api, GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry,
+                       GLuint fragment)
 {
     const GLEntryPoints& gl = api.gl;
     const GLuint program = gl.glCreateProgram();
@@ -417,12 +445,23 @@ bool CheckGLFramebufferStatus(GLApiGLES& api, GLuint framebuffer, bool report)
         const char* name = "unknown error";
         switch (status)
         {
-        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: name = "INCOMPLETE_ATTACHMENT"; break;
-        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: name = "INCOMPLETE_MISSING_ATTACHMENT"; break;
-        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS: name = "INCOMPLETE_DIMENSIONS"; break;
-        case GL_FRAMEBUFFER_UNSUPPORTED: name = "UNSUPPORTED"; break;
-        case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: name = "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE"; break;
-        default: break;
+        case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+            name = "INCOMPLETE_ATTACHMENT";
+            break;
+        case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+            name = "INCOMPLETE_MISSING_ATTACHMENT";
+            break;
+        case GL_FRAMEBUFFER_INCOMPLETE_DIMENSIONS:
+            name = "INCOMPLETE_DIMENSIONS";
+            break;
+        case GL_FRAMEBUFFER_UNSUPPORTED:
+            name = "UNSUPPORTED";
+            break;
+        case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+            name = "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+            break;
+        default:
+            break;
         }
         PrintConsole("OPENGL ERROR, framebuffer fail: %s\nDetailed description:\n", name);
     }
@@ -435,11 +474,9 @@ namespace
 std::atomic<uint64_t> s_Total{0};
 std::atomic<uint64_t> s_PerEntry[kGLEntryCount];
 
-template <int Index, class F>
-struct CountingThunk;
+template <int Index, class F> struct CountingThunk;
 
-template <int Index, class R, class... A>
-struct CountingThunk<Index, R(GL_APIENTRYP)(A...)>
+template <int Index, class R, class... A> struct CountingThunk<Index, R(GL_APIENTRYP)(A...)>
 {
     static inline R(GL_APIENTRYP s_Real)(A...) = nullptr;
     static R GL_APIENTRY Call(A... arguments)
@@ -449,7 +486,7 @@ struct CountingThunk<Index, R(GL_APIENTRYP)(A...)>
         return s_Real(arguments...);
     }
 };
-}
+} // namespace
 
 void GLCallCounting::Enable(GLEntryPoints& table)
 {

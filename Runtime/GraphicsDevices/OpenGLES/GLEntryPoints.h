@@ -175,7 +175,7 @@
     X(glDebugMessageCallback, PFNGLDEBUGMESSAGECALLBACKPROC)                                                           \
     X(glDebugMessageInsert, PFNGLDEBUGMESSAGEINSERTPROC)                                                               \
     X(glObjectLabel, PFNGLOBJECTLABELPROC)                                                                             \
-    X(glGetObjectLabel, PFNGLGETOBJECTLABELPROC)                                                                     \
+    X(glGetObjectLabel, PFNGLGETOBJECTLABELPROC)                                                                       \
     X(glGetProgramInterfaceiv, PFNGLGETPROGRAMINTERFACEIVPROC)                                                         \
     X(glGetProgramResourceiv, PFNGLGETPROGRAMRESOURCEIVPROC)                                                           \
     X(glGetProgramResourceName, PFNGLGETPROGRAMRESOURCENAMEPROC)
@@ -195,7 +195,7 @@ enum GLEntryIndex
 #define ORVEX_GL_INDEX(name, type) kGLEntry_##name,
     ORVEX_GL_ALL_ENTRY_POINTS(ORVEX_GL_INDEX)
 #undef ORVEX_GL_INDEX
-    kGLEntryCount
+        kGLEntryCount
 };
 
 struct GLEntryPoints
@@ -227,8 +227,8 @@ void InsertGLDebugMessage(const GLApiGLES& api, const char* text);
 GLuint CompileGLShader(const GLApiGLES& api, int stage, const char* source);
 bool CheckGLShader(const GLApiGLES& api, GLuint& shader);
 bool CheckGLProgram(GLApiGLES& api, GLuint& program);
-GLuint CreateGLProgram(const GLApiGLES& api, GLuint vertex, GLuint tessControl, GLuint tessEvaluation,
-                       GLuint geometry, GLuint fragment);
+GLuint CreateGLProgram(const GLApiGLES& api, GLuint vertex, GLuint tessControl, GLuint tessEvaluation, GLuint geometry,
+                       GLuint fragment);
 void DeleteGLShader(const GLApiGLES& api, GLuint& shader);
 void DeleteGLProgram(GLApiGLES& api, GLuint& program);
 bool CheckGLFramebufferStatus(GLApiGLES& api, GLuint framebuffer, bool report);
@@ -241,4 +241,4 @@ void Disable(GLEntryPoints& table);
 void Reset();
 uint64_t Total();
 uint64_t Count(GLEntryIndex entry);
-}
+} // namespace GLCallCounting

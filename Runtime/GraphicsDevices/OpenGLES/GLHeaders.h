@@ -5,6 +5,7 @@
 #define GL_GLES_PROTOTYPES 0
 #endif
 #include <GLES3/gl32.h>
+// The extension header needs the core types first.
 #include <GLES2/gl2ext.h>
 
 // Desktop core names the ES headers lack.

@@ -11,19 +11,53 @@ constexpr GLenum kGLNoEquivalent = 0xBEEFBEEF;
 // Capability indices of the capability cache.
 enum GLCapability
 {
-    kGLCapBlend = 0, kGLCapColorLogicOp, kGLCapCullFace, kGLCapDebugOutput, kGLCapDebugOutputSynchronous,
-    kGLCapDepthClamp, kGLCapDepthTest, kGLCapDither, kGLCapFramebufferSRGB, kGLCapLineSmooth, kGLCapMultisample,
-    kGLCapPolygonOffsetFill, kGLCapPolygonOffsetLine, kGLCapPolygonOffsetPoint, kGLCapPolygonSmooth,
-    kGLCapPrimitiveRestart, kGLCapPrimitiveRestartFixedIndex, kGLCapRasterizerDiscard, kGLCapSampleAlphaToCoverage,
-    kGLCapSampleAlphaToOne, kGLCapSampleCoverage, kGLCapSampleShading, kGLCapSampleMask, kGLCapScissorTest,
-    kGLCapStencilTest, kGLCapTextureCubeMapSeamless, kGLCapProgramPointSize, kGLCapCount
+    kGLCapBlend = 0,
+    kGLCapColorLogicOp,
+    kGLCapCullFace,
+    kGLCapDebugOutput,
+    kGLCapDebugOutputSynchronous,
+    kGLCapDepthClamp,
+    kGLCapDepthTest,
+    kGLCapDither,
+    kGLCapFramebufferSRGB,
+    kGLCapLineSmooth,
+    kGLCapMultisample,
+    kGLCapPolygonOffsetFill,
+    kGLCapPolygonOffsetLine,
+    kGLCapPolygonOffsetPoint,
+    kGLCapPolygonSmooth,
+    kGLCapPrimitiveRestart,
+    kGLCapPrimitiveRestartFixedIndex,
+    kGLCapRasterizerDiscard,
+    kGLCapSampleAlphaToCoverage,
+    kGLCapSampleAlphaToOne,
+    kGLCapSampleCoverage,
+    kGLCapSampleShading,
+    kGLCapSampleMask,
+    kGLCapScissorTest,
+    kGLCapStencilTest,
+    kGLCapTextureCubeMapSeamless,
+    kGLCapProgramPointSize,
+    kGLCapCount
 };
 
 enum GLBufferTarget
 {
-    kGLBufferElementArray = 0, kGLBufferArray, kGLBufferCopyWrite, kGLBufferCopyRead, kGLBufferPixelPack,
-    kGLBufferPixelUnpack, kGLBufferDispatchIndirect, kGLBufferDrawIndirect, kGLBufferParameter, kGLBufferQuery,
-    kGLBufferUniform, kGLBufferTransformFeedback, kGLBufferShaderStorage, kGLBufferAtomicCounter, kGLBufferTargetCount
+    kGLBufferElementArray = 0,
+    kGLBufferArray,
+    kGLBufferCopyWrite,
+    kGLBufferCopyRead,
+    kGLBufferPixelPack,
+    kGLBufferPixelUnpack,
+    kGLBufferDispatchIndirect,
+    kGLBufferDrawIndirect,
+    kGLBufferParameter,
+    kGLBufferQuery,
+    kGLBufferUniform,
+    kGLBufferTransformFeedback,
+    kGLBufferShaderStorage,
+    kGLBufferAtomicCounter,
+    kGLBufferTargetCount
 };
 
 namespace GLTables
@@ -41,7 +75,7 @@ GLenum WrapMode(int wrap);
 GLenum BufferKindMask(int kind);
 GLenum Capability(int capability);
 GLenum MemoryBarrier(int index);
-}
+} // namespace GLTables
 
 struct GLTextureFormatRow
 {

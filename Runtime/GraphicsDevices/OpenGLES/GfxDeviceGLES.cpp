@@ -11,8 +11,8 @@
 #include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/Shaders/GfxDevice/ImageReference.h"
+#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ bool IsOpaque(const DeviceBlendState* s)
 {
     return s->srcBlend == GL_ONE && s->dstBlend == GL_ZERO && s->srcBlendAlpha == GL_ONE && s->dstBlendAlpha == GL_ZERO;
 }
-}
+} // namespace
 
 GfxDevice* CreateGLESGfxDevice(int levelRequest)
 {
@@ -315,7 +315,8 @@ void GfxDeviceGLES::ApplyBlendState(const DeviceBlendState* state)
     if (previous == nullptr || mask != previous->desc.writeMask)
         gl.glColorMask((mask & 8) != 0, (mask & 4) != 0, (mask & 2) != 0, (mask & 1) != 0);
     const bool wasOpaque = previous == nullptr || IsOpaque(previous);
-    auto equation = [&] {
+    auto equation = [&]
+    {
         const GraphicsCaps& caps = GetGraphicsCaps();
         if ((state->blendKind & 1) && !caps.hasBlendMinMax)
             return;
@@ -620,8 +621,8 @@ void GfxDeviceGLES::SetTextures(int /*stage*/, int count, const GfxTextureBindin
     }
 }
 
-void GfxDeviceGLES::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
-                                     float mipBias, bool hasMipMap, int /*colorSpace*/)
+void GfxDeviceGLES::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, float mipBias,
+                                     bool hasMipMap, int /*colorSpace*/)
 {
     GLESTexture& texture = GetOrCreateGLESTexture(textureID);
     if (texture.name == 0)
@@ -703,8 +704,7 @@ VertexBuffer* GfxDeviceGLES::CreateVertexBuffer()
     return buffer;
 }
 
-void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
-                                       uint32_t)
+void GfxDeviceGLES::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t)
 {
     if (buffer != nullptr && size >= 0)
         static_cast<VertexBufferGLES*>(buffer)->Update(mode, uint32_t(usage), size, data);
@@ -772,9 +772,8 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
     if (table != nullptr && m_CurrentProgram != nullptr)
     {
         const int* slots = table->builtinMatrices;
-        auto send = [this](int location, const Matrix4x4f& matrix) {
-            m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr());
-        };
+        auto send = [this](int location, const Matrix4x4f& matrix)
+        { m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr()); };
         if (slots[kBuiltinMatrixParamMVP] != -1 && (dirty & 7))
         {
             Matrix4x4f mvp = GetDeviceProjectionMatrix();
@@ -865,8 +864,9 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
             }
         }
         if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology)
-            LogDrawErrorOnce(2, "The given primitive topology does not match with the topology expected by the geometry "
-                                "shader");
+            LogDrawErrorOnce(2,
+                             "The given primitive topology does not match with the topology expected by the geometry "
+                             "shader");
         int count = 0;
         if (indexBuffer != nullptr)
         {
@@ -935,8 +935,8 @@ void GfxDeviceGLES::SetRenderTargets(const GfxRenderTargetSetup& request)
     m_Viewport = viewport;
 }
 
-RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int width, int height, int samples,
-                                                           int depth, int dimension, int format, uint32_t flags)
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
+                                                           int dimension, int format, uint32_t flags)
 {
     RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(AllocRenderSurface(true));
     surface->width = width;
@@ -951,7 +951,7 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int wi
     surface->dimension = dimension;
     surface->samples = std::clamp(samples, 1, std::max(GetGlesCaps().maxSamples, 1));
     surface->textureID = textureID;
-    surface->glFormat = m_Api.translation->GetRenderTextureFormat(format == 7 ? GetDefaultRTFormat()
+    surface->glFormat = m_Api.translation->GetRenderTextureFormat(format == 7   ? GetDefaultRTFormat()
                                                                   : format == 9 ? GetDefaultHDRRTFormat()
                                                                                 : format);
     if (flags & kSurfaceCreateSRGB)
@@ -1082,7 +1082,8 @@ int GfxDeviceGLES::GetActiveRenderTargetCount() const
 
 RenderSurfaceBase* GfxDeviceGLES::AllocRenderSurface(bool isColor)
 {
-    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceGLES)));
+    RenderSurfaceGLES* surface =
+        static_cast<RenderSurfaceGLES*>(ORVEX_MALLOC(kMemGfxDevice, sizeof(RenderSurfaceGLES)));
     std::memset(surface, 0, sizeof(*surface));
     surface->isColor = isColor ? 1 : 0;
     return surface;

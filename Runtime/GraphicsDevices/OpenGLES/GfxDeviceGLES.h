@@ -157,12 +157,12 @@ public:
     // Texture uploads live in TexturesGLES.cpp.
     int UploadTexture2D(int textureID, int dimension, const uint8_t* data, int dataSize, int width, int height,
                         int format, int mipCount, uint32_t uploadFlags, int usageMode, int colorSpace) override;
-    void UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override;
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
+                                int height, int format, int colorSpace) override;
     int UploadTextureCube(int textureID, const uint8_t* data, int dataSize, int faceDataSize, int size, int format,
                           int mipCount, uint32_t uploadFlags, int colorSpace) override;
-    int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
-                        int format, int mipCount, uint32_t uploadFlags) override;
+    int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
+                        int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int textureID) override;
     bool IsValidState() override { return true; }
     void BeginFrame() override;
@@ -205,8 +205,7 @@ public:
     ConstantBufferStoreGLES& GetConstantBuffers() { return *m_ConstantBuffers; }
 
 private:
-    template <class T>
-    struct ByteLess
+    template <class T> struct ByteLess
     {
         bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(a.desc)) < 0; }
     };

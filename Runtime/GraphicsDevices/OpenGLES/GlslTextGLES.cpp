@@ -17,7 +17,7 @@ std::string Trim(std::string_view text)
     const size_t last = text.find_last_not_of(kSpace);
     return std::string(text.substr(first, last - first + 1));
 }
-}
+} // namespace
 
 GlslStageSources SplitGlslStages(std::string_view text)
 {
@@ -34,9 +34,7 @@ GlslStageSources SplitGlslStages(std::string_view text)
     out.stages[1] = Trim(rest + sections[0]);
     out.stages[2] = Trim(rest + sections[1]);
     // Optional stages take the common code only when they have a body.
-    auto optional = [&rest](const std::string& section) {
-        return Trim(section.size() > 2 ? rest + section : section);
-    };
+    auto optional = [&rest](const std::string& section) { return Trim(section.size() > 2 ? rest + section : section); };
     out.stages[3] = optional(sections[2]);
     out.stages[5] = optional(sections[3]);
     out.stages[4] = optional(sections[4]);

@@ -151,11 +151,20 @@ void Uniform(GLApiGLES& api, int type, GLint location, int columns, const uint32
         const float* f = reinterpret_cast<const float*>(values);
         switch (columns)
         {
-        case 1: gl.glUniform1fv(location, 1, f); break;
-        case 2: gl.glUniform2fv(location, 1, f); break;
-        case 3: gl.glUniform3fv(location, 1, f); break;
-        case 4: gl.glUniform4fv(location, 1, f); break;
-        default: break;
+        case 1:
+            gl.glUniform1fv(location, 1, f);
+            break;
+        case 2:
+            gl.glUniform2fv(location, 1, f);
+            break;
+        case 3:
+            gl.glUniform3fv(location, 1, f);
+            break;
+        case 4:
+            gl.glUniform4fv(location, 1, f);
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -169,11 +178,20 @@ void Uniform(GLApiGLES& api, int type, GLint location, int columns, const uint32
     }
     switch (columns)
     {
-    case 1: gl.glUniform1iv(location, 1, ints); break;
-    case 2: gl.glUniform2iv(location, 1, ints); break;
-    case 3: gl.glUniform3iv(location, 1, ints); break;
-    case 4: gl.glUniform4iv(location, 1, ints); break;
-    default: break;
+    case 1:
+        gl.glUniform1iv(location, 1, ints);
+        break;
+    case 2:
+        gl.glUniform2iv(location, 1, ints);
+        break;
+    case 3:
+        gl.glUniform3iv(location, 1, ints);
+        break;
+    case 4:
+        gl.glUniform4iv(location, 1, ints);
+        break;
+    default:
+        break;
     }
 }
 
@@ -332,8 +350,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(std::string_view text, GpuProgramBuildOut
     const int textures = outputs != nullptr && outputs->params != nullptr ? int(outputs->params->textures.size()) : 0;
     if (textures > GetGraphicsCaps().maxTexImageUnits)
     {
-        PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n",
-                     name);
+        PrintConsole("Warning: Shader '%s' exceeds the number of texture image units, marking as unsupported.\n", name);
         return;
     }
     m_NotSupported = 0;
@@ -369,8 +386,8 @@ bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* ou
 
     // The binary cache: a file named by the digest of the stage sources and
     // the driver, which it also carries first; anything else is a miss.
-    const bool cache = caps.hasProgramBinaryCache && !BinaryFolder().empty() &&
-                       api.gl.glProgramBinary != nullptr && api.gl.glGetProgramBinary != nullptr;
+    const bool cache = caps.hasProgramBinaryCache && !BinaryFolder().empty() && api.gl.glProgramBinary != nullptr &&
+                       api.gl.glGetProgramBinary != nullptr;
     std::string cachePath;
     Hash128 digest;
     if (cache)
@@ -486,14 +503,24 @@ bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, GpuProgramB
         api.gl.glGetProgramiv(m_Program, GL_GEOMETRY_INPUT_TYPE, &input);
         switch (input)
         {
-        case GL_POINTS: m_GeometryInputTopology = 5; break;
-        case GL_LINES: m_GeometryInputTopology = 3; break;
-        case GL_LINE_STRIP: m_GeometryInputTopology = 4; break;
-        case GL_TRIANGLES: m_GeometryInputTopology = 0; break;
-        case GL_TRIANGLE_STRIP: m_GeometryInputTopology = 1; break;
+        case GL_POINTS:
+            m_GeometryInputTopology = 5;
+            break;
+        case GL_LINES:
+            m_GeometryInputTopology = 3;
+            break;
+        case GL_LINE_STRIP:
+            m_GeometryInputTopology = 4;
+            break;
+        case GL_TRIANGLES:
+            m_GeometryInputTopology = 0;
+            break;
+        case GL_TRIANGLE_STRIP:
+            m_GeometryInputTopology = 1;
+            break;
         default:
-            LogMessage("GLSL shader program has a geometry shader with unsupported primitive input type", 0,
-                       __FILE__, __LINE__, 1);
+            LogMessage("GLSL shader program has a geometry shader with unsupported primitive input type", 0, __FILE__,
+                       __LINE__, 1);
             DeleteGLProgram(api, m_Program);
             return false;
         }
@@ -512,8 +539,8 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
     const GlesCaps& caps = allCaps.gles;
     ShaderBindingUsage* usage = outputs != nullptr ? &outputs->usage : nullptr;
     api.UseGLProgram(m_Program, m_PatchVertices);
-    const bool compute = allCaps.hasComputeShaders != 0 && gl.glGetProgramResourceiv != nullptr &&
-                         gl.glGetProgramInterfaceiv != nullptr;
+    const bool compute =
+        allCaps.hasComputeShaders != 0 && gl.glGetProgramResourceiv != nullptr && gl.glGetProgramInterfaceiv != nullptr;
     std::vector<char> name(1024);
 
     if (caps.hasUniformBuffer && gl.glGetActiveUniformBlockiv != nullptr)
@@ -606,7 +633,8 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
                 property = base;
         }
         const int elements = std::max(arraySize, 1);
-        auto elementLocation = [&](int element) {
+        auto elementLocation = [&](int element)
+        {
             if (block >= 0)
                 return location + 16 * element;
             const std::string glslName = base + "[" + std::to_string(element) + "]";
@@ -616,25 +644,78 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         int vectorType = -1, columns = 0, matrixSize = 0;
         switch (type)
         {
-        case GL_FLOAT: vectorType = 0; columns = 1; break;
-        case GL_FLOAT_VEC2: vectorType = 0; columns = 2; break;
-        case GL_FLOAT_VEC3: vectorType = 0; columns = 3; break;
-        case GL_FLOAT_VEC4: vectorType = 0; columns = 4; break;
-        case GL_INT: vectorType = 1; columns = 1; break;
-        case GL_INT_VEC2: vectorType = 1; columns = 2; break;
-        case GL_INT_VEC3: vectorType = 1; columns = 3; break;
-        case GL_INT_VEC4: vectorType = 1; columns = 4; break;
-        case GL_BOOL: vectorType = 2; columns = 1; break;
-        case GL_BOOL_VEC2: vectorType = 2; columns = 2; break;
-        case GL_BOOL_VEC3: vectorType = 2; columns = 3; break;
-        case GL_BOOL_VEC4: vectorType = 2; columns = 4; break;
-        case GL_UNSIGNED_INT: vectorType = 5; columns = 1; break;
-        case GL_UNSIGNED_INT_VEC2: vectorType = 5; columns = 2; break;
-        case GL_UNSIGNED_INT_VEC3: vectorType = 5; columns = 3; break;
-        case GL_UNSIGNED_INT_VEC4: vectorType = 5; columns = 4; break;
-        case GL_FLOAT_MAT3: matrixSize = 3; break;
-        case GL_FLOAT_MAT4: matrixSize = 4; break;
-        default: break;
+        case GL_FLOAT:
+            vectorType = 0;
+            columns = 1;
+            break;
+        case GL_FLOAT_VEC2:
+            vectorType = 0;
+            columns = 2;
+            break;
+        case GL_FLOAT_VEC3:
+            vectorType = 0;
+            columns = 3;
+            break;
+        case GL_FLOAT_VEC4:
+            vectorType = 0;
+            columns = 4;
+            break;
+        case GL_INT:
+            vectorType = 1;
+            columns = 1;
+            break;
+        case GL_INT_VEC2:
+            vectorType = 1;
+            columns = 2;
+            break;
+        case GL_INT_VEC3:
+            vectorType = 1;
+            columns = 3;
+            break;
+        case GL_INT_VEC4:
+            vectorType = 1;
+            columns = 4;
+            break;
+        case GL_BOOL:
+            vectorType = 2;
+            columns = 1;
+            break;
+        case GL_BOOL_VEC2:
+            vectorType = 2;
+            columns = 2;
+            break;
+        case GL_BOOL_VEC3:
+            vectorType = 2;
+            columns = 3;
+            break;
+        case GL_BOOL_VEC4:
+            vectorType = 2;
+            columns = 4;
+            break;
+        case GL_UNSIGNED_INT:
+            vectorType = 5;
+            columns = 1;
+            break;
+        case GL_UNSIGNED_INT_VEC2:
+            vectorType = 5;
+            columns = 2;
+            break;
+        case GL_UNSIGNED_INT_VEC3:
+            vectorType = 5;
+            columns = 3;
+            break;
+        case GL_UNSIGNED_INT_VEC4:
+            vectorType = 5;
+            columns = 4;
+            break;
+        case GL_FLOAT_MAT3:
+            matrixSize = 3;
+            break;
+        case GL_FLOAT_MAT4:
+            matrixSize = 4;
+            break;
+        default:
+            break;
         }
 
         if (vectorType >= 0)
@@ -669,8 +750,8 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
                 for (int element = 0; element < elements; ++element)
                 {
                     const std::string glslName = base + "[" + std::to_string(element) + "]";
-                    table.AddMatrixParam(gl.glGetUniformLocation(m_Program, glslName.c_str()), matrixSize,
-                                         matrixSize, (property + std::to_string(element)).c_str(), block, usage);
+                    table.AddMatrixParam(gl.glGetUniformLocation(m_Program, glslName.c_str()), matrixSize, matrixSize,
+                                         (property + std::to_string(element)).c_str(), block, usage);
                 }
             }
             else
@@ -681,11 +762,18 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         switch (type)
         {
         case GL_SAMPLER_2D:
-        case GL_SAMPLER_2D_SHADOW: dimension = 2; break;
-        case GL_SAMPLER_3D: dimension = 3; break;
+        case GL_SAMPLER_2D_SHADOW:
+            dimension = 2;
+            break;
+        case GL_SAMPLER_3D:
+            dimension = 3;
+            break;
         case GL_SAMPLER_CUBE:
-        case GL_SAMPLER_CUBE_SHADOW: dimension = 4; break;
-        default: break;
+        case GL_SAMPLER_CUBE_SHADOW:
+            dimension = 4;
+            break;
+        default:
+            break;
         }
         if (dimension != 0)
         {
@@ -698,8 +786,8 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         {
             if (property.size() >= 9 && property.compare(property.size() - 8, 8, "_counter") == 0)
             {
-                const int binding = block >= 0 && size_t(block) < atomicBindings.size() ? atomicBindings[size_t(block)]
-                                                                                        : -1;
+                const int binding =
+                    block >= 0 && size_t(block) < atomicBindings.size() ? atomicBindings[size_t(block)] : -1;
                 counters.push_back(
                     Counter{GetShaderPropertyID(property.substr(0, property.size() - 8)), binding, location});
             }
@@ -707,9 +795,17 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         }
         switch (type)
         {
-        case GL_IMAGE_2D: case GL_IMAGE_3D: case GL_IMAGE_CUBE: case GL_IMAGE_2D_ARRAY:
-        case GL_INT_IMAGE_2D: case GL_INT_IMAGE_3D: case GL_INT_IMAGE_CUBE: case GL_INT_IMAGE_2D_ARRAY:
-        case GL_UNSIGNED_INT_IMAGE_2D: case GL_UNSIGNED_INT_IMAGE_3D: case GL_UNSIGNED_INT_IMAGE_CUBE:
+        case GL_IMAGE_2D:
+        case GL_IMAGE_3D:
+        case GL_IMAGE_CUBE:
+        case GL_IMAGE_2D_ARRAY:
+        case GL_INT_IMAGE_2D:
+        case GL_INT_IMAGE_3D:
+        case GL_INT_IMAGE_CUBE:
+        case GL_INT_IMAGE_2D_ARRAY:
+        case GL_UNSIGNED_INT_IMAGE_2D:
+        case GL_UNSIGNED_INT_IMAGE_3D:
+        case GL_UNSIGNED_INT_IMAGE_CUBE:
         case GL_UNSIGNED_INT_IMAGE_2D_ARRAY:
         {
             GLint binding = 0;
@@ -717,7 +813,8 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
             table.images.push_back(ShaderImageParameter{GetShaderPropertyID(property), binding});
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
 
@@ -757,8 +854,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
     if (maxCachedLocation >= 0)
     {
         m_UniformCache.count = maxCachedLocation + 1;
-        m_UniformCache.slots =
-            static_cast<uint32_t*>(std::aligned_alloc(16, size_t(m_UniformCache.count) * 16));
+        m_UniformCache.slots = static_cast<uint32_t*>(std::aligned_alloc(16, size_t(m_UniformCache.count) * 16));
         std::memset(m_UniformCache.slots, 0xFF, size_t(m_UniformCache.count) * 16);
     }
 }

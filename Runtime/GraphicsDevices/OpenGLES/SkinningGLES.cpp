@@ -29,10 +29,7 @@ public:
         return m_Data.data();
     }
     void Commit() override {}
-    void Bind(GLint location) override
-    {
-        Api().gl.glUniform4fv(location, GLsizei(m_Data.size() / 4), m_Data.data());
-    }
+    void Bind(GLint location) override { Api().gl.glUniform4fv(location, GLsizei(m_Data.size() / 4), m_Data.data()); }
     void Unbind() override {}
     bool CanHandle(int bones) const override
     {
@@ -62,8 +59,7 @@ public:
         if (m_Buffer == nullptr)
             m_Buffer = BufferManagerGLES::Get().Acquire(count * 4, 6);
         m_Buffer->EnsureStorage(count * 4);
-        m_Mapped = static_cast<float*>(
-            m_Buffer->Map(0, count * 4, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
+        m_Mapped = static_cast<float*>(m_Buffer->Map(0, count * 4, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
         // A failed map still takes the bones, uploaded at commit.
         m_Shadow.assign(size_t(count), 0.0f);
         return m_Mapped != nullptr ? m_Mapped : m_Shadow.data();
@@ -94,10 +90,7 @@ private:
 class TextureTFMethod : public SkinningMethodGLES
 {
 public:
-    TextureTFMethod() : SkinningMethodGLES(2)
-    {
-        Api().gl.glGenTextures(3, m_Textures);
-    }
+    TextureTFMethod() : SkinningMethodGLES(2) { Api().gl.glGenTextures(3, m_Textures); }
     ~TextureTFMethod() override
     {
         if (GetGLApi() != nullptr)
@@ -289,8 +282,8 @@ void RunJob(GfxDeviceGLES& device, const SkinJob& job)
     GLApiGLES& api = Api();
     const GPUSkinRequest& r = job.request;
     auto* destination = static_cast<VertexBufferGLES*>(r.destination);
-    const int outputStride = ((r.channelMask & 1) ? 12 : 0) + ((r.channelMask & 2) ? 12 : 0) +
-                             ((r.channelMask & 0x80) ? 16 : 0);
+    const int outputStride =
+        ((r.channelMask & 1) ? 12 : 0) + ((r.channelMask & 2) ? 12 : 0) + ((r.channelMask & 0x80) ? 16 : 0);
     const int bytes = outputStride * r.vertexCount;
     if (destination->GetDataBuffer() == nullptr || destination->GetDataBuffer()->GetSize() < bytes)
         device.UpdateVertexBuffer(r.destination, 0, 3, bytes, nullptr, 0);
@@ -303,7 +296,8 @@ void RunJob(GfxDeviceGLES& device, const SkinJob& job)
 
     ChannelInfoLayout layout{};
     ShaderInputMap inputs;
-    auto input = [&inputs](int slot, int channel) {
+    auto input = [&inputs](int slot, int channel)
+    {
         inputs.mask |= 1u << slot;
         inputs.channels[slot] = int8_t(channel);
     };

@@ -1,18 +1,18 @@
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLTranslation.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Textures/Image/Image.h"
-#include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/PVRTCDecompressor.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,7 +78,9 @@ void CreateTextureStorage(GLApiGLES& api, int dimension, GLenum glFormat, int wi
     if (glFormat == GL_BGRA8_EXT && caps.textureSwizzleMode == 1)
     {
         format = GL_BGRA_EXT;
-        internalFormat = api.IsDesktop() ? GLenum(GL_RGBA8) : caps.hasTextureStorage ? GLenum(GL_BGRA8_EXT) : GLenum(GL_BGRA_EXT);
+        internalFormat = api.IsDesktop()          ? GLenum(GL_RGBA8)
+                         : caps.hasTextureStorage ? GLenum(GL_BGRA8_EXT)
+                                                  : GLenum(GL_BGRA_EXT);
     }
     if (dimension == 4)
     {
@@ -106,8 +108,8 @@ namespace
 {
 bool MustDecompress(int format)
 {
-    const bool compressed = (format >= 10 && format <= 12) || (format >= 30 && format <= 36) ||
-                            (format >= 41 && format <= 59);
+    const bool compressed =
+        (format >= 10 && format <= 12) || (format >= 30 && format <= 36) || (format >= 41 && format <= 59);
     if (!compressed || GetGraphicsCaps().supportsTextureFormat[format])
         return false;
     if (format >= 30 && format <= 33)
@@ -142,12 +144,23 @@ int ChooseUploadFormat(const GLApiGLES& api, int format)
     case kTexFormatAlpha8:
         result = (api.IsDesktop() && GetGlesCaps().textureSwizzleMode != 2) ? kTexFormatRGBA32 : format;
         break;
-    case kTexFormatARGB4444: result = kTexFormatRGBA4444; break;
-    case kTexFormatARGB32: result = kTexFormatRGBA32; break;
-    case kTexFormatARGBFloat: result = caps.supportsTextureFormat[6] ? format : kTexFormatRGBA32; break;
-    case kTexFormatBGR24: result = kTexFormatRGB24; break;
-    case kTexFormatBGRA32: result = caps.supportsTextureFormat[14] ? format : kTexFormatRGBA32; break;
-    default: break;
+    case kTexFormatARGB4444:
+        result = kTexFormatRGBA4444;
+        break;
+    case kTexFormatARGB32:
+        result = kTexFormatRGBA32;
+        break;
+    case kTexFormatARGBFloat:
+        result = caps.supportsTextureFormat[6] ? format : kTexFormatRGBA32;
+        break;
+    case kTexFormatBGR24:
+        result = kTexFormatRGB24;
+        break;
+    case kTexFormatBGRA32:
+        result = caps.supportsTextureFormat[14] ? format : kTexFormatRGBA32;
+        break;
+    default:
+        break;
     }
     // Formats without a table row here go up as RGBA32.
     if (!HasFormatRow(api, result) && !IsCompressedTextureFormat(result))
@@ -186,8 +199,7 @@ void UploadLevel(GLApiGLES& api, const LevelTarget& where, const GLTextureFormat
     if (compressed)
     {
         if (where.immutable || x != 0 || y != 0)
-            gl.glCompressedTexSubImage2D(where.target, level, x, y, width, height, internalFormat, GLsizei(size),
-                                         data);
+            gl.glCompressedTexSubImage2D(where.target, level, x, y, width, height, internalFormat, GLsizei(size), data);
         else
             gl.glCompressedTexImage2D(where.target, level, internalFormat, width, height, 0, GLsizei(size), data);
     }
@@ -231,7 +243,8 @@ void PrepareLevel(int format, int uploadFormat, bool decompress, const uint8_t* 
                 record.loggedFlatFill = true;
                 char message[128];
                 std::snprintf(message, sizeof message,
-                              "Texture %d: format %d cannot be decompressed, uploading a flat colour", textureID, format);
+                              "Texture %d: format %d cannot be decompressed, uploading a flat colour", textureID,
+                              format);
                 LogMessage(message, 0, __FILE__, __LINE__, 2);
             }
         }
@@ -310,8 +323,8 @@ int GfxDeviceGLES::UploadTextureFaces(int textureID, int dimension, const uint8_
     if (converting)
     {
         const int block = GetTextureFormatMinimumMipSize(format);
-        scratch.resize_uninitialized(size_t(depth) * CalculateImageSize(std::max(width, block), std::max(height, block),
-                                                                          uploadFormat));
+        scratch.resize_uninitialized(size_t(depth) *
+                                     CalculateImageSize(std::max(width, block), std::max(height, block), uploadFormat));
     }
     int uploaded = 0;
     for (int face = 0; face < faces; ++face)
@@ -375,8 +388,8 @@ int GfxDeviceGLES::UploadTexture3D(int textureID, const uint8_t* data, int dataS
     return UploadTextureFaces(textureID, 3, data, size_t(dataSize), 0, 1, width, height, depth, format, mipCount, 0);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                           int y, int width, int height, int format, int colorSpace)
+void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                           int width, int height, int format, int colorSpace)
 {
     if (data == nullptr || dataSize < 0 || width <= 0 || height <= 0 || format <= 0 || format >= kTextureFormatCount)
         return;

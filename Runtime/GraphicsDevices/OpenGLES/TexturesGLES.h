@@ -11,7 +11,7 @@ struct GLESTexture
 {
     GLuint name;
     uint64_t writeGeneration;
-    int32_t dimension; // 2 2D, 3 3D, 4 cube
+    int32_t dimension;   // 2 2D, 3 3D, 4 cube
     bool loggedFlatFill; // an undecodable format was uploaded as a flat colour
 };
 

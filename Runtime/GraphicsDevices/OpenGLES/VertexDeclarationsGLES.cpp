@@ -23,8 +23,8 @@ void VertexDeclarationCacheGLES::Clear()
 }
 
 void SetupVertexAttributes(GfxDeviceGLES& device, const ShaderInputMap& inputs,
-                           const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
-                           int firstVertex, int streamCount, int defaultVertexCount)
+                           const VertexDeclarationGLES& declaration, const VertexStreamSource* streams, int firstVertex,
+                           int streamCount, int defaultVertexCount)
 {
     GLApiGLES& api = device.GetApi();
     const int maxAttributes = GetGraphicsCaps().gles.maxAttributes;

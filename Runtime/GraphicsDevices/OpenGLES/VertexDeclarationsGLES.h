@@ -39,5 +39,5 @@ private:
 
 // defaultVertexCount 0: no default streams.
 void SetupVertexAttributes(GfxDeviceGLES& device, const ShaderInputMap& inputs,
-                           const VertexDeclarationGLES& declaration, const VertexStreamSource* streams,
-                           int firstVertex, int streamCount, int defaultVertexCount);
+                           const VertexDeclarationGLES& declaration, const VertexStreamSource* streams, int firstVertex,
+                           int streamCount, int defaultVertexCount);

@@ -8,8 +8,7 @@ void ReportCallbackRegistrationFailed();
 
 // A fixed list of up to kMaxCallback functions; its owner runs them in
 // registration order. A function may be registered more than once.
-template <class Callback>
-class CallbackList
+template <class Callback> class CallbackList
 {
 public:
     bool Register(Callback callback)
@@ -38,8 +37,7 @@ public:
         }
     }
 
-    template <class... Arguments>
-    void Invoke(Arguments... arguments) const
+    template <class... Arguments> void Invoke(Arguments... arguments) const
     {
         for (uint32_t i = 0; i < m_Count; ++i)
             m_Callbacks[i](arguments...);

@@ -6,8 +6,7 @@
 #include <cstddef>
 #include <iosfwd>
 
-template <class T, MemoryLabel Label = kMemSTL, size_t Alignment = 16>
-class LabelledAllocator;
+template <class T, MemoryLabel Label = kMemSTL, size_t Alignment = 16> class LabelledAllocator;
 
 using EngineString = std::basic_string<char, std::char_traits<char>, LabelledAllocator<char, kMemString, 16>>;
 using TempString = std::basic_string<char, std::char_traits<char>, LabelledAllocator<char, kMemTempAlloc, 16>>;

@@ -12,7 +12,7 @@ size_t ExpectedEntriesFor(size_t bucketCount)
 {
     return bucketCount / 2 - 1;
 }
-}
+} // namespace
 
 IDToObjectMap::IDToObjectMap(size_type bucketCount)
     : dense_hash_map(ExpectedEntriesFor(bucketCount < 32 ? 32 : bucketCount))

@@ -12,9 +12,8 @@ class Object;
 // are never stored. Buckets live under label 58 "STL". The table doubles
 // when more than half full and never shrinks on erase (erased buckets are
 // purged at the same size).
-class IDToObjectMap
-    : public google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
-                                    LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>
+class IDToObjectMap : public google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
+                                                    LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>
 {
     using Base = google::dense_hash_map<int, Object*, InstanceIDHash, std::equal_to<int>,
                                         LabelledAllocator<std::pair<const int, Object*>, kMemSTL, 16>>;

@@ -11,8 +11,7 @@
 // A standard allocator that takes its storage from the memory manager under
 // a fixed label, for standard containers (and sparsehash) that must be
 // accounted and routed like every other allocation.
-template <class T, MemoryLabel Label, size_t Alignment>
-class LabelledAllocator
+template <class T, MemoryLabel Label, size_t Alignment> class LabelledAllocator
 {
 public:
     using value_type = T;
@@ -23,8 +22,7 @@ public:
     using size_type = size_t;
     using difference_type = ptrdiff_t;
 
-    template <class U>
-    struct rebind
+    template <class U> struct rebind
     {
         using other = LabelledAllocator<U, Label, Alignment>;
     };
@@ -32,10 +30,7 @@ public:
     static constexpr MemoryLabel kLabel = Label;
 
     LabelledAllocator() noexcept = default;
-    template <class U>
-    LabelledAllocator(const LabelledAllocator<U, Label, Alignment>&) noexcept
-    {
-    }
+    template <class U> LabelledAllocator(const LabelledAllocator<U, Label, Alignment>&) noexcept {}
 
     T* allocate(size_t count, const void* = nullptr)
     {
@@ -52,25 +47,12 @@ public:
     // strings thereby hold at most 0x7FFFFFEF characters.
     size_t max_size() const noexcept { return size_t(0xFFFFFFDFu) / sizeof(T); }
 
-    template <class U, class... Arguments>
-    void construct(U* pointer, Arguments&&... arguments)
+    template <class U, class... Arguments> void construct(U* pointer, Arguments&&... arguments)
     {
         ::new (static_cast<void*>(pointer)) U(std::forward<Arguments>(arguments)...);
     }
-    template <class U>
-    void destroy(U* pointer)
-    {
-        pointer->~U();
-    }
+    template <class U> void destroy(U* pointer) { pointer->~U(); }
 
-    template <class U>
-    bool operator==(const LabelledAllocator<U, Label, Alignment>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const LabelledAllocator<U, Label, Alignment>&) const noexcept
-    {
-        return false;
-    }
+    template <class U> bool operator==(const LabelledAllocator<U, Label, Alignment>&) const noexcept { return true; }
+    template <class U> bool operator!=(const LabelledAllocator<U, Label, Alignment>&) const noexcept { return false; }
 };

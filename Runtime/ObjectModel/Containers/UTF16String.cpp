@@ -9,7 +9,8 @@ int ConvertUTF8toUTF16(const char* input, int inputLength, std::uint16_t* output
     const unsigned char* p = reinterpret_cast<const unsigned char*>(input);
     const unsigned char* end = p + inputLength;
     int written = 0;
-    auto put = [&](std::uint32_t unit) {
+    auto put = [&](std::uint32_t unit)
+    {
         if (written < outputCapacity)
             output[written++] = std::uint16_t(unit);
     };

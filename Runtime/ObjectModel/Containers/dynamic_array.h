@@ -15,8 +15,7 @@
 // resized in place: its first growth copies it into the array's own storage.
 // Growth that cannot get memory stops the program after the memory
 // manager's report.
-template <class T, size_t Alignment = alignof(T)>
-class dynamic_array
+template <class T, size_t Alignment = alignof(T)> class dynamic_array
 {
 public:
     using value_type = T;
@@ -27,7 +26,10 @@ public:
     static constexpr uint32_t kBorrowedBit = 0x80000000u;
     static constexpr uint32_t kCapacityMask = 0x7FFFFFFFu;
 
-    explicit dynamic_array(MemoryLabel label = kMemDynamicArray) : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0) {}
+    explicit dynamic_array(MemoryLabel label = kMemDynamicArray)
+        : m_Data(nullptr), m_Label(label), m_Size(0), m_Capacity(0)
+    {
+    }
 
     dynamic_array(size_type count, const T& value, MemoryLabel label = kMemDynamicArray) : dynamic_array(label)
     {
@@ -165,8 +167,7 @@ public:
     }
 
     // Grows by one and returns the new last slot.
-    template <class... Arguments>
-    T& emplace_back(Arguments&&... arguments)
+    template <class... Arguments> T& emplace_back(Arguments&&... arguments)
     {
         if (m_Size >= capacity())
             grow();

@@ -19,8 +19,7 @@ struct AABB
     static const char* GetTypeString() { return "AABB"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Center, "m_Center");
         transfer.Transfer(m_Extent, "m_Extent");
@@ -55,7 +54,9 @@ struct MinMaxAABB
     static const MinMaxAABB empty;
 };
 
-inline constexpr MinMaxAABB MinMaxAABB::empty{Vector3f(HUGE_VALF, HUGE_VALF, HUGE_VALF), Vector3f(-HUGE_VALF, -HUGE_VALF, -HUGE_VALF)};
+inline constexpr MinMaxAABB MinMaxAABB::empty{Vector3f(HUGE_VALF, HUGE_VALF, HUGE_VALF),
+                                              Vector3f(-HUGE_VALF, -HUGE_VALF, -HUGE_VALF)};
 
 static_assert(sizeof(AABB) == 24 && std::is_standard_layout_v<AABB> && std::is_trivially_copyable_v<AABB>);
-static_assert(sizeof(MinMaxAABB) == 24 && std::is_standard_layout_v<MinMaxAABB> && std::is_trivially_copyable_v<MinMaxAABB>);
+static_assert(sizeof(MinMaxAABB) == 24 && std::is_standard_layout_v<MinMaxAABB> &&
+              std::is_trivially_copyable_v<MinMaxAABB>);

@@ -7,14 +7,11 @@
 namespace
 {
 // Curves work on their values one float component at a time.
-template <class T>
-constexpr int kComponents = int(sizeof(T) / sizeof(float));
+template <class T> constexpr int kComponents = int(sizeof(T) / sizeof(float));
 
-template <class T>
-constexpr bool kStepsWhole = std::is_same_v<T, Quaternionf>;
+template <class T> constexpr bool kStepsWhole = std::is_same_v<T, Quaternionf>;
 
-template <class T>
-struct Floats
+template <class T> struct Floats
 {
     float c[kComponents<T>];
 
@@ -49,8 +46,7 @@ void SteppedComponents(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, 
     }
 }
 
-template <class T>
-T EvaluateCache(const CurveCache<T>& cache, float time)
+template <class T> T EvaluateCache(const CurveCache<T>& cache, float time)
 {
     const float dt = time - cache.time;
     const Floats<T> c0(cache.coeff[0]), c1(cache.coeff[1]), c2(cache.coeff[2]), c3(cache.coeff[3]);
@@ -60,8 +56,7 @@ T EvaluateCache(const CurveCache<T>& cache, float time)
     return result.Get();
 }
 
-template <class T>
-void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& value)
+template <class T> void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& value)
 {
     cache.time = time;
     cache.timeEnd = timeEnd;
@@ -69,8 +64,7 @@ void SetConstantCache(CurveCache<T>& cache, float time, float timeEnd, const T& 
     cache.coeff[3] = value;
 }
 
-template <class Keys>
-auto LowerBound(const Keys& keys, float time)
+template <class Keys> auto LowerBound(const Keys& keys, float time)
 {
     return std::lower_bound(keys.begin(), keys.end(), time, [](const auto& key, float t) { return key.time < t; });
 }
@@ -82,8 +76,7 @@ AnimationCurveTpl<T>::AnimationCurveTpl() : m_PreInfinity(CurveWrapClamp), m_Pos
     InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::InvalidateCache()
+template <class T> void AnimationCurveTpl<T>::InvalidateCache()
 {
     for (Cache* cache : {&m_Cache, &m_ClampCache})
     {
@@ -92,8 +85,7 @@ void AnimationCurveTpl<T>::InvalidateCache()
     }
 }
 
-template <class T>
-void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float time, int& left, int& right) const
+template <class T> void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float time, int& left, int& right) const
 {
     const int count = GetKeyCount();
     const int h = (cache.index >= 0 && cache.index < count) ? cache.index : -1;
@@ -127,14 +119,14 @@ void AnimationCurveTpl<T>::FindSegment(const Cache& cache, float time, int& left
             }
         }
     }
-    const auto upper = std::upper_bound(m_Curve.begin(), m_Curve.end(), time, [](float t, const Key& key) { return t < key.time; });
+    const auto upper =
+        std::upper_bound(m_Curve.begin(), m_Curve.end(), time, [](float t, const Key& key) { return t < key.time; });
     const int p = int(upper - m_Curve.begin());
     left = p - 1;
     right = std::min(p, count - 1);
 }
 
-template <class T>
-void AnimationCurveTpl<T>::FillCache(Cache& cache, int left, int right, float timeOffset) const
+template <class T> void AnimationCurveTpl<T>::FillCache(Cache& cache, int left, int right, float timeOffset) const
 {
     // Callers keep time inside the key range, so left is never -1 in use.
     left = std::max(left, 0);
@@ -172,9 +164,7 @@ void AnimationCurveTpl<T>::FillCache(Cache& cache, int left, int right, float ti
     cache.coeff[3] = c3.Get();
 }
 
-template <class T>
-float AnimationCurveTpl<T>::WrapTime(float time) const
-    requires std::is_same_v<T, float>
+template <class T> float AnimationCurveTpl<T>::WrapTime(float time) const requires std::is_same_v<T, float>
 {
     // Float curves only; the discarded branch keeps compilers that
     // instantiate every member of an explicitly instantiated class
@@ -213,8 +203,7 @@ float AnimationCurveTpl<T>::WrapTime(float time) const
 }
 
 template <class T>
-void AnimationCurveTpl<T>::EvaluateWithoutCache(float time, T& out) const
-    requires std::is_same_v<T, float>
+void AnimationCurveTpl<T>::EvaluateWithoutCache(float time, T& out) const requires std::is_same_v<T, float>
 {
     // Float curves only; the discarded branch keeps compilers that
     // instantiate every member of an explicitly instantiated class
@@ -255,9 +244,7 @@ void AnimationCurveTpl<T>::EvaluateWithoutCache(float time, T& out) const
     }
 }
 
-template <class T>
-T AnimationCurveTpl<T>::Evaluate(float time)
-    requires std::is_same_v<T, float>
+template <class T> T AnimationCurveTpl<T>::Evaluate(float time) requires std::is_same_v<T, float>
 {
     // Float curves only; the discarded branch keeps compilers that
     // instantiate every member of an explicitly instantiated class
@@ -318,8 +305,7 @@ T AnimationCurveTpl<T>::Evaluate(float time)
     }
 }
 
-template <class T>
-T AnimationCurveTpl<T>::EvaluateClamp(float time)
+template <class T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
 {
     const int count = GetKeyCount();
     if (count <= 1)
@@ -342,16 +328,14 @@ T AnimationCurveTpl<T>::EvaluateClamp(float time)
     return EvaluateCache(m_ClampCache, time);
 }
 
-template <class T>
-std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
+template <class T> std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
         return {kInfinity, -kInfinity};
     return {m_Curve.front().time, m_Curve.back().time};
 }
 
-template <class T>
-int AnimationCurveTpl<T>::AddKey(const Key& key)
+template <class T> int AnimationCurveTpl<T>::AddKey(const Key& key)
 {
     InvalidateCache();
     const auto position = LowerBound(m_Curve, key.time);
@@ -362,8 +346,7 @@ int AnimationCurveTpl<T>::AddKey(const Key& key)
     return index;
 }
 
-template <class T>
-int AnimationCurveTpl<T>::FindInteriorSegment(float time) const
+template <class T> int AnimationCurveTpl<T>::FindInteriorSegment(float time) const
 {
     const int count = GetKeyCount();
     if (count == 0 || time >= m_Curve.back().time || time <= m_Curve.front().time)
@@ -384,23 +367,19 @@ std::int32_t CurveWrapFromScriptMode(int wrapMode)
 }
 } // namespace
 
-template <class T>
-void AnimationCurveTpl<T>::SetPreInfinity(int wrapMode)
+template <class T> void AnimationCurveTpl<T>::SetPreInfinity(int wrapMode)
 {
     m_PreInfinity = CurveWrapFromScriptMode(wrapMode);
     InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::SetPostInfinity(int wrapMode)
+template <class T> void AnimationCurveTpl<T>::SetPostInfinity(int wrapMode)
 {
     m_PostInfinity = CurveWrapFromScriptMode(wrapMode);
     InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
-    requires std::is_same_v<T, float>
+template <class T> void AnimationCurveTpl<T>::RemoveKeys(int first, int last) requires std::is_same_v<T, float>
 {
     const int count = GetKeyCount();
     first = std::clamp(first, 0, count);
@@ -410,9 +389,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
     InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::ScaleTime(float scale)
-    requires std::is_same_v<T, float>
+template <class T> void AnimationCurveTpl<T>::ScaleTime(float scale) requires std::is_same_v<T, float>
 {
     // Float curves only; the discarded branch keeps compilers that
     // instantiate every member of an explicitly instantiated class
@@ -433,8 +410,7 @@ void AnimationCurveTpl<T>::ScaleTime(float scale)
     }
 }
 
-template <class T>
-void ApplySteppedValue(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& value)
+template <class T> void ApplySteppedValue(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& value)
 {
     bool stepped[kComponents<T>];
     SteppedComponents(left, right, stepped);
@@ -448,8 +424,7 @@ void ApplySteppedValue(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, 
     value = v.Get();
 }
 
-template <class T>
-void ApplySteppedTangent(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& tangent)
+template <class T> void ApplySteppedTangent(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& tangent)
 {
     // Per component for every value type.
     const Floats<T> out(left.outSlope), in(right.inSlope);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include <cstdint>
 #include <utility>
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
@@ -21,8 +21,7 @@ enum CurveWrap
 
 // A slope of +infinity marks a stepped side: the value holds until the next
 // key.
-template <class T>
-struct KeyframeTpl
+template <class T> struct KeyframeTpl
 {
     float time;
     T value;
@@ -36,8 +35,7 @@ struct KeyframeTpl
     static const char* GetTypeString() { return "Keyframe"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // key arrays move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 using Keyframe = KeyframeTpl<float>;
@@ -51,8 +49,7 @@ static_assert(sizeof(QuaternionKeyframe) == 52 && std::is_trivially_copyable_v<Q
 // Inside [time, timeEnd) the curve is ((coeff[0] dt + coeff[1]) dt +
 // coeff[2]) dt + coeff[3] with dt = t - time. index is the segment's left
 // key and where the next segment search starts.
-template <class T>
-struct CurveCache
+template <class T> struct CurveCache
 {
     std::int32_t index;
     float time;
@@ -61,11 +58,9 @@ struct CurveCache
 };
 
 // The key storage of a curve.
-template <class T>
-using CurveKeyArray = dynamic_array<KeyframeTpl<T>>;
+template <class T> using CurveKeyArray = dynamic_array<KeyframeTpl<T>>;
 
-template <class T>
-class AnimationCurveTpl
+template <class T> class AnimationCurveTpl
 {
 public:
     using Key = KeyframeTpl<T>;
@@ -87,17 +82,13 @@ public:
     // every routine that stores a curve includes.
     static const char* GetTypeString() { return "AnimationCurve"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // With the wrap modes and the evaluation cache; 0 for no key.
-    T Evaluate(float time)
-        requires std::is_same_v<T, float>;
+    T Evaluate(float time) requires std::is_same_v<T, float>;
     // With the wrap modes, leaving the caches alone.
-    void EvaluateWithoutCache(float time, T& out) const
-        requires std::is_same_v<T, float>;
-    float WrapTime(float time) const
-        requires std::is_same_v<T, float>;
+    void EvaluateWithoutCache(float time, T& out) const requires std::is_same_v<T, float>;
+    float WrapTime(float time) const requires std::is_same_v<T, float>;
     // Clamped to the first and last key whatever the wrap modes; the
     // quaternion result is not normalised.
     T EvaluateClamp(float time);
@@ -119,10 +110,8 @@ public:
     void SetPostInfinity(int wrapMode);
 
     // Removes keys [first, last).
-    void RemoveKeys(int first, int last)
-        requires std::is_same_v<T, float>;
-    void ScaleTime(float scale)
-        requires std::is_same_v<T, float>;
+    void RemoveKeys(int first, int last) requires std::is_same_v<T, float>;
+    void ScaleTime(float scale) requires std::is_same_v<T, float>;
 
     int GetKeyCount() const { return int(m_Curve.size()); }
     const Key& GetKey(int index) const { return m_Curve[index]; }
@@ -139,8 +128,6 @@ extern template class AnimationCurveTpl<Quaternionf>;
 // The stepped rule: value becomes left.value where left.outSlope or
 // right.inSlope is +infinity; per component, except that a quaternion is
 // held whole when any component is stepped.
-template <class T>
-void ApplySteppedValue(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& value);
+template <class T> void ApplySteppedValue(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& value);
 // Sets each stepped component of tangent to +infinity.
-template <class T>
-void ApplySteppedTangent(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& tangent);
+template <class T> void ApplySteppedTangent(const KeyframeTpl<T>& left, const KeyframeTpl<T>& right, T& tangent);

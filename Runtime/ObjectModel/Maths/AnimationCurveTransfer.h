@@ -16,9 +16,7 @@
 #include "Runtime/Serialization/SerializeTraits.h"
 #include "Runtime/Serialization/TransferFlags.h"
 
-template <class T>
-template <class TransferFunction>
-void KeyframeTpl<T>::Transfer(TransferFunction& transfer)
+template <class T> template <class TransferFunction> void KeyframeTpl<T>::Transfer(TransferFunction& transfer)
 {
     TRANSFER(time);
     TRANSFER(value);
@@ -26,9 +24,7 @@ void KeyframeTpl<T>::Transfer(TransferFunction& transfer)
     TRANSFER(outSlope);
 }
 
-template <class T>
-template <class TransferFunction>
-void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
+template <class T> template <class TransferFunction> void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 {
     constexpr TransferMetaFlags kCurveFieldFlags = TransferMetaFlags(1);
     transfer.SetVersion(2);

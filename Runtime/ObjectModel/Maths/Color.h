@@ -11,10 +11,16 @@ struct alignas(4) ColorRGBA32
     std::uint8_t r, g, b, a;
 
     ColorRGBA32() = default;
-    constexpr ColorRGBA32(std::uint8_t inR, std::uint8_t inG, std::uint8_t inB, std::uint8_t inA) : r(inR), g(inG), b(inB), a(inA) {}
+    constexpr ColorRGBA32(std::uint8_t inR, std::uint8_t inG, std::uint8_t inB, std::uint8_t inA)
+        : r(inR), g(inG), b(inB), a(inA)
+    {
+    }
 
     // The 32-bit word with r in the low byte, on any host.
-    std::uint32_t GetUInt32() const { return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24); }
+    std::uint32_t GetUInt32() const
+    {
+        return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16) | (std::uint32_t(a) << 24);
+    }
     static ColorRGBA32 FromUInt32(std::uint32_t v)
     {
         return ColorRGBA32(std::uint8_t(v), std::uint8_t(v >> 8), std::uint8_t(v >> 16), std::uint8_t(v >> 24));
@@ -27,8 +33,7 @@ struct alignas(4) ColorRGBA32
     static const char* GetTypeString() { return "ColorRGBA"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
@@ -51,8 +56,7 @@ struct alignas(4) ColorRGBA32
     }
 
 private:
-    template <class TransferFunction>
-    static bool ReadsSwappedValues(TransferFunction& transfer)
+    template <class TransferFunction> static bool ReadsSwappedValues(TransferFunction& transfer)
     {
         if constexpr (requires { transfer.ConvertEndianess(); })
             return transfer.ConvertEndianess();
@@ -61,8 +65,14 @@ private:
     }
 };
 
-inline bool operator==(const ColorRGBA32& x, const ColorRGBA32& y) { return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a; }
-inline bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) { return !(x == y); }
+inline bool operator==(const ColorRGBA32& x, const ColorRGBA32& y)
+{
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.a == y.a;
+}
+inline bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y)
+{
+    return !(x == y);
+}
 
 // Floating-point colour: r, g, b, a as 32-bit floats.
 struct ColorRGBAf
@@ -77,8 +87,7 @@ struct ColorRGBAf
     static const char* GetTypeString() { return "ColorRGBA"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.AddMetaFlag(0x200000);
         transfer.Transfer(r, "r");
@@ -88,5 +97,7 @@ struct ColorRGBAf
     }
 };
 
-static_assert(sizeof(ColorRGBA32) == 4 && std::is_standard_layout_v<ColorRGBA32> && std::is_trivially_copyable_v<ColorRGBA32>);
-static_assert(sizeof(ColorRGBAf) == 16 && std::is_standard_layout_v<ColorRGBAf> && std::is_trivially_copyable_v<ColorRGBAf>);
+static_assert(sizeof(ColorRGBA32) == 4 && std::is_standard_layout_v<ColorRGBA32> &&
+              std::is_trivially_copyable_v<ColorRGBA32>);
+static_assert(sizeof(ColorRGBAf) == 16 && std::is_standard_layout_v<ColorRGBAf> &&
+              std::is_trivially_copyable_v<ColorRGBAf>);

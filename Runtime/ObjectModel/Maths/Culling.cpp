@@ -110,7 +110,8 @@ float OutsideDistance(const Vector3f& offset, const Vector3f& axis, float halfSi
 }
 } // namespace
 
-bool IntersectSphereTransformedAABB(const AABB& localBox, const Matrix4x4f& m, std::uint32_t transformKind, const float sphere[4])
+bool IntersectSphereTransformedAABB(const AABB& localBox, const Matrix4x4f& m, std::uint32_t transformKind,
+                                    const float sphere[4])
 {
     const Vector3f center(sphere[0], sphere[1], sphere[2]);
     const float radius = sphere[3];
@@ -122,7 +123,8 @@ bool IntersectSphereTransformedAABB(const AABB& localBox, const Matrix4x4f& m, s
         const float k = transformKind == 0 ? 1.0f : 1.0f / Magnitude(m.GetAxis(0));
         const float k2 = k * k;
         const Vector3f offset = center - m.GetPosition();
-        const Vector3f local(Dot(offset, m.GetAxis(0)) * k2, Dot(offset, m.GetAxis(1)) * k2, Dot(offset, m.GetAxis(2)) * k2);
+        const Vector3f local(Dot(offset, m.GetAxis(0)) * k2, Dot(offset, m.GetAxis(1)) * k2,
+                             Dot(offset, m.GetAxis(2)) * k2);
         const float localRadius = radius * k;
         return SqrDistancePointAABB(local, localBox) < localRadius * localRadius;
     }

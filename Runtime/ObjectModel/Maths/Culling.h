@@ -27,7 +27,8 @@ bool IntersectSphereOptimizedPlanes(const float sphere[4], const float* optimize
 // A world-space sphere against a box in the local space of m. transformKind
 // holds the transform's scale-kind bits: 0 is no scale, value 2 non-uniform
 // scale; any other kind is taken as a uniform scale.
-bool IntersectSphereTransformedAABB(const AABB& localBox, const Matrix4x4f& m, std::uint32_t transformKind, const float sphere[4]);
+bool IntersectSphereTransformedAABB(const AABB& localBox, const Matrix4x4f& m, std::uint32_t transformKind,
+                                    const float sphere[4]);
 
 // The largest distance of p behind one of the planes, or 0.
 float GetNearestBehindPlaneDistance(const Vector3f& p, const Plane* planes, int count);

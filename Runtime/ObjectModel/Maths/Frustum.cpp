@@ -28,8 +28,7 @@ int MaxClippedCount(int count)
 void GetFrustumPoints(const Matrix4x4f& clipToWorld, Vector3f out[8])
 {
     static constexpr float kCorners[8][3] = {
-        {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
-        {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1},
+        {-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1},
     };
     for (int i = 0; i < 8; ++i)
         out[i] = ProjectPoint(clipToWorld, Vector3f(kCorners[i][0], kCorners[i][1], kCorners[i][2]));
@@ -86,7 +85,8 @@ void CircumscribedSphere(const Vector3f points[4], Vector3f& center, float& radi
         values[i][3] = p.x * p.x + p.y * p.y + p.z * p.z;
         values[i][4] = 1.0f;
     }
-    auto determinant = [&values](int c0, int c1, int c2, int c3) {
+    auto determinant = [&values](int c0, int c1, int c2, int c3)
+    {
         Matrix4x4f m;
         const int columns[4] = {c0, c1, c2, c3};
         for (int r = 0; r < 4; ++r)
@@ -94,7 +94,14 @@ void CircumscribedSphere(const Vector3f points[4], Vector3f& center, float& radi
                 m.Get(r, c) = values[r][columns[c]];
         return m.GetDeterminant();
     };
-    enum { X, Y, Z, Q, One };
+    enum
+    {
+        X,
+        Y,
+        Z,
+        Q,
+        One
+    };
     const double a = float(determinant(X, Y, Z, One));
     const double dx = determinant(Q, Y, Z, One);
     const double dy = determinant(X, Q, Z, One);
@@ -114,8 +121,8 @@ void GetSpotLightPyramidPoints(float range, float cotangent, const Matrix4x4f& l
     out[4] = lightToWorld.MultiplyPoint3(Vector3f(-e, e, range));
 }
 
-bool ClipPolygonAgainstPlane(int count, const Vector3f* vertices, const Plane& plane, int& outCount, Vector3f* outVertices,
-                             int& crossingCount, Vector3f* crossings)
+bool ClipPolygonAgainstPlane(int count, const Vector3f* vertices, const Plane& plane, int& outCount,
+                             Vector3f* outVertices, int& crossingCount, Vector3f* crossings)
 {
     outCount = 0;
     if (count < 3)
@@ -143,8 +150,8 @@ bool ClipPolygonAgainstPlane(int count, const Vector3f* vertices, const Plane& p
     return outCount > 0;
 }
 
-void ProjectClippedPolygonsBounds(const Vector3f* vertices, const std::uint8_t* counts, int polygonCount, const Plane& plane,
-                                  const Matrix4x4f& m, MinMaxAABB& bounds)
+void ProjectClippedPolygonsBounds(const Vector3f* vertices, const std::uint8_t* counts, int polygonCount,
+                                  const Plane& plane, const Matrix4x4f& m, MinMaxAABB& bounds)
 {
     // Polygons are clipped and bounded one at a time, so the scratch space
     // only ever holds one polygon, whose byte count caps its size.
@@ -191,7 +198,8 @@ struct PolygonList
 
 // Clips every polygon of src into dst and gathers the crossing points.
 // False when the result would overflow the fixed buffers.
-bool ClipPolygonList(const PolygonList& src, const Plane& plane, PolygonList& dst, Vector3f* crossings, int& crossingCount, int maxCrossings)
+bool ClipPolygonList(const PolygonList& src, const Plane& plane, PolygonList& dst, Vector3f* crossings,
+                     int& crossingCount, int maxCrossings)
 {
     dst.polygonCount = 0;
     dst.vertexCount = 0;
@@ -203,7 +211,8 @@ bool ClipPolygonList(const PolygonList& src, const Plane& plane, PolygonList& ds
         if (!dst.HasRoomFor(MaxClippedCount(count)) || crossingCount + count > maxCrossings)
             return false;
         int outCount = 0;
-        if (ClipPolygonAgainstPlane(count, polygon, plane, outCount, dst.vertices + dst.vertexCount, crossingCount, crossings))
+        if (ClipPolygonAgainstPlane(count, polygon, plane, outCount, dst.vertices + dst.vertexCount, crossingCount,
+                                    crossings))
         {
             dst.counts[dst.polygonCount++] = std::uint8_t(outCount);
             dst.vertexCount += outCount;
@@ -250,7 +259,8 @@ bool ExitDistance(const Vector3f& v, const Vector3f& direction, const MinMaxAABB
 }
 } // namespace
 
-void ClipFrustumToBoundsAndExtrude(const Vector3f frustum[8], const Vector3f& direction, const MinMaxAABB& sceneBounds, FrustumPointArray& out)
+void ClipFrustumToBoundsAndExtrude(const Vector3f frustum[8], const Vector3f& direction, const MinMaxAABB& sceneBounds,
+                                   FrustumPointArray& out)
 {
     const Vector3f& lo = sceneBounds.m_Min;
     const Vector3f& hi = sceneBounds.m_Max;

@@ -8,8 +8,8 @@
 // plane at normalized device (x, y) = (-1,-1), (1,-1), (1,1), (-1,1), then
 // 4 to 7 on the far plane in the same order.
 
-#include <cstdint>
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include <cstdint>
 
 #include "Runtime/ObjectModel/Maths/AABB.h"
 #include "Runtime/ObjectModel/Maths/Plane.h"
@@ -34,18 +34,19 @@ void GetSpotLightPyramidPoints(float range, float cotangent, const Matrix4x4f& l
 // must hold count + count / 2 vertices; each crossing point is also appended
 // to crossings (room for count more) and counted in crossingCount. True when
 // a vertex was emitted; fewer than 3 vertices give outCount 0 and false.
-bool ClipPolygonAgainstPlane(int count, const Vector3f* vertices, const Plane& plane, int& outCount, Vector3f* outVertices,
-                             int& crossingCount, Vector3f* crossings);
+bool ClipPolygonAgainstPlane(int count, const Vector3f* vertices, const Plane& plane, int& outCount,
+                             Vector3f* outVertices, int& crossingCount, Vector3f* crossings);
 
 // Clips each polygon (vertex counts one byte each) against the plane,
 // projects the surviving vertices by m with the divide by w, and
 // encapsulates them into bounds, which the caller initializes. Then x and y
 // of bounds are clamped into [-1, 1].
-void ProjectClippedPolygonsBounds(const Vector3f* vertices, const std::uint8_t* counts, int polygonCount, const Plane& plane,
-                                  const Matrix4x4f& m, MinMaxAABB& bounds);
+void ProjectClippedPolygonsBounds(const Vector3f* vertices, const std::uint8_t* counts, int polygonCount,
+                                  const Plane& plane, const Matrix4x4f& m, MinMaxAABB& bounds);
 
 // The points bounding a directional light's shadow casters: the frustum
 // clipped to the scene bounds, each point followed by where it leaves the
 // scene bounds going against the light direction. Appends to out; appends
 // nothing when the frustum misses the bounds.
-void ClipFrustumToBoundsAndExtrude(const Vector3f frustum[8], const Vector3f& direction, const MinMaxAABB& sceneBounds, FrustumPointArray& out);
+void ClipFrustumToBoundsAndExtrude(const Vector3f frustum[8], const Vector3f& direction, const MinMaxAABB& sceneBounds,
+                                   FrustumPointArray& out);

@@ -166,8 +166,10 @@ void GradientLookupTable::Build(const Gradient& gradient)
 namespace
 {
 constexpr const char* kKeyNames[] = {"key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7"};
-constexpr const char* kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7"};
-constexpr const char* kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3", "atime4", "atime5", "atime6", "atime7"};
+constexpr const char* kColorTimeNames[] = {"ctime0", "ctime1", "ctime2", "ctime3",
+                                           "ctime4", "ctime5", "ctime6", "ctime7"};
+constexpr const char* kAlphaTimeNames[] = {"atime0", "atime1", "atime2", "atime3",
+                                           "atime4", "atime5", "atime6", "atime7"};
 
 struct FieldTable
 {

@@ -36,8 +36,7 @@ struct Gradient
     // The stored form ("GradientNEW"), field by field as GetGradientFields
     // lists it.
     static const char* GetTypeString() { return "GradientNEW"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
 static_assert(sizeof(Gradient) == 68 && std::is_standard_layout_v<Gradient> && std::is_trivially_copyable_v<Gradient>);
@@ -94,8 +93,7 @@ struct __attribute__((may_alias)) GradientStoredKey
 {
     std::uint32_t rgba;
     static const char* GetTypeString() { return "ColorRGBA"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(kGradientKeyTypeVersion);
         transfer.Transfer(rgba, kGradientKeyChildName);
@@ -103,8 +101,7 @@ struct __attribute__((may_alias)) GradientStoredKey
 };
 static_assert(sizeof(GradientStoredKey) == sizeof(ColorRGBA32));
 
-template <class TransferFunction>
-void Gradient::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Gradient::Transfer(TransferFunction& transfer)
 {
     const GradientField* fields = GetGradientFields();
     int n = 0;

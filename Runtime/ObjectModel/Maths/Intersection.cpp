@@ -132,8 +132,8 @@ bool IsContainedInAABB(const AABB& inner, const AABB& outer)
 {
     const Vector3f innerMin = inner.GetMin(), innerMax = inner.GetMax();
     const Vector3f outerMin = outer.GetMin(), outerMax = outer.GetMax();
-    return innerMin.x >= outerMin.x && innerMin.y >= outerMin.y && innerMin.z >= outerMin.z
-        && innerMax.x <= outerMax.x && innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
+    return innerMin.x >= outerMin.x && innerMin.y >= outerMin.y && innerMin.z >= outerMin.z &&
+           innerMax.x <= outerMax.x && innerMax.y <= outerMax.y && innerMax.z <= outerMax.z;
 }
 
 bool IntersectAABBAABB(const AABB& a, const AABB& b)
@@ -178,8 +178,10 @@ bool IntersectSphereAABB(const AABB& box, const float sphere[4])
 
 bool IntersectRayAABB(const AABB& box, const Ray& ray, float& tmin, float& tmax)
 {
-    const float lo[3] = {box.m_Center.x - box.m_Extent.x, box.m_Center.y - box.m_Extent.y, box.m_Center.z - box.m_Extent.z};
-    const float hi[3] = {box.m_Center.x + box.m_Extent.x, box.m_Center.y + box.m_Extent.y, box.m_Center.z + box.m_Extent.z};
+    const float lo[3] = {box.m_Center.x - box.m_Extent.x, box.m_Center.y - box.m_Extent.y,
+                         box.m_Center.z - box.m_Extent.z};
+    const float hi[3] = {box.m_Center.x + box.m_Extent.x, box.m_Center.y + box.m_Extent.y,
+                         box.m_Center.z + box.m_Extent.z};
     const float origin[3] = {ray.m_Origin.x, ray.m_Origin.y, ray.m_Origin.z};
     const float direction[3] = {ray.m_Direction.x, ray.m_Direction.y, ray.m_Direction.z};
     float nearT = -HUGE_VALF;

@@ -104,7 +104,8 @@ void FromToRotation(const float from[3], const float to[3], float mtx[3][3])
                 mtx[r][c] = 2.0f * axis[r] * axis[c] - ((r == c) ? 1.0f : 0.0f);
         return;
     }
-    const float v[3] = {from[1] * to[2] - from[2] * to[1], from[2] * to[0] - from[0] * to[2], from[0] * to[1] - from[1] * to[0]};
+    const float v[3] = {from[1] * to[2] - from[2] * to[1], from[2] * to[0] - from[0] * to[2],
+                        from[0] * to[1] - from[1] * to[0]};
     const float h = (1.0f - e) / (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     const float hvx = h * v[0];
     const float hvz = h * v[2];

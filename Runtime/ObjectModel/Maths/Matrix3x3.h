@@ -46,4 +46,5 @@ bool MatrixToEuler(const Matrix3x3f& m, Vector3f& euler);
 // Columns x, y, z from a forward and an up direction; false when they give no frame.
 bool LookRotationToMatrix(const Vector3f& forward, const Vector3f& up, Matrix3x3f& m);
 
-static_assert(sizeof(Matrix3x3f) == 36 && std::is_standard_layout_v<Matrix3x3f> && std::is_trivially_copyable_v<Matrix3x3f>);
+static_assert(sizeof(Matrix3x3f) == 36 && std::is_standard_layout_v<Matrix3x3f> &&
+              std::is_trivially_copyable_v<Matrix3x3f>);

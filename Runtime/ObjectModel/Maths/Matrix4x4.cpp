@@ -65,7 +65,8 @@ Matrix4x4f& Matrix4x4f::SetBasisTransposed(const Vector3f& x, const Vector3f& y,
     return *this;
 }
 
-Matrix4x4f& Matrix4x4f::SetBasisAndTranslation(const Vector3f& position, const Vector3f& x, const Vector3f& y, const Vector3f& z)
+Matrix4x4f& Matrix4x4f::SetBasisAndTranslation(const Vector3f& position, const Vector3f& x, const Vector3f& y,
+                                               const Vector3f& z)
 {
     const Vector3f columns[4] = {x, y, z, position};
     for (int c = 0; c < 4; ++c)
@@ -133,12 +134,14 @@ double Matrix4x4f::GetDeterminant() const
         for (int c = 0; c < 4; ++c)
             m[r][c] = Get(r, c);
 
-    auto minor3 = [&m](int c0, int c1, int c2) {
-        return m[1][c0] * (m[2][c1] * m[3][c2] - m[2][c2] * m[3][c1])
-             - m[1][c1] * (m[2][c0] * m[3][c2] - m[2][c2] * m[3][c0])
-             + m[1][c2] * (m[2][c0] * m[3][c1] - m[2][c1] * m[3][c0]);
+    auto minor3 = [&m](int c0, int c1, int c2)
+    {
+        return m[1][c0] * (m[2][c1] * m[3][c2] - m[2][c2] * m[3][c1]) -
+               m[1][c1] * (m[2][c0] * m[3][c2] - m[2][c2] * m[3][c0]) +
+               m[1][c2] * (m[2][c0] * m[3][c1] - m[2][c1] * m[3][c0]);
     };
-    return m[0][0] * minor3(1, 2, 3) - m[0][1] * minor3(0, 2, 3) + m[0][2] * minor3(0, 1, 3) - m[0][3] * minor3(0, 1, 2);
+    return m[0][0] * minor3(1, 2, 3) - m[0][1] * minor3(0, 2, 3) + m[0][2] * minor3(0, 1, 3) -
+           m[0][3] * minor3(0, 1, 2);
 }
 
 Matrix4x4f& Matrix4x4f::SetPerspective(float fovyDegrees, float aspect, float zNear, float zFar)
@@ -242,8 +245,7 @@ struct WorkRow
     math::float4 left, right;
 };
 
-template <int Lane>
-float GetLane(math::float4 v)
+template <int Lane> float GetLane(math::float4 v)
 {
     return math::GetX(math::Shuffle<Lane, Lane, Lane, Lane>(v));
 }
@@ -251,8 +253,7 @@ float GetLane(math::float4 v)
 // Moves row b above row a when its pivot candidate is larger. A branch, not
 // a select: the pivots of the matrices the engine inverts follow few
 // patterns, and a predicted branch keeps the swap off the dependency chain.
-template <int Column>
-void PivotIfLarger(WorkRow& a, WorkRow& b)
+template <int Column> void PivotIfLarger(WorkRow& a, WorkRow& b)
 {
     if (std::fabs(GetLane<Column>(b.left)) > std::fabs(GetLane<Column>(a.left)))
         std::swap(a, b);
@@ -276,7 +277,8 @@ bool Matrix4x4f::InvertFull(const Matrix4x4f& input, Matrix4x4f& output)
     // Gauss-Jordan with partial pivoting on four working rows kept in
     // registers; pivoting exchanges whole rows.
     using namespace math;
-    float4 c0 = Load4(input.m_Data), c1 = Load4(input.m_Data + 4), c2 = Load4(input.m_Data + 8), c3 = Load4(input.m_Data + 12);
+    float4 c0 = Load4(input.m_Data), c1 = Load4(input.m_Data + 4), c2 = Load4(input.m_Data + 8),
+           c3 = Load4(input.m_Data + 12);
     Transpose(c0, c1, c2, c3);
     WorkRow r0 = {c0, Set(1, 0, 0, 0)};
     WorkRow r1 = {c1, Set(0, 1, 0, 0)};
@@ -290,7 +292,8 @@ bool Matrix4x4f::InvertFull(const Matrix4x4f& input, Matrix4x4f& output)
     if (pivot0 == 0.0f)
         return FailInverse(output);
     {
-        const float m1 = GetLane<0>(r1.left) / pivot0, m2 = GetLane<0>(r2.left) / pivot0, m3 = GetLane<0>(r3.left) / pivot0;
+        const float m1 = GetLane<0>(r1.left) / pivot0, m2 = GetLane<0>(r2.left) / pivot0,
+                    m3 = GetLane<0>(r3.left) / pivot0;
         Eliminate(r1, m1, r0, true);
         Eliminate(r2, m2, r0, true);
         Eliminate(r3, m3, r0, true);
@@ -347,7 +350,8 @@ bool Matrix4x4f::InvertAffine(const Matrix4x4f& input, Matrix4x4f& output)
     // Columns a, b, c of the 3x3 and the translation t; lane 3 (the bottom
     // row) is carried along but never used.
     using namespace math;
-    const float4 a = Load4(input.m_Data), b = Load4(input.m_Data + 4), c = Load4(input.m_Data + 8), t = Load4(input.m_Data + 12);
+    const float4 a = Load4(input.m_Data), b = Load4(input.m_Data + 4), c = Load4(input.m_Data + 8),
+                 t = Load4(input.m_Data + 12);
 
     // The six products of the determinant: m00 m11 m22, m10 m21 m02,
     // m20 m01 m12, then -m20 m11 m02, -m10 m01 m22, -m00 m21 m12. Positive
@@ -363,7 +367,8 @@ bool Matrix4x4f::InvertAffine(const Matrix4x4f& input, Matrix4x4f& output)
     const float4 pairs2 = InterleaveHigh(Max(first, zero), Min(zero, first));
     const float4 pairs34 = InterleaveLow(Max(second, zero), Min(zero, second));
     const float4 pairs5 = InterleaveHigh(Max(second, zero), Min(zero, second));
-    const float4 sums = pairs01 + Shuffle<2, 3, 2, 3>(pairs01) + pairs2 + pairs34 + Shuffle<2, 3, 2, 3>(pairs34) + pairs5;
+    const float4 sums =
+        pairs01 + Shuffle<2, 3, 2, 3>(pairs01) + pairs2 + pairs34 + Shuffle<2, 3, 2, 3>(pairs34) + pairs5;
     const float det = GetX(sums) + GetX(Shuffle<1, 1, 1, 1>(sums));
     if (double(det * det) < 1e-25)
         return FailInverse(output);
@@ -394,7 +399,8 @@ void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
     for (int c = 0; c < 4; ++c)
     {
         const math::float4 bc = math::Load4(b.m_Data + c * 4);
-        const math::float4 column = a0 * math::Broadcast<0>(bc) + a1 * math::Broadcast<1>(bc) + a2 * math::Broadcast<2>(bc) + a3 * math::Broadcast<3>(bc);
+        const math::float4 column = a0 * math::Broadcast<0>(bc) + a1 * math::Broadcast<1>(bc) +
+                                    a2 * math::Broadcast<2>(bc) + a3 * math::Broadcast<3>(bc);
         math::Store4(out.m_Data + c * 4, column);
     }
 }
@@ -460,7 +466,8 @@ bool MatricesApproximatelyEqual(const Matrix4x4f& a, const Matrix4x4f& b, float 
 namespace
 {
 template <bool kAddTranslation>
-void TransformArray(const Matrix4x4f& m, const unsigned char* input, std::size_t inputStride, unsigned char* output, std::size_t outputStride, int count)
+void TransformArray(const Matrix4x4f& m, const unsigned char* input, std::size_t inputStride, unsigned char* output,
+                    std::size_t outputStride, int count)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -478,12 +485,16 @@ void TransformDirectionArray(const Matrix4x4f& m, const Vector3f* input, Vector3
     TransformDirectionArrayStrided(m, input, sizeof(Vector3f), output, sizeof(Vector3f), count);
 }
 
-void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output, std::size_t outputStride, int count)
+void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output,
+                                    std::size_t outputStride, int count)
 {
-    TransformArray<false>(m, static_cast<const unsigned char*>(input), inputStride, static_cast<unsigned char*>(output), outputStride, count);
+    TransformArray<false>(m, static_cast<const unsigned char*>(input), inputStride, static_cast<unsigned char*>(output),
+                          outputStride, count);
 }
 
-void TransformPointArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output, std::size_t outputStride, int count)
+void TransformPointArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output,
+                                std::size_t outputStride, int count)
 {
-    TransformArray<true>(m, static_cast<const unsigned char*>(input), inputStride, static_cast<unsigned char*>(output), outputStride, count);
+    TransformArray<true>(m, static_cast<const unsigned char*>(input), inputStride, static_cast<unsigned char*>(output),
+                         outputStride, count);
 }

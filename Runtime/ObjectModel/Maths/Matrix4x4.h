@@ -30,8 +30,7 @@ public:
     // the memory is column-major: "e01" is m_Data[4].
     static const char* GetTypeString() { return "Matrix4x4f"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
                                                    "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
@@ -45,7 +44,8 @@ public:
     Matrix4x4f& SetScale(const Vector3f& s);
     Matrix4x4f& SetBasis(const Vector3f& x, const Vector3f& y, const Vector3f& z);
     Matrix4x4f& SetBasisTransposed(const Vector3f& x, const Vector3f& y, const Vector3f& z);
-    Matrix4x4f& SetBasisAndTranslation(const Vector3f& position, const Vector3f& x, const Vector3f& y, const Vector3f& z);
+    Matrix4x4f& SetBasisAndTranslation(const Vector3f& position, const Vector3f& x, const Vector3f& y,
+                                       const Vector3f& z);
     Matrix4x4f& SetFromMatrix3x3(const Matrix3x3f& m);
 
     // M = M * scale(s) and M = M * translate(t).
@@ -89,11 +89,15 @@ public:
                         m_Data[1] * v.x + m_Data[5] * v.y + m_Data[9] * v.z,
                         m_Data[2] * v.x + m_Data[6] * v.y + m_Data[10] * v.z);
     }
-    Vector3f GetAxis(int column) const { return Vector3f(m_Data[column * 4], m_Data[column * 4 + 1], m_Data[column * 4 + 2]); }
+    Vector3f GetAxis(int column) const
+    {
+        return Vector3f(m_Data[column * 4], m_Data[column * 4 + 1], m_Data[column * 4 + 2]);
+    }
     Vector3f GetPosition() const { return Vector3f(m_Data[12], m_Data[13], m_Data[14]); }
 };
 
-static_assert(sizeof(Matrix4x4f) == 64 && std::is_standard_layout_v<Matrix4x4f> && std::is_trivially_copyable_v<Matrix4x4f>);
+static_assert(sizeof(Matrix4x4f) == 64 && std::is_standard_layout_v<Matrix4x4f> &&
+              std::is_trivially_copyable_v<Matrix4x4f>);
 
 // out = a * b; out must not alias a or b.
 void MultiplyMatrices4x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out);
@@ -117,5 +121,7 @@ bool MatricesApproximatelyEqual(const Matrix4x4f& a, const Matrix4x4f& b, float 
 // Batch transforms by the upper 3x3 (and the translation for points). Input
 // and output may be the same array; strides are in bytes.
 void TransformDirectionArray(const Matrix4x4f& m, const Vector3f* input, Vector3f* output, int count);
-void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output, std::size_t outputStride, int count);
-void TransformPointArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output, std::size_t outputStride, int count);
+void TransformDirectionArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output,
+                                    std::size_t outputStride, int count);
+void TransformPointArrayStrided(const Matrix4x4f& m, const void* input, std::size_t inputStride, void* output,
+                                std::size_t outputStride, int count);

@@ -79,7 +79,8 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
 {
     const int perChunk = std::max(itemsPerChunk, 0);
     const int chunks = std::max(chunkCount, 0);
-    auto item = [&](int chunk, int index) {
+    auto item = [&](int chunk, int index)
+    {
         const char* base = reinterpret_cast<const char*>(data) + std::ptrdiff_t(chunk) * chunkStride;
         float value;
         std::memcpy(&value, base + sizeof(float) * size_t(index), sizeof(float));

@@ -36,8 +36,7 @@ public:
 
     static const char* GetTypeString() { return "PackedBitVector"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     uint32_t m_NumItems = 0;
     float m_Range = 0.0f;
@@ -59,8 +58,7 @@ public:
 
     static const char* GetTypeString() { return "PackedBitVector"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     uint32_t m_NumItems = 0;
     uint8_t m_BitSize = 0;
@@ -79,8 +77,7 @@ public:
 
     static const char* GetTypeString() { return "PackedBitVector"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     uint32_t m_NumItems = 0;
     dynamic_array<uint8_t> m_Data;
@@ -88,8 +85,7 @@ public:
 
 // Stored forms. The byte data is followed by alignment, and so is the 8-bit
 // bit size; a vector that cannot hold its items reads as empty.
-template <class TransferFunction>
-void PackedFloatVector::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PackedFloatVector::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Range, "m_Range");
@@ -109,8 +105,7 @@ void PackedFloatVector::Transfer(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void PackedIntVector::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PackedIntVector::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Data, "m_Data");
@@ -128,8 +123,7 @@ void PackedIntVector::Transfer(TransferFunction& transfer)
     }
 }
 
-template <class TransferFunction>
-void PackedQuatVector::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PackedQuatVector::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NumItems, "m_NumItems");
     transfer.Transfer(m_Data, "m_Data");

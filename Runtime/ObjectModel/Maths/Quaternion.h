@@ -20,8 +20,7 @@ struct Quaternionf
     static const char* GetTypeString() { return "Quaternionf"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.AddMetaFlag(0x200000);
         transfer.Transfer(x, "x");
@@ -33,19 +32,30 @@ struct Quaternionf
 
 inline constexpr Quaternionf Quaternionf::identity{0.0f, 0.0f, 0.0f, 1.0f};
 
-inline bool operator==(const Quaternionf& a, const Quaternionf& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-inline bool operator!=(const Quaternionf& a, const Quaternionf& b) { return !(a == b); }
+inline bool operator==(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+inline bool operator!=(const Quaternionf& a, const Quaternionf& b)
+{
+    return !(a == b);
+}
 
-inline Quaternionf Conjugate(const Quaternionf& q) { return Quaternionf(-q.x, -q.y, -q.z, q.w); }
-inline float Dot(const Quaternionf& a, const Quaternionf& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+inline Quaternionf Conjugate(const Quaternionf& q)
+{
+    return Quaternionf(-q.x, -q.y, -q.z, q.w);
+}
+inline float Dot(const Quaternionf& a, const Quaternionf& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+}
 
 // Hamilton product: a * b rotates by b first, then by a.
 inline Quaternionf operator*(const Quaternionf& a, const Quaternionf& b)
 {
-    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                       a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
-                       a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x,
-                       a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
+    return Quaternionf(a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y, a.w * b.y + a.y * b.w + a.z * b.x - a.x * b.z,
+                       a.w * b.z + a.z * b.w + a.x * b.y - a.y * b.x, a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z);
 }
 
-static_assert(sizeof(Quaternionf) == 16 && std::is_standard_layout_v<Quaternionf> && std::is_trivially_copyable_v<Quaternionf>);
+static_assert(sizeof(Quaternionf) == 16 && std::is_standard_layout_v<Quaternionf> &&
+              std::is_trivially_copyable_v<Quaternionf>);

@@ -8,8 +8,7 @@
 
 namespace
 {
-template <class Matrix>
-void WriteRotation(const Quaternionf& q, Matrix& m)
+template <class Matrix> void WriteRotation(const Quaternionf& q, Matrix& m)
 {
     const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
     const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
@@ -91,9 +90,7 @@ Quaternionf EulerToQuaternion(const Vector3f& euler)
     const float cx = std::cos(euler.x * 0.5f), sx = std::sin(euler.x * 0.5f);
     const float cy = std::cos(euler.y * 0.5f), sy = std::sin(euler.y * 0.5f);
     const float cz = std::cos(euler.z * 0.5f), sz = std::sin(euler.z * 0.5f);
-    return Quaternionf(sx * cy * cz + cx * sy * sz,
-                       cx * sy * cz - sx * cy * sz,
-                       cx * cy * sz - sx * sy * cz,
+    return Quaternionf(sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz, cx * cy * sz - sx * sy * cz,
                        cx * cy * cz + sx * sy * sz);
 }
 
@@ -127,8 +124,8 @@ Quaternionf QuaternionSlerp(const Quaternionf& a, const Quaternionf& b, float t)
         const float sa = std::sin((1.0f - t) * angle);
         const float sb = std::sin(t * angle);
         const float inv = 1.0f / std::sin(angle);
-        return Quaternionf((a.x * sa + to.x * sb) * inv, (a.y * sa + to.y * sb) * inv,
-                           (a.z * sa + to.z * sb) * inv, (a.w * sa + to.w * sb) * inv);
+        return Quaternionf((a.x * sa + to.x * sb) * inv, (a.y * sa + to.y * sb) * inv, (a.z * sa + to.z * sb) * inv,
+                           (a.w * sa + to.w * sb) * inv);
     }
     // Close rotations: normalised linear interpolation.
     const Quaternionf r(a.x + t * (to.x - a.x), a.y + t * (to.y - a.y), a.z + t * (to.z - a.z), a.w + t * (to.w - a.w));

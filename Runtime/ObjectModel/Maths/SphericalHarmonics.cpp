@@ -10,7 +10,7 @@ namespace
 {
 // Basis normalisation times the clamped-cosine convolution weight of each
 // coefficient's band, with the basis sign.
-constexpr float kFactors[9] = {0.282094777f, -0.325734973f, 0.325734973f, -0.325734973f, 0.273137093f,
+constexpr float kFactors[9] = {0.282094777f,  -0.325734973f, 0.325734973f,  -0.325734973f, 0.273137093f,
                                -0.273137093f, 0.0788478926f, -0.273137093f, 0.136568546f};
 constexpr float kY0 = 0.282094806f;
 constexpr float kBand1 = 0.48860251903533936f;
@@ -29,12 +29,12 @@ struct Triple
 };
 
 constexpr Triple kTriples[] = {
-    {0, 0, 0, 0.2820948f}, {0, 1, 1, 0.2820948f}, {0, 2, 2, 0.2820948f}, {0, 3, 3, 0.2820948f},
-    {0, 4, 4, 0.2820948f}, {0, 5, 5, 0.2820948f}, {0, 6, 6, 0.2820948f}, {0, 7, 7, 0.2820948f},
-    {0, 8, 8, 0.2820948f}, {1, 2, 5, 0.2185097f}, {1, 3, 4, 0.2185097f}, {2, 3, 7, 0.2185097f},
-    {3, 3, 8, 0.2185097f}, {1, 1, 8, -0.2185097f}, {2, 2, 6, 0.2523133f}, {1, 1, 6, -0.1261566f},
-    {3, 3, 6, -0.1261566f}, {6, 6, 6, 0.1802238f}, {4, 4, 6, -0.1802238f}, {6, 8, 8, -0.1802238f},
-    {4, 5, 7, 0.1560783f}, {7, 7, 8, 0.1560783f}, {5, 5, 8, -0.1560783f}, {5, 5, 6, 0.0901119f},
+    {0, 0, 0, 0.2820948f},  {0, 1, 1, 0.2820948f},  {0, 2, 2, 0.2820948f},  {0, 3, 3, 0.2820948f},
+    {0, 4, 4, 0.2820948f},  {0, 5, 5, 0.2820948f},  {0, 6, 6, 0.2820948f},  {0, 7, 7, 0.2820948f},
+    {0, 8, 8, 0.2820948f},  {1, 2, 5, 0.2185097f},  {1, 3, 4, 0.2185097f},  {2, 3, 7, 0.2185097f},
+    {3, 3, 8, 0.2185097f},  {1, 1, 8, -0.2185097f}, {2, 2, 6, 0.2523133f},  {1, 1, 6, -0.1261566f},
+    {3, 3, 6, -0.1261566f}, {6, 6, 6, 0.1802238f},  {4, 4, 6, -0.1802238f}, {6, 8, 8, -0.1802238f},
+    {4, 5, 7, 0.1560783f},  {7, 7, 8, 0.1560783f},  {5, 5, 8, -0.1560783f}, {5, 5, 6, 0.0901119f},
     {6, 7, 7, 0.0901119f},
 };
 
@@ -64,7 +64,8 @@ constexpr TermList BuildTerms()
             const Term term{idx[order[2]], idx[order[0]], idx[order[1]], t.value};
             bool seen = false;
             for (int m = 0; m < list.count; ++m)
-                seen = seen || (list.terms[m].out == term.out && list.terms[m].a == term.a && list.terms[m].b == term.b);
+                seen =
+                    seen || (list.terms[m].out == term.out && list.terms[m].a == term.a && list.terms[m].b == term.b);
             if (!seen)
                 list.terms[list.count++] = term;
         }
@@ -174,14 +175,16 @@ void SphericalHarmonicsL2::ApplyGammaCurve()
     {
         const float inverseFactor = 1.0f / kFactors[i];
         const float scale = (i == 0) ? kY0 : kSeventeenOver16Pi;
-        e.c[i] = math::Set(sh[i] * scale * inverseFactor, sh[9 + i] * scale * inverseFactor, sh[18 + i] * scale * inverseFactor, 0.0f);
+        e.c[i] = math::Set(sh[i] * scale * inverseFactor, sh[9 + i] * scale * inverseFactor,
+                           sh[18 + i] * scale * inverseFactor, 0.0f);
     }
     ColorCoefficients square, cube;
     Product(e, e, square);
     Product(square, e, cube);
     for (int i = 0; i < 9; ++i)
     {
-        const float4 g = math::Splat(2.3f) * e.c[i] - math::Splat(2.05454993f) * square.c[i] + math::Splat(0.754544973f) * cube.c[i];
+        const float4 g =
+            math::Splat(2.3f) * e.c[i] - math::Splat(2.05454993f) * square.c[i] + math::Splat(0.754544973f) * cube.c[i];
         const float scale = (i == 0) ? kTwoSqrtPi : kSixteenPiOver17;
         float lanes[4];
         math::Store4(lanes, g * math::Splat(scale) * math::Splat(kFactors[i]));

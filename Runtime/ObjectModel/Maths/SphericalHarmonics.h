@@ -27,4 +27,5 @@ struct SphericalHarmonicsL2
     void ApplyGammaCurve();
 };
 
-static_assert(sizeof(SphericalHarmonicsL2) == 108 && std::is_standard_layout_v<SphericalHarmonicsL2> && std::is_trivially_copyable_v<SphericalHarmonicsL2>);
+static_assert(sizeof(SphericalHarmonicsL2) == 108 && std::is_standard_layout_v<SphericalHarmonicsL2> &&
+              std::is_trivially_copyable_v<SphericalHarmonicsL2>);

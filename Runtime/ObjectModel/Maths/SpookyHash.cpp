@@ -9,7 +9,7 @@ namespace
 using u64 = std::uint64_t;
 
 constexpr std::size_t kVars = 12;
-constexpr std::size_t kBlock = kVars * 8; // 96
+constexpr std::size_t kBlock = kVars * 8;       // 96
 constexpr std::size_t kShortLimit = 2 * kBlock; // 192
 constexpr u64 kConst = 0xDEADBEEFDEADBEEFull;
 
@@ -37,26 +37,56 @@ inline void ShortMix(u64& h0, u64& h1, u64& h2, u64& h3)
     static const int r[12] = {50, 52, 30, 41, 54, 48, 38, 37, 62, 34, 5, 36};
     for (int i = 0; i < 12; i += 4)
     {
-        h2 = Rot(h2, r[i]); h2 += h3; h0 ^= h2;
-        h3 = Rot(h3, r[i + 1]); h3 += h0; h1 ^= h3;
-        h0 = Rot(h0, r[i + 2]); h0 += h1; h2 ^= h0;
-        h1 = Rot(h1, r[i + 3]); h1 += h2; h3 ^= h1;
+        h2 = Rot(h2, r[i]);
+        h2 += h3;
+        h0 ^= h2;
+        h3 = Rot(h3, r[i + 1]);
+        h3 += h0;
+        h1 ^= h3;
+        h0 = Rot(h0, r[i + 2]);
+        h0 += h1;
+        h2 ^= h0;
+        h1 = Rot(h1, r[i + 3]);
+        h1 += h2;
+        h3 ^= h1;
     }
 }
 
 inline void ShortEnd(u64& h0, u64& h1, u64& h2, u64& h3)
 {
-    h3 ^= h2; h2 = Rot(h2, 15); h3 += h2;
-    h0 ^= h3; h3 = Rot(h3, 52); h0 += h3;
-    h1 ^= h0; h0 = Rot(h0, 26); h1 += h0;
-    h2 ^= h1; h1 = Rot(h1, 51); h2 += h1;
-    h3 ^= h2; h2 = Rot(h2, 28); h3 += h2;
-    h0 ^= h3; h3 = Rot(h3, 9); h0 += h3;
-    h1 ^= h0; h0 = Rot(h0, 47); h1 += h0;
-    h2 ^= h1; h1 = Rot(h1, 54); h2 += h1;
-    h3 ^= h2; h2 = Rot(h2, 32); h3 += h2;
-    h0 ^= h3; h3 = Rot(h3, 25); h0 += h3;
-    h1 ^= h0; h0 = Rot(h0, 63); h1 += h0;
+    h3 ^= h2;
+    h2 = Rot(h2, 15);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rot(h3, 52);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rot(h0, 26);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = Rot(h1, 51);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = Rot(h2, 28);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rot(h3, 9);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rot(h0, 47);
+    h1 += h0;
+    h2 ^= h1;
+    h1 = Rot(h1, 54);
+    h2 += h1;
+    h3 ^= h2;
+    h2 = Rot(h2, 32);
+    h3 += h2;
+    h0 ^= h3;
+    h3 = Rot(h3, 25);
+    h0 += h3;
+    h1 ^= h0;
+    h0 = Rot(h0, 63);
+    h1 += h0;
 }
 
 void Short(const unsigned char* p, std::size_t length, u64& hash1, u64& hash2)
@@ -87,22 +117,56 @@ void Short(const unsigned char* p, std::size_t length, u64& hash1, u64& hash2)
     h3 += u64(length) << 56;
     switch (remainder)
     {
-    case 15: h3 += u64(p[14]) << 48; [[fallthrough]];
-    case 14: h3 += u64(p[13]) << 40; [[fallthrough]];
-    case 13: h3 += u64(p[12]) << 32; [[fallthrough]];
-    case 12: h3 += Load32(p + 8); h2 += Load64(p); break;
-    case 11: h3 += u64(p[10]) << 16; [[fallthrough]];
-    case 10: h3 += u64(p[9]) << 8; [[fallthrough]];
-    case 9: h3 += u64(p[8]); [[fallthrough]];
-    case 8: h2 += Load64(p); break;
-    case 7: h2 += u64(p[6]) << 48; [[fallthrough]];
-    case 6: h2 += u64(p[5]) << 40; [[fallthrough]];
-    case 5: h2 += u64(p[4]) << 32; [[fallthrough]];
-    case 4: h2 += Load32(p); break;
-    case 3: h2 += u64(p[2]) << 16; [[fallthrough]];
-    case 2: h2 += u64(p[1]) << 8; [[fallthrough]];
-    case 1: h2 += u64(p[0]); break;
-    case 0: h2 += kConst; h3 += kConst; break;
+    case 15:
+        h3 += u64(p[14]) << 48;
+        [[fallthrough]];
+    case 14:
+        h3 += u64(p[13]) << 40;
+        [[fallthrough]];
+    case 13:
+        h3 += u64(p[12]) << 32;
+        [[fallthrough]];
+    case 12:
+        h3 += Load32(p + 8);
+        h2 += Load64(p);
+        break;
+    case 11:
+        h3 += u64(p[10]) << 16;
+        [[fallthrough]];
+    case 10:
+        h3 += u64(p[9]) << 8;
+        [[fallthrough]];
+    case 9:
+        h3 += u64(p[8]);
+        [[fallthrough]];
+    case 8:
+        h2 += Load64(p);
+        break;
+    case 7:
+        h2 += u64(p[6]) << 48;
+        [[fallthrough]];
+    case 6:
+        h2 += u64(p[5]) << 40;
+        [[fallthrough]];
+    case 5:
+        h2 += u64(p[4]) << 32;
+        [[fallthrough]];
+    case 4:
+        h2 += Load32(p);
+        break;
+    case 3:
+        h2 += u64(p[2]) << 16;
+        [[fallthrough]];
+    case 2:
+        h2 += u64(p[1]) << 8;
+        [[fallthrough]];
+    case 1:
+        h2 += u64(p[0]);
+        break;
+    case 0:
+        h2 += kConst;
+        h3 += kConst;
+        break;
     }
     ShortEnd(h0, h1, h2, h3);
     hash1 = h0;
@@ -111,11 +175,11 @@ void Short(const unsigned char* p, std::size_t length, u64& hash1, u64& hash2)
 
 // The state lives in locals for the whole run of blocks: stores into an
 // array could alias the message bytes and force reloads after every step.
-#define ORVEX_SPOOKY_MIX_STEP(i, si, sa, sb, sc, sd, r)                                                            \
-    si += Load64(p + 8 * (i));                                                                                     \
-    sa ^= sb;                                                                                                      \
-    sc ^= si;                                                                                                      \
-    si = Rot(si, r);                                                                                               \
+#define ORVEX_SPOOKY_MIX_STEP(i, si, sa, sb, sc, sd, r)                                                                \
+    si += Load64(p + 8 * (i));                                                                                         \
+    sa ^= sb;                                                                                                          \
+    sc ^= si;                                                                                                          \
+    si = Rot(si, r);                                                                                                   \
     sc += sd
 
 inline void MixBlocks(const unsigned char* p, std::size_t blocks, u64* h)
@@ -152,7 +216,7 @@ inline void EndPartial(u64* h)
         h[(i + 1) % kVars] = Rot(h[(i + 1) % kVars], r[i]);
     }
 }
-}
+} // namespace
 
 void SpookyHash::Hash128(const void* message, std::size_t length, std::uint64_t& hash1, std::uint64_t& hash2)
 {

@@ -34,7 +34,7 @@ float TransitionFraction(double time, double start, double end)
         return 1.0f;
     return std::clamp(float((time - start) / (end - start)), 0.0f, 1.0f);
 }
-}
+} // namespace
 
 float TreeWindRandom()
 {
@@ -62,8 +62,8 @@ void TreeWind::SetWind(const Vector3f& d, float s)
         m_DirectionStart = m_LastTime;
         m_DirectionEnd = m_LastTime + double(P[1] * (1.0f - c) + 0.5f * P[1] * c);
         m_DirectionAtStart = m_Direction;
-        m_MidDirection = NormalizeOrZero(Vector3f((m_Direction.x + d.x) * 0.5f, (m_Direction.y + d.y) * 0.5f,
-                                                  (m_Direction.z + d.z) * 0.5f));
+        m_MidDirection = NormalizeOrZero(
+            Vector3f((m_Direction.x + d.x) * 0.5f, (m_Direction.y + d.y) * 0.5f, (m_Direction.z + d.z) * 0.5f));
     }
     if (s != m_TargetStrength)
     {

@@ -15,9 +15,22 @@ struct TreeWindParams
 
 enum TreeWindOutput
 {
-    kWindVector, kWindGlobal, kWindBranch, kWindBranchTwitch, kWindBranchWhip, kWindBranchAnchor,
-    kWindBranchAdherences, kWindTurbulences, kWindLeaf1Ripple, kWindLeaf1Tumble, kWindLeaf1Twitch,
-    kWindLeaf2Ripple, kWindLeaf2Tumble, kWindLeaf2Twitch, kWindFrondRipple, kWindAnimation,
+    kWindVector,
+    kWindGlobal,
+    kWindBranch,
+    kWindBranchTwitch,
+    kWindBranchWhip,
+    kWindBranchAnchor,
+    kWindBranchAdherences,
+    kWindTurbulences,
+    kWindLeaf1Ripple,
+    kWindLeaf1Tumble,
+    kWindLeaf1Twitch,
+    kWindLeaf2Ripple,
+    kWindLeaf2Tumble,
+    kWindLeaf2Twitch,
+    kWindFrondRipple,
+    kWindAnimation,
     kTreeWindOutputCount
 };
 

@@ -18,8 +18,7 @@ struct Vector4f
     static const char* GetTypeString() { return "Vector4f"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.AddMetaFlag(0x200000);
         transfer.Transfer(x, "x");
@@ -31,7 +30,13 @@ struct Vector4f
 
 inline constexpr Vector4f Vector4f::zero{0.0f, 0.0f, 0.0f, 0.0f};
 
-inline bool operator==(const Vector4f& a, const Vector4f& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
-inline bool operator!=(const Vector4f& a, const Vector4f& b) { return !(a == b); }
+inline bool operator==(const Vector4f& a, const Vector4f& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+inline bool operator!=(const Vector4f& a, const Vector4f& b)
+{
+    return !(a == b);
+}
 
 static_assert(sizeof(Vector4f) == 16 && std::is_standard_layout_v<Vector4f> && std::is_trivially_copyable_v<Vector4f>);

@@ -28,7 +28,7 @@ std::uint32_t DirectionBucket(const Vector3f& d)
         return d.y > 0 ? 2 : 3;
     return d.z > 0 ? 4 : 5;
 }
-}
+} // namespace
 
 std::uint64_t VoxelPlaneCache::CellKey(int x, int y, int z)
 {
@@ -38,9 +38,9 @@ std::uint64_t VoxelPlaneCache::CellKey(int x, int y, int z)
 
 std::uint64_t VoxelPlaneCache::ComputeKey(const Vector3f& position, const Vector3f& direction, float cellSize)
 {
-    const std::uint64_t key = CellKey(SaturatingFloor(position.x / cellSize),
-                                      SaturatingFloor(position.y / (4.0f * cellSize)),
-                                      SaturatingFloor(position.z / cellSize));
+    const std::uint64_t key =
+        CellKey(SaturatingFloor(position.x / cellSize), SaturatingFloor(position.y / (4.0f * cellSize)),
+                SaturatingFloor(position.z / cellSize));
     return key ^ DirectionBucket(direction);
 }
 
@@ -61,8 +61,8 @@ bool VoxelPlaneCache::Insert(const Vector3f& position, const Vector3f& direction
     return true;
 }
 
-bool VoxelPlaneCache::Find(const Vector3f& position, const Vector3f& direction, Plane& plane, int& value1,
-                           int& value2, float cellSize) const
+bool VoxelPlaneCache::Find(const Vector3f& position, const Vector3f& direction, Plane& plane, int& value1, int& value2,
+                           float cellSize) const
 {
     const std::uint64_t key = ComputeKey(position, direction, cellSize);
     if (IsMarker(key))

@@ -11,7 +11,7 @@ class SpinLock
 public:
     void Lock()
     {
-        for (int spins = 0; m_Locked.exchange(true, std::memory_order_acquire); )
+        for (int spins = 0; m_Locked.exchange(true, std::memory_order_acquire);)
         {
             while (m_Locked.load(std::memory_order_relaxed))
             {
@@ -35,8 +35,7 @@ private:
 // whose lock guards the span's leaves and whose counters hold the
 // statistics of its blocks, so threads working in different regions do not
 // meet. A leaf that marks nothing goes back to its stripe's small cache.
-template <class LowLevel>
-class BlockRegistry
+template <class LowLevel> class BlockRegistry
 {
 public:
     static constexpr int kLevels = 5;
@@ -114,8 +113,7 @@ public:
     // Unmarks the block when it is marked; sizes(pointer) then gives the
     // (bytes, bookkeeping, reserved) to uncount, read while the block is
     // still known to be owned.
-    template <class Sizes>
-    bool Remove(const void* pointer, Sizes sizes)
+    template <class Sizes> bool Remove(const void* pointer, Sizes sizes)
     {
         LockedSlot locked;
         if (!Lock(pointer, false, locked))

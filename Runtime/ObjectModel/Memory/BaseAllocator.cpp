@@ -7,11 +7,11 @@ namespace
 {
 // The first allocator gets 17.
 std::atomic<int> s_NextAllocatorIdentifier{16};
-}
+} // namespace
 
 BaseAllocator::BaseAllocator(const char* name)
-    : m_Name(name), m_Identifier(s_NextAllocatorIdentifier.fetch_add(1) + 1), m_LiveAllocations(0),
-      m_BytesInUse(0), m_BytesReserved(0), m_PeakBytesInUse(0), m_BookkeepingBytes(0)
+    : m_Name(name), m_Identifier(s_NextAllocatorIdentifier.fetch_add(1) + 1), m_LiveAllocations(0), m_BytesInUse(0),
+      m_BytesReserved(0), m_PeakBytesInUse(0), m_BookkeepingBytes(0)
 {
 }
 

@@ -38,10 +38,19 @@ public:
 #if defined(ORVEX_MEMORY_PASSTHROUGH)
     // The memory manager turns this on for the allocators it sets up (see
     // PassThrough.h); the allocator then hands out system blocks only.
-    virtual void EnablePassThrough() { m_PassThrough = true; }
-    bool PassesThrough() const { return m_PassThrough; }
+    virtual void EnablePassThrough()
+    {
+        m_PassThrough = true;
+    }
+    bool PassesThrough() const
+    {
+        return m_PassThrough;
+    }
 #else
-    static constexpr bool PassesThrough() { return false; }
+    static constexpr bool PassesThrough()
+    {
+        return false;
+    }
 #endif
 
 protected:

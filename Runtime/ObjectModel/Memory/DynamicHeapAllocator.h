@@ -5,8 +5,7 @@
 // A heap over TLSF pools taken from the low-level allocator, plus direct
 // blocks for large requests. The fallback allocator is one, so the memory
 // system can serve requests before anything else is set up.
-template <class LowLevel>
-class DynamicHeapAllocator : public BaseAllocator
+template <class LowLevel> class DynamicHeapAllocator : public BaseAllocator
 {
 public:
     DynamicHeapAllocator(size_t poolSize, size_t splitSize, bool useLocking, const char* name);

@@ -49,7 +49,7 @@ public:
 private:
     Mutex* m_Mutex;
 };
-}
+} // namespace DynamicHeapDetail
 
 template <class LowLevel>
 DynamicHeapAllocator<LowLevel>::DynamicHeapAllocator(size_t poolSize, size_t splitSize, bool useLocking,
@@ -61,8 +61,7 @@ DynamicHeapAllocator<LowLevel>::DynamicHeapAllocator(size_t poolSize, size_t spl
     m_LargePools.previous = m_LargePools.next = &m_LargePools;
 }
 
-template <class LowLevel>
-DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
+template <class LowLevel> DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
 {
     if (PassesThrough())
         PassThrough::Orphan(this);
@@ -80,22 +79,19 @@ DynamicHeapAllocator<LowLevel>::~DynamicHeapAllocator()
     }
 }
 
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::NeedsLock() const
+template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::NeedsLock() const
 {
     return m_UseLocking || !CurrentThreadIsMainThread();
 }
 
-template <class LowLevel>
-void DynamicHeapAllocator<LowLevel>::Unlink(PoolRecord* pool)
+template <class LowLevel> void DynamicHeapAllocator<LowLevel>::Unlink(PoolRecord* pool)
 {
     pool->previous->next = pool->next;
     pool->next->previous = pool->previous;
     pool->previous = pool->next = pool;
 }
 
-template <class LowLevel>
-void DynamicHeapAllocator<LowLevel>::PushFront(PoolRecord& list, PoolRecord* pool)
+template <class LowLevel> void DynamicHeapAllocator<LowLevel>::PushFront(PoolRecord& list, PoolRecord* pool)
 {
     pool->next = list.next;
     pool->previous = &list;
@@ -117,7 +113,7 @@ void* DynamicHeapAllocator<LowLevel>::AllocateInPool(PoolRecord* pool, size_t ro
 
 template <class LowLevel>
 typename DynamicHeapAllocator<LowLevel>::PoolRecord* DynamicHeapAllocator<LowLevel>::CreatePool(PoolRecord& list,
-                                                                                              size_t size)
+                                                                                                size_t size)
 {
     size_t request = m_PoolSize;
     void* memory = LowLevel::Malloc(request);
@@ -130,8 +126,8 @@ typename DynamicHeapAllocator<LowLevel>::PoolRecord* DynamicHeapAllocator<LowLev
     }
     if (memory == nullptr)
         return nullptr;
-    void* tlsf = request >= kTlsfMinimumPoolSize && request <= kTlsfMaximumPoolSize ? tlsf_create(memory, request)
-                                                                                     : nullptr;
+    void* tlsf =
+        request >= kTlsfMinimumPoolSize && request <= kTlsfMaximumPoolSize ? tlsf_create(memory, request) : nullptr;
     if (tlsf == nullptr)
     {
         LowLevel::Free(memory, request);
@@ -181,8 +177,7 @@ void* DynamicHeapAllocator<LowLevel>::AllocateFromPools(size_t size, size_t roun
     return pool != nullptr ? AllocateInPool(pool, rounded, alignment) : nullptr;
 }
 
-template <class LowLevel>
-void* DynamicHeapAllocator<LowLevel>::AllocateLarge(size_t size, size_t alignment)
+template <class LowLevel> void* DynamicHeapAllocator<LowLevel>::AllocateLarge(size_t size, size_t alignment)
 {
     using namespace DefaultAllocatorDetail;
     const size_t rawSize = size + alignment + kHeaderSize - 1;
@@ -225,8 +220,7 @@ void* DynamicHeapAllocator<LowLevel>::AllocateLarge(size_t size, size_t alignmen
     return user;
 }
 
-template <class LowLevel>
-void* DynamicHeapAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
+template <class LowLevel> void* DynamicHeapAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
     if (alignment < 16)
         alignment = 16;
@@ -245,8 +239,7 @@ void* DynamicHeapAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 }
 
 template <class LowLevel>
-typename DynamicHeapAllocator<LowLevel>::PoolRecord* DynamicHeapAllocator<LowLevel>::FindPool(
-    const void* pointer) const
+typename DynamicHeapAllocator<LowLevel>::PoolRecord* DynamicHeapAllocator<LowLevel>::FindPool(const void* pointer) const
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(pointer);
     for (const PoolRecord* list : {&m_SmallPools, &m_LargePools})
@@ -261,8 +254,8 @@ typename DynamicHeapAllocator<LowLevel>::PoolRecord* DynamicHeapAllocator<LowLev
 }
 
 template <class LowLevel>
-typename DynamicHeapAllocator<LowLevel>::LargeAllocation* DynamicHeapAllocator<LowLevel>::FindLarge(
-    const void* pointer) const
+typename DynamicHeapAllocator<LowLevel>::LargeAllocation*
+DynamicHeapAllocator<LowLevel>::FindLarge(const void* pointer) const
 {
     for (LargeAllocation* record = m_LargeAllocations; record != nullptr; record = record->next)
     {
@@ -272,8 +265,7 @@ typename DynamicHeapAllocator<LowLevel>::LargeAllocation* DynamicHeapAllocator<L
     return nullptr;
 }
 
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
+template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
     if (pointer == nullptr)
         return true;
@@ -314,14 +306,12 @@ bool DynamicHeapAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
     return true;
 }
 
-template <class LowLevel>
-void DynamicHeapAllocator<LowLevel>::Deallocate(void* pointer)
+template <class LowLevel> void DynamicHeapAllocator<LowLevel>::Deallocate(void* pointer)
 {
     ReleaseIfOwned(pointer);
 }
 
-template <class LowLevel>
-void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
+template <class LowLevel> void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
 {
     if (pointer == nullptr)
         return Allocate(size, alignment);
@@ -367,8 +357,7 @@ void* DynamicHeapAllocator<LowLevel>::Reallocate(void* pointer, size_t size, siz
     return moved;
 }
 
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::OwnsPointer(const void* pointer)
+template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
     if (PassesThrough())
         return PassThrough::Owns(this, pointer);
@@ -376,8 +365,7 @@ bool DynamicHeapAllocator<LowLevel>::OwnsPointer(const void* pointer)
     return FindPool(pointer) != nullptr || FindLarge(pointer) != nullptr;
 }
 
-template <class LowLevel>
-size_t DynamicHeapAllocator<LowLevel>::BlockSize(const void* pointer)
+template <class LowLevel> size_t DynamicHeapAllocator<LowLevel>::BlockSize(const void* pointer)
 {
     if (PassesThrough())
         return PassThrough::SizeOf(pointer);
@@ -387,8 +375,7 @@ size_t DynamicHeapAllocator<LowLevel>::BlockSize(const void* pointer)
     return DefaultAllocatorDetail::HeaderSize(pointer);
 }
 
-template <class LowLevel>
-bool DynamicHeapAllocator<LowLevel>::Validate()
+template <class LowLevel> bool DynamicHeapAllocator<LowLevel>::Validate()
 {
     MutexAutoLock lock(m_Mutex);
     for (const PoolRecord* list : {&m_SmallPools, &m_LargePools})
@@ -396,14 +383,14 @@ bool DynamicHeapAllocator<LowLevel>::Validate()
         for (PoolRecord* pool = list->next; pool != list; pool = pool->next)
         {
             tlsf_check(pool->tlsf);
-            tlsf_walk_pool(pool->tlsf, [](void*, size_t, int, void*) {}, nullptr);
+            tlsf_walk_pool(
+                pool->tlsf, [](void*, size_t, int, void*) {}, nullptr);
         }
     }
     return true;
 }
 
-template <class LowLevel>
-size_t DynamicHeapAllocator<LowLevel>::PoolCount() const
+template <class LowLevel> size_t DynamicHeapAllocator<LowLevel>::PoolCount() const
 {
     MutexAutoLock lock(m_Mutex);
     size_t count = 0;
@@ -413,8 +400,7 @@ size_t DynamicHeapAllocator<LowLevel>::PoolCount() const
     return count;
 }
 
-template <class LowLevel>
-size_t DynamicHeapAllocator<LowLevel>::LargeAllocationCount() const
+template <class LowLevel> size_t DynamicHeapAllocator<LowLevel>::LargeAllocationCount() const
 {
     MutexAutoLock lock(m_Mutex);
     size_t count = 0;

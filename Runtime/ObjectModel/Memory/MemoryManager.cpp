@@ -18,11 +18,9 @@ namespace
 {
 // The manager and the built-in allocators live in static storage, so the
 // memory system needs no heap to start and is never destroyed.
-template <class T>
-struct StaticSlot
+template <class T> struct StaticSlot
 {
-    template <class... Arguments>
-    T* Construct(Arguments&&... arguments)
+    template <class... Arguments> T* Construct(Arguments&&... arguments)
     {
         return new (bytes) T(std::forward<Arguments>(arguments)...);
     }
@@ -43,8 +41,7 @@ StaticSlot<SystemHeapAllocator> s_ProfilerAllocator;
 
 // The sanitizer build hands every block of the built-in allocators to the
 // system heap (PassThrough.h). The allocator behind new already does.
-template <class T>
-T* PassingThrough(T* allocator)
+template <class T> T* PassingThrough(T* allocator)
 {
 #if defined(ORVEX_MEMORY_PASSTHROUGH)
     allocator->EnablePassThrough();
@@ -67,7 +64,7 @@ size_t RoundAlignment(size_t alignment)
         alignment = size_t(1) << (64 - __builtin_clzll(alignment));
     return alignment;
 }
-}
+} // namespace
 
 MemoryManager& GetMemoryManager()
 {
@@ -123,8 +120,8 @@ void MemoryManager::CreateBuiltInAllocators()
     BaseAllocator* profilerAllocator = PassingThrough(s_ProfilerAllocator.Construct("ALLOC_PROFILER"));
     RegisterAllocator(profilerAllocator);
 
-    for (MemoryLabel label : {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry,
-                              kMemBatchedGeometry, kMemTexture})
+    for (MemoryLabel label :
+         {kMemDynamicGeometry, kMemVertexData, kMemImmediateGeometry, kMemGeometry, kMemBatchedGeometry, kMemTexture})
         m_Labels[label].allocator = gfxAllocator;
     m_Labels[kMemBaseObject].allocator = gameObjectAllocator;
     for (MemoryLabel label : {kMemProfiler, kMemMemoryProfiler, kMemMemoryProfilerString})
@@ -237,8 +234,7 @@ void* MemoryManager::AllocateRouted(size_t size, size_t alignment, MemoryLabel l
     return pointer;
 }
 
-void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file,
-                              int line)
+void* MemoryManager::Allocate(size_t size, size_t alignment, MemoryLabel label, int options, const char* file, int line)
 {
     if (size == 0)
         size = 1;
@@ -492,7 +488,7 @@ void* AlignedNew(size_t size, std::align_val_t alignment, const char* file)
 {
     return AllocateMemory(size == 0 ? 4 : size, size_t(alignment), kMemNewDelete, kAllocateOptionNone, file, 0);
 }
-}
+} // namespace
 
 void* operator new(size_t size)
 {

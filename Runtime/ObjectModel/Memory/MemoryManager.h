@@ -32,9 +32,9 @@ void OverloadedDeleteArray(void* pointer);
 
 // Allocation with the caller's source position for the out-of-memory report.
 #define ORVEX_MALLOC(label, size) AllocateMemory((size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
-#define ORVEX_MALLOC_ALIGNED(label, size, alignment) \
+#define ORVEX_MALLOC_ALIGNED(label, size, alignment)                                                                   \
     AllocateMemory((size), (alignment), (label), kAllocateOptionNone, __FILE__, __LINE__)
-#define ORVEX_REALLOC(label, pointer, size) \
+#define ORVEX_REALLOC(label, pointer, size)                                                                            \
     ReallocateMemory((pointer), (size), 16, (label), kAllocateOptionNone, __FILE__, __LINE__)
 #define ORVEX_FREE(label, pointer) FreeMemory((pointer), (label))
 // Constructs a T in labelled memory (null when the memory cannot be had);
@@ -49,8 +49,7 @@ T* NewWithLabel(MemoryLabel label, const char* file, int line, Arguments&&... ar
     return memory != nullptr ? new (memory) T(std::forward<Arguments>(arguments)...) : nullptr;
 }
 
-template <class T>
-void DeleteWithLabel(T* pointer, MemoryLabel label)
+template <class T> void DeleteWithLabel(T* pointer, MemoryLabel label)
 {
     if (pointer == nullptr)
         return;

@@ -15,19 +15,15 @@ namespace MemoryPoolAllocatorDetail
 MemoryPool* CreatePool(std::size_t nodeSize);
 // How many pools have been made so far (for tests).
 int CreatedPoolCount();
-}
+} // namespace MemoryPoolAllocatorDetail
 
-template <class T>
-class MemoryPoolAllocator
+template <class T> class MemoryPoolAllocator
 {
 public:
     using value_type = T;
 
     MemoryPoolAllocator() = default;
-    template <class U>
-    MemoryPoolAllocator(const MemoryPoolAllocator<U>&) noexcept
-    {
-    }
+    template <class U> MemoryPoolAllocator(const MemoryPoolAllocator<U>&) noexcept {}
 
     T* allocate(std::size_t count)
     {
@@ -55,20 +51,13 @@ public:
     {
         // Once per node type, even when threads race for the first node.
         static std::once_flag once;
-        std::call_once(once, [] { s_Pool.store(MemoryPoolAllocatorDetail::CreatePool(sizeof(T)), std::memory_order_release); });
+        std::call_once(once, []
+                       { s_Pool.store(MemoryPoolAllocatorDetail::CreatePool(sizeof(T)), std::memory_order_release); });
         return s_Pool.load(std::memory_order_acquire);
     }
 
-    template <class U>
-    bool operator==(const MemoryPoolAllocator<U>&) const noexcept
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const MemoryPoolAllocator<U>&) const noexcept
-    {
-        return false;
-    }
+    template <class U> bool operator==(const MemoryPoolAllocator<U>&) const noexcept { return true; }
+    template <class U> bool operator!=(const MemoryPoolAllocator<U>&) const noexcept { return false; }
 
 private:
     static inline std::atomic<MemoryPool*> s_Pool{nullptr};

@@ -5,8 +5,7 @@
 // The system heap with a 4-byte size header before every block and an
 // ownership bitmap, so ownership queries need no search. The bitmap and the
 // statistics are locked per address stripe, not as a whole.
-template <class LowLevel>
-class OrvexDefaultAllocator : public BaseAllocator
+template <class LowLevel> class OrvexDefaultAllocator : public BaseAllocator
 {
 public:
     // The header keeps the size in 31 bits.
@@ -56,8 +55,7 @@ private:
 // The system heap as it is, behind global new and delete. It remembers the
 // blocks it handed out, so it never asks the system about foreign pointers.
 // Its statistics stay zero.
-template <class LowLevel>
-class IphoneNewLabelAllocator : public BaseAllocator
+template <class LowLevel> class IphoneNewLabelAllocator : public BaseAllocator
 {
 public:
     explicit IphoneNewLabelAllocator(const char* name);

@@ -34,7 +34,10 @@ inline uint32_t& Header(const void* user)
                                         kHeaderSize);
 }
 
-inline size_t HeaderSize(const void* user) { return Header(user) >> 1; }
+inline size_t HeaderSize(const void* user)
+{
+    return Header(user) >> 1;
+}
 
 inline size_t HeaderPadding(const void* user)
 {
@@ -62,22 +65,19 @@ inline void* WriteHeader(void* raw, size_t size, size_t padding)
     Header(user) = uint32_t(size << 1) | (padding != 0 ? kPaddedBit : 0);
     return user;
 }
-}
+} // namespace DefaultAllocatorDetail
 
-template <class LowLevel>
-OrvexDefaultAllocator<LowLevel>::OrvexDefaultAllocator(const char* name) : BaseAllocator(name)
+template <class LowLevel> OrvexDefaultAllocator<LowLevel>::OrvexDefaultAllocator(const char* name) : BaseAllocator(name)
 {
 }
 
-template <class LowLevel>
-OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator()
+template <class LowLevel> OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator()
 {
     if (PassesThrough())
         PassThrough::Orphan(this);
 }
 
-template <class LowLevel>
-void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
+template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
     using namespace DefaultAllocatorDetail;
     alignment = EffectiveAlignment(alignment);
@@ -97,27 +97,26 @@ void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
     return user;
 }
 
-template <class LowLevel>
-bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
+template <class LowLevel> bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
     using namespace DefaultAllocatorDetail;
     if (pointer == nullptr)
         return false;
     if (PassesThrough())
         return PassThrough::Release(this, pointer);
-    const bool owned = m_Registry.Remove(pointer, [](const void* user, size_t& bytes, size_t& bookkeeping,
-                                                     size_t& reserved) {
-        bytes = HeaderSize(user);
-        bookkeeping = kBlockBookkeeping;
-        reserved = bytes + kBlockBookkeeping;
-    });
+    const bool owned = m_Registry.Remove(pointer,
+                                         [](const void* user, size_t& bytes, size_t& bookkeeping, size_t& reserved)
+                                         {
+                                             bytes = HeaderSize(user);
+                                             bookkeeping = kBlockBookkeeping;
+                                             reserved = bytes + kBlockBookkeeping;
+                                         });
     if (owned)
         LowLevel::Free(RawBlock(pointer));
     return owned;
 }
 
-template <class LowLevel>
-void OrvexDefaultAllocator<LowLevel>::Deallocate(void* pointer)
+template <class LowLevel> void OrvexDefaultAllocator<LowLevel>::Deallocate(void* pointer)
 {
     ReleaseIfOwned(pointer);
 }
@@ -145,11 +144,13 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     // Forget the block first: once the system has moved it, its old address
     // may be handed out to another thread at once.
     unsigned char* oldRaw = RawBlock(pointer);
-    if (!m_Registry.Remove(pointer, [oldSize](const void*, size_t& bytes, size_t& bookkeeping, size_t& reserved) {
-            bytes = oldSize;
-            bookkeeping = kBlockBookkeeping;
-            reserved = oldSize + kBlockBookkeeping;
-        }))
+    if (!m_Registry.Remove(pointer,
+                           [oldSize](const void*, size_t& bytes, size_t& bookkeeping, size_t& reserved)
+                           {
+                               bytes = oldSize;
+                               bookkeeping = kBlockBookkeeping;
+                               reserved = oldSize + kBlockBookkeeping;
+                           }))
         return nullptr;
     unsigned char* raw = static_cast<unsigned char*>(LowLevel::Realloc(oldRaw, rawSize));
     if (raw == nullptr)
@@ -170,16 +171,14 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     return user;
 }
 
-template <class LowLevel>
-bool OrvexDefaultAllocator<LowLevel>::OwnsPointer(const void* pointer)
+template <class LowLevel> bool OrvexDefaultAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
     if (PassesThrough())
         return PassThrough::Owns(this, pointer);
     return m_Registry.Contains(pointer);
 }
 
-template <class LowLevel>
-size_t OrvexDefaultAllocator<LowLevel>::BlockSize(const void* pointer)
+template <class LowLevel> size_t OrvexDefaultAllocator<LowLevel>::BlockSize(const void* pointer)
 {
     if (PassesThrough())
         return PassThrough::SizeOf(pointer);
@@ -200,10 +199,9 @@ inline void* SystemAllocate(size_t size, size_t alignment)
     void* pointer = nullptr;
     return posix_memalign(&pointer, alignment, size) == 0 ? pointer : nullptr;
 }
-}
+} // namespace DefaultAllocatorDetail
 
-template <class LowLevel>
-void* IphoneNewLabelAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
+template <class LowLevel> void* IphoneNewLabelAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
 {
     void* pointer = DefaultAllocatorDetail::SystemAllocate(size, DefaultAllocatorDetail::EffectiveAlignment(alignment));
     if (pointer == nullptr)
@@ -220,7 +218,7 @@ namespace DefaultAllocatorDetail
 {
 // The new allocator keeps no statistics.
 inline void NoSizes(const void*, size_t&, size_t&, size_t&) {}
-}
+} // namespace DefaultAllocatorDetail
 
 template <class LowLevel>
 void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, size_t alignment)
@@ -244,8 +242,7 @@ void* IphoneNewLabelAllocator<LowLevel>::Reallocate(void* pointer, size_t size, 
     return moved;
 }
 
-template <class LowLevel>
-bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
+template <class LowLevel> bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
 {
     if (pointer == nullptr || !m_Registry.Remove(pointer, &DefaultAllocatorDetail::NoSizes))
         return false;
@@ -253,20 +250,17 @@ bool IphoneNewLabelAllocator<LowLevel>::ReleaseIfOwned(void* pointer)
     return true;
 }
 
-template <class LowLevel>
-void IphoneNewLabelAllocator<LowLevel>::Deallocate(void* pointer)
+template <class LowLevel> void IphoneNewLabelAllocator<LowLevel>::Deallocate(void* pointer)
 {
     ReleaseIfOwned(pointer);
 }
 
-template <class LowLevel>
-bool IphoneNewLabelAllocator<LowLevel>::OwnsPointer(const void* pointer)
+template <class LowLevel> bool IphoneNewLabelAllocator<LowLevel>::OwnsPointer(const void* pointer)
 {
     return pointer != nullptr && m_Registry.Contains(pointer);
 }
 
-template <class LowLevel>
-size_t IphoneNewLabelAllocator<LowLevel>::BlockSize(const void* pointer)
+template <class LowLevel> size_t IphoneNewLabelAllocator<LowLevel>::BlockSize(const void* pointer)
 {
     return OwnsPointer(pointer) ? malloc_usable_size(const_cast<void*>(pointer)) : 0;
 }

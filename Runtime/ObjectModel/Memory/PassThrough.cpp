@@ -73,8 +73,7 @@ public:
         }
     }
 
-    template <class Function>
-    void ForEach(Function function)
+    template <class Function> void ForEach(Function function)
     {
         for (size_t i = 0; i < m_Capacity; ++i)
             if (m_Entries[i].key != 0)
@@ -130,7 +129,7 @@ public:
 private:
     PassThroughRegistry& m_Registry;
 };
-}
+} // namespace
 
 // The statistics of a pass-through allocator live in its base counters,
 // changed only under the registry's lock.
@@ -223,12 +222,14 @@ void* MoveBlock(BaseAllocator& owner, void* pointer, size_t size, size_t alignme
 void Orphan(const BaseAllocator* owner)
 {
     RegistryLock registry;
-    registry->ForEach([owner](PassThroughRegistry::Entry& entry) {
-        if (entry.block.owner == owner)
-            entry.block.owner = nullptr;
-        if (entry.block.accountedTo == owner)
-            entry.block.accountedTo = nullptr;
-    });
+    registry->ForEach(
+        [owner](PassThroughRegistry::Entry& entry)
+        {
+            if (entry.block.owner == owner)
+                entry.block.owner = nullptr;
+            if (entry.block.accountedTo == owner)
+                entry.block.accountedTo = nullptr;
+        });
 }
 
 bool ReleaseOrphan(void* pointer)
@@ -243,7 +244,7 @@ bool ReleaseOrphan(void* pointer)
     std::free(pointer);
     return true;
 }
-}
+} // namespace PassThrough
 #endif
 
 #if defined(ORVEX_MEMORY_PASSTHROUGH)

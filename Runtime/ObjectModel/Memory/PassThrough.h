@@ -32,9 +32,9 @@ namespace PassThrough
 // Never called in other builds (the allocators test a constant false
 // first); these stand-ins keep unoptimised builds linking.
 #define ORVEX_PASSTHROUGH_FUNCTION inline
-#define ORVEX_PASSTHROUGH_BODY(value) \
-    {                                  \
-        return value;                  \
+#define ORVEX_PASSTHROUGH_BODY(value)                                                                                  \
+    {                                                                                                                  \
+        return value;                                                                                                  \
     }
 #endif
 
@@ -54,20 +54,21 @@ struct Block
 // system has no memory.
 ORVEX_PASSTHROUGH_FUNCTION void* Allocate(BaseAllocator*, size_t, size_t, size_t = 0, size_t = 0,
                                           BaseAllocator* = nullptr) ORVEX_PASSTHROUGH_BODY(nullptr)
-// Frees the block when owner owns it; charge (if given) receives what the
-// owner charged for it.
-ORVEX_PASSTHROUGH_FUNCTION bool Release(BaseAllocator*, void*, size_t* = nullptr) ORVEX_PASSTHROUGH_BODY(false)
-ORVEX_PASSTHROUGH_FUNCTION bool Owns(const BaseAllocator*, const void*) ORVEX_PASSTHROUGH_BODY(false)
-ORVEX_PASSTHROUGH_FUNCTION bool Find(const void*, Block&) ORVEX_PASSTHROUGH_BODY(false)
-ORVEX_PASSTHROUGH_FUNCTION size_t SizeOf(const void*) ORVEX_PASSTHROUGH_BODY(0)
-// A new block from owner.Allocate, the smaller size copied, the old block
-// released through owner.Deallocate; null (the old block kept) on failure.
-ORVEX_PASSTHROUGH_FUNCTION void* MoveBlock(BaseAllocator&, void*, size_t, size_t) ORVEX_PASSTHROUGH_BODY(nullptr)
-// An allocator going away leaves its blocks where they are; they become
-// orphans, which ReleaseOrphan frees (the system heap still knows them).
-ORVEX_PASSTHROUGH_FUNCTION void Orphan(const BaseAllocator*) ORVEX_PASSTHROUGH_BODY()
-ORVEX_PASSTHROUGH_FUNCTION bool ReleaseOrphan(void*) ORVEX_PASSTHROUGH_BODY(false)
-}
+    // Frees the block when owner owns it; charge (if given) receives what the
+    // owner charged for it.
+    ORVEX_PASSTHROUGH_FUNCTION bool Release(BaseAllocator*, void*, size_t* = nullptr)
+        ORVEX_PASSTHROUGH_BODY(false) ORVEX_PASSTHROUGH_FUNCTION bool Owns(const BaseAllocator*, const void*)
+            ORVEX_PASSTHROUGH_BODY(false) ORVEX_PASSTHROUGH_FUNCTION bool Find(const void*, Block&)
+                ORVEX_PASSTHROUGH_BODY(false) ORVEX_PASSTHROUGH_FUNCTION size_t SizeOf(const void*)
+                    ORVEX_PASSTHROUGH_BODY(0)
+    // A new block from owner.Allocate, the smaller size copied, the old block
+    // released through owner.Deallocate; null (the old block kept) on failure.
+    ORVEX_PASSTHROUGH_FUNCTION void* MoveBlock(BaseAllocator&, void*, size_t, size_t) ORVEX_PASSTHROUGH_BODY(nullptr)
+    // An allocator going away leaves its blocks where they are; they become
+    // orphans, which ReleaseOrphan frees (the system heap still knows them).
+    ORVEX_PASSTHROUGH_FUNCTION void Orphan(const BaseAllocator*) ORVEX_PASSTHROUGH_BODY() ORVEX_PASSTHROUGH_FUNCTION
+    bool ReleaseOrphan(void*) ORVEX_PASSTHROUGH_BODY(false)
+} // namespace PassThrough
 
 #undef ORVEX_PASSTHROUGH_FUNCTION
 #undef ORVEX_PASSTHROUGH_BODY

@@ -27,7 +27,7 @@ inline size_t OverflowAlignment(size_t alignment)
 {
     return (alignment + 15) & ~size_t(15);
 }
-}
+} // namespace
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name)
     : BaseAllocator(name), m_Block(static_cast<unsigned char*>(LowLevelAllocator::Malloc(blockSize))),
@@ -77,8 +77,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
 #endif
     const uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
     const uintptr_t blockEnd = blockStart + m_BlockSize;
-    const uintptr_t freePosition =
-        m_Top == nullptr ? blockStart : reinterpret_cast<uintptr_t>(m_Top) + SizeOf(m_Top);
+    const uintptr_t freePosition = m_Top == nullptr ? blockStart : reinterpret_cast<uintptr_t>(m_Top) + SizeOf(m_Top);
     const size_t header = AlignUp(kHeaderSize, alignment);
     const uintptr_t alignedFree = AlignUp(freePosition, alignment);
 

@@ -30,10 +30,22 @@ public:
     // Replaces the block; refused (false) while the stack holds allocations.
     bool Resize(size_t size);
 
-    bool IsEmpty() const { return m_Top == nullptr; }
-    size_t GetBlockSize() const { return m_BlockSize; }
-    uint64_t OverflowBytesInUse() const { return m_OverflowBytesInUse; }
-    uint64_t OverflowPeak() const { return m_OverflowPeak; }
+    bool IsEmpty() const
+    {
+        return m_Top == nullptr;
+    }
+    size_t GetBlockSize() const
+    {
+        return m_BlockSize;
+    }
+    uint64_t OverflowBytesInUse() const
+    {
+        return m_OverflowBytesInUse;
+    }
+    uint64_t OverflowPeak() const
+    {
+        return m_OverflowPeak;
+    }
     bool InBlock(const void* pointer) const
     {
         // Passing through, the stack's own blocks are those it registered.
@@ -57,7 +69,10 @@ private:
         return reinterpret_cast<Header*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) -
                                          kHeaderSize);
     }
-    static size_t SizeOf(const void* pointer) { return HeaderOf(pointer)->sizeWord >> 1; }
+    static size_t SizeOf(const void* pointer)
+    {
+        return HeaderOf(pointer)->sizeWord >> 1;
+    }
     BaseAllocator* OverflowAllocator() const;
     void ReleaseInBlock(void* pointer);
 

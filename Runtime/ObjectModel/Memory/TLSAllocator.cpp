@@ -22,8 +22,7 @@ Mutex& TableMutex()
     return *mutex;
 }
 
-template <class Function>
-size_t SumOverStacks(Function function)
+template <class Function> size_t SumOverStacks(Function function)
 {
     MutexAutoLock lock(TableMutex());
     size_t sum = 0;
@@ -32,7 +31,7 @@ size_t SumOverStacks(Function function)
             sum += function(*stack);
     return sum;
 }
-}
+} // namespace
 
 TLSAllocator::TLSAllocator(const char* name) : BaseAllocator(name)
 {

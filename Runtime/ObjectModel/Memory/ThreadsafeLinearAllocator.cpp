@@ -18,7 +18,7 @@ inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
 }
-}
+} // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
     : BaseAllocator(name), m_Blocks(nullptr), m_CurrentBlock(-1), m_BlocksCreated(0), m_LiveOverflowAllocations(0),
@@ -145,8 +145,8 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
         }
     }
 
-    unsigned char* user = reinterpret_cast<unsigned char*>(
-        AlignUp(reinterpret_cast<uintptr_t>(reserved) + kHeaderSize, alignment));
+    unsigned char* user =
+        reinterpret_cast<unsigned char*>(AlignUp(reinterpret_cast<uintptr_t>(reserved) + kHeaderSize, alignment));
     Header* header = HeaderOf(user);
     header->size = uint32_t(size);
     const uint32_t distance = uint32_t(user - reserved) << kDistanceShift;

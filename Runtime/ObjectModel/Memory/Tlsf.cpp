@@ -101,15 +101,42 @@ struct Pool
     unsigned char* base;
 };
 
-inline uint32_t BlockSize(const Block* block) { return block->size & ~(kFreeBit | kPrevFreeBit); }
-inline void SetBlockSize(Block* block, uint32_t size) { block->size = size | (block->size & (kFreeBit | kPrevFreeBit)); }
-inline bool IsLast(const Block* block) { return BlockSize(block) == 0; }
-inline bool IsFree(const Block* block) { return (block->size & kFreeBit) != 0; }
-inline void SetFree(Block* block) { block->size |= kFreeBit; }
-inline void SetUsed(Block* block) { block->size &= ~kFreeBit; }
-inline bool IsPrevFree(const Block* block) { return (block->size & kPrevFreeBit) != 0; }
-inline void SetPrevFree(Block* block) { block->size |= kPrevFreeBit; }
-inline void SetPrevUsed(Block* block) { block->size &= ~kPrevFreeBit; }
+inline uint32_t BlockSize(const Block* block)
+{
+    return block->size & ~(kFreeBit | kPrevFreeBit);
+}
+inline void SetBlockSize(Block* block, uint32_t size)
+{
+    block->size = size | (block->size & (kFreeBit | kPrevFreeBit));
+}
+inline bool IsLast(const Block* block)
+{
+    return BlockSize(block) == 0;
+}
+inline bool IsFree(const Block* block)
+{
+    return (block->size & kFreeBit) != 0;
+}
+inline void SetFree(Block* block)
+{
+    block->size |= kFreeBit;
+}
+inline void SetUsed(Block* block)
+{
+    block->size &= ~kFreeBit;
+}
+inline bool IsPrevFree(const Block* block)
+{
+    return (block->size & kPrevFreeBit) != 0;
+}
+inline void SetPrevFree(Block* block)
+{
+    block->size |= kPrevFreeBit;
+}
+inline void SetPrevUsed(Block* block)
+{
+    block->size &= ~kPrevFreeBit;
+}
 
 inline Block* BlockFromPointer(const void* pointer)
 {
@@ -362,7 +389,7 @@ void PrintBlock(void* pointer, size_t size, int used, void*)
     std::printf("\t%p %s size: %x (%p)\n", pointer, used ? "used" : "free", unsigned(size),
                 static_cast<void*>(BlockFromPointer(pointer)));
 }
-}
+} // namespace
 
 tlsf_t tlsf_create(void* memory, size_t bytes)
 {
@@ -406,9 +433,7 @@ tlsf_t tlsf_create(void* memory, size_t bytes)
     return memory;
 }
 
-void tlsf_destroy(tlsf_t)
-{
-}
+void tlsf_destroy(tlsf_t) {}
 
 void* tlsf_memalign(tlsf_t tlsf, size_t alignment, size_t size)
 {
@@ -519,7 +544,8 @@ int tlsf_check(tlsf_t tlsf)
     const Pool pool(tlsf);
     const Control& control = pool.control();
     int status = 0;
-    auto expect = [&status](bool condition) {
+    auto expect = [&status](bool condition)
+    {
         if (!condition)
             --status;
     };

@@ -10,15 +10,13 @@ constexpr TransferMetaFlags kGameObjectLinkMetaFlags = 0x10041;
 
 // A component-list entry: "pair" of "first" (the class ID) and "second"
 // (the component, a direct link).
-template <>
-struct SerializeTraits<GameObject::ComponentPair>
+template <> struct SerializeTraits<GameObject::ComponentPair>
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = true;
     static const char* GetTypeString() { return "pair"; }
 
-    template <class TransferFunction>
-    static void Transfer(GameObject::ComponentPair& pair, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(GameObject::ComponentPair& pair, TransferFunction& transfer)
     {
         transfer.Transfer(pair.classID, "first");
         TransferObjectLink(transfer, pair.component, "second");
@@ -67,23 +65,20 @@ void Object::VirtualTransfer(TypeCheckedReadTransfer& transfer)
     RunClassTypeCheckedTransfer(*this, transfer);
 }
 
-template <class TransferFunction>
-void NamedObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NamedObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TransferConstantString(transfer, m_Name, "m_Name", 0x1, GetMemoryLabel());
 }
 
-template <class TransferFunction>
-void Component::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Component::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     if (!transfer.HasOption(OptionNoGameObjectLink))
         TransferObjectLink(transfer, m_GameObject, "m_GameObject", kGameObjectLinkMetaFlags);
 }
 
-template <class TransferFunction>
-void GameObject::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void GameObject::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(4);

@@ -12,7 +12,7 @@ bool IsActiveInHierarchy(const Behaviour& behaviour)
     const GameObject* gameObject = behaviour.GetGameObjectPtr();
     return gameObject != nullptr && gameObject->IsActive();
 }
-}
+} // namespace
 
 void Behaviour::WakeAfterLoad(AwakeFromLoadMode mode)
 {
@@ -60,8 +60,7 @@ void Behaviour::UpdateEnabledState(bool active)
 }
 
 // Reading changes only the flag; registration follows at the wake-up.
-template <class TransferFunction>
-void Behaviour::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Behaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_Enabled, "m_Enabled", kEnabledMetaFlags);

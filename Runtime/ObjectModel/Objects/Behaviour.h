@@ -69,8 +69,7 @@ public:
     void UpdateEnabledState(bool active);
 
     // The component part, then "m_Enabled" as one byte and alignment.
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     uint8_t m_Enabled;

@@ -7,20 +7,18 @@ FixedBehaviourManager* s_FixedBehaviourManager = nullptr;
 LateBehaviourManager* s_LateBehaviourManager = nullptr;
 UpdateManager* s_UpdateManager = nullptr;
 
-template <class Manager>
-void Create(Manager*& manager)
+template <class Manager> void Create(Manager*& manager)
 {
     if (manager == nullptr)
         manager = new Manager();
 }
 
-template <class Manager>
-void Destroy(Manager*& manager)
+template <class Manager> void Destroy(Manager*& manager)
 {
     delete manager;
     manager = nullptr;
 }
-}
+} // namespace
 
 BehaviourList::~BehaviourList()
 {
@@ -66,8 +64,7 @@ void BaseBehaviourManager::IntegrateLists()
 // to the active list just before its behaviour is called. So a behaviour
 // removed before its turn is not called, one added goes to the pending list
 // for the next pass, and a key added during the pass is visited (empty).
-template <void (Behaviour::*Slot)()>
-void BaseBehaviourManager::CommonUpdate()
+template <void (Behaviour::*Slot)()> void BaseBehaviourManager::CommonUpdate()
 {
     IntegrateLists();
     for (auto& [executionOrder, lists] : m_Lists)

@@ -44,8 +44,7 @@ public:
     void IntegrateLists();
 
 protected:
-    template <void (Behaviour::*Slot)()>
-    void CommonUpdate();
+    template <void (Behaviour::*Slot)()> void CommonUpdate();
 
 private:
     struct Lists

@@ -63,8 +63,7 @@ void DestroyInitTable()
 
 // The table's bounds are read again after every call: a callback may
 // register further classes.
-template <class Member>
-void RunInitTable(Member member)
+template <class Member> void RunInitTable(Member member)
 {
     if (s_InitTable == nullptr)
         return;
@@ -87,7 +86,7 @@ void BuildDerivationMatrix(ClassRegistryTables& tables)
             tables.derivation.set(size_t(classID) * slots + size_t(base->classID));
     }
 }
-}
+} // namespace
 
 void CreateClassRegistryTables()
 {
@@ -167,8 +166,7 @@ namespace
 {
 // Loading and batch-deletion threads change the map under the object lock,
 // so a walk over it takes the lock too.
-template <class Append>
-void ForEachLiveObjectOfType(int classID, Append append)
+template <class Append> void ForEachLiveObjectOfType(int classID, Append append)
 {
     ObjectCreationLock lock;
     IDToObjectMap* map = GetGlobalIDToObjectMap();
@@ -180,7 +178,7 @@ void ForEachLiveObjectOfType(int classID, Append append)
             append(object);
     }
 }
-}
+} // namespace
 
 void Object::FindObjectsOfType(int classID, dynamic_array<Object*>& result, bool sorted)
 {

@@ -133,11 +133,9 @@ Transform* TransformOfCopy(Object& copy)
     }
     return nullptr;
 }
-}
+} // namespace
 
-TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc)
-{
-}
+TempRemapTable::TempRemapTable() : m_Pairs(kMemTempAlloc) {}
 
 void TempRemapTable::SortBySource()
 {

@@ -40,8 +40,7 @@ public:
     void ForwardMessageToGameObject(const MessageIdentifier& message, MessageData& data);
     void MarkDependencies(MarkObjectFunction mark, void* userData);
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     friend class GameObject;

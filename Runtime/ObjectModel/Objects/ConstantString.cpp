@@ -31,7 +31,7 @@ CountedTextHeader* HeaderOf(const char* text)
 {
     return reinterpret_cast<CountedTextHeader*>(const_cast<char*>(text) - sizeof(CountedTextHeader));
 }
-}
+} // namespace
 
 void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferEnd, CommonStringLookup lookup)
 {
@@ -40,9 +40,7 @@ void SetConstantStringCommonStrings(const char* bufferBegin, const char* bufferE
     s_CommonLookup = lookup;
 }
 
-ConstantString::ConstantString() : m_Text(kEmptyText)
-{
-}
+ConstantString::ConstantString() : m_Text(kEmptyText) {}
 
 ConstantString::ConstantString(const ConstantString& other) : m_Text(kEmptyText)
 {

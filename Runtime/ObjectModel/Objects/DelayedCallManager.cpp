@@ -19,8 +19,7 @@ constexpr size_t kNodePoolBubbleSize = 0x8000;
 // managers come and go, their nodes always return here.
 MemoryPool* NodePool(size_t nodeSize)
 {
-    static MemoryPool* pool =
-        ORVEX_NEW(kMemPoolAlloc, MemoryPool, true, "mempoolalloc", nodeSize, kNodePoolBubbleSize);
+    static MemoryPool* pool = ORVEX_NEW(kMemPoolAlloc, MemoryPool, true, "mempoolalloc", nodeSize, kNodePoolBubbleSize);
     return pool->GetBlockSize() == nodeSize ? pool : nullptr;
 }
 
@@ -34,7 +33,7 @@ int NextTimeStamp(int timeStamp)
 {
     return int(uint32_t(timeStamp) + 1u);
 }
-}
+} // namespace
 
 void* AllocateDelayedCallNode(size_t size)
 {
@@ -146,8 +145,7 @@ void DelayedCallManager::Update(int modeMask)
 
 // Clean-ups run once every match has left the queue, so a clean-up may
 // change the queue itself.
-template <class Predicate>
-void DelayedCallManager::CancelMatching(Predicate matches)
+template <class Predicate> void DelayedCallManager::CancelMatching(Predicate matches)
 {
     dynamic_array<DelayedCall> removed(kMemTempAlloc);
     for (CallQueue::iterator position = m_CallQueue.begin(); position != m_CallQueue.end();)
@@ -167,20 +165,20 @@ void DelayedCallManager::CancelMatching(Predicate matches)
     }
 }
 
-void DelayedCallManager::CancelCallDelayed(int objectID, DelayedCallback call, DelayedCallMatch match,
-                                           void* matchData)
+void DelayedCallManager::CancelCallDelayed(int objectID, DelayedCallback call, DelayedCallMatch match, void* matchData)
 {
-    CancelMatching([&](const DelayedCall& record) {
-        return record.objectID == objectID && record.call == call &&
-               (match == nullptr || match(record.userData, matchData));
-    });
+    CancelMatching(
+        [&](const DelayedCall& record)
+        {
+            return record.objectID == objectID && record.call == call &&
+                   (match == nullptr || match(record.userData, matchData));
+        });
 }
 
 void DelayedCallManager::CancelCallDelayed2(int objectID, DelayedCallback call1, DelayedCallback call2)
 {
-    CancelMatching([&](const DelayedCall& record) {
-        return record.objectID == objectID && (record.call == call1 || record.call == call2);
-    });
+    CancelMatching([&](const DelayedCall& record)
+                   { return record.objectID == objectID && (record.call == call1 || record.call == call2); });
 }
 
 bool DelayedCallManager::HasDelayedCall(int objectID, DelayedCallback call, DelayedCallMatch match,
@@ -237,6 +235,6 @@ void DestroyObjectDelayed(Object* object, float delay)
                    object);
         return;
     }
-    manager->Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr,
-                                     0.0f, nullptr, kModeFixedStep | kModeDynamicFrame | kModeRunOnClear);
+    manager->Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr, 0.0f, nullptr,
+                      kModeFixedStep | kModeDynamicFrame | kModeRunOnClear);
 }

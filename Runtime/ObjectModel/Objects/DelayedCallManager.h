@@ -15,27 +15,27 @@ using DelayedCallMatch = bool (*)(void* userData, void* matchData);
 
 enum DelayedCallMode : int
 {
-    kModeFixedStep = 1,           // passes inside the fixed-step loop; base time the fixed clock
-    kModeDynamicFrame = 2,        // after the script update and after the late update; the frame clock
-    kModeFrameStart = 4,          // early in the frame
-    kModeNotBeforeNextFrame = 8,  // scheduling only: not before the next frame count
-    kModeSceneLoaded = 16,        // after a scene load is integrated
-    kModeEndOfFrame = 32,         // after all cameras have rendered
-    kModeRunOnClear = 64,         // still called on ClearAll when its object exists
+    kModeFixedStep = 1,          // passes inside the fixed-step loop; base time the fixed clock
+    kModeDynamicFrame = 2,       // after the script update and after the late update; the frame clock
+    kModeFrameStart = 4,         // early in the frame
+    kModeNotBeforeNextFrame = 8, // scheduling only: not before the next frame count
+    kModeSceneLoaded = 16,       // after a scene load is integrated
+    kModeEndOfFrame = 32,        // after all cameras have rendered
+    kModeRunOnClear = 64,        // still called on ClearAll when its object exists
 };
 
 struct DelayedCall
 {
-    double time;       // due at this TimeManager time
-    int frame;         // not before this frame count; -1 none
-    float repeatRate;  // added to time at each repetition
-    bool repeat;       // repeatRate != 0
-    void* userData;    // for call and cleanup
+    double time;      // due at this TimeManager time
+    int frame;        // not before this frame count; -1 none
+    float repeatRate; // added to time at each repetition
+    bool repeat;      // repeatRate != 0
+    void* userData;   // for call and cleanup
     DelayedCallback call;
     DelayedCallCleanup cleanup; // may be null
     int objectID;
     int mode;
-    int timeStamp;     // the manager's pass counter at scheduling
+    int timeStamp; // the manager's pass counter at scheduling
 };
 
 // Queue nodes come from one pool shared by every delayed call, so frequent
@@ -43,22 +43,14 @@ struct DelayedCall
 void* AllocateDelayedCallNode(size_t size);
 void FreeDelayedCallNode(void* node, size_t size);
 
-template <class T>
-struct DelayedCallNodeAllocator
+template <class T> struct DelayedCallNodeAllocator
 {
     using value_type = T;
     DelayedCallNodeAllocator() noexcept = default;
-    template <class U>
-    DelayedCallNodeAllocator(const DelayedCallNodeAllocator<U>&) noexcept
-    {
-    }
+    template <class U> DelayedCallNodeAllocator(const DelayedCallNodeAllocator<U>&) noexcept {}
     T* allocate(size_t count) { return static_cast<T*>(AllocateDelayedCallNode(count * sizeof(T))); }
     void deallocate(T* node, size_t count) noexcept { FreeDelayedCallNode(node, count * sizeof(T)); }
-    template <class U>
-    bool operator==(const DelayedCallNodeAllocator<U>&) const noexcept
-    {
-        return true;
-    }
+    template <class U> bool operator==(const DelayedCallNodeAllocator<U>&) const noexcept { return true; }
 };
 
 constexpr int kClassIDDelayedCallManager = 98;
@@ -102,8 +94,7 @@ private:
 
     // Keeps m_NextIterator valid.
     void Remove(CallQueue::iterator record);
-    template <class Predicate>
-    void CancelMatching(Predicate matches);
+    template <class Predicate> void CancelMatching(Predicate matches);
 
     CallQueue m_CallQueue;
     // What the running pass visits next; the end when no pass runs.

@@ -20,8 +20,7 @@ public:
     // An equal name leaves the storage as it is.
     void SetName(const char* name) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 protected:
     ConstantString m_Name;

@@ -7,8 +7,7 @@
 
 class WakeAfterLoadQueue;
 
-template <class Callback>
-using CallbackArray = CallbackList<Callback>;
+template <class Callback> using CallbackArray = CallbackList<Callback>;
 
 struct EngineCallbackLists
 {

@@ -63,7 +63,7 @@ bool IsSlot(int slot)
 // The order in which the preloaded slots are filled and reported.
 constexpr int kPreloadedSlots[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
                                    kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
-}
+} // namespace
 
 void GameManager::MainThreadCleanup()
 {
@@ -135,8 +135,8 @@ std::string PreloadGlobalManagers(const ManagerList& managers)
         Object* found = FindManagerInList(managers, classID);
         // Only managers of the slot's class enter it, so the typed getters
         // never see another object.
-        const bool fits = found != nullptr && found->IsDerivedFromClass(classID) &&
-                          found->IsDerivedFromClass(kClassIDGameManager);
+        const bool fits =
+            found != nullptr && found->IsDerivedFromClass(classID) && found->IsDerivedFromClass(kClassIDGameManager);
         s_ManagerTable.managers[slot] = fits ? static_cast<GameManager*>(found) : nullptr;
         if (!fits)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
@@ -157,7 +157,8 @@ ManagerList CollectGlobalManagersFromFile(const std::string& path)
     for (size_t i = 0; i < localIDs.size(); ++i)
     {
         if (Object::IsDerivedFrom(classIDs[i], kClassIDGlobalGameManager))
-            managers.push_back(ManagerListEntry{classIDs[i], persistent->InstanceIDForPathAndLocalID(path, localIDs[i])});
+            managers.push_back(
+                ManagerListEntry{classIDs[i], persistent->InstanceIDForPathAndLocalID(path, localIDs[i])});
     }
     persistent->Unlock();
     std::stable_sort(managers.begin(), managers.end(),
@@ -263,8 +264,7 @@ void LoadLevelManagers(WakeAfterLoadQueue& queue)
                 kept = object;
         }
         if (count > 1)
-            LogMessage(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str(), 0, "", 0,
-                       1);
+            LogMessage(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str(), 0, "", 0, 1);
         entry = kept != nullptr ? static_cast<GameManager*>(kept) : CreateGameManager(classID);
     }
 }

@@ -60,7 +60,7 @@ int InstanceIDOf(const Component* component)
 {
     return component != nullptr ? component->GetInstanceID() : 0;
 }
-}
+} // namespace
 
 // Merging: the kept transform takes the other's place under its parent
 // (or the other just leaves its parent), adopts the other's children it
@@ -162,15 +162,8 @@ void GameObject::CleanupClass()
 }
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
-    : EditorExtension(label, mode),
-      m_Component(label),
-      m_Layer(0),
-      m_Tag(0),
-      m_IsActive(0),
-      m_ActiveCache(kActiveCacheUnknown),
-      m_IsDestroying(0),
-      m_IsActivating(0),
-      m_SupportedMessages(0)
+    : EditorExtension(label, mode), m_Component(label), m_Layer(0), m_Tag(0), m_IsActive(0),
+      m_ActiveCache(kActiveCacheUnknown), m_IsDestroying(0), m_IsActivating(0), m_SupportedMessages(0)
 {
     m_ActiveListNode.owner = this;
 }

@@ -126,8 +126,7 @@ public:
     static void CopyStateForClone(const GameObject& source, GameObject& copy);
 
     // Data version 4.
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void MarkDependencies(MarkObjectFunction mark, void* userData);
 
     // Messages.

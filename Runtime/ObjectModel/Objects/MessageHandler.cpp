@@ -61,7 +61,7 @@ MessageHandler::ClassEntry& RegistrationEntry(int classID)
     GrowTo(table, uint32_t(std::max(classID, s_HighestComponentClassID)) + 1);
     return table[uint32_t(classID)];
 }
-}
+} // namespace
 
 MessageHandler* GetMessageHandler()
 {
@@ -98,12 +98,10 @@ void MessageHandler::AssignMessageIDs()
         if (inserted)
             continue;
         const MessageIdentifier& first = *found->second;
-        const bool sameClassName =
-            (first.parameterClassName == nullptr) == (message->parameterClassName == nullptr) &&
-            (first.parameterClassName == nullptr ||
-             std::strcmp(first.parameterClassName, message->parameterClassName) == 0);
-        const std::string conflict = std::string("There are conflicting definitions of the message: ") +
-                                     message->name +
+        const bool sameClassName = (first.parameterClassName == nullptr) == (message->parameterClassName == nullptr) &&
+                                   (first.parameterClassName == nullptr ||
+                                    std::strcmp(first.parameterClassName, message->parameterClassName) == 0);
+        const std::string conflict = std::string("There are conflicting definitions of the message: ") + message->name +
                                      ". The parameter of one message has to be the same across all definitions of "
                                      "that message.";
         if (first.parameterType != message->parameterType)

@@ -15,7 +15,8 @@ MessageIdentifier kOnTriggerExit2D("OnTriggerExit2D", 53, kMessageToScripts);
 MessageIdentifier kOnTriggerStay2D("OnTriggerStay2D", 53, kMessageToScripts);
 MessageIdentifier kOnJointBreak("OnJointBreak", kMessageParamFloat, kMessageToScripts);
 MessageIdentifier kOnTransformChanged("OnTransformChanged", kMessageParamInt, 0);
-MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", kMessageParamNone, kMessageToScripts);
+MessageIdentifier kOnBeforeTransformParentChanged("OnBeforeTransformParentChanged", kMessageParamNone,
+                                                  kMessageToScripts);
 MessageIdentifier kOnTransformParentChanged("OnTransformParentChanged", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnTransformChildrenChanged("OnTransformChildrenChanged", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnBecameVisible("OnBecameVisible", kMessageParamNone, kMessageToScripts);
@@ -23,7 +24,8 @@ MessageIdentifier kOnBecameInvisible("OnBecameInvisible", kMessageParamNone, kMe
 MessageIdentifier kOnConnectedToServer("OnConnectedToServer", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnApplicationQuit("OnApplicationQuit", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnRectTransformRemoved("OnRectTransformRemoved", kMessageParamNone, kMessageToScripts);
-MessageIdentifier kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", kMessageParamNone, kMessageToScripts);
+MessageIdentifier kOnRectTransformDimensionsChange("OnRectTransformDimensionsChange", kMessageParamNone,
+                                                   kMessageToScripts);
 MessageIdentifier kOnCanvasGroupChanged("OnCanvasGroupChanged", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnCanvasHierarchyChanged("OnCanvasHierarchyChanged", kMessageParamNone, kMessageToScripts);
 MessageIdentifier kOnParticleCollision("OnParticleCollision", kClassIDGameObject, kMessageToScripts);
@@ -41,33 +43,42 @@ MessageIdentifier kOnDidModifyMeshDelete("OnDidModifyMeshDelete", 43, 0);
 MessageIdentifier kOnDestroyedComponent("OnDestroyedComponent", kMessageParamNone, kMessageNotInRegistry);
 MessageIdentifier kOnDidAddComponent("OnDidAddComponent", kClassIDComponent, 0);
 MessageIdentifier kOnDidRemoveComponent("OnDidRemoveComponent", kClassIDComponent, 0);
-MessageIdentifier kOnWillRenderObject("OnWillRenderObject", kMessageParamNone, kMessageToScripts | kMessageNotToDisabledScripts);
+MessageIdentifier kOnWillRenderObject("OnWillRenderObject", kMessageParamNone,
+                                      kMessageToScripts | kMessageNotToDisabledScripts);
 MessageIdentifier kOnPreCull("OnPreCull", kMessageParamNone, kMessageToScripts | kMessageNotToDisabledScripts);
 MessageIdentifier kOnPostRender("OnPostRender", kMessageParamNone, kMessageToScripts | kMessageNotToDisabledScripts);
 MessageIdentifier kOnPreRender("OnPreRender", kMessageParamNone, kMessageToScripts | kMessageNotToDisabledScripts);
-MessageIdentifier kOnAnimatorMove("OnAnimatorMove", kMessageParamNone, kMessageToScripts | kMessageNotToDisabledScripts);
+MessageIdentifier kOnAnimatorMove("OnAnimatorMove", kMessageParamNone,
+                                  kMessageToScripts | kMessageNotToDisabledScripts);
 MessageIdentifier kOnAnimatorIK("OnAnimatorIK", kMessageParamInt, kMessageToScripts | kMessageNotToDisabledScripts);
 MessageIdentifier kOnControllerColliderHit("OnControllerColliderHit", kMessageParamScriptObject, kMessageToScripts);
 MessageIdentifier kOnAnimatorMoveBuiltin("OnAnimatorMoveBuiltin", kMessageParamAnimatorMoveBuiltin, 0);
 MessageIdentifier kOnServerInitialized("OnServerInitialized", kMessageParamInt, kMessageToScripts, "NetworkPlayer");
 MessageIdentifier kOnPlayerConnected("OnPlayerConnected", kMessageParamInt, kMessageToScripts, "NetworkPlayer");
 MessageIdentifier kOnPlayerDisconnected("OnPlayerDisconnected", kMessageParamInt, kMessageToScripts, "NetworkPlayer");
-MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", kMessageParamInt, kMessageToScripts, "NetworkDisconnection");
-MessageIdentifier kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kMessageParamInt, kMessageToScripts, "NetworkDisconnection");
-MessageIdentifier kOnFailedToConnect("OnFailedToConnect", kMessageParamInt, kMessageToScripts, "NetworkConnectionError");
-MessageIdentifier kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kMessageParamInt, kMessageToScripts, "NetworkConnectionError");
+MessageIdentifier kOnDisconnectedFromServer("OnDisconnectedFromServer", kMessageParamInt, kMessageToScripts,
+                                            "NetworkDisconnection");
+MessageIdentifier kOnDisconnectedFromMasterServer("OnDisconnectedFromMasterServer", kMessageParamInt, kMessageToScripts,
+                                                  "NetworkDisconnection");
+MessageIdentifier kOnFailedToConnect("OnFailedToConnect", kMessageParamInt, kMessageToScripts,
+                                     "NetworkConnectionError");
+MessageIdentifier kOnFailedToConnectToMasterServer("OnFailedToConnectToMasterServer", kMessageParamInt,
+                                                   kMessageToScripts, "NetworkConnectionError");
 MessageIdentifier kOnMasterServerEvent("OnMasterServerEvent", kMessageParamInt, kMessageToScripts, "MasterServerEvent");
 MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", kMessageParamInt, kMessageToScripts);
 MessageIdentifier kOnMovieEvent("OnMovieEvent", kMessageParamInt, kMessageToScripts);
 MessageIdentifier kOnApplicationPause("OnApplicationPause", kMessageParamBool, kMessageToScripts);
 MessageIdentifier kOnApplicationFocus("OnApplicationFocus", kMessageParamBool, kMessageToScripts);
 MessageIdentifier kOnTerrainChanged("OnTerrainChanged", kMessageParamInt, kMessageToScripts, "TerrainChangedFlags");
-MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", kMessageParamVelocityChange, kMessageNotToDisabledScripts);
+MessageIdentifier kOnDidVelocityChange("OnDidVelocityChange", kMessageParamVelocityChange,
+                                       kMessageNotToDisabledScripts);
 MessageIdentifier kOnChangeAudioMixerFloat("OnChangeAudioMixerFloat", kMessageParamAudioMixerFloat, 0);
 MessageIdentifier kOnChangeAudioMixerMute("OnChangeAudioMixerMute", kMessageParamAudioMixerSwitch, 0);
 MessageIdentifier kOnChangeAudioMixerSolo("OnChangeAudioMixerSolo", kMessageParamAudioMixerSwitch, 0);
-MessageIdentifier kOnChangeAudioMixerBypassGroupEffects("OnChangeAudioMixerBypassGroupEffects", kMessageParamAudioMixerSwitch, 0);
-MessageIdentifier kOnChangeAudioMixerBypassSingleEffect("OnChangeAudioMixerBypassSingleEffect", kMessageParamAudioMixerSwitch, 0);
+MessageIdentifier kOnChangeAudioMixerBypassGroupEffects("OnChangeAudioMixerBypassGroupEffects",
+                                                        kMessageParamAudioMixerSwitch, 0);
+MessageIdentifier kOnChangeAudioMixerBypassSingleEffect("OnChangeAudioMixerBypassSingleEffect",
+                                                        kMessageParamAudioMixerSwitch, 0);
 MessageIdentifier kOnDidDeleteBillboard("OnDidDeleteBillboard", 226, 0);
 MessageIdentifier kOnDidModifyBillboardBounds("OnDidModifyBillboardBounds", 226, 0);
 
@@ -145,7 +156,7 @@ MessageIdentifier* const kAllMessages[] = {
     &kOnDidDeleteBillboard,
     &kOnDidModifyBillboardBounds,
 };
-}
+} // namespace
 
 size_t GetMessageIdentifierCount()
 {

@@ -58,8 +58,9 @@ void CleanupObjectSystemCallback(void*)
     CleanupObjectSystem();
 }
 
-StartupCallbackRegistration s_ObjectSystemRegistration(&InitializeObjectSystemCallback, &CleanupObjectSystemCallback, 0);
-}
+StartupCallbackRegistration s_ObjectSystemRegistration(&InitializeObjectSystemCallback, &CleanupObjectSystemCallback,
+                                                       0);
+} // namespace
 
 void InitializeObjectSystem()
 {
@@ -93,10 +94,7 @@ void* AllocateObjectMemory(size_t size, size_t alignment, MemoryLabel label)
 // Bits 21-31 stay zero until the object receives its ID: nothing may read
 // an indeterminate class ID.
 Object::Object(MemoryLabel label, ObjectCreationMode)
-    : m_InstanceID(0),
-      m_Flags(uint32_t(label) & kMemLabelMask),
-      m_EventIndex(nullptr),
-      m_ScriptGCHandle(0),
+    : m_InstanceID(0), m_Flags(uint32_t(label) & kMemLabelMask), m_EventIndex(nullptr), m_ScriptGCHandle(0),
       m_CachedScriptingObject(nullptr)
 {
 }

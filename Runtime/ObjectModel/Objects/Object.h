@@ -11,8 +11,7 @@
 #include <cstdint>
 #include <new>
 
-template <class T, size_t Alignment>
-class dynamic_array;
+template <class T, size_t Alignment> class dynamic_array;
 
 class Object;
 
@@ -157,10 +156,7 @@ public:
 
     // The transfer routine: Object stores no fields. A class with fields
     // declares its own (public) and runs Super's first (TransferEntryPoints.h).
-    template <class TransferFunction>
-    void Transfer(TransferFunction&)
-    {
-    }
+    template <class TransferFunction> void Transfer(TransferFunction&) {}
 
 protected:
     void SetHideFlagsBits(int flags);
@@ -241,8 +237,7 @@ private:
 // class needs a public constructor taking (MemoryLabel, ObjectCreationMode).
 void* AllocateObjectMemory(size_t size, size_t alignment, MemoryLabel label);
 
-template <class T>
-Object* ConstructObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
+template <class T> Object* ConstructObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
 {
     void* memory = AllocateObjectMemory(sizeof(T), alignof(T), label);
     return memory != nullptr ? new (memory) T(label, mode) : nullptr;
@@ -250,8 +245,7 @@ Object* ConstructObjectOfClass(MemoryLabel label, ObjectCreationMode mode)
 
 // Registers the base chain first, so no class ever registers without its
 // base record.
-template <class T, bool IsAbstract>
-void RegisterClassWithBasesOf()
+template <class T, bool IsAbstract> void RegisterClassWithBasesOf()
 {
     if (Object::FindClassRecord(T::Super::kClassID) == nullptr)
         T::Super::RegisterClassWithBases();
@@ -261,14 +255,20 @@ void RegisterClassWithBasesOf()
     Object::RegisterClass(T::kClassID, T::Super::kClassID, T::kClassName, sizeof(T), factory, IsAbstract);
 }
 
-#define ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, IsAbstract)                   \
-public:                                                                                  \
-    using Super = BaseName;                                                              \
-    static constexpr int kClassID = ID;                                                  \
-    static constexpr const char* kClassName = #ClassName;                                \
-    static constexpr const char* kPPtrTypeName = "PPtr<" #ClassName ">";                 \
-    static void RegisterClassWithBases() { RegisterClassWithBasesOf<ClassName, IsAbstract>(); } \
-    int GetClassIDVirtual() const override { return kClassID; }                          \
+#define ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, IsAbstract)                                                 \
+public:                                                                                                                \
+    using Super = BaseName;                                                                                            \
+    static constexpr int kClassID = ID;                                                                                \
+    static constexpr const char* kClassName = #ClassName;                                                              \
+    static constexpr const char* kPPtrTypeName = "PPtr<" #ClassName ">";                                               \
+    static void RegisterClassWithBases()                                                                               \
+    {                                                                                                                  \
+        RegisterClassWithBasesOf<ClassName, IsAbstract>();                                                             \
+    }                                                                                                                  \
+    int GetClassIDVirtual() const override                                                                             \
+    {                                                                                                                  \
+        return kClassID;                                                                                               \
+    }                                                                                                                  \
     ORVEX_OBJECT_TRANSFER_ENTRY_POINTS()
 
 #define ORVEX_OBJECT_CLASS(ClassName, BaseName, ID) ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, false)

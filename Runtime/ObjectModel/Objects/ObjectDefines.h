@@ -22,7 +22,7 @@ enum ObjectCreationMode : int
 // Why a component stops being active in the hierarchy.
 enum DeactivateOperation : int
 {
-    kDeactivateGameObject = 0,        // SetActive(false) or a change of parent
+    kDeactivateGameObject = 0, // SetActive(false) or a change of parent
     kDeactivateDestroyingComponent = 1,
     kDeactivateDestroyingGameObject = 2,
 };

@@ -14,8 +14,7 @@ struct ZelkorClass;
 // Plans the components the class needs, then produces, attaches and wakes
 // every planned one; the requested component, or null with the reason in
 // error (when given). Nothing is made unless the whole plan is accepted.
-Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass,
-                                    std::string* error);
+Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error);
 inline Component* AddComponentToGameObject(GameObject& gameObject, int classID, std::string* error = nullptr)
 {
     return AddComponentToGameObject(gameObject, classID, nullptr, error);

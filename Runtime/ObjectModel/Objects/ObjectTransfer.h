@@ -24,8 +24,7 @@
 
 #include <type_traits>
 
-template <class Owner, class Kind>
-void ObjectTransferRoutine(Object& object, Kind& transfer)
+template <class Owner, class Kind> void ObjectTransferRoutine(Object& object, Kind& transfer)
 {
     static_cast<Owner&>(object).Transfer(transfer);
 }
@@ -59,8 +58,7 @@ void TransferTypeTreeProxy(TypeTreeTransfer& transfer, T& proxy, const char* nam
 
 // The object of a link read from data: one of another class counts as
 // missing, since the data may name any object.
-template <class T>
-T* LinkedObjectOfClass(Object* object)
+template <class T> T* LinkedObjectOfClass(Object* object)
 {
     return object != nullptr && object->IsDerivedFromClass(T::kClassID) ? static_cast<T*>(object) : nullptr;
 }

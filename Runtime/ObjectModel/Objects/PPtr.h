@@ -5,8 +5,7 @@
 // data file may name any object.
 #include "Runtime/ObjectModel/Objects/Object.h"
 
-template <class T>
-class PPtr
+template <class T> class PPtr
 {
 public:
     PPtr() = default;
@@ -37,8 +36,7 @@ public:
     // "PPtr<ClassName>" with "m_FileID" and "m_PathID"; every kind decides
     // what the instance ID becomes in its data.
     static const char* GetTypeString() { return T::kPPtrTypeName; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(m_InstanceID);
     }

@@ -37,7 +37,7 @@ EngineGraphicsInterface g_EngineInterface = {nullptr, nullptr, nullptr};
 
 StartupCallbackRegistration s_Registry(&CreatePluginInterfaceRegistry, &DestroyPluginInterfaceRegistry, -1);
 StartupCallbackRegistration s_EngineInterface(&RegisterEngineInterface, nullptr, 0);
-}
+} // namespace
 
 PluginInterfaceRegistryAccess* GetPluginInterfaceRegistryAccess()
 {

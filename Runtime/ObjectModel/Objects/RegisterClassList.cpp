@@ -7,18 +7,18 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
-#include "Runtime/Serialization/AssetBundle.h"
-#include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/AssetBundle.h"
+#include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/ResourceManager.h"
 
-#define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup) \
-    RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize, \
+#define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup)                                              \
+    RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize,    \
                                Cleanup)
 
 void RegisterClassList()

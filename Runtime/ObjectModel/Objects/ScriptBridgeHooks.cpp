@@ -2,26 +2,18 @@
 
 namespace
 {
-void NoCachedPtr(ScriptingObjectPtr, Object*)
-{
-}
-void NoInstanceID(ScriptingObjectPtr, int)
-{
-}
+void NoCachedPtr(ScriptingObjectPtr, Object*) {}
+void NoInstanceID(ScriptingObjectPtr, int) {}
 ZelkorGCHandle NoHandle(ScriptingObjectPtr)
 {
     return 0;
 }
-void NoHandleFree(ZelkorGCHandle)
-{
-}
+void NoHandleFree(ZelkorGCHandle) {}
 int NoExecutionOrder(Object*)
 {
     return 0;
 }
-void NoScriptCopy(Object&, Object&)
-{
-}
+void NoScriptCopy(Object&, Object&) {}
 ScriptingObjectPtr NoScriptObject(Object*)
 {
     return nullptr;
@@ -43,19 +35,15 @@ int NoScriptType(Object*)
 {
     return -1;
 }
-void NoUnloadPreparation(Object*)
-{
-}
-void NoAnimationEventCall(Object*, AnimationEvent&)
-{
-}
+void NoUnloadPreparation(Object*) {}
+void NoAnimationEventCall(Object*, AnimationEvent&) {}
 
-constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr, &NoInstanceID, &NoHandle,   &NoHandleFree,
-                                             &NoExecutionOrder, &NoScriptCopy, &NoScriptObject, &NoClass,
-                                             &NoMethod,  &NoInvocation, &NoScriptType, &NoUnloadPreparation,
-                                             &NoAnimationEventCall};
+constexpr ScriptBridgeHooks kDefaultHooks = {
+    &NoCachedPtr,         &NoInstanceID, &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
+    &NoScriptObject,      &NoClass,      &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
+    &NoAnimationEventCall};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
-}
+} // namespace
 
 ScriptBridgeHooks& GetScriptBridgeHooks()
 {

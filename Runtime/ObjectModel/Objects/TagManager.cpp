@@ -177,5 +177,5 @@ TagManager* GetTagManager()
 {
     GameManager* manager = GetGameManager(kTagManager);
     return manager != nullptr && manager->IsDerivedFromClass(kClassIDTagManager) ? static_cast<TagManager*>(manager)
-                                                                                : nullptr;
+                                                                                 : nullptr;
 }

@@ -20,8 +20,7 @@ struct SortingLayerEntry
     uint32_t uniqueID = 1;
 
     static const char* GetTypeString() { return "SortingLayerEntry"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(name, "name");
         transfer.Transfer(uniqueID, "uniqueID");
@@ -68,8 +67,7 @@ public:
     void RegisterLayer(int layer, const std::string& name);
 
     // Reading starts from the built-in state (TagManagerTransfer.h).
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
 private:
     using StringList = std::vector<std::string>;

@@ -13,8 +13,7 @@
 // Meta flags of the two string lists.
 constexpr TransferMetaFlags kTagManagerStringListMetaFlags = 0x800;
 
-template <class TransferFunction>
-void TagManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TagManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.SetVersion(2);

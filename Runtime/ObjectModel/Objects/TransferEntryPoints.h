@@ -15,11 +15,9 @@ class SwappedStreamReadTransfer;
 class TypeCheckedReadTransfer;
 
 // Runs Owner's routine on object (ObjectTransfer.h defines it).
-template <class Owner, class Kind>
-void ObjectTransferRoutine(Object& object, Kind& transfer);
+template <class Owner, class Kind> void ObjectTransferRoutine(Object& object, Kind& transfer);
 
-template <class Kind>
-using ObjectTransferRoutinePointer = void (*)(Object& object, Kind& transfer);
+template <class Kind> using ObjectTransferRoutinePointer = void (*)(Object& object, Kind& transfer);
 
 // The type-tree entry: a root "Base" of the class's name around the routine.
 void TransferObjectTypeTreeRoot(Object& object, TypeTreeTransfer& transfer, const char* className,
@@ -30,10 +28,8 @@ void TransferObjectTypeCheckedRoot(Object& object, TypeCheckedReadTransfer& tran
 
 namespace transferentry_detail
 {
-template <class MemberPointer>
-struct MemberOwner;
-template <class Class, class Member>
-struct MemberOwner<Member Class::*>
+template <class MemberPointer> struct MemberOwner;
+template <class Class, class Member> struct MemberOwner<Member Class::*>
 {
     using type = Class;
 };
@@ -43,35 +39,49 @@ struct MemberOwner<Member Class::*>
 // inherited member names the base it is declared in. The routine must be
 // public.
 template <class T, class Kind>
-using TransferRoutineOwner =
-    typename transferentry_detail::MemberOwner<decltype(&T::template Transfer<Kind>)>::type;
+using TransferRoutineOwner = typename transferentry_detail::MemberOwner<decltype(&T::template Transfer<Kind>)>::type;
 
-template <class T, class Kind>
-inline void RunClassTransfer(T& object, Kind& transfer)
+template <class T, class Kind> inline void RunClassTransfer(T& object, Kind& transfer)
 {
     ObjectTransferRoutine<TransferRoutineOwner<T, Kind>, Kind>(object, transfer);
 }
 
-template <class T>
-inline void RunClassTypeCheckedTransfer(T& object, TypeCheckedReadTransfer& transfer)
+template <class T> inline void RunClassTypeCheckedTransfer(T& object, TypeCheckedReadTransfer& transfer)
 {
     TransferObjectTypeCheckedRoot(
         object, transfer, T::kClassName,
         &ObjectTransferRoutine<TransferRoutineOwner<T, TypeCheckedReadTransfer>, TypeCheckedReadTransfer>);
 }
 
-template <class T>
-inline void RunClassTypeTreeTransfer(T& object, TypeTreeTransfer& transfer)
+template <class T> inline void RunClassTypeTreeTransfer(T& object, TypeTreeTransfer& transfer)
 {
     TransferObjectTypeTreeRoot(object, transfer, T::kClassName,
                                &ObjectTransferRoutine<TransferRoutineOwner<T, TypeTreeTransfer>, TypeTreeTransfer>);
 }
 
 // Part of ORVEX_OBJECT_CLASS; in Object's slot order.
-#define ORVEX_OBJECT_TRANSFER_ENTRY_POINTS()                                                                            \
-    void VirtualTransfer(StreamWriteTransfer& transfer) override { RunClassTransfer(*this, transfer); }               \
-    void VirtualTransfer(StreamReadTransfer& transfer) override { RunClassTransfer(*this, transfer); }                \
-    void VirtualTransfer(PPtrRemapTransfer& transfer) override { RunClassTransfer(*this, transfer); }                 \
-    void VirtualTransfer(TypeTreeTransfer& transfer) override { RunClassTypeTreeTransfer(*this, transfer); }          \
-    void VirtualTransfer(SwappedStreamReadTransfer& transfer) override { RunClassTransfer(*this, transfer); }         \
-    void VirtualTransfer(TypeCheckedReadTransfer& transfer) override { RunClassTypeCheckedTransfer(*this, transfer); }
+#define ORVEX_OBJECT_TRANSFER_ENTRY_POINTS()                                                                           \
+    void VirtualTransfer(StreamWriteTransfer& transfer) override                                                       \
+    {                                                                                                                  \
+        RunClassTransfer(*this, transfer);                                                                             \
+    }                                                                                                                  \
+    void VirtualTransfer(StreamReadTransfer& transfer) override                                                        \
+    {                                                                                                                  \
+        RunClassTransfer(*this, transfer);                                                                             \
+    }                                                                                                                  \
+    void VirtualTransfer(PPtrRemapTransfer& transfer) override                                                         \
+    {                                                                                                                  \
+        RunClassTransfer(*this, transfer);                                                                             \
+    }                                                                                                                  \
+    void VirtualTransfer(TypeTreeTransfer& transfer) override                                                          \
+    {                                                                                                                  \
+        RunClassTypeTreeTransfer(*this, transfer);                                                                     \
+    }                                                                                                                  \
+    void VirtualTransfer(SwappedStreamReadTransfer& transfer) override                                                 \
+    {                                                                                                                  \
+        RunClassTransfer(*this, transfer);                                                                             \
+    }                                                                                                                  \
+    void VirtualTransfer(TypeCheckedReadTransfer& transfer) override                                                   \
+    {                                                                                                                  \
+        RunClassTypeCheckedTransfer(*this, transfer);                                                                  \
+    }

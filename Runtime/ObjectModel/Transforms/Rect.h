@@ -18,8 +18,7 @@ struct Rectf
     static const char* GetTypeString() { return "Rectf"; }
     static constexpr bool kMightContainReferences = false;
     static constexpr bool kStoredAsMemory = true; // arrays of it move as one copy
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         transfer.Transfer(x, "x");
@@ -33,6 +32,9 @@ inline bool operator==(const Rectf& a, const Rectf& b)
 {
     return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
-inline bool operator!=(const Rectf& a, const Rectf& b) { return !(a == b); }
+inline bool operator!=(const Rectf& a, const Rectf& b)
+{
+    return !(a == b);
+}
 
 static_assert(sizeof(Rectf) == 16 && std::is_standard_layout_v<Rectf> && std::is_trivially_copyable_v<Rectf>);

@@ -26,8 +26,8 @@ const StaticScriptMethod kSendReapplyDrivenProperties = {"OrvexEngine.dll", "Orv
 
 bool ApproximatelyEqual(float a, float b)
 {
-    const float tolerance = std::max(kRelativeLayoutTolerance * std::max(std::fabs(a), std::fabs(b)),
-                                     kAbsoluteLayoutTolerance);
+    const float tolerance =
+        std::max(kRelativeLayoutTolerance * std::max(std::fabs(a), std::fabs(b)), kAbsoluteLayoutTolerance);
     return std::fabs(a - b) < tolerance;
 }
 
@@ -48,7 +48,7 @@ void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<RectTransform*>(receiver)->HandleTransformChanged(int(data.GetInt()));
 }
-}
+} // namespace
 
 bool LayoutValuesApproximatelyEqual(const Vector2f& a, const Vector2f& b)
 {
@@ -56,12 +56,8 @@ bool LayoutValuesApproximatelyEqual(const Vector2f& a, const Vector2f& b)
 }
 
 RectTransform::RectTransform(MemoryLabel label, ObjectCreationMode mode)
-    : Transform(label, mode),
-      m_CachedRect(0.0f, 0.0f, 0.0f, 0.0f),
-      m_AnchorMin(kDefaultAnchor),
-      m_AnchorMax(kDefaultAnchor),
-      m_AnchoredPosition(Vector2f::zero),
-      m_SizeDelta(kDefaultSizeDelta),
+    : Transform(label, mode), m_CachedRect(0.0f, 0.0f, 0.0f, 0.0f), m_AnchorMin(kDefaultAnchor),
+      m_AnchorMax(kDefaultAnchor), m_AnchoredPosition(Vector2f::zero), m_SizeDelta(kDefaultSizeDelta),
       m_Pivot(kDefaultPivot)
 {
     m_WantsChangeMessage = true;
@@ -281,8 +277,8 @@ void RectTransform::FitToSpriteRenderer()
     // Where the sprite's origin lies inside its rectangle.
     AABB bounds;
     sprite->GetBounds(bounds, 0.0f, 0.0f);
-    SetPivot(Vector2f((bounds.m_Extent.x - bounds.m_Center.x) / size.x,
-                      (bounds.m_Extent.y - bounds.m_Center.y) / size.y));
+    SetPivot(
+        Vector2f((bounds.m_Extent.x - bounds.m_Center.x) / size.x, (bounds.m_Extent.y - bounds.m_Center.y) / size.y));
 }
 
 void RectTransform::SendReapplyDrivenProperties()
@@ -294,8 +290,7 @@ void RectTransform::SendReapplyDrivenProperties()
 // The stored layout: the transform's, then the five layout values. Reading
 // leaves the rectangle alone; the wake-up lays it out.
 
-template <class TransferFunction>
-void RectTransform::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RectTransform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_AnchorMin);

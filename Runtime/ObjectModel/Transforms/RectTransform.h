@@ -38,8 +38,7 @@ public:
     // subtree; every kind reapplies the driven properties.
     void Deactivate(DeactivateOperation operation) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // The rectangle in this transform's own space; an all-zero rectangle
     // means "not laid out yet" and is recomputed first.

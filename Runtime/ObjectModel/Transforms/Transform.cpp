@@ -80,23 +80,13 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
             gameObject->SendMessageToComponents(message);
     }
 }
-}
+} // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode),
-      m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f),
-      m_LocalPosition(0.0f, 0.0f, 0.0f),
-      m_LocalScale(1.0f, 1.0f, 1.0f),
-      m_WantsChangeMessage(false),
-      m_CachedScaleKind(kNoScaleTransform),
-      m_HasCachedMatrix(false),
-      m_HasChanged(true),
-      m_PendingChanges(kPositionRotationScaleChanged),
-      m_ScaleKind(kNoScaleTransform),
-      m_Children(label),
-      m_Father(nullptr),
-      m_RepairedGeneration(0),
-      m_SettledEpoch(0)
+    : Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
+      m_LocalScale(1.0f, 1.0f, 1.0f), m_WantsChangeMessage(false), m_CachedScaleKind(kNoScaleTransform),
+      m_HasCachedMatrix(false), m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged),
+      m_ScaleKind(kNoScaleTransform), m_Children(label), m_Father(nullptr), m_RepairedGeneration(0), m_SettledEpoch(0)
 {
 }
 
@@ -128,7 +118,9 @@ void Transform::Reset()
 uint32_t Transform::GetSupportedMessages()
 {
     GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged) ? uint32_t(kSupportsTransformChanged) : 0u;
+    return gameObject != nullptr && gameObject->WillHandleMessage(kOnTransformChanged)
+               ? uint32_t(kSupportsTransformChanged)
+               : 0u;
 }
 
 void Transform::SupportedMessagesDidChange(uint32_t mask)
@@ -217,9 +209,8 @@ void Transform::Unsettle()
 void Transform::CutFatherCycle()
 {
     const uint32_t generation = s_LinkGeneration;
-    auto next = [generation](Transform* t) -> Transform* {
-        return t->m_RepairedGeneration == generation ? nullptr : t->m_Father;
-    };
+    auto next = [generation](Transform* t) -> Transform*
+    { return t->m_RepairedGeneration == generation ? nullptr : t->m_Father; };
     Transform* tortoise = this;
     Transform* hare = next(this);
     uint32_t power = 1;
@@ -405,8 +396,7 @@ bool Transform::SetParent(Transform* newParent, int options)
     }
     // A RectTransform keeps its rectangle and the world position of its
     // pivot, whatever the options; it is re-fitted below.
-    RectTransform* rectTransform =
-        GetClassID() == kClassIDRectTransform ? static_cast<RectTransform*>(this) : nullptr;
+    RectTransform* rectTransform = GetClassID() == kClassIDRectTransform ? static_cast<RectTransform*>(this) : nullptr;
     Vector3f rectWorldPosition = Vector3f::zero;
     Rectf rect(0.0f, 0.0f, 0.0f, 0.0f);
     if (rectTransform != nullptr)
@@ -691,8 +681,8 @@ void Transform::UpdateScaleKind()
 {
     const Vector3f& s = m_LocalScale;
     if (Differs(s.x, s.y) || Differs(s.y, s.z))
-        m_ScaleKind = s.x * s.y * s.z < 0.0f ? kNonUniformScaleTransform | kOddNegativeScaleTransform
-                                             : kNonUniformScaleTransform;
+        m_ScaleKind =
+            s.x * s.y * s.z < 0.0f ? kNonUniformScaleTransform | kOddNegativeScaleTransform : kNonUniformScaleTransform;
     else if (std::fabs(s.x - 1.0f) <= kScaleKindTolerance)
         m_ScaleKind = kNoScaleTransform;
     else if (s.x >= 0.0f)

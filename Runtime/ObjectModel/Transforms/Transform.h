@@ -65,8 +65,7 @@ public:
     uint32_t GetSupportedMessages() override;
     void SupportedMessagesDidChange(uint32_t mask) override;
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Hierarchy.
     Transform* GetParent() const { return m_Father; }

@@ -9,19 +9,17 @@ namespace
 constexpr TransferMetaFlags kLocalValueMetaFlags = 0x800;
 constexpr TransferMetaFlags kChildrenMetaFlags = 0x10041;
 constexpr TransferMetaFlags kFatherMetaFlags = 0x10001;
-}
+} // namespace
 
 // A child or father link: a pointer that is a "PPtr<Transform>" in every
 // kind, so the child list is a plain "vector" of references.
-template <>
-struct SerializeTraits<Transform*>
+template <> struct SerializeTraits<Transform*>
 {
     static constexpr bool kIsBasicType = false;
     static constexpr bool kMightContainReferences = true;
     static const char* GetTypeString() { return Transform::kPPtrTypeName; }
 
-    template <class TransferFunction>
-    static void Transfer(Transform*& link, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(Transform*& link, TransferFunction& transfer)
     {
         const int before = link != nullptr ? link->GetInstanceID() : 0;
         int instanceID = before;
@@ -41,8 +39,7 @@ struct SerializeTraits<Transform*>
     }
 };
 
-template <class TransferFunction>
-void Transform::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     transfer.Transfer(m_LocalRotation, "m_LocalRotation", kLocalValueMetaFlags);

@@ -34,12 +34,13 @@ void Multiply3x3(const Matrix3x3f& a, const Matrix3x3f& b, Matrix3x3f& out)
 // is a parity.
 TransformScaleKind CombineKind(int unionBits, int mirrorParity)
 {
-    int kind = (unionBits & (kUniformScaleTransform | kNonUniformScaleTransform)) | (mirrorParity & kOddNegativeScaleTransform);
+    int kind = (unionBits & (kUniformScaleTransform | kNonUniformScaleTransform)) |
+               (mirrorParity & kOddNegativeScaleTransform);
     if ((kind & kNonUniformScaleTransform) != 0)
         kind &= ~kUniformScaleTransform;
     return TransformScaleKind(kind);
 }
-}
+} // namespace
 
 // Queries.
 
@@ -147,14 +148,15 @@ Vector3f Transform::GetLossyScale() const
 
 namespace
 {
-void BuildLevelMatrix(const Vector3f& p, const Quaternionf& q, const Vector3f& s, TransformScaleKind kind, Matrix4x4f& out)
+void BuildLevelMatrix(const Vector3f& p, const Quaternionf& q, const Vector3f& s, TransformScaleKind kind,
+                      Matrix4x4f& out)
 {
     if (kind == kNoScaleTransform)
         out.SetTR(p, q);
     else
         out.SetTRS(p, q, s);
 }
-}
+} // namespace
 
 TransformScaleKind Transform::GetLocalToWorldMatrixAndType(Matrix4x4f& out)
 {
@@ -181,7 +183,8 @@ TransformScaleKind Transform::GetLocalToWorldMatrixAndType(Matrix4x4f& out)
             if (f != nullptr)
             {
                 MultiplyMatrices3x4(f->m_CachedLocalToWorld, level, t.m_CachedLocalToWorld);
-                t.m_CachedScaleKind = CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
+                t.m_CachedScaleKind =
+                    CombineKind(f->m_CachedScaleKind | t.m_ScaleKind, f->m_CachedScaleKind ^ t.m_ScaleKind);
             }
             else
             {

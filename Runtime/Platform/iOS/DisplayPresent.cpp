@@ -15,7 +15,7 @@ GfxDeviceGLES* AsGLES(GfxDevice& device)
         return nullptr;
     return static_cast<GfxDeviceGLES*>(&device);
 }
-}
+} // namespace
 
 bool BlitDisplayToWindow(GfxDevice& device)
 {

@@ -12,7 +12,7 @@ namespace
 int s_APIOverride = -1;
 PresentCallback s_PresentCallback = nullptr;
 void* s_PresentUserData = nullptr;
-}
+} // namespace
 
 int GetSelectedRenderingAPI()
 {
@@ -87,7 +87,8 @@ void PresentFrameStatistics()
 
 int GetPhysicalMemoryMB()
 {
-    static const int megabytes = [] {
+    static const int megabytes = []
+    {
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGESIZE);
         if (pages <= 0 || pageSize <= 0)

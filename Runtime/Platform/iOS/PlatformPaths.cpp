@@ -58,7 +58,7 @@ std::string UserFolder(const char* relative)
     const std::string path = PlatformGetDataRoot() + "/" + relative;
     return CreateFolderWithParents(path, 0700) ? path : std::string();
 }
-}
+} // namespace
 
 std::string GetBundlePath()
 {

@@ -7,7 +7,7 @@ namespace
 {
 std::atomic<int> s_ProcessorCount{-1};
 std::atomic<int> s_Override{0};
-}
+} // namespace
 
 int GetProcessorCount()
 {

@@ -28,10 +28,8 @@ bool GetTouch(uint32_t index, TouchRecord& out)
 
 uint32_t GetActiveTouchCount()
 {
-    return static_cast<uint32_t>(
-        std::count_if(g_Published, g_Published + g_PublishedCount, [](const TouchRecord& touch) {
-            return !IsEndPhase(touch.phase);
-        }));
+    return static_cast<uint32_t>(std::count_if(g_Published, g_Published + g_PublishedCount,
+                                               [](const TouchRecord& touch) { return !IsEndPhase(touch.phase); }));
 }
 
 void PublishTouchTable(const TouchRecord* records, uint32_t count)

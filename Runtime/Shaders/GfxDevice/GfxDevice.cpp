@@ -19,7 +19,7 @@ namespace
 // The first ID handed out is 11.
 std::atomic<int> s_TextureIDCounter{10};
 std::atomic<int> s_ComputeBufferIDCounter{0};
-}
+} // namespace
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
 {
@@ -116,8 +116,10 @@ GpuProgram* GfxDevice::CreateGpuProgram(const char* source, void* outputRecord)
         if (s_GlslFactory == nullptr || !IsGpuProgramTagUsable(tag, m_Renderer, GetApiLevel()))
             return nullptr;
         return s_GlslFactory(text.substr(tagLength), static_cast<GpuProgramBuildOutputs*>(outputRecord));
-    case kGpuProgramTagNone: break;
-    default: return nullptr; // other APIs' texts, and Metal's on its own device
+    case kGpuProgramTagNone:
+        break;
+    default:
+        return nullptr; // other APIs' texts, and Metal's on its own device
     }
     if (text == "!!error")
     {

@@ -123,7 +123,7 @@ struct GPUSkinRequest
     void* poseBuffer;
     VertexBuffer* destination;
     int vertexCount;
-    int bonesPerVertex; // 1, 2 or 4
+    int bonesPerVertex;   // 1, 2 or 4
     uint32_t channelMask; // bit 0 position, 1 normal, 7 tangent
     bool flush;
 };
@@ -211,7 +211,9 @@ public:
     virtual VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout&) { return nullptr; }
     virtual void DrawBuffers(IndexBuffer*, const VertexStreamSource* /*streams*/, int /*streamCount*/,
                              const DrawBuffersRange* /*ranges*/, int /*rangeCount*/, VertexDeclaration*,
-                             const ShaderInputMap& /*inputs*/) {}
+                             const ShaderInputMap& /*inputs*/)
+    {
+    }
     virtual void UpdateDeformedMeshBuffers(void* /*job*/, void* /*requests*/, int /*count*/) {}
     virtual void UpdateDeformedMeshRanges(void* /*requests*/, int /*count*/) {}
     virtual void DeleteDeformedMeshBuffers(uint32_t /*id*/) {}
@@ -249,8 +251,14 @@ public:
     virtual int GetCurrentTargetHeight() const;
     virtual RenderSurfaceBase* GetBackBufferColorSurface() { return m_BackBufferColor; }
     virtual RenderSurfaceBase* GetBackBufferDepthSurface() { return m_BackBufferDepth; }
-    virtual void SetBackBufferColorSurface(RenderSurfaceBase* surface) { CopyRenderSurfaceDesc(m_BackBufferColor, surface); }
-    virtual void SetBackBufferDepthSurface(RenderSurfaceBase* surface) { CopyRenderSurfaceDesc(m_BackBufferDepth, surface); }
+    virtual void SetBackBufferColorSurface(RenderSurfaceBase* surface)
+    {
+        CopyRenderSurfaceDesc(m_BackBufferColor, surface);
+    }
+    virtual void SetBackBufferDepthSurface(RenderSurfaceBase* surface)
+    {
+        CopyRenderSurfaceDesc(m_BackBufferDepth, surface);
+    }
     virtual RenderSurfaceBase* AllocRenderSurface(bool isColor) = 0;
     virtual void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) = 0;
     virtual void FreeRenderSurface(RenderSurfaceBase* surface) = 0;
@@ -269,7 +277,10 @@ public:
     virtual int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
                                 int format, int mipCount, uint32_t uploadFlags) = 0;
     virtual void DeleteTexture(int textureID) = 0;
-    struct IntPair { int first, second; };
+    struct IntPair
+    {
+        int first, second;
+    };
     virtual IntPair QueryTextureOperation(int, int, int, int, int, int) { return {1, 1}; }
     virtual void UploadTextureData(int, int, int, int, const void*, int, int) {}
     virtual bool IsValidState() = 0;

@@ -24,7 +24,7 @@ std::map<int, GfxDeviceFactory>& Factories()
     static std::map<int, GfxDeviceFactory> factories;
     return factories;
 }
-}
+} // namespace
 
 bool IsGfxDevice()
 {
@@ -109,10 +109,14 @@ int RendererFromRenderingAPI(int api)
 {
     switch (api)
     {
-    case 2: return kGfxRendererOpenGLES20;
-    case 3: return kGfxRendererOpenGLES3x;
-    case 4: return kGfxRendererMetal;
-    default: return kGfxRendererNull;
+    case 2:
+        return kGfxRendererOpenGLES20;
+    case 3:
+        return kGfxRendererOpenGLES3x;
+    case 4:
+        return kGfxRendererMetal;
+    default:
+        return kGfxRendererNull;
     }
 }
 

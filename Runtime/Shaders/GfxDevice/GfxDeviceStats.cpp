@@ -16,7 +16,8 @@ GfxDeviceStats::GfxDeviceStats()
     ResetFrameStats();
 }
 
-void GfxDeviceStats::SetScreenParams(int width, int height, int colorBytes, int presentBytes, int depthBytes, int samples)
+void GfxDeviceStats::SetScreenParams(int width, int height, int colorBytes, int presentBytes, int depthBytes,
+                                     int samples)
 {
     m_Screen.width = width;
     m_Screen.height = height;
@@ -28,8 +29,9 @@ void GfxDeviceStats::SetScreenParams(int width, int height, int colorBytes, int 
         m_Screen.depthBytes = depthBytes;
     if (samples > -1)
         m_Screen.samples = samples;
-    m_Screen.memoryBytes = int64_t(width) * height *
-                           ((m_Screen.colorBytes + m_Screen.depthBytes) * std::max(m_Screen.samples, 1) + m_Screen.presentBytes);
+    m_Screen.memoryBytes =
+        int64_t(width) * height *
+        ((m_Screen.colorBytes + m_Screen.depthBytes) * std::max(m_Screen.samples, 1) + m_Screen.presentBytes);
 }
 
 void GfxDeviceStats::ResetFrameStats()
@@ -101,13 +103,26 @@ void GfxDeviceStats::AddDrawRange(int topology, int count, int vertices)
     int primitives = 0;
     switch (topology)
     {
-    case kPrimitiveTriangles: primitives = count / 3; break;
-    case kPrimitiveTriangleStrip: primitives = std::max(count - 2, 0); break;
-    case kPrimitiveQuads: primitives = count / 4 * 2; break;
-    case kPrimitiveLines: primitives = count / 2; break;
-    case kPrimitiveLineStrip: primitives = std::max(count - 1, 0); break;
-    case kPrimitivePoints: primitives = count; break;
-    default: break;
+    case kPrimitiveTriangles:
+        primitives = count / 3;
+        break;
+    case kPrimitiveTriangleStrip:
+        primitives = std::max(count - 2, 0);
+        break;
+    case kPrimitiveQuads:
+        primitives = count / 4 * 2;
+        break;
+    case kPrimitiveLines:
+        primitives = count / 2;
+        break;
+    case kPrimitiveLineStrip:
+        primitives = std::max(count - 1, 0);
+        break;
+    case kPrimitivePoints:
+        primitives = count;
+        break;
+    default:
+        break;
     }
     m_Device.drawRanges += 1;
     m_Device.primitives += primitives;

@@ -48,15 +48,44 @@ static_assert(sizeof(RasterStateDesc) == 12);
 
 enum CompareFunction
 {
-    kFuncDisabled = 0, kFuncNever, kFuncLess, kFuncEqual, kFuncLEqual, kFuncGreater, kFuncNotEqual, kFuncGEqual, kFuncAlways
+    kFuncDisabled = 0,
+    kFuncNever,
+    kFuncLess,
+    kFuncEqual,
+    kFuncLEqual,
+    kFuncGreater,
+    kFuncNotEqual,
+    kFuncGEqual,
+    kFuncAlways
 };
 enum BlendMode
 {
-    kBlendZero = 0, kBlendOne, kBlendDstColor, kBlendSrcColor, kBlendOneMinusDstColor, kBlendSrcAlpha,
-    kBlendOneMinusSrcColor, kBlendDstAlpha, kBlendOneMinusDstAlpha, kBlendSrcAlphaSaturate, kBlendOneMinusSrcAlpha
+    kBlendZero = 0,
+    kBlendOne,
+    kBlendDstColor,
+    kBlendSrcColor,
+    kBlendOneMinusDstColor,
+    kBlendSrcAlpha,
+    kBlendOneMinusSrcColor,
+    kBlendDstAlpha,
+    kBlendOneMinusDstAlpha,
+    kBlendSrcAlphaSaturate,
+    kBlendOneMinusSrcAlpha
 };
-enum BlendOp { kBlendOpAdd = 0, kBlendOpSub, kBlendOpRevSub, kBlendOpMin, kBlendOpMax };
-enum CullMode { kCullOff = 0, kCullFront = 1, kCullBack = 2 };
+enum BlendOp
+{
+    kBlendOpAdd = 0,
+    kBlendOpSub,
+    kBlendOpRevSub,
+    kBlendOpMin,
+    kBlendOpMax
+};
+enum CullMode
+{
+    kCullOff = 0,
+    kCullFront = 1,
+    kCullBack = 2
+};
 
 // Back ends define these state objects; callers hold plain pointers.
 struct DeviceBlendState;
@@ -86,7 +115,7 @@ struct RenderSurfaceBase
     int32_t depth;
     int32_t samples;
     uint32_t flags;
-    uint8_t loadAction;       // 2 = contents not needed when next bound
+    uint8_t loadAction; // 2 = contents not needed when next bound
     uint8_t discardOnUnbind;
     uint8_t isColor;
     uint8_t isBackBuffer;
@@ -125,11 +154,21 @@ static_assert(sizeof(GfxTextureBinding) == 12);
 
 enum GfxPrimitiveType
 {
-    kPrimitiveTriangles = 0, kPrimitiveTriangleStrip = 1, kPrimitiveQuads = 2,
-    kPrimitiveLines = 3, kPrimitiveLineStrip = 4, kPrimitivePoints = 5
+    kPrimitiveTriangles = 0,
+    kPrimitiveTriangleStrip = 1,
+    kPrimitiveQuads = 2,
+    kPrimitiveLines = 3,
+    kPrimitiveLineStrip = 4,
+    kPrimitivePoints = 5
 };
 
-enum GfxClearFlags { kGfxClearColor = 1, kGfxClearDepth = 2, kGfxClearStencil = 4, kGfxClearAll = 7 };
+enum GfxClearFlags
+{
+    kGfxClearColor = 1,
+    kGfxClearDepth = 2,
+    kGfxClearStencil = 4,
+    kGfxClearAll = 7
+};
 
 // Renderer codes.
 enum GfxDeviceRenderer

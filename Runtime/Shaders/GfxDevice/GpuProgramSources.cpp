@@ -13,7 +13,7 @@ bool IsMarkerSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-}
+} // namespace
 
 void ExtractShaderSection(std::string& section, std::string_view name, std::string_view text, std::string* rest)
 {
@@ -116,7 +116,7 @@ PropertyNames& Properties()
     static PropertyNames table;
     return table;
 }
-}
+} // namespace
 
 int GetShaderPropertyID(std::string_view name)
 {
@@ -148,19 +148,19 @@ GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength)
         GpuProgramTag tag;
     };
     static const TagEntry kTags[] = {
-        {"!!GLSL", kGpuProgramTagGLSL},       {"!!GLES31AEP", kGpuProgramTagGLES31AEP},
-        {"!!GLES31", kGpuProgramTagGLES31},   {"!!GLES3", kGpuProgramTagGLES3},
-        {"!!GLES", kGpuProgramTagGLES},       {"!!GL3x", kGpuProgramTagGL3x},
-        {"!!GL4x", kGpuProgramTagGL4x},       {"vs_2_0", kGpuProgramTagOther},
-        {"vs_3_0", kGpuProgramTagOther},      {"ps_2_0", kGpuProgramTagOther},
-        {"ps_3_0", kGpuProgramTagOther},      {"vs_4_0_level_9", kGpuProgramTagOther},
+        {"!!GLSL", kGpuProgramTagGLSL},          {"!!GLES31AEP", kGpuProgramTagGLES31AEP},
+        {"!!GLES31", kGpuProgramTagGLES31},      {"!!GLES3", kGpuProgramTagGLES3},
+        {"!!GLES", kGpuProgramTagGLES},          {"!!GL3x", kGpuProgramTagGL3x},
+        {"!!GL4x", kGpuProgramTagGL4x},          {"vs_2_0", kGpuProgramTagOther},
+        {"vs_3_0", kGpuProgramTagOther},         {"ps_2_0", kGpuProgramTagOther},
+        {"ps_3_0", kGpuProgramTagOther},         {"vs_4_0_level_9", kGpuProgramTagOther},
         {"ps_4_0_level_9", kGpuProgramTagOther}, {"vs_dx11", kGpuProgramTagOther},
-        {"ps_dx11", kGpuProgramTagOther},     {"vs_4_0", kGpuProgramTagOther},
-        {"vs_5_0", kGpuProgramTagOther},      {"ps_4_0", kGpuProgramTagOther},
-        {"ps_5_0", kGpuProgramTagOther},      {"gs_4_0", kGpuProgramTagOther},
-        {"gs_5_0", kGpuProgramTagOther},      {"hs_5_0", kGpuProgramTagOther},
-        {"ds_5_0", kGpuProgramTagOther},      {"agal_vs", kGpuProgramTagOther},
-        {"agal_ps", kGpuProgramTagOther},     {"metal_vs", kGpuProgramTagMetal},
+        {"ps_dx11", kGpuProgramTagOther},        {"vs_4_0", kGpuProgramTagOther},
+        {"vs_5_0", kGpuProgramTagOther},         {"ps_4_0", kGpuProgramTagOther},
+        {"ps_5_0", kGpuProgramTagOther},         {"gs_4_0", kGpuProgramTagOther},
+        {"gs_5_0", kGpuProgramTagOther},         {"hs_5_0", kGpuProgramTagOther},
+        {"ds_5_0", kGpuProgramTagOther},         {"agal_vs", kGpuProgramTagOther},
+        {"agal_ps", kGpuProgramTagOther},        {"metal_vs", kGpuProgramTagMetal},
         {"metal_fs", kGpuProgramTagMetal},
     };
     for (const TagEntry& entry : kTags)
@@ -184,13 +184,21 @@ bool IsGpuProgramTagUsable(GpuProgramTag tag, int rendererCode, int apiLevel)
                       rendererCode == kGfxRendererOpenGLCore;
     switch (tag)
     {
-    case kGpuProgramTagGLES31AEP: return gles && apiLevel == 4;
-    case kGpuProgramTagGLES31: return gles && (apiLevel == 3 || apiLevel == 4);
-    case kGpuProgramTagGLES3: return gles && apiLevel >= 2 && apiLevel <= 4;
-    case kGpuProgramTagGLES: return gles && apiLevel >= 1 && apiLevel <= 4;
-    case kGpuProgramTagGL3x: return gles && apiLevel >= 6 && apiLevel <= 13;
-    case kGpuProgramTagGL4x: return gles && apiLevel >= 11 && apiLevel <= 13;
-    case kGpuProgramTagMetal: return rendererCode == kGfxRendererMetal;
-    default: return false;
+    case kGpuProgramTagGLES31AEP:
+        return gles && apiLevel == 4;
+    case kGpuProgramTagGLES31:
+        return gles && (apiLevel == 3 || apiLevel == 4);
+    case kGpuProgramTagGLES3:
+        return gles && apiLevel >= 2 && apiLevel <= 4;
+    case kGpuProgramTagGLES:
+        return gles && apiLevel >= 1 && apiLevel <= 4;
+    case kGpuProgramTagGL3x:
+        return gles && apiLevel >= 6 && apiLevel <= 13;
+    case kGpuProgramTagGL4x:
+        return gles && apiLevel >= 11 && apiLevel <= 13;
+    case kGpuProgramTagMetal:
+        return rendererCode == kGfxRendererMetal;
+    default:
+        return false;
     }
 }

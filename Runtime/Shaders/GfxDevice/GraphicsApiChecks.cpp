@@ -14,7 +14,7 @@ std::string WithVersion(const char* format, const GraphicsCaps& caps)
                   caps.apiMinorVersion);
     return buffer;
 }
-}
+} // namespace
 
 std::string GetGraphicsApiRequirementMessage(const GraphicsCaps& caps, int rendererCode)
 {
@@ -46,13 +46,13 @@ std::string GetGraphicsApiRequirementMessage(const GraphicsCaps& caps, int rende
                 return WithVersion(
                     "OpenGL ES 3.0 is required. Your GPU (%s) or OpenGL ES drivers only supports OpenGL %i.%i", caps);
             break;
-        default: break;
+        default:
+            break;
         }
         return std::string();
     }
     if (rendererCode == kGfxRendererOpenGLCore && version < 32)
-        return WithVersion("OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i",
-                           caps);
+        return WithVersion("OpenGL 3.2 is required. Your GPU (%s) or OpenGL drivers only supports OpenGL %i.%i", caps);
     return std::string();
 }
 

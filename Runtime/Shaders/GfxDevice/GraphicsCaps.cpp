@@ -16,7 +16,7 @@ GraphicsCaps& Storage()
     static GraphicsCaps caps;
     return caps;
 }
-}
+} // namespace
 
 GraphicsCaps& GetGraphicsCaps()
 {

@@ -6,15 +6,22 @@ int GetBytesPerPixel(int format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: return 1;
-    case kTexFormatRGB24: return 3;
+    case kTexFormatAlpha8:
+        return 1;
+    case kTexFormatRGB24:
+        return 3;
     case kTexFormatRGBA32:
-    case kTexFormatARGB32: return 4;
-    case kTexFormatRGB565: return 2;
-    case kTexFormatRGBAHalf: return 8;
+    case kTexFormatARGB32:
+        return 4;
+    case kTexFormatRGB565:
+        return 2;
+    case kTexFormatRGBAHalf:
+        return 8;
     case kTexFormatARGBFloat:
-    case kTexFormatRGBAFloat: return 16;
-    default: return 0;
+    case kTexFormatRGBAFloat:
+        return 16;
+    default:
+        return 0;
     }
 }
 
@@ -22,7 +29,9 @@ bool ConvertRowFromRGBA32(const uint8_t* s, uint8_t* d, int width, int format)
 {
     switch (format)
     {
-    case kTexFormatRGBA32: std::memcpy(d, s, size_t(width) * 4); return true;
+    case kTexFormatRGBA32:
+        std::memcpy(d, s, size_t(width) * 4);
+        return true;
     case kTexFormatRGB24:
         for (int i = 0; i < width; ++i, s += 4, d += 3)
             d[0] = s[0], d[1] = s[1], d[2] = s[2];
@@ -42,7 +51,8 @@ bool ConvertRowFromRGBA32(const uint8_t* s, uint8_t* d, int width, int format)
             std::memcpy(d, &v, 2);
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -68,13 +78,15 @@ uint16_t FloatToHalf(float value)
     }
     return uint16_t(sign | (uint32_t(exponent) << 10) | (mantissa >> 13));
 }
-}
+} // namespace
 
 bool ConvertRowFromRGBAFloat(const float* s, uint8_t* d, int width, int format)
 {
     switch (format)
     {
-    case kTexFormatRGBAFloat: std::memcpy(d, s, size_t(width) * 16); return true;
+    case kTexFormatRGBAFloat:
+        std::memcpy(d, s, size_t(width) * 16);
+        return true;
     case kTexFormatARGBFloat:
         for (int i = 0; i < width; ++i, s += 4, d += 16)
         {
@@ -89,6 +101,7 @@ bool ConvertRowFromRGBAFloat(const float* s, uint8_t* d, int width, int format)
             std::memcpy(d, v, 8);
         }
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }

@@ -8,12 +8,8 @@
 namespace
 {
 const char* const kBuiltinMatrixNames[kBuiltinMatrixParamCount] = {
-    "glstate_matrix_mvp",
-    "glstate_matrix_modelview0",
-    "_Object2World",
-    "_World2Object",
-    "glstate_matrix_transpose_modelview0",
-    "glstate_matrix_invtrans_modelview0",
+    "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+    "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0",
 };
 
 int BuiltinMatrixIndex(const char* name)
@@ -34,7 +30,7 @@ void RecordUsage(ShaderBindingUsage* usage, const char* name, int id)
     if (usage != nullptr && IsBuiltinName(name))
         usage->builtinNames.push_back(id);
 }
-}
+} // namespace
 
 ProgramParameterTable::ProgramParameterTable()
 {
@@ -83,8 +79,8 @@ void ProgramParameterTable::AddTextureParam(int unit, int sampler, const char* n
     RecordUsage(usage, name, id);
 }
 
-void ProgramParameterTable::AddBufferParam(int binding, const char* name, ShaderBindingUsage* usage,
-                                           int counterBinding, int counterOffset)
+void ProgramParameterTable::AddBufferParam(int binding, const char* name, ShaderBindingUsage* usage, int counterBinding,
+                                           int counterOffset)
 {
     const int id = GetShaderPropertyID(name);
     buffers.push_back(ShaderBufferParameter{id, binding, counterBinding, counterOffset});
@@ -100,9 +96,8 @@ void ProgramParameterTable::Finalize()
                      [this](int a, int b) { return values[size_t(a)].nameID < values[size_t(b)].nameID; });
     for (ShaderConstantBuffer& buffer : constantBuffers)
         std::stable_sort(buffer.parameters.begin(), buffer.parameters.end(),
-                         [](const ShaderValueParameter& a, const ShaderValueParameter& b) {
-                             return a.nameID < b.nameID;
-                         });
+                         [](const ShaderValueParameter& a, const ShaderValueParameter& b)
+                         { return a.nameID < b.nameID; });
     finalized = true;
 }
 

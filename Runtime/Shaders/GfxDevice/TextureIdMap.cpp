@@ -6,7 +6,7 @@ namespace
 {
 using Map = google::dense_hash_map<int, void*>;
 Map* s_Map = nullptr;
-}
+} // namespace
 
 void TextureIdMap::Initialize()
 {

@@ -13,4 +13,4 @@ void Insert(int textureID, void* record);
 // Removes the ID; returns the record it held (null when none).
 void* Erase(int textureID);
 int Count();
-}
+} // namespace TextureIdMap

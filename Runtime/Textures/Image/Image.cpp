@@ -161,8 +161,8 @@ void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat
         else
         {
             if (scratch == nullptr)
-                scratch = static_cast<uint8_t*>(
-                    AllocateMemory(nextSliceBytes + bpp + 16, 16, kMemTexture, kAllocateOptionNone, __FILE__, __LINE__));
+                scratch = static_cast<uint8_t*>(AllocateMemory(nextSliceBytes + bpp + 16, 16, kMemTexture,
+                                                               kAllocateOptionNone, __FILE__, __LINE__));
             for (int k = 0; k < nd; ++k)
             {
                 ImageReference out(nw, nh, nw * bpp, format, next + nextSliceBytes * k);

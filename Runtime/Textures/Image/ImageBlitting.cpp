@@ -468,8 +468,8 @@ int ChooseWorkingLayout(const BlitterSurface& dst, const BlitterSurface& src, in
         return dst.width < src.width ? dst.layout : src.layout;
     if (dst.layout == src.layout)
         return BilinearScalerFor(src.layout) != kScalerNone ? src.layout : int(kBlitLayoutBGRA32);
-    static const int kOrder[] = {kBlitLayoutBGRA32, kBlitLayoutRGBA32, kBlitLayoutARGB32,    kBlitLayoutABGR32,
-                                 kBlitLayoutBGR24,  kBlitLayoutRGB24,  kBlitLayoutRGB565,    kBlitLayoutARGB4444,
+    static const int kOrder[] = {kBlitLayoutBGRA32,   kBlitLayoutRGBA32, kBlitLayoutARGB32, kBlitLayoutABGR32,
+                                 kBlitLayoutBGR24,    kBlitLayoutRGB24,  kBlitLayoutRGB565, kBlitLayoutARGB4444,
                                  kBlitLayoutRGBA4444, kBlitLayoutA8};
     for (int layout : kOrder)
         if (layout == src.layout || layout == dst.layout)
@@ -483,15 +483,15 @@ void ScaleIntegerSurface(BlitterSurface& dst, const BlitterSurface& src, int mod
     const int workingBytes = Layout(working).bytes;
     const bool convertSource = src.layout != working;
     const bool convertOutput = dst.layout != working;
-    const uint32_t rowPixels =
-        std::max(convertSource ? src.width : 0u, convertOutput ? dst.width : 0u) + 1;
+    const uint32_t rowPixels = std::max(convertSource ? src.width : 0u, convertOutput ? dst.width : 0u) + 1;
     const size_t rowBytes = size_t(workingBytes) * rowPixels;
     std::vector<uint8_t> buffers(rowBytes * 3);
     uint8_t* cache[2] = {buffers.data(), buffers.data() + rowBytes};
     uint8_t* outRow = buffers.data() + 2 * rowBytes;
     int64_t cached[2] = {-1, -1};
 
-    auto sourceRow = [&](uint32_t index, int slot) -> const uint8_t* {
+    auto sourceRow = [&](uint32_t index, int slot) -> const uint8_t*
+    {
         const uint8_t* raw = src.data + intptr_t(index) * src.rowBytes;
         if (!convertSource)
             return raw;
@@ -682,26 +682,46 @@ int BlitLayoutFromTextureFormat(TextureFormat format)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: return kBlitLayoutA8;
-    case kTexFormatRGB565: return kBlitLayoutRGB565;
-    case kTexFormatBGR24: return kBlitLayoutBGR24;
-    case kTexFormatRGB24: return kBlitLayoutRGB24;
-    case kTexFormatARGB4444: return kBlitLayoutARGB4444;
-    case kTexFormatRGBA4444: return kBlitLayoutRGBA4444;
-    case kTexFormatBGRA32: return kBlitLayoutBGRA32;
-    case kTexFormatRGBA32: return kBlitLayoutRGBA32;
-    case kTexFormatARGB32: return kBlitLayoutARGB32;
-    case kTexFormatABGR32: return kBlitLayoutABGR32;
-    case kTexFormatRG16: return kBlitLayoutRG16;
-    case kTexFormatRFloat: return kBlitLayoutRFloat;
-    case kTexFormatRGFloat: return kBlitLayoutRGFloat;
-    case kTexFormatRGBFloat: return kBlitLayoutRGBFloat;
-    case kTexFormatRGBAFloat: return kBlitLayoutRGBAFloat;
-    case kTexFormatARGBFloat: return kBlitLayoutARGBFloat;
-    case kTexFormatRHalf: return kBlitLayoutRHalf;
-    case kTexFormatRGHalf: return kBlitLayoutRGHalf;
-    case kTexFormatRGBAHalf: return kBlitLayoutRGBAHalf;
-    default: return kBlitLayoutNone;
+    case kTexFormatAlpha8:
+        return kBlitLayoutA8;
+    case kTexFormatRGB565:
+        return kBlitLayoutRGB565;
+    case kTexFormatBGR24:
+        return kBlitLayoutBGR24;
+    case kTexFormatRGB24:
+        return kBlitLayoutRGB24;
+    case kTexFormatARGB4444:
+        return kBlitLayoutARGB4444;
+    case kTexFormatRGBA4444:
+        return kBlitLayoutRGBA4444;
+    case kTexFormatBGRA32:
+        return kBlitLayoutBGRA32;
+    case kTexFormatRGBA32:
+        return kBlitLayoutRGBA32;
+    case kTexFormatARGB32:
+        return kBlitLayoutARGB32;
+    case kTexFormatABGR32:
+        return kBlitLayoutABGR32;
+    case kTexFormatRG16:
+        return kBlitLayoutRG16;
+    case kTexFormatRFloat:
+        return kBlitLayoutRFloat;
+    case kTexFormatRGFloat:
+        return kBlitLayoutRGFloat;
+    case kTexFormatRGBFloat:
+        return kBlitLayoutRGBFloat;
+    case kTexFormatRGBAFloat:
+        return kBlitLayoutRGBAFloat;
+    case kTexFormatARGBFloat:
+        return kBlitLayoutARGBFloat;
+    case kTexFormatRHalf:
+        return kBlitLayoutRHalf;
+    case kTexFormatRGHalf:
+        return kBlitLayoutRGHalf;
+    case kTexFormatRGBAHalf:
+        return kBlitLayoutRGBAHalf;
+    default:
+        return kBlitLayoutNone;
     }
 }
 
@@ -721,8 +741,8 @@ void BlitSurface(BlitterSurface& dst, const BlitterSurface& src, int mode)
     if (dst.width == 0 || dst.height == 0 || dst.data == nullptr || src.width == 0 || src.height == 0 ||
         src.data == nullptr || dst.layout == kBlitLayoutNone || src.layout == kBlitLayoutNone)
         return;
-    const bool scale = (mode == kImageBlitPoint || mode == kImageBlitBilinear) &&
-                       (dst.width != src.width || dst.height != src.height);
+    const bool scale =
+        (mode == kImageBlitPoint || mode == kImageBlitBilinear) && (dst.width != src.width || dst.height != src.height);
     if (!scale && dst.layout == src.layout)
     {
         const uint32_t height = std::min(dst.height, src.height);
@@ -813,16 +833,31 @@ bool FilteredFormatFor(TextureFormat format, FilteredFormat& out)
 {
     switch (format)
     {
-    case kTexFormatAlpha8: out = {STBIR_TYPE_UINT8, 1, 0}; return true;
+    case kTexFormatAlpha8:
+        out = {STBIR_TYPE_UINT8, 1, 0};
+        return true;
     case kTexFormatRGB24:
-    case kTexFormatBGR24: out = {STBIR_TYPE_UINT8, 3, STBIR_ALPHA_CHANNEL_NONE}; return true;
+    case kTexFormatBGR24:
+        out = {STBIR_TYPE_UINT8, 3, STBIR_ALPHA_CHANNEL_NONE};
+        return true;
     case kTexFormatRGBA32:
-    case kTexFormatBGRA32: out = {STBIR_TYPE_UINT8, 4, 3}; return true;
-    case kTexFormatARGB32: out = {STBIR_TYPE_UINT8, 4, 0}; return true;
-    case kTexFormatRGBAFloat: out = {STBIR_TYPE_FLOAT, 4, 3}; return true;
-    case kTexFormatARGBFloat: out = {STBIR_TYPE_FLOAT, 4, 0}; return true;
-    case kTexFormatRGBFloat: out = {STBIR_TYPE_FLOAT, 3, STBIR_ALPHA_CHANNEL_NONE}; return true;
-    default: return false;
+    case kTexFormatBGRA32:
+        out = {STBIR_TYPE_UINT8, 4, 3};
+        return true;
+    case kTexFormatARGB32:
+        out = {STBIR_TYPE_UINT8, 4, 0};
+        return true;
+    case kTexFormatRGBAFloat:
+        out = {STBIR_TYPE_FLOAT, 4, 3};
+        return true;
+    case kTexFormatARGBFloat:
+        out = {STBIR_TYPE_FLOAT, 4, 0};
+        return true;
+    case kTexFormatRGBFloat:
+        out = {STBIR_TYPE_FLOAT, 3, STBIR_ALPHA_CHANNEL_NONE};
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace
@@ -843,8 +878,8 @@ void ResizeImageFiltered(const ImageReference& src, ImageReference& dst, bool sR
 
 void BlitImageFiltered(ImageReference& dst, const ImageReference& src, bool sRGB)
 {
-    static const TextureFormat kOrder[] = {kTexFormatAlpha8, kTexFormatRGB24,    kTexFormatBGR24,
-                                           kTexFormatRGBA32, kTexFormatBGRA32,   kTexFormatARGB32,
+    static const TextureFormat kOrder[] = {kTexFormatAlpha8,   kTexFormatRGB24,     kTexFormatBGR24,
+                                           kTexFormatRGBA32,   kTexFormatBGRA32,    kTexFormatARGB32,
                                            kTexFormatRGBFloat, kTexFormatARGBFloat, kTexFormatRGBAFloat};
     TextureFormat working = 0;
     for (TextureFormat format : kOrder)

@@ -10,8 +10,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 #include <png.h>
 
 namespace
@@ -167,8 +167,8 @@ void PngDecoder::Decode(uint8_t* destination, int rowBytes, bool flip, TextureFo
     png_structp png = static_cast<png_structp>(m_Png);
     png_infop info = static_cast<png_infop>(m_Info);
     // Row pointers live in engine memory so a long jump cannot leak them.
-    png_bytep* rows = static_cast<png_bytep*>(
-        AllocateMemory(sizeof(png_bytep) * size_t(m_Height), 16, kMemTempAlloc, kAllocateOptionNone, __FILE__, __LINE__));
+    png_bytep* rows = static_cast<png_bytep*>(AllocateMemory(sizeof(png_bytep) * size_t(m_Height), 16, kMemTempAlloc,
+                                                             kAllocateOptionNone, __FILE__, __LINE__));
     for (int i = 0; i < m_Height; ++i)
         rows[i] = destination + intptr_t(flip ? (m_Height - 1 - i) : i) * rowBytes;
     if (setjmp(png_jmpbuf(png)))
@@ -312,10 +312,10 @@ void JpegDecoder::ReadHeader()
     }
     jpeg_CreateDecompress(&state->info, 62, sizeof(jpeg_decompress_struct));
     state->info.mem->max_memory_to_use = kJpegMemoryLimit;
-    state->info.src = static_cast<jpeg_source_mgr*>(
-        (*state->info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&state->info), JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));
-    state->buffer = static_cast<JOCTET*>((*state->info.mem->alloc_small)(
-        reinterpret_cast<j_common_ptr>(&state->info), JPOOL_PERMANENT, kJpegBufferSize + 2));
+    state->info.src = static_cast<jpeg_source_mgr*>((*state->info.mem->alloc_small)(
+        reinterpret_cast<j_common_ptr>(&state->info), JPOOL_PERMANENT, sizeof(jpeg_source_mgr)));
+    state->buffer = static_cast<JOCTET*>((*state->info.mem->alloc_small)(reinterpret_cast<j_common_ptr>(&state->info),
+                                                                         JPOOL_PERMANENT, kJpegBufferSize + 2));
     state->info.src->init_source = &JpegInitSource;
     state->info.src->fill_input_buffer = &JpegFillInput;
     state->info.src->skip_input_data = &JpegSkipInput;
@@ -343,11 +343,26 @@ void JpegDecoder::Decode(uint8_t* destination, int rowBytes, bool flip, TextureF
     int bytes;
     switch (format)
     {
-    case kTexFormatRGB24: space = JCS_RGB; bytes = 3; break;
-    case kTexFormatRGBA32: space = JCS_EXT_RGBA; bytes = 4; break;
-    case kTexFormatARGB32: space = JCS_EXT_ARGB; bytes = 4; break;
-    case kTexFormatBGR24: space = JCS_EXT_BGR; bytes = 3; break;
-    case kTexFormatBGRA32: space = JCS_EXT_BGRA; bytes = 4; break;
+    case kTexFormatRGB24:
+        space = JCS_RGB;
+        bytes = 3;
+        break;
+    case kTexFormatRGBA32:
+        space = JCS_EXT_RGBA;
+        bytes = 4;
+        break;
+    case kTexFormatARGB32:
+        space = JCS_EXT_ARGB;
+        bytes = 4;
+        break;
+    case kTexFormatBGR24:
+        space = JCS_EXT_BGR;
+        bytes = 3;
+        break;
+    case kTexFormatBGRA32:
+        space = JCS_EXT_BGRA;
+        bytes = 4;
+        break;
     default:
         Destroy();
         Fail();

@@ -192,7 +192,8 @@ bool DecompressPVRTC(int textureFormat, int width, int height, const uint8_t src
             }
             else
             {
-                auto neighbour = [&](int nx, int ny) {
+                auto neighbour = [&](int nx, int ny)
+                {
                     int unused = 0;
                     const int i = grid.StoredIndex(nx, ny, unused);
                     return kWeights[i < 0 ? 0 : i];

@@ -43,8 +43,8 @@ struct Random
     size_t Below(size_t n) { return n == 0 ? 0 : static_cast<size_t>(Next() % n); }
 };
 
-const uint32_t kInteresting[] = {0u, 1u, 2u, 0x7Fu, 0x80u, 0xFFu, 0x7FFFu, 0x8000u, 0xFFFFu,
-                                 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 16u, 20u, 64u, 0x10000u};
+const uint32_t kInteresting[] = {0u,      1u,          2u,          0x7Fu,       0x80u, 0xFFu, 0x7FFFu, 0x8000u,
+                                 0xFFFFu, 0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFFu, 16u,   20u,   64u,     0x10000u};
 
 void Mutate(std::vector<uint8_t>& bytes, const std::vector<std::vector<uint8_t>>& seeds, Random& random)
 {

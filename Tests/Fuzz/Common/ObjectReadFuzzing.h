@@ -67,8 +67,7 @@ inline bool SplitObjectInput(const uint8_t* data, size_t size, int kind, TypeTre
     return true;
 }
 
-template <class Reader>
-void StreamReadObject(Object& object, dynamic_array<uint8_t>& bytes)
+template <class Reader> void StreamReadObject(Object& object, dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
     Reader transfer(0, kMemDefault);

@@ -22,8 +22,11 @@ TEST(AudioKitMixer, MonoVoiceWithVolumeAndPanMixesSampleForSample)
     struct Case
     {
         float volume, pan, left, right;
-    } cases[] = {{1.0f, 0.0f, 1.0f, 1.0f}, {0.5f, 0.0f, 1.0f, 1.0f}, {1.0f, -1.0f, 1.0f, 0.0f},
-                 {1.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 0.5f, 0.5f, 1.0f}};
+    } cases[] = {{1.0f, 0.0f, 1.0f, 1.0f},
+                 {0.5f, 0.0f, 1.0f, 1.0f},
+                 {1.0f, -1.0f, 1.0f, 0.0f},
+                 {1.0f, 1.0f, 0.0f, 1.0f},
+                 {1.0f, 0.5f, 0.5f, 1.0f}};
     for (const Case& c : cases)
     {
         ManualKit kit;
@@ -51,7 +54,8 @@ TEST(AudioKitMixer, TwoVoicesSumAndStereoKeepsItsSides)
     Sound* bankA = nullptr;
     Sound* a = kit.OpenSamples({0.25f, 0.5f, -0.5f, 0.125f}, 2, &bankA);
     ManualKit* k = &kit;
-    std::vector<uint8_t> other = AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCMFloat({0.5f, 0.5f}, 1, 48000)});
+    std::vector<uint8_t> other =
+        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCMFloat({0.5f, 0.5f}, 1, 48000)});
     Sound* bankB = nullptr;
     Sound* b = k->OpenBank(other, &bankB);
     Play(kit, a);
@@ -124,7 +128,8 @@ TEST(AudioKitMixer, GroupsScaleMuteRepitchAndRunTheirDSPs)
     EXPECT_EQ(out[2], -0.25f * 0.25f);
 
     DSPDescription doubler;
-    doubler.read = [](DSPState*, const float* in, float* o, unsigned int frames, int channels) {
+    doubler.read = [](DSPState*, const float* in, float* o, unsigned int frames, int channels)
+    {
         for (unsigned int i = 0; i < frames * channels; ++i)
             o[i] = in[i] * 2.0f;
         return OK;
@@ -175,10 +180,12 @@ TEST(AudioKitMixer, EndsAreReportedByUpdateNotByTheMixer)
     static int ends;
     ends = 0;
     Channel* ch = Play(kit, sound);
-    ch->setCallback([](Channel*, ChannelCallbackType type, void*, void*) {
-        ends += type == CHANNEL_CALLBACKTYPE_END;
-        return OK;
-    });
+    ch->setCallback(
+        [](Channel*, ChannelCallbackType type, void*, void*)
+        {
+            ends += type == CHANNEL_CALLBACKTYPE_END;
+            return OK;
+        });
     kit.Pull(8);
     EXPECT_EQ(ends, 0);
     EXPECT_EQ(kit.system->update(), OK);
@@ -188,10 +195,12 @@ TEST(AudioKitMixer, EndsAreReportedByUpdateNotByTheMixer)
 
     // stop runs the callback at once, once.
     ch = Play(kit, sound);
-    ch->setCallback([](Channel*, ChannelCallbackType, void*, void*) {
-        ++ends;
-        return OK;
-    });
+    ch->setCallback(
+        [](Channel*, ChannelCallbackType, void*, void*)
+        {
+            ++ends;
+            return OK;
+        });
     ch->stop();
     ch->stop();
     EXPECT_EQ(ends, 2);
@@ -240,10 +249,12 @@ TEST(AudioKitMixer, RolloffPanAndDopplerComeFromTheUpdate)
     // A custom rolloff is asked from update, with the channel.
     static Channel* asked;
     asked = nullptr;
-    kit.system->set3DRolloffCallback([](Channel* c, float distance) {
-        asked = c;
-        return distance > 4.0f ? 0.25f : 1.0f;
-    });
+    kit.system->set3DRolloffCallback(
+        [](Channel* c, float distance)
+        {
+            asked = c;
+            return distance > 4.0f ? 0.25f : 1.0f;
+        });
     ch->setMode(ROLLOFF_CUSTOM);
     kit.Pull(1);
     EXPECT_EQ(asked, nullptr);

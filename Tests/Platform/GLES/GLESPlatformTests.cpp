@@ -37,8 +37,10 @@ TEST(GLESPlatformTest, TheMasterContextHasABoundDisplayFramebuffer)
     int major = 0, minor = 0;
     GLESPlatform::GetContextVersion(major, minor);
     EXPECT_GE(major * 10 + minor, 30);
-    auto getIntegerv = reinterpret_cast<void (*)(GLenum, GLint*)>(dlsym(GLESPlatform::GetGLLibraryHandle(false), "glGetIntegerv"));
-    auto checkStatus = reinterpret_cast<GLenum (*)(GLenum)>(dlsym(GLESPlatform::GetGLLibraryHandle(false), "glCheckFramebufferStatus"));
+    auto getIntegerv =
+        reinterpret_cast<void (*)(GLenum, GLint*)>(dlsym(GLESPlatform::GetGLLibraryHandle(false), "glGetIntegerv"));
+    auto checkStatus = reinterpret_cast<GLenum (*)(GLenum)>(
+        dlsym(GLESPlatform::GetGLLibraryHandle(false), "glCheckFramebufferStatus"));
     ASSERT_NE(getIntegerv, nullptr);
     GLint bound = 0;
     getIntegerv(GL_FRAMEBUFFER_BINDING, &bound);

@@ -52,7 +52,7 @@ std::vector<std::string> FilesBelow(const std::string& folder)
     }
     return files;
 }
-}
+} // namespace
 
 TEST(PreferencesStore, TypedValuesSurviveARoundTripThroughTheFile)
 {
@@ -122,7 +122,8 @@ TEST(PreferencesStore, MissingOrDamagedFilesReadAsEmpty)
     // Layout: magic (8), version (4), count (4), then entries: type (1),
     // key length (4), key, value; the checksum (4) last.
     const std::string body = good.substr(0, good.size() - 4);
-    auto patched = [&body](size_t at, std::string bytes) {
+    auto patched = [&body](size_t at, std::string bytes)
+    {
         std::string copy = body;
         copy.replace(at, bytes.size(), bytes);
         return Sealed(copy);
@@ -208,11 +209,13 @@ TEST(PreferencesStore, FollowsTheDataRootAndServesSeveralThreads)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&store, t] {
-            for (int i = 0; i < 50; ++i)
-                store.SetInt("key " + std::to_string(t) + "." + std::to_string(i), i);
-            store.Synchronize();
-        });
+        threads.emplace_back(
+            [&store, t]
+            {
+                for (int i = 0; i < 50; ++i)
+                    store.SetInt("key " + std::to_string(t) + "." + std::to_string(i), i);
+                store.Synchronize();
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -112,7 +112,7 @@ protected:
     PxScene* scene = nullptr;
     std::vector<PxRigidActor*> actors;
 };
-}  // namespace
+} // namespace
 
 TEST(PhysicsKitControl, FailedCreationGivesNull)
 {
@@ -143,12 +143,10 @@ TEST_F(Kit, RaysHitTheNearestShapeWithItsNormal)
         float distance;
         PxVec3 normal;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 1}, 100, true, 9, {0, 0, -1}},
-        {{0, 0, 30}, {0, 0, -1}, 100, true, 8, {0, 0, 1}},
-        {{0, 0, 0}, {0, 0, 1}, 8.5f, false, 0, {}},
-        {{0, 0, 0}, {0, 1, 0}, 100, false, 0, {}},
-        {{0, 3, 0}, {0, 0, 1}, 100, true, 4.5f, {0, 0, -1}},   // capsule side
-        {{-5, 3, 5}, {1, 0, 0}, 100, true, 3.5f, {-1, 0, 0}},  // capsule cap
+        {{0, 0, 0}, {0, 0, 1}, 100, true, 9, {0, 0, -1}},     {{0, 0, 30}, {0, 0, -1}, 100, true, 8, {0, 0, 1}},
+        {{0, 0, 0}, {0, 0, 1}, 8.5f, false, 0, {}},           {{0, 0, 0}, {0, 1, 0}, 100, false, 0, {}},
+        {{0, 3, 0}, {0, 0, 1}, 100, true, 4.5f, {0, 0, -1}},  // capsule side
+        {{-5, 3, 5}, {1, 0, 0}, 100, true, 3.5f, {-1, 0, 0}}, // capsule cap
     };
     for (const Case& c : cases)
     {
@@ -180,7 +178,8 @@ TEST_F(Kit, ARayStartingInsideAShapeSkipsIt)
 
 TEST_F(Kit, FilterDecidesBlockTouchOrNone)
 {
-    PxRigidStatic* near = Static(PxBoxGeometry(1, 1, 1), {0, 0, 5}, PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eTRIGGER_SHAPE);
+    PxRigidStatic* near =
+        Static(PxBoxGeometry(1, 1, 1), {0, 0, 5}, PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eTRIGGER_SHAPE);
     PxRigidStatic* far = Static(PxBoxGeometry(1, 1, 1), {0, 0, 10});
     struct TriggersTouch : PxQueryFilterCallback
     {
@@ -353,7 +352,8 @@ TEST_F(Kit, ASimulatingShapeCannotBeATrigger)
 
 TEST_F(Kit, StackedBoxesGiveTheSameBitsEveryRun)
 {
-    auto run = [&]() {
+    auto run = [&]()
+    {
         std::vector<PxRigidDynamic*> boxes;
         for (int i = 0; i < 5; ++i)
         {

@@ -1,8 +1,8 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
-#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include <csignal>
 #include <functional>
 
-namespace {
+namespace
+{
 
 std::string RaisedClass(const std::function<void()>& body, std::string* message = nullptr)
 {
@@ -22,11 +23,10 @@ std::string RaisedClass(const std::function<void()>& body, std::string* message 
     {
         if (message)
             *message = raised.Exception()->get_Message()->ToUtf8();
-        return raised.Exception()->GetClass() == zelkor::ClassOf<System::DivideByZeroException>() ? "DivideByZero"
-               : raised.Exception()->GetClass() == zelkor::ClassOf<System::OverflowException>()   ? "Overflow"
-               : raised.Exception()->GetClass() == zelkor::ClassOf<System::NullReferenceException>()
-                   ? "NullReference"
-                   : "other";
+        return raised.Exception()->GetClass() == zelkor::ClassOf<System::DivideByZeroException>()    ? "DivideByZero"
+               : raised.Exception()->GetClass() == zelkor::ClassOf<System::OverflowException>()      ? "Overflow"
+               : raised.Exception()->GetClass() == zelkor::ClassOf<System::NullReferenceException>() ? "NullReference"
+                                                                                                     : "other";
     }
     return "none";
 }
@@ -54,7 +54,8 @@ TEST(Checked, NotNullRaisesAnEmptyNullReference)
     EXPECT_EQ(message, "");
 }
 
-namespace Tests {
+namespace Tests
+{
 class Faulty final : public System::Object
 {
     ZELKOR_CLASS(Faulty, System::Object)
@@ -73,7 +74,8 @@ TEST(CheckedDeathTest, AFaultUnderScriptFramesNamesThemAndAborts)
     {
         ZelkorMethod* crash = zelkor_class_get_method_from_name(zelkor::ClassOf<Tests::Faulty>(), "Crash", 1, 0);
         void* arguments[] = {&signal};
-        EXPECT_DEATH(zelkor_runtime_invoke(crash, nullptr, arguments, nullptr),
-                     "Fatal SIG(SEGV|FPE) in the script runtime; script frames, innermost first:\n  Tests.Faulty:Crash\\(\\)");
+        EXPECT_DEATH(
+            zelkor_runtime_invoke(crash, nullptr, arguments, nullptr),
+            "Fatal SIG(SEGV|FPE) in the script runtime; script frames, innermost first:\n  Tests.Faulty:Crash\\(\\)");
     }
 }

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using System::String;
 using System::Collections::ArrayList;
@@ -262,8 +263,9 @@ TEST(Collections, ArrayList)
     ZelkorObject* exception = nullptr;
     int32_t index = 0;
     void* arguments[] = {&index};
-    ZelkorObject* first = zelkor_runtime_invoke(
-        zelkor_class_get_method_from_name(zelkor_object_get_class(list), "get_Item", 1, 0), list, arguments, &exception);
+    ZelkorObject* first =
+        zelkor_runtime_invoke(zelkor_class_get_method_from_name(zelkor_object_get_class(list), "get_Item", 1, 0), list,
+                              arguments, &exception);
     EXPECT_EQ(static_cast<String*>(first)->ToUtf8(), "a");
 }
 

@@ -26,7 +26,8 @@
 #include <thread>
 #include <vector>
 
-namespace Tests {
+namespace Tests
+{
 
 std::atomic<int> g_NodesFinalized{0};
 std::atomic<int> g_FinalizerThreadMismatches{0};
@@ -125,7 +126,8 @@ ZELKOR_REGISTER_CLASS(Tests::Holder, "Tests", "Holder", "Tests")
     b.Hidden(&Holder::m_Vector);
 }
 
-namespace {
+namespace
+{
 
 using Tests::Node;
 
@@ -139,10 +141,12 @@ void ExpectFinalized(const std::atomic<int>& count, int expected)
     zelkortest::CollectFully();
     for (int round = 0; round < 4 && count.load() < expected; ++round)
     {
-        zelkortest::RunOnAttachedThread([] {
-            for (int32_t i = 0; i < 1000; ++i)
-                zelkor::New<Tests::Holder>();
-        });
+        zelkortest::RunOnAttachedThread(
+            []
+            {
+                for (int32_t i = 0; i < 1000; ++i)
+                    zelkor::New<Tests::Holder>();
+            });
         zelkortest::CollectFully();
     }
     EXPECT_LE(count.load(), expected);
@@ -167,15 +171,17 @@ TEST_F(Collector, WeakHandleLosesItsObjectStrongHandleKeepsIt)
     constexpr int kWeak = 32;
     ZelkorGCHandle weak[kWeak] = {};
     ZelkorGCHandle strong = 0;
-    zelkortest::RunOnAttachedThread([&] {
-        Node* first = Node::Make(1); // reachable from this frame while it is checked
-        weak[0] = zelkor_gchandle_new_weakref(first, false);
-        for (ZelkorGCHandle& handle : weak)
-            if (!handle)
-                handle = zelkor_gchandle_new_weakref(Node::Make(1), false);
-        strong = zelkor_gchandle_new(Node::Make(2), true);
-        EXPECT_EQ(zelkor_gchandle_get_target(weak[0]), first);
-    });
+    zelkortest::RunOnAttachedThread(
+        [&]
+        {
+            Node* first = Node::Make(1); // reachable from this frame while it is checked
+            weak[0] = zelkor_gchandle_new_weakref(first, false);
+            for (ZelkorGCHandle& handle : weak)
+                if (!handle)
+                    handle = zelkor_gchandle_new_weakref(Node::Make(1), false);
+            strong = zelkor_gchandle_new(Node::Make(2), true);
+            EXPECT_EQ(zelkor_gchandle_get_target(weak[0]), first);
+        });
     ExpectFinalized(Tests::g_NodesFinalized, kWeak);
     int cleared = 0;
     for (ZelkorGCHandle handle : weak)
@@ -197,28 +203,32 @@ TEST_F(Collector, WeakHandleLosesItsObjectStrongHandleKeepsIt)
 TEST_F(Collector, ReferencesInContainersClosuresAndSuspendedCoroutinesSurvive)
 {
     zelkor::Handle<Tests::Holder> holder;
-    zelkortest::RunOnAttachedThread([&] {
-        auto* made = zelkor::New<Tests::Holder>();
-        made->m_List = System::Collections::Generic::List<Node*>::New();
-        for (int32_t i = 0; i < 100; ++i)
+    zelkortest::RunOnAttachedThread(
+        [&]
         {
-            made->m_List->Add(Node::Make(i));
-            made->m_Vector.push_back(Node::Make(1000 + i));
-        }
-        Node* captured = Node::Make(77);
-        made->m_Closure = System::Func<int32_t>::Create([captured] { return captured->m_Value; });
-        made->m_Routine = Tests::SumLater(10);
-        EXPECT_TRUE(made->m_Routine->MoveNext()); // suspended with its locals
-        holder = zelkor::Handle<Tests::Holder>(made);
-    });
+            auto* made = zelkor::New<Tests::Holder>();
+            made->m_List = System::Collections::Generic::List<Node*>::New();
+            for (int32_t i = 0; i < 100; ++i)
+            {
+                made->m_List->Add(Node::Make(i));
+                made->m_Vector.push_back(Node::Make(1000 + i));
+            }
+            Node* captured = Node::Make(77);
+            made->m_Closure = System::Func<int32_t>::Create([captured] { return captured->m_Value; });
+            made->m_Routine = Tests::SumLater(10);
+            EXPECT_TRUE(made->m_Routine->MoveNext()); // suspended with its locals
+            holder = zelkor::Handle<Tests::Holder>(made);
+        });
     for (int round = 0; round < 3; ++round)
     {
         zelkortest::CollectFully();
         // Garbage in between, so freed memory would be reused.
-        zelkortest::RunOnAttachedThread([] {
-            for (int32_t i = 0; i < 20000; ++i)
-                Node::Make(-1);
-        });
+        zelkortest::RunOnAttachedThread(
+            []
+            {
+                for (int32_t i = 0; i < 20000; ++i)
+                    Node::Make(-1);
+            });
     }
     ExpectFinalized(Tests::g_NodesFinalized, 60000); // the garbage went, and only it
     Tests::Holder* made = holder.Get();
@@ -237,10 +247,12 @@ TEST_F(Collector, ReferencesInContainersClosuresAndSuspendedCoroutinesSurvive)
 
 TEST_F(Collector, FinalizersRunOnlyInTheFinalizeStepOnTheCallingThread)
 {
-    zelkortest::RunOnAttachedThread([] {
-        for (int32_t i = 0; i < 50; ++i)
-            Node::Make(i);
-    });
+    zelkortest::RunOnAttachedThread(
+        []
+        {
+            for (int32_t i = 0; i < 50; ++i)
+                Node::Make(i);
+        });
     zelkor_gc_collect();
     EXPECT_TRUE(zelkor_gc_finalizers_pending());
     for (int32_t i = 0; i < 50000; ++i) // allocations (and the collections they cause) run none
@@ -256,13 +268,15 @@ TEST_F(Collector, FinalizersRunOnlyInTheFinalizeStepOnTheCallingThread)
 TEST_F(Collector, AFinalizerThatRaisesDoesNotStopTheOthers)
 {
     zelkortest::ClearLog();
-    zelkortest::RunOnAttachedThread([] {
-        for (int32_t i = 0; i < 5; ++i)
+    zelkortest::RunOnAttachedThread(
+        []
         {
-            zelkor::New<Tests::Grumpy>();
-            Node::Make(i);
-        }
-    });
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                zelkor::New<Tests::Grumpy>();
+                Node::Make(i);
+            }
+        });
     ExpectFinalized(Tests::g_NodesFinalized, 5);
     ExpectFinalized(Tests::g_GrumpyFinalized, 5);
     EXPECT_TRUE(zelkortest::LogContains("a finalizer that raises")); // reported as unhandled
@@ -280,21 +294,23 @@ TEST_F(Collector, FourAttachedThreadsBuildAndDropWhileTheMainThreadCollects)
     std::atomic<int> dropped{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < kThreads; ++t)
-        workers.emplace_back([&, t] {
-            ZelkorThread* thread = zelkor_thread_attach(zelkor_domain_get());
-            for (int round = 0; round < kRounds; ++round)
+        workers.emplace_back(
+            [&, t]
             {
-                Node* head = nullptr;
-                for (int i = 0; i < kLength; ++i)
-                    head = Node::Make(t * 100000 + round * 100 + i, head);
-                if (round % kKeepEvery == 0)
-                    s_Kept[t][round / kKeepEvery] = head;
-                else
-                    dropped += kLength;
-            }
-            zelkor_thread_detach(thread);
-            --running;
-        });
+                ZelkorThread* thread = zelkor_thread_attach(zelkor_domain_get());
+                for (int round = 0; round < kRounds; ++round)
+                {
+                    Node* head = nullptr;
+                    for (int i = 0; i < kLength; ++i)
+                        head = Node::Make(t * 100000 + round * 100 + i, head);
+                    if (round % kKeepEvery == 0)
+                        s_Kept[t][round / kKeepEvery] = head;
+                    else
+                        dropped += kLength;
+                }
+                zelkor_thread_detach(thread);
+                --running;
+            });
     int collections = 0;
     while (running > 0 || collections < 3)
     {
@@ -325,7 +341,8 @@ TEST_F(Collector, AThreadTheCollectorAlreadyKnowsAttachesAndStaysKnown)
     bool checks[4] = {};
     ASSERT_EQ(pthread_create(
                   &thread, nullptr,
-                  [](void* out) -> void* {
+                  [](void* out) -> void*
+                  {
                       auto* results = static_cast<bool*>(out);
                       results[0] = GC_thread_is_registered() != 0;
                       ZelkorThread* attached = zelkor_thread_attach(zelkor_domain_get());
@@ -346,18 +363,21 @@ TEST_F(Collector, AThreadTheCollectorAlreadyKnowsAttachesAndStaysKnown)
 TEST_F(Collector, AttachingTwiceAndDetachingAreBalanced)
 {
     EXPECT_TRUE(zelkor_thread_is_attached()); // the main thread, since start-up
-    std::thread([] {
-        EXPECT_FALSE(zelkor_thread_is_attached());
-        ZelkorThread* first = zelkor_thread_attach(zelkor_domain_get());
-        ZelkorThread* second = zelkor_thread_attach(zelkor_domain_get());
-        EXPECT_EQ(first, second);
-        zelkor_thread_detach(second);
-        EXPECT_TRUE(zelkor_thread_is_attached());
-        Node::Make(1);
-        zelkor_thread_detach(first);
-        EXPECT_FALSE(zelkor_thread_is_attached());
-        EXPECT_EQ(zelkor_thread_attach(nullptr), nullptr);
-    }).join();
+    std::thread(
+        []
+        {
+            EXPECT_FALSE(zelkor_thread_is_attached());
+            ZelkorThread* first = zelkor_thread_attach(zelkor_domain_get());
+            ZelkorThread* second = zelkor_thread_attach(zelkor_domain_get());
+            EXPECT_EQ(first, second);
+            zelkor_thread_detach(second);
+            EXPECT_TRUE(zelkor_thread_is_attached());
+            Node::Make(1);
+            zelkor_thread_detach(first);
+            EXPECT_FALSE(zelkor_thread_is_attached());
+            EXPECT_EQ(zelkor_thread_attach(nullptr), nullptr);
+        })
+        .join();
 }
 
 // Stress mode collects inside script allocations: a dropped object goes at
@@ -367,10 +387,12 @@ TEST_F(Collector, StressModeCollectsInsideAnAllocation)
     uint32_t before = zelkor::detail::CollectorStress();
     constexpr int kDropped = 32;
     ZelkorGCHandle weak[kDropped] = {};
-    zelkortest::RunOnAttachedThread([&] {
-        for (ZelkorGCHandle& handle : weak)
-            handle = zelkor_gchandle_new_weakref(zelkor::New<Tests::Holder>(), false);
-    });
+    zelkortest::RunOnAttachedThread(
+        [&]
+        {
+            for (ZelkorGCHandle& handle : weak)
+                handle = zelkor_gchandle_new_weakref(zelkor::New<Tests::Holder>(), false);
+        });
     zelkor::detail::SetCollectorStress(1);
     zelkor::New<Tests::Holder>();
     zelkor::detail::SetCollectorStress(before);

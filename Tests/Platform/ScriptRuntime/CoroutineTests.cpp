@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-namespace Tests {
+namespace Tests
+{
 
 int g_Steps = 0;
 int g_LocalsReleased = 0;
@@ -53,7 +54,8 @@ ZELKOR_REGISTER_CLASS(Tests::Walker, "Tests", "Walker", "Tests")
     ZELKOR_METHOD(Stumble);
 }
 
-namespace {
+namespace
+{
 
 TEST(Coroutines, TheBodyStartsAtTheFirstMoveNextAndYieldsBecomeCurrent)
 {
@@ -115,8 +117,8 @@ TEST(Coroutines, AnExceptionEndsTheRoutine)
 
     // Through the runtime the exception lands in the slot.
     stumble = walker->Stumble();
-    ZelkorMethod* moveNext = zelkor_class_get_method_from_name(
-        zelkor_object_get_class(stumble->ZelkorObjectOf()), "MoveNext", 0, 0);
+    ZelkorMethod* moveNext =
+        zelkor_class_get_method_from_name(zelkor_object_get_class(stumble->ZelkorObjectOf()), "MoveNext", 0, 0);
     ZelkorObject* exception = nullptr;
     zelkor_runtime_invoke(moveNext, stumble->ZelkorObjectOf(), nullptr, &exception);
     EXPECT_EQ(exception, nullptr);

@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using System::DateTime;
 using System::DateTimeKind;
@@ -62,7 +63,7 @@ TEST_F(Dates, ArithmeticAndRanges)
     EXPECT_EQ(d.AddMonths(-2), DateTime::Make(2003, 11, 30));
     EXPECT_EQ(DateTime::Make(2004, 2, 29).AddYears(1), DateTime::Make(2005, 2, 28));
     EXPECT_EQ(d.AddDays(1.5), DateTime::Make(2004, 2, 1, 12, 0, 0));
-    EXPECT_EQ(d.AddSeconds(0.0004), d);        // rounded to whole milliseconds
+    EXPECT_EQ(d.AddSeconds(0.0004), d); // rounded to whole milliseconds
     EXPECT_EQ(d.AddSeconds(0.0005).get_Millisecond(), 1);
     TimeSpan span = DateTime::Make(2004, 3, 1) - d;
     EXPECT_EQ(span.get_Days(), 30);

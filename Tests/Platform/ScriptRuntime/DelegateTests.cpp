@@ -7,7 +7,8 @@
 
 #include <string>
 
-namespace Tests {
+namespace Tests
+{
 
 std::string g_Calls;
 
@@ -54,7 +55,8 @@ void Tests::LateSubscriber::Unsubscribe(System::Event<void(int32_t)>& event)
     event -= System::Delegate<void(int32_t)>::Bind<&Subscriber::Heard>(this); // bound as a LateSubscriber
 }
 
-namespace {
+namespace
+{
 
 using Handler = System::Delegate<void(int32_t)>;
 using Tests::g_Calls;
@@ -72,10 +74,12 @@ TEST(Delegates, RemovingAHandlerDuringARaiseStillRunsItThisTime)
     static Handler* s_Second;
     g_Calls.clear();
     s_Second = Handler::Bind<&Tests::Listener::Heard>(MakeListener("b"));
-    s_Event += Handler::Create([](int32_t value) {
-        g_Calls += "a" + std::to_string(value) + " ";
-        s_Event -= s_Second;
-    });
+    s_Event += Handler::Create(
+        [](int32_t value)
+        {
+            g_Calls += "a" + std::to_string(value) + " ";
+            s_Event -= s_Second;
+        });
     s_Event += s_Second;
     s_Event.Raise(1);
     s_Event.Raise(2);
@@ -101,8 +105,8 @@ TEST(Delegates, RemoveTakesTheLastMatchingEntry)
 
     // A multi-entry delegate is removed as a run of entries.
     g_Calls.clear();
-    Handler* pair = Handler::Combine(Handler::Bind<&Tests::Listener::Heard>(b),
-                                     Handler::Bind<&Tests::Listener::Heard>(b));
+    Handler* pair =
+        Handler::Combine(Handler::Bind<&Tests::Listener::Heard>(b), Handler::Bind<&Tests::Listener::Heard>(b));
     event -= pair;
     event.Raise(1);
     EXPECT_EQ(g_Calls, "a1 ");

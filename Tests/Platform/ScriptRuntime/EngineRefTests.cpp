@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace Tests {
+namespace Tests
+{
 
 // Stands in for the scripting API's OrvexEngine.Object.
 class EngineThing : public zelkor::EngineObject
@@ -45,10 +46,11 @@ ZELKOR_REGISTER_CLASS(Tests::Lamp, "Tests", "Lamp", "Tests")
     ZELKOR_METHOD(Brightness);
 }
 
-namespace {
+namespace
+{
 
-using zelkor::EngineRef;
 using Tests::Light;
+using zelkor::EngineRef;
 
 int g_EngineObject;
 

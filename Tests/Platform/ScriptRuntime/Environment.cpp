@@ -7,9 +7,11 @@
 #include <mutex>
 #include <thread>
 
-namespace zelkortest {
+namespace zelkortest
+{
 
-namespace {
+namespace
+{
 
 std::mutex g_LogMutex;
 std::vector<std::pair<int32_t, std::string>> g_Log;
@@ -68,11 +70,13 @@ bool LogContains(const std::string& part)
 
 void RunOnAttachedThread(const std::function<void()>& fn)
 {
-    std::thread worker([&] {
-        ZelkorThread* thread = zelkor_thread_attach(zelkor_domain_get());
-        fn();
-        zelkor_thread_detach(thread);
-    });
+    std::thread worker(
+        [&]
+        {
+            ZelkorThread* thread = zelkor_thread_attach(zelkor_domain_get());
+            fn();
+            zelkor_thread_detach(thread);
+        });
     worker.join();
 }
 

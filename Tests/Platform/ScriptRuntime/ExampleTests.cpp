@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 float NativeScale(Example::Player*, float speed)
 {
@@ -31,7 +32,8 @@ TEST(Example, PlayerThroughTheEngineOperations)
     ZelkorClass* serializeField = zelkor::ClassOf<Example::SerializeField>();
     EXPECT_TRUE(zelkor_field_has_attribute(zelkor_class_get_field_from_name(klass, "m_Speed"), serializeField));
     EXPECT_FALSE(zelkor_field_has_attribute(zelkor_class_get_field_from_name(klass, "m_Frames"), serializeField));
-    EXPECT_EQ(zelkor_field_get_flags(zelkor_class_get_field_from_name(klass, "m_Speed")) & ZELKOR_FIELD_ATTR_ACCESS_MASK,
+    EXPECT_EQ(zelkor_field_get_flags(zelkor_class_get_field_from_name(klass, "m_Speed")) &
+                  ZELKOR_FIELD_ATTR_ACCESS_MASK,
               ZELKOR_FIELD_ATTR_PRIVATE);
 
     // Allocated then constructed, as a behaviour's script object is.

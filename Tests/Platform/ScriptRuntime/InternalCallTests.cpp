@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 // The scripting API's exception class, which a missing binding raises.
 class OrvexException : public System::Exception
 {
@@ -21,7 +22,8 @@ void OrvexException::Ctor()
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::OrvexException, "OrvexEngine", "OrvexException", "OrvexEngine") {}
 
-namespace {
+namespace
+{
 
 int g_First;
 int g_Second;

@@ -4,16 +4,17 @@
 #include "Platform/ScriptRuntime/System/AppDomain.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
-#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
 #include <gtest/gtest.h>
 
-namespace Tests {
+namespace Tests
+{
 
 int g_Released = 0;
 
@@ -134,7 +135,8 @@ System::Collections::IEnumerator* Tests::Mover::Start()
     co_return;
 }
 
-namespace {
+namespace
+{
 
 using Tests::Animal;
 using Tests::Dog;
@@ -164,8 +166,8 @@ TEST(Invocation, ArgumentsAndResultsCrossAsTheRuntimeExpects)
     ZelkorObject* exception = nullptr;
     int32_t count = 3;
     void* fetchArguments[] = {&count, System::String::New("ball")};
-    ZelkorObject* result = zelkor_runtime_invoke(Find(zelkor::ClassOf<Dog>(), "Fetch", 2), dog, fetchArguments,
-                                                 &exception);
+    ZelkorObject* result =
+        zelkor_runtime_invoke(Find(zelkor::ClassOf<Dog>(), "Fetch", 2), dog, fetchArguments, &exception);
     EXPECT_EQ(zelkor::Unbox<int32_t>(result), 7);
 
     int32_t value = 21;
@@ -228,16 +230,16 @@ TEST(Invocation, InvokeIntoStoresTheResultWithoutBoxing)
     // Void, a result nobody wants, and the failures of the boxed form.
     float scaled = 1.5f;
     void* scaleArguments[] = {&scaled};
-    EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Scale"), dog, scaleArguments, nullptr,
-                                           &exception));
+    EXPECT_TRUE(
+        zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Scale"), dog, scaleArguments, nullptr, &exception));
     EXPECT_FLOAT_EQ(scaled, 6.0f);
     EXPECT_TRUE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), dog, nullptr, nullptr, &exception));
     void* failArguments[] = {System::String::New("into")};
-    EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Fail"), dog, failArguments, &sound,
-                                            &exception));
+    EXPECT_FALSE(
+        zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Fail"), dog, failArguments, &sound, &exception));
     EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::ArgumentException>());
-    EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), nullptr, nullptr, &sound,
-                                            &exception));
+    EXPECT_FALSE(
+        zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), nullptr, nullptr, &sound, &exception));
     EXPECT_EQ(zelkor_object_get_class(exception), zelkor::ClassOf<System::NullReferenceException>());
     EXPECT_FALSE(zelkor_runtime_invoke_into(Find(zelkor::ClassOf<Animal>(), "Legs"), System::String::New("x"), nullptr,
                                             &sound, &exception));
@@ -323,7 +325,7 @@ TEST(Invocation, ObjectNewAllocatesZeroedAndNewRunsTheConstructor)
     EXPECT_EQ(zelkor_object_get_class(raw), zelkor::ClassOf<Dog>());
     EXPECT_EQ(static_cast<Dog*>(raw)->legs, 0);
     EXPECT_EQ(static_cast<Dog*>(raw)->speed, 0.0f);
-    EXPECT_EQ(zelkor::New<Dog>()->legs, 4);  // the inherited parameterless Ctor
+    EXPECT_EQ(zelkor::New<Dog>()->legs, 4); // the inherited parameterless Ctor
     EXPECT_EQ(zelkor::New<Animal>(3)->legs, 3);
 
     ZelkorObject* exception = nullptr;
@@ -370,11 +372,12 @@ TEST(Invocation, WithoutASlotTheExceptionGoesToTheDomainsHandlers)
     static System::Object* s_Seen;
     static System::Object* s_Sender;
     s_Seen = nullptr;
-    auto* handler = System::UnhandledExceptionEventHandler::Create([](System::Object* sender,
-                                                                 System::UnhandledExceptionEventArgs* e) {
-        s_Sender = sender;
-        s_Seen = e->get_ExceptionObject();
-    });
+    auto* handler = System::UnhandledExceptionEventHandler::Create(
+        [](System::Object* sender, System::UnhandledExceptionEventArgs* e)
+        {
+            s_Sender = sender;
+            s_Seen = e->get_ExceptionObject();
+        });
     System::AppDomain* domain = System::AppDomain::get_CurrentDomain();
     domain->UnhandledException += handler;
     void* arguments[] = {System::String::New("no slot")};
@@ -412,7 +415,7 @@ TEST(Invocation, ExceptionsByNameAndRaising)
     }
     // Inner exceptions and the text form.
     auto* outer = zelkor::New<System::InvalidOperationException>(System::String::New("outer"),
-                                                                   static_cast<System::Exception*>(exception));
+                                                                 static_cast<System::Exception*>(exception));
     EXPECT_EQ(outer->ToString()->ToUtf8(),
               "System.InvalidOperationException: outer ---> System.ArgumentException: named");
     EXPECT_EQ(outer->GetBaseException(), exception);
@@ -468,7 +471,8 @@ TEST(Invocation, ArraysAndTheirBadInput)
 TEST(Invocation, CoreObjectsMadeWithoutTheirConstructorFailSafely)
 {
     ZelkorObject* exception = nullptr;
-    auto call = [&](const char* nameSpace, const char* className, const char* method) {
+    auto call = [&](const char* nameSpace, const char* className, const char* method)
+    {
         ZelkorClass* klass = zelkor_class_from_name(zelkor_get_corlib(), nameSpace, className);
         ZelkorObject* raw = zelkor_object_new(klass);
         EXPECT_NE(raw, nullptr) << className;

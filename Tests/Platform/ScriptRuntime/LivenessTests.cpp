@@ -8,7 +8,8 @@
 #include <algorithm>
 #include <set>
 
-namespace Tests {
+namespace Tests
+{
 
 class Asset : public System::Object
 {
@@ -54,7 +55,8 @@ ZELKOR_REGISTER_CLASS(Tests::Scene, "Tests", "Scene", "Tests")
     ZELKOR_FIELD(m_NotAReference, Public);
 }
 
-namespace {
+namespace
+{
 
 using Tests::Asset;
 
@@ -100,7 +102,8 @@ TEST(Liveness, ReportsExactlyTheReachableObjectsOfTheFilterClassInBatches)
 
     ZelkorLivenessState* state = zelkor_liveness_begin(
         zelkor::ClassOf<Asset>(), 2,
-        [](ZelkorObject** objects, int32_t count, void*) {
+        [](ZelkorObject** objects, int32_t count, void*)
+        {
             g_Report->m_Batches.emplace_back(objects, objects + count);
             g_Report->m_DisabledInside = GC_is_disabled() != 0;
         },
@@ -137,7 +140,8 @@ TEST(Liveness, TheFilterClassSelectsDerivedClassesAndBadInputIsIgnored)
     scene->m_Again = MakeAsset(false, 8);
     ZelkorLivenessState* state = zelkor_liveness_begin(
         zelkor::ClassOf<Tests::Texture>(), 0,
-        [](ZelkorObject** objects, int32_t count, void*) { g_Report->m_Batches.emplace_back(objects, objects + count); },
+        [](ZelkorObject** objects, int32_t count, void*)
+        { g_Report->m_Batches.emplace_back(objects, objects + count); },
         nullptr, nullptr, nullptr);
     zelkor_liveness_from_root(nullptr, state);
     zelkor_liveness_from_root(scene, state);

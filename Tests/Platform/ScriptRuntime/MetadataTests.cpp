@@ -15,7 +15,8 @@
 
 #include <cstdlib>
 
-namespace Tests {
+namespace Tests
+{
 
 struct Vec2
 {
@@ -160,7 +161,8 @@ ZELKOR_REGISTER_CLASS(Tests::Eager, "Tests", "Eager", "Tests")
     ZELKOR_FIELD(m_Lives, Private);
 }
 
-namespace {
+namespace
+{
 
 ZelkorField* FieldOf(ZelkorClass* klass, const char* name)
 {
@@ -252,15 +254,31 @@ TEST(Metadata, ClassQueries)
     EXPECT_EQ(TypeName(zelkor_class_get_type(inner)), "Tests.Outer+Inner");
 
     // The core library's classes by name, as the engine's common table finds them.
-    for (auto [ns, name] : {std::pair{"System", "Object"}, {"System", "String"}, {"System", "Int32"},
-                            {"System", "Single"}, {"System", "Double"}, {"System", "Byte"}, {"System", "Char"},
-                            {"System", "IntPtr"}, {"System", "UInt16"}, {"System", "UInt32"}, {"System", "Int16"},
-                            {"System", "Int64"}, {"System", "Boolean"}, {"System", "MulticastDelegate"},
-                            {"System", "DateTime"}, {"System", "Enum"}, {"System", "IDisposable"},
-                            {"System.Collections", "IEnumerator"}, {"System.Collections", "Hashtable"},
-                            {"System.Collections", "ArrayList"}, {"System.Collections", "IList"},
-                            {"System.Collections", "IDictionary"}, {"System.Collections.Generic", "List`1"},
-                            {"System.Security", "SecurityException"}, {"System", "Void"}})
+    for (auto [ns, name] : {std::pair{"System", "Object"},
+                            {"System", "String"},
+                            {"System", "Int32"},
+                            {"System", "Single"},
+                            {"System", "Double"},
+                            {"System", "Byte"},
+                            {"System", "Char"},
+                            {"System", "IntPtr"},
+                            {"System", "UInt16"},
+                            {"System", "UInt32"},
+                            {"System", "Int16"},
+                            {"System", "Int64"},
+                            {"System", "Boolean"},
+                            {"System", "MulticastDelegate"},
+                            {"System", "DateTime"},
+                            {"System", "Enum"},
+                            {"System", "IDisposable"},
+                            {"System.Collections", "IEnumerator"},
+                            {"System.Collections", "Hashtable"},
+                            {"System.Collections", "ArrayList"},
+                            {"System.Collections", "IList"},
+                            {"System.Collections", "IDictionary"},
+                            {"System.Collections.Generic", "List`1"},
+                            {"System.Security", "SecurityException"},
+                            {"System", "Void"}})
         EXPECT_NE(zelkor_class_from_name(zelkor_get_corlib(), ns, name), nullptr) << ns << "." << name;
 }
 
@@ -432,8 +450,8 @@ TEST(Metadata, TypesAndTypeObjects)
         {zelkor::TypeOf<Tests::Vec2&>(), ZELKOR_TYPE_VALUETYPE, "Tests.Vec2&"},
         {zelkor::TypeOf<const Tests::Vec2&>(), ZELKOR_TYPE_VALUETYPE, "Tests.Vec2"},
         {zelkor::TypeOf<System::Array<Tests::Vec2>*>(), ZELKOR_TYPE_SZARRAY, "Tests.Vec2[]"},
-        {zelkor::TypeOf<System::Collections::Generic::Dictionary<System::String*, int32_t>*>(),
-         ZELKOR_TYPE_GENERICINST, "System.Collections.Generic.Dictionary`2<System.String,System.Int32>"},
+        {zelkor::TypeOf<System::Collections::Generic::Dictionary<System::String*, int32_t>*>(), ZELKOR_TYPE_GENERICINST,
+         "System.Collections.Generic.Dictionary`2<System.String,System.Int32>"},
     };
     for (const Case& c : cases)
     {

@@ -8,7 +8,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 using System::String;
 using System::Text::StringBuilder;
@@ -23,9 +24,22 @@ TEST(StringBuilder, AppendsStringsCharactersAndNumbersAsTheirInvariantTexts)
     auto* text = zelkor::New<StringBuilder>();
     EXPECT_EQ(text->get_Length(), 0);
     EXPECT_EQ(U(text->ToString()), "");
-    text->Append(ZSTR("Score: "))->Append(1250)->Append(u' ')->Append(-3.5f)->Append(u'|')->Append(0.1)
-        ->Append(u'|')->Append(true)->Append(u'|')->Append(std::numeric_limits<int64_t>::min())->Append(u'|')
-        ->Append(uint8_t{255})->Append(u'|')->Append(1e20)->Append(u'|')->Append(1.0f / 3.0f);
+    text->Append(ZSTR("Score: "))
+        ->Append(1250)
+        ->Append(u' ')
+        ->Append(-3.5f)
+        ->Append(u'|')
+        ->Append(0.1)
+        ->Append(u'|')
+        ->Append(true)
+        ->Append(u'|')
+        ->Append(std::numeric_limits<int64_t>::min())
+        ->Append(u'|')
+        ->Append(uint8_t{255})
+        ->Append(u'|')
+        ->Append(1e20)
+        ->Append(u'|')
+        ->Append(1.0f / 3.0f);
     EXPECT_EQ(U(text->ToString()), "Score: 1250 -3.5|0.1|True|-9223372036854775808|255|1E+20|0.3333333");
     EXPECT_EQ(text->get_Length(), text->ToString()->Length());
 
@@ -60,7 +74,8 @@ TEST(StringBuilder, InsertRemoveClearAndLength)
     auto* text = zelkor::New<StringBuilder>(ZSTR("held"));
     text->Insert(0, ZSTR("up"))->Insert(2, u'-')->Insert(text->get_Length(), 12)->Insert(3, 1.5f);
     EXPECT_EQ(U(text->ToString()), "up-1.5held12");
-    text->Insert(1, static_cast<System::Object*>(zelkor::Box<int32_t>(0)))->Insert(0, static_cast<const String*>(nullptr));
+    text->Insert(1, static_cast<System::Object*>(zelkor::Box<int32_t>(0)))
+        ->Insert(0, static_cast<const String*>(nullptr));
     EXPECT_EQ(U(text->ToString()), "u0p-1.5held12");
     EXPECT_THROW(text->Insert(-1, ZSTR("x")), zelkor::Thrown<System::ArgumentOutOfRangeException>);
     EXPECT_THROW(text->Insert(text->get_Length() + 1, u'x'), zelkor::Thrown<System::ArgumentOutOfRangeException>);
@@ -101,8 +116,8 @@ TEST(StringBuilder, IsACoreLibraryClassCallableByName)
     void* arguments[] = {String::New("abc")};
     zelkor_runtime_invoke(zelkor_class_get_method_from_name(klass, "Append", 1, 0), object, arguments, &exception);
     EXPECT_EQ(exception, nullptr);
-    ZelkorObject* length = zelkor_runtime_invoke(zelkor_class_get_method_from_name(klass, "get_Length", 0, 0),
-                                                 object, nullptr, &exception);
+    ZelkorObject* length = zelkor_runtime_invoke(zelkor_class_get_method_from_name(klass, "get_Length", 0, 0), object,
+                                                 nullptr, &exception);
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(zelkor::Unbox<int32_t>(length), 3);
     EXPECT_EQ(U(static_cast<String*>(object->ToString())), "abc");

@@ -10,7 +10,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using System::String;
 
@@ -26,14 +27,17 @@ std::string U(const String* s)
 
 TEST(Strings, Utf8InLengthInUtf16UnitsAndBack)
 {
-    String* grin = zelkor_string_new("a\xF0\x9F\x98\x80" "b"); // a U+1F600 b
+    String* grin = zelkor_string_new("a\xF0\x9F\x98\x80"
+                                     "b"); // a U+1F600 b
     ASSERT_EQ(zelkor_string_length(grin), 4);
     const char16_t* units = zelkor_string_chars(grin);
     EXPECT_EQ(units[1], 0xD83D);
     EXPECT_EQ(units[2], 0xDE00);
-    EXPECT_EQ(U(grin), "a\xF0\x9F\x98\x80" "b");
+    EXPECT_EQ(U(grin), "a\xF0\x9F\x98\x80"
+                       "b");
     char* utf8 = zelkor_string_to_utf8(grin);
-    EXPECT_STREQ(utf8, "a\xF0\x9F\x98\x80" "b");
+    EXPECT_STREQ(utf8, "a\xF0\x9F\x98\x80"
+                       "b");
     zelkor_free(utf8);
 
     // An unpaired surrogate is encoded like any other unit.
@@ -79,7 +83,8 @@ TEST(Strings, LiteralsAreInternedAndComparisonsOrdinal)
     EXPECT_EQ(String::Compare(S("ABC"), S("abc"), System::StringComparison::OrdinalIgnoreCase), 0);
     EXPECT_GT(String::Compare(S("abd"), S("ABC"), System::StringComparison::OrdinalIgnoreCase), 0);
     EXPECT_LT(String::Compare(nullptr, S("")), 0);
-    EXPECT_TRUE(String::Equals(S("\xC3\x89T\xC3\x89"), S("\xC3\xA9t\xC3\xA9"), System::StringComparison::OrdinalIgnoreCase));
+    EXPECT_TRUE(
+        String::Equals(S("\xC3\x89T\xC3\x89"), S("\xC3\xA9t\xC3\xA9"), System::StringComparison::OrdinalIgnoreCase));
     EXPECT_FALSE(String::Equals(S("a"), nullptr));
     EXPECT_TRUE(String::Equals(static_cast<String*>(nullptr), nullptr));
 }
@@ -107,8 +112,18 @@ TEST(Strings, Operations)
     EXPECT_FALSE(S("Hello")->StartsWith(S("he")));
     EXPECT_TRUE(S("Hello")->EndsWith(S("llo")));
     EXPECT_TRUE(S("Hello")->Contains(S("ell")));
-    EXPECT_EQ(U(S("Stra\xC3\x9F" "e \xC3\x89" "cole")->ToUpperInvariant()), "STRA\xC3\x9F" "E \xC3\x89" "COLE");
-    EXPECT_EQ(U(S("\xC3\x89" "COLE \xD0\x94")->ToLower()), "\xC3\xA9" "cole \xD0\xB4");
+    EXPECT_EQ(U(S("Stra\xC3\x9F"
+                  "e \xC3\x89"
+                  "cole")
+                    ->ToUpperInvariant()),
+              "STRA\xC3\x9F"
+              "E \xC3\x89"
+              "COLE");
+    EXPECT_EQ(U(S("\xC3\x89"
+                  "COLE \xD0\x94")
+                    ->ToLower()),
+              "\xC3\xA9"
+              "cole \xD0\xB4");
     EXPECT_EQ(U(S("a-b-c")->Replace(u'-', u'+')), "a+b+c");
     EXPECT_EQ(U(S("one two one")->Replace(S("one"), S("1"))), "1 two 1");
     EXPECT_EQ(U(S("one")->Replace(S("o"), nullptr)), "ne");
@@ -126,7 +141,8 @@ TEST(Strings, Operations)
 
 TEST(Strings, Split)
 {
-    auto parts = [](System::Array<String*>* array) {
+    auto parts = [](System::Array<String*>* array)
+    {
         std::vector<std::string> out;
         for (String* s : *array)
             out.push_back(U(s));

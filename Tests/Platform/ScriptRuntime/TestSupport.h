@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace zelkortest {
+namespace zelkortest
+{
 
 // Every message the runtime logged (level and text), start-up included.
 std::vector<std::pair<int32_t, std::string>> LogMessages();

@@ -20,8 +20,7 @@ struct ClipVersion5
     bool withType = false;
     int m_AnimationType = 2;
     static const char* GetTypeString() { return "AnimationClip"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(5);
         TRANSFER(m_Name);
@@ -52,7 +51,8 @@ TEST_F(AnimationTest, ClipRangeCoversCurvesObjectCurvesAndEvents)
     AnimationClip* empty = NewClip("empty");
     EXPECT_EQ(std::make_pair(0.0f, 1.0f), empty->GetRange());
     EXPECT_EQ(1.0f, empty->GetLength());
-    auto* fresh = static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+    auto* fresh =
+        static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
     EXPECT_EQ(std::make_pair(0.0f, 0.0f), fresh->GetRange());
 
     AnimationClip* objects = NewClip("objects");

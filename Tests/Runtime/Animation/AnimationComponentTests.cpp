@@ -16,8 +16,7 @@ struct AnimationVersion2
 {
     bool m_AnimateOnlyIfVisible = true;
     static const char* GetTypeString() { return "Animation"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         TRANSFER(m_AnimateOnlyIfVisible);
@@ -123,7 +122,8 @@ TEST_F(AnimationComponentTest, NonLegacyClipsMakeNoState)
     AnimationClip* clip = NewClip("generic", false);
     animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
     EXPECT_EQ(0, animation->GetStateCount());
-    EXPECT_TRUE(log.Contains("The AnimationClip 'generic' used by the Animation component 'root' must be marked as Legacy."));
+    EXPECT_TRUE(
+        log.Contains("The AnimationClip 'generic' used by the Animation component 'root' must be marked as Legacy."));
 }
 
 TEST_F(AnimationComponentTest, Version2VisibilityFlagBecomesCullingType1)
@@ -147,7 +147,7 @@ TEST_F(AnimationComponentTest, WeightsNormaliseWithinAndAcrossLayers)
         float expected;
     };
     const Case cases[] = {
-        {0.25f, 0.0f, 0, 4.0f},         // one state writes its full value
+        {0.25f, 0.0f, 0, 4.0f}, // one state writes its full value
         {0.3f, 0.1f, 0, 0.75f * 4 + 0.25f * 8},
         {0.5f, 1.0f, 1, 0.5f * 4 + 0.5f * 8}, // a at layer 1 over b at layer 0
         {1.0f, 1.0f, 1, 4.0f},
@@ -201,7 +201,8 @@ TEST_F(AnimationComponentTest, ThirtyThreeActiveStatesBlendAsTheFastPathWould)
     for (int i = 0; i < 33; ++i)
         MoveClip(("s" + std::to_string(i)).c_str(), float(i), float(i));
     animation->BuildAnimationStates();
-    auto run = [&](int count) {
+    auto run = [&](int count)
+    {
         for (int i = 0; i < 33; ++i)
         {
             AnimationState& state = *animation->GetState("s" + std::to_string(i));

@@ -55,13 +55,18 @@ TEST(AnimationWrapTime, MapsTimesByMode)
         float expected;
     };
     const Case cases[] = {
-        {0.5f, {0, 2}, kWrapDefault, 0.5f},   {3.0f, {0, 2}, kWrapDefault, 3.0f},
-        {3.0f, {0, 2}, kWrapOnce, 2.0f},      {-1.0f, {0, 2}, kWrapClampForever, 0.0f},
-        {2.5f, {0, 2}, kWrapLoop, 0.5f},      {-0.5f, {0, 2}, kWrapLoop, 1.5f},
-        {2.5f, {0, 2}, kWrapPingPong, 1.5f},  {4.5f, {0, 2}, kWrapPingPong, 0.5f},
+        {0.5f, {0, 2}, kWrapDefault, 0.5f},
+        {3.0f, {0, 2}, kWrapDefault, 3.0f},
+        {3.0f, {0, 2}, kWrapOnce, 2.0f},
+        {-1.0f, {0, 2}, kWrapClampForever, 0.0f},
+        {2.5f, {0, 2}, kWrapLoop, 0.5f},
+        {-0.5f, {0, 2}, kWrapLoop, 1.5f},
+        {2.5f, {0, 2}, kWrapPingPong, 1.5f},
+        {4.5f, {0, 2}, kWrapPingPong, 0.5f},
         {3.0f, {0, 2}, 3, 3.0f},
         // A zero-length range wraps to its start instead of dividing by zero.
-        {1.0f, {0, 0}, kWrapLoop, 0.0f},      {1.0f, {0, 0}, kWrapPingPong, 0.0f},
+        {1.0f, {0, 0}, kWrapLoop, 0.0f},
+        {1.0f, {0, 0}, kWrapPingPong, 0.0f},
     };
     for (const Case& c : cases)
         EXPECT_FLOAT_EQ(c.expected, WrapTime(c.t, c.range, c.mode)) << c.t << " mode " << c.mode;
@@ -90,7 +95,8 @@ TEST_F(AnimationStateTest, ZeroStepFiresNothingButStillFades)
 TEST_F(AnimationStateTest, ACallbackThatRetimesTheStateStopsTheFiring)
 {
     MakeState(kWrapDefault, {0.2f, 0.4f, 0.95f});
-    journal.onCall = [&](AnimationEvent& event) {
+    journal.onCall = [&](AnimationEvent& event)
+    {
         if (event.time == 0.2f)
             event.stateSender->SetTime(0.9f);
     };
@@ -103,7 +109,8 @@ TEST_F(AnimationStateTest, ACallbackThatRetimesTheStateStopsTheFiring)
 TEST_F(AnimationStateTest, ACallbackThatReversesTheSpeedResumesFromTheNeighbour)
 {
     MakeState(kWrapDefault, {0.1f, 0.3f, 0.6f});
-    journal.onCall = [&](AnimationEvent& event) {
+    journal.onCall = [&](AnimationEvent& event)
+    {
         if (event.time == 0.6f)
             event.stateSender->SetSpeed(-1.0f);
     };

@@ -4,8 +4,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
@@ -31,8 +31,7 @@ public:
     void RemoveFromManager() override {}
     float m_Value = 0.0f;
     bool m_Flag = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_Value);
@@ -78,7 +77,8 @@ struct EventJournal
     EventJournal()
     {
         Current() = this;
-        GetScriptBridgeHooks().invokeAnimationEventMethod = [](Object*, AnimationEvent& event) {
+        GetScriptBridgeHooks().invokeAnimationEventMethod = [](Object*, AnimationEvent& event)
+        {
             EventJournal* journal = Current();
             if (journal == nullptr)
                 return;
@@ -120,8 +120,7 @@ protected:
         go->Activate();
         return go;
     }
-    template <class T>
-    T* Add(GameObject& go)
+    template <class T> T* Add(GameObject& go)
     {
         T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
         c->WakeAfterLoad(kAwakeMadeInCode);
@@ -131,7 +130,8 @@ protected:
 
 inline AnimationClip* NewClip(const char* name, bool legacy = true)
 {
-    auto* clip = static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+    auto* clip =
+        static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
     clip->SetName(name);
     clip->m_Legacy = legacy;
     clip->WakeAfterLoad(kAwakeMadeInCode);

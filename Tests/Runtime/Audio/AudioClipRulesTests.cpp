@@ -15,8 +15,8 @@ TEST(AudioClipRules, LoadTypesBecomeKitModes)
         uint32_t createBit, flags;
         bool nonBlocking;
     } cases[] = {
-        {"short streamed stereo stays in memory", kStreaming, 2, 1, 0.3f, false, false, AudioKit::CREATECOMPRESSEDSAMPLE,
-         0, false},
+        {"short streamed stereo stays in memory", kStreaming, 2, 1, 0.3f, false, false,
+         AudioKit::CREATECOMPRESSEDSAMPLE, 0, false},
         {"long streamed stereo streams", kStreaming, 2, 1, 3.0f, false, false, AudioKit::CREATESTREAM,
          kSoundInstancePerChannel, false},
         {"6-channel compressed non-PCM streams", kCompressedInMemory, 6, 1, 3.0f, false, false, AudioKit::CREATESTREAM,

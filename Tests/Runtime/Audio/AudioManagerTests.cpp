@@ -1,9 +1,9 @@
 // Start-up fallbacks, the group graph and the DSP-tick bookkeeping.
 #include "Runtime/Audio/AudioManager.h"
-#include "Tests/Runtime/Audio/AudioTestSupport.h"
-#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Tests/Runtime/Audio/AudioTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -177,8 +177,7 @@ struct StoredAudioSettings
 
     static const char* GetTypeString() { return "AudioManager"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Volume, "m_Volume", 0x800);
         transfer.Transfer(rolloffScale, "Rolloff Scale");

@@ -31,8 +31,8 @@ TEST_F(LightTest, IntensityIsClampedAndTheFinalColourFollows)
         float value;
         float stored;
     };
-    const Case cases[] = {{9.0f, 8.0f}, {8.0f, 8.0f}, {-1.0f, 0.0f}, {std::nanf(""), 0.0f}, {2.0f, 2.0f},
-                          {INFINITY, 8.0f}, {-INFINITY, 0.0f}};
+    const Case cases[] = {{9.0f, 8.0f}, {8.0f, 8.0f},     {-1.0f, 0.0f},    {std::nanf(""), 0.0f},
+                          {2.0f, 2.0f}, {INFINITY, 8.0f}, {-INFINITY, 0.0f}};
     for (const Case& c : cases)
     {
         light->ClearChanged();

@@ -32,7 +32,7 @@ void* GL_APIENTRY FailingMap(GLenum, GLintptr, GLsizeiptr, GLbitfield)
 {
     return nullptr;
 }
-}
+} // namespace
 
 TEST_F(BufferTest, UpdatingADrawnBufferSwapsStorageAndParksTheOld)
 {

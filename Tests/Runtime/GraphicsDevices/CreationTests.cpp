@@ -9,7 +9,7 @@ struct Registered
 {
     Registered() { RegisterGraphicsDeviceFactories(); }
 };
-}
+} // namespace
 
 TEST(GLESCreationTest, ApiThreeMakesTheES3DeviceDirectly)
 {
@@ -91,27 +91,31 @@ TEST(GLESCreationTest, ClientPathsFailWithoutAClient)
 TEST(GLESCreationTest, LevelOneRunsOnAnES2Driver)
 {
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-    RunInChildProcess([] {
-        ConsoleCapture console;
-        GfxDeviceGLES* device = MakeGLESDevice(2);
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
-        EXPECT_EQ(console.CountOf("OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n"), 1u);
-        EXPECT_NE(GetGraphicsCaps().versionString.find("OpenGL ES 2.0"), std::string::npos);
-        DestroyGLESDevice(device);
-    });
+    RunInChildProcess(
+        []
+        {
+            ConsoleCapture console;
+            GfxDeviceGLES* device = MakeGLESDevice(2);
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->GetRenderer(), kGfxRendererOpenGLES20);
+            EXPECT_EQ(console.CountOf("OPENGL LOG: Creating OpenGL ES 2.0 graphics device\n"), 1u);
+            EXPECT_NE(GetGraphicsCaps().versionString.find("OpenGL ES 2.0"), std::string::npos);
+            DestroyGLESDevice(device);
+        });
     unsetenv("MESA_GLES_VERSION_OVERRIDE");
 }
 
 TEST(GLESCreationTest, AContextBelowTheLevelMakesNoDevice)
 {
     setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-    RunInChildProcess([] {
-        ConsoleCapture console;
-        GfxDeviceGLES* device = MakeGLESDevice(3);
-        EXPECT_EQ(device, nullptr);
-        EXPECT_EQ(console.CountOf("Creating OpenGL"), 0u);
-        SetSelectedRenderingAPIOverride(-1);
-    });
+    RunInChildProcess(
+        []
+        {
+            ConsoleCapture console;
+            GfxDeviceGLES* device = MakeGLESDevice(3);
+            EXPECT_EQ(device, nullptr);
+            EXPECT_EQ(console.CountOf("Creating OpenGL"), 0u);
+            SetSelectedRenderingAPIOverride(-1);
+        });
     unsetenv("MESA_GLES_VERSION_OVERRIDE");
 }

@@ -164,7 +164,7 @@ void ExpectTriangle(const std::vector<uint8_t>& pixels, int shiftX)
     EXPECT_EQ(outside[0], 0);
     EXPECT_EQ(outside[2], 255);
 }
-}
+} // namespace
 
 TEST_F(DrawTest, TriangleTakesTheUniformColourAndMovesWithTheWorld)
 {

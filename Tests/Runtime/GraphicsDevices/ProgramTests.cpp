@@ -44,7 +44,7 @@ std::vector<std::string> ValueNames(const ProgramParameterTable& table)
         names.push_back(GetShaderPropertyName(value.nameID));
     return names;
 }
-}
+} // namespace
 
 TEST(GlslText, StagesSplitIntoPrefixAndSections)
 {
@@ -313,8 +313,9 @@ TEST(GlesProgramLevels, GeometryAdjacencyInputFailsAndLevelOneDrawsGLES)
             &outputs);
         ASSERT_NE(program, nullptr);
         EXPECT_FALSE(program->IsSupported());
-        EXPECT_NE(capture.Text().find("GLSL shader program has a geometry shader with unsupported primitive input type"),
-                  std::string::npos);
+        EXPECT_NE(
+            capture.Text().find("GLSL shader program has a geometry shader with unsupported primitive input type"),
+            std::string::npos);
         delete program;
     }
     DestroyGLESDevice(device);
@@ -340,7 +341,8 @@ TEST_F(ProgramTest, BinaryCacheMissesShortFilesAndLoadsWithoutShaders)
     const std::string folder = pattern;
     SetGLESProgramBinaryFolder(folder);
     caps.hasProgramBinaryCache = 1;
-    auto files = [&folder] {
+    auto files = [&folder]
+    {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             found.push_back(entry.path().string());

@@ -159,7 +159,8 @@ TEST_F(GLESDeviceTest, DestroyingTheActiveTargetSwitchesToTheScreen)
     SetTarget(color);
     ClearColor(kR, kG, kB, 1.0f);
     Destroy(color);
-    EXPECT_EQ(console.CountOf("RenderTexture warning: Destroying active render texture. Switching to main context."), 1u);
+    EXPECT_EQ(console.CountOf("RenderTexture warning: Destroying active render texture. Switching to main context."),
+              1u);
     EXPECT_EQ(device->GetActiveRenderColorSurface(0), device->GetBackBufferColorSurface());
     ClearColor(0.0f, 1.0f, 0.0f, 1.0f);
     EXPECT_TRUE(AllPixels(Read(8, 8), 0, 255, 0, 255));

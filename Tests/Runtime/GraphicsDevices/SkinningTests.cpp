@@ -30,7 +30,7 @@ struct Influence
     int32_t indices[2];
 };
 static_assert(sizeof(Influence) == 16);
-}
+} // namespace
 
 TEST_F(SkinningTest, BoneCountsRoundToEightAndPickTheMethod)
 {
@@ -70,10 +70,8 @@ TEST_F(SkinningTest, TwoBonesSkinFourVerticesExactlyWithEveryMethod)
     const float positions[] = {0, 0, 0, 1, 1, 1, 0, 0, 0, 2, 0, 0};
     // The last vertex names bone 99: clamped to the last bone, which was
     // never given and so is zero.
-    const Influence influences[] = {{{1.0f, 0.0f}, {0, 0}},
-                                    {{1.0f, 0.0f}, {1, 0}},
-                                    {{0.5f, 0.5f}, {0, 1}},
-                                    {{1.0f, 0.0f}, {99, 0}}};
+    const Influence influences[] = {
+        {{1.0f, 0.0f}, {0, 0}}, {{1.0f, 0.0f}, {1, 0}}, {{0.5f, 0.5f}, {0, 1}}, {{1.0f, 0.0f}, {99, 0}}};
     const float expected[] = {1, 0, 0, 1, 3, 1, 0.5f, 1, 0, 0, 0, 0};
     Matrix4x4f bones[2];
     bones[0].SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));

@@ -28,7 +28,7 @@ BlendStateDesc Blend(uint32_t mask, int src, int dst)
     d.dstBlend = d.dstBlendAlpha = uint8_t(dst);
     return d;
 }
-}
+} // namespace
 
 TEST_F(CountingTest, EqualDescriptorsGiveOneStateObject)
 {
@@ -36,7 +36,8 @@ TEST_F(CountingTest, EqualDescriptorsGiveOneStateObject)
               device->CreateBlendState(Blend(15, kBlendSrcAlpha, kBlendOneMinusSrcAlpha)));
     BlendStateDesc unread = Blend(15, kBlendSrcAlpha, kBlendOneMinusSrcAlpha);
     unread.unused[0] = 1;
-    EXPECT_NE(device->CreateBlendState(unread), device->CreateBlendState(Blend(15, kBlendSrcAlpha, kBlendOneMinusSrcAlpha)));
+    EXPECT_NE(device->CreateBlendState(unread),
+              device->CreateBlendState(Blend(15, kBlendSrcAlpha, kBlendOneMinusSrcAlpha)));
     const RasterStateDesc raster{kCullFront, 1, 0.5f};
     EXPECT_EQ(device->CreateRasterState(raster), device->CreateRasterState(raster));
     StencilStateDesc stencil{};
@@ -78,7 +79,8 @@ TEST_F(CountingTest, GlobalBiasIsAddedOnceAlsoAfterForcingTheCullMode)
     device->SetRasterState(device->CreateRasterState(RasterStateDesc{kCullBack, 2, 0.0f}));
     EXPECT_EQ(device->GetAppliedRasterState()->desc.depthBias, 3);
     GLfloat units = 0.0f;
-    auto readUnits = [&] {
+    auto readUnits = [&]
+    {
         GLint value = 0;
         device->GetApi().gl.glGetIntegerv(GL_POLYGON_OFFSET_UNITS, &value);
         units = float(value);
@@ -191,7 +193,7 @@ public:
 private:
     int* m_Applied;
 };
-}
+} // namespace
 
 TEST_F(CountingTest, TheCurrentProgramIsTheGLSLProgramOfStageOne)
 {

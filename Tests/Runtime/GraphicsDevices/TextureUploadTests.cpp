@@ -17,9 +17,25 @@ namespace
 {
 enum : int
 {
-    kAlpha8 = 1, kARGB4444 = 2, kRGB24 = 3, kRGBA32 = 4, kARGB32 = 5, kARGBFloat = 6, kRGB565 = 7, kBGR24 = 8,
-    kRGBA4444 = 13, kBGRA32 = 14, kRHalf = 15, kRGHalf = 16, kRGBAHalf = 17, kRFloat = 18, kRGFloat = 19,
-    kRGBAFloat = 20, kPVRTC_RGB4 = 32, kETC_RGB4 = 34, kATC_RGB4 = 35,
+    kAlpha8 = 1,
+    kARGB4444 = 2,
+    kRGB24 = 3,
+    kRGBA32 = 4,
+    kARGB32 = 5,
+    kARGBFloat = 6,
+    kRGB565 = 7,
+    kBGR24 = 8,
+    kRGBA4444 = 13,
+    kBGRA32 = 14,
+    kRHalf = 15,
+    kRGHalf = 16,
+    kRGBAHalf = 17,
+    kRFloat = 18,
+    kRGFloat = 19,
+    kRGBAFloat = 20,
+    kPVRTC_RGB4 = 32,
+    kETC_RGB4 = 34,
+    kATC_RGB4 = 35,
 };
 
 std::vector<uint8_t> Fill(int width, int height, int format, const uint8_t rgba[4])
@@ -52,21 +68,19 @@ TEST_F(TextureUploadTest, EachUncompressedFormatReadsBack)
         int expected[4]; // -1: not checked
     };
     const Case cases[] = {
-        {kAlpha8, {-1, -1, -1, 192}},     {kARGB4444, {255, 136, 0, 204}},
-        {kRGB24, {255, 128, 0, 255}},     {kRGBA32, {255, 128, 0, 192}},
-        {kARGB32, {255, 128, 0, 192}},    {kARGBFloat, {255, 128, 0, 192}},
-        {kRGB565, {255, 130, 0, 255}},    {kBGR24, {255, 128, 0, 255}},
-        {kRGBA4444, {255, 136, 0, 204}},  {kBGRA32, {255, 128, 0, 192}},
-        {kRHalf, {255, -1, -1, -1}},      {kRGHalf, {255, 128, -1, -1}},
-        {kRGBAHalf, {255, 128, 0, 192}},  {kRFloat, {255, -1, -1, -1}},
-        {kRGFloat, {255, 128, -1, -1}},   {kRGBAFloat, {255, 128, 0, 192}},
+        {kAlpha8, {-1, -1, -1, 192}},     {kARGB4444, {255, 136, 0, 204}}, {kRGB24, {255, 128, 0, 255}},
+        {kRGBA32, {255, 128, 0, 192}},    {kARGB32, {255, 128, 0, 192}},   {kARGBFloat, {255, 128, 0, 192}},
+        {kRGB565, {255, 130, 0, 255}},    {kBGR24, {255, 128, 0, 255}},    {kRGBA4444, {255, 136, 0, 204}},
+        {kBGRA32, {255, 128, 0, 192}},    {kRHalf, {255, -1, -1, -1}},     {kRGHalf, {255, 128, -1, -1}},
+        {kRGBAHalf, {255, 128, 0, 192}},  {kRFloat, {255, -1, -1, -1}},    {kRGFloat, {255, 128, -1, -1}},
+        {kRGBAFloat, {255, 128, 0, 192}},
     };
     for (const Case& c : cases)
     {
         const int textureID = device->CreateTextureID();
         const std::vector<uint8_t> data = Fill(8, 8, c.format, colour);
-        const int uploaded = device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 8, 8, c.format, 1, 3,
-                                                     0, 0);
+        const int uploaded =
+            device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 8, 8, c.format, 1, 3, 0, 0);
         EXPECT_GT(uploaded, 0) << c.format;
         const std::vector<uint8_t> bytes = DrawTexture(textureID, 8, 8);
         const uint8_t* p = Pixel(bytes, 8, 3, 3);
@@ -75,8 +89,9 @@ TEST_F(TextureUploadTest, EachUncompressedFormatReadsBack)
         {
             if (c.expected[channel] >= 0)
             {
-                EXPECT_NEAR(got[channel], c.expected[channel], 2) << "format " << c.format << " channel " << channel << " got " << got[0] << ","
-                                                  << got[1] << "," << got[2] << "," << got[3];
+                EXPECT_NEAR(got[channel], c.expected[channel], 2)
+                    << "format " << c.format << " channel " << channel << " got " << got[0] << "," << got[1] << ","
+                    << got[2] << "," << got[3];
             }
         }
         device->DeleteTexture(textureID);
@@ -126,8 +141,8 @@ TEST_F(TextureUploadTest, PVRTCIsDecompressedWithItsWarning)
     ConsoleCapture console;
     const int textureID = device->CreateTextureID();
     const int mips = 5;
-    const int uploaded = device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 16, 16,
-                                                 kPVRTC_RGB4, mips, 3, 0, 0);
+    const int uploaded =
+        device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 16, 16, kPVRTC_RGB4, mips, 3, 0, 0);
     EXPECT_EQ(console.CountOf("WARNING: PVRTC texture format is not supported, decompressing texture"), 2u);
     EXPECT_EQ(size_t(uploaded), TextureImageSize(16, 16, kRGBA32, true));
     device->DeleteTexture(textureID);
@@ -158,8 +173,8 @@ TEST_F(TextureUploadTest, ETC1OnImmutableStorageUploadsOneLevel)
         GTEST_SKIP() << "no immutable storage or ETC1 on this device";
     std::vector<uint8_t> data(TextureImageSize(4, 4, kETC_RGB4, true), 0);
     const int textureID = device->CreateTextureID();
-    const int uploaded = device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 4, 4,
-                                                 kETC_RGB4, 3, 3, 0, 0);
+    const int uploaded =
+        device->UploadTexture2D(textureID, 2, data.data(), int(data.size()), 4, 4, kETC_RGB4, 3, 3, 0, 0);
     EXPECT_EQ(uploaded, 8);
     device->DeleteTexture(textureID);
 }

@@ -34,7 +34,7 @@ void* RenderOnWorker(void* data)
     job.device->ReleaseThreadOwnership();
     return nullptr;
 }
-}
+} // namespace
 
 TEST_F(GLESDeviceTest, TheContextMovesToAnotherThreadThatClearsAndReadsBack)
 {

@@ -29,13 +29,15 @@ TEST_F(GLESDeviceTest, RenderTextureFormatsTranslateBothWays)
 
 TEST(GLESLevelOneTest, HalfFloatVerticesUseTheExtensionType)
 {
-    RunInChildProcess([] {
-        GfxDeviceGLES* device = MakeGLESDevice(2);
-        ASSERT_NE(device, nullptr);
-        EXPECT_EQ(device->GetApi().translation->vertexTypes[1], GL_HALF_FLOAT_OES);
-        EXPECT_EQ(GLTexImageInternalFormat(GL_RGBA8), GLenum(GL_RGBA));
-        DestroyGLESDevice(device);
-    });
+    RunInChildProcess(
+        []
+        {
+            GfxDeviceGLES* device = MakeGLESDevice(2);
+            ASSERT_NE(device, nullptr);
+            EXPECT_EQ(device->GetApi().translation->vertexTypes[1], GL_HALF_FLOAT_OES);
+            EXPECT_EQ(GLTexImageInternalFormat(GL_RGBA8), GLenum(GL_RGBA));
+            DestroyGLESDevice(device);
+        });
 }
 
 TEST_F(GLESDeviceTest, PixelFormatHelpers)

@@ -19,11 +19,7 @@ class ColliderTest : public physicstest::PhysicsTest
 protected:
     GameObject* NewObjectWithTransform(const char* name) { return NewObject(name); }
     // Made in code and not woken: the tests wake what they need.
-    template <class T>
-    T* Add(GameObject& go)
-    {
-        return static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-    }
+    template <class T> T* Add(GameObject& go) { return static_cast<T*>(AddComponentToGameObject(go, T::kClassID)); }
 };
 
 struct OldBox
@@ -31,8 +27,7 @@ struct OldBox
     static const char* GetTypeString() { return "BoxCollider"; }
     Vector3f m_Extents{0.5f, 1.0f, 2.0f};
     Vector3f m_Center{0.0f, 1.0f, 0.0f};
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Extents);
@@ -45,15 +40,14 @@ struct StoredBox
     static const char* GetTypeString() { return "BoxCollider"; }
     Vector3f m_Size{NAN, 1.0f, 1.0f};
     Vector3f m_Center{0.0f, INFINITY, 0.0f};
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         TRANSFER(m_Size);
         TRANSFER(m_Center);
     }
 };
-}  // namespace
+} // namespace
 
 TEST(ColliderGeometry, ScaledSizesHaveFloors)
 {

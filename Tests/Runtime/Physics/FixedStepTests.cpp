@@ -41,11 +41,11 @@ public:
     static void Record(Object* receiver, int id, MessageData& data)
     {
         std::string name = static_cast<PhysicsProbe*>(receiver)->GetGameObject().GetName();
-        std::string what = id == kOnTriggerEnter.messageID    ? "enter"
-                           : id == kOnTriggerExit.messageID   ? "exit"
-                           : id == kOnTriggerStay.messageID   ? "stay"
+        std::string what = id == kOnTriggerEnter.messageID     ? "enter"
+                           : id == kOnTriggerExit.messageID    ? "exit"
+                           : id == kOnTriggerStay.messageID    ? "stay"
                            : id == kOnCollisionEnter.messageID ? "collision enter"
-                           : id == kOnCollisionStay.messageID ? "collision stay"
+                           : id == kOnCollisionStay.messageID  ? "collision stay"
                                                                : "collision exit";
         if (data.type == kMessageParamCollision)
             what += " side " + std::to_string(reinterpret_cast<CollisionRecord*>(data.data)->side);
@@ -84,7 +84,7 @@ protected:
 
     VirtualFrameClock frames;
 };
-}  // namespace
+} // namespace
 
 TEST_F(FixedStepTest, TriggerEnterStayAndExitReachBothSides)
 {

@@ -21,7 +21,8 @@ struct ModeLog
         static std::vector<std::pair<std::string, int>> entries;
         return entries;
     }
-    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int mode, const Object*)
+    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int mode,
+                        const Object*)
     {
         Entries().push_back({message, mode});
     }
@@ -72,8 +73,7 @@ struct StoredSettings
         for (uint32_t v : {0x1u, 0x2u, 0x3u})
             m_LayerCollisionMatrix.push_back(v);
     }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(version);
         TRANSFER(m_BounceTreshold);
@@ -85,7 +85,7 @@ struct StoredSettings
         TRANSFER(m_LayerCollisionMatrix);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(PhysicsManagerTest, DefaultsAndKitObjects)
 {
@@ -206,54 +206,59 @@ TEST(PhysicsKitGlue, ErrorStreamDropsWarningsAndLogsDebugInformationTwice)
 
 TEST(PhysicsKitGlue, AStepEndsThroughItsCompletionTask)
 {
-    RunInChildProcess([] {
-        CreateJobQueue();
-        physx::PxFoundation* f =
-            physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetErrorStream());
-        physx::PxPhysics* p = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *f, physx::PxTolerancesScale());
-        physx::PxSceneDesc desc;
-        desc.gravity = physx::PxVec3(0, -10, 0);
-        desc.cpuDispatcher = &GetPhysxJobDispatcher();
-        physx::PxScene* scene = p->createScene(desc);
-        physx::PxMaterial* m = p->createMaterial(0.5f, 0.5f, 0);
-        physx::PxRigidDynamic* body = p->createRigidDynamic(physx::PxTransform(physx::PxVec3(0, 10, 0)));
-        body->createShape(physx::PxSphereGeometry(0.5f), *m, 3);
-        scene->addActor(*body);
-        CompletionTask& task = GetMainSceneCompletionTask();
-        SimulateSceneWithCompletion(*scene, 0.1f, task);
-        EXPECT_TRUE(task.IsDone());
-        EXPECT_EQ(task.getReference(), 0);
-        EXPECT_STREQ(task.getName(), "Completion Task");
-        EXPECT_FLOAT_EQ(body->getLinearVelocity().y, -1.0f);
-        EXPECT_EQ(GetPhysxJobDispatcher().getWorkerCount(), physx::PxU32(GetJobQueue()->GetWorkerCount()));
-        body->release();
-        scene->release();
-        p->release();
-        f->release();
-        DestroyJobQueue();
-    });
+    RunInChildProcess(
+        []
+        {
+            CreateJobQueue();
+            physx::PxFoundation* f =
+                physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetErrorStream());
+            physx::PxPhysics* p = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *f, physx::PxTolerancesScale());
+            physx::PxSceneDesc desc;
+            desc.gravity = physx::PxVec3(0, -10, 0);
+            desc.cpuDispatcher = &GetPhysxJobDispatcher();
+            physx::PxScene* scene = p->createScene(desc);
+            physx::PxMaterial* m = p->createMaterial(0.5f, 0.5f, 0);
+            physx::PxRigidDynamic* body = p->createRigidDynamic(physx::PxTransform(physx::PxVec3(0, 10, 0)));
+            body->createShape(physx::PxSphereGeometry(0.5f), *m, 3);
+            scene->addActor(*body);
+            CompletionTask& task = GetMainSceneCompletionTask();
+            SimulateSceneWithCompletion(*scene, 0.1f, task);
+            EXPECT_TRUE(task.IsDone());
+            EXPECT_EQ(task.getReference(), 0);
+            EXPECT_STREQ(task.getName(), "Completion Task");
+            EXPECT_FLOAT_EQ(body->getLinearVelocity().y, -1.0f);
+            EXPECT_EQ(GetPhysxJobDispatcher().getWorkerCount(), physx::PxU32(GetJobQueue()->GetWorkerCount()));
+            body->release();
+            scene->release();
+            p->release();
+            f->release();
+            DestroyJobQueue();
+        });
 }
 
 TEST(PhysicsManagerKitMissing, ManagerOperationsChangeAndLogNothing)
 {
-    RunInChildProcess([] {
-        ModeLog log;
-        physx::PxKitControl::failPhysicsCreation(true);
-        BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
-        EXPECT_EQ(log.Count("Couldn't load physics"), 1);
-        ASSERT_FALSE(ModeLog::Entries().empty());
-        EXPECT_EQ(ModeLog::Entries().back().second, 0x8011);
-        auto* manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
-        SetGameManager(kPhysicsManager, manager);
-        size_t before = ModeLog::Entries().size();
-        manager->SetDefaultContactOffset(0.5f);
-        manager->SetDefaultContactOffset(0.0f);
-        manager->Reset();
-        manager->WakeAfterLoad(kAwakeFromLoader);
-        EXPECT_FLOAT_EQ(manager->GetDefaultContactOffset(), 0.01f);
-        EXPECT_EQ(ModeLog::Entries().size(), before);
-        EXPECT_EQ(PhysicsManager::GetScene(), nullptr);
-        TearDownObjectModel();
-        physx::PxKitControl::failPhysicsCreation(false);
-    });
+    RunInChildProcess(
+        []
+        {
+            ModeLog log;
+            physx::PxKitControl::failPhysicsCreation(true);
+            BringUpObjectModel(
+                {ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass)});
+            EXPECT_EQ(log.Count("Couldn't load physics"), 1);
+            ASSERT_FALSE(ModeLog::Entries().empty());
+            EXPECT_EQ(ModeLog::Entries().back().second, 0x8011);
+            auto* manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
+            SetGameManager(kPhysicsManager, manager);
+            size_t before = ModeLog::Entries().size();
+            manager->SetDefaultContactOffset(0.5f);
+            manager->SetDefaultContactOffset(0.0f);
+            manager->Reset();
+            manager->WakeAfterLoad(kAwakeFromLoader);
+            EXPECT_FLOAT_EQ(manager->GetDefaultContactOffset(), 0.01f);
+            EXPECT_EQ(ModeLog::Entries().size(), before);
+            EXPECT_EQ(PhysicsManager::GetScene(), nullptr);
+            TearDownObjectModel();
+            physx::PxKitControl::failPhysicsCreation(false);
+        });
 }

@@ -58,8 +58,7 @@ protected:
     GameObject* NewChild(const char* name, GameObject* parent) { return NewObject(name, Vector3f(0, 0, 0), parent); }
 
     // A component made in code and woken.
-    template <class T>
-    T* Add(GameObject& go)
+    template <class T> T* Add(GameObject& go)
     {
         T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
         c->WakeAfterLoad(kAwakeMadeInCode);

@@ -18,7 +18,7 @@
 namespace
 {
 using QueryTest = physicstest::PhysicsTest;
-}  // namespace
+} // namespace
 
 TEST_F(QueryTest, ARayStartingInsideABoxReportsTheShapeBehindIt)
 {
@@ -72,9 +72,9 @@ TEST_F(QueryTest, BatchIntersectFindsTheNearestSolidHitPerSegment)
     GameObject* zone = NewObject("zone", Vector3f(0, 0, 2));
     Add<SphereCollider>(*zone)->SetIsTrigger(true);
     BatchSegment segments[] = {
-        {0, Vector3f(0, 0, 0), Vector3f(0, 0, 10)},      // through the trigger, then the wall
-        {1, Vector3f(0, 0, 4.4f), Vector3f(0, 0, 4.4f + 1e-7f)},  // too short
-        {2, Vector3f(9, 9, 9), Vector3f(9, 9, 10)},      // outside every candidate
+        {0, Vector3f(0, 0, 0), Vector3f(0, 0, 10)},              // through the trigger, then the wall
+        {1, Vector3f(0, 0, 4.4f), Vector3f(0, 0, 4.4f + 1e-7f)}, // too short
+        {2, Vector3f(9, 9, 9), Vector3f(9, 9, 10)},              // outside every candidate
         {3, Vector3f(0.2f, 0, 10), Vector3f(0.2f, 0, 0)},
     };
     BatchHit hits[4];
@@ -104,11 +104,13 @@ TEST_F(QueryTest, BatchIntersectIsSafeForConcurrentCallersBetweenSteps)
     int results[4] = {};
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&, t] {
-            std::vector<BatchHit> hits(segments.size());
-            results[t] = GetPhysicsRaycast()->BatchIntersect(segments.data(), segments.size(), hits.data(), hits.size(),
-                                                             0xFFFFFFFFu, true, 0);
-        });
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<BatchHit> hits(segments.size());
+                results[t] = GetPhysicsRaycast()->BatchIntersect(segments.data(), segments.size(), hits.data(),
+                                                                 hits.size(), 0xFFFFFFFFu, true, 0);
+            });
     for (auto& th : threads)
         th.join();
     for (int r : results)

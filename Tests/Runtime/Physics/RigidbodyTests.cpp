@@ -44,15 +44,14 @@ struct OldBody
     static const char* GetTypeString() { return "Rigidbody"; }
     float m_Mass = 0.0f;
     bool m_FreezeRotation = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Mass);
         TRANSFER(m_FreezeRotation);
     }
 };
-}  // namespace
+} // namespace
 
 TEST_F(RigidbodyTest, MassIsClampedAndOldFreezeRotationLoads)
 {
@@ -81,7 +80,8 @@ TEST_F(RigidbodyTest, RotationMustBeUnitAndFrozenAxesZeroVelocity)
     EXPECT_EQ(body->GetVelocity().x, 0.0f);
     EXPECT_EQ(body->GetVelocity().y, 4.0f);
     body->SetInertiaTensor(Vector3f(1, 0, 1));
-    EXPECT_NE(MessageLog::Text().find("Inertia tensor must be larger then zero in all coordinates."), std::string::npos);
+    EXPECT_NE(MessageLog::Text().find("Inertia tensor must be larger then zero in all coordinates."),
+              std::string::npos);
 }
 
 TEST_F(RigidbodyTest, AChildShapeJoinsTheNearestActiveBodyElseItsOwnStaticActor)
@@ -155,7 +155,8 @@ TEST_F(RigidbodyTest, ADeepBodyIsReportedAndSharesTheLastDepthList)
         go = NewChild("link", go);
     Rigidbody* body = Add<Rigidbody>(*go);
     EXPECT_EQ(body->GetDepthList(), 63);
-    EXPECT_NE(MessageLog::Text().find("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),
+    EXPECT_NE(MessageLog::Text().find(
+                  "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),
               std::string::npos);
 }
 

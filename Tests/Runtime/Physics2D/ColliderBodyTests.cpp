@@ -1,5 +1,5 @@
-#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
@@ -28,11 +28,11 @@ TEST(Polygon2DValidity, FollowsTheLibraryRules)
     const Case cases[] = {
         {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}, true},
         {{{0, 0}, {1, 0}}, false},
-        {{{0, 0}, {0.001f, 0}, {0.001f, 0.001f}, {0, 0.001f}}, false},   // all within 0.0025
-        {{{0, 0}, {0.003f, 0}, {0.003f, 0.003f}, {0, 0.003f}}, true},    // kept, area above epsilon
-        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false},                       // collinear
+        {{{0, 0}, {0.001f, 0}, {0.001f, 0.001f}, {0, 0.001f}}, false}, // all within 0.0025
+        {{{0, 0}, {0.003f, 0}, {0.003f, 0.003f}, {0, 0.003f}}, true},  // kept, area above epsilon
+        {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, false},                     // collinear
         {{{0, 0}, {1, 0}, {std::numeric_limits<float>::quiet_NaN(), 1}, {0, 1}}, false},
-        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}}, true},          // an inner point leaves the hull
+        {{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0.5f, 0.5f}}, true}, // an inner point leaves the hull
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidPolygon(c.points.data(), int(c.points.size())), c.valid) << c.points.size();
@@ -334,15 +334,17 @@ TEST_F(ColliderTest, RootMotionLetsGravityActOnlyByItsWeightWhateverTheMass)
         Rigidbody2D* body = BodyOf(*walker);
         body->SetMass(c.mass);
         for (int frame = 0; frame < 20; ++frame)
-            frames.Frame(0.02, [&] {
-                RootMotionData motion;
-                motion.deltaPosition = Vector3f(0.02f, 0, 0);
-                motion.gravityWeight = c.gravityWeight;
-                MessageData data = RootMotionMessageData(motion);
-                walker->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
-                EXPECT_TRUE(motion.didApply);
-                Physics2DFixedUpdateHook();
-            });
+            frames.Frame(0.02,
+                         [&]
+                         {
+                             RootMotionData motion;
+                             motion.deltaPosition = Vector3f(0.02f, 0, 0);
+                             motion.gravityWeight = c.gravityWeight;
+                             MessageData data = RootMotionMessageData(motion);
+                             walker->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
+                             EXPECT_TRUE(motion.didApply);
+                             Physics2DFixedUpdateHook();
+                         });
         const b2Vec2 at = body->GetBody()->GetPosition();
         EXPECT_NEAR(at.x, 0.4f, 1e-3f) << c.mass;
         // The motion sets the whole velocity each frame: full gravity only

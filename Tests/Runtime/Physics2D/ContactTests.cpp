@@ -91,8 +91,7 @@ TEST_F(ContactTest, TwoFixturePairsAndBodyColliderTargetsCountOnce)
     ContactProbe* moverProbe = Probe(*mover);
     FixedStep();
     EXPECT_EQ(moverProbe->received, Messages{"OnCollisionEnter2D"});
-    const ContactRecord2D* record =
-        GetPhysics2DWorld()->listener.FindRecord(BoxOf(*wall), BoxOf(*mover));
+    const ContactRecord2D* record = GetPhysics2DWorld()->listener.FindRecord(BoxOf(*wall), BoxOf(*mover));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->contactCount, 1);
     EXPECT_GT(moverProbe->lastRecord.pointCount, 0);

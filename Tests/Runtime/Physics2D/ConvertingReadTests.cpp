@@ -14,8 +14,7 @@ struct OldBoxCollider2D
     Vector2f m_Size = Vector2f(2.0f, 3.0f);
     Vector2f m_Center = Vector2f(0.5f, -0.5f);
     static const char* GetTypeString() { return "BoxCollider2D"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Size);
@@ -28,8 +27,7 @@ struct OldRigidbody2D
     float m_Mass = 3.0f;
     bool m_FixedAngle = true;
     static const char* GetTypeString() { return "Rigidbody2D"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Mass);
@@ -44,8 +42,7 @@ struct OldPhysics2DSettings
     bool m_RaycastsStartInColliders = false;
     bool m_DeleteStopsCallbacks = false;
     static const char* GetTypeString() { return "Physics2DSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_RaycastsHitTriggers);

@@ -4,8 +4,8 @@
 // manager in its slot.
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/VirtualFrameClock.h"
@@ -20,7 +20,8 @@ using namespace objecttest;
 inline std::vector<ExtraClass> Physics2DClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
-    classes.push_back(ClassOf<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass));
+    classes.push_back(
+        ClassOf<Physics2DSettings>(&Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass));
     classes.push_back(ClassOf<Collider2D>(&Collider2D::InitializeClass));
     classes.push_back(ClassOf<BoxCollider2D>());
     classes.push_back(ClassOf<Rigidbody2D>(&Rigidbody2D::InitializeClass));

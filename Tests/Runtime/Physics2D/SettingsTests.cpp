@@ -15,8 +15,9 @@ Physics2DSettings* RoundTrip(Physics2DSettings& source)
     Bytes bytes = WriteWith([&](StreamWriteTransfer& transfer) { source.VirtualTransfer(transfer); });
     Physics2DSettings* loaded = NewObject<Physics2DSettings>();
     loaded->Reset();
-    EXPECT_NE(ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { loaded->VirtualTransfer(transfer); }),
-              size_t(-1));
+    EXPECT_NE(
+        ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { loaded->VirtualTransfer(transfer); }),
+        size_t(-1));
     loaded->CheckConsistency();
     return loaded;
 }

@@ -52,7 +52,7 @@ TEST_F(Physics2DTest, FilterNeedsADynamicBodyOrATrigger)
         bool collides;
     };
     const Case cases[] = {
-        {b2_kinematicBody, b2_staticBody, false, false}, {b2_kinematicBody, b2_staticBody, true, true},
+        {b2_kinematicBody, b2_staticBody, false, false},    {b2_kinematicBody, b2_staticBody, true, true},
         {b2_kinematicBody, b2_kinematicBody, false, false}, {b2_dynamicBody, b2_staticBody, false, true},
         {b2_staticBody, b2_staticBody, true, true},
     };

@@ -92,4 +92,4 @@ TEST_F(AddComponentTest, ByNameAndGameObjectsMadeWithComponents)
     EXPECT_EQ(hidden->GetHideFlags(), 1);
     EXPECT_EQ(hidden->GetComponentCount(), 2u);
 }
-}
+} // namespace

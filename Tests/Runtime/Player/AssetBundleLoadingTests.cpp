@@ -54,7 +54,8 @@ protected:
     static std::vector<uint8_t> ArchiveBytes(const BundleLayout& layout)
     {
         std::vector<Object*> made;
-        auto make = [&](int classID) {
+        auto make = [&](int classID)
+        {
             Object* object = Produce(classID, 0, kMemBaseObject, kCreateObjectInsertLocked);
             made.push_back(object);
             return object;
@@ -145,7 +146,9 @@ TEST_F(AssetBundleLoadingTest, RefusedArchivesLeaveNothingOpen)
         const char* message;
     } cases[] = {
         {"not a bundle", {"data", 1, 1, {}}, true, "The orvex3d file is not a valid AssetBundle."},
-        {"old stamp", {"CAB-old", 0, 1, {}}, true,
+        {"old stamp",
+         {"CAB-old", 0, 1, {}},
+         true,
          "The AssetBundle 'b' could not be loaded because it is not compatible with this newer version of the Orvex "
          "runtime. Rebuild the AssetBundle to fix this error."},
         {"old stamp, unchecked", {"CAB-old", 0, 1, {}}, false, nullptr},
@@ -197,7 +200,8 @@ TEST_F(AssetBundleLoadingTest, UnloadingKeepsOrDestroysLoadedAssets)
     // Loadable again once the first is gone.
     EXPECT_NE(LoadBundleFromArchive(Stream(), "again", true), nullptr);
 
-    auto* unsourced = static_cast<AssetBundle*>(Produce(kClassIDAssetBundle, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    auto* unsourced =
+        static_cast<AssetBundle*>(Produce(kClassIDAssetBundle, 0, kMemBaseObject, kCreateObjectInsertLocked));
     ConsoleCapture console;
     UnloadAssetBundle(*unsourced, true);
     EXPECT_EQ(console.CountOf("Resource file has already been unloaded."), 1u);
@@ -213,8 +217,9 @@ TEST_F(AssetBundleLoadingTest, CreationRequestsFromBytes)
         EXPECT_TRUE(request->IsDone());
         EXPECT_EQ(request->GetProgress(), 1.0f);
         EXPECT_EQ(request->GetAssetBundle(), nullptr);
-        EXPECT_EQ(console.CountOf("The AssetBundle is incomplete and error happens when parsing the AssetBundle header."),
-                  1u);
+        EXPECT_EQ(
+            console.CountOf("The AssetBundle is incomplete and error happens when parsing the AssetBundle header."),
+            1u);
         request->Release();
     }
     for (bool disableChecks : {false, true})

@@ -32,4 +32,4 @@ TEST_F(AuthorizationDialogTest, TheDialogObjectLivesWhileTheRecordAsksToShowIt)
     EXPECT_EQ(UpdateAuthorizationDialog(state), nullptr);
     EXPECT_EQ(InstanceIDToObject(first), nullptr) << "destroyed at once";
 }
-}
+} // namespace

@@ -80,9 +80,9 @@ TEST_F(BuiltInResourceTableTest, TheClassIDIsPartOfTheKeyAndNamesCompareExactly)
     {
         ConsoleCapture console;
         EXPECT_EQ(table.Find(std::atoi(miss[0]), miss[1]), nullptr) << miss[1];
-        EXPECT_EQ(console.CountOf(std::string("The resource ") + miss[1] +
-                                  " could not be loaded from the resource file!"),
-                  1u)
+        EXPECT_EQ(
+            console.CountOf(std::string("The resource ") + miss[1] + " could not be loaded from the resource file!"),
+            1u)
             << miss[1];
     }
 

@@ -38,8 +38,8 @@ TEST(CollisionToScriptValues, TheReceiverSeesItsOwnSide)
         {{nullptr, nullptr}, Vector3f(1, 2, 3), Vector3f(0, 1, 0)},
         {{nullptr, nullptr}, Vector3f(4, 5, 6), Vector3f(1, 0, 0)},
     };
-    NativeCollisionReport report{0, {nullptr, nullptr}, {nullptr, nullptr}, Vector3f(7, 8, 9), Vector3f(1, -2, 3),
-                                 contacts, 2};
+    NativeCollisionReport report{
+        0, {nullptr, nullptr}, {nullptr, nullptr}, Vector3f(7, 8, 9), Vector3f(1, -2, 3), contacts, 2};
     CollisionValues first;
     CollisionToScriptValues(report, first);
     EXPECT_TRUE(first.vector == Vector3f(7, 8, 9));
@@ -64,17 +64,19 @@ TEST(CollisionToScriptValues, TheReceiverSeesItsOwnSide)
 
 TEST(PropertyNameIDFromScriptString, NullGivesMinusOneAndTextsGetTheirIDs)
 {
-    RunInChildProcess([] {
-        InitializeFastPropertyNames(nullptr);
-        const size_t before = FastPropertyNameCount();
-        EXPECT_EQ(PropertyNameIDFromScriptString(nullptr, 0), -1);
-        EXPECT_EQ(FastPropertyNameCount(), before);
-        const std::uint16_t time[] = {'_', 'T', 'i', 'm', 'e'};
-        EXPECT_EQ(PropertyNameIDFromScriptString(time, 5), 0x40000046);
-        const std::uint16_t custom[] = {'_', 'G', 'l', 0x00F6, 'w'};
-        const int id = PropertyNameIDFromScriptString(custom, 5);
-        EXPECT_EQ(id, FastPropertyName("_Gl\xC3\xB6w").index);
-        EXPECT_EQ(FastPropertyNameCount(), before + 1);
-        CleanupFastPropertyNames(nullptr);
-    });
+    RunInChildProcess(
+        []
+        {
+            InitializeFastPropertyNames(nullptr);
+            const size_t before = FastPropertyNameCount();
+            EXPECT_EQ(PropertyNameIDFromScriptString(nullptr, 0), -1);
+            EXPECT_EQ(FastPropertyNameCount(), before);
+            const std::uint16_t time[] = {'_', 'T', 'i', 'm', 'e'};
+            EXPECT_EQ(PropertyNameIDFromScriptString(time, 5), 0x40000046);
+            const std::uint16_t custom[] = {'_', 'G', 'l', 0x00F6, 'w'};
+            const int id = PropertyNameIDFromScriptString(custom, 5);
+            EXPECT_EQ(id, FastPropertyName("_Gl\xC3\xB6w").index);
+            EXPECT_EQ(FastPropertyNameCount(), before + 1);
+            CleanupFastPropertyNames(nullptr);
+        });
 }

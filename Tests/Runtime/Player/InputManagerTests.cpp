@@ -1,8 +1,8 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
 
-#include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <cmath>
@@ -49,8 +49,7 @@ struct Version1Layout
 {
     std::vector<InputAxis> m_Axes;
     static const char* GetTypeString() { return "InputManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         transfer.Transfer(m_Axes, "m_Axes");
@@ -63,14 +62,30 @@ TEST(KeyNames, TheTableHas570CodesWithFixedNames)
     EXPECT_EQ(StringToKey("space"), kSpace);
     EXPECT_EQ(StringToKey(""), 0);
     EXPECT_EQ(StringToKey("no such key"), 0);
-    const std::pair<int, const char*> named[] = {
-        {8, "backspace"},       {33, "!"},          {36, "$"},         {37, ""},
-        {65, ""},               {91, "["},          {97, "a"},         {122, "z"},
-        {160, "world 0"},       {255, "world 95"},  {256, "[0]"},      {271, "enter"},
-        {282, "f1"},            {296, "f15"},       {297, ""},         {313, "alt gr"},
-        {323, "mouse 0"},       {330, "joystick button 0"},             {349, "joystick button 19"},
-        {350, "joystick 1 button 0"},               {371, "joystick 2 button 1"},
-        {569, "joystick 11 button 19"},             {570, ""},          {-1, ""}};
+    const std::pair<int, const char*> named[] = {{8, "backspace"},
+                                                 {33, "!"},
+                                                 {36, "$"},
+                                                 {37, ""},
+                                                 {65, ""},
+                                                 {91, "["},
+                                                 {97, "a"},
+                                                 {122, "z"},
+                                                 {160, "world 0"},
+                                                 {255, "world 95"},
+                                                 {256, "[0]"},
+                                                 {271, "enter"},
+                                                 {282, "f1"},
+                                                 {296, "f15"},
+                                                 {297, ""},
+                                                 {313, "alt gr"},
+                                                 {323, "mouse 0"},
+                                                 {330, "joystick button 0"},
+                                                 {349, "joystick button 19"},
+                                                 {350, "joystick 1 button 0"},
+                                                 {371, "joystick 2 button 1"},
+                                                 {569, "joystick 11 button 19"},
+                                                 {570, ""},
+                                                 {-1, ""}};
     for (const auto& [code, name] : named)
         EXPECT_EQ(KeyToString(code), name) << code;
     int namedCodes = 0;
@@ -88,9 +103,9 @@ TEST(KeyNames, TheTableHas570CodesWithFixedNames)
 
 TEST_F(InputManagerTest, ResetGivesTheEighteenDefaultAxes)
 {
-    const char* names[] = {"Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump",
-                           "Mouse X", "Mouse Y", "Mouse ScrollWheel", "Horizontal", "Vertical",
-                           "Fire1", "Fire2", "Fire3", "Jump", "Submit", "Submit", "Cancel"};
+    const char* names[] = {
+        "Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Mouse X", "Mouse Y", "Mouse ScrollWheel",
+        "Horizontal", "Vertical", "Fire1", "Fire2", "Fire3", "Jump", "Submit",  "Submit",  "Cancel"};
     ASSERT_EQ(input->GetAxes().size(), 18u);
     for (size_t i = 0; i < 18; ++i)
         EXPECT_EQ(Axis(i).GetName(), names[i]) << i;
@@ -149,8 +164,8 @@ TEST_F(InputManagerTest, JoystickAxesHaveADeadZoneAndInversion)
         float stored;
         float horizontal;
     };
-    for (const Case& c : {Case{0.1f, 0.0f}, Case{0.595f, 0.5f}, Case{1.0f, 1.0f}, Case{-1.0f, -1.0f},
-                          Case{-0.18f, 0.0f}})
+    for (const Case& c :
+         {Case{0.1f, 0.0f}, Case{0.595f, 0.5f}, Case{1.0f, 1.0f}, Case{-1.0f, -1.0f}, Case{-0.18f, 0.0f}})
     {
         input->SetJoystickAxisValue(3, 0, c.stored);
         Frame();
@@ -284,9 +299,9 @@ TEST_F(InputManagerTest, TheTypeTreeNamesEveryAxisField)
     for (const std::string& line : lines)
         if (line.rfind("4 ", 0) == 0)
             fields.push_back(line.substr(2, line.find(' ', 2) - 2));
-    EXPECT_EQ(fields, (std::vector<std::string>{"m_Name", "descriptiveName", "descriptiveNegativeName",
-                                                "negativeButton", "positiveButton", "altNegativeButton",
-                                                "altPositiveButton", "gravity", "dead", "sensitivity", "snap",
-                                                "invert", "type", "axis", "joyNum"}));
+    EXPECT_EQ(fields,
+              (std::vector<std::string>{"m_Name", "descriptiveName", "descriptiveNegativeName", "negativeButton",
+                                        "positiveButton", "altNegativeButton", "altPositiveButton", "gravity", "dead",
+                                        "sensitivity", "snap", "invert", "type", "axis", "joyNum"}));
 }
 } // namespace

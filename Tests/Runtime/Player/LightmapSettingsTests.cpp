@@ -56,7 +56,7 @@ void ExpectVector(const Vector4f& v, float x, float y, float z, float w)
     EXPECT_EQ(v.z, z);
     EXPECT_EQ(v.w, w);
 }
-}
+} // namespace
 
 using LightmapSettingsTest = TextureFixture;
 
@@ -179,7 +179,8 @@ TEST_F(LightmapSettingsTest, TypeTreeNamesTheStoredLayout)
             continue;
         const size_t nameEnd = line.find(' ', 2);
         topLevel.push_back(line.substr(2, line.find(' ', nameEnd + 1) - 2));
-        giVersion2 = giVersion2 || (topLevel.back() == "m_GISettings GISettings" && line.find(" v2") != std::string::npos);
+        giVersion2 =
+            giVersion2 || (topLevel.back() == "m_GISettings GISettings" && line.find(" v2") != std::string::npos);
     }
     const std::vector<std::string> expected = {"m_EnlightenSceneMapping EnlightenSceneMapping",
                                                "m_LightProbes PPtr<LightProbes>",
@@ -198,8 +199,7 @@ struct OldGISettings
     float m_BounceScale = 2.0f;
     bool m_DynamicEnv = false;
     static const char* GetTypeString() { return "GISettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_BounceScale);
@@ -208,14 +208,12 @@ struct OldGISettings
     }
 };
 
-template <int Version>
-struct OldLightmapSettings
+template <int Version> struct OldLightmapSettings
 {
     int m_LightmapsMode = 3;
     OldGISettings m_GISettings;
     static const char* GetTypeString() { return "LightmapSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(Version);
         TRANSFER(m_LightmapsMode);

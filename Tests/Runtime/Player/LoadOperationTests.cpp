@@ -25,8 +25,7 @@ class ProgressProbe : public NamedObject
     ORVEX_OBJECT_CLASS(ProgressProbe, NamedObject, 316)
 public:
     ProgressProbe(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         if constexpr (TransferFunction::IsReading())
@@ -110,12 +109,14 @@ TEST_F(LoadOperationTest, IntegrationWaitsWhileAnotherThreadHoldsThePendingLock)
     operation.GetIntegrationQueue().PushID(123456);
     std::promise<void> locked;
     std::promise<void> release;
-    std::thread holder([&] {
-        GetPersistentManager()->GetPendingLock().Lock();
-        locked.set_value();
-        release.get_future().wait();
-        GetPersistentManager()->GetPendingLock().Unlock();
-    });
+    std::thread holder(
+        [&]
+        {
+            GetPersistentManager()->GetPendingLock().Lock();
+            locked.set_value();
+            release.get_future().wait();
+            GetPersistentManager()->GetPendingLock().Unlock();
+        });
     locked.get_future().wait();
     EXPECT_FALSE(operation.IntegrateWithinBudget(1000));
     EXPECT_EQ(operation.GetIntegrationQueue().GetCount(), 4u);

@@ -12,7 +12,7 @@ Matrix4x4f Scaled(float s)
     m.Get(0, 0) = s;
     return m;
 }
-}
+} // namespace
 
 TEST(MatrixStack, PopsReturnPushedMatricesAndAnExtraPopKeepsTheTop)
 {

@@ -43,7 +43,8 @@ TEST_F(ObjectDestructionTest, AComponentOthersNeedStaysUnlessTwoOfItsKindArePres
     EXPECT_EQ(viewer.FindComponentExact(Camera::kClassID), camera);
 
     // A second camera (made past the rules) lets either go.
-    Component* second = static_cast<Component*>(Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    Component* second =
+        static_cast<Component*>(Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
     viewer.AddComponentInternal(second);
     EXPECT_TRUE(CanRemoveComponent(*camera, &error));
     EXPECT_EQ(error, "");
@@ -173,4 +174,4 @@ TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
     camera->SetEnabled(false);
     EXPECT_EQ(FindMainCamera(), nullptr);
 }
-}
+} // namespace

@@ -17,8 +17,7 @@ namespace lifetimetest
 using namespace objecttest;
 
 // A behaviour that joins no manager.
-template <class Self, class Base = Behaviour>
-class PlainBehaviour : public Base
+template <class Self, class Base = Behaviour> class PlainBehaviour : public Base
 {
 public:
     PlainBehaviour(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}
@@ -67,8 +66,7 @@ class Material : public NamedObject
     ORVEX_OBJECT_CLASS(Material, NamedObject, 21)
 public:
     Material(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         transfer.Transfer(m_Shader, "m_Shader", MetaStrongReference);
@@ -83,8 +81,7 @@ class MeshFilter : public Component
     ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
 public:
     MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_Mesh);
@@ -111,8 +108,7 @@ class PreloadData : public NamedObject
     ORVEX_OBJECT_CLASS(PreloadData, NamedObject, 150)
 public:
     PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         TRANSFER(m_Assets);
@@ -123,10 +119,10 @@ public:
 inline std::vector<ExtraClass> LifetimeTestClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
-    for (ExtraClass extra : {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
-                             ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<Material>(),
-                             ClassOf<MeshFilter>(), ClassOf<Texture2D>(), ClassOf<AssetBundle>(),
-                             ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+    for (ExtraClass extra :
+         {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
+          ClassOf<AudioLowPassFilter>(), ClassOf<Material>(), ClassOf<MeshFilter>(), ClassOf<Texture2D>(),
+          ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }

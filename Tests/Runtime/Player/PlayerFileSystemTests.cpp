@@ -6,14 +6,16 @@
 
 TEST(PlayerFileSystem, StartUpCreatesTheFileSystemAndCleanUpDestroysItAndClearsTheCurrentFolder)
 {
-    RunInChildProcess([] {
-        EXPECT_EQ(GetFileSystemPointer(), nullptr);
-        RuntimeInitialize();
-        ASSERT_NE(GetFileSystemPointer(), nullptr);
-        EXPECT_NE(GetFileSystem().GetLocalHandler(), nullptr);
-        SetCurrentDirectory("/data");
-        RuntimeCleanup();
-        EXPECT_EQ(GetFileSystemPointer(), nullptr);
-        EXPECT_EQ(GetCurrentDirectory(), "");
-    });
+    RunInChildProcess(
+        []
+        {
+            EXPECT_EQ(GetFileSystemPointer(), nullptr);
+            RuntimeInitialize();
+            ASSERT_NE(GetFileSystemPointer(), nullptr);
+            EXPECT_NE(GetFileSystem().GetLocalHandler(), nullptr);
+            SetCurrentDirectory("/data");
+            RuntimeCleanup();
+            EXPECT_EQ(GetFileSystemPointer(), nullptr);
+            EXPECT_EQ(GetCurrentDirectory(), "");
+        });
 }

@@ -15,16 +15,14 @@ namespace
 std::vector<int> s_Calls;
 void (*s_OnHook)(int slot) = nullptr;
 
-template <int Slot>
-void RecordHook()
+template <int Slot> void RecordHook()
 {
     s_Calls.push_back(Slot);
     if (s_OnHook != nullptr)
         s_OnHook(Slot);
 }
 
-template <int... Slots>
-void FillAll(std::integer_sequence<int, Slots...>)
+template <int... Slots> void FillAll(std::integer_sequence<int, Slots...>)
 {
     (GetModuleHookTable().Set(Slots, &RecordHook<Slots>), ...);
 }
@@ -78,8 +76,8 @@ protected:
             for (int slot : {25, 10, 2, 8, 28})
                 hooks.push_back(slot);
         }
-        for (int slot : {3, 7, 41, 0, 32, 23, 1, 26, 10, 27, 20, 14, 15, 16, 36, 38, 24, 22, 5, 21, 33, 29, 11, 12, 13,
-                         40, 39})
+        for (int slot :
+             {3, 7, 41, 0, 32, 23, 1, 26, 10, 27, 20, 14, 15, 16, 36, 38, 24, 22, 5, 21, 33, 29, 11, 12, 13, 40, 39})
             hooks.push_back(slot);
         return hooks;
     }
@@ -112,7 +110,8 @@ TEST_F(PlayerLoopTest, TheFixedStepCountOfAFrameIsKeptUntilItsPresent)
     int counted = -1;
     static int* s_Counted;
     s_Counted = &counted;
-    s_OnHook = [](int slot) {
+    s_OnHook = [](int slot)
+    {
         if (slot == 11)
             *s_Counted = GetFrameTimingStats().fixedStepCount;
     };
@@ -124,7 +123,8 @@ TEST_F(PlayerLoopTest, TheFixedStepCountOfAFrameIsKeptUntilItsPresent)
 TEST_F(PlayerLoopTest, ANestedCallIsRefusedAndTheOuterFrameCompletes)
 {
     Settings(0.02f, 0.25f);
-    s_OnHook = [](int slot) {
+    s_OnHook = [](int slot)
+    {
         if (slot == 23)
             PlayerLoop(false, true, nullptr);
     };

@@ -37,8 +37,7 @@ struct OldIdentifierLayout
     int defaultScreenWidth = 640;
     std::string iPhoneBundleIdentifier = "com.example.runner";
     static const char* GetTypeString() { return "PlayerSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(defaultScreenWidth, "defaultScreenWidth");
         transfer.Transfer(iPhoneBundleIdentifier, "iPhoneBundleIdentifier");
@@ -89,11 +88,16 @@ TEST_F(PlayerSettingsTest, TheTypeTreeHas86FieldsInOrderAtVersion7)
     const std::vector<std::string> lines = TreeOf(*settings);
     EXPECT_EQ(lines[0], "0 Base PlayerSettings -1 0x8000 v7");
     EXPECT_EQ(lines[1], "1 AndroidProfiler bool 1 0x4000 v1") << "aligned after";
-    const std::pair<size_t, const char*> spotChecks[] = {
-        {0, "AndroidProfiler bool"},   {3, "targetResolution int"},         {8, "defaultCursor PPtr<Texture2D>"},
-        {9, "cursorHotspot Vector2f"}, {36, "Override IPod Music bool"},    {54, "xboxSpeechDB unsigned int"},
-        {61, "ps3SplashScreen PPtr<Texture2D>"}, {74, "m_SupportedAspectRatios AspectRatios"},
-        {77, "preloadedAssets vector"}, {85, "cloudEnabled bool"}};
+    const std::pair<size_t, const char*> spotChecks[] = {{0, "AndroidProfiler bool"},
+                                                         {3, "targetResolution int"},
+                                                         {8, "defaultCursor PPtr<Texture2D>"},
+                                                         {9, "cursorHotspot Vector2f"},
+                                                         {36, "Override IPod Music bool"},
+                                                         {54, "xboxSpeechDB unsigned int"},
+                                                         {61, "ps3SplashScreen PPtr<Texture2D>"},
+                                                         {74, "m_SupportedAspectRatios AspectRatios"},
+                                                         {77, "preloadedAssets vector"},
+                                                         {85, "cloudEnabled bool"}};
     for (const auto& [index, expected] : spotChecks)
         EXPECT_EQ(fields[index], expected) << index;
 }

@@ -85,8 +85,8 @@ protected:
 
     static void AddCanceller()
     {
-        GameObject* holder = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject,
-                                                              kCreateObjectInsertLocked));
+        GameObject* holder =
+            static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
         holder->Reset();
         AddComponentToGameObject(*holder, kClassIDTransform);
         AddComponentToGameObject(*holder, QuitCanceller::kClassID);
@@ -109,96 +109,105 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
     };
     const Case cases[] = {
         {"empty folder", false, {}, false, "No mainData file was found, quitting player!\n"},
-        {"no player settings", true, {129}, false,
+        {"no player settings",
+         true,
+         {129},
+         false,
          "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
         {"no time manager", true, {5}, true, "Loading manager failed, creating from code 5\n"},
         {"every manager", true, {}, true, "Initialize engine version: "},
     };
     for (const Case& c : cases)
     {
-        RunInChildProcess([&] {
-            SampleDataOptions options;
-            options.omittedManagerClassIDs = c.omitted;
-            if (c.writeData)
-                WriteDataFolder(data.Folder(), options);
-            std::string console;
-            EXPECT_EQ(StartPlayer(data.Folder(), &console), c.started) << c.name;
-            EXPECT_NE(console.find(c.console), std::string::npos) << c.name << ": " << console;
-            if (c.started)
+        RunInChildProcess(
+            [&]
             {
-                EXPECT_NE(GetTimeManager(), nullptr) << c.name;
-                StopPlayer();
-            }
-        });
+                SampleDataOptions options;
+                options.omittedManagerClassIDs = c.omitted;
+                if (c.writeData)
+                    WriteDataFolder(data.Folder(), options);
+                std::string console;
+                EXPECT_EQ(StartPlayer(data.Folder(), &console), c.started) << c.name;
+                EXPECT_NE(console.find(c.console), std::string::npos) << c.name << ": " << console;
+                if (c.started)
+                {
+                    EXPECT_NE(GetTimeManager(), nullptr) << c.name;
+                    StopPlayer();
+                }
+            });
     }
 }
 
 TEST_F(PlayerStartupTest, TheFirstSceneLoadsRunsFramesAndOnlyPlayerSettingsOutlivesDestroyAll)
 {
-    RunInChildProcess([&] {
-        SampleDataOptions options;
-        options.sceneObjectCount = 4;
-        // A time manager stored in the scene file as well must not load twice.
-        WriteDataFolder(data.Folder(), options);
-        ASSERT_TRUE(StartPlayer(data.Folder()));
-        LoadFirstScene();
-
-        dynamic_array<int> gameObjects;
-        Object::FindObjectIDsOfType(kClassIDGameObject, gameObjects, false);
-        EXPECT_EQ(gameObjects.size(), 4u);
-        dynamic_array<int> timeManagers;
-        Object::FindObjectIDsOfType(kClassIDTimeManager, timeManagers, false);
-        EXPECT_EQ(timeManagers.size(), 1u);
-
-        SceneRegistry* registry = GetSceneRegistry();
-        ASSERT_NE(registry, nullptr);
-        ASSERT_EQ(registry->GetScenes().size(), 1u);
-        const SceneRecord& scene = *registry->GetScenes()[0];
-        EXPECT_TRUE(scene.loaded);
-        ASSERT_EQ(scene.roots.size(), 2u) << "objects 0 and 2 are roots, 1 and 3 their children";
-        EXPECT_STREQ(scene.roots[0].Dereference()->GetGameObject().GetName(), "Object 0");
-        EXPECT_STREQ(scene.roots[1].Dereference()->GetGameObject().GetName(), "Object 2");
-
-        for (int frame = 1; frame <= 3; ++frame)
+    RunInChildProcess(
+        [&]
         {
-            s_Now = frame / 60.0;
-            PlayerLoop(false, true, nullptr);
-        }
-        EXPECT_EQ(GetFrameCount(), 3);
+            SampleDataOptions options;
+            options.sceneObjectCount = 4;
+            // A time manager stored in the scene file as well must not load twice.
+            WriteDataFolder(data.Folder(), options);
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            LoadFirstScene();
 
-        DestroyAllObjects();
-        for (int slot = 1; slot < kManagerCount; ++slot)
-            EXPECT_EQ(GetGameManagerIfExists(slot), nullptr) << slot;
-        EXPECT_NE(GetGameManagerIfExists(kPlayerSettings), nullptr);
-        dynamic_array<int> left;
-        Object::FindObjectIDsOfType(kClassIDObject, left, false);
-        EXPECT_EQ(left.size(), 1u);
-        StopPlayer();
-    });
+            dynamic_array<int> gameObjects;
+            Object::FindObjectIDsOfType(kClassIDGameObject, gameObjects, false);
+            EXPECT_EQ(gameObjects.size(), 4u);
+            dynamic_array<int> timeManagers;
+            Object::FindObjectIDsOfType(kClassIDTimeManager, timeManagers, false);
+            EXPECT_EQ(timeManagers.size(), 1u);
+
+            SceneRegistry* registry = GetSceneRegistry();
+            ASSERT_NE(registry, nullptr);
+            ASSERT_EQ(registry->GetScenes().size(), 1u);
+            const SceneRecord& scene = *registry->GetScenes()[0];
+            EXPECT_TRUE(scene.loaded);
+            ASSERT_EQ(scene.roots.size(), 2u) << "objects 0 and 2 are roots, 1 and 3 their children";
+            EXPECT_STREQ(scene.roots[0].Dereference()->GetGameObject().GetName(), "Object 0");
+            EXPECT_STREQ(scene.roots[1].Dereference()->GetGameObject().GetName(), "Object 2");
+
+            for (int frame = 1; frame <= 3; ++frame)
+            {
+                s_Now = frame / 60.0;
+                PlayerLoop(false, true, nullptr);
+            }
+            EXPECT_EQ(GetFrameCount(), 3);
+
+            DestroyAllObjects();
+            for (int slot = 1; slot < kManagerCount; ++slot)
+                EXPECT_EQ(GetGameManagerIfExists(slot), nullptr) << slot;
+            EXPECT_NE(GetGameManagerIfExists(kPlayerSettings), nullptr);
+            dynamic_array<int> left;
+            Object::FindObjectIDsOfType(kClassIDObject, left, false);
+            EXPECT_EQ(left.size(), 1u);
+            StopPlayer();
+        });
 }
 
 TEST_F(PlayerStartupTest, PauseStatesAndAQuitCancelledByAScript)
 {
-    RunInChildProcess([&] {
-        WriteDataFolder(data.Folder());
-        ASSERT_TRUE(StartPlayer(data.Folder()));
-        LoadFirstScene();
+    RunInChildProcess(
+        [&]
+        {
+            WriteDataFolder(data.Folder());
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            LoadFirstScene();
 
-        SetPlayerPauseState(kPlayerPausedNotRendering);
-        SetPlayerPauseState(kPlayerPaused);
-        EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedNotRendering) << "1 does not replace 2";
-        SetPlayerPauseState(kPlayerRunning);
-        EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+            SetPlayerPauseState(kPlayerPausedNotRendering);
+            SetPlayerPauseState(kPlayerPaused);
+            EXPECT_EQ(GetPlayerPauseState(), kPlayerPausedNotRendering) << "1 does not replace 2";
+            SetPlayerPauseState(kPlayerRunning);
+            EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
 
-        AddCanceller();
+            AddCanceller();
 
-        EXPECT_FALSE(PlayerCleanup(false));
-        EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
-        EXPECT_EQ(s_QuitMessages, 1);
-        PlayerLoop(false, true, nullptr);
-        StopPlayer(true);
-        EXPECT_EQ(s_QuitMessages, 2) << "a forced quit goes on after the message";
-    });
+            EXPECT_FALSE(PlayerCleanup(false));
+            EXPECT_EQ(GetPlayerPauseState(), kPlayerRunning);
+            EXPECT_EQ(s_QuitMessages, 1);
+            PlayerLoop(false, true, nullptr);
+            StopPlayer(true);
+            EXPECT_EQ(s_QuitMessages, 2) << "a forced quit goes on after the message";
+        });
 }
 
 TEST_F(PlayerStartupTest, FocusReachesGameObjectsOnlyWithDataNewerThanTheGate)
@@ -206,67 +215,74 @@ TEST_F(PlayerStartupTest, FocusReachesGameObjectsOnlyWithDataNewerThanTheGate)
     const std::pair<const char*, int> cases[] = {{"2.6.1f3", 0}, {"2.6.2f1", 1}};
     for (const auto& [version, messages] : cases)
     {
-        RunInChildProcess([&] {
-            WriteDataFolder(data.Folder());
-            ASSERT_TRUE(StartPlayer(data.Folder()));
-            LoadFirstScene();
-            BuildSettings* build = GetBuildSettings();
-            build->m_Version = version;
-            build->WakeAfterLoad(kAwakeFromLoader);
-            AddCanceller();
-            SendApplicationFocus(true);
-            EXPECT_EQ(s_FocusMessages, messages) << version;
-            StopPlayer();
-        });
+        RunInChildProcess(
+            [&]
+            {
+                WriteDataFolder(data.Folder());
+                ASSERT_TRUE(StartPlayer(data.Folder()));
+                LoadFirstScene();
+                BuildSettings* build = GetBuildSettings();
+                build->m_Version = version;
+                build->WakeAfterLoad(kAwakeFromLoader);
+                AddCanceller();
+                SendApplicationFocus(true);
+                EXPECT_EQ(s_FocusMessages, messages) << version;
+                StopPlayer();
+            });
     }
 }
 
 TEST_F(PlayerStartupTest, StoredTimeSettingsAreClampedBeforeTheFirstFrame)
 {
-    RunInChildProcess([&] {
-        SampleDataOptions options;
-        options.adjustManager = [](GameManager& manager) {
-            if (manager.GetClassID() != kClassIDTimeManager)
-                return;
-            // Fixed step, maximum step and scale as stored.
-            Bytes bytes = ByteBuilder().F32(-1.5e14f).F32(-1.0f).F32(1.0f).bytes;
-            EXPECT_EQ(ReadEntry(manager, bytes), bytes.size());
-        };
-        WriteDataFolder(data.Folder(), options);
-        ASSERT_TRUE(StartPlayer(data.Folder()));
-        ASSERT_GT(GetFixedDeltaTime(), 0.0f) << "a negative step would never let the fixed loop end";
-        LoadFirstScene();
-        s_Now = 1.0 / 60.0;
-        PlayerLoop(false, true, nullptr);
-        StopPlayer();
-    });
+    RunInChildProcess(
+        [&]
+        {
+            SampleDataOptions options;
+            options.adjustManager = [](GameManager& manager)
+            {
+                if (manager.GetClassID() != kClassIDTimeManager)
+                    return;
+                // Fixed step, maximum step and scale as stored.
+                Bytes bytes = ByteBuilder().F32(-1.5e14f).F32(-1.0f).F32(1.0f).bytes;
+                EXPECT_EQ(ReadEntry(manager, bytes), bytes.size());
+            };
+            WriteDataFolder(data.Folder(), options);
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            ASSERT_GT(GetFixedDeltaTime(), 0.0f) << "a negative step would never let the fixed loop end";
+            LoadFirstScene();
+            s_Now = 1.0 / 60.0;
+            PlayerLoop(false, true, nullptr);
+            StopPlayer();
+        });
 }
 
 TEST_F(PlayerStartupTest, AnUnopenableSceneIsReportedAndStillSetUp)
 {
-    RunInChildProcess([&] {
-        WriteDataFolder(data.Folder());
-        ASSERT_TRUE(StartPlayer(data.Folder()));
-        SceneRegistry* registry = GetSceneRegistry();
-        ConsoleCapture console;
+    RunInChildProcess(
+        [&]
         {
-            std::FILE* broken = std::fopen((data.Folder() + "/broken-scene").c_str(), "wb");
-            ASSERT_NE(broken, nullptr);
-            std::fputs("this text is no serialized file, whatever its length says", broken);
-            std::fclose(broken);
-        }
-        SceneRecord* record = registry->LoadSceneNow("broken-scene", "", 0, 2);
-        ASSERT_NE(record, nullptr);
-        EXPECT_TRUE(record->loaded);
-        EXPECT_EQ(console.CountOf("Failed to load 'broken-scene' because"), 1u) << console.Text();
-        for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
-        {
-            if (GetManagerSlotClassID(slot) != -1)
+            WriteDataFolder(data.Folder());
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            SceneRegistry* registry = GetSceneRegistry();
+            ConsoleCapture console;
             {
-                EXPECT_NE(GetGameManagerIfExists(slot), nullptr) << "made in code: " << slot;
+                std::FILE* broken = std::fopen((data.Folder() + "/broken-scene").c_str(), "wb");
+                ASSERT_NE(broken, nullptr);
+                std::fputs("this text is no serialized file, whatever its length says", broken);
+                std::fclose(broken);
             }
-        }
-        StopPlayer();
-    });
+            SceneRecord* record = registry->LoadSceneNow("broken-scene", "", 0, 2);
+            ASSERT_NE(record, nullptr);
+            EXPECT_TRUE(record->loaded);
+            EXPECT_EQ(console.CountOf("Failed to load 'broken-scene' because"), 1u) << console.Text();
+            for (int slot = kSceneSettings; slot < kManagerCount; ++slot)
+            {
+                if (GetManagerSlotClassID(slot) != -1)
+                {
+                    EXPECT_NE(GetGameManagerIfExists(slot), nullptr) << "made in code: " << slot;
+                }
+            }
+            StopPlayer();
+        });
 }
 } // namespace

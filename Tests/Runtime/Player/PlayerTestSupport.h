@@ -30,8 +30,7 @@ protected:
     }
 
     // A manager made in code, in its slot.
-    template <class T>
-    T& Create(int slot)
+    template <class T> T& Create(int slot)
     {
         GameManager* manager = CreateGameManager(T::kClassID);
         EXPECT_NE(manager, nullptr);

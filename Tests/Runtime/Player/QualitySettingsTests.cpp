@@ -40,8 +40,7 @@ struct Version4Layout
     std::vector<QualitySetting> m_QualitySettings = std::vector<QualitySetting>(6);
     int m_StrippedMaximumLODLevel = 1;
     static const char* GetTypeString() { return "QualitySettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(4);
         TRANSFER(m_DefaultStandaloneQuality);
@@ -89,8 +88,8 @@ TEST_F(QualitySettingsTest, ThePreferenceChoosesTheLevelWithinTheList)
         int stored;
         int current;
     };
-    for (const Case& c : {Case{true, 9, 2, 5}, Case{true, -2, 2, 0}, Case{true, 1, 4, 1}, Case{false, 0, 3, 3},
-                          Case{false, 0, 17, 5}})
+    for (const Case& c :
+         {Case{true, 9, 2, 5}, Case{true, -2, 2, 0}, Case{true, 1, 4, 1}, Case{false, 0, 3, 3}, Case{false, 0, 17, 5}})
     {
         if (c.set)
             GetStandardUserDefaults().SetInt(QualitySettings::kPreferenceKey, c.preference);
@@ -208,9 +207,7 @@ TEST_F(QualitySettingsTest, TheStreamFormIsTheIndexTheLevelsAndTheStrippedLevel)
     const std::vector<std::string> lines = TreeOf(*quality);
     EXPECT_EQ(lines[0], "0 Base QualitySettings -1 0x8000 v5");
     EXPECT_EQ(lines[1], "1 m_CurrentQuality int 4 0x800 v1");
-    auto contains = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
+    auto contains = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(contains("4 softVegetation bool 1 0x801 v1"));
     EXPECT_TRUE(contains("3 data QualitySetting -1 0x8800 v2"));
     EXPECT_TRUE(contains("1 m_StrippedMaximumLODLevel int 4 0x0 v1"));

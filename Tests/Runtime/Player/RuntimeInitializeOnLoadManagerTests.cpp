@@ -21,8 +21,7 @@ struct FakeScripts
 FakeScripts s_Scripts;
 
 // Pointers are 1-based positions in the lists; only the hooks read them.
-template <class Pointer>
-Pointer Handle(size_t index)
+template <class Pointer> Pointer Handle(size_t index)
 {
     return reinterpret_cast<Pointer>(index + 1);
 }
@@ -185,9 +184,7 @@ TEST_F(RuntimeInitializeTest, TheStoredListsRoundTrip)
 
     const std::vector<std::string> lines = TreeOf(read);
     EXPECT_EQ(lines[0], "0 Base RuntimeInitializeOnLoadManager -1 0x8000 v1");
-    auto contains = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
+    auto contains = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(contains("3 data ClassInfo -1 0x8000 v1"));
     EXPECT_TRUE(contains("4 m_IsOrvexClass bool 1 0x4000 v1"));
     EXPECT_TRUE(contains("3 data ClassMethodInfo -1 0x8000 v1"));

@@ -1,6 +1,6 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
-#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
@@ -102,7 +102,7 @@ struct ScreenshotTest : ::testing::Test
     }
     TemporaryDataRoot root;
 };
-}
+} // namespace
 
 TEST_F(ScreenshotTest, SupersizeThreeInterleavesNineTilesIntoAnOpaquePNG)
 {
@@ -128,7 +128,8 @@ TEST_F(ScreenshotTest, SupersizeThreeInterleavesNineTilesIntoAnOpaquePNG)
     EXPECT_EQ(png.colorType, 0);
     // Image pixel (3x + M, 3y + K), counted from the bottom row, comes from
     // tile K * 3 + M at (x, y).
-    const auto pixel = [&](int px, int py) {
+    const auto pixel = [&](int px, int py)
+    {
         const int row = png.height - 1 - py;
         return &png.rgb[(size_t(row) * size_t(png.width) + size_t(px)) * 3];
     };

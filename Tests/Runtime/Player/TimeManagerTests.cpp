@@ -209,10 +209,9 @@ TEST_F(TimeManagerTest, TheConsistencyCheckClampsStoredSettings)
 
 TEST_F(TimeManagerTest, TheStoredFormIsThreeFloatsInOrder)
 {
-    EXPECT_EQ(TreeOf(*time), (std::vector<std::string>{"0 Base TimeManager 12 0x0 v1",
-                                                       "1 Fixed Timestep float 4 0x800 v1",
-                                                       "1 Maximum Allowed Timestep float 4 0x800 v1",
-                                                       "1 m_TimeScale float 4 0x800 v1"}));
+    EXPECT_EQ(TreeOf(*time), (std::vector<std::string>{
+                                 "0 Base TimeManager 12 0x0 v1", "1 Fixed Timestep float 4 0x800 v1",
+                                 "1 Maximum Allowed Timestep float 4 0x800 v1", "1 m_TimeScale float 4 0x800 v1"}));
     for (const ByteOrderCase& order : kByteOrderCases)
     {
         Bytes bytes = ByteBuilder(order.bigEndian).F32(0.5f).F32(2.0f).F32(3.0f).bytes;

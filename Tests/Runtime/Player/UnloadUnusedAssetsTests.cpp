@@ -59,10 +59,14 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
         Object* object;
         bool survives;
     } cases[] = {
-        {&scene, true},       {scene.GetTransform(), true}, {filter, true},         {throughComponent, true},
-        {unused, false},      {kept, true},                 {shader, true},         {weaklyHeld, true},
-        {cycleA, false},      {cycleB, false},              {bundle, true},         {runtimeBundle, true},
-        {resources, true},    {listedOnly, false},          {preload, true},        {preloadedOnly, false},
+        {&scene, true},    {scene.GetTransform(), true},
+        {filter, true},    {throughComponent, true},
+        {unused, false},   {kept, true},
+        {shader, true},    {weaklyHeld, true},
+        {cycleA, false},   {cycleB, false},
+        {bundle, true},    {runtimeBundle, true},
+        {resources, true}, {listedOnly, false},
+        {preload, true},   {preloadedOnly, false},
     };
     std::vector<int> ids;
     for (const auto& c : cases)
@@ -114,4 +118,4 @@ TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
     EXPECT_STREQ(again->GetName(), "Stored");
     manager.ForgetFileReferences();
 }
-}
+} // namespace

@@ -11,7 +11,7 @@ Object* FakeOwner(int n)
 {
     return reinterpret_cast<Object*>(std::uintptr_t(0x1000 * n));
 }
-}
+} // namespace
 
 TEST(UserList, RemovingAnEntryMovesTheLastIntoItsPlace)
 {
@@ -79,18 +79,22 @@ TEST(UserList, WalkRunsFromTheLastEntryAndStopsWhenTheListIsCleared)
 
     // The handler unlinks its own node: nothing is skipped or seen twice.
     seen.clear();
-    list.VisitOwnersFromLast([&](Object* owner) {
-        seen.push_back(owner);
-        if (owner == FakeOwner(4))
-            c.Clear();
-    });
+    list.VisitOwnersFromLast(
+        [&](Object* owner)
+        {
+            seen.push_back(owner);
+            if (owner == FakeOwner(4))
+                c.Clear();
+        });
     EXPECT_EQ(seen, (std::vector<Object*>{FakeOwner(4), FakeOwner(3), FakeOwner(2)}));
 
     seen.clear();
-    list.VisitOwnersFromLast([&](Object* owner) {
-        seen.push_back(owner);
-        list.Clear();
-    });
+    list.VisitOwnersFromLast(
+        [&](Object* owner)
+        {
+            seen.push_back(owner);
+            list.Clear();
+        });
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_FALSE(a.IsInList());
     EXPECT_FALSE(b.IsInList());

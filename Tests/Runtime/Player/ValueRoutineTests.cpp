@@ -25,7 +25,7 @@ void ExpectColor(const ColorRGBA32& c, const ColorRGBA32& e, const char* text)
     EXPECT_EQ(c.b, e.b) << text;
     EXPECT_EQ(c.a, e.a) << text;
 }
-}
+} // namespace
 
 TEST(ParseHtmlColorString, ReadsHexFormsAndNamesAndRefusesTheRest)
 {

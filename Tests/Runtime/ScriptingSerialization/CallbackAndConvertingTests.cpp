@@ -25,13 +25,11 @@ Reporter* NamedReporter(const char* name)
 }
 
 // Stored layouts the script classes cannot make themselves.
-template <int kVersion>
-struct StoredMask
+template <int kVersion> struct StoredMask
 {
     uint32_t bits;
     static const char* GetTypeString() { return "BitField"; }
-    template <class T>
-    void Transfer(T& transfer)
+    template <class T> void Transfer(T& transfer)
     {
         transfer.SetVersion(kVersion);
         transfer.Transfer(bits, "m_Bits");
@@ -41,29 +39,25 @@ struct OnlyXZ
 {
     float x, z;
     static const char* GetTypeString() { return "Vector3f"; }
-    template <class T>
-    void Transfer(T& transfer)
+    template <class T> void Transfer(T& transfer)
     {
         transfer.Transfer(x, "x");
         transfer.Transfer(z, "z");
     }
 };
-template <int kVersion>
-struct OldLayout
+template <int kVersion> struct OldLayout
 {
     StoredMask<kVersion> mask;
     OnlyXZ position;
     static const char* GetTypeString() { return "ZelkorBehaviour"; }
-    template <class T>
-    void Transfer(T& transfer)
+    template <class T> void Transfer(T& transfer)
     {
         transfer.Transfer(mask, "mask");
         transfer.Transfer(position, "position");
     }
 };
 
-template <class Stored>
-void ConvertStored(Stored& stored, Converted* current)
+template <class Stored> void ConvertStored(Stored& stored, Converted* current)
 {
     TypeTree tree;
     TypeTreeTransfer describe(tree, 0);
@@ -81,7 +75,8 @@ void ConvertStored(Stored& stored, Converted* current)
     transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
     transfer.GetCachedReader().InitRead(source, 0, bytes.size());
     transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, true);
-    GetScriptFieldTransferHooks().typeCheckedRead(transfer, ToScripting(current), zelkor::ClassOf<Converted>(), nullptr);
+    GetScriptFieldTransferHooks().typeCheckedRead(transfer, ToScripting(current), zelkor::ClassOf<Converted>(),
+                                                  nullptr);
     transfer.EndTransfer();
     transfer.GetCachedReader().EndRead();
 }
@@ -113,7 +108,8 @@ TEST_F(ScriptFieldTest, CallbacksRunAroundWritesAndReadsNotTypeTrees)
     TreeOfScript(script, tree);
     EXPECT_EQ(Journal(), "");
     EXPECT_NE(DumpTree(tree).find("several Reporter -1 8800\n  Array Array -1 8800\n    size int 4 800\n"
-                                    "    data Generic Zelkor -1 8800\n      name string"), std::string::npos);
+                                  "    data Generic Zelkor -1 8800\n      name string"),
+              std::string::npos);
 }
 
 TEST_F(ScriptFieldTest, NestedValuesAreWrittenInlineAndCreatedWhenNull)

@@ -12,8 +12,7 @@ using ScriptRectOffset = FieldTests::RectOffset;
 
 namespace
 {
-template <class V, class Handle>
-V& ValueOf(Handle* handle)
+template <class V, class Handle> V& ValueOf(Handle* handle)
 {
     return *static_cast<V*>(handle->m_Ptr);
 }
@@ -142,7 +141,8 @@ TEST_F(ScriptFieldTest, StylesRunTheirAfterReadMethodOncePerReadValue)
     TreeOfScript(script, tree);
     const std::string dump = DumpTree(tree);
     EXPECT_NE(dump.find("style GUIStyle -1 8800\n  m_Name string -1 8800\n"), std::string::npos) << dump;
-    EXPECT_NE(dump.find("  m_Normal GUIStyleState 28 800\n    m_Background PPtr<Texture2D> 12 800\n"), std::string::npos);
+    EXPECT_NE(dump.find("  m_Normal GUIStyleState 28 800\n    m_Background PPtr<Texture2D> 12 800\n"),
+              std::string::npos);
     EXPECT_NE(dump.find("  m_Font PPtr<Font> 12 800\n"), std::string::npos);
 }
 

@@ -11,8 +11,7 @@ constexpr const char* kDepthMessage = "Serialization depth limit exceeded at 'Fi
 constexpr const char* kEnumMessage =
     "Unsupported enum type 'FieldTests.LongEnum' used for field 'longEnum' in class 'RuleSample'";
 
-template <class T>
-std::string FieldNames(const SerializationCommandQueue& queue)
+template <class T> std::string FieldNames(const SerializationCommandQueue& queue)
 {
     std::string names;
     for (const SerializationCommand& command : queue.commands)
@@ -20,8 +19,7 @@ std::string FieldNames(const SerializationCommandQueue& queue)
     return names;
 }
 
-template <class Script, class Kind = StreamWriteTransfer>
-std::string ListOf()
+template <class Script, class Kind = StreamWriteTransfer> std::string ListOf()
 {
     SerializationCommandQueue queue;
     BuildSerializationCommandsForClass<Kind>(zelkor::ClassOf<Script>(), queue);
@@ -40,18 +38,20 @@ TEST_F(ScriptFieldTest, WhichFieldsAreSerializedAndInWhatOrder)
     // Only the references and their holders in the remap's list.
     EXPECT_EQ((ListOf<RuleSample, PPtrRemapTransfer>()), "selfLink ");
     EXPECT_EQ((ListOf<AllKinds, PPtrRemapTransfer>()), "");
-    EXPECT_EQ((ListOf<References, PPtrRemapTransfer>()), "single array list behaviour nested target nestedArray target ");
+    EXPECT_EQ((ListOf<References, PPtrRemapTransfer>()),
+              "single array list behaviour nested target nestedArray target ");
     // Callback commands surround the fields of classes that implement them.
     EXPECT_EQ(ListOf<CallbackOnly>(), "(callback) (callback) ");
-    EXPECT_EQ(ListOf<CallbackScript>(),
-              "(callback) value single (callback) name value (callback) several (callback) name value (callback) (callback) ");
+    EXPECT_EQ(ListOf<CallbackScript>(), "(callback) value single (callback) name value (callback) several (callback) "
+                                        "name value (callback) (callback) ");
 }
 
 TEST_F(ScriptFieldTest, SelectorsAddTheBoolAndCharFlags)
 {
     SerializationCommandQueue queue;
     BuildSerializationCommandsForClass<StreamWriteTransfer>(zelkor::ClassOf<AllKinds>(), queue);
-    auto flagsOf = [&](const char* name) {
+    auto flagsOf = [&](const char* name)
+    {
         for (const SerializationCommand& command : queue.commands)
             if (std::string(command.fieldName) == name)
                 return command.metaFlags;
@@ -133,7 +133,8 @@ TEST_F(ScriptFieldTest, TwoThreadsBuildingOneClassEndWithOneCache)
     {
         ScopedScriptCache cache;
         const SerializationCommandQueue* seen[2] = {};
-        auto ask = [&](int index) {
+        auto ask = [&](int index)
+        {
             bool depthError = false;
             seen[index] = GetSerializationCommands(&cache.record, zelkor::ClassOf<AllKinds>(), 1, 0, depthError);
         };

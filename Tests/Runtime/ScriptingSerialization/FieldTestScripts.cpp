@@ -256,7 +256,8 @@ ZELKOR_REGISTER_CLASS(FieldTests::ConvertedOld, "FieldTests", "ConvertedOld", "S
     ZELKOR_FIELD(numbers, Public);
 }
 
-namespace FieldTests {
+namespace FieldTests
+{
 
 std::vector<std::string>& CallbackJournal()
 {

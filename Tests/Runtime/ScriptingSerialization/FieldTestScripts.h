@@ -15,13 +15,14 @@
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Rect.h"
 #include "ScriptingAPI/Math/Vector2.h"
-#include "ScriptingAPI/Math/Vector4.h"
 #include "ScriptingAPI/Math/Vector3.h"
+#include "ScriptingAPI/Math/Vector4.h"
 
 #include <string>
 #include <vector>
 
-namespace FieldTests {
+namespace FieldTests
+{
 
 using OrvexEngine::Bounds;
 using OrvexEngine::Color;

@@ -51,14 +51,12 @@ struct ScopedScriptCache
     ~ScopedScriptCache() { FreeSerializationCommandCache(record.serializationCommandCache.load()); }
 };
 
-template <class T>
-ScriptingClassPtr ClassOfScript()
+template <class T> ScriptingClassPtr ClassOfScript()
 {
     return zelkor::ClassOf<T>();
 }
 
-template <class T>
-Bytes WriteScript(T* script, ZelkorScriptCache* cache = nullptr)
+template <class T> Bytes WriteScript(T* script, ZelkorScriptCache* cache = nullptr)
 {
     Bytes bytes;
     MemoryCacheWriter sink(bytes);
@@ -70,8 +68,7 @@ Bytes WriteScript(T* script, ZelkorScriptCache* cache = nullptr)
 }
 
 // True when the read stayed inside the data.
-template <class Reader, class T>
-bool ReadScript(Bytes& bytes, T* script, ZelkorScriptCache* cache = nullptr)
+template <class Reader, class T> bool ReadScript(Bytes& bytes, T* script, ZelkorScriptCache* cache = nullptr)
 {
     MemoryCacheReader source(bytes);
     Reader transfer(0, kMemDefault);
@@ -85,8 +82,7 @@ bool ReadScript(Bytes& bytes, T* script, ZelkorScriptCache* cache = nullptr)
 }
 
 // The tree of a script as a behaviour's root "Base" would hold it.
-template <class T>
-void TreeOfScript(T* script, TypeTree& tree)
+template <class T> void TreeOfScript(T* script, TypeTree& tree)
 {
     TypeTreeTransfer transfer(tree, 0);
     transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, 0);
@@ -100,8 +96,7 @@ std::string DumpTree(const TypeTree& tree);
 
 // Stored data read into a script with the converting read; true when the
 // read stayed inside the data.
-template <class Current>
-bool ConvertBytes(const TypeTree& tree, Bytes& bytes, Current* current, uint32_t options = 0)
+template <class Current> bool ConvertBytes(const TypeTree& tree, Bytes& bytes, Current* current, uint32_t options = 0)
 {
     MemoryCacheReader source(bytes);
     TypeCheckedReadTransfer transfer(options);
@@ -116,8 +111,7 @@ bool ConvertBytes(const TypeTree& tree, Bytes& bytes, Current* current, uint32_t
 
 // Stored tree and bytes of a script, read back into another with the
 // converting read.
-template <class Stored, class Current>
-void ConvertScript(Stored* stored, Current* current, uint32_t options = 0)
+template <class Stored, class Current> void ConvertScript(Stored* stored, Current* current, uint32_t options = 0)
 {
     TypeTree tree;
     TreeOfScript(stored, tree);
@@ -135,8 +129,7 @@ void ConvertScript(Stored* stored, Current* current, uint32_t options = 0)
 std::string Hex(const Bytes& bytes);
 Bytes MakeBytes(std::initializer_list<int> values);
 
-template <class T>
-System::Array<T>* ArrayOf(std::initializer_list<T> values)
+template <class T> System::Array<T>* ArrayOf(std::initializer_list<T> values)
 {
     System::Array<T>* array = System::Array<T>::New(int32_t(values.size()));
     int32_t i = 0;

@@ -180,8 +180,8 @@ TEST_F(ScriptFieldTest, SwappedDataReadsInItsOwnByteOrder)
     EXPECT_EQ(script->b, true);
     EXPECT_EQ(script->c, 3);
 
-    Bytes small = MakeBytes({0, 0, 0, 2, 0, 0, 0, 1, 'a', 0, 0, 0, 0, 0, 0, 2, 'b', 'c', 0, 0, 0xFF, 0, 0x80, 0x40,
-                             0x3F, 0xF0, 0, 0, 0, 0, 0, 0, 0, 'A', 0, 0, 0, 0, 0, 2, 7, 8, 0, 0});
+    Bytes small = MakeBytes({0,    0,    0,    2,    0, 0, 0, 1, 'a', 0, 0, 0,   0, 0, 0, 2, 'b', 'c', 0, 0, 0xFF, 0,
+                             0x80, 0x40, 0x3F, 0xF0, 0, 0, 0, 0, 0,   0, 0, 'A', 0, 0, 0, 0, 0,   2,   7, 8, 0,    0});
     Small* read = zelkor::New<Small>();
     ASSERT_TRUE(ReadScript<SwappedStreamReadTransfer>(small, read));
     ASSERT_EQ(read->words->Length(), 2);
@@ -268,8 +268,8 @@ TEST_F(ScriptFieldTest, CountsOfValuesThatStoreNothingAreCapped)
     for (const Case& c : {Case{3, true}, Case{1048576, true}, Case{1048577, false}, Case{0xFFFFFFFFu, false}})
     {
         SCOPED_TRACE(c.count);
-        Bytes bytes = MakeBytes({int(c.count & 0xFF), int((c.count >> 8) & 0xFF), int((c.count >> 16) & 0xFF),
-                                 int(c.count >> 24)});
+        Bytes bytes = MakeBytes(
+            {int(c.count & 0xFF), int((c.count >> 8) & 0xFF), int((c.count >> 16) & 0xFF), int(c.count >> 24)});
         EmptyHolder* holder = zelkor::New<EmptyHolder>();
         ConsoleCapture quiet;
         EXPECT_EQ(ReadScript<StreamReadTransfer>(bytes, holder), c.fits);

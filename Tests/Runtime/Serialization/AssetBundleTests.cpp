@@ -21,8 +21,7 @@ protected:
         ObjectTransferTest::TearDown();
     }
 
-    template <class T>
-    T& Make()
+    template <class T> T& Make()
     {
         T* object = static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         m_Made.push_back(object);
@@ -235,7 +234,7 @@ TEST(AssetBundleNames, FoldersPrefixesAndSerializedFileNames)
     {
         const char* name;
         bool serialized;
-    } names[] = {{"CAB-1", true},     {"a.assets", true},    {"a.sharedAssets", true}, {"a.resS", false},
+    } names[] = {{"CAB-1", true},           {"a.assets", true},   {"a.sharedAssets", true}, {"a.resS", false},
                  {"a.SharedAssets", false}, {"dir.x/file", true}, {"a.assets.resS", false}};
     for (const auto& c : names)
         EXPECT_EQ(IsSerializedFileName(c.name), c.serialized) << c.name;

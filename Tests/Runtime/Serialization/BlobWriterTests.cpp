@@ -16,7 +16,7 @@ struct Root
     int count;
     const Leaf* leaf; // written as an 8-byte offset pointer
 };
-}
+} // namespace
 
 TEST(BlobWriter, RegionsAreAlignedAndZeroFilled)
 {

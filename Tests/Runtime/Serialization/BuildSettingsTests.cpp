@@ -13,8 +13,8 @@ protected:
     void SetUp() override
     {
         StartObjectEngine({});
-        settings = static_cast<BuildSettings*>(Produce(kClassIDBuildSettings, 0, kMemBaseObject,
-                                                       kCreateObjectInsertLocked));
+        settings =
+            static_cast<BuildSettings*>(Produce(kClassIDBuildSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
         ASSERT_NE(settings, nullptr);
     }
     void TearDown() override { StopObjectEngine(); }
@@ -137,9 +137,7 @@ TEST_F(BuildSettingsTest, TheTypeTreeNamesTheHashes)
     const std::vector<std::string> lines = TreeOf(*settings);
     ASSERT_GT(lines.size(), 3u);
     EXPECT_EQ(lines[0], "0 Base BuildSettings -1 0x8000 v2");
-    auto contains = [&](const std::string& line) {
-        return std::find(lines.begin(), lines.end(), line) != lines.end();
-    };
+    auto contains = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) != lines.end(); };
     EXPECT_TRUE(contains("1 hasClusterRendering bool 1 0x4000 v1"));
     EXPECT_TRUE(contains("1 runtimeClassHashes map -1 0x0 v1"));
     EXPECT_TRUE(contains("4 second Hash128 16 0x0 v1"));

@@ -19,8 +19,7 @@ struct StoredSample
     dynamic_array<uint8_t> bytes{kMemDefault};
 };
 
-template <class Stored>
-void StoreLayout(Stored& stored, StoredSample& layout)
+template <class Stored> void StoreLayout(Stored& stored, StoredSample& layout)
 {
     TypeTreeTransfer describe(layout.tree, 0);
     describe.Transfer(stored, "Base");
@@ -32,8 +31,7 @@ void StoreLayout(Stored& stored, StoredSample& layout)
 }
 
 // Reads the stored bytes with the converting read, through read(transfer).
-template <class Read>
-void ReadConverted(StoredSample& layout, Read read, uint32_t options = 0)
+template <class Read> void ReadConverted(StoredSample& layout, Read read, uint32_t options = 0)
 {
     MemoryCacheReader source(layout.bytes);
     TypeCheckedReadTransfer transfer(options);
@@ -44,17 +42,16 @@ void ReadConverted(StoredSample& layout, Read read, uint32_t options = 0)
 }
 
 // Old data read into a value of the current layout.
-template <class Stored, class Current>
-void ConvertValue(Stored& stored, Current& current, uint32_t options = 0)
+template <class Stored, class Current> void ConvertValue(Stored& stored, Current& current, uint32_t options = 0)
 {
     StoredSample layout;
     StoreLayout(stored, layout);
-    ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(current, "Base"); }, options);
+    ReadConverted(
+        layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(current, "Base"); }, options);
 }
 
 // Old data read into an object through its type-checked entry point.
-template <class Stored>
-void ConvertIntoObject(Stored& stored, Object& object)
+template <class Stored> void ConvertIntoObject(Stored& stored, Object& object)
 {
     StoredSample layout;
     StoreLayout(stored, layout);

@@ -50,7 +50,9 @@ TEST_F(ObjectReferenceResolutionTest, WithoutFilesNothingIsStoredOrPending)
 TEST_F(ObjectReferenceResolutionTest, TheWritersReferenceTable)
 {
     PersistentManager& manager = *GetPersistentManager();
-    auto idOf = [&](int fileID, int64_t pathID) { return manager.FileAndLocalIDToInstanceID(FileAndPathID{fileID, pathID}); };
+    auto idOf = [&](int fileID, int64_t pathID) {
+        return manager.FileAndLocalIDToInstanceID(FileAndPathID{fileID, pathID});
+    };
     manager.SetFileReference(20, FileAndPathID{0, 5});
     manager.SetFileReference(22, FileAndPathID{1, 5});
     EXPECT_EQ(idOf(0, 5), 20);
@@ -101,4 +103,4 @@ TEST_F(ObjectReferenceResolutionTest, AStoredObjectFreedWithoutDetachingIsReadAg
     EXPECT_EQ(again->GetInstanceID(), id);
     EXPECT_EQ(LookupObjectByInstanceID(-id), nullptr) << "run-time IDs are never loaded";
 }
-}
+} // namespace

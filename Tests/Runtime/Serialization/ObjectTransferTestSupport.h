@@ -22,11 +22,7 @@ struct Wrapped
 {
     PPtr<Object> m_Target;
     static const char* GetTypeString() { return "Wrapped"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_Target);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Target); }
 };
 
 // An asset with references of every shape; its routine is defined and
@@ -37,13 +33,12 @@ class TestHolder : public NamedObject
 public:
     TestHolder(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float m_Speed = 0;
-    PPtr<Object> m_Strong;    // MetaStrongReference
-    PPtr<TestAsset> m_Weak;   // no flags
-    Wrapped m_Wrapped;        // MetaStrongReference on the structure only
+    PPtr<Object> m_Strong;              // MetaStrongReference
+    PPtr<TestAsset> m_Weak;             // no flags
+    Wrapped m_Wrapped;                  // MetaStrongReference on the structure only
     dynamic_array<PPtr<Object>> m_List; // MetaStrongReference on the array
 };
 
@@ -102,7 +97,10 @@ public:
         std::memcpy(&bits, &value, 4);
         return U32(bits);
     }
-    ByteBuilder& Reference(int32_t fileID, int64_t pathID = 0) { return U32(uint32_t(fileID)).Value(uint64_t(pathID), 8); }
+    ByteBuilder& Reference(int32_t fileID, int64_t pathID = 0)
+    {
+        return U32(uint32_t(fileID)).Value(uint64_t(pathID), 8);
+    }
     ByteBuilder& Text(const char* text)
     {
         const size_t length = std::strlen(text);
@@ -126,10 +124,10 @@ inline Bytes WriteEntry(Object& object, uint32_t options = 0)
 }
 
 // The end position, or size_t(-1) when the read failed.
-template <class Reader = StreamReadTransfer>
-size_t ReadEntry(Object& object, Bytes& bytes, uint32_t options = 0)
+template <class Reader = StreamReadTransfer> size_t ReadEntry(Object& object, Bytes& bytes, uint32_t options = 0)
 {
-    return ReadWith<Reader>(bytes, [&](Reader& transfer) { object.VirtualTransfer(transfer); }, options);
+    return ReadWith<Reader>(
+        bytes, [&](Reader& transfer) { object.VirtualTransfer(transfer); }, options);
 }
 
 // The two stream readers, for tests that read one object's bytes in either

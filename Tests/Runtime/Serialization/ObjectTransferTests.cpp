@@ -7,8 +7,7 @@
 
 using namespace transfertest;
 
-template <class TransferFunction>
-void TestHolder::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void TestHolder::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Speed);
@@ -56,7 +55,8 @@ void Detach(GameObject& copy)
 TEST_F(ObjectTransfer, GameObjectStreamLayoutInBothByteOrders)
 {
     SampleGameObject sample;
-    auto layout = [&](bool bigEndian) {
+    auto layout = [&](bool bigEndian)
+    {
         ByteBuilder builder(bigEndian);
         builder.U32(2)
             .U32(kClassIDTransform)
@@ -137,7 +137,8 @@ TEST_F(ObjectTransfer, ComponentLinkReadsBackAsThePointer)
         EXPECT_EQ(ReadEntry(*copy, other), 12u);
         EXPECT_EQ(copy->GetGameObjectPtr(), nullptr) << named;
     }
-    Bytes list = ByteBuilder().U32(1).U32(Probe::kClassID).Reference(asset->GetInstanceID()).U32(0).Text("").U16(0).U8(1).bytes;
+    Bytes list =
+        ByteBuilder().U32(1).U32(Probe::kClassID).Reference(asset->GetInstanceID()).U32(0).Text("").U16(0).U8(1).bytes;
     GameObject* gameObject = NewObject<GameObject>();
     EXPECT_EQ(ReadEntry(*gameObject, list), list.size());
     ASSERT_EQ(gameObject->GetComponentCount(), 1u);
@@ -172,7 +173,8 @@ TEST_F(ObjectTransfer, ReferencesWithoutFileOptionCarryTheInstanceID)
     holder->m_List.push_back(PPtr<Object>(holder));
     const int assetID = asset->GetInstanceID();
 
-    auto layout = [&](bool bigEndian) {
+    auto layout = [&](bool bigEndian)
+    {
         return ByteBuilder(bigEndian)
             .Text("h")
             .F32(2.5f)
@@ -372,8 +374,9 @@ TEST_F(ObjectTransfer, GeneratedTreesRecordOffsetsInsideTheObject)
     EXPECT_EQ(components.FirstChild().FirstChild().NextSibling().ByteOffset(), -1);
     const TypeTreeIterator name = components.NextSibling().NextSibling();
     ASSERT_STREQ(name.Name(), "m_Name");
-    EXPECT_EQ(reinterpret_cast<ConstantString*>(reinterpret_cast<char*>(sample.gameObject) + name.ByteOffset())->c_str(),
-              sample.gameObject->GetName());
+    EXPECT_EQ(
+        reinterpret_cast<ConstantString*>(reinterpret_cast<char*>(sample.gameObject) + name.ByteOffset())->c_str(),
+        sample.gameObject->GetName());
 }
 
 TEST_F(ObjectTransfer, EntryPointsComeWithTheClassMacro)

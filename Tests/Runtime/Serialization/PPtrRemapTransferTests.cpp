@@ -26,8 +26,7 @@ struct Owned
     float m_Weight = 0;
     TestReference m_Target;
     static const char* GetTypeString() { return "Owned"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Weight);
         transfer.Transfer(m_Target, "m_Target", 0x1);
@@ -43,8 +42,7 @@ struct Holder
     dynamic_array<TestReference> m_List;
     std::map<int, TestReference> m_ByKey;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Count);
         TRANSFER(m_Name);

@@ -23,8 +23,7 @@ class StoredLink : public Object
     ORVEX_OBJECT_CLASS(StoredLink, Object, 336)
 public:
     StoredLink(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void WakeAfterLoadThreaded() override { threadedWakes.fetch_add(1); }
     void WakeAfterLoad(AwakeFromLoadMode mode) override
     {
@@ -42,8 +41,7 @@ public:
     static inline bool s_DereferenceWhileReading = false;
 };
 
-template <class TransferFunction>
-void StoredLink::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void StoredLink::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Value);
@@ -56,17 +54,13 @@ void StoredLink::Transfer(TransferFunction& transfer)
 }
 
 // Global managers as a data file stores them.
-#define PERSISTENT_TEST_MANAGER(Name, ID)                                                   \
-    class Name : public GlobalGameManager                                                   \
-    {                                                                                       \
-        ORVEX_OBJECT_CLASS(Name, GlobalGameManager, ID)                                     \
-    public:                                                                                 \
-        Name(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {} \
-        template <class TransferFunction>                                                   \
-        void Transfer(TransferFunction& transfer)                                           \
-        {                                                                                   \
-            Super::Transfer(transfer);                                                      \
-        }                                                                                   \
+#define PERSISTENT_TEST_MANAGER(Name, ID)                                                                              \
+    class Name : public GlobalGameManager                                                                              \
+    {                                                                                                                  \
+        ORVEX_OBJECT_CLASS(Name, GlobalGameManager, ID)                                                                \
+    public:                                                                                                            \
+        Name(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}                           \
+        template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }     \
     };
 PERSISTENT_TEST_MANAGER(StoredManagerLow, 337)
 PERSISTENT_TEST_MANAGER(StoredManagerHigh, 338)
@@ -277,7 +271,8 @@ TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)
     PutLittleEndian<int32_t>(data, writer.GetStoredTypesOffset(), 999);
     PutLittleEndian<int16_t>(data, writer.GetEntryOffset(1) + 20, 999);
     const std::string path = PathOf("unproducible.assets");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     ASSERT_EQ(Manager().DescribeOpenFailure(path), "");
     EXPECT_EQ(Manager().StoredClassIDForPathAndLocalID(path, 1), 999);
     ConsoleCapture console;
@@ -290,10 +285,12 @@ TEST_F(PersistentManagerTest, AnObjectReadOnAnotherThreadIsTakenAtOnceAndWokenHe
 {
     const std::string path = WriteLinks("threaded.assets", {1, 2, 3});
     dynamic_array<int> ids(kMemSerialization);
-    std::thread loader([&] {
-        ProgressTally progress;
-        Manager().LoadFileObjects(path, nullptr, ids, -1, false, progress);
-    });
+    std::thread loader(
+        [&]
+        {
+            ProgressTally progress;
+            Manager().LoadFileObjects(path, nullptr, ids, -1, false, progress);
+        });
     loader.join();
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_EQ(FindLiveObject(ids[1]), nullptr);
@@ -318,11 +315,13 @@ TEST_F(PersistentManagerTest, MainThreadLookupsWhileAnotherThreadLoadsFiles)
     const std::string second = WriteLinks("second.assets", localIDs);
     dynamic_array<int> ids(kMemSerialization);
     std::atomic<bool> done{false};
-    std::thread loader([&] {
-        ProgressTally progress;
-        Manager().LoadFileObjects(first, nullptr, ids, -1, false, progress);
-        done.store(true);
-    });
+    std::thread loader(
+        [&]
+        {
+            ProgressTally progress;
+            Manager().LoadFileObjects(first, nullptr, ids, -1, false, progress);
+            done.store(true);
+        });
     // Dereferences on this thread race the loading thread's reads.
     int found = 0;
     for (int64_t localID = 200; localID >= 1; --localID)
@@ -354,7 +353,8 @@ TEST_F(PersistentManagerTest, OpenFailuresAreDescribed)
     std::vector<uint8_t> data = ToVector(bytes);
     PutBigEndian(data, 8, 16);
     const std::string newer = PathOf("newer.assets");
-    std::ofstream(newer, std::ios::binary).write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    std::ofstream(newer, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
     EXPECT_EQ(Manager().DescribeOpenFailure(newer), "Failed to load '" + newer +
                                                         "' because its serialized file version is higher than what "
                                                         "this version of Orvex supports.");

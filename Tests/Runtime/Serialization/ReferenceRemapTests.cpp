@@ -128,7 +128,7 @@ TEST_F(IDCollection, StrongReferencesAreFollowedOnceAndCyclesEnd)
     first->m_Wrapped.m_Target = PPtr<Object>(wrappedTarget);
 
     EXPECT_EQ(Collected(*first), Sorted({first->GetInstanceID(), second->GetInstanceID(),
-                                          wrappedTarget->GetInstanceID(), listed->GetInstanceID()}));
+                                         wrappedTarget->GetInstanceID(), listed->GetInstanceID()}));
     EXPECT_EQ(second->m_List[2].GetInstanceID(), -90000) << "the collector never changes a reference";
     EXPECT_EQ(Collected(*weakTarget), std::vector<int>{weakTarget->GetInstanceID()});
 }
@@ -151,8 +151,8 @@ TEST_F(IDCollection, GameObjectCollectsItsComponents)
 {
     GameObject* gameObject = NewGameObject("Owner");
     Probe* probe = AddComponent<Probe>(*gameObject);
-    const std::vector<int> all = Sorted(
-        {gameObject->GetInstanceID(), gameObject->GetTransform()->GetInstanceID(), probe->GetInstanceID()});
+    const std::vector<int> all =
+        Sorted({gameObject->GetInstanceID(), gameObject->GetTransform()->GetInstanceID(), probe->GetInstanceID()});
     EXPECT_EQ(Collected(*gameObject), all);
     EXPECT_EQ(Collected(*probe), all) << "the link back to the game object is strong too";
 }

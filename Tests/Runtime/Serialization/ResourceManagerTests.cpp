@@ -75,8 +75,8 @@ TEST_F(ResourceManagerTest, PathsAreFoundByTheirLowerCaseKeyInInsertionOrder)
         const char* path;
         std::vector<int> found;
     } cases[] = {
-        {"Sprites/Coin", {-20, -22}}, {"sprites\\coin", {}}, {"coin", {}}, {"sprites/coin.png", {-30}},
-        {"Sprites/Gem", {}},
+        {"Sprites/Coin", {-20, -22}}, {"sprites\\coin", {}}, {"coin", {}},
+        {"sprites/coin.png", {-30}},  {"Sprites/Gem", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Lookup(c.path), c.found) << c.path;
@@ -127,7 +127,8 @@ TEST_F(ResourceManagerTest, ScriptsOfTheClosureLoadFirstAndEveryObjectOnce)
     ScopedFileSystem fileSystem;
     SerializedFileWriter writer;
     std::vector<Object*> written;
-    auto add = [&](Object* object, const char* name, int64_t localID) {
+    auto add = [&](Object* object, const char* name, int64_t localID)
+    {
         object->SetName(name);
         ASSERT_TRUE(writer.AddObject(*object, localID));
         written.push_back(object);
@@ -174,4 +175,4 @@ TEST_F(ResourceManagerTest, ALongChainIsWalkedWithoutDeepRecursion)
     manager->PreloadDependencies(-100000);
     SUCCEED();
 }
-}
+} // namespace

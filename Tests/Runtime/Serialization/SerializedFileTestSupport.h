@@ -4,9 +4,9 @@
 // memory and damage its bytes.
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -25,8 +25,7 @@ class FloatTriple : public Object
     ORVEX_OBJECT_CLASS(FloatTriple, Object, 320)
 public:
     FloatTriple(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void Reset() override { m_A = m_B = m_C = -1.0f; }
     float m_A = 0, m_B = 0, m_C = 0;
 };
@@ -37,8 +36,7 @@ class FloatQuad : public Object
     ORVEX_OBJECT_CLASS(FloatQuad, Object, 321)
 public:
     FloatQuad(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     float m_A = 0, m_B = 0, m_C = 0, m_D = 0;
 };
 
@@ -48,8 +46,7 @@ class ScriptedThing : public Object
     ORVEX_OBJECT_CLASS(ScriptedThing, Object, 322)
 public:
     ScriptedThing(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool m_Enabled = true;
     int m_Order = 0;
     PPtr<Object> m_Script;
@@ -61,8 +58,7 @@ class NamedScriptedThing : public NamedObject
     ORVEX_OBJECT_CLASS(NamedScriptedThing, NamedObject, 323)
 public:
     NamedScriptedThing(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     PPtr<Object> m_Script;
 };
 
@@ -70,8 +66,7 @@ struct Point
 {
     float x = 0, y = 0;
     static const char* GetTypeString() { return "Point"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(x);
         TRANSFER(y);
@@ -85,8 +80,7 @@ class RichAsset : public NamedObject
     ORVEX_OBJECT_CLASS(RichAsset, NamedObject, 324)
 public:
     RichAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool m_Flag = false;
     short m_Small = 0;
     int m_Count = 0;
@@ -138,8 +132,7 @@ inline void PutBigEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
         bytes[at + size_t(i)] = uint8_t(value >> (24 - 8 * i));
 }
 
-template <class T>
-void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, T value)
+template <class T> void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, T value)
 {
     std::memcpy(bytes.data() + at, &value, sizeof(T));
 }

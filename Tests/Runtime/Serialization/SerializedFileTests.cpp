@@ -15,8 +15,7 @@
 
 namespace serializedtest
 {
-template <class TransferFunction>
-void FloatTriple::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void FloatTriple::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_A);
@@ -24,8 +23,7 @@ void FloatTriple::Transfer(TransferFunction& transfer)
     TRANSFER(m_C);
 }
 
-template <class TransferFunction>
-void FloatQuad::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void FloatQuad::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_A);
@@ -34,8 +32,7 @@ void FloatQuad::Transfer(TransferFunction& transfer)
     TRANSFER(m_D);
 }
 
-template <class TransferFunction>
-void ScriptedThing::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void ScriptedThing::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Enabled);
@@ -44,15 +41,13 @@ void ScriptedThing::Transfer(TransferFunction& transfer)
     TRANSFER(m_Script);
 }
 
-template <class TransferFunction>
-void NamedScriptedThing::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NamedScriptedThing::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Script);
 }
 
-template <class TransferFunction>
-void RichAsset::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void RichAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Flag);
@@ -310,7 +305,8 @@ TEST_F(SerializedFile, ClassIDsArePatched)
     const int external = writer.AddExternal(SerializedExternalReference{kDefaultResourcesPath, 0, {}});
     const int builtinScript = writer.AddScriptReference({external, kDefaultResourcesScriptPathID});
     const int otherScript = writer.AddScriptReference({external, 11999});
-    const int patched[][2] = {{245, 272}, {1012, 1011}, {241, 240}, {243, 273}, {FloatTriple::kClassID, FloatTriple::kClassID}};
+    const int patched[][2] = {
+        {245, 272}, {1012, 1011}, {241, 240}, {243, 273}, {FloatTriple::kClassID, FloatTriple::kClassID}};
     for (int i = 0; i < 5; ++i)
         writer.AddObject(*NewTriple(0, 0, 0), i + 1);
     writer.AddObject(*NewObject<ZelkorBehaviour>(), 10, builtinScript);
@@ -482,7 +478,8 @@ TEST_F(SerializedFile, WriterAndReaderAgreeOnEveryFormat)
                 asset->m_Other = PPtr<Object>(triple);
                 writer.AddObject(*asset, 3);
                 writer.AddObject(*triple, 7);
-                const int external = writer.AddExternal(SerializedExternalReference{"sharedassets0.assets", 0, {1, 2, 3, 4}});
+                const int external =
+                    writer.AddExternal(SerializedExternalReference{"sharedassets0.assets", 0, {1, 2, 3, 4}});
                 dynamic_array<uint8_t> written;
                 ASSERT_TRUE(writer.Write(written));
                 ASSERT_EQ(external, 1);
@@ -526,7 +523,8 @@ TEST_F(SerializedFile, WriterAndReaderAgreeOnEveryFormat)
 
 TEST_F(SerializedFile, RecursiveTreesAreBoundedInWidthAndDepth)
 {
-    const auto readBack = [](const TypeTree& tree) {
+    const auto readBack = [](const TypeTree& tree)
+    {
         dynamic_array<uint8_t, 1> bytes;
         WriteTypeTreeRecursive(tree, bytes, 11, false);
         TypeTree read;

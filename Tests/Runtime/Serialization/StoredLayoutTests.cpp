@@ -26,8 +26,7 @@ struct Flags
     float m_Weight;
     static const char* GetTypeString() { return "Flags"; }
     static constexpr bool kStoredAsMemory = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Visible);
         TRANSFER(m_Locked);
@@ -43,8 +42,7 @@ struct Padded
     bool m_On;
     static const char* GetTypeString() { return "Padded"; }
     static constexpr bool kStoredAsMemory = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Value);
         TRANSFER(m_On);
@@ -57,8 +55,7 @@ struct Aligning
     uint8_t m_Code[4];
     static const char* GetTypeString() { return "Aligning"; }
     static constexpr bool kStoredAsMemory = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Code[0], "m_Code");
         transfer.Align();
@@ -71,8 +68,7 @@ struct Swapped
     float a, b;
     static const char* GetTypeString() { return "Swapped"; }
     static constexpr bool kStoredAsMemory = true;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(b);
         TRANSFER(a);
@@ -80,51 +76,56 @@ struct Swapped
 };
 
 // The stored form of an array written element by element, never in bulk.
-template <class T>
-Bytes ElementByElement(dynamic_array<T>& values, size_t prefix)
+template <class T> Bytes ElementByElement(dynamic_array<T>& values, size_t prefix)
 {
-    return WriteWith([&](StreamWriteTransfer& t) {
-        for (size_t i = 0; i < prefix; ++i)
+    return WriteWith(
+        [&](StreamWriteTransfer& t)
         {
-            uint8_t byte = 0xA0;
-            t.Transfer(byte, "m_Prefix");
-        }
-        uint32_t count = values.size();
-        t.Transfer(count, "size");
-        for (T& value : values)
-            t.Transfer(value, "data");
-    });
+            for (size_t i = 0; i < prefix; ++i)
+            {
+                uint8_t byte = 0xA0;
+                t.Transfer(byte, "m_Prefix");
+            }
+            uint32_t count = values.size();
+            t.Transfer(count, "size");
+            for (T& value : values)
+                t.Transfer(value, "data");
+        });
 }
 
-template <class T>
-void ExpectBulkMatchesElements(dynamic_array<T> values, bool expectAsMemory)
+template <class T> void ExpectBulkMatchesElements(dynamic_array<T> values, bool expectAsMemory)
 {
     EXPECT_EQ(StoredLayoutOf<T>().asMemory, expectAsMemory) << T::GetTypeString();
     // Behind 0 to 3 stray bytes, so an alignment inside would show.
     for (size_t prefix = 0; prefix < 4; ++prefix)
     {
         Bytes expected = ElementByElement(values, prefix);
-        Bytes written = WriteWith([&](StreamWriteTransfer& t) {
-            for (size_t i = 0; i < prefix; ++i)
+        Bytes written = WriteWith(
+            [&](StreamWriteTransfer& t)
             {
-                uint8_t byte = 0xA0;
-                t.Transfer(byte, "m_Prefix");
-            }
-            t.Transfer(values, "m_Values");
-        });
+                for (size_t i = 0; i < prefix; ++i)
+                {
+                    uint8_t byte = 0xA0;
+                    t.Transfer(byte, "m_Prefix");
+                }
+                t.Transfer(values, "m_Values");
+            });
         EXPECT_EQ(HexOf(written), HexOf(expected)) << T::GetTypeString() << prefix;
 
         dynamic_array<T> back;
         std::vector<T> backVector;
-        const auto read = [&](auto& container) {
-            return ReadWith<StreamReadTransfer>(written, [&](StreamReadTransfer& t) {
-                for (size_t i = 0; i < prefix; ++i)
-                {
-                    uint8_t byte;
-                    t.Transfer(byte, "m_Prefix");
-                }
-                t.Transfer(container, "m_Values");
-            });
+        const auto read = [&](auto& container)
+        {
+            return ReadWith<StreamReadTransfer>(written,
+                                                [&](StreamReadTransfer& t)
+                                                {
+                                                    for (size_t i = 0; i < prefix; ++i)
+                                                    {
+                                                        uint8_t byte;
+                                                        t.Transfer(byte, "m_Prefix");
+                                                    }
+                                                    t.Transfer(container, "m_Values");
+                                                });
         };
         EXPECT_EQ(read(back), written.size());
         EXPECT_EQ(read(backVector), written.size());

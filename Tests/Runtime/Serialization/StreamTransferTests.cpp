@@ -20,8 +20,7 @@ struct Element
     EngineString label;
     TestReference target;
     static const char* GetTypeString() { return "Element"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(weight);
         TRANSFER(label);
@@ -46,8 +45,7 @@ struct Mixed
     std::vector<Element> m_Elements;
     std::map<int, std::string> m_Lookup;
     static const char* GetTypeString() { return "Mixed"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Enabled);
         transfer.Align();
@@ -67,10 +65,7 @@ struct Mixed
 struct Nothing
 {
     static const char* GetTypeString() { return "Nothing"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction&)
-    {
-    }
+    template <class TransferFunction> void Transfer(TransferFunction&) {}
 };
 
 Mixed MakeMixed()
@@ -119,14 +114,16 @@ TEST(StreamTransfer, FieldLayoutsInTheStream)
     };
     const Case cases[] = {
         {"bool then Align",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              bool value = true;
              t.Transfer(value, "m_Value");
              t.Align();
          },
          "01 00 00 00"},
         {"three bools then one Align",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              bool a = true, b = false, c = true;
              t.Transfer(a, "a");
              t.Transfer(b, "b");
@@ -135,39 +132,45 @@ TEST(StreamTransfer, FieldLayoutsInTheStream)
          },
          "01 00 01 00"},
         {"empty string",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              std::string text;
              t.Transfer(text, "m_Text");
              t.Align();
          },
          "00 00 00 00"},
         {"abc",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              std::string text = "abc";
              t.Transfer(text, "m_Text");
          },
          "03 00 00 00 61 62 63 00"},
         {"five characters",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              EngineString text = "Hello";
              t.Transfer(text, "m_Name");
              t.Align();
          },
          "05 00 00 00 48 65 6c 6c 6f 00 00 00"},
         {"reference without file option",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              TestReference reference{-1234};
              t.Transfer(reference, "m_Target");
          },
          "2e fb ff ff 00 00 00 00 00 00 00 00"},
         {"short array of 16-bit values",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              dynamic_array<uint16_t> values{0x0102, 0x0304};
              t.Transfer(values, "m_Values");
          },
          "02 00 00 00 02 01 04 03"},
         {"typeless data then its bytes",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              uint8_t data[3] = {9, 8, 7};
              uint32_t size = 3;
              t.TransferTypelessData(size, "m_Data");
@@ -175,7 +178,8 @@ TEST(StreamTransfer, FieldLayoutsInTheStream)
          },
          "03 00 00 00 09 08 07 00"},
         {"empty typeless data still aligns",
-         [](StreamWriteTransfer& t) {
+         [](StreamWriteTransfer& t)
+         {
              uint8_t flag = 1;
              t.Transfer(flag, "m_Flag");
              uint32_t size = 0;
@@ -220,27 +224,29 @@ TEST(StreamTransfer, SwappedReaderReversesEveryValue)
 
     // A big-endian structure: 16-bit, 32-bit, float, string count and bytes,
     // an array count and its elements, a reference.
-    Bytes big = MakeBytes({0x12, 0x34, 0, 0,             // UInt16 then Align
-                           0xFF, 0xFF, 0xFF, 0xFE,       // int -2
-                           0x40, 0x20, 0, 0,             // float 2.5
-                           0, 0, 0, 2, 'h', 'i', 0, 0,   // "hi"
-                           0, 0, 0, 2, 0, 0, 1, 0, 0, 0, 0, 3, // {256, 3}
-                           0xFF, 0xFF, 0xFF, 0xF4, 0, 0, 0, 0, 0, 0, 0, 0}); // reference -12
+    Bytes big = MakeBytes({0x12, 0x34, 0,    0,                                  // UInt16 then Align
+                           0xFF, 0xFF, 0xFF, 0xFE,                               // int -2
+                           0x40, 0x20, 0,    0,                                  // float 2.5
+                           0,    0,    0,    2,    'h', 'i', 0, 0,               // "hi"
+                           0,    0,    0,    2,    0,   0,   1, 0, 0, 0, 0, 3,   // {256, 3}
+                           0xFF, 0xFF, 0xFF, 0xF4, 0,   0,   0, 0, 0, 0, 0, 0}); // reference -12
     uint16_t tag = 0;
     int count = 0;
     float speed = 0;
     std::string name;
     dynamic_array<int> values;
     TestReference reference;
-    const size_t end = ReadWith<SwappedStreamReadTransfer>(big, [&](SwappedStreamReadTransfer& t) {
-        t.Transfer(tag, "m_Tag");
-        t.Align();
-        t.Transfer(count, "m_Count");
-        t.Transfer(speed, "m_Speed");
-        t.Transfer(name, "m_Name");
-        t.Transfer(values, "m_Values");
-        t.Transfer(reference, "m_Reference");
-    });
+    const size_t end = ReadWith<SwappedStreamReadTransfer>(big,
+                                                           [&](SwappedStreamReadTransfer& t)
+                                                           {
+                                                               t.Transfer(tag, "m_Tag");
+                                                               t.Align();
+                                                               t.Transfer(count, "m_Count");
+                                                               t.Transfer(speed, "m_Speed");
+                                                               t.Transfer(name, "m_Name");
+                                                               t.Transfer(values, "m_Values");
+                                                               t.Transfer(reference, "m_Reference");
+                                                           });
     EXPECT_EQ(end, big.size());
     EXPECT_EQ(tag, 0x1234);
     EXPECT_EQ(count, -2);
@@ -287,7 +293,8 @@ TEST(StreamTransfer, AlignmentCountsFromTheStartOfTheBuffer)
     int value = 0;
     const size_t end = ReadWith<StreamReadTransfer>(
         bytes,
-        [&](StreamReadTransfer& t) {
+        [&](StreamReadTransfer& t)
+        {
             t.Transfer(flag, "m_Flag");
             t.Align();
             t.Transfer(value, "m_Value");
@@ -308,31 +315,36 @@ TEST(StreamTransfer, CountsBeyondTheDataFailWithoutGrowing)
     };
     const Case cases[] = {
         {"array count of -1", MakeBytes({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3, 4}),
-         [](StreamReadTransfer& t) {
+         [](StreamReadTransfer& t)
+         {
              dynamic_array<int> values;
              t.Transfer(values, "m_Values");
              return size_t(values.size());
          }},
         {"array one element too long", MakeBytes({3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0}),
-         [](StreamReadTransfer& t) {
+         [](StreamReadTransfer& t)
+         {
              dynamic_array<int> values;
              t.Transfer(values, "m_Values");
              return size_t(values.size());
          }},
         {"string count of 2^31", MakeBytes({0, 0, 0, 0x80, 'a', 'b'}),
-         [](StreamReadTransfer& t) {
+         [](StreamReadTransfer& t)
+         {
              std::string text = "kept?";
              t.Transfer(text, "m_Text");
              return text.size();
          }},
         {"structure array count of 2^32-2", MakeBytes({0xFE, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}),
-         [](StreamReadTransfer& t) {
+         [](StreamReadTransfer& t)
+         {
              std::vector<Element> elements;
              t.Transfer(elements, "m_Elements");
              return elements.size();
          }},
         {"typeless count of 1000", MakeBytes({0xE8, 0x03, 0, 0, 1, 2}),
-         [](StreamReadTransfer& t) {
+         [](StreamReadTransfer& t)
+         {
              uint32_t size = 0;
              t.TransferTypelessData(size, "m_Data");
              return size_t(size);
@@ -353,8 +365,7 @@ TEST(StreamTransfer, CountsBeyondTheDataFailWithoutGrowing)
     // A count that exactly fits is read.
     Bytes exact = MakeBytes({2, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0});
     dynamic_array<int> values;
-    EXPECT_EQ(ReadWith<StreamReadTransfer>(exact, [&](StreamReadTransfer& t) { t.Transfer(values, "m_Values"); }),
-              12u);
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(exact, [&](StreamReadTransfer& t) { t.Transfer(values, "m_Values"); }), 12u);
     EXPECT_EQ(values.size(), 2u);
 }
 
@@ -364,7 +375,8 @@ TEST(StreamTransfer, TypelessBytesReadSkipAndEmpty)
     uint8_t data[3] = {};
     int after = 0;
     EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes,
-                                           [&](StreamReadTransfer& t) {
+                                           [&](StreamReadTransfer& t)
+                                           {
                                                uint32_t size = 0;
                                                t.TransferTypelessData(size, "m_Data");
                                                t.TransferTypelessDataBytes(size, data);
@@ -377,21 +389,23 @@ TEST(StreamTransfer, TypelessBytesReadSkipAndEmpty)
 
     // A null buffer skips the bytes.
     after = 0;
-    ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) {
-        uint32_t size = 0;
-        t.TransferTypelessData(size, "m_Data");
-        t.TransferTypelessDataBytes(size, nullptr);
-        t.Transfer(after, "m_After");
-    });
+    ReadWith<StreamReadTransfer>(bytes,
+                                 [&](StreamReadTransfer& t)
+                                 {
+                                     uint32_t size = 0;
+                                     t.TransferTypelessData(size, "m_Data");
+                                     t.TransferTypelessDataBytes(size, nullptr);
+                                     t.Transfer(after, "m_After");
+                                 });
     EXPECT_EQ(after, 5);
-
 }
 
 TEST(StreamTransfer, EmptyTypelessDataAlignsInWriterAndReader)
 {
     // A byte, an empty block whose count ends at 5, then a value: the
     // writer pads to 8 after the empty block, so the reader must too.
-    const auto routine = [](auto& t, uint8_t& flag, int& next) {
+    const auto routine = [](auto& t, uint8_t& flag, int& next)
+    {
         t.Transfer(flag, "m_Flag");
         uint32_t size = 0;
         t.TransferTypelessData(size, "m_Data");
@@ -412,9 +426,9 @@ TEST(StreamTransfer, EmptyTypelessDataAlignsInWriterAndReader)
 
     Bytes big = MakeBytes({1, 0, 0, 0, 0, 0, 0, 0, 6, 5, 4, 3});
     readNext = 0;
-    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(big,
-                                                  [&](SwappedStreamReadTransfer& t) { routine(t, readFlag, readNext); }),
-              big.size());
+    EXPECT_EQ(
+        ReadWith<SwappedStreamReadTransfer>(big, [&](SwappedStreamReadTransfer& t) { routine(t, readFlag, readNext); }),
+        big.size());
     EXPECT_EQ(readNext, next);
 }
 
@@ -422,7 +436,8 @@ TEST(StreamTransfer, BoolArraysReadAsValidBoolsInEveryPath)
 {
     // Stored bytes 0, 2 and 0xFF read as false, true, true: compare through
     // the bytes, since an invalid bool can compare equal to anything.
-    const auto bytesOf = [](const dynamic_array<bool>& values) {
+    const auto bytesOf = [](const dynamic_array<bool>& values)
+    {
         Bytes seen;
         for (uint32_t i = 0; i < values.size(); ++i)
         {
@@ -441,9 +456,9 @@ TEST(StreamTransfer, BoolArraysReadAsValidBoolsInEveryPath)
 
     Bytes big = MakeBytes({0, 0, 0, 3, 0x00, 0x02, 0xFF});
     dynamic_array<bool> swapped;
-    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(big,
-                                                  [&](SwappedStreamReadTransfer& t) { t.Transfer(swapped, "m_Flags"); }),
-              big.size());
+    EXPECT_EQ(
+        ReadWith<SwappedStreamReadTransfer>(big, [&](SwappedStreamReadTransfer& t) { t.Transfer(swapped, "m_Flags"); }),
+        big.size());
     EXPECT_EQ(bytesOf(swapped), "00 01 01");
 
     // From a resource image: count 3 at image offset 1.
@@ -456,7 +471,8 @@ TEST(StreamTransfer, BoolArraysReadAsValidBoolsInEveryPath)
     Bytes pair = MakeBytes({3, 0, 0, 0, 1, 0, 0, 0});
     dynamic_array<bool> fromImage;
     EXPECT_EQ(ReadWith<StreamReadTransfer>(pair,
-                                           [&](StreamReadTransfer& t) {
+                                           [&](StreamReadTransfer& t)
+                                           {
                                                t.GetCachedReader().SetResourceImageGroup(&group);
                                                t.GetCachedReader().SetActiveResourceImage(1);
                                                t.Transfer(fromImage, "m_Flags");
@@ -496,7 +512,8 @@ TEST(StreamTransfer, ArrayInResourceImageModeWithoutItsImageStaysEmpty)
             dynamic_array<uint16_t> values;
             values.push_back(5);
             int after = 0;
-            const auto routine = [&](auto& t) {
+            const auto routine = [&](auto& t)
+            {
                 t.GetCachedReader().SetResourceImageGroup(c.group);
                 t.GetCachedReader().SetActiveResourceImage(c.index);
                 t.Transfer(values, "m_Values");
@@ -607,27 +624,32 @@ TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
     std::vector<EngineString> written;
     for (int i = 0; i < 300; ++i)
         written.push_back(EngineString(size_t(i * 7 % 41), char('a' + i % 26)));
-    Bytes bytes = WriteWith([&](StreamWriteTransfer& t) {
-        t.Transfer(written, "m_Labels");
-        int tail = 0x0BADF00D;
-        t.Transfer(tail, "m_Tail");
-    });
+    Bytes bytes = WriteWith(
+        [&](StreamWriteTransfer& t)
+        {
+            t.Transfer(written, "m_Labels");
+            int tail = 0x0BADF00D;
+            t.Transfer(tail, "m_Tail");
+        });
 
     // One string at a time through the string routine gives the reference,
     // for the writer and the reader.
-    Bytes oneByOne = WriteWith([&](StreamWriteTransfer& t) {
-        uint32_t count = uint32_t(written.size());
-        t.Transfer(count, "size");
-        for (EngineString& text : written)
-            t.Transfer(text, "data");
-        int tail = 0x0BADF00D;
-        t.Transfer(tail, "m_Tail");
-    });
+    Bytes oneByOne = WriteWith(
+        [&](StreamWriteTransfer& t)
+        {
+            uint32_t count = uint32_t(written.size());
+            t.Transfer(count, "size");
+            for (EngineString& text : written)
+                t.Transfer(text, "data");
+            int tail = 0x0BADF00D;
+            t.Transfer(tail, "m_Tail");
+        });
     EXPECT_EQ(HexOf(bytes), HexOf(oneByOne));
     std::vector<EngineString> single;
     int singleTail = 0;
     ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes,
-                                           [&](StreamReadTransfer& t) {
+                                           [&](StreamReadTransfer& t)
+                                           {
                                                uint32_t count = 0;
                                                t.Transfer(count, "size");
                                                single.resize(count);
@@ -645,7 +667,8 @@ TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
         std::vector<EngineString> read(5, EngineString(stale));
         int tail = 0;
         EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes,
-                                               [&](StreamReadTransfer& t) {
+                                               [&](StreamReadTransfer& t)
+                                               {
                                                    t.Transfer(read, "m_Labels");
                                                    t.Transfer(tail, "m_Tail");
                                                }),

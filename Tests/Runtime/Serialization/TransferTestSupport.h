@@ -44,16 +44,14 @@ struct TestReference
 {
     int instanceID = 0;
     static const char* GetTypeString() { return "PPtr<Object>"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.TransferObjectReference(instanceID);
     }
 };
 
 // Runs a routine (a callable taking the transfer) with the stream writer.
-template <class Routine>
-Bytes WriteWith(Routine routine, uint32_t options = 0)
+template <class Routine> Bytes WriteWith(Routine routine, uint32_t options = 0)
 {
     Bytes bytes;
     MemoryCacheWriter sink(bytes);
@@ -64,8 +62,7 @@ Bytes WriteWith(Routine routine, uint32_t options = 0)
     return bytes;
 }
 
-template <class T>
-Bytes WriteObject(T& object, uint32_t options = 0)
+template <class T> Bytes WriteObject(T& object, uint32_t options = 0)
 {
     return WriteWith([&](StreamWriteTransfer& transfer) { object.Transfer(transfer); }, options);
 }
@@ -83,14 +80,13 @@ size_t ReadWith(Bytes& bytes, Routine routine, uint32_t options = 0, size_t posi
     return transfer.DidReadFail() ? size_t(-1) : end;
 }
 
-template <class T, class Reader = StreamReadTransfer>
-size_t ReadObject(T& object, Bytes& bytes, uint32_t options = 0)
+template <class T, class Reader = StreamReadTransfer> size_t ReadObject(T& object, Bytes& bytes, uint32_t options = 0)
 {
-    return ReadWith<Reader>(bytes, [&](Reader& transfer) { object.Transfer(transfer); }, options);
+    return ReadWith<Reader>(
+        bytes, [&](Reader& transfer) { object.Transfer(transfer); }, options);
 }
 
-template <class T>
-void GenerateTree(T& object, TypeTree& tree, uint32_t options = 0)
+template <class T> void GenerateTree(T& object, TypeTree& tree, uint32_t options = 0)
 {
     TypeTreeTransfer transfer(tree, options, &object, sizeof(object));
     transfer.Transfer(object, "Base");

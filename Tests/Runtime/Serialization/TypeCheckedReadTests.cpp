@@ -25,20 +25,14 @@ protected:
 };
 
 // One stored field of type From named "value", read into To.
-template <class From>
-struct OneStored
+template <class From> struct OneStored
 {
     From value;
     static const char* GetTypeString() { return "One"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(value);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(value); }
 };
 
-template <class From, class To>
-To ConvertOne(From stored, To initial, uint32_t options = 0)
+template <class From, class To> To ConvertOne(From stored, To initial, uint32_t options = 0)
 {
     OneStored<From> old{stored};
     OneStored<To> current{initial};
@@ -46,7 +40,8 @@ To ConvertOne(From stored, To initial, uint32_t options = 0)
     StoreLayout(old, layout);
     if ((options & OptionSwapBytes) != 0)
         SwapStreamDataBytes(layout.tree, layout.bytes.data(), layout.bytes.size());
-    ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(current, "Base"); }, options);
+    ReadConverted(
+        layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(current, "Base"); }, options);
     return current.value;
 }
 
@@ -80,8 +75,7 @@ struct OldLayout
     int m_Legacy = 0;
     std::vector<int> m_Ids;
     static const char* GetTypeString() { return "Thing"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Speed);
@@ -103,8 +97,7 @@ struct NewLayout
     bool currentVersion = true;
     bool versionOneOrOlder = false;
     static const char* GetTypeString() { return "Thing"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
         currentVersion = transfer.IsCurrentVersion();
@@ -152,23 +145,25 @@ TEST_F(TypeCheckedRead, BeginTransferAnswersHowAFieldWasFound)
     StoreLayout(old, layout);
     int results[6];
     ConversionFunction converters[6] = {};
-    ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) {
-        EXPECT_EQ(transfer.BeginTransfer("Base", "Thing", nullptr, true), 1);
-        results[0] = transfer.BeginTransfer("m_Missing", "int", &converters[0], false);
-        results[1] = transfer.BeginTransfer("m_Speed", "int", &converters[1], false);
-        transfer.EndTransfer();
-        EXPECT_TRUE(transfer.DidReadLastField());
-        results[2] = transfer.BeginTransfer("m_Name", "string", &converters[2], true);
-        EXPECT_FALSE(transfer.DidReadLastField());
-        transfer.EndTransfer();
-        results[3] = transfer.BeginTransfer("m_Scale", "double", &converters[3], false);
-        transfer.EndTransfer();
-        results[4] = transfer.BeginTransfer("m_Legacy", "SInt64", &converters[4], false);
-        transfer.EndTransfer();
-        results[5] = transfer.BeginTransfer("m_Legacy", "Vector", &converters[5], true);
-        transfer.EndTransfer();
-        transfer.EndTransfer();
-    });
+    ReadConverted(layout,
+                  [&](TypeCheckedReadTransfer& transfer)
+                  {
+                      EXPECT_EQ(transfer.BeginTransfer("Base", "Thing", nullptr, true), 1);
+                      results[0] = transfer.BeginTransfer("m_Missing", "int", &converters[0], false);
+                      results[1] = transfer.BeginTransfer("m_Speed", "int", &converters[1], false);
+                      transfer.EndTransfer();
+                      EXPECT_TRUE(transfer.DidReadLastField());
+                      results[2] = transfer.BeginTransfer("m_Name", "string", &converters[2], true);
+                      EXPECT_FALSE(transfer.DidReadLastField());
+                      transfer.EndTransfer();
+                      results[3] = transfer.BeginTransfer("m_Scale", "double", &converters[3], false);
+                      transfer.EndTransfer();
+                      results[4] = transfer.BeginTransfer("m_Legacy", "SInt64", &converters[4], false);
+                      transfer.EndTransfer();
+                      results[5] = transfer.BeginTransfer("m_Legacy", "Vector", &converters[5], true);
+                      transfer.EndTransfer();
+                      transfer.EndTransfer();
+                  });
     EXPECT_EQ(results[0], 0);
     EXPECT_EQ(results[1], 2);
     EXPECT_EQ(results[2], 1);
@@ -185,8 +180,7 @@ struct Entry
     std::string name;
     int value = 0;
     static const char* GetTypeString() { return "Entry"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(name);
         TRANSFER(value);
@@ -198,8 +192,7 @@ struct EntryList
     std::vector<Entry> m_Entries;
     std::vector<std::string> m_Tail;
     static const char* GetTypeString() { return "EntryList"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Entries);
         TRANSFER(m_Tail);
@@ -227,8 +220,8 @@ TEST_F(TypeCheckedRead, VariableElementsAreReadInOrder)
     StoreLayout(stored, layout);
     ASSERT_TRUE(SwapStreamDataBytes(layout.tree, layout.bytes.data(), layout.bytes.size()));
     EntryList swapped;
-    ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(swapped, "Base"); },
-                  OptionSwapBytes);
+    ReadConverted(
+        layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(swapped, "Base"); }, OptionSwapBytes);
     ASSERT_EQ(swapped.m_Entries.size(), 300u);
     EXPECT_EQ(swapped.m_Entries[299].value, 299);
     EXPECT_EQ(swapped.m_Tail, stored.m_Tail);
@@ -237,10 +230,7 @@ TEST_F(TypeCheckedRead, VariableElementsAreReadInOrder)
 struct Empty
 {
     static const char* GetTypeString() { return "Empty"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction&)
-    {
-    }
+    template <class TransferFunction> void Transfer(TransferFunction&) {}
 };
 
 struct Holder
@@ -248,8 +238,7 @@ struct Holder
     std::vector<Empty> m_Variable;
     int m_After = 0;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Variable);
         TRANSFER(m_After);
@@ -260,22 +249,14 @@ struct AfterOnly
 {
     int m_After = -1;
     static const char* GetTypeString() { return "Holder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_After);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_After); }
 };
 
 struct Numbers
 {
     std::vector<int> m_Values;
     static const char* GetTypeString() { return "Numbers"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TRANSFER(m_Values);
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Values); }
 };
 
 TEST_F(TypeCheckedRead, DamagedCountsStopAtTheData)
@@ -295,7 +276,6 @@ TEST_F(TypeCheckedRead, DamagedCountsStopAtTheData)
     ReadConverted(layout, [&](TypeCheckedReadTransfer& transfer) { transfer.Transfer(read, "Base"); });
     EXPECT_TRUE(read.m_Entries.empty());
     EXPECT_GE(console.CountOf("[Position out of bounds!]"), 1u);
-
 
     // Elements of no bytes in a variable layout: skipping 2^31 of them to
     // reach m_After ends at once.
@@ -364,8 +344,7 @@ struct CurveHolder
     std::vector<float> m_Curve;
     int m_Cur2 = 0;
     static const char* GetTypeString() { return "CurveHolder"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Curve);
         TRANSFER(m_Cur2);
@@ -394,8 +373,7 @@ struct StoredXY
 {
     float x = 0, y = 0;
     static const char* GetTypeString() { return "Vector2f"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(x);
         TRANSFER(y);
@@ -408,8 +386,7 @@ struct StoredOldRectTransform
     StoredXY m_Position;
     StoredXY m_SizeDelta;
     static const char* GetTypeString() { return "RectTransform"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Position);
         TRANSFER(m_SizeDelta);
@@ -438,8 +415,7 @@ struct StoredBlob
     std::vector<uint8_t> bytes;
     int m_After = 0;
     static const char* GetTypeString() { return "Blob"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         uint32_t size = uint32_t(bytes.size());
         transfer.TransferTypelessData(size, "m_Data");
@@ -455,8 +431,7 @@ struct BlobAfterFirst
     std::vector<uint8_t> bytes;
     int m_After = 0;
     static const char* GetTypeString() { return "Blob"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_After);
         uint32_t size = 0;

@@ -24,8 +24,7 @@ struct TimeSettings
     float m_MaximumTimestep = 0.33f;
     float m_TimeScale = 1;
     static const char* GetTypeString() { return "TimeManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_FixedTimestep, "Fixed Timestep");
         transfer.Transfer(m_MaximumTimestep, "Maximum Allowed Timestep");
@@ -42,7 +41,8 @@ std::string Describe(const TypeTree& tree)
     {
         TypeTreeIterator node(&tree, i);
         std::snprintf(line, sizeof(line), "%d %s:%s %d %x%s\n", node.GetNode()->m_Depth, node.Name(), node.Type(),
-                      node.GetNode()->m_ByteSize, node.GetNode()->m_MetaFlag, node.GetNode()->m_IsArray ? " array" : "");
+                      node.GetNode()->m_ByteSize, node.GetNode()->m_MetaFlag,
+                      node.GetNode()->m_IsArray ? " array" : "");
         text += line;
     }
     return text;
@@ -71,8 +71,7 @@ struct Inner
     int m_Value = 0;
     TestReference m_Target;
     static const char* GetTypeString() { return "Inner"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Value);
         TRANSFER(m_Target);
@@ -133,8 +132,8 @@ TEST(TypeTree, CommonStringOffsetsFollowTheListedStrings)
     {
         const char* text;
         uint32_t offset;
-    } cases[] = {{"AABB", 0},     {"Array", 49},  {"Base", 55},   {"data", 106},
-                 {"int", 224},    {"size", 805},  {"string", 850}, {"m_ScriptingClassIdentifier", 1025},
+    } cases[] = {{"AABB", 0},     {"Array", 49},   {"Base", 55},    {"data", 106},
+                 {"int", 224},    {"size", 805},   {"string", 850}, {"m_ScriptingClassIdentifier", 1025},
                  {"vector", 991}, {"m_Name", 433}, {"SInt64", 824}, {"UInt8", 938}};
     for (const auto& c : cases)
     {
@@ -152,13 +151,15 @@ TEST(TypeTree, CommonStringOffsetsFollowTheListedStrings)
 
 TEST(TypeTree, StringsArraysAndAlignment)
 {
-    TypeTree tree = TreeOf([](TypeTreeTransfer& t) {
-        int count = 0;
-        std::string name;
-        t.Transfer(count, "m_Count");
-        t.Transfer(name, "m_Name", 1);
-        t.Align();
-    });
+    TypeTree tree = TreeOf(
+        [](TypeTreeTransfer& t)
+        {
+            int count = 0;
+            std::string name;
+            t.Transfer(count, "m_Count");
+            t.Transfer(name, "m_Name", 1);
+            t.Align();
+        });
     EXPECT_EQ(Describe(tree), "0 Base:Custom -1 8000\n"
                               "1 m_Count:int 4 0\n"
                               "1 m_Name:string -1 c001\n"
@@ -166,31 +167,35 @@ TEST(TypeTree, StringsArraysAndAlignment)
                               "3 size:int 4 1\n"
                               "3 data:char 1 1\n");
 
-    TypeTree basic = TreeOf([](TypeTreeTransfer& t) {
-        int a = 0;
-        int64_t b = 0;
-        uint16_t c = 0;
-        t.Transfer(a, "a");
-        t.Transfer(b, "b");
-        t.Transfer(c, "c");
-        // Nothing closed yet inside the root's last child: no change.
-        t.BeginTransfer("d", "bool", nullptr, 0);
-        t.Align();
-        t.SetByteSize(1);
-        t.EndTransfer();
-    });
+    TypeTree basic = TreeOf(
+        [](TypeTreeTransfer& t)
+        {
+            int a = 0;
+            int64_t b = 0;
+            uint16_t c = 0;
+            t.Transfer(a, "a");
+            t.Transfer(b, "b");
+            t.Transfer(c, "c");
+            // Nothing closed yet inside the root's last child: no change.
+            t.BeginTransfer("d", "bool", nullptr, 0);
+            t.Align();
+            t.SetByteSize(1);
+            t.EndTransfer();
+        });
     EXPECT_EQ(basic.GetNode(0).m_ByteSize, 15);
     EXPECT_EQ(basic.GetNode(4).m_MetaFlag, 0u);
     EXPECT_EQ(basic.GetNode(0).m_MetaFlag, 0u);
 
-    TypeTree containers = TreeOf([](TypeTreeTransfer& t) {
-        std::map<int, float> lookup;
-        dynamic_array<Inner> inners;
-        uint32_t size = 0;
-        t.Transfer(lookup, "m_Lookup");
-        t.Transfer(inners, "m_Inners");
-        t.TransferTypelessData(size, "m_Bytes");
-    });
+    TypeTree containers = TreeOf(
+        [](TypeTreeTransfer& t)
+        {
+            std::map<int, float> lookup;
+            dynamic_array<Inner> inners;
+            uint32_t size = 0;
+            t.Transfer(lookup, "m_Lookup");
+            t.Transfer(inners, "m_Inners");
+            t.TransferTypelessData(size, "m_Bytes");
+        });
     EXPECT_EQ(Describe(containers), "0 Base:Custom -1 8000\n"
                                     "1 m_Lookup:map -1 0\n"
                                     "2 Array:Array -1 0 array\n"
@@ -213,7 +218,8 @@ TEST(TypeTree, StringsArraysAndAlignment)
 
 TEST(TypeTree, MetaFlagsVersionsAndNumbering)
 {
-    auto routine = [](TypeTreeTransfer& t) {
+    auto routine = [](TypeTreeTransfer& t)
+    {
         t.SetVersion(4);
         Inner owned;
         Inner aligned;
@@ -273,7 +279,8 @@ TEST(TypeTree, ByteOffsetsOnlyInsideTheObjectRanges)
 
 TEST(TypeTree, SameLayoutComparesWhatTheStoredBytesDependOn)
 {
-    auto base = [](TypeTreeTransfer& t) {
+    auto base = [](TypeTreeTransfer& t)
+    {
         int a = 0;
         std::string s;
         t.Transfer(a, "m_A");
@@ -287,45 +294,63 @@ TEST(TypeTree, SameLayoutComparesWhatTheStoredBytesDependOn)
         bool same;
     };
     const Case cases[] = {
-        {"meta flags other than 0x4000", [](TypeTreeTransfer& t) {
+        {"meta flags other than 0x4000",
+         [](TypeTreeTransfer& t)
+         {
              int a = 0;
              std::string s;
              t.Transfer(a, "m_A", 0x41);
              t.Transfer(s, "m_S", 0x10);
-         }, true},
-        {"alignment after a field", [](TypeTreeTransfer& t) {
+         },
+         true},
+        {"alignment after a field",
+         [](TypeTreeTransfer& t)
+         {
              int a = 0;
              std::string s;
              t.Transfer(a, "m_A");
              t.Align();
              t.Transfer(s, "m_S");
-         }, false},
-        {"another name", [](TypeTreeTransfer& t) {
+         },
+         false},
+        {"another name",
+         [](TypeTreeTransfer& t)
+         {
              int a = 0;
              std::string s;
              t.Transfer(a, "m_B");
              t.Transfer(s, "m_S");
-         }, false},
-        {"another basic type", [](TypeTreeTransfer& t) {
+         },
+         false},
+        {"another basic type",
+         [](TypeTreeTransfer& t)
+         {
              float a = 0;
              std::string s;
              t.Transfer(a, "m_A");
              t.Transfer(s, "m_S");
-         }, false},
-        {"one field more", [](TypeTreeTransfer& t) {
+         },
+         false},
+        {"one field more",
+         [](TypeTreeTransfer& t)
+         {
              int a = 0, b = 0;
              std::string s;
              t.Transfer(a, "m_A");
              t.Transfer(s, "m_S");
              t.Transfer(b, "m_B");
-         }, false},
-        {"another version", [](TypeTreeTransfer& t) {
+         },
+         false},
+        {"another version",
+         [](TypeTreeTransfer& t)
+         {
              int a = 0;
              std::string s;
              t.SetVersion(2);
              t.Transfer(a, "m_A");
              t.Transfer(s, "m_S");
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases)
     {

@@ -57,9 +57,14 @@ TEST_F(WakeAfterLoadQueueTest, EachClassGoesToItsQueue)
         int queue;
     };
     const Case cases[] = {
-        {NewObject<TestManager>(), 0}, {NewObject<TestAsset>(), 1},       {NewObject<RectTransform>(), 3},
-        {root, 7},                     {child, 6},                        {gameObject, 6},
-        {NewObject<BoxCollider>(), 6}, {NewObject<ZelkorBehaviour>(), 10},
+        {NewObject<TestManager>(), 0},
+        {NewObject<TestAsset>(), 1},
+        {NewObject<RectTransform>(), 3},
+        {root, 7},
+        {child, 6},
+        {gameObject, 6},
+        {NewObject<BoxCollider>(), 6},
+        {NewObject<ZelkorBehaviour>(), 10},
     };
     for (const Case& c : cases)
         EXPECT_EQ(WakeAfterLoadQueue::QueueForObject(*c.object), c.queue) << c.object->GetClassName();
@@ -100,4 +105,4 @@ TEST_F(WakeAfterLoadQueueTest, DestroyedItemsAreSkippedAndTheBatchRegistersAtOnc
     queue.ClearQueue(1);
     EXPECT_TRUE(queue.GetQueue(1).empty());
 }
-}
+} // namespace

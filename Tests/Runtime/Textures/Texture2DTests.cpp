@@ -61,10 +61,7 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
         Texture::SetMasterTextureLimit(0, false);
     }
-    Texture2D* Make()
-    {
-        return Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode(4), kMemTexture);
-    }
+    Texture2D* Make() { return Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode(4), kMemTexture); }
     static Bytes Write(Texture2D& texture)
     {
         Bytes bytes;
@@ -75,8 +72,7 @@ protected:
         transfer.GetCachedWriter().CompleteWriting();
         return bytes;
     }
-    template <class Reader = StreamReadTransfer>
-    static size_t Read(Texture2D& texture, Bytes& bytes)
+    template <class Reader = StreamReadTransfer> static size_t Read(Texture2D& texture, Bytes& bytes)
     {
         MemoryCacheReader source(bytes);
         Reader transfer(0, kMemDefault);
@@ -262,9 +258,9 @@ TEST_F(Texture2DTests, TransferRoundTrip)
     EXPECT_EQ(copy->GetTextureFormat(), kTexFormatRGB565);
     EXPECT_EQ(copy->GetSettings().m_FilterMode, 2);
     const size_t imageBytes = CalculateImageSizeWithMipMaps(4, 2, kTexFormatRGB565);
-    EXPECT_EQ(std::memcmp(copy->GetSharedTextureData()->GetData(), texture->GetSharedTextureData()->GetData(),
-                          imageBytes),
-              0);
+    EXPECT_EQ(
+        std::memcmp(copy->GetSharedTextureData()->GetData(), texture->GetSharedTextureData()->GetData(), imageBytes),
+        0);
 
     // The byte-swapped reader swaps 16-bit pixels.
     Bytes swapped = bytes;

@@ -19,7 +19,8 @@ struct ParamsCall
 class RecordingDevice : public GfxDeviceNull
 {
 public:
-    void SetTextureParams(int textureID, int, int filter, int wrap, int anisoLevel, float, bool, int colorSpace) override
+    void SetTextureParams(int textureID, int, int filter, int wrap, int anisoLevel, float, bool,
+                          int colorSpace) override
     {
         calls.push_back({textureID, filter, wrap, anisoLevel, colorSpace});
     }
@@ -47,7 +48,8 @@ protected:
     {
         m_Device = new RecordingDevice();
         SetGfxDevice(m_Device);
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<ProbeTexture>()});
+        BringUpObjectModel(
+            {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<ProbeTexture>()});
         Texture::SetAnisotropicFilteringModeForced(kAnisoPerTexture, true);
         Texture::SetMasterTextureLimit(0, false);
     }
@@ -72,7 +74,7 @@ TEST_F(TextureTests, EffectiveAnisotropy)
         int mode, filter, aniso, expected;
     };
     const Case cases[] = {
-        {1, 0, 8, 1}, {1, 1, 0, 1}, {2, 1, 0, 1}, {0, 1, 1, 1}, {1, 1, 1, 1},
+        {1, 0, 8, 1}, {1, 1, 0, 1},   {2, 1, 0, 1},   {0, 1, 1, 1},  {1, 1, 1, 1},
         {2, 1, 1, 9}, {1, 1, 32, 16}, {2, 1, 32, 16}, {0, 1, 32, 1},
     };
     for (const Case& c : cases)

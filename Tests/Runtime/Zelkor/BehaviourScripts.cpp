@@ -28,7 +28,8 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Routines, "BridgeTests", "Routines", "ZelkorB
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DataAsset, "BridgeTests", "DataAsset", "ZelkorBridgeTests") {}
 
-namespace BridgeTests {
+namespace BridgeTests
+{
 
 using System::Collections::IEnumerator;
 using zelkor::New;

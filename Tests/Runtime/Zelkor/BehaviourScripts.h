@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-namespace BridgeTests {
+namespace BridgeTests
+{
 
 std::vector<std::string>& ScriptJournal();
 inline void Report(const std::string& entry)

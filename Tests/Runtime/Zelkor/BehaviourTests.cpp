@@ -12,8 +12,7 @@ using namespace scriptmanagertest;
 
 namespace
 {
-template <class T>
-T* ScriptOf(ZelkorBehaviour* behaviour)
+template <class T> T* ScriptOf(ZelkorBehaviour* behaviour)
 {
     return static_cast<T*>(reinterpret_cast<System::Object*>(behaviour->GetInstance()));
 }
@@ -27,7 +26,7 @@ size_t Count(const std::vector<std::string>& journal, const std::string& entry)
 {
     return size_t(std::count(journal.begin(), journal.end(), entry));
 }
-}
+} // namespace
 
 TEST_F(ScriptManagerTest, LifecycleRunsAwakeEnableThenStartBeforeTheFirstUpdate)
 {
@@ -61,8 +60,8 @@ TEST_F(ScriptManagerTest, LazyStartRunsAtTheFirstDelayedPassOfModesOneTwoOrFour)
         int mode;
         bool starts;
     };
-    const Case cases[] = {{kModeFixedStep, true}, {kModeDynamicFrame, true}, {kModeFrameStart, true},
-                          {kModeEndOfFrame, false}};
+    const Case cases[] = {
+        {kModeFixedStep, true}, {kModeDynamicFrame, true}, {kModeFrameStart, true}, {kModeEndOfFrame, false}};
     for (const Case& c : cases)
     {
         GameObject* gameObject = objecttest::NewGameObject("Player");
@@ -103,8 +102,8 @@ TEST_F(ScriptManagerTest, AnimatedEnabledSwitchesAtAThousandth)
 {
     GameObject* gameObject = objecttest::NewGameObject("Player");
     ZelkorBehaviour* behaviour = AddScript(*gameObject, "Lifecycle");
-    const std::pair<float, bool> cases[] = {{0.0005f, false}, {-0.5f, true}, {0.0f, false}, {0.002f, true},
-                                            {-0.0009f, false}};
+    const std::pair<float, bool> cases[] = {
+        {0.0005f, false}, {-0.5f, true}, {0.0f, false}, {0.002f, true}, {-0.0009f, false}};
     for (const auto& [value, enabled] : cases)
     {
         behaviour->SetEnabledFromAnimation(value);
@@ -235,8 +234,9 @@ TEST_F(ScriptManagerTest, CoroutineFailuresAndDeactivationEndThem)
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
     ConsoleCapture console;
     EXPECT_EQ(behaviour->StartCoroutineByName("NextFrame", nullptr), nullptr);
-    EXPECT_EQ(console.CountOf("Coroutine 'NextFrame' couldn't be started because the the game object 'Runner' is inactive!"),
-              1u);
+    EXPECT_EQ(
+        console.CountOf("Coroutine 'NextFrame' couldn't be started because the the game object 'Runner' is inactive!"),
+        1u);
 }
 
 TEST_F(ScriptManagerTest, InvokeByNameOnceRepeatedAndCancelled)
@@ -332,7 +332,8 @@ TEST_F(ScriptManagerTest, ScriptableObjectsByConstructorAndByName)
                               "ScriptableObject."),
               1u);
     EXPECT_EQ(OrvexEngine::ScriptableObject::CreateInstance(ZSTR("Nowhere")), nullptr);
-    EXPECT_EQ(console.CountOf("Instance of Nowhere couldn't be created because there is no script with that name."), 1u);
+    EXPECT_EQ(console.CountOf("Instance of Nowhere couldn't be created because there is no script with that name."),
+              1u);
     auto* byType = OrvexEngine::ScriptableObject::CreateInstanceFromType(System::Type::Of<BridgeTests::DataAsset>());
     EXPECT_TRUE(OrvexEngine::Object::op_Implicit(byType));
     EXPECT_EQ(console.CountOf("must be instantiated using"), 1u);

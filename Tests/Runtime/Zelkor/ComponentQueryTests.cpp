@@ -1,10 +1,10 @@
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Zelkor/ComponentQueries.h"
 #include "Runtime/Zelkor/GameObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "Tests/Runtime/Zelkor/MessageScripts.h"
@@ -218,8 +218,8 @@ TEST_F(ComponentQueryTest, GameObjectNativesForTagsLayersActivityAndLookup)
     {
         ConsoleCapture console;
         setLayer(self, bad);
-        EXPECT_EQ(console.CountOf("A game object can only be in one layer. The layer needs to be in the range [0...31]"),
-                  1u);
+        EXPECT_EQ(
+            console.CountOf("A game object can only be in one layer. The layer needs to be in the range [0...31]"), 1u);
         EXPECT_EQ(getLayer(self), 9);
     }
 
@@ -266,8 +266,8 @@ TEST_F(ComponentQueryTest, GameObjectNativesForTagsLayersActivityAndLookup)
     {
         const char* path;
         GameObject* expected;
-    } paths[] = {{"b", child}, {"a/b", child}, {"/a/b", child}, {"/b", nullptr},
-                 {"a", parent}, {"b/a", nullptr}, {"", nullptr}, {"a/", nullptr}};
+    } paths[] = {{"b", child},  {"a/b", child},   {"/a/b", child}, {"/b", nullptr},
+                 {"a", parent}, {"b/a", nullptr}, {"", nullptr},   {"a/", nullptr}};
     for (const auto& entry : paths)
         EXPECT_EQ(ScriptingObjectGetCachedPtr(find(ScriptingStringNew(entry.path))), entry.expected) << entry.path;
     parent->SetActive(false);
@@ -281,7 +281,8 @@ TEST_F(ComponentQueryTest, GameObjectNativesForTagsLayersActivityAndLookup)
                  zelkor::Thrown<System::NullReferenceException>);
     EXPECT_EQ(cell[0], nullptr);
 
-    auto create = Native<void(ScriptingObjectPtr, ScriptingStringPtr)>("OrvexEngine.GameObject::Internal_CreateGameObject");
+    auto create =
+        Native<void(ScriptingObjectPtr, ScriptingStringPtr)>("OrvexEngine.GameObject::Internal_CreateGameObject");
     ScriptingObjectPtr made = ScriptingObjectNew(EngineScriptClass("GameObject"));
     create(made, nullptr);
     auto* engine = static_cast<GameObject*>(ScriptingObjectGetCachedPtr(made));
@@ -308,10 +309,12 @@ TEST_F(ComponentQueryTest, QueuedMessagesReachTheirObjectsInOrder)
     constexpr int kThreads = 4, kEach = 50;
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([t] {
-            for (int i = 0; i < kEach; ++i)
-                PostScriptMessage("Relay", "Hear", (std::to_string(t) + " " + std::to_string(i)).c_str());
-        });
+        threads.emplace_back(
+            [t]
+            {
+                for (int i = 0; i < kEach; ++i)
+                    PostScriptMessage("Relay", "Hear", (std::to_string(t) + " " + std::to_string(i)).c_str());
+            });
     for (std::thread& thread : threads)
         thread.join();
     SendMessageQueue::ProcessSendMessageQueue();
@@ -330,7 +333,8 @@ TEST_F(ComponentQueryTest, QueuedValuesBecomeScriptValuesNestedUpToTenDeep)
 {
     GameObject* gameObject = objecttest::NewGameObject("Relay");
     AddScript(*gameObject, "Relay");
-    auto value = [](int kind) {
+    auto value = [](int kind)
+    {
         ScriptMessageValue v;
         v.kind = kind;
         v.integer = 7;

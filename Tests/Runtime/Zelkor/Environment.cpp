@@ -19,4 +19,4 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const g_Environment =
     ::testing::AddGlobalTestEnvironment(new ZelkorRuntimeEnvironment);
-}
+} // namespace

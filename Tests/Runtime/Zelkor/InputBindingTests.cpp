@@ -1,8 +1,8 @@
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Zelkor/InputBindings.h"
-#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
 #include <climits>
@@ -85,11 +85,8 @@ TEST_F(InputBindingTest, KeysAndButtonsReadTheFramesThreeSets)
     };
     // Frame by frame: press, hold, release, and a tap within one frame.
     const Case cases[] = {
-        {"pressed", true, true, false},
-        {"held", true, false, false},
-        {"released", false, false, true},
-        {"idle", false, false, false},
-        {"tapped", true, true, true},
+        {"pressed", true, true, false}, {"held", true, false, false}, {"released", false, false, true},
+        {"idle", false, false, false},  {"tapped", true, true, true},
     };
     for (const Case& c : cases)
     {

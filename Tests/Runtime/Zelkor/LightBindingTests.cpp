@@ -87,8 +87,7 @@ TEST_F(LightBindingTest, ScriptsSetColourAndIntensities)
 
 TEST_F(LightBindingTest, AnUnboundOrDestroyedLightRaises)
 {
-    auto* unbound =
-        static_cast<OrvexEngine::Light*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::Light>()));
+    auto* unbound = static_cast<OrvexEngine::Light*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::Light>()));
     EXPECT_THROW(unbound->set_intensity(1.0f), zelkor::Thrown<System::NullReferenceException>);
     EXPECT_THROW(unbound->get_color(), zelkor::Thrown<System::NullReferenceException>);
 

@@ -1,16 +1,17 @@
 #include "BridgeTestSupport.h"
 
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "ScriptingAPI/Math/LayerMask.h"
-#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::LayerMask;
 
@@ -83,8 +84,8 @@ TEST(BoundsBindings, RaySlabTestWithAxisParallelRays)
         bool hit;
         float distance;
     } cases[] = {
-        {Ray(Vector3f(-5, 0.5f, 0), Vector3f(1, 0, 0)), true, 4.0f},   // inside the y and z slabs
-        {Ray(Vector3f(-5, 2, 0), Vector3f(1, 0, 0)), false, 0.0f},     // parallel outside
+        {Ray(Vector3f(-5, 0.5f, 0), Vector3f(1, 0, 0)), true, 4.0f}, // inside the y and z slabs
+        {Ray(Vector3f(-5, 2, 0), Vector3f(1, 0, 0)), false, 0.0f},   // parallel outside
         {Ray(Vector3f(0, 0, 3), Vector3f(0, 0, -1)), true, 2.0f},
         {Ray(Vector3f(3, 3, 3), Vector3f(-1, -1, -1)), true, 2.0f},
     };

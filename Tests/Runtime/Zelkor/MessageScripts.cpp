@@ -9,9 +9,11 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Relay, "BridgeTests", "Relay", "ZelkorBridgeT
     ZELKOR_METHOD(Hear);
 }
 
-namespace BridgeTests {
+namespace BridgeTests
+{
 
-namespace {
+namespace
+{
 // Strings as they are, boxed numbers as i<n> and f<n>, arrays in brackets.
 std::string Describe(System::Object* value)
 {

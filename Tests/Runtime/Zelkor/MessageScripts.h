@@ -2,7 +2,8 @@
 // Scripts of the component-query and message tests (image "ZelkorBridgeTests").
 #include "Tests/Runtime/Zelkor/BehaviourScripts.h"
 
-namespace BridgeTests {
+namespace BridgeTests
+{
 
 // Journals what it receives; "again" posts one more message to its object.
 class Relay : public OrvexEngine::ZelkorBehaviour

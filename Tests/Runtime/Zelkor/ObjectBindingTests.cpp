@@ -60,18 +60,20 @@ TEST(ScriptThreads, AFifthAttachingNativeThreadGetsNull)
     std::vector<ZelkorThread*> results(5, nullptr);
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&, i] {
-            results[size_t(i)] = AttachScriptThread();
-            EXPECT_EQ(AttachScriptThread(), results[size_t(i)]); // nested
-            std::unique_lock lock(mutex);
-            ++attached;
-            changed.notify_all();
-            changed.wait(lock, [&] { return release; });
-            lock.unlock();
-            EXPECT_TRUE(DetachScriptThread());
-            EXPECT_TRUE(DetachScriptThread());
-            EXPECT_FALSE(DetachScriptThread());
-        });
+        threads.emplace_back(
+            [&, i]
+            {
+                results[size_t(i)] = AttachScriptThread();
+                EXPECT_EQ(AttachScriptThread(), results[size_t(i)]); // nested
+                std::unique_lock lock(mutex);
+                ++attached;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+                lock.unlock();
+                EXPECT_TRUE(DetachScriptThread());
+                EXPECT_TRUE(DetachScriptThread());
+                EXPECT_FALSE(DetachScriptThread());
+            });
     {
         std::unique_lock lock(mutex);
         changed.wait(lock, [&] { return attached == 4; });
@@ -88,10 +90,12 @@ TEST(ScriptThreads, AFifthAttachingNativeThreadGetsNull)
     for (int i = 0; i < 4; ++i)
         EXPECT_NE(results[size_t(i)], nullptr);
     EXPECT_EQ(results[4], nullptr);
-    std::thread later([] {
-        EXPECT_NE(AttachScriptThread(), nullptr); // the slots are free again
-        EXPECT_TRUE(DetachScriptThread());
-    });
+    std::thread later(
+        []
+        {
+            EXPECT_NE(AttachScriptThread(), nullptr); // the slots are free again
+            EXPECT_TRUE(DetachScriptThread());
+        });
     later.join();
 }
 
@@ -104,7 +108,8 @@ TEST(InternalCalls, EachNameIsRegisteredOnceAndAnUnregisteredOneRaisesNamingIt)
     EXPECT_FALSE(names.empty());
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 
-    static zelkor::InternalCall<void(int32_t)> s_Missing("OrvexEngine.Object::NobodyRegisteredThis", zelkor::kStaticCall);
+    static zelkor::InternalCall<void(int32_t)> s_Missing("OrvexEngine.Object::NobodyRegisteredThis",
+                                                         zelkor::kStaticCall);
     try
     {
         s_Missing(1);

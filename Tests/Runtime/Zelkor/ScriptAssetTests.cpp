@@ -20,8 +20,7 @@ struct OldScript
     bool m_IsEditorScript = false;
 
     static const char* GetTypeString() { return "ZelkorScript"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(1);
         TRANSFER(m_Name);
@@ -54,7 +53,7 @@ struct BigEndian
         return *this;
     }
 };
-}
+} // namespace
 
 TEST_F(ScriptManagerTest, FirstLayoutAssemblyIdentifiersConvert)
 {
@@ -89,7 +88,8 @@ TEST_F(ScriptManagerTest, ScriptsAndTheManagerRoundTripThroughTheStream)
     script->SetExecutionOrder(-20);
     Bytes bytes = WriteWith([&](StreamWriteTransfer& transfer) { script->VirtualTransfer(transfer); });
     ZelkorScript* copy = objecttest::NewObject<ZelkorScript>();
-    ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) { copy->VirtualTransfer(t); }), bytes.size());
+    ASSERT_EQ(ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& t) { copy->VirtualTransfer(t); }),
+              bytes.size());
     copy->WakeAfterLoad(kAwakeMadeInCode);
     EXPECT_EQ(copy->GetExecutionOrder(), -20);
     EXPECT_EQ(copy->GetClass(), TestClass("Lifecycle"));
@@ -125,7 +125,8 @@ TEST_F(ScriptManagerTest, SwappedReadKeepsTheHashBytesInFileOrder)
     data.Text("Lifecycle").Text("BridgeTests").Text("ZelkorBridgeTests.dll");
     data.bytes.push_back(1);
     ZelkorScript* script = objecttest::NewObject<ZelkorScript>();
-    ASSERT_NE(ReadWith<SwappedStreamReadTransfer>(data.bytes, [&](SwappedStreamReadTransfer& t) { script->VirtualTransfer(t); }),
+    ASSERT_NE(ReadWith<SwappedStreamReadTransfer>(data.bytes,
+                                                  [&](SwappedStreamReadTransfer& t) { script->VirtualTransfer(t); }),
               size_t(-1));
     EXPECT_STREQ(script->GetName(), "Runner");
     EXPECT_EQ(script->GetExecutionOrder(), 7);

@@ -9,7 +9,7 @@ const char* MethodClassName(ScriptingMethodPtr method)
 {
     return method ? zelkor_class_get_name(zelkor_method_get_class(method)) : "";
 }
-}
+} // namespace
 
 TEST_F(ScriptManagerTest, CacheKeyIsTheMurmurHashOfImageNamespaceAndName)
 {
@@ -59,10 +59,8 @@ TEST_F(ScriptManagerTest, ScriptTypesAndTheirTexts)
         int type;
     };
     const Case cases[] = {
-        {TestClass("Lifecycle"), kScriptTypeZelkorBehaviour},
-        {TestClass("DataAsset"), kScriptTypeScriptableObject},
-        {TestClass("Scripted"), kScriptTypeNotDerived},
-        {nullptr, kScriptTypeMissing},
+        {TestClass("Lifecycle"), kScriptTypeZelkorBehaviour}, {TestClass("DataAsset"), kScriptTypeScriptableObject},
+        {TestClass("Scripted"), kScriptTypeNotDerived},       {nullptr, kScriptTypeMissing},
         {EngineScriptClass("Object"), kScriptTypeNotDerived},
     };
     for (const Case& c : cases)
@@ -73,7 +71,8 @@ TEST_F(ScriptManagerTest, ScriptTypesAndTheirTexts)
         ReleaseReference(cache);
     }
     EXPECT_EQ(ScriptTypeErrorText(-7, "X"), "The referenced script on this Behaviour is missing!");
-    EXPECT_EQ(ScriptTypeErrorText(-4, "Mover"), "The class named 'Mover' is abstract. The script class can't be abstract!");
+    EXPECT_EQ(ScriptTypeErrorText(-4, "Mover"),
+              "The class named 'Mover' is abstract. The script class can't be abstract!");
     EXPECT_EQ(ScriptTypeErrorText(-2, ""),
               "The class named 'Unknown' is not derived from ZelkorBehaviour or ScriptableObject!");
     EXPECT_EQ(ScriptTypeErrorText(3, "Mover"), "");

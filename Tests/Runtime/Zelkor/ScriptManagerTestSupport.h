@@ -46,7 +46,8 @@ protected:
         objecttest::StartObjectEngine(classes);
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
         clock.Start();
-        manager = static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        manager =
+            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         manager->Reset();
         manager->SetAssemblyNames({"OrvexEngine.dll", "ZelkorBridgeTests.dll"});
         {
@@ -73,8 +74,8 @@ protected:
     // A game object with a behaviour running the script class.
     ZelkorBehaviour* AddScript(GameObject& gameObject, const char* className)
     {
-        ScriptingObjectPtr type = ToScripting(reinterpret_cast<ZelkorObject*>(
-            zelkor_type_get_object(zelkor_class_get_type(TestClass(className)))));
+        ScriptingObjectPtr type = ToScripting(
+            reinterpret_cast<ZelkorObject*>(zelkor_type_get_object(zelkor_class_get_type(TestClass(className)))));
         ScriptingObjectPtr added = AddComponentByScriptType(gameObject, type);
         return added ? static_cast<ZelkorBehaviour*>(ScriptingObjectGetCachedPtr(added)) : nullptr;
     }
@@ -85,16 +86,19 @@ protected:
     {
         DelayedCallManager& delayed = *GetDelayedCallManager();
         bool started = false;
-        auto frameStart = [&] {
+        auto frameStart = [&]
+        {
             if (!started)
                 delayed.Update(kModeFrameStart);
             started = true;
         };
-        clock.Frame(seconds, [&] {
-            frameStart();
-            GetFixedBehaviourManager()->Update();
-            delayed.Update(kModeFixedStep);
-        });
+        clock.Frame(seconds,
+                    [&]
+                    {
+                        frameStart();
+                        GetFixedBehaviourManager()->Update();
+                        delayed.Update(kModeFixedStep);
+                    });
         frameStart();
         GetBehaviourManager()->Update();
         delayed.Update(kModeDynamicFrame);

@@ -1,10 +1,10 @@
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Core/Object.h"
-#include "Platform/ScriptRuntime/System/Exception.h"
 
-#include <functional>
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
+#include <functional>
 
 using namespace bridgetest;
 using namespace objecttest;
@@ -31,7 +31,7 @@ std::string RaisedMessage(const std::function<void()>& call, std::string* classN
     }
     return "(nothing raised)";
 }
-}
+} // namespace
 
 TEST_F(BridgeTest, OneScriptObjectPerEngineObjectBoundBothWays)
 {

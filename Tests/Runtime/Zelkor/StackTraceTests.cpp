@@ -7,7 +7,8 @@
 
 #include <thread>
 
-namespace OrvexEngine {
+namespace OrvexEngine
+{
 // Stands in for the scripting API's stack-trace utility, which does not
 // exist yet; remove once it does.
 class StackTraceUtility final : public System::Object
@@ -35,7 +36,7 @@ std::string TraceOf(int mode)
     ScriptingLogPreprocessor("message", processed, raw, 0, file, line, mode, nullptr);
     return raw;
 }
-}
+} // namespace
 
 TEST_F(BridgeTest, LogLinesCarryTheScriptStackOnlyOnTheMainThreadWhenAsked)
 {

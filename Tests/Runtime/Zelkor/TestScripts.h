@@ -3,7 +3,8 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
-namespace BridgeTests {
+namespace BridgeTests
+{
 
 class Base : public System::Object
 {

@@ -43,8 +43,9 @@ TEST(RandomState, SeedingWrapsInUnsignedArithmetic)
         {0, {0, 1, 1812433254u, 1900727103u}},
         {1, {1, 1812433254u, 1812433254u * 1812433253u + 1u, 1u * 1790253981u + 1900727103u}},
         // -1 as unsigned: the products wrap.
-        {0xFFFFFFFFu, {0xFFFFFFFFu, 0xFFFFFFFFu * 1812433253u + 1u, 0xFFFFFFFFu * 88293849u + 1812433254u,
-                       0xFFFFFFFFu * 1790253981u + 1900727103u}},
+        {0xFFFFFFFFu,
+         {0xFFFFFFFFu, 0xFFFFFFFFu * 1812433253u + 1u, 0xFFFFFFFFu * 88293849u + 1812433254u,
+          0xFFFFFFFFu * 1790253981u + 1900727103u}},
     };
     for (const Case& c : cases)
     {
@@ -80,8 +81,8 @@ TEST(RandomState, FloatDrawsReachBothEnds)
     };
     const float step = std::bit_cast<float>(0x34000001u);
     // Only the low 23 bits count.
-    const Case cases[] = {{0, 0.0f}, {0x7FFFFF, 1.0f}, {0x400000, 0x400000 * step}, {0xFF800000u, 0.0f},
-                          {0xFFFFFFFFu, 1.0f}};
+    const Case cases[] = {
+        {0, 0.0f}, {0x7FFFFF, 1.0f}, {0x400000, 0x400000 * step}, {0xFF800000u, 0.0f}, {0xFFFFFFFFu, 1.0f}};
     for (const Case& c : cases)
     {
         RandomState state = StateDrawing(c.next);
@@ -109,8 +110,8 @@ TEST(RandomState, IntegerRanges)
     const Case cases[] = {
         {0, 10, 13, 3},
         {0, 1, 12345, 0},
-        {10, 0, 0, 10},  // min reachable
-        {10, 0, 9, 1},   // max not
+        {10, 0, 0, 10}, // min reachable
+        {10, 0, 9, 1},  // max not
         {-5, 5, 19, 4},
         // Bounds whose difference does not fit a signed int: the sums wrap.
         {kMin, kMax, 0xFFFFFFFEu, kMax - 1},
@@ -219,7 +220,7 @@ TEST_F(TimeBindingTest, TimeScaleOutOfRangeIsLoggedAndKept)
         bool logged;
     };
     const Case cases[] = {
-        {0.5f, 0.5f, false}, {101.0f, 0.5f, true},  {150.0f, 0.5f, true}, {-1.0f, 0.5f, true},
+        {0.5f, 0.5f, false}, {101.0f, 0.5f, true},    {150.0f, 0.5f, true},          {-1.0f, 0.5f, true},
         {0.0f, 0.0f, false}, {100.0f, 100.0f, false}, {std::nanf(""), 100.0f, true},
     };
     for (const Case& c : cases)
@@ -242,12 +243,12 @@ TEST_F(TimeBindingTest, DownloadEstimate)
         double seconds;
     };
     const Case cases[] = {
-        {10.0, 0, 1000, 5.0, inf},     // nothing received yet
-        {10.0, 1000, 1000, 5.0, 0.0},  // all there
-        {10.0, 1200, 1000, 5.0, 0.0},  // more than expected
-        {10.0, 250, 1000, 5.0, 15.0},  // 50 bytes/s, 750 left
-        {5.05, 100, 200, 5.0, 0.1},    // 0.05 s counts as 0.1 s
-        {4.0, 100, 200, 5.0, 0.1},     // a start in the future as well
+        {10.0, 0, 1000, 5.0, inf},    // nothing received yet
+        {10.0, 1000, 1000, 5.0, 0.0}, // all there
+        {10.0, 1200, 1000, 5.0, 0.0}, // more than expected
+        {10.0, 250, 1000, 5.0, 15.0}, // 50 bytes/s, 750 left
+        {5.05, 100, 200, 5.0, 0.1},   // 0.05 s counts as 0.1 s
+        {4.0, 100, 200, 5.0, 0.1},    // a start in the future as well
     };
     for (const Case& c : cases)
     {

@@ -238,8 +238,8 @@ TEST_F(BridgeTest, TranslateAndRotateInOwnOrWorldSpace)
         int32_t space;
         Vector3 expected;
     };
-    for (const Case& c : {Case{ScriptTransform::kSpaceSelf, Vector3(1, 0, 0)}, Case{ScriptTransform::kSpaceWorld, Vector3(0, 0, 1)},
-                          Case{7, Vector3(0, 0, 1)}})
+    for (const Case& c : {Case{ScriptTransform::kSpaceSelf, Vector3(1, 0, 0)},
+                          Case{ScriptTransform::kSpaceWorld, Vector3(0, 0, 1)}, Case{7, Vector3(0, 0, 1)}})
     {
         script->set_position(Vector3(0, 0, 0));
         script->Translate(Vector3(0, 0, 1), c.space);
@@ -306,8 +306,7 @@ TEST_F(BridgeTest, ComponentsAndGameObjectsGiveTheirTransform)
 {
     GameObject* gameObject = NewGameObject("Owner");
     ScriptTransform* transform = ScriptOf(*gameObject);
-    auto* scriptObject =
-        static_cast<OrvexEngine::GameObject*>(ToZelkor(GetOrCreateScriptObject(gameObject)));
+    auto* scriptObject = static_cast<OrvexEngine::GameObject*>(ToZelkor(GetOrCreateScriptObject(gameObject)));
     EXPECT_EQ(scriptObject->get_transform(), transform);
     EXPECT_EQ(static_cast<OrvexEngine::Component*>(transform)->get_transform(), transform);
     EXPECT_EQ(transform->get_gameObject(), scriptObject);

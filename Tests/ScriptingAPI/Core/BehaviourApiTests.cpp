@@ -35,7 +35,7 @@ OrvexEngine::Coroutine* RecordStart(OrvexEngine::ZelkorBehaviour*, System::Strin
     ++s_Start.calls;
     return nullptr;
 }
-}
+} // namespace
 
 TEST(BehaviourApi, ClassTreeAndFields)
 {
@@ -74,7 +74,8 @@ TEST(BehaviourApi, ClassTreeAndFields)
 
 TEST(BehaviourApi, StartCoroutineByNamePassesANullValue)
 {
-    zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StartCoroutine", reinterpret_cast<const void*>(&RecordStart));
+    zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StartCoroutine",
+                             reinterpret_cast<const void*>(&RecordStart));
     auto* behaviour = reinterpret_cast<OrvexEngine::ZelkorBehaviour*>(
         zelkor_object_new(zelkor::ClassOf<OrvexEngine::ZelkorBehaviour>()));
     s_Start.value = behaviour;

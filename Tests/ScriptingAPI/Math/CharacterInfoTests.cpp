@@ -7,7 +7,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::CharacterInfo;
 using OrvexEngine::Rect;

@@ -8,7 +8,8 @@
 #include <cstring>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Color;
 using OrvexEngine::Color32;

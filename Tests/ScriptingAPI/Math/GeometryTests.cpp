@@ -8,7 +8,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Bounds;
 using OrvexEngine::Plane;

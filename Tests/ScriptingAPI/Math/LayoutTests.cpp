@@ -25,7 +25,8 @@
 
 #include <cstddef>
 
-namespace {
+namespace
+{
 
 using namespace OrvexEngine;
 
@@ -66,14 +67,14 @@ TEST(MathLayout, ValueTypesAreFoundByTheirScriptNames)
         const char* name;
         ZelkorClass* klass;
     };
-    for (const Case& c : {Case{"Vector2", zelkor::ClassOf<Vector2>()}, Case{"Vector4", zelkor::ClassOf<Vector4>()},
-                          Case{"Color", zelkor::ClassOf<Color>()}, Case{"Color32", zelkor::ClassOf<Color32>()},
-                          Case{"Quaternion", zelkor::ClassOf<Quaternion>()},
-                          Case{"Matrix4x4", zelkor::ClassOf<Matrix4x4>()}, Case{"Bounds", zelkor::ClassOf<Bounds>()},
-                          Case{"Ray", zelkor::ClassOf<OrvexEngine::Ray>()},
-                          Case{"Plane", zelkor::ClassOf<OrvexEngine::Plane>()}, Case{"Rect", zelkor::ClassOf<Rect>()},
-                          Case{"CharacterInfo", zelkor::ClassOf<CharacterInfo>()},
-                          Case{"WebCamDevice", zelkor::ClassOf<WebCamDevice>()}})
+    for (const Case& c :
+         {Case{"Vector2", zelkor::ClassOf<Vector2>()}, Case{"Vector4", zelkor::ClassOf<Vector4>()},
+          Case{"Color", zelkor::ClassOf<Color>()}, Case{"Color32", zelkor::ClassOf<Color32>()},
+          Case{"Quaternion", zelkor::ClassOf<Quaternion>()}, Case{"Matrix4x4", zelkor::ClassOf<Matrix4x4>()},
+          Case{"Bounds", zelkor::ClassOf<Bounds>()}, Case{"Ray", zelkor::ClassOf<OrvexEngine::Ray>()},
+          Case{"Plane", zelkor::ClassOf<OrvexEngine::Plane>()}, Case{"Rect", zelkor::ClassOf<Rect>()},
+          Case{"CharacterInfo", zelkor::ClassOf<CharacterInfo>()},
+          Case{"WebCamDevice", zelkor::ClassOf<WebCamDevice>()}})
         EXPECT_EQ(zelkor_class_from_name(image, "OrvexEngine", c.name), c.klass) << c.name;
 }
 

@@ -7,7 +7,8 @@
 #include <cmath>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Mathf;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -19,8 +20,14 @@ TEST(Mathf, RoundsHalfToEvenAndConvertsThroughTheSaturatingHelper)
         float value;
         float rounded;
     };
-    for (Case c : {Case{2.5f, 2.0f}, {3.5f, 4.0f}, {-2.5f, -2.0f}, {-3.5f, -4.0f}, {2.4999f, 2.0f}, {0.5f, 0.0f},
-                   {-0.7f, -1.0f}, {1.5f, 2.0f}})
+    for (Case c : {Case{2.5f, 2.0f},
+                   {3.5f, 4.0f},
+                   {-2.5f, -2.0f},
+                   {-3.5f, -4.0f},
+                   {2.4999f, 2.0f},
+                   {0.5f, 0.0f},
+                   {-0.7f, -1.0f},
+                   {1.5f, 2.0f}})
     {
         EXPECT_EQ(Mathf::Round(c.value), c.rounded) << c.value;
         EXPECT_EQ(Mathf::RoundToInt(c.value), static_cast<int32_t>(c.rounded)) << c.value;
@@ -82,7 +89,8 @@ TEST(Mathf, SmoothDampStopsExactlyAtTheTarget)
     EXPECT_EQ(velocity, 0.0f);
     // A smooth time of 0 is 0.0001.
     float v0 = 1.0f, vMin = 1.0f;
-    EXPECT_EQ(Mathf::SmoothDamp(0.0f, 5.0f, v0, 0.0f, 3.0f, 0.01f), Mathf::SmoothDamp(0.0f, 5.0f, vMin, 0.0001f, 3.0f, 0.01f));
+    EXPECT_EQ(Mathf::SmoothDamp(0.0f, 5.0f, v0, 0.0f, 3.0f, 0.01f),
+              Mathf::SmoothDamp(0.0f, 5.0f, vMin, 0.0001f, 3.0f, 0.01f));
     EXPECT_EQ(v0, vMin);
 }
 

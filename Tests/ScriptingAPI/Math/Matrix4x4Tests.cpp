@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Matrix4x4;
 using OrvexEngine::Quaternion;

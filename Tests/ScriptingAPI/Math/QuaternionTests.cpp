@@ -7,7 +7,8 @@
 
 #include <cmath>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Quaternion;
 using OrvexEngine::Vector3;

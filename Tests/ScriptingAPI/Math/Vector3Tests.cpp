@@ -11,7 +11,8 @@
 #include <cstddef>
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Vector3;
 

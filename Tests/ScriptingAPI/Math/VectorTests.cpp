@@ -9,7 +9,8 @@
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 using OrvexEngine::Vector2;
 using OrvexEngine::Vector3;

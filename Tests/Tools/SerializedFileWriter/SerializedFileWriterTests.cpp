@@ -146,7 +146,8 @@ TEST(SerializedFileWriterCommand, WritesAFileThatOpens)
     EXPECT_EQ(view->GetObjects().size(), 2u);
     view->ReleaseReference();
 
-    const std::string unknown = std::string(ORVEX_SERIALIZED_FILE_WRITER_COMMAND) + " /tmp/never NoSuchClass 2>/dev/null";
+    const std::string unknown =
+        std::string(ORVEX_SERIALIZED_FILE_WRITER_COMMAND) + " /tmp/never NoSuchClass 2>/dev/null";
     EXPECT_NE(std::system(unknown.c_str()), 0);
 }
 } // namespace

@@ -94,8 +94,7 @@ void Prepare(Fixture& fixture, AsyncReadCommand& command, size_t block)
     command.offset = uint64_t(block) * kBlockSize;
 }
 
-template <class Body>
-double Seconds(Body body)
+template <class Body> double Seconds(Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
@@ -121,19 +120,21 @@ void Queued(benchmark::State& state)
     double preadSeconds = 0;
     for (auto _ : state)
     {
-        const double seconds = Seconds([&] {
-            for (size_t b = 0; b < kBlockCount; ++b)
+        const double seconds = Seconds(
+            [&]
             {
-                Prepare(fixture, commands[b], b);
-                manager.Request(commands[b]);
-            }
-            for (AsyncReadCommand& command : commands)
-            {
-                manager.WaitForCompletion(command);
-                if (command.status != AsyncReadCommand::kReadDone)
-                    std::abort();
-            }
-        });
+                for (size_t b = 0; b < kBlockCount; ++b)
+                {
+                    Prepare(fixture, commands[b], b);
+                    manager.Request(commands[b]);
+                }
+                for (AsyncReadCommand& command : commands)
+                {
+                    manager.WaitForCompletion(command);
+                    if (command.status != AsyncReadCommand::kReadDone)
+                        std::abort();
+                }
+            });
         managerSeconds += seconds;
         preadSeconds += Seconds([&] { PreadAll(fixture); });
         state.SetIterationTime(seconds);
@@ -151,16 +152,18 @@ void OneAtATime(benchmark::State& state)
     double preadSeconds = 0;
     for (auto _ : state)
     {
-        const double seconds = Seconds([&] {
-            for (size_t b = 0; b < kBlockCount; ++b)
+        const double seconds = Seconds(
+            [&]
             {
-                Prepare(fixture, command, b);
-                manager.Request(command);
-                manager.WaitForCompletion(command);
-                if (command.status != AsyncReadCommand::kReadDone)
-                    std::abort();
-            }
-        });
+                for (size_t b = 0; b < kBlockCount; ++b)
+                {
+                    Prepare(fixture, command, b);
+                    manager.Request(command);
+                    manager.WaitForCompletion(command);
+                    if (command.status != AsyncReadCommand::kReadDone)
+                        std::abort();
+                }
+            });
         managerSeconds += seconds;
         preadSeconds += Seconds([&] { PreadAll(fixture); });
         state.SetIterationTime(seconds);

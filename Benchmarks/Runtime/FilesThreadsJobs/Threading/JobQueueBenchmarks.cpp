@@ -114,8 +114,7 @@ ThreadPool& Pool()
     return pool;
 }
 
-template <class Body>
-double Seconds(Body body)
+template <class Body> double Seconds(Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
@@ -140,27 +139,33 @@ void Scheduling(benchmark::State& state)
     double direct = 0;
     for (auto _ : state)
     {
-        const double seconds = Seconds([&] {
-            for (int r = 0; r < rounds; ++r)
+        const double seconds = Seconds(
+            [&]
             {
-                JobFence fence;
-                if (batch == 1)
-                    ScheduleJob(fence, &CountingJob, nullptr);
-                else
-                    ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
-                SyncFence(fence);
-            }
-        });
+                for (int r = 0; r < rounds; ++r)
+                {
+                    JobFence fence;
+                    if (batch == 1)
+                        ScheduleJob(fence, &CountingJob, nullptr);
+                    else
+                        ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
+                    SyncFence(fence);
+                }
+            });
         engine += seconds;
-        pool += Seconds([&] {
-            for (int r = 0; r < rounds; ++r)
-                Pool().Run(&CountingJob, nullptr, batch);
-        });
-        direct += Seconds([&] {
-            for (int r = 0; r < rounds; ++r)
-                for (int i = 0; i < batch; ++i)
-                    CountingJob(nullptr, unsigned(i));
-        });
+        pool += Seconds(
+            [&]
+            {
+                for (int r = 0; r < rounds; ++r)
+                    Pool().Run(&CountingJob, nullptr, batch);
+            });
+        direct += Seconds(
+            [&]
+            {
+                for (int r = 0; r < rounds; ++r)
+                    for (int i = 0; i < batch; ++i)
+                        CountingJob(nullptr, unsigned(i));
+            });
         state.SetIterationTime(seconds);
     }
     const double jobs = double(state.iterations()) * rounds * batch;
@@ -207,11 +212,13 @@ void ParallelFor(benchmark::State& state)
     double single = 0;
     for (auto _ : state)
     {
-        const double seconds = Seconds([&] {
-            JobFence fence;
-            ScheduleJobForEach(fence, &TransformRange, &data, ranges, nullptr);
-            SyncFence(fence);
-        });
+        const double seconds = Seconds(
+            [&]
+            {
+                JobFence fence;
+                ScheduleJobForEach(fence, &TransformRange, &data, ranges, nullptr);
+                SyncFence(fence);
+            });
         benchmark::DoNotOptimize(output.data());
         engine += seconds;
         pool += Seconds([&] { Pool().Run(&TransformRange, &data, ranges); });
@@ -226,7 +233,7 @@ void ParallelFor(benchmark::State& state)
     state.counters["vs_pool"] = engine / pool;
     state.counters["workers"] = EngineWorkers();
 }
-}
+} // namespace
 
 BENCHMARK(Scheduling)
     ->ArgsProduct({{1, 16, 256}, {10000, 100000, 1000000}})

@@ -27,14 +27,21 @@ constexpr size_t kPayloadFiles = 5;
 constexpr size_t kFileSize = 10u << 20;
 constexpr size_t kReadSize = 1u << 20;
 
-void* Alloc(void*, size_t size) { return std::malloc(size); }
-void Free(void*, void* address) { std::free(address); }
+void* Alloc(void*, size_t size)
+{
+    return std::malloc(size);
+}
+void Free(void*, void* address)
+{
+    std::free(address);
+}
 ISzAlloc g_Allocator = {&Alloc, &Free};
 
 std::vector<uint8_t> Content(uint32_t seed)
 {
     // Text-like: words from a small vocabulary, so LZMA works as on real data.
-    static const char* const kWords[] = {"mesh ", "texture ", "clip ", "shader ", "prefab ", "level ", "0.25 ", "1024 "};
+    static const char* const kWords[] = {"mesh ",   "texture ", "clip ", "shader ",
+                                         "prefab ", "level ",   "0.25 ", "1024 "};
     std::mt19937 random(seed);
     std::vector<uint8_t> bytes;
     bytes.reserve(kFileSize);
@@ -82,8 +89,7 @@ Fixture& Shared()
     return fixture;
 }
 
-template <class Body>
-double Seconds(Body body)
+template <class Body> double Seconds(Body body)
 {
     const auto start = std::chrono::steady_clock::now();
     body();
@@ -159,27 +165,31 @@ void ArchiveRead(benchmark::State& state)
     double copySeconds = 0;
     for (auto _ : state)
     {
-        const double seconds = Seconds([&] {
-            for (const std::string& name : names)
+        const double seconds = Seconds(
+            [&]
             {
-                FileAccessor file;
-                if (!file.Open(name.c_str(), kFileRead))
-                    std::abort();
-                uint64_t read = 0;
-                for (uint64_t at = 0; at < kFileSize; at += kReadSize)
-                    file.ReadAt(at, kReadSize, buffer.data(), &read);
-                benchmark::DoNotOptimize(buffer.data());
-            }
-        });
+                for (const std::string& name : names)
+                {
+                    FileAccessor file;
+                    if (!file.Open(name.c_str(), kFileRead))
+                        std::abort();
+                    uint64_t read = 0;
+                    for (uint64_t at = 0; at < kFileSize; at += kReadSize)
+                        file.ReadAt(at, kReadSize, buffer.data(), &read);
+                    benchmark::DoNotOptimize(buffer.data());
+                }
+            });
         archiveSeconds += seconds;
-        copySeconds += Seconds([&] {
-            for (const WebStreamWriterFile& source : fixture.files)
+        copySeconds += Seconds(
+            [&]
             {
-                for (size_t at = 0; at < kFileSize; at += kReadSize)
-                    std::memcpy(buffer.data(), source.bytes.data() + at, kReadSize);
-                benchmark::DoNotOptimize(buffer.data());
-            }
-        });
+                for (const WebStreamWriterFile& source : fixture.files)
+                {
+                    for (size_t at = 0; at < kFileSize; at += kReadSize)
+                        std::memcpy(buffer.data(), source.bytes.data() + at, kReadSize);
+                    benchmark::DoNotOptimize(buffer.data());
+                }
+            });
         state.SetIterationTime(seconds);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize * fixture.files.size()));

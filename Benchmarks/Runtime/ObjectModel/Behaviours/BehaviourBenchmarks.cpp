@@ -94,4 +94,4 @@ void Behaviours_UpdatePass(benchmark::State& state)
     StopEngine();
 }
 BENCHMARK(Behaviours_UpdatePass)->Unit(benchmark::kMicrosecond);
-}
+} // namespace

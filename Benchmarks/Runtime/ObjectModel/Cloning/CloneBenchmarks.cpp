@@ -34,8 +34,7 @@ class Mover : public Component
     ORVEX_OBJECT_CLASS(Mover, Component, 332)
 public:
     Mover(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float m_Speed = 0.0f;
     int m_Lane = 0;
@@ -48,16 +47,14 @@ class Lane : public Component
     ORVEX_OBJECT_CLASS(Lane, Component, 333)
 public:
     Lane(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int m_Index = 0;
     float m_Width = 0.0f;
 };
-}
+} // namespace bench
 
-template <class TransferFunction>
-void bench::Mover::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void bench::Mover::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Speed);
@@ -67,8 +64,7 @@ void bench::Mover::Transfer(TransferFunction& transfer)
 }
 ORVEX_IMPLEMENT_TRANSFER(bench::Mover)
 
-template <class TransferFunction>
-void bench::Lane::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void bench::Lane::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Index);
@@ -169,6 +165,6 @@ void Cloning_HierarchyOf1000(benchmark::State& state)
     state.counters["code_ns"] = codeNs / perObject;
     state.counters["ratio"] = cloneNs / codeNs;
 }
-}
+} // namespace
 
 BENCHMARK(Cloning_HierarchyOf1000)->Unit(benchmark::kMillisecond);

@@ -47,7 +47,8 @@ std::vector<Matrix4x4f> MakeTRS(int count, Random& random)
     std::vector<Matrix4x4f> out(count);
     for (Matrix4x4f& m : out)
     {
-        const Vector3f scale(0.5f + std::fabs(random.Next(2.0f)), 0.5f + std::fabs(random.Next(2.0f)), 0.5f + std::fabs(random.Next(2.0f)));
+        const Vector3f scale(0.5f + std::fabs(random.Next(2.0f)), 0.5f + std::fabs(random.Next(2.0f)),
+                             0.5f + std::fabs(random.Next(2.0f)));
         m.SetTRS(random.NextVector(50.0f), EulerToQuaternion(random.NextVector(3.0f)), scale);
     }
     return out;
@@ -61,14 +62,14 @@ std::vector<Matrix4x4f> MakeGeneral(int count, Random& random)
     for (int i = 0; i < count; ++i)
     {
         Matrix4x4f projection;
-        projection.SetPerspective(40.0f + 50.0f * std::fabs(random.Next()), 1.0f + std::fabs(random.Next()), 0.3f, 1000.0f);
+        projection.SetPerspective(40.0f + 50.0f * std::fabs(random.Next()), 1.0f + std::fabs(random.Next()), 0.3f,
+                                  1000.0f);
         MultiplyMatrices4x4(projection, trs[i], out[i]);
     }
     return out;
 }
 
-template <class To, class From>
-std::vector<To> SameAll(const std::vector<From>& from)
+template <class To, class From> std::vector<To> SameAll(const std::vector<From>& from)
 {
     std::vector<To> out(from.size() * sizeof(From) / sizeof(To));
     std::memcpy(static_cast<void*>(out.data()), from.data(), from.size() * sizeof(From));
@@ -78,8 +79,7 @@ std::vector<To> SameAll(const std::vector<From>& from)
 // Runs every side once per iteration and reports their times per item.
 // sides[0] is the engine, sides[1] glm inlined, sides[2] (optional) glm
 // behind a call.
-template <class... Sides>
-void Compare(benchmark::State& state, int items, Sides... sides)
+template <class... Sides> void Compare(benchmark::State& state, int items, Sides... sides)
 {
     using Clock = std::chrono::steady_clock;
     constexpr int kSides = sizeof...(Sides);
@@ -111,10 +111,22 @@ void Compare(benchmark::State& state, int items, Sides... sides)
 }
 
 // glm behind a call boundary, like the engine's kernels.
-__attribute__((noinline)) void GlmMultiply(const glm::mat4& a, const glm::mat4& b, glm::mat4& out) { out = a * b; }
-__attribute__((noinline)) void GlmInverse(const glm::mat4& in, glm::mat4& out) { out = glm::inverse(in); }
-__attribute__((noinline)) void GlmAffineInverse(const glm::mat4& in, glm::mat4& out) { out = glm::affineInverse(in); }
-__attribute__((noinline)) glm::quat GlmSlerp(const glm::quat& a, const glm::quat& b, float t) { return glm::slerp(a, b, t); }
+__attribute__((noinline)) void GlmMultiply(const glm::mat4& a, const glm::mat4& b, glm::mat4& out)
+{
+    out = a * b;
+}
+__attribute__((noinline)) void GlmInverse(const glm::mat4& in, glm::mat4& out)
+{
+    out = glm::inverse(in);
+}
+__attribute__((noinline)) void GlmAffineInverse(const glm::mat4& in, glm::mat4& out)
+{
+    out = glm::affineInverse(in);
+}
+__attribute__((noinline)) glm::quat GlmSlerp(const glm::quat& a, const glm::quat& b, float t)
+{
+    return glm::slerp(a, b, t);
+}
 
 constexpr int kMatrices = 1024;
 
@@ -127,17 +139,20 @@ void Maths_MatrixMultiply(benchmark::State& state)
     std::vector<glm::mat4> gout(kMatrices);
     Compare(
         state, kMatrices,
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 MultiplyMatrices4x4(a[i], b[i], out[i]);
             benchmark::DoNotOptimize(out.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 gout[i] = ga[i] * gb[i];
             benchmark::DoNotOptimize(gout.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 GlmMultiply(ga[i], gb[i], gout[i]);
             benchmark::DoNotOptimize(gout.data());
@@ -154,17 +169,20 @@ void CompareInverse(benchmark::State& state, const std::vector<Matrix4x4f>& in, 
     const int count = int(in.size());
     Compare(
         state, count,
-        [&] {
+        [&]
+        {
             for (int i = 0; i < count; ++i)
                 engine(in[i], out[i]);
             benchmark::DoNotOptimize(out.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < count; ++i)
                 gout[i] = glm(gin[i]);
             benchmark::DoNotOptimize(gout.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < count; ++i)
                 glmCall(gin[i], gout[i]);
             benchmark::DoNotOptimize(gout.data());
@@ -174,15 +192,17 @@ void CompareInverse(benchmark::State& state, const std::vector<Matrix4x4f>& in, 
 void Maths_InvertFull(benchmark::State& state)
 {
     Random random;
-    CompareInverse(state, MakeGeneral(kMatrices, random), &Matrix4x4f::InvertFull,
-                   [](const glm::mat4& m) { return glm::inverse(m); }, &GlmInverse);
+    CompareInverse(
+        state, MakeGeneral(kMatrices, random), &Matrix4x4f::InvertFull,
+        [](const glm::mat4& m) { return glm::inverse(m); }, &GlmInverse);
 }
 
 void Maths_InvertAffine(benchmark::State& state)
 {
     Random random;
-    CompareInverse(state, MakeTRS(kMatrices, random), &Matrix4x4f::InvertAffine,
-                   [](const glm::mat4& m) { return glm::affineInverse(m); }, &GlmAffineInverse);
+    CompareInverse(
+        state, MakeTRS(kMatrices, random), &Matrix4x4f::InvertAffine,
+        [](const glm::mat4& m) { return glm::affineInverse(m); }, &GlmAffineInverse);
 }
 
 void Maths_QuaternionSlerp(benchmark::State& state)
@@ -201,17 +221,20 @@ void Maths_QuaternionSlerp(benchmark::State& state)
     }
     Compare(
         state, kMatrices,
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 out[i] = QuaternionSlerp(a[i], b[i], t[i]);
             benchmark::DoNotOptimize(out.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 gout[i] = glm::slerp(ga[i], gb[i], t[i]);
             benchmark::DoNotOptimize(gout.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kMatrices; ++i)
                 gout[i] = GlmSlerp(ga[i], gb[i], t[i]);
             benchmark::DoNotOptimize(gout.data());
@@ -237,17 +260,20 @@ void Maths_TransformAABB(benchmark::State& state)
     std::vector<GlmBox> gout(kBounds);
     Compare(
         state, kBounds,
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kBounds; ++i)
                 TransformAABB(boxes[i], matrices[i & (kMatrices - 1)], out[i]);
             benchmark::DoNotOptimize(out.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kBounds; ++i)
             {
                 const glm::mat4& m = gmatrices[i & (kMatrices - 1)];
                 const GlmBox& box = gboxes[i];
-                const glm::mat3 absolute(glm::abs(glm::vec3(m[0])), glm::abs(glm::vec3(m[1])), glm::abs(glm::vec3(m[2])));
+                const glm::mat3 absolute(glm::abs(glm::vec3(m[0])), glm::abs(glm::vec3(m[1])),
+                                         glm::abs(glm::vec3(m[2])));
                 gout[i].center = glm::vec3(m * glm::vec4(box.center, 1.0f));
                 gout[i].extent = absolute * box.extent;
             }
@@ -261,9 +287,12 @@ void Maths_CullSpheres(benchmark::State& state)
     // The six planes of a camera at the origin looking down -z.
     const float t = std::tan(30.0f * 3.1415927f / 180.0f);
     const Plane planes[6] = {
-        Plane(Normalize(Vector3f(1, 0, -t * 1.5f)), 0.0f), Plane(Normalize(Vector3f(-1, 0, -t * 1.5f)), 0.0f),
-        Plane(Normalize(Vector3f(0, 1, -t)), 0.0f),        Plane(Normalize(Vector3f(0, -1, -t)), 0.0f),
-        Plane(Vector3f(0, 0, -1), -0.3f),                  Plane(Vector3f(0, 0, 1), 100.0f),
+        Plane(Normalize(Vector3f(1, 0, -t * 1.5f)), 0.0f),
+        Plane(Normalize(Vector3f(-1, 0, -t * 1.5f)), 0.0f),
+        Plane(Normalize(Vector3f(0, 1, -t)), 0.0f),
+        Plane(Normalize(Vector3f(0, -1, -t)), 0.0f),
+        Plane(Vector3f(0, 0, -1), -0.3f),
+        Plane(Vector3f(0, 0, 1), 100.0f),
     };
     std::vector<float> spheres(4 * kBounds);
     for (int i = 0; i < kBounds; ++i)
@@ -279,14 +308,16 @@ void Maths_CullSpheres(benchmark::State& state)
     const std::vector<glm::vec4> gspheres = SameAll<glm::vec4>(spheres);
     Compare(
         state, kBounds,
-        [&] {
+        [&]
+        {
             alignas(16) float optimized[32];
             const int padded = PrepareOptimizedPlanes(planes, 6, optimized);
             for (int i = 0; i < kBounds; ++i)
                 visible[i] = IntersectSphereOptimizedPlanes(&spheres[4 * i], optimized, padded);
             benchmark::DoNotOptimize(visible.data());
         },
-        [&] {
+        [&]
+        {
             for (int i = 0; i < kBounds; ++i)
             {
                 const glm::vec4& s = gspheres[i];

@@ -40,4 +40,4 @@ void BM_SpookyHash64KiB(benchmark::State& state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(source.size()));
 }
 BENCHMARK(BM_SpookyHash64KiB);
-}
+} // namespace

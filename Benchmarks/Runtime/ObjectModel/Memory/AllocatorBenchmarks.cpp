@@ -207,24 +207,26 @@ Phase TimePhase(Kind kind, int threadCount, bool steady)
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
     {
-        threads.emplace_back([&] {
-            std::unique_ptr<Subject> subject = MakeSubject(kind);
-            std::vector<void*> resident;
-            if (steady)
+        threads.emplace_back(
+            [&]
             {
-                for (size_t size : GetWorkload().sizes)
-                    resident.push_back(subject->Allocate(size));
-            }
-            ready.fetch_add(1);
-            while (!go.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            RunBatches(*subject);
-            done.fetch_add(1);
-            while (!released.load(std::memory_order_acquire))
-                std::this_thread::yield();
-            for (void* block : resident)
-                subject->Release(block);
-        });
+                std::unique_ptr<Subject> subject = MakeSubject(kind);
+                std::vector<void*> resident;
+                if (steady)
+                {
+                    for (size_t size : GetWorkload().sizes)
+                        resident.push_back(subject->Allocate(size));
+                }
+                ready.fetch_add(1);
+                while (!go.load(std::memory_order_acquire))
+                    std::this_thread::yield();
+                RunBatches(*subject);
+                done.fetch_add(1);
+                while (!released.load(std::memory_order_acquire))
+                    std::this_thread::yield();
+                for (void* block : resident)
+                    subject->Release(block);
+            });
     }
     while (ready.load() != threadCount)
         std::this_thread::yield();
@@ -268,13 +270,25 @@ void CompareWithReferences(benchmark::State& state, Kind kind)
     else
         state.SetLabel("mimalloc not found");
 }
-}
+} // namespace
 
 BENCHMARK_CAPTURE(CompareWithReferences, DefaultAllocator, Kind::Default)
-    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, TlsfHeap, Kind::TlsfHeap)
-    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, StackAllocator, Kind::Stack)
-    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, JobAllocator, Kind::Job)
-    ->ArgsProduct({{1, 4}, {0, 1}})->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(0.3);
+    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.3);

@@ -31,7 +31,7 @@ class Token : public Object
 public:
     Token(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
 };
-}
+} // namespace bench
 
 namespace
 {
@@ -42,8 +42,7 @@ double ElapsedNs(Clock::time_point start)
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
 }
 
-template <class Map>
-double MapCycle(Map& map, const std::vector<int>& ids, Object* value)
+template <class Map> double MapCycle(Map& map, const std::vector<int>& ids, Object* value)
 {
     const auto start = Clock::now();
     for (int id : ids)
@@ -103,7 +102,7 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
     state.counters["library_ns"] = libraryNs / perItem;
     state.counters["map_vs_library"] = mapNs / libraryNs;
 }
-}
+} // namespace
 
 BENCHMARK(Objects_CreateAndDestroyThroughTheIDMap)
     ->Arg(10000)

@@ -20,8 +20,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -77,7 +77,8 @@ struct Hierarchy
         int assigned = 0;
         for (int k = 0; k < kLevels; ++k)
         {
-            sizes[k] = k == kLevels - 1 ? kNodes - assigned : std::max(1, int(std::lround(kNodes * std::pow(growth, k) / total)));
+            sizes[k] = k == kLevels - 1 ? kNodes - assigned
+                                        : std::max(1, int(std::lround(kNodes * std::pow(growth, k) / total)));
             assigned += sizes[k];
         }
 
@@ -88,7 +89,8 @@ struct Hierarchy
         {
             for (int i = 0; i < sizes[k]; ++i)
             {
-                Transform* t = static_cast<Transform*>(Produce(kClassIDTransform, 0, kMemBaseObject, kCreateObjectInsertLocked));
+                Transform* t =
+                    static_cast<Transform*>(Produce(kClassIDTransform, 0, kMemBaseObject, kCreateObjectInsertLocked));
                 const int parent = k == 0 ? -1 : previousStart + int(random.NextBits() % unsigned(sizes[k - 1]));
                 if (parent >= 0)
                 {
@@ -130,9 +132,8 @@ void Transforms_SetLocalPositionsAndReadLeaves(benchmark::State& state)
     Hierarchy h;
     double setNs = 0.0, walkNs = 0.0, matrixNs = 0.0, flatNs = 0.0;
     int flip = 0;
-    auto elapsed = [](Clock::time_point start) {
-        return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-    };
+    auto elapsed = [](Clock::time_point start)
+    { return std::chrono::duration<double, std::nano>(Clock::now() - start).count(); };
     for (auto _ : state)
     {
         const std::vector<Vector3f>& positions = h.positions[flip];
@@ -185,6 +186,6 @@ void Transforms_SetLocalPositionsAndReadLeaves(benchmark::State& state)
     state.counters["matrix_vs_flat"] = matrixNs / flatNs;
     state.counters["leaves"] = leaves;
 }
-}
+} // namespace
 
 BENCHMARK(Transforms_SetLocalPositionsAndReadLeaves)->Unit(benchmark::kMillisecond);

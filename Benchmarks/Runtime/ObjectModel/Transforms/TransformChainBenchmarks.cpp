@@ -86,6 +86,6 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     state.counters["roots_ns"] = rootsNs / perNode;
     state.counters["ratio"] = chainNs / rootsNs;
 }
-}
+} // namespace
 
 BENCHMARK(Transforms_SetLocalPositionParentsFirst)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

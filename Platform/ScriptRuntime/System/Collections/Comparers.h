@@ -9,7 +9,8 @@
 #include <bit>
 #include <cmath>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 int32_t HashObject(System::Object* object); // null gives 0
 [[noreturn]] void RaiseNoDefaultOrder();

@@ -8,7 +8,8 @@
 #include "Platform/ScriptRuntime/System/Collections/Comparers.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 ZelkorClass* DictionaryClassOf(ZelkorClass* keyClass, ZelkorClass* valueClass);
 [[noreturn]] void RaiseDuplicateKey();
 [[noreturn]] void RaiseKeyNotFound();
@@ -130,10 +131,7 @@ template <class K, class V> struct HashStore
         ++m_Version;
     }
 
-    void Init()
-    {
-        m_FreeList = -1;
-    }
+    void Init() { m_FreeList = -1; }
 
     void Resize(int32_t capacity)
     {
@@ -164,7 +162,8 @@ template <class K, class V> struct HashStore
 };
 } // namespace zelkor::detail
 
-namespace System::Collections::Generic {
+namespace System::Collections::Generic
+{
 
 template <class K, class V> struct KeyValuePair
 {
@@ -290,7 +289,8 @@ private:
 
 } // namespace System::Collections::Generic
 
-namespace System::Collections {
+namespace System::Collections
+{
 
 // Keys and values are objects, compared by their Equals / GetHashCode. A
 // missing key reads as null; a null key raises ArgumentNullException.

@@ -5,7 +5,8 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 
 bool EqualObjects(System::Object* a, System::Object* b);
 

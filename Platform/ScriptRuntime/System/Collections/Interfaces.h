@@ -4,7 +4,8 @@
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
-namespace System {
+namespace System
+{
 
 class IDisposable : public zelkor::Interface
 {
@@ -12,7 +13,8 @@ class IDisposable : public zelkor::Interface
     virtual void Dispose() = 0;
 };
 
-namespace Collections {
+namespace Collections
+{
 
 class IEnumerator : public zelkor::Interface
 {

@@ -11,14 +11,16 @@
 
 #include <algorithm>
 
-namespace zelkor::detail {
+namespace zelkor::detail
+{
 ZelkorClass* ListClassOf(ZelkorClass* elementClass);
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName);
 [[noreturn]] void RaiseCollectionModified();
 // Stable merge sort of count elements of the given size by an order.
 } // namespace zelkor::detail
 
-namespace System::Collections::Generic {
+namespace System::Collections::Generic
+{
 
 template <class T> class ListImpl : public Object
 {
@@ -260,7 +262,8 @@ public:
 
 } // namespace System::Collections::Generic
 
-namespace System::Collections {
+namespace System::Collections
+{
 
 class ArrayList final : public Generic::ListImpl<Object*>, public IList
 {

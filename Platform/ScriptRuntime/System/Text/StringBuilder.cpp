@@ -22,17 +22,19 @@ ZELKOR_REGISTER_CLASS(StringBuilder, "System.Text", "StringBuilder", "mscorlib")
     b.Constructor<const String*>();
     ZELKOR_METHOD(get_Length);
     ZELKOR_METHOD(set_Length);
-    ZELKOR_METHOD_OVERLOAD(Append, StringBuilder*(const String*));
-    ZELKOR_METHOD_OVERLOAD(Append, StringBuilder*(char16_t));
-    ZELKOR_METHOD_OVERLOAD(Insert, StringBuilder*(int32_t, const String*));
+    ZELKOR_METHOD_OVERLOAD(Append, StringBuilder * (const String*));
+    ZELKOR_METHOD_OVERLOAD(Append, StringBuilder * (char16_t));
+    ZELKOR_METHOD_OVERLOAD(Insert, StringBuilder * (int32_t, const String*));
     ZELKOR_METHOD(Remove);
     ZELKOR_METHOD(Clear);
     ZELKOR_METHOD(ToString);
 }
 
-namespace System::Text {
+namespace System::Text
+{
 
-namespace {
+namespace
+{
 constexpr int32_t kDefaultCapacity = 16;
 }
 
@@ -65,8 +67,8 @@ char16_t* StringBuilder::Open(int32_t index, int32_t length)
     if (needed > capacity)
     {
         int64_t grown = std::max<int64_t>({needed, int64_t{2} * capacity, kDefaultCapacity});
-        auto* chars = Array<char16_t>::New(
-            static_cast<int32_t>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())));
+        auto* chars =
+            Array<char16_t>::New(static_cast<int32_t>(std::min<int64_t>(grown, std::numeric_limits<int32_t>::max())));
         if (m_ChunkLength)
             std::memcpy(chars->Data(), m_ChunkChars->Data(), sizeof(char16_t) * static_cast<size_t>(m_ChunkLength));
         m_ChunkChars = chars;
@@ -116,7 +118,8 @@ StringBuilder* StringBuilder::Insert(int32_t index, const String* value)
     if (index < 0 || index > m_ChunkLength)
         RaiseArgumentOutOfRange("index");
     if (value && value->Length())
-        std::memcpy(Open(index, value->Length()), value->Chars(), sizeof(char16_t) * static_cast<size_t>(value->Length()));
+        std::memcpy(Open(index, value->Length()), value->Chars(),
+                    sizeof(char16_t) * static_cast<size_t>(value->Length()));
     return this;
 }
 

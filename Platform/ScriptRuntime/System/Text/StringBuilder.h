@@ -10,11 +10,13 @@
 
 #include "Platform/ScriptRuntime/System/Number.h"
 
-namespace System {
+namespace System
+{
 
 template <class T> class Array;
 
-namespace Text {
+namespace Text
+{
 
 class StringBuilder final : public Object
 {
@@ -38,8 +40,8 @@ class StringBuilder final : public Object
     StringBuilder* Append(char16_t value, int32_t repeatCount);
     // Numbers and truth values as their ToString() writes them.
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, char16_t>)
-    StringBuilder* Append(T value)
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char> &&
+             !std::is_same_v<T, char16_t>) StringBuilder* Append(T value)
     {
         return Append(zelkor::detail::FormatValue(zelkor::FormatArg(value), nullptr));
     }
@@ -61,8 +63,8 @@ class StringBuilder final : public Object
     StringBuilder* Insert(int32_t index, Object* value);
     StringBuilder* Insert(int32_t index, char16_t value);
     template <class T>
-        requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char> && !std::is_same_v<T, char16_t>)
-    StringBuilder* Insert(int32_t index, T value)
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, char> &&
+             !std::is_same_v<T, char16_t>) StringBuilder* Insert(int32_t index, T value)
     {
         return Insert(index, zelkor::detail::FormatValue(zelkor::FormatArg(value), nullptr));
     }

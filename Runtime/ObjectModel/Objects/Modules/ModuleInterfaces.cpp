@@ -1,17 +1,17 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 
-#define ORVEX_MODULE_INTERFACE(Type, Getter, Setter) \
-    namespace                                        \
-    {                                                \
-    Type* s_##Getter = nullptr;                      \
-    }                                                \
-    Type* Getter()                                   \
-    {                                                \
-        return s_##Getter;                           \
-    }                                                \
-    void Setter(Type* value)                         \
-    {                                                \
-        s_##Getter = value;                          \
+#define ORVEX_MODULE_INTERFACE(Type, Getter, Setter)                                                                   \
+    namespace                                                                                                          \
+    {                                                                                                                  \
+    Type* s_##Getter = nullptr;                                                                                        \
+    }                                                                                                                  \
+    Type* Getter()                                                                                                     \
+    {                                                                                                                  \
+        return s_##Getter;                                                                                             \
+    }                                                                                                                  \
+    void Setter(Type* value)                                                                                           \
+    {                                                                                                                  \
+        s_##Getter = value;                                                                                            \
     }
 
 ORVEX_MODULE_INTERFACE(IAnimation, GetAnimationInterface, SetAnimationInterface)

@@ -5,6 +5,4 @@
 // UI, immediate-mode GUI. Each module's folder adds its line when it joins
 // the build; an explicit list, because a static registration object in a
 // library file that nothing references would never run.
-void ModuleRegistry::RegisterModuleList()
-{
-}
+void ModuleRegistry::RegisterModuleList() {}

@@ -15,7 +15,7 @@ void RunModuleList(CallbackList<ModuleCallback> ModuleRegistry::*list)
     registry->EnsureRegistered();
     (registry->*list).Invoke();
 }
-}
+} // namespace
 
 void ModuleRegistry::EnsureRegistered(ModuleListFunction moduleList)
 {

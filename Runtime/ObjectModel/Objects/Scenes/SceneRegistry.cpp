@@ -20,14 +20,13 @@ void DestroySceneRegistryCallback(void*)
     DestroySceneRegistry();
 }
 
-StartupCallbackRegistration s_SceneRegistryRegistration(&CreateSceneRegistryCallback, &DestroySceneRegistryCallback,
-                                                        0);
+StartupCallbackRegistration s_SceneRegistryRegistration(&CreateSceneRegistryCallback, &DestroySceneRegistryCallback, 0);
 
 void DeleteRecord(SceneRecord* record)
 {
     ORVEX_DELETE(kMemSceneManager, record);
 }
-}
+} // namespace
 
 void SceneRecord::UnloadContents()
 {

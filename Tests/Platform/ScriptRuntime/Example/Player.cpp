@@ -16,7 +16,8 @@ ZELKOR_REGISTER_CLASS(Example::Player, "Example", "Player", "Game")
     ZELKOR_METHOD(AddScore);
 }
 
-namespace Example {
+namespace Example
+{
 
 void Player::Ctor()
 {

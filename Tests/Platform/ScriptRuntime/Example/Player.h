@@ -4,7 +4,8 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
-namespace Example {
+namespace Example
+{
 
 // Stands in for the scripting API's OrvexEngine.SerializeField.
 class SerializeField final : public System::Attribute
@@ -17,10 +18,10 @@ class Player : public System::Object
 {
     ZELKOR_CLASS(Player, System::Object)
 
-    void Ctor();                        // the script constructor
-    void Update();                      // a message method: found without listing
-    int32_t AddScore(int32_t points);   // callable by name
-    float ScaledSpeed();                // reaches the engine through an internal call
+    void Ctor();                      // the script constructor
+    void Update();                    // a message method: found without listing
+    int32_t AddScore(int32_t points); // callable by name
+    float ScaledSpeed();              // reaches the engine through an internal call
 
     System::String* name;
     int32_t score;

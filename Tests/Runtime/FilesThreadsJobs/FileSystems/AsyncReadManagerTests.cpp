@@ -91,7 +91,7 @@ void CountInterruption(int)
 {
     g_Interruptions.fetch_add(1);
 }
-}
+} // namespace
 
 TEST_F(AsyncReads, ReadsRangesAndFailsShortReadsWithoutClosingTheFile)
 {
@@ -216,11 +216,15 @@ TEST_F(AsyncReads, ACommandStaysPendingWhileTheThreadReadsItAndInterruptedWaitsG
     gated.entered.WaitForSignal();
     EXPECT_EQ(command.status.load(), AsyncReadCommand::kReadPending);
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = &CountInterruption;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no restart: the wait sees EINTR
-    struct sigaction previous{};
+    struct sigaction previous
+    {
+    };
     sigaction(SIGUSR2, &action, &previous);
     struct Waiter
     {
@@ -232,7 +236,8 @@ TEST_F(AsyncReads, ACommandStaysPendingWhileTheThreadReadsItAndInterruptedWaitsG
     } waiter{m_Manager, &command};
     Thread thread;
     thread.Run(
-        [](void* data) -> void* {
+        [](void* data) -> void*
+        {
             Waiter* w = static_cast<Waiter*>(data);
             w->handle = pthread_self();
             w->waiting.store(true);
@@ -269,7 +274,8 @@ TEST_F(AsyncReads, OffsetsPastFourGibibytesReadTheRightBytes)
     const int descriptor = ::open(path.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600);
     ASSERT_GE(descriptor, 0);
     // Sparse: only the marker's page takes room.
-    const bool made = ::ftruncate(descriptor, off_t(far + 4096)) == 0 && ::pwrite(descriptor, "FAR!", 4, off_t(far)) == 4;
+    const bool made =
+        ::ftruncate(descriptor, off_t(far + 4096)) == 0 && ::pwrite(descriptor, "FAR!", 4, off_t(far)) == 4;
     ::close(descriptor);
     if (!made)
         GTEST_SKIP() << "no room for a sparse 4 GiB file here";
@@ -301,13 +307,16 @@ TEST_F(AsyncReads, ReadsGoThroughTheFileSystemsAndServeManyThreads)
         std::string contents;
         std::atomic<int> wrong{0};
     };
-    Reader readers[4] = {{m_Manager, "mem:/bundle/data", contents, {}}, {m_Manager, Temp("local"), contents, {}},
-                         {m_Manager, "mem:/BUNDLE/data", contents, {}}, {m_Manager, Temp("local"), contents, {}}};
+    Reader readers[4] = {{m_Manager, "mem:/bundle/data", contents, {}},
+                         {m_Manager, Temp("local"), contents, {}},
+                         {m_Manager, "mem:/BUNDLE/data", contents, {}},
+                         {m_Manager, Temp("local"), contents, {}}};
     Thread threads[4];
     for (int i = 0; i < 4; ++i)
     {
         threads[i].Run(
-            [](void* data) -> void* {
+            [](void* data) -> void*
+            {
                 Reader* r = static_cast<Reader*>(data);
                 // Sixteen commands queued at once, then polled or waited.
                 AsyncReadCommand commands[16];

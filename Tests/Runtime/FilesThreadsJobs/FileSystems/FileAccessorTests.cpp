@@ -54,7 +54,7 @@ protected:
 
     MemoryFileSystem* m_Memory = nullptr;
 };
-}
+} // namespace
 
 TEST_F(FileAccess, FileOpenWithRetriesTriesFiveTimesWithFourSleeps)
 {
@@ -287,7 +287,7 @@ protected:
 
     FlakyHandler m_Flaky;
 };
-}
+} // namespace
 
 TEST_F(FlakyFileAccess, AFailedCloseIsLoggedAndAnsweredFalse)
 {
@@ -314,9 +314,9 @@ TEST_F(FlakyFileAccess, BackupsThatCannotBeRemovedOrRestoredAreReported)
         FileSystemEntry destination(target);
         ConsoleCapture console;
         EXPECT_TRUE(FileSystemEntry::Move(source, destination, 2));
-        EXPECT_EQ(console.CountOf("Unable to delete backup after file move operation from 'mem:/fresh' to '" + target +
-                                  "'."),
-                  1u);
+        EXPECT_EQ(
+            console.CountOf("Unable to delete backup after file move operation from 'mem:/fresh' to '" + target + "'."),
+            1u);
     }
     EXPECT_EQ(ReadTextFile(target), "fresh");
     EXPECT_EQ(ReadTextFile(target + ".bak"), "stale");

@@ -23,7 +23,7 @@ public:
 private:
     const char* m_Marker;
 };
-}
+} // namespace
 
 using FileSystemHandlers = FileSystemTest;
 
@@ -181,8 +181,20 @@ TEST_F(FileSystemHandlers, SafeRelativeNamesStayWithTheRootsHandlerAndInsideIt)
     fileSystem.MountMemoryFileSystem();
     SetCurrentDirectory(TempRoot());
     // Names as an archive or a peer might send them.
-    const char* names[] = {"a", "dir/file", "~", "~/x", "~x", "a/~b", "mem:/x", "a:mem:/x", "x/mem:/y",
-                           "C:\\mem:\\x", "//server/share/mem:/x", "../mem:/x", "/abs", "a/../../b"};
+    const char* names[] = {"a",
+                           "dir/file",
+                           "~",
+                           "~/x",
+                           "~x",
+                           "a/~b",
+                           "mem:/x",
+                           "a:mem:/x",
+                           "x/mem:/y",
+                           "C:\\mem:\\x",
+                           "//server/share/mem:/x",
+                           "../mem:/x",
+                           "/abs",
+                           "a/../../b"};
     for (const char* name : names)
     {
         if (IsSafeRelativePath(name))

@@ -61,7 +61,7 @@ private:
     bool m_HadValue;
     std::string m_Previous;
 };
-}
+} // namespace
 
 TEST_F(LocalFileSystem, OpeningAMissingFileCreatesItForWritingAndFailsForReading)
 {
@@ -142,7 +142,8 @@ TEST_F(LocalFileSystem, ConsecutiveOffsetReadsSeeEarlierWritesAndAGrownFile)
     ASSERT_TRUE(Local().Open(entry, kFileReadWrite, 0));
     char buffer[8];
     uint64_t count = 0;
-    auto readAt = [&](uint64_t offset, uint64_t length) {
+    auto readAt = [&](uint64_t offset, uint64_t length)
+    {
         count = 0;
         EXPECT_TRUE(Local().ReadAt(entry, offset, length, buffer, &count)) << offset;
         return std::string(buffer, size_t(count));

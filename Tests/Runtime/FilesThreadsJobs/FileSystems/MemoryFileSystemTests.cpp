@@ -49,7 +49,7 @@ protected:
 
     MemoryFileSystem* m_Memory = nullptr;
 };
-}
+} // namespace
 
 TEST(MemoryFileData, OneByteFarOutAllocatesOnlyItsBlockAndReadsZerosBeforeIt)
 {
@@ -106,7 +106,8 @@ TEST(MemoryFileData, ShorteningKeepsTheBlocksBelowTheNewLengthAndForgetsTheRest)
 TEST(MemoryFileData, SingleBlockOverCallerBytesNeverFreesThemAndCutsWrites)
 {
     char storage[8] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
-    SingleBlockMemoryFileData* view = ORVEX_NEW(kMemFile, SingleBlockMemoryFileData, kMemFile, storage, sizeof(storage), false);
+    SingleBlockMemoryFileData* view =
+        ORVEX_NEW(kMemFile, SingleBlockMemoryFileData, kMemFile, storage, sizeof(storage), false);
     EXPECT_EQ(view->Write(6, 4, "WXYZ"), 2u);
     EXPECT_EQ(view->Write(8, 1, "!"), 0u);
     EXPECT_EQ(std::string(storage, 8), "abcdefWX");
@@ -162,9 +163,9 @@ TEST(MemoryFileData, SeeksNearTheLimitsOfSignedOffsetsAreRefused)
         int origin;
     };
     const Case refused[] = {
-        {INT64_MIN, kFileSeekEnd}, {INT64_MIN + 1, kFileSeekEnd}, {INT64_MAX, kFileSeekEnd},
+        {INT64_MIN, kFileSeekEnd},     {INT64_MIN + 1, kFileSeekEnd}, {INT64_MAX, kFileSeekEnd},
         {INT64_MAX, kFileSeekCurrent}, {INT64_MIN, kFileSeekCurrent}, {INT64_MAX - 39, kFileSeekCurrent},
-        {INT64_MIN, kFileSeekBegin}, {INT64_MAX, kFileSeekBegin}, {-1, kFileSeekBegin},
+        {INT64_MIN, kFileSeekBegin},   {INT64_MAX, kFileSeekBegin},   {-1, kFileSeekBegin},
     };
     for (const Case& c : refused)
     {
@@ -302,8 +303,7 @@ TEST_F(MemoryFiles, ListingsAndTheirFilters)
     using Paths = std::vector<std::string>;
     EXPECT_EQ(List("mem:/", false), (Paths{"mem:/dir/", "mem:/top"}));
     EXPECT_EQ(List("mem:/dir", false), (Paths{"mem:/dir/.dot", "mem:/dir/file", "mem:/dir/sub/"}));
-    EXPECT_EQ(List("mem:/dir/", true),
-              (Paths{"mem:/dir/.dot", "mem:/dir/file", "mem:/dir/sub/", "mem:/dir/sub/deep"}));
+    EXPECT_EQ(List("mem:/dir/", true), (Paths{"mem:/dir/.dot", "mem:/dir/file", "mem:/dir/sub/", "mem:/dir/sub/deep"}));
     EXPECT_EQ(List("mem:/dir", false, kFileFilterFolders), (Paths{"mem:/dir/.dot", "mem:/dir/file"}));
     EXPECT_EQ(List("mem:/dir", false, kFileFilterFiles), (Paths{"mem:/dir/sub/"}));
     EXPECT_EQ(List("mem:/dir", true, kFileFilterDotNames),

@@ -20,13 +20,18 @@ struct OneInOneOut
     const char* in;
     const char* expected;
 };
-}
+} // namespace
 
 TEST(PathNameUtility, AppendPathNameJoinsWithOneSlashAtTheSeam)
 {
     const TwoInOneOut cases[] = {
-        {"a", "b", "a/b"},          {"a/", "/b", "a/b"},  {"a/", "b", "a/b"},   {"a", "/b", "a/b"},
-        {"", "b", "b"},             {"a", "", "a"},       {"a/", "//b", "a//b"}, // only one doubled slash goes
+        {"a", "b", "a/b"},
+        {"a/", "/b", "a/b"},
+        {"a/", "b", "a/b"},
+        {"a", "/b", "a/b"},
+        {"", "b", "b"},
+        {"a", "", "a"},
+        {"a/", "//b", "a//b"}, // only one doubled slash goes
         {"/root", "x/y", "/root/x/y"},
     };
     for (const TwoInOneOut& c : cases)
@@ -57,7 +62,7 @@ TEST(PathNameUtility, ComponentsAndParents)
     EXPECT_EQ(GetLastPathNameComponent("a/"), "");
 
     const OneInOneOut parents[] = {
-        {"a/b/c", "a/b"}, {"a/b/c/", "a/b"}, {"/a", "/"}, {"a", ""},  {"/", ""},
+        {"a/b/c", "a/b"}, {"a/b/c/", "a/b"}, {"/a", "/"},  {"a", ""},      {"/", ""},
         {"", ""},         {"a//b", "a"},     {"//a", "/"}, {"/a/b", "/a"},
     };
     for (const OneInOneOut& c : parents)
@@ -151,8 +156,8 @@ TEST(PathNameUtility, SafePathChecksRefuseEverythingThatLeavesTheRoot)
     for (const char* path : safePaths)
         EXPECT_TRUE(IsSafeRelativePath(path)) << path;
     // A leading "~" would be taken for the home folder by the local handler.
-    const char* unsafePaths[] = {"", "/abs", "../x", "a/../b", "a/..", "./a", "a//b", "a\\b", "mem:/x", "C:x", "a/",
-                                 "~", "~x", "~/x", "a:mem:/x"};
+    const char* unsafePaths[] = {"",       "/abs", "../x", "a/../b", "a/..", "./a", "a//b",    "a\\b",
+                                 "mem:/x", "C:x",  "a/",   "~",      "~x",   "~/x", "a:mem:/x"};
     for (const char* path : unsafePaths)
         EXPECT_FALSE(IsSafeRelativePath(path)) << path;
     EXPECT_FALSE(IsSafeRelativePath(std::string("a\0b", 3)));

@@ -38,8 +38,7 @@ struct OldStreamedResource
     std::string m_Source;
     uint32_t m_Offset = 0;
     static const char* GetTypeString() { return "StreamedResource"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Source, "m_Source");
         transfer.Align();

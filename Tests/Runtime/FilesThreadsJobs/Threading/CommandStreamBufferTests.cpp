@@ -41,7 +41,7 @@ size_t OffsetOf(const CommandStreamBuffer& stream, const void* pointer)
 {
     return size_t(static_cast<const char*>(pointer) - static_cast<const char*>(stream.GetBuffer()));
 }
-}
+} // namespace
 
 TEST(CommandStreamBuffer, GrowableModeGrowsByTheOverflowOrAtLeastOneBlock)
 {
@@ -231,7 +231,7 @@ bool WriteWhenPolled()
     }
     return false;
 }
-}
+} // namespace
 
 TEST(CommandStreamBuffer, TheReaderPollsWhileItSpins)
 {
@@ -305,7 +305,7 @@ void* WriteMessages(void* data)
     }
     return nullptr;
 }
-}
+} // namespace
 
 TEST(CommandStreamBuffer, WriterAndReaderThreadsAgreeOnEveryByte)
 {
@@ -333,7 +333,8 @@ TEST(CommandStreamBuffer, WriterAndReaderThreadsAgreeOnEveryByte)
             std::vector<uint8_t> read(message.size);
             if (message.streamed)
             {
-                ASSERT_TRUE(stream.ReadStreamingData(read.data(), read.size(), message.alignment, stream.GetChunkSize()));
+                ASSERT_TRUE(
+                    stream.ReadStreamingData(read.data(), read.size(), message.alignment, stream.GetChunkSize()));
             }
             else
             {

@@ -104,7 +104,7 @@ void SpinUntilDone(const JobFence& fence)
     while (!IsFenceDone(fence))
         sched_yield();
 }
-}
+} // namespace
 
 TEST_F(JobQueueTest, WorkerCountIsOneFewerThanTheProcessorsAtMost128)
 {
@@ -135,7 +135,7 @@ void RecordThreadName(void* data, unsigned)
 {
     pthread_getname_np(pthread_self(), static_cast<NameProbe*>(data)->name, sizeof(NameProbe::name));
 }
-}
+} // namespace
 
 TEST_F(JobQueueTest, WorkersAreOrvexWorkerThreads)
 {
@@ -376,7 +376,8 @@ TEST_F(JobQueueTest, MainThreadJobsRunOnlyOnTheMainThreadOneGroupAFrame)
     waiter.fence = fenceSecond;
     Thread thread;
     thread.Run(
-        [](void* data) -> void* {
+        [](void* data) -> void*
+        {
             Waiter* w = static_cast<Waiter*>(data);
             SyncFence(w->fence);
             w->done = true;
@@ -757,7 +758,7 @@ void RunStress(int producers, long jobs)
     EXPECT_GE(scheduled, jobs - producers);
     EXPECT_EQ(GetJobQueue()->CheckInvariants(), 0);
 }
-}
+} // namespace
 
 TEST_F(JobQueueTest, StressOfDependentJobsLosesAndDoublesNothing)
 {
@@ -784,7 +785,7 @@ struct QueueRecord
     std::atomic<uint32_t> next{0};
     std::atomic<uintptr_t> payload{0};
 };
-}
+} // namespace
 
 TEST(LockFreeRecords, StackKeepsEveryRecordExactlyOnceUnderContention)
 {
@@ -801,7 +802,8 @@ TEST(LockFreeRecords, StackKeepsEveryRecordExactlyOnceUnderContention)
         LockFreeStack<StackRecord>* stack;
         std::atomic<long>* doubleHolds;
     } context{&pool, &stack, &doubleHolds};
-    auto worker = [](void* data) -> void* {
+    auto worker = [](void* data) -> void*
+    {
         Context& c = *static_cast<Context*>(data);
         for (int i = 0; i < 50000; ++i)
         {
@@ -865,7 +867,8 @@ TEST(LockFreeRecords, QueueDeliversEveryPayloadOnceAndInOrderPerProducer)
     for (int i = 0; i < 4; ++i)
         contexts.push_back(Context{&pool, &queue, &freeList, i < kProducers ? i : -1, {}, &producersDone});
 
-    auto run = [](void* data) -> void* {
+    auto run = [](void* data) -> void*
+    {
         Context& c = *static_cast<Context*>(data);
         if (c.producer >= 0)
         {
@@ -1003,7 +1006,7 @@ struct Blocker
     std::atomic<int> started{0};
     std::atomic<bool> release{false};
 };
-}
+} // namespace
 
 TEST_F(JobQueueTest, LongChainsWaitedOnWhileTheWorkersAreBusyRunInOrder)
 {

@@ -46,7 +46,7 @@ struct SleepRecorder
     ~SleepRecorder() { Thread::SetNanosleepFunction(previous); }
     Thread::NanosleepFunction previous;
 };
-}
+} // namespace
 
 TEST(Time, TimeSinceStartupStartsNearZeroAndNeverGoesBack)
 {
@@ -78,11 +78,7 @@ TEST(ThreadSleep, RequestsWholeSecondsAndMicrosecondTruncatedNanoseconds)
         long nanoseconds;
     };
     const Case cases[] = {
-        {0.2, 0, 200000000},
-        {1.0000004, 1, 0},
-        {0.0000015, 0, 1000},
-        {2.5, 2, 500000000},
-        {0.0, 0, 0},
+        {0.2, 0, 200000000}, {1.0000004, 1, 0}, {0.0000015, 0, 1000}, {2.5, 2, 500000000}, {0.0, 0, 0},
     };
     for (const Case& c : cases)
     {
@@ -150,7 +146,7 @@ void* JoinSelfEntry(void* data)
     probe->calls.fetch_add(1);
     return nullptr;
 }
-}
+} // namespace
 
 TEST(Thread, RunsItsEntryAndJoins)
 {
@@ -226,8 +222,8 @@ TEST(Thread, LogicalPrioritiesMapOntoThePolicyRange)
         int expected;
     };
     // minimum 10, maximum 50, default captured at start 30.
-    const Case cases[] = {{kHighPriority, 50}, {kNormalPriority, 30}, {kBelowNormalPriority, 20},
-                          {kLowPriority, 10},  {3, 10},                {-7, 10}};
+    const Case cases[] = {
+        {kHighPriority, 50}, {kNormalPriority, 30}, {kBelowNormalPriority, 20}, {kLowPriority, 10}, {3, 10}, {-7, 10}};
     for (const Case& c : cases)
         EXPECT_EQ(Thread::TargetSchedulingPriority(c.priority, 30, 10, 50), c.expected) << c.priority;
     // Halfway rounds toward the minimum.
@@ -250,35 +246,38 @@ TEST(Thread, PriorityChangesOnARunningThreadKeepItRunning)
 
 TEST(Thread, EngineThreadsGetTheirOwnTemporaryStack)
 {
-    RunInChildProcess([] {
-        GetMemoryManager().AttachThread(0);
-        struct Result
+    RunInChildProcess(
+        []
         {
-            bool hadStack = false;
-            bool tempOwnedByStack = false;
-            size_t stackSize = 0;
-        } result;
-        Thread thread;
-        thread.Run(
-            [](void* data) -> void* {
-                Result* r = static_cast<Result*>(data);
-                TLSAllocator* temp = GetMemoryManager().GetTempAllocator();
-                r->hadStack = temp->IsActive();
-                void* block = AllocateMemory(100, 16, kMemTempAlloc);
-                r->tempOwnedByStack = temp->OwnsPointer(block);
-                r->stackSize = temp->BytesReserved();
-                FreeMemory(block, kMemTempAlloc);
-                return nullptr;
-            },
-            &result);
-        thread.WaitForExit();
-        EXPECT_TRUE(result.hadStack);
-        EXPECT_TRUE(result.tempOwnedByStack);
-        // The main thread's 1 MiB and the worker's 64 KiB.
-        EXPECT_EQ(result.stackSize, MemoryManager::kMainThreadStackSize + MemoryManager::kThreadStackSize);
-        // Detached at exit: only the main thread's stack is left.
-        EXPECT_EQ(GetMemoryManager().GetTempAllocator()->AttachedThreadCount(), 1);
-    });
+            GetMemoryManager().AttachThread(0);
+            struct Result
+            {
+                bool hadStack = false;
+                bool tempOwnedByStack = false;
+                size_t stackSize = 0;
+            } result;
+            Thread thread;
+            thread.Run(
+                [](void* data) -> void*
+                {
+                    Result* r = static_cast<Result*>(data);
+                    TLSAllocator* temp = GetMemoryManager().GetTempAllocator();
+                    r->hadStack = temp->IsActive();
+                    void* block = AllocateMemory(100, 16, kMemTempAlloc);
+                    r->tempOwnedByStack = temp->OwnsPointer(block);
+                    r->stackSize = temp->BytesReserved();
+                    FreeMemory(block, kMemTempAlloc);
+                    return nullptr;
+                },
+                &result);
+            thread.WaitForExit();
+            EXPECT_TRUE(result.hadStack);
+            EXPECT_TRUE(result.tempOwnedByStack);
+            // The main thread's 1 MiB and the worker's 64 KiB.
+            EXPECT_EQ(result.stackSize, MemoryManager::kMainThreadStackSize + MemoryManager::kThreadStackSize);
+            // Detached at exit: only the main thread's stack is left.
+            EXPECT_EQ(GetMemoryManager().GetTempAllocator()->AttachedThreadCount(), 1);
+        });
 }
 
 TEST(Mutex, LockedTwiceOnOneThreadDoesNotDeadlock)
@@ -293,7 +292,8 @@ TEST(Mutex, LockedTwiceOnOneThreadDoesNotDeadlock)
         Mutex* mutex;
         std::atomic<bool>* result;
     } args{&mutex, &otherGotIt};
-    auto tryLock = [](void* data) -> void* {
+    auto tryLock = [](void* data) -> void*
+    {
         Args* a = static_cast<Args*>(data);
         const bool locked = a->mutex->TryLock();
         if (locked)
@@ -331,7 +331,8 @@ TEST(Mutex, AutoLockReleasesAtScopeEnd)
         std::atomic<bool>* result;
     } args{&mutex, &locked};
     other.Run(
-        [](void* data) -> void* {
+        [](void* data) -> void*
+        {
             Args* a = static_cast<Args*>(data);
             a->result->store(a->mutex->TryLock());
             a->mutex->Unlock();
@@ -360,7 +361,8 @@ TEST(Semaphore, CountsSignals)
     } args{&semaphore, &other};
     Thread waiter;
     waiter.Run(
-        [](void* data) -> void* {
+        [](void* data) -> void*
+        {
             Args* a = static_cast<Args*>(data);
             a->semaphore->WaitForSignal();
             a->done->Signal();
@@ -379,15 +381,19 @@ void CountSignal(int)
 {
     g_SignalsHandled.fetch_add(1);
 }
-}
+} // namespace
 
 TEST(Semaphore, SignalInterruptionsDoNotEndAWait)
 {
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = &CountSignal;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: the wait sees EINTR
-    struct sigaction previous{};
+    action.sa_flags = 0; // no restart: the wait sees EINTR
+    struct sigaction previous
+    {
+    };
     sigaction(SIGUSR2, &action, &previous);
 
     struct Shared
@@ -399,7 +405,8 @@ TEST(Semaphore, SignalInterruptionsDoNotEndAWait)
     } shared;
     Thread waiter;
     waiter.Run(
-        [](void* data) -> void* {
+        [](void* data) -> void*
+        {
             Shared* s = static_cast<Shared*>(data);
             s->handle = pthread_self();
             s->waiting.store(true);

@@ -27,7 +27,7 @@ public:
 private:
     std::vector<const char*> m_Arguments;
 };
-}
+} // namespace
 
 TEST(CommandLine, StackTraceValueIsExactWhileTheOptionNameIgnoresCase)
 {

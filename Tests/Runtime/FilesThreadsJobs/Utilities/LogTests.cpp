@@ -66,7 +66,7 @@ int ReenteringHandler(int, const char*, va_list)
     LogMessage("from inside the console", 0, "", 0, 1);
     return 0;
 }
-}
+} // namespace
 
 TEST(Log, MessagesLoggedFromInsideTheLogAreDropped)
 {
@@ -87,7 +87,8 @@ TEST(Log, WorkerThreadsLogToo)
     ConsoleCapture console;
     Thread worker;
     worker.Run(
-        [](void*) -> void* {
+        [](void*) -> void*
+        {
             LogMessage("from a worker", 0, "w.cpp", 9, 0x200);
             return nullptr;
         },
@@ -134,7 +135,7 @@ struct LogSettingsScope
         TakeHandlerCalls();
     }
 };
-}
+} // namespace
 
 TEST(Log, ModeBitsMapToLogTypes)
 {
@@ -142,10 +143,10 @@ TEST(Log, ModeBitsMapToLogTypes)
     SetLogEntryHandler(&RecordingHandler, true);
     ConsoleCapture console;
     const std::pair<int, int> cases[] = {
-        {0x1, kLogTypeError},        {0x11, kLogTypeError},     {0x8011, kLogTypeError},
-        {0x100, kLogTypeError},      {0x100000, kLogTypeError}, {0x2, kLogTypeAssert},
-        {0x200000, kLogTypeAssert},  {0x200, kLogTypeWarning},  {0x80, kLogTypeWarning},
-        {0x1000, kLogTypeWarning},   {0x4, kLogTypeLog},        {0x0, kLogTypeLog},
+        {0x1, kLogTypeError},         {0x11, kLogTypeError},        {0x8011, kLogTypeError},
+        {0x100, kLogTypeError},       {0x100000, kLogTypeError},    {0x2, kLogTypeAssert},
+        {0x200000, kLogTypeAssert},   {0x200, kLogTypeWarning},     {0x80, kLogTypeWarning},
+        {0x1000, kLogTypeWarning},    {0x4, kLogTypeLog},           {0x0, kLogTypeLog},
         {0x20104, kLogTypeException}, {0x20001, kLogTypeException},
     };
     for (const auto& [mode, type] : cases)
@@ -196,7 +197,7 @@ void FillingPreprocessor(const char* message, std::string& handlerStackTrace, st
     file = "Game.cs";
     line = 4;
 }
-}
+} // namespace
 
 TEST(Log, PreprocessorTracesReachHandlerAndConsoleUnlessFull)
 {
@@ -234,7 +235,7 @@ void ReenteringEntryHandler(const char* message, const char*, int)
     LogMessage("from inside the handler", 0, "", 0, 1);
     EXPECT_STREQ(message, "outer");
 }
-}
+} // namespace
 
 TEST(Log, AMessageLoggedByTheEntryHandlerIsDropped)
 {
@@ -252,10 +253,12 @@ TEST(Log, AHandlerThatIsNotThreadSafeHearsTheMainThreadOnly)
 {
     LogSettingsScope settings;
     ConsoleCapture console;
-    auto logFromWorker = [] {
+    auto logFromWorker = []
+    {
         Thread worker;
         worker.Run(
-            [](void*) -> void* {
+            [](void*) -> void*
+            {
                 LogMessage("worker warning", 0, "", 0, 0x200);
                 return nullptr;
             },
@@ -288,62 +291,67 @@ const Object* ObjectAt(uintptr_t address)
 {
     return reinterpret_cast<const Object*>(address);
 }
-}
+} // namespace
 
 TEST(Log, LogMessageOnceSuppressesRepeatsUntilCleared)
 {
-    RunInChildProcess([] {
-        ConsoleCapture console;
-        // Before the start-up pass creates the set, every call logs.
-        LogMessageOnce("early", 1);
-        LogMessageOnce("early", 1);
-        EXPECT_EQ(console.CountOf("early\n"), 2u);
+    RunInChildProcess(
+        []
+        {
+            ConsoleCapture console;
+            // Before the start-up pass creates the set, every call logs.
+            LogMessageOnce("early", 1);
+            LogMessageOnce("early", 1);
+            EXPECT_EQ(console.CountOf("early\n"), 2u);
 
-        RunStartupInitPass();
-        LogMessageOnce("repeat", 1, ObjectAt(0x10));
-        LogMessageOnce("repeat", 1, ObjectAt(0x10));
-        LogMessageOnce("repeat", 1, ObjectAt(0x20));
-        LogMessageOnce("repeat", 0x200, ObjectAt(0x10));
-        LogMessageOnce("repeated", 1, ObjectAt(0x10));
-        EXPECT_EQ(console.CountOf("repeat\n"), 3u);
-        EXPECT_EQ(console.CountOf("repeated\n"), 1u);
+            RunStartupInitPass();
+            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            LogMessageOnce("repeat", 1, ObjectAt(0x20));
+            LogMessageOnce("repeat", 0x200, ObjectAt(0x10));
+            LogMessageOnce("repeated", 1, ObjectAt(0x10));
+            EXPECT_EQ(console.CountOf("repeat\n"), 3u);
+            EXPECT_EQ(console.CountOf("repeated\n"), 1u);
 
-        ClearLogMessagesOnce();
-        LogMessageOnce("repeat", 1, ObjectAt(0x10));
-        EXPECT_EQ(console.CountOf("repeat\n"), 4u);
+            ClearLogMessagesOnce();
+            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            EXPECT_EQ(console.CountOf("repeat\n"), 4u);
 
-        RunStartupCleanupPass();
-        LogMessageOnce("repeat", 1, ObjectAt(0x10));
-        EXPECT_EQ(console.CountOf("repeat\n"), 5u);
-    });
+            RunStartupCleanupPass();
+            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            EXPECT_EQ(console.CountOf("repeat\n"), 5u);
+        });
 }
 
 TEST(Log, LogMessageOnceIsSafeFromSeveralThreads)
 {
-    RunInChildProcess([] {
-        RunStartupInitPass();
-        ConsoleCapture console;
-        constexpr int kThreads = 6;
-        Thread workers[kThreads];
-        for (Thread& worker : workers)
+    RunInChildProcess(
+        []
         {
-            worker.Run(
-                [](void*) -> void* {
-                    for (int round = 0; round < 200; ++round)
+            RunStartupInitPass();
+            ConsoleCapture console;
+            constexpr int kThreads = 6;
+            Thread workers[kThreads];
+            for (Thread& worker : workers)
+            {
+                worker.Run(
+                    [](void*) -> void*
                     {
-                        const std::string text = "once " + std::to_string(round % 40);
-                        LogMessageOnce(text.c_str(), 0x200);
-                    }
-                    return nullptr;
-                },
-                nullptr);
-        }
-        for (Thread& worker : workers)
-            worker.WaitForExit();
-        for (int i = 0; i < 40; ++i)
-            EXPECT_EQ(console.CountOf("once " + std::to_string(i) + "\n"), 1u) << i;
-        RunStartupCleanupPass();
-    });
+                        for (int round = 0; round < 200; ++round)
+                        {
+                            const std::string text = "once " + std::to_string(round % 40);
+                            LogMessageOnce(text.c_str(), 0x200);
+                        }
+                        return nullptr;
+                    },
+                    nullptr);
+            }
+            for (Thread& worker : workers)
+                worker.WaitForExit();
+            for (int i = 0; i < 40; ++i)
+                EXPECT_EQ(console.CountOf("once " + std::to_string(i) + "\n"), 1u) << i;
+            RunStartupCleanupPass();
+        });
 }
 
 TEST(Log, PrintLongMessageBreaksAndCutsLines)

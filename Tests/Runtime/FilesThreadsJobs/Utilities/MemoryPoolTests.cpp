@@ -87,17 +87,20 @@ TEST(MemoryPool, OversizedRequestsAndAStoppedPoolAnswerNull)
 
 TEST(MemoryPool, RegisteredPoolsAreDestroyedByTheCleanupPass)
 {
-    RunInChildProcess([] {
-        RunStartupInitPass();
-        BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPoolAlloc);
-        const size_t before = allocator->BytesInUse();
-        MemoryPool* pool = ORVEX_NEW(kMemPoolAlloc, MemoryPool, false, "mempoolalloc", 48, 32768, kMemPoolAlloc, 16);
-        ASSERT_NE(pool->Allocate(), nullptr);
-        MemoryPool::Register(pool);
-        EXPECT_GE(allocator->BytesInUse(), before + 32768);
+    RunInChildProcess(
+        []
+        {
+            RunStartupInitPass();
+            BaseAllocator* allocator = GetMemoryManager().GetAllocator(kMemPoolAlloc);
+            const size_t before = allocator->BytesInUse();
+            MemoryPool* pool =
+                ORVEX_NEW(kMemPoolAlloc, MemoryPool, false, "mempoolalloc", 48, 32768, kMemPoolAlloc, 16);
+            ASSERT_NE(pool->Allocate(), nullptr);
+            MemoryPool::Register(pool);
+            EXPECT_GE(allocator->BytesInUse(), before + 32768);
 
-        RunStartupCleanupPass();
-        // The pool, its bubble and the registry itself are gone.
-        EXPECT_LT(allocator->BytesInUse(), before);
-    });
+            RunStartupCleanupPass();
+            // The pool, its bubble and the registry itself are gone.
+            EXPECT_LT(allocator->BytesInUse(), before);
+        });
 }

@@ -68,7 +68,7 @@ ScriptMessageValueArray MakeTree()
     }
     return tree;
 }
-}
+} // namespace
 
 TEST(ScriptMessageValueArray, CopiesAreSeparateTreesAndSelfAssignmentKeepsEverything)
 {

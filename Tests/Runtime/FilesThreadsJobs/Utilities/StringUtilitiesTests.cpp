@@ -48,7 +48,7 @@ TEST(StringUtilities, Numbers)
         int consumed;
     };
     const Case cases[] = {
-        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2}, {"+", 0.0f, 1}, {"", 0.0f, 0},
+        {"-12.5x", -12.5f, 5}, {"7.", 7.0f, 2},  {"+", 0.0f, 1},  {"", 0.0f, 0},
         {"0.125", 0.125f, 5},  {"1e5", 1.0f, 1}, {" 3", 0.0f, 0}, {"123456.75", 123456.75f, 9},
     };
     for (const Case& c : cases)
@@ -68,10 +68,18 @@ TEST(StringUtilities, VersionNumbers)
         uint32_t number;
     };
     const Case cases[] = {
-        {"2.6.1f3", 0x02618003u}, {"5.0.0", 0x05008000u}, {"", 0u},          {"5.3.4f1", 0x05348001u},
-        {"4.", 0x04008000u},      {"5.6.2p12", 0x0562A012u}, {"3.5.7b123", 0x03576123u}, {"4.2.1a", 0x04214000u},
+        {"2.6.1f3", 0x02618003u},
+        {"5.0.0", 0x05008000u},
+        {"", 0u},
+        {"5.3.4f1", 0x05348001u},
+        {"4.", 0x04008000u},
+        {"5.6.2p12", 0x0562A012u},
+        {"3.5.7b123", 0x03576123u},
+        {"4.2.1a", 0x04214000u},
         // A second digit up to 8 makes a two-digit major.
-        {"17.1.0d2", 0x17102002u}, {"9", 0x09008000u}, {"5.1.0x7", 0x05100007u},
+        {"17.1.0d2", 0x17102002u},
+        {"9", 0x09008000u},
+        {"5.1.0x7", 0x05100007u},
     };
     for (const Case& c : cases)
         EXPECT_EQ(VersionStringToNumber(c.text), c.number) << c.text;
@@ -257,7 +265,7 @@ struct CountedSharedData : WeakPtrSharedData
     using WeakPtrSharedData::WeakPtrSharedData;
     ~CountedSharedData() override { ++g_SharedDataDeleted; }
 };
-}
+} // namespace
 
 TEST(WeakPtrSharedData, LastReleaseDeletesAndAClearedTargetReadsNull)
 {

@@ -138,10 +138,10 @@ TEST(DownloadCacheInfo, EntryAndCacheInfoTexts)
     } cases[] = {
         {"-1\n5\n2\na\nb\n", true, true, 5, {"a", "b"}},
         {"-1\n5\n\n2\na\n\nb\n", true, true, 5, {"a", "b"}}, // empty lines drop out
-        {"1\n5\n1\na\n", false, false, 0, {}},                // a positive first line
-        {"-1\n5\n0\n", true, false, 5, {}},                   // no files: no list
-        {"-1\n5\n3\na\nb\n", true, false, 5, {"a", "b"}},     // fewer names than counted
-        {"-1\n5\n2000000000\na\n", true, false, 5, {"a"}},    // a huge count allocates nothing
+        {"1\n5\n1\na\n", false, false, 0, {}},               // a positive first line
+        {"-1\n5\n0\n", true, false, 5, {}},                  // no files: no list
+        {"-1\n5\n3\na\nb\n", true, false, 5, {"a", "b"}},    // fewer names than counted
+        {"-1\n5\n2000000000\na\n", true, false, 5, {"a"}},   // a huge count allocates nothing
         {"-1\n", false, false, 0, {}},
         {"", false, false, 0, {}},
     };

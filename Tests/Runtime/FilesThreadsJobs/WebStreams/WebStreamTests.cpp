@@ -120,7 +120,8 @@ protected:
     static std::vector<uint8_t> RawPayload(const std::vector<RawEntry>& entries, size_t dataSize)
     {
         std::vector<uint8_t> payload;
-        const auto put = [&](uint32_t value) {
+        const auto put = [&](uint32_t value)
+        {
             for (int shift = 24; shift >= 0; shift -= 8)
                 payload.push_back(uint8_t(value >> shift));
         };
@@ -284,7 +285,8 @@ TEST_F(WebStreams, LzmaPropertiesAndDeclaredSizesThatCannotBeServedAreRefused)
 {
     const std::vector<uint8_t> payload = WriteWebStreamPayload(SampleFiles());
     const size_t lzmaSize = CompressWebStreamPayload(payload, 1, 0).size();
-    const auto run = [](std::vector<uint8_t> archive) {
+    const auto run = [](std::vector<uint8_t> archive)
+    {
         Stream stream;
         stream->FeedData(archive.data(), archive.size(), true);
         stream->WaitAndUpdate();

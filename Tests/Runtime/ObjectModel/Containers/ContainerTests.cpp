@@ -138,23 +138,25 @@ TEST(DynamicArray, GrowthBeyondTheCapacityFieldStopsAfterTheReport)
 
 TEST(EngineString, LongContentsLiveUnderTheStringLabel)
 {
-    RunInChildProcess([] {
-        GetMemoryManager().AttachThread(0);
-        BaseAllocator* defaultAllocator = GetMemoryManager().GetAllocator(kMemString);
-        const size_t before = defaultAllocator->LiveAllocationCount();
-        EngineString text("a text long enough to leave the object");
-        EXPECT_EQ(defaultAllocator->LiveAllocationCount(), before + 1);
-        TempString temp("temporary text that goes on the thread stack");
-        StackAllocator* stack = GetMemoryManager().GetTempAllocator()->GetThreadStack();
-        EXPECT_TRUE(stack->InBlock(temp.data()));
+    RunInChildProcess(
+        []
+        {
+            GetMemoryManager().AttachThread(0);
+            BaseAllocator* defaultAllocator = GetMemoryManager().GetAllocator(kMemString);
+            const size_t before = defaultAllocator->LiveAllocationCount();
+            EngineString text("a text long enough to leave the object");
+            EXPECT_EQ(defaultAllocator->LiveAllocationCount(), before + 1);
+            TempString temp("temporary text that goes on the thread stack");
+            StackAllocator* stack = GetMemoryManager().GetTempAllocator()->GetThreadStack();
+            EXPECT_TRUE(stack->InBlock(temp.data()));
 
-        EngineString copy;
-        AssignStringFromOtherAllocator(copy, temp);
-        EXPECT_EQ(copy, "temporary text that goes on the thread stack");
-        EXPECT_FALSE(stack->InBlock(copy.data()));
-        std::string plain = StringFromOtherAllocator<std::string>(text);
-        EXPECT_EQ(plain, "a text long enough to leave the object");
-    });
+            EngineString copy;
+            AssignStringFromOtherAllocator(copy, temp);
+            EXPECT_EQ(copy, "temporary text that goes on the thread stack");
+            EXPECT_FALSE(stack->InBlock(copy.data()));
+            std::string plain = StringFromOtherAllocator<std::string>(text);
+            EXPECT_EQ(plain, "a text long enough to leave the object");
+        });
 }
 
 TEST(EngineString, LengthIsLimited)
@@ -223,58 +225,62 @@ TEST(IDToObjectMap, KeysAndBuckets)
 
 TEST(IDToObjectMap, TheGlobalMapStartsWithItsFullSize)
 {
-    RunInChildProcess([] {
-        EXPECT_EQ(GetGlobalIDToObjectMap(), nullptr);
-        CreateGlobalIDToObjectMap();
-        ASSERT_NE(GetGlobalIDToObjectMap(), nullptr);
-        EXPECT_EQ(GetGlobalIDToObjectMap()->bucket_count(), kGlobalIDToObjectMapBuckets);
-        // Objects made and destroyed leave it at its size.
-        IDToObjectMap& map = *GetGlobalIDToObjectMap();
-        Object* object = reinterpret_cast<Object*>(uintptr_t(0x1000));
-        for (int cycle = 0; cycle < 3; ++cycle)
+    RunInChildProcess(
+        []
         {
-            for (int id = -12; id > -2012; id -= 2)
-                map.insert({id - cycle * 2000, object});
-            for (int id = -12; id > -2012; id -= 2)
-                map.erase(id - cycle * 2000);
-            map.insert({10000 + cycle, object});
-            EXPECT_EQ(map.bucket_count(), kGlobalIDToObjectMapBuckets) << cycle;
-        }
-        DestroyGlobalIDToObjectMap();
-        EXPECT_EQ(GetGlobalIDToObjectMap(), nullptr);
-    });
+            EXPECT_EQ(GetGlobalIDToObjectMap(), nullptr);
+            CreateGlobalIDToObjectMap();
+            ASSERT_NE(GetGlobalIDToObjectMap(), nullptr);
+            EXPECT_EQ(GetGlobalIDToObjectMap()->bucket_count(), kGlobalIDToObjectMapBuckets);
+            // Objects made and destroyed leave it at its size.
+            IDToObjectMap& map = *GetGlobalIDToObjectMap();
+            Object* object = reinterpret_cast<Object*>(uintptr_t(0x1000));
+            for (int cycle = 0; cycle < 3; ++cycle)
+            {
+                for (int id = -12; id > -2012; id -= 2)
+                    map.insert({id - cycle * 2000, object});
+                for (int id = -12; id > -2012; id -= 2)
+                    map.erase(id - cycle * 2000);
+                map.insert({10000 + cycle, object});
+                EXPECT_EQ(map.bucket_count(), kGlobalIDToObjectMapBuckets) << cycle;
+            }
+            DestroyGlobalIDToObjectMap();
+            EXPECT_EQ(GetGlobalIDToObjectMap(), nullptr);
+        });
 }
 
 TEST(ObjectLookup, MapFirstThenThePersistentManager)
 {
-    RunInChildProcess([] {
-        // Without the map everything goes to the persistent manager, which
-        // knows no files.
-        EXPECT_EQ(PPtrDereference(12), nullptr);
-        EXPECT_EQ(PPtrDereference(-12), nullptr);
-        CreateGlobalIDToObjectMap();
-        Object* runtimeObject = reinterpret_cast<Object*>(uintptr_t(0x3000));
-        Object* loadedObject = reinterpret_cast<Object*>(uintptr_t(0x4000));
-        GetGlobalIDToObjectMap()->insert({-10002, runtimeObject});
-        GetGlobalIDToObjectMap()->insert({8, loadedObject});
-        EXPECT_EQ(PPtrDereference(0), nullptr);
-        EXPECT_EQ(PPtrDereference(-10002), runtimeObject);
-        EXPECT_EQ(PPtrDereference(-10004), nullptr);
-        EXPECT_EQ(PPtrDereference(8), loadedObject);
-        EXPECT_EQ(ResolveInstanceIDForRead(8, true), loadedObject);
-        EXPECT_EQ(ResolveInstanceIDForRead(-10002, false), runtimeObject);
-        EXPECT_EQ(GetPersistentManager(), nullptr) << "no manager until start-up creates one";
-        EXPECT_EQ(PPtrDereference(10), nullptr);
-        EXPECT_EQ(ResolveInstanceIDForRead(10, true), nullptr);
-        CreatePersistentManager();
-        EXPECT_EQ(GetPersistentManager()->LoadObject(-10002), nullptr) << "run-time objects are never loaded";
-        const FileAndPathID where = GetPersistentManager()->InstanceIDToFileAndLocalID(8);
-        EXPECT_EQ(where.fileID, 0);
-        EXPECT_EQ(where.pathID, 0);
-        EXPECT_EQ(GetPersistentManager()->FileAndLocalIDToInstanceID(FileAndPathID{1, 5}), 0);
-        DestroyPersistentManager();
-        DestroyGlobalIDToObjectMap();
-    });
+    RunInChildProcess(
+        []
+        {
+            // Without the map everything goes to the persistent manager, which
+            // knows no files.
+            EXPECT_EQ(PPtrDereference(12), nullptr);
+            EXPECT_EQ(PPtrDereference(-12), nullptr);
+            CreateGlobalIDToObjectMap();
+            Object* runtimeObject = reinterpret_cast<Object*>(uintptr_t(0x3000));
+            Object* loadedObject = reinterpret_cast<Object*>(uintptr_t(0x4000));
+            GetGlobalIDToObjectMap()->insert({-10002, runtimeObject});
+            GetGlobalIDToObjectMap()->insert({8, loadedObject});
+            EXPECT_EQ(PPtrDereference(0), nullptr);
+            EXPECT_EQ(PPtrDereference(-10002), runtimeObject);
+            EXPECT_EQ(PPtrDereference(-10004), nullptr);
+            EXPECT_EQ(PPtrDereference(8), loadedObject);
+            EXPECT_EQ(ResolveInstanceIDForRead(8, true), loadedObject);
+            EXPECT_EQ(ResolveInstanceIDForRead(-10002, false), runtimeObject);
+            EXPECT_EQ(GetPersistentManager(), nullptr) << "no manager until start-up creates one";
+            EXPECT_EQ(PPtrDereference(10), nullptr);
+            EXPECT_EQ(ResolveInstanceIDForRead(10, true), nullptr);
+            CreatePersistentManager();
+            EXPECT_EQ(GetPersistentManager()->LoadObject(-10002), nullptr) << "run-time objects are never loaded";
+            const FileAndPathID where = GetPersistentManager()->InstanceIDToFileAndLocalID(8);
+            EXPECT_EQ(where.fileID, 0);
+            EXPECT_EQ(where.pathID, 0);
+            EXPECT_EQ(GetPersistentManager()->FileAndLocalIDToInstanceID(FileAndPathID{1, 5}), 0);
+            DestroyPersistentManager();
+            DestroyGlobalIDToObjectMap();
+        });
 }
 
 namespace
@@ -288,7 +294,7 @@ void CallbackB(int value)
 {
     g_Calls.push_back(-value);
 }
-}
+} // namespace
 
 TEST(CallbackList, RegisterRunUnregister)
 {

@@ -17,19 +17,23 @@ using transfertest::ByteBuilder;
 using transfertest::ListTree;
 using Strings = std::vector<std::string>;
 
-template <class T>
-Strings TreeOfCurve(AnimationCurveTpl<T>& curve)
+template <class T> Strings TreeOfCurve(AnimationCurveTpl<T>& curve)
 {
     TypeTree tree;
     GenerateTree(curve, tree);
     return ListTree(tree);
 }
 
-Vector3f V3(float a) { return Vector3f(a, a + 1.0f, a + 2.0f); }
-Quaternionf Q(float a) { return Quaternionf(a, a + 1.0f, a + 2.0f, a + 3.0f); }
+Vector3f V3(float a)
+{
+    return Vector3f(a, a + 1.0f, a + 2.0f);
+}
+Quaternionf Q(float a)
+{
+    return Quaternionf(a, a + 1.0f, a + 2.0f, a + 3.0f);
+}
 
-template <class T>
-KeyframeTpl<T> Key(float time, const T& value, const T& in, const T& out)
+template <class T> KeyframeTpl<T> Key(float time, const T& value, const T& in, const T& out)
 {
     KeyframeTpl<T> key(time, value);
     key.inSlope = in;
@@ -37,18 +41,17 @@ KeyframeTpl<T> Key(float time, const T& value, const T& in, const T& out)
     return key;
 }
 
-template <class T>
-bool SameCurve(const AnimationCurveTpl<T>& a, const AnimationCurveTpl<T>& b)
+template <class T> bool SameCurve(const AnimationCurveTpl<T>& a, const AnimationCurveTpl<T>& b)
 {
     if (a.m_Curve.size() != b.m_Curve.size() || a.m_PreInfinity != b.m_PreInfinity ||
         a.m_PostInfinity != b.m_PostInfinity)
         return false;
-    return a.m_Curve.empty() || std::memcmp(a.m_Curve.data(), b.m_Curve.data(), a.m_Curve.size() * sizeof(a.m_Curve[0])) == 0;
+    return a.m_Curve.empty() ||
+           std::memcmp(a.m_Curve.data(), b.m_Curve.data(), a.m_Curve.size() * sizeof(a.m_Curve[0])) == 0;
 }
 
 // The stored bytes of a curve, component by component.
-template <class T>
-void StoreCurve(ByteBuilder& b, const AnimationCurveTpl<T>& curve)
+template <class T> void StoreCurve(ByteBuilder& b, const AnimationCurveTpl<T>& curve)
 {
     b.U32(curve.m_Curve.size());
     for (const KeyframeTpl<T>& key : curve.m_Curve)
@@ -63,8 +66,7 @@ void StoreCurve(ByteBuilder& b, const AnimationCurveTpl<T>& curve)
 
 // Written bytes as laid out by hand, read back by both stream readers and
 // the converting read over the curve's own tree.
-template <class T>
-void ExpectRoundTrip(const AnimationCurveTpl<T>& curve, size_t keyBytes)
+template <class T> void ExpectRoundTrip(const AnimationCurveTpl<T>& curve, size_t keyBytes)
 {
     AnimationCurveTpl<T> source = curve;
     Bytes written = WriteObject(source);
@@ -93,8 +95,7 @@ struct OldCurve
     dynamic_array<Keyframe> m_Curve;
     int m_PreInfinity = 0;
     static const char* GetTypeString() { return "AnimationCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         TRANSFER(m_Curve);
         TRANSFER(m_PreInfinity);
@@ -110,7 +111,8 @@ TEST(AnimationCurveTransfer, TypeTreeNamesEveryFieldForEachKeyType)
     const Strings head{"0 Base AnimationCurve -1 0x0 v2", "1 m_Curve vector -1 0x1 v1", "2 Array Array -1 0x1 v1 array",
                        "3 size int 4 0x1 v1"};
     const Strings tail{"1 m_PreInfinity int 4 0x1 v1", "1 m_PostInfinity int 4 0x1 v1"};
-    auto build = [&](const Strings& key) {
+    auto build = [&](const Strings& key)
+    {
         Strings all = head;
         all.insert(all.end(), key.begin(), key.end());
         all.insert(all.end(), tail.begin(), tail.end());
@@ -118,8 +120,9 @@ TEST(AnimationCurveTransfer, TypeTreeNamesEveryFieldForEachKeyType)
     };
 
     AnimationCurve floats;
-    EXPECT_EQ(TreeOfCurve(floats), build({"3 data Keyframe 16 0x1 v1", "4 time float 4 0x1 v1", "4 value float 4 0x1 v1",
-                                          "4 inSlope float 4 0x1 v1", "4 outSlope float 4 0x1 v1"}));
+    EXPECT_EQ(TreeOfCurve(floats),
+              build({"3 data Keyframe 16 0x1 v1", "4 time float 4 0x1 v1", "4 value float 4 0x1 v1",
+                     "4 inSlope float 4 0x1 v1", "4 outSlope float 4 0x1 v1"}));
 
     Strings vectorKey{"3 data Keyframe 40 0x1 v1", "4 time float 4 0x1 v1"};
     for (const char* field : {"value", "inSlope", "outSlope"})

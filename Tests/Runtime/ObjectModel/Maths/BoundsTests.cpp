@@ -193,7 +193,8 @@ TEST(Culling, BoxAgainstPlanes)
 
 TEST(Culling, OptimizedPlanesPadWithTheLastPlane)
 {
-    const Plane planes[5] = {Plane(1, 0, 0, 5), Plane(-1, 0, 0, 5), Plane(0, 1, 0, 5), Plane(0, -1, 0, 5), Plane(0, 0, 1, 0)};
+    const Plane planes[5] = {Plane(1, 0, 0, 5), Plane(-1, 0, 0, 5), Plane(0, 1, 0, 5), Plane(0, -1, 0, 5),
+                             Plane(0, 0, 1, 0)};
     alignas(16) float optimized[32];
     ASSERT_EQ(8, PrepareOptimizedPlanes(planes, 5, optimized));
     for (int lane = 1; lane < 4; ++lane)
@@ -259,9 +260,9 @@ TEST(Culling, SphereAgainstTransformedBox)
     // box have normals (1, -1, 0)/sqrt2 and (0, 1, 0).
     Matrix4x4f skewed;
     skewed.SetBasis(Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 0, 1));
-    const float alongFace[4] = {1.5f, 1.5f, 0, 0.1f};     // on the slanted face's extension, far out in y
-    const float offFace[4] = {2.0f, 0.0f, 0, 0.5f};       // 1.06 from the slanted face
-    const float nearFace[4] = {1.2f, 0.0f, 0, 0.5f};      // 0.49 from it
+    const float alongFace[4] = {1.5f, 1.5f, 0, 0.1f}; // on the slanted face's extension, far out in y
+    const float offFace[4] = {2.0f, 0.0f, 0, 0.5f};   // 1.06 from the slanted face
+    const float nearFace[4] = {1.2f, 0.0f, 0, 0.5f};  // 0.49 from it
     EXPECT_FALSE(IntersectSphereTransformedAABB(local, skewed, 2, alongFace));
     EXPECT_FALSE(IntersectSphereTransformedAABB(local, skewed, 2, offFace));
     EXPECT_TRUE(IntersectSphereTransformedAABB(local, skewed, 2, nearFace));

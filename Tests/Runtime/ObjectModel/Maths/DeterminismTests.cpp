@@ -18,8 +18,7 @@ namespace
 {
 constexpr std::uint32_t kEngineWorkloadCRC = 0xDB094E25u;
 
-template <class T>
-void Fold(std::uint32_t& crc, const T& value)
+template <class T> void Fold(std::uint32_t& crc, const T& value)
 {
     crc = CRC32Update(crc, &value, int(sizeof(value)));
 }
@@ -33,7 +32,7 @@ float Sample(std::uint32_t& state)
 class DeterminismTest : public TransformTest
 {
 };
-}
+} // namespace
 
 TEST(Determinism, MathsKernelsGiveThePinnedBits)
 {

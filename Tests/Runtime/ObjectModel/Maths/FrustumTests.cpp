@@ -17,8 +17,8 @@ void CameraFrustum(float fov, float zNear, float zFar, Vector3f points[8])
 
 bool InsideBox(const Vector3f& p, const MinMaxAABB& box, float tolerance)
 {
-    return p.x >= box.m_Min.x - tolerance && p.x <= box.m_Max.x + tolerance && p.y >= box.m_Min.y - tolerance
-        && p.y <= box.m_Max.y + tolerance && p.z >= box.m_Min.z - tolerance && p.z <= box.m_Max.z + tolerance;
+    return p.x >= box.m_Min.x - tolerance && p.x <= box.m_Max.x + tolerance && p.y >= box.m_Min.y - tolerance &&
+           p.y <= box.m_Max.y + tolerance && p.z >= box.m_Min.z - tolerance && p.z <= box.m_Max.z + tolerance;
 }
 } // namespace
 
@@ -72,7 +72,8 @@ TEST(Frustum, SlicesAndTheirSpheres)
 TEST(Frustum, CircumscribedSphere)
 {
     const Vector3f c(1, -2, 3);
-    const Vector3f p[4] = {c + Vector3f(2, 0, 0), c + Vector3f(0, 2, 0), c + Vector3f(0, 0, -2), c + Vector3f(-1.2f, -1.6f, 0)};
+    const Vector3f p[4] = {c + Vector3f(2, 0, 0), c + Vector3f(0, 2, 0), c + Vector3f(0, 0, -2),
+                           c + Vector3f(-1.2f, -1.6f, 0)};
     Vector3f center;
     float radius;
     CircumscribedSphere(p, center, radius);

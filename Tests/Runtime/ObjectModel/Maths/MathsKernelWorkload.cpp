@@ -20,12 +20,11 @@ float Sample(std::uint32_t& state)
     return float(int(state >> 8) - (1 << 23)) / float(1 << 20);
 }
 
-template <class T>
-void Fold(std::uint32_t& crc, const T& value)
+template <class T> void Fold(std::uint32_t& crc, const T& value)
 {
     crc = CRC32Update(crc, &value, int(sizeof(value)));
 }
-}
+} // namespace
 
 std::uint32_t MathsKernelWorkloadCRC()
 {

@@ -40,7 +40,8 @@ inline Matrix4x4f ReferenceProduct(const Matrix4x4f& a, const Matrix4x4f& b)
     Matrix4x4f out;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
-            out.Get(r, c) = a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c) + a.Get(r, 3) * b.Get(3, c);
+            out.Get(r, c) = a.Get(r, 0) * b.Get(0, c) + a.Get(r, 1) * b.Get(1, c) + a.Get(r, 2) * b.Get(2, c) +
+                            a.Get(r, 3) * b.Get(3, c);
     return out;
 }
 

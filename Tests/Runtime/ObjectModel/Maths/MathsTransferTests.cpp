@@ -23,8 +23,7 @@ using transfertest::ByteBuilder;
 using transfertest::ListTree;
 using Strings = std::vector<std::string>;
 
-template <class T>
-Strings TreeOfValue(T& value)
+template <class T> Strings TreeOfValue(T& value)
 {
     TypeTree tree;
     TypeTreeTransfer transfer(tree, 0, &value, sizeof(value));
@@ -33,8 +32,7 @@ Strings TreeOfValue(T& value)
 }
 
 // Field offsets recorded for the byte-offset table, node by node.
-template <class T>
-std::vector<int> OffsetsOfValue(T& value)
+template <class T> std::vector<int> OffsetsOfValue(T& value)
 {
     TypeTree tree;
     TypeTreeTransfer transfer(tree, 0, &value, sizeof(value));
@@ -45,16 +43,14 @@ std::vector<int> OffsetsOfValue(T& value)
     return offsets;
 }
 
-template <class T>
-bool SameBytes(const T& a, const T& b)
+template <class T> bool SameBytes(const T& a, const T& b)
 {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 
 // Writes value, compares the bytes with stored (little-endian), reads them
 // back with the native reader and the big-endian form with the swapped one.
-template <class T>
-void ExpectStoredForm(T value, const std::function<void(ByteBuilder&)>& stored)
+template <class T> void ExpectStoredForm(T value, const std::function<void(ByteBuilder&)>& stored)
 {
     ByteBuilder little(false), big(true);
     stored(little);
@@ -70,8 +66,8 @@ void ExpectStoredForm(T value, const std::function<void(ByteBuilder&)>& stored)
 
     T swapped;
     std::memset(&swapped, 0xCD, sizeof(swapped));
-    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(
-                  big.bytes, [&](SwappedStreamReadTransfer& t) { t.Transfer(swapped, "m_Value"); }),
+    EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(big.bytes, [&](SwappedStreamReadTransfer& t)
+                                                  { t.Transfer(swapped, "m_Value"); }),
               big.bytes.size());
     EXPECT_TRUE(SameBytes(swapped, value));
 
@@ -142,8 +138,7 @@ TEST(MathsTransfer, BoundsAndRectangle)
                                            {"1 m_Extent Vector3f 12 0x200000 v1"},
                                            FloatChildren(2, {"x", "y", "z"}, "0x200000")}));
     EXPECT_EQ(OffsetsOfValue(bounds), (std::vector<int>{0, 0, 0, 4, 8, 12, 12, 16, 20}));
-    ExpectStoredForm(bounds,
-                     [](ByteBuilder& b) { b.F32(1.0f).F32(2.0f).F32(3.0f).F32(0.5f).F32(0.25f).F32(0.125f); });
+    ExpectStoredForm(bounds, [](ByteBuilder& b) { b.F32(1.0f).F32(2.0f).F32(3.0f).F32(0.5f).F32(0.25f).F32(0.125f); });
 
     Rectf rect(10.0f, 20.0f, 300.0f, 40.5f);
     EXPECT_EQ(TreeOfValue(rect),
@@ -167,9 +162,11 @@ TEST(MathsTransfer, MatrixIsStoredRowByRow)
     EXPECT_EQ(TreeOfValue(matrix), expected);
     EXPECT_EQ(OffsetsOfValue(matrix), offsets);
     // Row 0, column 1 ("e01", memory index 4) is the second stored float.
-    ExpectStoredForm(matrix, [](ByteBuilder& b) {
-        for (int row = 0; row < 4; ++row)
-            for (int column = 0; column < 4; ++column)
-                b.F32(float(row + column * 4));
-    });
+    ExpectStoredForm(matrix,
+                     [](ByteBuilder& b)
+                     {
+                         for (int row = 0; row < 4; ++row)
+                             for (int column = 0; column < 4; ++column)
+                                 b.F32(float(row + column * 4));
+                     });
 }

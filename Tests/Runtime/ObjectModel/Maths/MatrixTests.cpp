@@ -23,7 +23,8 @@ Matrix4x4f SampleTRS(TestRandom& random)
 {
     Matrix4x4f m;
     const Vector3f euler = random.NextVector(3.0f);
-    const Vector3f scale(1.0f + std::fabs(random.Next(2.0f)), 0.5f + std::fabs(random.Next()), 1.0f + std::fabs(random.Next(4.0f)));
+    const Vector3f scale(1.0f + std::fabs(random.Next(2.0f)), 0.5f + std::fabs(random.Next()),
+                         1.0f + std::fabs(random.Next(4.0f)));
     m.SetTRS(random.NextVector(10.0f), EulerToQuaternion(euler), scale);
     return m;
 }
@@ -44,7 +45,8 @@ bool StepByStepInvertFull(const Matrix4x4f& m, Matrix4x4f& out)
         }
         r[i] = rows[i];
     }
-    auto fail = [&out] {
+    auto fail = [&out]
+    {
         for (float& f : out.m_Data)
             f = 0.0f;
         return false;
@@ -93,8 +95,9 @@ bool StepByStepInvertFull(const Matrix4x4f& m, Matrix4x4f& out)
 bool StepByStepInvertAffine(const Matrix4x4f& m, Matrix4x4f& out)
 {
     auto e = [&m](int r, int c) { return m.Get(r, c); };
-    const float products[6] = {e(0, 0) * e(1, 1) * e(2, 2), e(1, 0) * e(2, 1) * e(0, 2), e(2, 0) * e(0, 1) * e(1, 2),
-                               -e(2, 0) * e(1, 1) * e(0, 2), -e(1, 0) * e(0, 1) * e(2, 2), -e(0, 0) * e(2, 1) * e(1, 2)};
+    const float products[6] = {e(0, 0) * e(1, 1) * e(2, 2),  e(1, 0) * e(2, 1) * e(0, 2),
+                               e(2, 0) * e(0, 1) * e(1, 2),  -e(2, 0) * e(1, 1) * e(0, 2),
+                               -e(1, 0) * e(0, 1) * e(2, 2), -e(0, 0) * e(2, 1) * e(1, 2)};
     float positive = 0.0f, negative = 0.0f;
     for (float p : products)
     {

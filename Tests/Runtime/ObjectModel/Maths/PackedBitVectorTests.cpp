@@ -135,8 +135,11 @@ TEST(PackedBitVector, QuaternionsDropTheirLargestComponent)
 
     // Negative dropped components, ties to the earlier one, all four indices.
     const float h = 0.5f;
-    const Quaternionf quaternions[] = {{-0.8f, 0.36f, 0.48f, 0.0f}, {h, -h, h, -h}, {0.1f, -0.9f, 0.3f, 0.3f},
-                                       {0.2f, 0.3f, -0.9f, -0.2f}, {0.0f, 0.6f, 0.0f, -0.8f}};
+    const Quaternionf quaternions[] = {{-0.8f, 0.36f, 0.48f, 0.0f},
+                                       {h, -h, h, -h},
+                                       {0.1f, -0.9f, 0.3f, 0.3f},
+                                       {0.2f, 0.3f, -0.9f, -0.2f},
+                                       {0.0f, 0.6f, 0.0f, -0.8f}};
     const uint32_t headers[] = {4 | 0, 0, 4 | 1, 4 | 2, 4 | 3};
     packed.PackQuats(quaternions, 5);
     EXPECT_EQ(20u, packed.m_Data.size());
@@ -156,11 +159,13 @@ TEST(PackedBitVector, StoredFormAlignsAfterDataAndBitSize)
     const float values[] = {0.0f, 0.5f, 1.0f};
     PackedFloatVector floats;
     floats.PackFloats(values, 1, 4, 3, 2, false);
-    EXPECT_EQ(ListTree([&] {
-                  TypeTree tree;
-                  GenerateTree(floats, tree);
-                  return tree;
-              }()),
+    EXPECT_EQ(ListTree(
+                  [&]
+                  {
+                      TypeTree tree;
+                      GenerateTree(floats, tree);
+                      return tree;
+                  }()),
               (Strings{"0 Base PackedBitVector -1 0x8000 v1", "1 m_NumItems unsigned int 4 0x0 v1",
                        "1 m_Range float 4 0x0 v1", "1 m_Start float 4 0x0 v1", "1 m_Data vector -1 0x4000 v1",
                        "2 Array Array -1 0x0 v1 array", "3 size int 4 0x0 v1", "3 data UInt8 1 0x0 v1",

@@ -77,7 +77,10 @@ TEST(SphericalHarmonics, AccumulationOperations)
     const float l1[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
     SphericalHarmonicsL2 fromL1 = other;
     fromL1.SetFromL1(l1);
-    ExpectOnly(fromL1, {{0, 1}, {1, 3}, {2, 4}, {3, 2}, {9, 5}, {10, 7}, {11, 8}, {12, 6}, {18, 9}, {19, 11}, {20, 12}, {21, 10}}, 0.0f);
+    ExpectOnly(
+        fromL1,
+        {{0, 1}, {1, 3}, {2, 4}, {3, 2}, {9, 5}, {10, 7}, {11, 8}, {12, 6}, {18, 9}, {19, 11}, {20, 12}, {21, 10}},
+        0.0f);
     SphericalHarmonicsL2 weighted = Cleared();
     weighted.AddWeightedL1(l1, 0.5f);
     EXPECT_EQ(1.5f, weighted.sh[1]);
@@ -101,8 +104,15 @@ TEST(SphericalHarmonics, GammaCurve)
     sh.AddDirectionalLight(Vector3f(0, 0, 1), ColorRGBAf(1, 1, 1));
     sh.ApplyGammaCurve();
     ExpectOnly(sh,
-               {{0, 0.201774f}, {2, 0.721244f}, {6, 0.252647f}, {9, 0.201774f}, {11, 0.721244f}, {15, 0.252647f},
-                {18, 0.201774f}, {20, 0.721244f}, {24, 0.252647f}},
+               {{0, 0.201774f},
+                {2, 0.721244f},
+                {6, 0.252647f},
+                {9, 0.201774f},
+                {11, 0.721244f},
+                {15, 0.252647f},
+                {18, 0.201774f},
+                {20, 0.721244f},
+                {24, 0.252647f}},
                2e-6f);
 }
 
@@ -112,10 +122,19 @@ TEST(SphericalHarmonics, GammaCurveIsTheCubicOfTheLighting)
     // directions, must match the curved coefficients reasonably well; the
     // products keep bands 0 to 2 only, so this checks signs and symmetry of
     // the product table rather than exact values.
-    auto evaluate = [](const SphericalHarmonicsL2& s, const Vector3f& d) {
-        const float c[9] = {0.282094777f, -0.325734973f, 0.325734973f, -0.325734973f, 0.273137093f, -0.273137093f, 0.0788478926f, -0.273137093f, 0.136568546f};
-        const float y[9] = {0.2820948f, -0.4886025f * d.y, 0.4886025f * d.z, -0.4886025f * d.x, 1.0925485f * d.x * d.y,
-                            -1.0925485f * d.y * d.z, 0.9461747f * (d.z * d.z - 1.0f / 3.0f), -1.0925485f * d.x * d.z, 0.5462742f * (d.x * d.x - d.y * d.y)};
+    auto evaluate = [](const SphericalHarmonicsL2& s, const Vector3f& d)
+    {
+        const float c[9] = {0.282094777f,  -0.325734973f, 0.325734973f,  -0.325734973f, 0.273137093f,
+                            -0.273137093f, 0.0788478926f, -0.273137093f, 0.136568546f};
+        const float y[9] = {0.2820948f,
+                            -0.4886025f * d.y,
+                            0.4886025f * d.z,
+                            -0.4886025f * d.x,
+                            1.0925485f * d.x * d.y,
+                            -1.0925485f * d.y * d.z,
+                            0.9461747f * (d.z * d.z - 1.0f / 3.0f),
+                            -1.0925485f * d.x * d.z,
+                            0.5462742f * (d.x * d.x - d.y * d.y)};
         float f = 0.0f;
         for (int i = 0; i < 9; ++i)
             f += s.sh[i] / c[i] * (i == 0 ? 0.2820948f : 0.3382043f) * y[i];
@@ -126,7 +145,8 @@ TEST(SphericalHarmonics, GammaCurveIsTheCubicOfTheLighting)
     sh.AddDirectionalLight(Normalize(Vector3f(1, 1, 0)), ColorRGBAf(0.05f, 0.05f, 0.05f));
     SphericalHarmonicsL2 curved = sh;
     curved.ApplyGammaCurve();
-    for (const Vector3f& d : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Normalize(Vector3f(1, 1, 0)), Normalize(Vector3f(-1, 1, 1))})
+    for (const Vector3f& d : {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Normalize(Vector3f(1, 1, 0)),
+                              Normalize(Vector3f(-1, 1, 1))})
     {
         const float f = evaluate(sh, d);
         const float expected = 2.3f * f - 2.05454993f * f * f + 0.754544973f * f * f * f;

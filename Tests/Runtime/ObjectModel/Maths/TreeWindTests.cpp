@@ -20,7 +20,7 @@ TreeWind MakeWind()
     P[326] = 0.0f;
     return wind;
 }
-}
+} // namespace
 
 TEST(TreeWind, FirstAdvanceHasNoStepAndPhasesMoveAfterwards)
 {

@@ -28,7 +28,10 @@ struct FailingLowLevelAllocator
         return size >= g_FailAtOrAbove ? nullptr : std::malloc(size);
     }
     static void* Calloc(size_t count, size_t size) { return std::calloc(count, size); }
-    static void* Realloc(void* pointer, size_t size) { return size >= g_FailAtOrAbove ? nullptr : std::realloc(pointer, size); }
+    static void* Realloc(void* pointer, size_t size)
+    {
+        return size >= g_FailAtOrAbove ? nullptr : std::realloc(pointer, size);
+    }
     static void Free(void* pointer, size_t = 0) { std::free(pointer); }
 };
 
@@ -56,7 +59,7 @@ using FailingHeap = DynamicHeapAllocator<FailingLowLevelAllocator>;
 
 constexpr size_t KiB = 1024;
 constexpr size_t MiB = 1024 * 1024;
-}
+} // namespace
 
 TEST(OrvexDefaultAllocator, HeaderHoldsSizeAndPadding)
 {
@@ -197,24 +200,26 @@ TEST(OrvexDefaultAllocator, ConcurrentUseKeepsItsBooks)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&allocator, t] {
-            std::mt19937 rng{unsigned(t)};
-            std::vector<void*> live;
-            for (int i = 0; i < 5000; ++i)
+        threads.emplace_back(
+            [&allocator, t]
             {
-                if (live.empty() || rng() % 2)
-                    live.push_back(allocator.Allocate(16 + rng() % 4096, 16));
-                else
+                std::mt19937 rng{unsigned(t)};
+                std::vector<void*> live;
+                for (int i = 0; i < 5000; ++i)
                 {
-                    const size_t index = rng() % live.size();
-                    ASSERT_TRUE(allocator.ReleaseIfOwned(live[index]));
-                    live[index] = live.back();
-                    live.pop_back();
+                    if (live.empty() || rng() % 2)
+                        live.push_back(allocator.Allocate(16 + rng() % 4096, 16));
+                    else
+                    {
+                        const size_t index = rng() % live.size();
+                        ASSERT_TRUE(allocator.ReleaseIfOwned(live[index]));
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
                 }
-            }
-            for (void* block : live)
-                allocator.Deallocate(block);
-        });
+                for (void* block : live)
+                    allocator.Deallocate(block);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();
@@ -369,31 +374,33 @@ TEST(DynamicHeapAllocator, ConcurrentTrafficBalances)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&heap, t] {
-            std::mt19937 rng{unsigned(t) + 10};
-            std::vector<std::pair<unsigned char*, size_t>> live;
-            for (int i = 0; i < 3000; ++i)
+        threads.emplace_back(
+            [&heap, t]
             {
-                if (live.empty() || rng() % 3 != 0)
+                std::mt19937 rng{unsigned(t) + 10};
+                std::vector<std::pair<unsigned char*, size_t>> live;
+                for (int i = 0; i < 3000; ++i)
                 {
-                    const size_t size = 16 + rng() % 4096;
-                    unsigned char* block = static_cast<unsigned char*>(heap.Allocate(size, 16));
-                    std::memset(block, t + 1, size);
-                    live.emplace_back(block, size);
+                    if (live.empty() || rng() % 3 != 0)
+                    {
+                        const size_t size = 16 + rng() % 4096;
+                        unsigned char* block = static_cast<unsigned char*>(heap.Allocate(size, 16));
+                        std::memset(block, t + 1, size);
+                        live.emplace_back(block, size);
+                    }
+                    else
+                    {
+                        const size_t index = rng() % live.size();
+                        for (size_t k = 0; k < live[index].second; k += 97)
+                            ASSERT_EQ(live[index].first[k], t + 1);
+                        heap.Deallocate(live[index].first);
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
                 }
-                else
-                {
-                    const size_t index = rng() % live.size();
-                    for (size_t k = 0; k < live[index].second; k += 97)
-                        ASSERT_EQ(live[index].first[k], t + 1);
-                    heap.Deallocate(live[index].first);
-                    live[index] = live.back();
-                    live.pop_back();
-                }
-            }
-            for (auto& entry : live)
-                heap.Deallocate(entry.first);
-        });
+                for (auto& entry : live)
+                    heap.Deallocate(entry.first);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

@@ -20,7 +20,7 @@ namespace
 {
 constexpr size_t KiB = 1024;
 constexpr size_t MiB = 1024 * 1024;
-}
+} // namespace
 
 TEST(StackAllocator, ReleaseInAnyOrderEmptiesTheStack)
 {
@@ -142,41 +142,44 @@ TEST(TLSAllocator, ServesTheCallingThreadsStackOnly)
 {
     // In a fresh process: the single instance is the test's own, not a
     // set-up engine's.
-    RunInChildProcess([] {
-        ConsoleCapture console;
-        TLSAllocator tls("ALLOC_TEMP_THREAD");
-        EXPECT_FALSE(tls.IsActive());
-        EXPECT_EQ(tls.Allocate(10, 16), nullptr);
-
-        void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager);
-        tls.AttachThread(new (memory) StackAllocator(16 * KiB, "ALLOC_TEMP_THREAD"));
-        EXPECT_TRUE(tls.IsActive());
-        void* block = tls.Allocate(100, 16);
-        EXPECT_TRUE(tls.OwnsPointer(block));
-        EXPECT_EQ(tls.BlockSize(block), 100u);
-        EXPECT_EQ(tls.BytesInUse(), 100u);
-        EXPECT_EQ(tls.BytesReserved(), 16 * KiB);
-
-        bool otherThreadSaw = true;
-        std::thread other([&] { otherThreadSaw = tls.IsActive() || tls.OwnsPointer(block); });
-        other.join();
-        EXPECT_FALSE(otherThreadSaw);
-
-        int local = 0;
-        EXPECT_FALSE(tls.ReleaseIfOwned(&local));
-        EXPECT_TRUE(tls.ReleaseIfOwned(block));
-        EXPECT_EQ(tls.AttachedThreadCount(), 1);
-        tls.DetachThread();
-        EXPECT_FALSE(tls.IsActive());
-        EXPECT_EQ(tls.AttachedThreadCount(), 0);
-
-        // One instance only.
-        EXPECT_EQ(console.Text(), "");
+    RunInChildProcess(
+        []
         {
-            TLSAllocator second("second");
-        }
-        EXPECT_EQ(console.CountOf("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1u);
-    });
+            ConsoleCapture console;
+            TLSAllocator tls("ALLOC_TEMP_THREAD");
+            EXPECT_FALSE(tls.IsActive());
+            EXPECT_EQ(tls.Allocate(10, 16), nullptr);
+
+            void* memory = AllocateMemory(sizeof(StackAllocator), 16, kMemManager);
+            tls.AttachThread(new (memory) StackAllocator(16 * KiB, "ALLOC_TEMP_THREAD"));
+            EXPECT_TRUE(tls.IsActive());
+            void* block = tls.Allocate(100, 16);
+            EXPECT_TRUE(tls.OwnsPointer(block));
+            EXPECT_EQ(tls.BlockSize(block), 100u);
+            EXPECT_EQ(tls.BytesInUse(), 100u);
+            EXPECT_EQ(tls.BytesReserved(), 16 * KiB);
+
+            bool otherThreadSaw = true;
+            std::thread other([&] { otherThreadSaw = tls.IsActive() || tls.OwnsPointer(block); });
+            other.join();
+            EXPECT_FALSE(otherThreadSaw);
+
+            int local = 0;
+            EXPECT_FALSE(tls.ReleaseIfOwned(&local));
+            EXPECT_TRUE(tls.ReleaseIfOwned(block));
+            EXPECT_EQ(tls.AttachedThreadCount(), 1);
+            tls.DetachThread();
+            EXPECT_FALSE(tls.IsActive());
+            EXPECT_EQ(tls.AttachedThreadCount(), 0);
+
+            // One instance only.
+            EXPECT_EQ(console.Text(), "");
+            {
+                TLSAllocator second("second");
+            }
+            EXPECT_EQ(
+                console.CountOf("Only one instance of the TLS allocator is allowed because of TLS implementation"), 1u);
+        });
 }
 
 TEST(ThreadsafeLinearAllocator, RequestsAtTheBlockLimitOverflow)
@@ -274,32 +277,34 @@ TEST(ThreadsafeLinearAllocator, FourThreadsNeverShareBytes)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
     {
-        threads.emplace_back([&jobs, t] {
-            std::mt19937 rng{unsigned(t) + 100};
-            std::vector<std::pair<unsigned char*, size_t>> live;
-            for (int i = 0; i < 4000; ++i)
+        threads.emplace_back(
+            [&jobs, t]
             {
-                if (live.size() < 8 || rng() % 2)
+                std::mt19937 rng{unsigned(t) + 100};
+                std::vector<std::pair<unsigned char*, size_t>> live;
+                for (int i = 0; i < 4000; ++i)
                 {
-                    const size_t size = 16 + rng() % 2048;
-                    unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(size, 16));
-                    ASSERT_NE(block, nullptr);
-                    std::memset(block, t + 1, size);
-                    live.emplace_back(block, size);
+                    if (live.size() < 8 || rng() % 2)
+                    {
+                        const size_t size = 16 + rng() % 2048;
+                        unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(size, 16));
+                        ASSERT_NE(block, nullptr);
+                        std::memset(block, t + 1, size);
+                        live.emplace_back(block, size);
+                    }
+                    else
+                    {
+                        const size_t index = rng() % live.size();
+                        auto [block, size] = live[index];
+                        ASSERT_TRUE(std::all_of(block, block + size, [t](unsigned char c) { return c == t + 1; }));
+                        jobs.Deallocate(block);
+                        live[index] = live.back();
+                        live.pop_back();
+                    }
                 }
-                else
-                {
-                    const size_t index = rng() % live.size();
-                    auto [block, size] = live[index];
-                    ASSERT_TRUE(std::all_of(block, block + size, [t](unsigned char c) { return c == t + 1; }));
-                    jobs.Deallocate(block);
-                    live[index] = live.back();
-                    live.pop_back();
-                }
-            }
-            for (auto& entry : live)
-                jobs.Deallocate(entry.first);
-        });
+                for (auto& entry : live)
+                    jobs.Deallocate(entry.first);
+            });
     }
     for (std::thread& thread : threads)
         thread.join();

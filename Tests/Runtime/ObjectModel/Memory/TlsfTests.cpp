@@ -32,11 +32,14 @@ std::vector<WalkedBlock> Walk(tlsf_t tlsf)
 struct Pool
 {
     explicit Pool(size_t bytes) : memory(bytes + 16), tlsf(tlsf_create(Aligned(), bytes)) {}
-    void* Aligned() { return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(memory.data()) + 15) & ~uintptr_t(15)); }
+    void* Aligned()
+    {
+        return reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(memory.data()) + 15) & ~uintptr_t(15));
+    }
     std::vector<unsigned char> memory;
     tlsf_t tlsf;
 };
-}
+} // namespace
 
 TEST(Tlsf, PoolSizeLimits)
 {

@@ -157,7 +157,8 @@ TEST_F(BehaviourTest, ChangesDuringAPass)
     // again after its turn.
     a->onUpdate = [c] { c->SetEnabled(false); };
     a->destroyInUpdate = true;
-    b->onUpdate = [b] {
+    b->onUpdate = [b]
+    {
         b->SetEnabled(false);
         b->SetEnabled(true);
     };
@@ -168,7 +169,8 @@ TEST_F(BehaviourTest, ChangesDuringAPass)
 
     // Removed and added again before its turn: not called again in this
     // pass. C leaves during its own call.
-    d->onUpdate = [b] {
+    d->onUpdate = [b]
+    {
         b->SetEnabled(false);
         b->SetEnabled(true);
     };
@@ -243,4 +245,4 @@ TEST_F(BehaviourTest, TheEnabledFlagIsOneAlignedByteAfterTheComponent)
         EXPECT_EQ(Journal(), (Lines{"remove Copy", "add Copy"}));
     }
 }
-}
+} // namespace

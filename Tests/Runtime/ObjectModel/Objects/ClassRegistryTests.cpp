@@ -51,27 +51,30 @@ TEST_F(ClassRegistryTest, NamesAndBases)
 
 TEST(ClassRegistry, RegisteringAClassRegistersItsBaseChainFirst)
 {
-    RunInChildProcess([] {
-        InitializeObjectSystem();
-        RegisterClassInitCallbacks(kClassIDRectTransform, &RectTransform::RegisterClassWithBases, nullptr, nullptr,
-                                   nullptr);
-        RegisterAllClasses();
-        const ClassRecord* record = Object::FindClassRecord(kClassIDRectTransform);
-        std::vector<int> chain;
-        for (; record != nullptr; record = record->base)
-            chain.push_back(record->classID);
-        EXPECT_EQ(chain, (std::vector<int>{224, 4, 2, 18, 0}));
-        EXPECT_TRUE(Object::IsDerivedFrom(224, 0));
-        CallCleanupClassCallbacks();
-        CleanupObjectSystem();
-    });
+    RunInChildProcess(
+        []
+        {
+            InitializeObjectSystem();
+            RegisterClassInitCallbacks(kClassIDRectTransform, &RectTransform::RegisterClassWithBases, nullptr, nullptr,
+                                       nullptr);
+            RegisterAllClasses();
+            const ClassRecord* record = Object::FindClassRecord(kClassIDRectTransform);
+            std::vector<int> chain;
+            for (; record != nullptr; record = record->base)
+                chain.push_back(record->classID);
+            EXPECT_EQ(chain, (std::vector<int>{224, 4, 2, 18, 0}));
+            EXPECT_TRUE(Object::IsDerivedFrom(224, 0));
+            CallCleanupClassCallbacks();
+            CleanupObjectSystem();
+        });
 }
 
 TEST_F(ClassRegistryTest, AbstractAndUnknownClassesAreNotProduced)
 {
     for (int classID : {kClassIDNamedObject, Behaviour::kClassID, kClassIDObject, 7})
     {
-        for (ObjectCreationMode mode : {kCreateObjectInsertLocked, kCreateObjectCallerInserts, kCreateObjectCallerHoldsLock})
+        for (ObjectCreationMode mode :
+             {kCreateObjectInsertLocked, kCreateObjectCallerInserts, kCreateObjectCallerHoldsLock})
         {
             EXPECT_EQ(Produce(classID, 0, kMemBaseObject, mode), nullptr) << classID;
             EXPECT_EQ(Produce(classID, 70, kMemBaseObject, mode), nullptr) << classID;
@@ -133,21 +136,24 @@ void CleanupA()
 
 TEST(ClassRegistry, ADuplicateInitEntryIsReportedOnceAndTheLaterWins)
 {
-    RunInChildProcess([] {
-        InitializeObjectSystem();
-        ConsoleCapture console;
-        RegisterClassInitCallbacks(251, nullptr, &InitializeB, &PostInitialize, nullptr);
-        RegisterClassInitCallbacks(250, &FirstRegistration, nullptr, nullptr, nullptr);
-        RegisterClassInitCallbacks(250, &SecondRegistration, &InitializeA, nullptr, &CleanupA);
-        EXPECT_EQ(console.CountOf("ClassID: 250 is already registered. ClassID's have to be unique"), 1u);
-        EXPECT_EQ(console.CountOf("already registered"), 1u);
-        RegisterAllClasses();
-        CallInitializeClassCallbacks();
-        CallPostInitializeClassCallbacks();
-        CallCleanupClassCallbacks();
-        CallCleanupClassCallbacks(); // the table is gone: nothing runs twice
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"second", "init 250", "init 251", "post 251", "cleanup 250"}));
-        CleanupObjectSystem();
-    });
+    RunInChildProcess(
+        []
+        {
+            InitializeObjectSystem();
+            ConsoleCapture console;
+            RegisterClassInitCallbacks(251, nullptr, &InitializeB, &PostInitialize, nullptr);
+            RegisterClassInitCallbacks(250, &FirstRegistration, nullptr, nullptr, nullptr);
+            RegisterClassInitCallbacks(250, &SecondRegistration, &InitializeA, nullptr, &CleanupA);
+            EXPECT_EQ(console.CountOf("ClassID: 250 is already registered. ClassID's have to be unique"), 1u);
+            EXPECT_EQ(console.CountOf("already registered"), 1u);
+            RegisterAllClasses();
+            CallInitializeClassCallbacks();
+            CallPostInitializeClassCallbacks();
+            CallCleanupClassCallbacks();
+            CallCleanupClassCallbacks(); // the table is gone: nothing runs twice
+            EXPECT_EQ(Journal(),
+                      (std::vector<std::string>{"second", "init 250", "init 251", "post 251", "cleanup 250"}));
+            CleanupObjectSystem();
+        });
 }
-}
+} // namespace

@@ -16,10 +16,12 @@ class CloneProbe : public Component
     ORVEX_OBJECT_CLASS(CloneProbe, Component, 330)
 public:
     CloneProbe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode), m_Data(label) {}
-    void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " + Describe(*this) + " " + std::to_string(int(mode))); }
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
+    }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int m_Value = 0;
     PPtr<Object> m_Target;
@@ -33,19 +35,20 @@ class CloneAsset : public NamedObject
     ORVEX_OBJECT_CLASS(CloneAsset, NamedObject, 331)
 public:
     CloneAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode), m_Bytes(label) {}
-    void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " + Describe(*this) + " " + std::to_string(int(mode))); }
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
+    }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     dynamic_array<uint8_t> m_Bytes;
     PPtr<Object> m_Self;
     PPtr<Object> m_Other;
 };
-}
+} // namespace clonetest
 
-template <class TransferFunction>
-void clonetest::CloneProbe::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void clonetest::CloneProbe::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Value);
@@ -55,8 +58,7 @@ void clonetest::CloneProbe::Transfer(TransferFunction& transfer)
 }
 ORVEX_IMPLEMENT_TRANSFER(clonetest::CloneProbe)
 
-template <class TransferFunction>
-void clonetest::CloneAsset::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void clonetest::CloneAsset::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
     TRANSFER(m_Bytes);
@@ -328,8 +330,9 @@ TEST_F(CloneTest, InstantiatePlacesTheCopyExactlyAtTheWorldPose)
         Journal().clear();
         Object* result = InstantiateObject(*c.source, position, rotation);
         ASSERT_NE(result, nullptr);
-        GameObject& copy = result->GetClassID() == kClassIDGameObject ? GameObjectOf(result)
-                                                                        : static_cast<Component*>(result)->GetGameObject();
+        GameObject& copy = result->GetClassID() == kClassIDGameObject
+                               ? GameObjectOf(result)
+                               : static_cast<Component*>(result)->GetGameObject();
         EXPECT_STREQ(copy.GetName(), c.name);
         Transform& t = TransformOf(copy);
         EXPECT_EQ(t.GetParent(), nullptr);
@@ -375,14 +378,16 @@ TEST_F(CloneTest, ALayoutTransformRootLandsAtTheWorldPose)
 TEST_F(CloneTest, CloneAtPositionLeavesTheWakeUpToTheCaller)
 {
     TempRemapTable table;
-    Object* result = CloneObjectAtPosition(*enemy, Vector3f(0.0f, 1.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), table);
+    Object* result =
+        CloneObjectAtPosition(*enemy, Vector3f(0.0f, 1.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), table);
 
     ASSERT_NE(result, nullptr);
     EXPECT_STREQ(result->GetName(), "Enemy(Clone)");
     EXPECT_TRUE(WakeEntries().empty());
     ASSERT_EQ(table.size(), 11u);
     EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
-                               [](const TempRemapTable::Pair& a, const TempRemapTable::Pair& b) { return a.source < b.source; }));
+                               [](const TempRemapTable::Pair& a, const TempRemapTable::Pair& b)
+                               { return a.source < b.source; }));
     EXPECT_EQ(table.FindCopy(enemy->GetInstanceID()), result->GetInstanceID());
     EXPECT_EQ(table.FindCopy(player->GetInstanceID()), 0);
 
@@ -437,7 +442,8 @@ TEST_F(CloneTest, AScriptBehavioursCopyTakesItsScriptBeforeItsDataIsRead)
     auto* scriptCopy = static_cast<ZelkorBehaviour*>(copy.FindComponentExact(ZelkorBehaviour::kClassID));
     ASSERT_NE(scriptCopy, nullptr);
     ASSERT_EQ(s_ScriptCopies.size(), 2u) << "once per script behaviour, for no other class";
-    const ScriptCopy& entry = s_ScriptCopies[0].source == script->GetInstanceID() ? s_ScriptCopies[0] : s_ScriptCopies[1];
+    const ScriptCopy& entry =
+        s_ScriptCopies[0].source == script->GetInstanceID() ? s_ScriptCopies[0] : s_ScriptCopies[1];
     EXPECT_EQ(entry.copy, scriptCopy->GetInstanceID());
     EXPECT_TRUE(entry.copyEnabledBefore) << "the hook runs before the copy's fields are read";
     EXPECT_FALSE(scriptCopy->GetEnabled());
@@ -462,7 +468,8 @@ TEST_F(CloneTest, TheScriptFunctionsAnswerTheCopysScriptObject)
     EXPECT_NE(copy, enemy);
     EXPECT_STREQ(copy->GetName(), "Enemy(Clone)");
 
-    ScriptingObjectPtr placed = Internal_InstantiateSingle(gun, Vector3f(2.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
+    ScriptingObjectPtr placed =
+        Internal_InstantiateSingle(gun, Vector3f(2.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
     ASSERT_NE(placed, nullptr);
     CloneProbe& gunCopy = *static_cast<CloneProbe*>(reinterpret_cast<Object*>(placed));
     EXPECT_EQ(gunCopy.GetClassID(), CloneProbe::kClassID);
@@ -470,7 +477,8 @@ TEST_F(CloneTest, TheScriptFunctionsAnswerTheCopysScriptObject)
 
     Journal().clear();
     EXPECT_EQ(Internal_CloneSingle(nullptr), nullptr);
-    EXPECT_EQ(Internal_InstantiateSingle(nullptr, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)), nullptr);
+    EXPECT_EQ(Internal_InstantiateSingle(nullptr, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f)),
+              nullptr);
     EXPECT_TRUE(Journal().empty());
 }
-}
+} // namespace

@@ -63,7 +63,7 @@ void FollowUp(Object* object, void* userData)
 {
     Record(object, userData);
     GetDelayedCallManager()->Schedule(&Record, object->GetInstanceID(), s_FollowUpDelay, UserData("follow-up"), 0.0f,
-                                     nullptr, s_FollowUpMode);
+                                      nullptr, s_FollowUpMode);
 }
 
 class DelayedCallTest : public ObjectEngineTest
@@ -346,7 +346,7 @@ void ScheduleWhileClearing(Object* object, void* userData)
 {
     Note("clear " + std::string(Label(userData)));
     GetDelayedCallManager()->Schedule(&Record, object->GetInstanceID(), 0.0f, UserData("late"), 0.0f, &Cleanup,
-                                     kModeRunOnClear);
+                                      kModeRunOnClear);
 }
 
 TEST_F(DelayedCallTest, ClearingCallsRunOnClearCallsOfLiveObjectsAndEveryCleanup)
@@ -384,4 +384,4 @@ TEST_F(DelayedCallTest, WithoutTheManagerDelayedDestructionLogsAnErrorAndDestroy
     EXPECT_NE(FindLiveObject(victim), nullptr);
     SetGameManager(kDelayedCallManager, nullptr);
 }
-}
+} // namespace

@@ -14,16 +14,13 @@ namespace managertest
 {
 // Stand-ins with the names and class IDs of the managers of later
 // subsystems; the table finds them by name.
-#define ORVEX_TEST_MANAGER(Name, Base, ID)                                                  \
-    class Name : public Base                                                                \
-    {                                                                                       \
-        ORVEX_OBJECT_CLASS(Name, Base, ID)                                                  \
-    public:                                                                                 \
-        Name(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}             \
-        void WakeAfterLoad(AwakeFromLoadMode mode) override                                 \
-        {                                                                                   \
-            Note("wake " #Name " " + std::to_string(int(mode)));                            \
-        }                                                                                   \
+#define ORVEX_TEST_MANAGER(Name, Base, ID)                                                                             \
+    class Name : public Base                                                                                           \
+    {                                                                                                                  \
+        ORVEX_OBJECT_CLASS(Name, Base, ID)                                                                             \
+    public:                                                                                                            \
+        Name(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}                                        \
+        void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " #Name " " + std::to_string(int(mode))); }   \
     };
 
 ORVEX_TEST_MANAGER(AudioManager, GlobalGameManager, 11)
@@ -39,18 +36,17 @@ ORVEX_TEST_MANAGER(RenderSettings, LevelGameManager, 104)
 ORVEX_TEST_MANAGER(LightmapSettings, LevelGameManager, 157)
 
 // Slot by slot; 0 where this build has no class.
-constexpr int kSlotClassIDs[kManagerCount] = {129, 13, 78, 11, 94, 116, 30, 5, 98, 55, 141, 47, 147,
-                                              149, 155, 0,  19, 0,  300, 0, 0, 0, 104, 157, 0};
+constexpr int kSlotClassIDs[kManagerCount] = {129, 13,  78, 11, 94, 116, 30, 5, 98, 55,  141, 47, 147,
+                                              149, 155, 0,  19, 0,  300, 0,  0, 0,  104, 157, 0};
 
 std::vector<ExtraClass> ClassesWithManagers()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (const ExtraClass& manager :
-         {ClassOf<AudioManager>(),
-          ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
-          ClassOf<PhysicsManager>(), ClassOf<ResourceManager>(),
-          ClassOf<NetworkManager>(), ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(),
-          ClassOf<RenderSettings>(), ClassOf<LightmapSettings>()})
+         {ClassOf<AudioManager>(), ClassOf<ScriptMapper>(), ClassOf<ZelkorManager>(), ClassOf<GraphicsSettings>(),
+          ClassOf<PhysicsManager>(), ClassOf<ResourceManager>(), ClassOf<NetworkManager>(),
+          ClassOf<MasterServerInterface>(), ClassOf<Physics2DSettings>(), ClassOf<RenderSettings>(),
+          ClassOf<LightmapSettings>()})
         classes.push_back(manager);
     return classes;
 }
@@ -154,7 +150,8 @@ TEST_F(GameManagerTest, PreloadingStopsAtTheFirstSlotThatCannotBeFilled)
     const ManagerList complete = ListOfTheTable();
     const int preloaded[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
                              kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
-    auto clearPreloaded = [&] {
+    auto clearPreloaded = [&]
+    {
         for (int slot : preloaded)
             SetGameManager(slot, nullptr);
     };
@@ -206,8 +203,8 @@ TEST_F(GameManagerTest, LoadingASceneGivesEverySlotOneManager)
     EXPECT_EQ(GetGameManager(kLightmapSettings), second) << "the lowest instance ID of duplicates";
     ASSERT_TRUE(HasGameManager(kRenderSettings));
     EXPECT_STREQ(GetGameManager(kRenderSettings)->GetName(), "RenderSettings");
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"wake LightmapSettings 3", "wake LightmapSettings 3",
-                                                   "wake RenderSettings 0"}))
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{"wake LightmapSettings 3", "wake LightmapSettings 3", "wake RenderSettings 0"}))
         << "loaded managers woken first; missing ones made in code";
     ASSERT_TRUE(HasGameManager(kTagManager));
     EXPECT_EQ(GetTagManager()->TagFromName("Player"), 6) << "a global manager made in code is reset too";
@@ -226,4 +223,4 @@ TEST_F(GameManagerTest, LoadingASceneGivesEverySlotOneManager)
     EXPECT_TRUE(HasGameManager(kTagManager));
     EXPECT_NE(FindLiveObject(first->GetInstanceID()), nullptr) << "only managers in the table";
 }
-}
+} // namespace managertest

@@ -189,8 +189,9 @@ TEST_F(GameObjectTest, ATransformAndARectTransformKeepTheRectTransform)
     ConsoleCapture console;
     prefab->CheckConsistency();
     EXPECT_EQ(prefab->GetComponentCount(), 2u);
-    EXPECT_EQ(console.CountOf("Prefab has multiple Transform components! Removing them automatically would not be safe."),
-              1u);
+    EXPECT_EQ(
+        console.CountOf("Prefab has multiple Transform components! Removing them automatically would not be safe."),
+        1u);
 }
 
 TEST_F(GameObjectTest, LoadRepairsOfTheComponentList)
@@ -341,4 +342,4 @@ TEST_F(GameObjectTest, AddingComponentsRefusesWhatCannotBeAdded)
     EXPECT_EQ(error, "Can't add component to object that is being destroyed.");
     EXPECT_EQ(gameObject->GetComponentCount(), 1u);
 }
-}
+} // namespace

@@ -159,4 +159,4 @@ TEST_F(MessageTest, DeliveryToOneObjectAndToObjectsWithoutHandlers)
     SendMessageToObject(*renderer, kOnDestroyedComponent, none); // outside the registry: never sent
     EXPECT_EQ(Journal(), (std::vector<std::string>{"layers MeshRenderer"}));
 }
-}
+} // namespace

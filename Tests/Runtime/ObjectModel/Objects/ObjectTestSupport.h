@@ -74,7 +74,10 @@ class TestAsset : public NamedObject
     ORVEX_OBJECT_CLASS(TestAsset, NamedObject, 311)
 public:
     TestAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " + Describe(*this) + " " + std::to_string(int(mode))); }
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
+    }
     void CheckConsistency() override { Note("check " + Describe(*this)); }
 };
 
@@ -149,8 +152,8 @@ public:
 // The test classes every fixture registers besides the engine's list.
 inline std::vector<ExtraClass> StandardTestClasses()
 {
-    return {ClassOf<Probe>(),          ClassOf<TestAsset>(),    ClassOf<TestManager>(),   ClassOf<TestTransform>(),
-            ClassOf<ZelkorBehaviour>(), ClassOf<MeshCollider>(), ClassOf<BoxCollider>(),  ClassOf<SphereCollider>()};
+    return {ClassOf<Probe>(),           ClassOf<TestAsset>(),    ClassOf<TestManager>(), ClassOf<TestTransform>(),
+            ClassOf<ZelkorBehaviour>(), ClassOf<MeshCollider>(), ClassOf<BoxCollider>(), ClassOf<SphereCollider>()};
 }
 
 inline void StartObjectEngine(const std::vector<ExtraClass>& extra)
@@ -165,8 +168,7 @@ inline void StopObjectEngine()
     Journal().clear();
 }
 
-template <class T>
-T* NewObject()
+template <class T> T* NewObject()
 {
     return static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
 }
@@ -184,8 +186,7 @@ inline GameObject* NewGameObject(const char* name, bool active = true)
     return gameObject;
 }
 
-template <class T>
-T* AddComponent(GameObject& gameObject)
+template <class T> T* AddComponent(GameObject& gameObject)
 {
     return static_cast<T*>(AddComponentToGameObject(gameObject, T::kClassID));
 }
@@ -201,4 +202,4 @@ protected:
     void SetUp() override { StartObjectEngine(StandardTestClasses()); }
     void TearDown() override { StopObjectEngine(); }
 };
-}
+} // namespace objecttest

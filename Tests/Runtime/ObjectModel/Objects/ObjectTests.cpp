@@ -17,25 +17,28 @@ using ObjectTest = ObjectEngineTest;
 
 TEST(ObjectInstanceIDs, RuntimeIDsCountDownFromMinusTwelveAndJumpAfterTheFileReservation)
 {
-    RunInChildProcess([] {
-        StartObjectEngine(StandardTestClasses());
-        Object* first = NewObject<GameObject>();
-        Object* second = Produce(kClassIDComponent, 0, kMemBaseObject, kCreateObjectCallerHoldsLock);
-        Object* third = Object::AllocateInstanceID(ConstructObjectOfClass<Probe>(kMemBaseObject, kCreateObjectInsertLocked));
-        EXPECT_EQ(first->GetInstanceID(), -12);
-        EXPECT_EQ(second->GetInstanceID(), -14);
-        EXPECT_EQ(third->GetInstanceID(), -16);
-        EXPECT_EQ(third->GetClassID(), Probe::kClassID);
-        EXPECT_EQ(InstanceIDToObject(-14), second);
+    RunInChildProcess(
+        []
+        {
+            StartObjectEngine(StandardTestClasses());
+            Object* first = NewObject<GameObject>();
+            Object* second = Produce(kClassIDComponent, 0, kMemBaseObject, kCreateObjectCallerHoldsLock);
+            Object* third =
+                Object::AllocateInstanceID(ConstructObjectOfClass<Probe>(kMemBaseObject, kCreateObjectInsertLocked));
+            EXPECT_EQ(first->GetInstanceID(), -12);
+            EXPECT_EQ(second->GetInstanceID(), -14);
+            EXPECT_EQ(third->GetInstanceID(), -16);
+            EXPECT_EQ(third->GetClassID(), Probe::kClassID);
+            EXPECT_EQ(InstanceIDToObject(-14), second);
 
-        GetPersistentManager()->ReserveFileInstanceIDs();
-        EXPECT_EQ(GetPersistentManager()->GetHighestFileInstanceID(), 10000);
-        EXPECT_EQ(NewObject<GameObject>()->GetInstanceID(), -10002);
-        // A second reservation changes nothing once the counter is below.
-        GetPersistentManager()->ReserveFileInstanceIDs();
-        EXPECT_EQ(NewObject<GameObject>()->GetInstanceID(), -10004);
-        StopObjectEngine();
-    });
+            GetPersistentManager()->ReserveFileInstanceIDs();
+            EXPECT_EQ(GetPersistentManager()->GetHighestFileInstanceID(), 10000);
+            EXPECT_EQ(NewObject<GameObject>()->GetInstanceID(), -10002);
+            // A second reservation changes nothing once the counter is below.
+            GetPersistentManager()->ReserveFileInstanceIDs();
+            EXPECT_EQ(NewObject<GameObject>()->GetInstanceID(), -10004);
+            StopObjectEngine();
+        });
 }
 
 TEST_F(ObjectTest, LookupsGoToTheMapAndNeverLoadRuntimeIDs)
@@ -285,4 +288,4 @@ TEST_F(ObjectTest, EngineCallbackListsFireWithTheirArguments)
     lists.objectsDidWake.Invoke(101, &queue, kAwakeFromLoader);
     EXPECT_EQ(Journal(), (std::vector<std::string>{"scene 100 1 3"}));
 }
-}
+} // namespace

@@ -30,8 +30,7 @@ struct StoredTagManager
     std::optional<SortingLayers> sorting;
 
     static const char* GetTypeString() { return "TagManager"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(version);
         for (auto& [name, list] : lists)

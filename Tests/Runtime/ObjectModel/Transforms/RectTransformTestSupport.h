@@ -110,4 +110,4 @@ inline ::testing::AssertionResult RectIs(const Rectf& expected, const Rectf& act
                                          << actual.height << ") is not (" << expected.x << ", " << expected.y << ", "
                                          << expected.width << ", " << expected.height << ")";
 }
-}
+} // namespace recttransformtest

@@ -107,7 +107,7 @@ TEST_F(RectTransformTest, SettersIgnoreApproximatelyEqualValues)
         float stored, offered;
         bool taken;
     } values[] = {
-        {0.0f, 0.00007f, false}, {0.0f, 0.00009f, true},   {0.0f, -0.00009f, true},
+        {0.0f, 0.00007f, false},      {0.0f, 0.00009f, true},     {0.0f, -0.00009f, true},
         {1000.0f, 1000.0009f, false}, {1000.0f, 1000.002f, true}, {-2.0e5f, -200000.1f, false},
         {-2.0e5f, -200000.3f, true},
     };
@@ -263,11 +263,13 @@ TEST_F(RectTransformTest, RemovalAndTheDrivenPropertiesCall)
     };
     static std::vector<Call> calls;
     calls.clear();
-    SetStaticScriptMethodInvoker([](const StaticScriptMethod& method, Object* argument) {
-        calls.push_back(Call{std::string(method.assemblyName) + " " + method.nameSpace + "." + method.className +
-                                 "::" + method.methodName,
-                             argument});
-    });
+    SetStaticScriptMethodInvoker(
+        [](const StaticScriptMethod& method, Object* argument)
+        {
+            calls.push_back(Call{std::string(method.assemblyName) + " " + method.nameSpace + "." + method.className +
+                                     "::" + method.methodName,
+                                 argument});
+        });
 
     RectTransform& canvas = Canvas("Canvas", Rectf(-400.0f, -300.0f, 800.0f, 600.0f));
     RectTransform& panel = RectNode("Panel", &canvas);
@@ -306,4 +308,4 @@ TEST_F(RectTransformTest, TheClassRegistersItsHandlerAndTheOldFieldName)
     t.SetLocalPosition(Vector3f(4.0f, 0.0f, 0.0f));
     EXPECT_EQ(t.GetAnchoredPosition(), Vector2f(4.0f, 0.0f));
 }
-}
+} // namespace

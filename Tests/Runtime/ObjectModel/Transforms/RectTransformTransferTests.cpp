@@ -87,4 +87,4 @@ TEST_F(RectTransformTest, ReadingTakesTheValuesAndLeavesTheLayoutToTheWakeUp)
     EXPECT_EQ(ReadEntry<SwappedStreamReadTransfer>(*copy, swapped.bytes, OptionNoGameObjectLink), bytes.size());
     ExpectLayoutExample(*copy);
 }
-}
+} // namespace

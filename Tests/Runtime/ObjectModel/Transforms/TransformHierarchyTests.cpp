@@ -19,9 +19,9 @@ TEST_F(TransformTest, TheScaleKindOfALocalScale)
         Vector3f scale;
         int kind;
     } cases[] = {
-        {{2.0f, 2.0f, 2.0f}, 1},    {{-2.0f, -2.0f, -2.0f}, 6}, {{1.0f, 1.0f, 1.00005f}, 0}, {{1.0f, 2.0f, 3.0f}, 2},
-        {{-1.0f, 1.0f, 1.0f}, 6},   {{-1.0f, -1.0f, 1.0f}, 2},  {{0.0f, 0.0f, 0.0f}, 1},     {{nan, nan, nan}, 2},
-        {{1.0f, 1.0f, 1.0f}, 0},
+        {{2.0f, 2.0f, 2.0f}, 1}, {{-2.0f, -2.0f, -2.0f}, 6}, {{1.0f, 1.0f, 1.00005f}, 0},
+        {{1.0f, 2.0f, 3.0f}, 2}, {{-1.0f, 1.0f, 1.0f}, 6},   {{-1.0f, -1.0f, 1.0f}, 2},
+        {{0.0f, 0.0f, 0.0f}, 1}, {{nan, nan, nan}, 2},       {{1.0f, 1.0f, 1.0f}, 0},
     };
     Transform& t = Node("Scaled", nullptr, true);
     for (const auto& c : cases)
@@ -59,7 +59,8 @@ TEST_F(TransformTest, LocalTRSAndTheDeferredWrites)
     EXPECT_TRUE(Journal().empty()) << "all three unchanged";
     root.SetLocalTRS(Vector3f(1.0f, 0.0f, 0.0f), Quaternionf::identity, one);
     root.SetLocalTRS(Vector3f(1.0f, 0.0f, 0.0f), Quaternionf::identity, one * 2.0f);
-    EXPECT_EQ(Journal(), (Strings{"changed Root 0x3", "changed Child 0x103", "changed Root 0xB", "changed Child 0x10B"}));
+    EXPECT_EQ(Journal(),
+              (Strings{"changed Root 0x3", "changed Child 0x103", "changed Root 0xB", "changed Child 0x10B"}));
     EXPECT_EQ(root.GetScaleKind(), kUniformScaleTransform);
 
     Journal().clear();
@@ -357,8 +358,8 @@ TEST_F(TransformTest, TheConsistencyCheckRepairsValuesAndChildLists)
     for (int i = 0; i < 3; ++i)
         *root.FindChildSlot(spoiled[i]) = replacements[i];
 
-    root.m_LocalPosition = Vector3f(std::numeric_limits<float>::infinity(), 1.0f,
-                                    std::numeric_limits<float>::quiet_NaN());
+    root.m_LocalPosition =
+        Vector3f(std::numeric_limits<float>::infinity(), 1.0f, std::numeric_limits<float>::quiet_NaN());
     root.m_LocalRotation = Quaternionf(0.0f, 0.0f, 0.0f, 2.0f);
     ConsoleCapture console;
     root.CheckConsistency();
@@ -379,4 +380,4 @@ TEST_F(TransformTest, TheConsistencyCheckRepairsValuesAndChildLists)
     b.CheckConsistency();
     EXPECT_EQ(root.GetChild(1), &b);
 }
-}
+} // namespace

@@ -87,8 +87,8 @@ TEST_F(TransformTest, FatherChainsThatLoopAreCutWhereTheyCloseAndTheListsFollow)
         int checked; // the one whose check runs first
         int root;    // the one that ends up a root
     };
-    for (const Case& c : {Case{"self", 1, 0, 0}, Case{"pair", 2, 0, 1}, Case{"three", 3, 0, 2},
-                          Case{"three from the middle", 3, 1, 0}})
+    for (const Case& c :
+         {Case{"self", 1, 0, 0}, Case{"pair", 2, 0, 1}, Case{"three", 3, 0, 2}, Case{"three from the middle", 3, 1, 0}})
     {
         SCOPED_TRACE(c.name);
         // t[i]'s father is t[i + 1], the last one's is t[0]; every father
@@ -97,7 +97,8 @@ TEST_F(TransformTest, FatherChainsThatLoopAreCutWhereTheyCloseAndTheListsFollow)
         for (int i = 0; i < c.length; ++i)
             t.push_back(NewObject<Transform>());
         for (int i = 0; i < c.length; ++i)
-            ReadLinks(*t[size_t(i)], nullptr, {t[size_t((i + c.length - 1) % c.length)]}, t[size_t((i + 1) % c.length)]);
+            ReadLinks(*t[size_t(i)], nullptr, {t[size_t((i + c.length - 1) % c.length)]},
+                      t[size_t((i + 1) % c.length)]);
         ConsoleCapture console;
         t[size_t(c.checked)]->CheckConsistency();
         EXPECT_EQ(t[size_t(c.root)]->GetParent(), nullptr);

@@ -63,4 +63,4 @@ protected:
         return transform;
     }
 };
-}
+} // namespace transformtest

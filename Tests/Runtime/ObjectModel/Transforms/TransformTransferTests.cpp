@@ -123,4 +123,4 @@ TEST_F(TransformTest, RemappingVisitsTheChildrenAndTheFather)
     EXPECT_EQ(t.GetParent(), &replacement);
     EXPECT_EQ(t.GetChild(0), &child);
 }
-}
+} // namespace

@@ -63,11 +63,11 @@ TEST_F(TransformWorldTest, PointsMatricesAndTheirInversesAgree)
     Matrix4x4f localToWorld, worldToLocal;
     grandchild->GetLocalToWorldMatrix(localToWorld);
     grandchild->GetWorldToLocalMatrix(worldToLocal);
-    ExpectNear(ReferenceProduct(Trs(parent->GetLocalPosition(), parent->GetLocalRotation(), parent->GetLocalScale()),
-                                ReferenceProduct(Trs(child->GetLocalPosition(), child->GetLocalRotation(),
-                                                     child->GetLocalScale()),
-                                                 Trs(grandchild->GetLocalPosition(), grandchild->GetLocalRotation(),
-                                                     grandchild->GetLocalScale()))),
+    ExpectNear(ReferenceProduct(
+                   Trs(parent->GetLocalPosition(), parent->GetLocalRotation(), parent->GetLocalScale()),
+                   ReferenceProduct(Trs(child->GetLocalPosition(), child->GetLocalRotation(), child->GetLocalScale()),
+                                    Trs(grandchild->GetLocalPosition(), grandchild->GetLocalRotation(),
+                                        grandchild->GetLocalScale()))),
                localToWorld, 1e-5f);
     for (const Vector3f& v : points)
     {
@@ -120,7 +120,8 @@ TEST_F(TransformTest, TheCombinedScaleKindOfAChain)
     EXPECT_LT(m.GetDeterminant(), 0.0);
     Vector3f position;
     Quaternionf rotation;
-    EXPECT_EQ(leaf.GetPositionRotationAndType(position, rotation), kNonUniformScaleTransform | kOddNegativeScaleTransform);
+    EXPECT_EQ(leaf.GetPositionRotationAndType(position, rotation),
+              kNonUniformScaleTransform | kOddNegativeScaleTransform);
 
     a.SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
     b.SetLocalScale(Vector3f(1.0f, 3.0f, 1.0f));
@@ -243,4 +244,4 @@ TEST_F(TransformWorldTest, WorldRotationAndScale)
     EXPECT_EQ(kept, grandchild->GetLocalScale());
     EXPECT_EQ(grandchild->GetScaleKind(), kUniformScaleTransform);
 }
-}
+} // namespace

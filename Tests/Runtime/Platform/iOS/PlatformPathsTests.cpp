@@ -30,7 +30,7 @@ protected:
     TemporaryDataRoot m_Data;
     const std::string m_Root = m_Data.Folder();
 };
-}
+} // namespace
 
 TEST_F(PlatformPaths, TheBundleDefaultsToTheExecutablesFolderUntilSet)
 {

@@ -1,11 +1,11 @@
 // The device base and its accessors, driven through the null device.
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsApiChecks.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ class NullDeviceTest : public ::testing::Test
 protected:
     GfxDeviceNull device;
 };
-}
+} // namespace
 
 TEST_F(NullDeviceTest, LODFadeQuantisesToSixteenStepsBelowOne)
 {
@@ -151,11 +151,13 @@ TEST(GfxDeviceStatsTest, DrawRangesCountPrimitivesByTopology)
 TEST(GfxDeviceAccessTest, TheFirstTextureIDIsEleven)
 {
     // A fresh process, so no ID was handed out before.
-    RunInChildProcess([] {
-        GfxDeviceNull device;
-        EXPECT_EQ(device.CreateTextureID(), 11);
-        EXPECT_EQ(device.CreateTextureID(), 12);
-    });
+    RunInChildProcess(
+        []
+        {
+            GfxDeviceNull device;
+            EXPECT_EQ(device.CreateTextureID(), 11);
+            EXPECT_EQ(device.CreateTextureID(), 12);
+        });
 }
 
 TEST(GfxDeviceAccessTest, AccessorsBeforeAndAfterADevice)
@@ -205,7 +207,7 @@ struct ApiCheckCase
     int renderer, level, major, minor;
     const char* message;
 };
-}
+} // namespace
 
 TEST(GraphicsApiChecks, MessagesByRendererLevelAndVersion)
 {

@@ -11,8 +11,7 @@
 
 namespace
 {
-template <typename T>
-std::vector<uint8_t> Bytes(std::initializer_list<T> values)
+template <typename T> std::vector<uint8_t> Bytes(std::initializer_list<T> values)
 {
     std::vector<uint8_t> bytes(values.size() * sizeof(T) + 16, 0);
     std::memcpy(bytes.data(), values.begin(), values.size() * sizeof(T));
@@ -50,11 +49,10 @@ TEST(ImageBlittingTests, IntegerConversions)
         {kTexFormatRGBA32, {10, 20, 30, 40}, kTexFormatABGR32, {40, 30, 20, 10}},
     };
     for (const Case& c : cases)
-        {
+    {
         std::vector<uint8_t> padded = c.src;
         padded.resize(c.src.size() + 16);
-        EXPECT_EQ(Convert(c.from, padded, c.to), c.expected)
-            << c.from << " -> " << c.to;
+        EXPECT_EQ(Convert(c.from, padded, c.to), c.expected) << c.from << " -> " << c.to;
     }
 }
 
@@ -66,19 +64,22 @@ TEST(ImageBlittingTests, FloatConversions)
     // A float source without alpha reads as opaque.
     EXPECT_EQ(Convert(kTexFormatRFloat, Bytes<float>({0.0f}), kTexFormatRGBA32),
               (std::vector<uint8_t>{0, 255, 255, 255}));
-    const std::vector<uint8_t> asFloat = Convert(kTexFormatRGBA32, Bytes<uint8_t>({255, 0, 51, 255}), kTexFormatRGBAFloat);
+    const std::vector<uint8_t> asFloat =
+        Convert(kTexFormatRGBA32, Bytes<uint8_t>({255, 0, 51, 255}), kTexFormatRGBAFloat);
     float values[4];
     std::memcpy(values, asFloat.data(), 16);
     EXPECT_EQ(values[0], 1.0f);
     EXPECT_EQ(values[1], 0.0f);
     EXPECT_FLOAT_EQ(values[2], 0.2f);
-    const std::vector<uint8_t> half = Convert(kTexFormatRGBAFloat, Bytes<float>({1.0f, 0.0f, 0.5f, 1.0f}), kTexFormatRGBAHalf);
+    const std::vector<uint8_t> half =
+        Convert(kTexFormatRGBAFloat, Bytes<float>({1.0f, 0.0f, 0.5f, 1.0f}), kTexFormatRGBAHalf);
     uint16_t h[4];
     std::memcpy(h, half.data(), 8);
     EXPECT_EQ(h[0], 0x3C00);
     EXPECT_EQ(h[2], 0x3800);
     // Components are matched by name: ARGBFloat keeps alpha first.
-    const std::vector<uint8_t> argb = Convert(kTexFormatRGBAFloat, Bytes<float>({1.0f, 2.0f, 3.0f, 4.0f}), kTexFormatARGBFloat);
+    const std::vector<uint8_t> argb =
+        Convert(kTexFormatRGBAFloat, Bytes<float>({1.0f, 2.0f, 3.0f, 4.0f}), kTexFormatARGBFloat);
     float a[4];
     std::memcpy(a, argb.data(), 16);
     EXPECT_EQ(a[0], 4.0f);

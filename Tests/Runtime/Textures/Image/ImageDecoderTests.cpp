@@ -87,15 +87,15 @@ void PutBig(uint8_t* p, uint32_t v)
 TEST(PngDecoderTests, ColourTypesExpandToRGBA)
 {
     // Palette, 2-bit grey, 16-bit RGB and grey-alpha, interlaced.
-    const Bytes palette = WritePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, {{1, 0}},
-                                   {{10, 20, 30}, {200, 100, 50}});
+    const Bytes palette =
+        WritePng(2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, {{1, 0}}, {{10, 20, 30}, {200, 100, 50}});
     EXPECT_EQ(DecodePng(palette, 2, 1), (Bytes{200, 100, 50, 255, 10, 20, 30, 255}));
 
     const Bytes grey2 = WritePng(4, 1, 2, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, {{0x1B}});
-    EXPECT_EQ(DecodePng(grey2, 4, 1),
-              (Bytes{0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(DecodePng(grey2, 4, 1), (Bytes{0, 0, 0, 255, 85, 85, 85, 255, 170, 170, 170, 255, 255, 255, 255, 255}));
 
-    const Bytes rgb16 = WritePng(1, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF}});
+    const Bytes rgb16 =
+        WritePng(1, 1, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, {{0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF}});
     EXPECT_EQ(DecodePng(rgb16, 1, 1), (Bytes{0x12, 0xAB, 0xFF, 255}));
 
     const Bytes greyAlpha = WritePng(1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_INTERLACE_NONE, {{77, 9}});
@@ -278,7 +278,8 @@ TEST(JpegDecoderTests, DecodesAsTheLibraryAloneDecodes)
         decoder.Decode(pixels.data(), width * 3, true, kTexFormatRGB24);
         ASSERT_FALSE(decoder.HasError());
         for (int y = 0; y < height; ++y)
-            EXPECT_EQ(std::memcmp(&pixels[size_t(height - 1 - y) * width * 3], &plain[size_t(y) * width * 3], width * 3), 0);
+            EXPECT_EQ(
+                std::memcmp(&pixels[size_t(height - 1 - y) * width * 3], &plain[size_t(y) * width * 3], width * 3), 0);
     }
 
     // Extended layouts: RGBA carries opaque alpha.
@@ -330,8 +331,8 @@ TEST(JpegDecoderTests, BadFilesFail)
 TEST(ImageDecoderTests, QuestionMarkPicture)
 {
     const uint8_t* picture = GetQuestionMarkPicture();
-    EXPECT_EQ(picture[3 * 3 + 1], 0);      // row 0, pixel 3 is red
-    EXPECT_EQ(picture[0 * 3 + 1], 255);    // row 0, pixel 0 is white
+    EXPECT_EQ(picture[3 * 3 + 1], 0);   // row 0, pixel 3 is red
+    EXPECT_EQ(picture[0 * 3 + 1], 255); // row 0, pixel 0 is white
     EXPECT_EQ(picture[(7 * 8 + 2) * 3 + 1], 0);
     EXPECT_EQ(picture[(2 * 8 + 3) * 3 + 1], 255);
 }

@@ -64,50 +64,53 @@ void TestModuleList()
 TEST(ModuleRegistryTest, ModulesRegisterOnceAndPublishTheirInterfacesWhileInitialised)
 {
     // The registration flag and the start-up table are process-wide.
-    RunInChildProcess([] {
-        ModuleRegistry* registry = GetModuleRegistry();
-        ASSERT_NE(registry, nullptr);
-        EXPECT_EQ(GetModuleRegistry(), registry);
-        registry->afterRegistration.Register(&AfterRegistration);
+    RunInChildProcess(
+        []
+        {
+            ModuleRegistry* registry = GetModuleRegistry();
+            ASSERT_NE(registry, nullptr);
+            EXPECT_EQ(GetModuleRegistry(), registry);
+            registry->afterRegistration.Register(&AfterRegistration);
 
-        registry->EnsureRegistered(&TestModuleList);
-        registry->EnsureRegistered(&TestModuleList);
-        EXPECT_TRUE(registry->AreModulesRegistered());
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"module list", "init pass", "after registration"}));
-        EXPECT_EQ(s_AfterRegistrationArgument, registry);
-        EXPECT_EQ(registry->registrationHooks.GetCount(), 1u);
-        EXPECT_EQ(registry->initializers.GetCount(), 1u);
-        EXPECT_EQ(registry->cleanups.GetCount(), 1u);
+            registry->EnsureRegistered(&TestModuleList);
+            registry->EnsureRegistered(&TestModuleList);
+            EXPECT_TRUE(registry->AreModulesRegistered());
+            EXPECT_EQ(Journal(), (std::vector<std::string>{"module list", "init pass", "after registration"}));
+            EXPECT_EQ(s_AfterRegistrationArgument, registry);
+            EXPECT_EQ(registry->registrationHooks.GetCount(), 1u);
+            EXPECT_EQ(registry->initializers.GetCount(), 1u);
+            EXPECT_EQ(registry->cleanups.GetCount(), 1u);
 
-        Journal().clear();
-        EXPECT_EQ(GetAudioInterface(), nullptr);
-        RunModuleInitializers();
-        EXPECT_EQ(GetAudioInterface(), AudioObject());
-        // An absent module's interface stays null.
-        EXPECT_EQ(GetPhysics2DInterface(), nullptr);
-        RunModuleCleanups();
-        EXPECT_EQ(GetAudioInterface(), nullptr);
-        // Nothing runs the registration hooks.
-        EXPECT_EQ(Journal(), (std::vector<std::string>{"initialize", "cleanup"}));
-    });
+            Journal().clear();
+            EXPECT_EQ(GetAudioInterface(), nullptr);
+            RunModuleInitializers();
+            EXPECT_EQ(GetAudioInterface(), AudioObject());
+            // An absent module's interface stays null.
+            EXPECT_EQ(GetPhysics2DInterface(), nullptr);
+            RunModuleCleanups();
+            EXPECT_EQ(GetAudioInterface(), nullptr);
+            // Nothing runs the registration hooks.
+            EXPECT_EQ(Journal(), (std::vector<std::string>{"initialize", "cleanup"}));
+        });
 }
 
 TEST(ModuleRegistryTest, EngineModuleListRegistersOnceWithoutModules)
 {
-    RunInChildProcess([] {
-        RunModuleInitializers();
-        RunModuleCleanups();
-        ModuleRegistry* registry = GetModuleRegistry();
-        EXPECT_TRUE(registry->AreModulesRegistered());
-        EXPECT_EQ(registry->initializers.GetCount(), 0u);
-        // The table's clean-up pass destroys the registry; the next use makes a fresh one.
-        RunStartupCleanupPass();
-        EXPECT_FALSE(GetModuleRegistry()->AreModulesRegistered());
-    });
+    RunInChildProcess(
+        []
+        {
+            RunModuleInitializers();
+            RunModuleCleanups();
+            ModuleRegistry* registry = GetModuleRegistry();
+            EXPECT_TRUE(registry->AreModulesRegistered());
+            EXPECT_EQ(registry->initializers.GetCount(), 0u);
+            // The table's clean-up pass destroys the registry; the next use makes a fresh one.
+            RunStartupCleanupPass();
+            EXPECT_FALSE(GetModuleRegistry()->AreModulesRegistered());
+        });
 }
 
-template <class T>
-void ExpectSlot(T* (*get)(), void (*set)(T*), int& storage)
+template <class T> void ExpectSlot(T* (*get)(), void (*set)(T*), int& storage)
 {
     T* value = reinterpret_cast<T*>(&storage);
     EXPECT_EQ(get(), nullptr);
@@ -174,7 +177,8 @@ TEST(RaycastBoundsTest, UnionCoversEveryItemAndStartsInverted)
     EXPECT_EQ(box.m_Min.x, HUGE_VALF);
     EXPECT_EQ(box.m_Max.z, -HUGE_VALF);
 
-    const BoundsItem items[] = {{7, Vector3f(0, -1, 2), Vector3f(1, 0, 3)}, {8, Vector3f(-5, 4, 2.5f), Vector3f(-4, 6, 9)}};
+    const BoundsItem items[] = {{7, Vector3f(0, -1, 2), Vector3f(1, 0, 3)},
+                                {8, Vector3f(-5, 4, 2.5f), Vector3f(-4, 6, 9)}};
     UnionOfItemBounds(box, items);
     EXPECT_EQ(box.m_Min, Vector3f(-5, -1, 2));
     EXPECT_EQ(box.m_Max, Vector3f(1, 6, 9));
@@ -192,4 +196,4 @@ TEST(RaycastBoundsTest, TouchingFacesOverlapAndTheFirstOverlapAnswers)
     EXPECT_TRUE(BoundsTouchAnyBox(item, boxes, 2));
     EXPECT_FALSE(BoundsTouchAnyBox(item, boxes, 0));
 }
-}
+} // namespace

@@ -18,8 +18,7 @@ class LinkedAsset : public NamedObject
     ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 318)
 public:
     LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
         transfer.Transfer(strong, "m_Strong", MetaStrongReference);
@@ -28,7 +27,7 @@ public:
     PPtr<Object> strong;
     PPtr<Object> plain;
 };
-}
+} // namespace
 
 ORVEX_IMPLEMENT_TRANSFER(LinkedAsset)
 
@@ -243,4 +242,4 @@ TEST_F(SceneRegistryTest, GatheringCollectsLiveRootsWithStrongReferencesAndDrops
     EXPECT_TRUE(registry->GetPendingRoots().empty());
     EXPECT_EQ(registry->GetLevelIndex(), -1);
 }
-}
+} // namespace
