@@ -15,8 +15,6 @@ std::atomic<uint64_t> dspTickCounter{0};
 
 namespace
 {
-constexpr int kLogModeError = 1;
-constexpr int kLogModeWarning = 0x200;
 
 std::atomic<int> g_OutputSampleRate{0};
 std::atomic<int> g_DSPBufferSizeSetting{0};

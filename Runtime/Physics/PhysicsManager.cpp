@@ -20,8 +20,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-constexpr int kLogStartupError = 0x8011;
 const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 constexpr float kDefaultSleepThreshold = 0.005f;
 constexpr float kDefaultContactOffset = 0.01f;
@@ -41,11 +39,6 @@ KitState& Kit()
 {
     static KitState state;
     return state;
-}
-
-void LogError(const char* message, int mode = kLogError)
-{
-    LogMessage(message, 0, "", 0, mode);
 }
 
 physx::PxScene* CreatePhysicsScene(bool adaptiveForce)
@@ -157,17 +150,17 @@ void PhysicsManager::InitializeClass()
     kit.foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, GetNovodexAllocator(), GetErrorStream());
     if (!kit.foundation)
     {
-        LogError("Couldn't load physics", kLogStartupError);
+        LogMessage("Couldn't load physics", 0, "", 0, kLogModeFatalReport);
         return;
     }
     kit.physics = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *kit.foundation, physx::PxTolerancesScale());
     if (!kit.physics)
     {
-        LogError("Couldn't load physics", kLogStartupError);
+        LogMessage("Couldn't load physics", 0, "", 0, kLogModeFatalReport);
         return;
     }
     if (!physx::PxInitExtensions(*kit.physics))
-        LogError("PxInitExtensions failed!", kLogStartupError);
+        LogMessage("PxInitExtensions failed!", 0, "", 0, kLogModeFatalReport);
     kit.scene = CreatePhysicsScene(false);
     FillPhysicsHookSlots();
     EngineCallbackLists::Get().sceneUnloaded.Register(&OnSceneUnloaded);

@@ -11,7 +11,7 @@
 namespace
 {
 // Log flags of a script exception line.
-constexpr int kLogModeScriptException = 131332;
+constexpr int kLogModeScriptExceptionReport = kLogModeScriptException | kLogModeScriptError | kLogModeLog;
 
 std::atomic<bool> s_ProjectFolderSet{false};
 
@@ -114,7 +114,7 @@ void LogScriptException(ScriptingExceptionPtr exception, const Object* context, 
     std::string message = prefix && *prefix ? std::string(prefix) + report.message : report.message;
     // The stack trace is the report's own: the log must not extract another.
     LogMessage((message + (report.processedStackTrace.empty() ? "" : "\n" + report.processedStackTrace)).c_str(), 0, "",
-               0, kLogModeScriptException | kLogModeDontExtractStackTrace, context);
+               0, kLogModeScriptExceptionReport | kLogModeDontExtractStackTrace, context);
 }
 
 void ScriptingLogPreprocessor(const char*, std::string& processedStackTrace, std::string& stackTrace, int,

@@ -13,8 +13,6 @@
 
 namespace
 {
-constexpr int kLogModeError = 1;
-constexpr int kLogModeWarning = 0x200;
 
 SoundManager* g_SoundManager = nullptr;
 

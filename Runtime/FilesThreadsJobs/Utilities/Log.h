@@ -20,13 +20,52 @@ enum LogType
     kLogTypeConsole = 5,
 };
 
+// Mode bits. LogTypeForMode maps them to a log type; 0x100 and 0x200 also
+// make the console text carry the file and line.
+constexpr int kLogModeError = 0x1;
+constexpr int kLogModeAssert = 0x2;
+constexpr int kLogModeLog = 0x4;
+constexpr int kLogModeFatal = 0x10;
+constexpr int kLogModeImportError = 0x40;
+constexpr int kLogModeImportWarning = 0x80;
+constexpr int kLogModeScriptError = 0x100;
+constexpr int kLogModeWarning = 0x200;
+constexpr int kLogModeScriptLog = 0x400;
+constexpr int kLogModeCompileError = 0x800;
+constexpr int kLogModeCompileWarning = 0x1000;
+constexpr int kLogModeSticky = 0x2000;
+constexpr int kLogModeReportBug = 0x8000;
+constexpr int kLogModeScriptException = 0x20000;
 // Tells the script preprocessor not to extract a stack trace.
 constexpr int kLogModeDontExtractStackTrace = 0x40000;
+constexpr int kLogModeGraphError = 0x100000;
+constexpr int kLogModeScriptAssert = 0x200000;
+// The assert-like report of failures the engine cannot go on from (out of
+// memory, duplicate class IDs).
+constexpr int kLogModeFatalReport = kLogModeReportBug | kLogModeFatal | kLogModeError;
 
 // Every engine message, warning and error goes through here. file may be
 // empty; errorNumber 0 means none.
 void LogMessage(const char* message, int errorNumber, const char* file, int line, int mode,
                 const Object* context = nullptr, int identifier = 0, void* extra = nullptr);
+
+// The common calls: no error number, no file or line.
+inline void LogError(const char* message, const Object* context = nullptr)
+{
+    LogMessage(message, 0, "", 0, kLogModeError, context);
+}
+inline void LogWarning(const char* message, const Object* context = nullptr)
+{
+    LogMessage(message, 0, "", 0, kLogModeWarning, context);
+}
+inline void LogPlain(const char* message, const Object* context = nullptr)
+{
+    LogMessage(message, 0, "", 0, kLogModeLog, context);
+}
+inline void LogScriptLog(const char* message, const Object* context = nullptr)
+{
+    LogMessage(message, 0, "", 0, kLogModeScriptLog, context);
+}
 
 // Logs once until ClearLogMessagesOnce for each {message, mode, context};
 // safe from any thread. Before the start-up init pass every call logs.

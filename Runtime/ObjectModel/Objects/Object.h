@@ -258,6 +258,7 @@ template <class T, bool IsAbstract> void RegisterClassWithBasesOf()
 #define ORVEX_OBJECT_CLASS_COMMON(ClassName, BaseName, ID, IsAbstract)                                                 \
 public:                                                                                                                \
     using Super = BaseName;                                                                                            \
+    using Super::Super;                                                                                                \
     static constexpr int kClassID = ID;                                                                                \
     static constexpr const char* kClassName = #ClassName;                                                              \
     static constexpr const char* kPPtrTypeName = "PPtr<" #ClassName ">";                                               \

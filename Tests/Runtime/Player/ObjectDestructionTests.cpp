@@ -15,11 +15,11 @@ std::atomic<bool> s_DestroyedOnMainThread{false};
 std::atomic<int> s_Destroyed{0};
 std::thread::id s_MainThread;
 
-class Tracked : public PlainBehaviour<Tracked>
+class Tracked : public Behaviour
 {
     ORVEX_OBJECT_CLASS(Tracked, Behaviour, 320)
 public:
-    using PlainBehaviour::PlainBehaviour;
+    LIFETIME_TEST_JOINS_NO_MANAGER()
     ~Tracked() override
     {
         s_DestroyedOnMainThread = std::this_thread::get_id() == s_MainThread;

@@ -17,46 +17,40 @@ namespace lifetimetest
 using namespace objecttest;
 
 // A behaviour that joins no manager.
-template <class Self, class Base = Behaviour> class PlainBehaviour : public Base
-{
-public:
-    PlainBehaviour(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}
-    void AddToManager() override {}
+#define LIFETIME_TEST_JOINS_NO_MANAGER()                                                                               \
+    void AddToManager() override {}                                                                                    \
     void RemoveFromManager() override {}
-};
 
-class Camera : public PlainBehaviour<Camera>
+class Camera : public Behaviour
 {
     ORVEX_OBJECT_CLASS(Camera, Behaviour, 20)
 public:
-    using PlainBehaviour::PlainBehaviour;
+    LIFETIME_TEST_JOINS_NO_MANAGER()
 };
 
-class FlareLayer : public PlainBehaviour<FlareLayer>
+class FlareLayer : public Behaviour
 {
     ORVEX_OBJECT_CLASS(FlareLayer, Behaviour, 124)
 public:
-    using PlainBehaviour::PlainBehaviour;
+    LIFETIME_TEST_JOINS_NO_MANAGER()
 };
 
 // Abstract requirement of the audio filters, with one concrete kind.
-class AudioBehaviour : public PlainBehaviour<AudioBehaviour>
+class AudioBehaviour : public Behaviour
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(AudioBehaviour, Behaviour, 180)
 public:
-    using PlainBehaviour::PlainBehaviour;
+    LIFETIME_TEST_JOINS_NO_MANAGER()
 };
 class AudioSource : public AudioBehaviour
 {
     ORVEX_OBJECT_CLASS(AudioSource, AudioBehaviour, 82)
-public:
-    using AudioBehaviour::AudioBehaviour;
 };
-class AudioLowPassFilter : public PlainBehaviour<AudioLowPassFilter>
+class AudioLowPassFilter : public Behaviour
 {
     ORVEX_OBJECT_CLASS(AudioLowPassFilter, Behaviour, 165)
 public:
-    using PlainBehaviour::PlainBehaviour;
+    LIFETIME_TEST_JOINS_NO_MANAGER()
 };
 
 // An asset holding one reference of each kind: a strong-flagged shader and
