@@ -83,6 +83,8 @@ function(orvex_test name)
   endif()
   _orvex_whole_script_classes(deps ${ARG_DEPS})
   target_link_libraries(test_${name} PRIVATE ${deps} orvex_testmain GTest::gtest GTest::gmock)
+  # GoogleTest's header is a large share of every test file's compile time.
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
