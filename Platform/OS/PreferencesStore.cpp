@@ -224,10 +224,9 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ReadWholeFile(path, contents, missing))
     {
         if (!missing)
-            LogMessage(
+            LogWarning(
                 Format("Could not read the preferences file '%s'; starting with empty preferences.", path.c_str())
-                    .c_str(),
-                0, "", 0, 0x200);
+                    .c_str());
         return false;
     }
 
@@ -279,9 +278,8 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ok)
     {
         values.clear();
-        LogMessage(
-            Format("The preferences file '%s' is damaged; starting with empty preferences.", path.c_str()).c_str(), 0,
-            "", 0, 0x200);
+        LogWarning(
+            Format("The preferences file '%s' is damaged; starting with empty preferences.", path.c_str()).c_str());
     }
     return ok;
 }
@@ -399,7 +397,7 @@ bool PreferencesStore::Synchronize()
     if (contents.size() > kMaxFileSize || !EnsureParentFolders(root, m_RelativePath) ||
         !ReplaceFileAtomically(m_LoadedPath, contents))
     {
-        LogMessage(Format("Could not write the preferences file '%s'.", m_LoadedPath.c_str()).c_str(), 0, "", 0, 1);
+        LogError(Format("Could not write the preferences file '%s'.", m_LoadedPath.c_str()).c_str());
         return false;
     }
     m_Dirty = false;

@@ -18,9 +18,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-constexpr int kLogWarning = 0x200;
-constexpr int kLogPlain = 0x400;
 constexpr float kInfinity = HUGE_VALF;
 constexpr TransferMetaFlags kHideFlags = TransferMetaFlags(2048);
 const char* const kQueuedCloneSuffix = " - Queued Clone";
@@ -146,7 +143,7 @@ AnimationClip* Animation::CheckLegacyClip(AnimationClip* clip)
         return clip;
     const std::string message = std::string("The AnimationClip '") + clip->GetName() +
                                 "' used by the Animation component '" + GetName() + "' must be marked as Legacy.";
-    LogMessage(message.c_str(), 0, "", 0, kLogWarning, clip);
+    LogWarning(message.c_str(), clip);
     return nullptr;
 }
 
@@ -238,7 +235,7 @@ void Animation::NotFoundError(const std::string& name)
                                 " could not be played because it couldn't be found!\nPlease attach an animation clip "
                                 "with the name '" +
                                 name + "' or call this function only for existing animations.";
-    LogMessage(message.c_str(), 0, "", 0, kLogError, this);
+    LogError(message.c_str(), this);
 }
 
 void Animation::NotAttachedError(const AnimationState& state)
@@ -246,7 +243,7 @@ void Animation::NotAttachedError(const AnimationState& state)
     const std::string message = "The animation state " + state.GetName() +
                                 " could not be played because it is not attached to the animation component!\nYou "
                                 "have to provide an animation state that is attached to the same animation component.";
-    LogMessage(message.c_str(), 0, "", 0, kLogError, this);
+    LogError(message.c_str(), this);
 }
 
 // ---- playing ----
@@ -396,7 +393,7 @@ bool Animation::PlayDefaultAnimation(int playMode)
         Play(*state, playMode);
         return true;
     }
-    LogMessage("Default clip could not be found in attached animations list.", 0, "", 0, kLogPlain, this);
+    LogScriptLog("Default clip could not be found in attached animations list.", this);
     return false;
 }
 

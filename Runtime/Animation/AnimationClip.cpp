@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int kLogPlain = 0x400;
 constexpr float kInfinity = HUGE_VALF;
 ClipChangedCallback s_ClipChanged = nullptr;
 
@@ -282,7 +281,7 @@ void AnimationClip::CompressRotationCurves(CompressedCurves& destination)
             const std::string message = std::string("Animation Clip ") + GetName() +
                                         " contains negative time keys. This may cause your animation to look wrong, "
                                         "as negative time keys are not supported in compressed animation clips!";
-            LogMessage(message.c_str(), 0, "", 0, kLogPlain, this);
+            LogScriptLog(message.c_str(), this);
             logged = true;
         }
         CompressQuatCurve(source, destination[i]);

@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
 constexpr float kInfinity = HUGE_VALF;
 
 bool IsOdd(float k)
@@ -441,7 +440,7 @@ bool AnimationState::UpdateAnimationState(double globalTime, Component& componen
             break;
         }
         default:
-            LogMessage("Unknown wrapMode", 0, "", 0, kLogError);
+            LogError("Unknown wrapMode");
             break;
         }
         // Unless a callback re-timed the state meanwhile.

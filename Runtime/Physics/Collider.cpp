@@ -14,7 +14,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
 constexpr float kMinHalfExtent = 1.1920929e-7f;
 constexpr float kMinRadius = 9.999999747e-6f;
 constexpr const char* kActorCreationError =
@@ -212,7 +211,7 @@ void Collider::SetContactOffset(float value)
 {
     if (!(value > 0.0f) || !std::isfinite(value))
     {
-        LogMessage("The default contact offset must be greater than zero", 0, "", 0, kLogError, this);
+        LogError("The default contact offset must be greater than zero", this);
         return;
     }
     m_ContactOffset = value;
@@ -352,7 +351,7 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
         actor = body->GetActor();
         if (!actor)
         {
-            LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
+            LogError(kActorCreationError, this);
             return;
         }
         const int mode = body->GetCollisionDetectionMode();
@@ -363,7 +362,7 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
         actor = physics->createRigidStatic(physx::PxTransform());
         if (!actor)
         {
-            LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
+            LogError(kActorCreationError, this);
             return;
         }
         actor->userData = nullptr;
@@ -380,7 +379,7 @@ void Collider::FinalizeCreate(const physx::PxGeometry& geometry, Rigidbody* igno
     {
         if (!body)
             actor->release();
-        LogMessage(kActorCreationError, 0, "", 0, kLogError, this);
+        LogError(kActorCreationError, this);
         return;
     }
     m_Shape->userData = this;
@@ -432,9 +431,8 @@ bool Collider::UpdateLocalPoseOnBody(Rigidbody& body)
     physx::PxTransform local = bodyPose.getInverse() * ToKit(p, q);
     if (!local.p.isFinite() || !local.q.isFinite())
     {
-        LogMessage(
-            "Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ", 0,
-            "", 0, kLogError, this);
+        LogError("Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. ",
+                 this);
         return false;
     }
     m_Shape->setLocalPose(physx::PxTransform(local.p, local.q.getNormalized()));

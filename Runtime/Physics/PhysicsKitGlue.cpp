@@ -22,8 +22,8 @@ void ErrorStream::reportError(physx::PxErrorCode::Enum code, const char* message
         return;
     // Debug information is logged as such and then also as an error, like every other report.
     if (code == physx::PxErrorCode::eDEBUG_INFO)
-        LogMessage(message, 0, "", 0, 4);
-    LogMessage(message, 0, file ? file : "", line, 1);
+        LogPlain(message);
+    LogMessage(message, 0, file ? file : "", line, kLogModeError);
 }
 
 namespace

@@ -18,8 +18,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(int(data.data));
@@ -529,7 +527,7 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
     float len2 = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
     if (!std::isfinite(len2) || !(std::fabs(std::sqrt(len2) - 1.0f) < 0.01f))
     {
-        LogMessage("Rotation quaternions must be unit length.", 0, "", 0, kLogError, nullptr, GetInstanceID());
+        LogMessage("Rotation quaternions must be unit length.", 0, "", 0, kLogModeError, nullptr, GetInstanceID());
         return;
     }
     if (!m_Actor)
@@ -569,7 +567,7 @@ void Rigidbody::SetInertiaTensor(const Vector3f& inertia)
     const float eps = 1.1920929e-7f;
     if (!(inertia.x > eps && inertia.y > eps && inertia.z > eps) || !std::isfinite(inertia.x + inertia.y + inertia.z))
     {
-        LogMessage("Inertia tensor must be larger then zero in all coordinates.", 0, "", 0, kLogError, nullptr,
+        LogMessage("Inertia tensor must be larger then zero in all coordinates.", 0, "", 0, kLogModeError, nullptr,
                    GetInstanceID());
         return;
     }

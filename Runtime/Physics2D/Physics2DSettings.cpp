@@ -136,7 +136,7 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int layer1, int layer2) const
         char message[128];
         std::snprintf(message, sizeof(message),
                       "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1);
-        LogMessage(message, 0, "", 0, 1, this);
+        LogError(message, this);
         return false;
     }
     return (m_LayerCollisionMatrix[size_t(layer1)] & (1u << layer2)) == 0;

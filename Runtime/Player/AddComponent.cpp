@@ -195,7 +195,7 @@ GameObject* CreateGameObjectFromList(const char* name, bool active, int hideFlag
     {
         std::string error;
         if (AddComponentByName(*gameObject, componentName, &error) == nullptr)
-            LogMessage(error.c_str(), 0, "", 0, 1, gameObject);
+            LogError(error.c_str(), gameObject);
     }
     return gameObject;
 }

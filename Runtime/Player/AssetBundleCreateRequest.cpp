@@ -13,7 +13,7 @@ AssetBundleCreateRequest::AssetBundleCreateRequest(const uint8_t* bytes, size_t 
     if (bytes == nullptr || ParseWebStreamHeader(header, bytes, bytes + length) != kWebStreamHeaderParsed)
     {
         LogMessage("The AssetBundle is incomplete and error happens when parsing the AssetBundle header.", 0, __FILE__,
-                   __LINE__, 1);
+                   __LINE__, kLogModeError);
         SetProgress(1.0f);
         SetStatus(kDone);
         return;

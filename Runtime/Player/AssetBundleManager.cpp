@@ -16,12 +16,11 @@
 
 namespace
 {
-constexpr int kLogError = 1;
 constexpr uint32_t kOpenArchiveFileOptions = 256;
 
 void LogBundleError(const std::string& message)
 {
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogError);
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
 }
 
 std::string WithName(const char* format, const std::string& name)

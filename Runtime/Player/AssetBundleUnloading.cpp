@@ -12,8 +12,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-
 void DestroyBundleObject(AssetBundle& bundle)
 {
     GetPersistentManager()->DetachObjectFromFile(bundle.GetInstanceID(), false);
@@ -78,7 +76,7 @@ void UnloadAssetBundle(AssetBundle& bundle, bool unloadAllLoadedObjects)
         names = record->names;
     else if (bundle.GetResourceMount() == nullptr)
     {
-        LogMessage("Resource file has already been unloaded.", 0, __FILE__, __LINE__, kLogError);
+        LogMessage("Resource file has already been unloaded.", 0, __FILE__, __LINE__, kLogModeError);
         return;
     }
 

@@ -152,7 +152,7 @@ bool EnlightenSceneMapping::ValidateAndRebuildLookup()
              std::uint64_t(t.firstSystemId) + std::uint64_t(t.numChunksInX) * std::uint64_t(t.numChunksInY) <= systems;
     if (!ok)
     {
-        LogMessage("The realtime GI scene mapping refers outside its arrays; it is dropped.", 0, "", 0, 1);
+        LogError("The realtime GI scene mapping refers outside its arrays; it is dropped.");
         Clear();
         return false;
     }

@@ -16,7 +16,7 @@ void MatrixStack::Push(const Matrix4x4f& matrix)
 {
     if (m_Depth >= kMaxDepth)
     {
-        LogMessage("Matrix stack full depth reached", 0, "", 0, 1);
+        LogError("Matrix stack full depth reached");
         return;
     }
     m_Slots[m_Depth - 1] = matrix;
@@ -27,7 +27,7 @@ void MatrixStack::Pop()
 {
     if (m_Depth <= 1)
     {
-        LogMessage("Matrix stack empty", 0, "", 0, 1);
+        LogError("Matrix stack empty");
         return;
     }
     --m_Depth;

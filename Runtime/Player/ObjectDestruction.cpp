@@ -25,7 +25,7 @@ const char* kGameObjectWhileActivating = "Cannot destroy GameObject while it is 
 
 void LogError(const std::string& text, const Object* context)
 {
-    LogMessage(text.c_str(), 0, "", 0, 1, context);
+    LogMessage(text.c_str(), 0, "", 0, kLogModeError, context);
 }
 
 std::string ComponentName(const Component& component)

@@ -4,9 +4,9 @@
 
 inline void LogPlayerError(const char* message)
 {
-    LogMessage(message, 0, "", 0, 1);
+    LogError(message);
 }
 inline void LogPlayerMessage(const char* message)
 {
-    LogMessage(message, 0, "", 0, 4);
+    LogPlain(message);
 }

@@ -10,8 +10,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-
 // Old stored resolution choices map to their current numbers.
 int FixTargetResolution(int value)
 {
@@ -156,7 +154,7 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
     case 3:
         return allowedAutorotateToLandscapeLeft;
     default:
-        LogMessage("orientation out of range", 0, "", 0, kErrorMode);
+        LogError("orientation out of range");
         return false;
     }
 }

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-
 template <class T> const T* Element(const std::vector<T>& list, int index)
 {
     return index >= 0 && size_t(index) < list.size() ? &list[size_t(index)] : nullptr;
@@ -16,8 +14,7 @@ template <class T> const T* Element(const std::vector<T>& list, int index)
 
 void LogBadIndex(const char* list, int index)
 {
-    LogMessage(("RuntimeInitializeOnLoad: index " + std::to_string(index) + " is outside " + list).c_str(), 0, "", 0,
-               kErrorMode);
+    LogError(("RuntimeInitializeOnLoad: index " + std::to_string(index) + " is outside " + list).c_str());
 }
 } // namespace
 

@@ -52,12 +52,12 @@ bool DeviceReadBack(int x, int y, int width, int height, std::uint8_t* rgba)
 
 void LogCaptureFailed()
 {
-    LogMessage("Failed to capture screen shot", 0, "", 0, 1);
+    LogError("Failed to capture screen shot");
 }
 
 void LogStoreFailed()
 {
-    LogMessage("Failed to store screen shot", 0, "", 0, 1);
+    LogError("Failed to store screen shot");
 }
 
 void* WriteScreenshotThreadMain(void* userData)

@@ -16,7 +16,6 @@ constexpr float kNominalFrame = 0.02f;
 constexpr float kMinimumAdvance = 1e-5f;
 constexpr float kMinimumFixedTimestep = 0.0001f;
 constexpr float kMaximumFixedTimestep = 10.0f;
-constexpr int kErrorMode = 1;
 } // namespace
 
 float InverseDeltaTime(float x)
@@ -137,7 +136,7 @@ void TimeManager::SetTimeScale(float scale)
     if (scale >= 0.0f && scale <= 100.0f)
         m_TimeScale = scale;
     else
-        LogMessage("Time.timeScale is out of range. Needs to be between 0 and 100.", 0, "", 0, kErrorMode);
+        LogError("Time.timeScale is out of range. Needs to be between 0 and 100.");
 }
 
 double TimeManager::SecondsSinceStart() const

@@ -272,9 +272,8 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
         DrainPending(context);
     }
     if (LiveObjectCount() != liveAtStart)
-        LogMessage("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
-                   "crashes.",
-                   0, "", 0, 1);
+        LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
+                 "crashes.");
 }
 
 void DeleteObjects(CollectorState& state)

@@ -143,7 +143,7 @@ bool ShouldSerializeScriptField(SerializationCommandQueue& queue, ScriptingClass
                                         "serialized classes.";
             // The script asset of the class would be the context; script
             // assets do not reach the serializer yet.
-            LogMessage(message.c_str(), 0, "", 0, 1);
+            LogError(message.c_str());
             queue.depthError = true;
         }
         return false;

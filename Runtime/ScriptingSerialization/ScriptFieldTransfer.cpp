@@ -241,7 +241,7 @@ FieldShape ClassifyValue(ScriptFieldInfo& info, ScriptElement& element, Scriptin
         std::snprintf(text, sizeof(text), "Unsupported enum type '%s' used for field '%s' in class '%s'",
                       typeName != nullptr ? typeName : "", info.fieldName, zelkor_class_get_name(declaringClass));
         zelkor_free(typeName);
-        LogMessage(text, 0, "", 0, 1);
+        LogError(text);
         return FieldShape::None;
     }
     // The handles on engine values.

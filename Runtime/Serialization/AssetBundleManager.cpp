@@ -128,7 +128,7 @@ void AssetBundleManager::Register(AssetBundle& bundle)
     {
         if (!m_Scenes.emplace(scene, &bundle).second)
             LogMessage(("Level '" + scene + "' is already registered with another AssetBundle").c_str(), 0, __FILE__,
-                       __LINE__, 0x200);
+                       __LINE__, kLogModeWarning);
     }
 }
 

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-
 // position + size, saturated: positions from data never wrap.
 size_t EndOf(size_t position, size_t size)
 {
@@ -22,7 +20,7 @@ CacheReaderBase::~CacheReaderBase() = default;
 void* CacheReaderBase::GetAddressOfMemory()
 {
     LogMessage("GetAddressOfMemory called on CacheReaderBase which does not support it", 0, __FILE__, __LINE__,
-               kLogError);
+               kLogModeError);
     return nullptr;
 }
 
@@ -88,7 +86,7 @@ void BlockCachedReader::ReportOutOfBounds()
 {
     const std::string message = std::string("The file '") + m_Source->SourceName() +
                                 "' is corrupted! Remove it and launch orvex again!\n[Position out of bounds!]";
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogError);
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
     m_Error = true;
 }
 
@@ -258,6 +256,6 @@ const uint8_t* BlockCachedReader::FetchResourceImageData(size_t offset, size_t s
         return image->GetData() + offset;
     const std::string message = std::string("Resource image for '") +
                                 (m_Source != nullptr ? m_Source->SourceName() : "") + "' couldn't be loaded!";
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogError);
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
     return nullptr;
 }

@@ -8,7 +8,8 @@ CacheWriterBase::~CacheWriterBase() = default;
 
 void* CacheWriterBase::GetAddressOfMemory()
 {
-    LogMessage("GetAddressOfMemory called on CacheWriterBase which does not support it", 0, __FILE__, __LINE__, 1);
+    LogMessage("GetAddressOfMemory called on CacheWriterBase which does not support it", 0, __FILE__, __LINE__,
+               kLogModeError);
     return nullptr;
 }
 

@@ -120,7 +120,7 @@ void FileCacherRead::UnlockBlock(size_t block)
 void FileCacherRead::ReadUncached(void* buffer, size_t position, size_t size)
 {
     if (position > m_FileSize || m_FileSize - position < size)
-        LogMessage("m_FileSize - position < size", 0, __FILE__, __LINE__, 1);
+        LogMessage("m_FileSize - position < size", 0, __FILE__, __LINE__, kLogModeError);
     m_UncachedCommand.buffer = buffer;
     m_UncachedCommand.size = size;
     m_UncachedCommand.offset = position;

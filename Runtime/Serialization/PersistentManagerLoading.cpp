@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
 const char* const kRecursiveLoadError =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
@@ -21,7 +20,7 @@ const char* const kRecursiveLoadError =
 
 void LogPersistentError(const char* message, int instanceID)
 {
-    LogMessage(message, 0, __FILE__, __LINE__, kLogError, nullptr, instanceID);
+    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError, nullptr, instanceID);
 }
 
 struct PersistentManager::FileReferenceTable

@@ -20,11 +20,9 @@
 
 namespace
 {
-constexpr int kLogError = 1;
-
 void LogError(const std::string& message)
 {
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogError);
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
 }
 
 uint32_t ReadBigEndian32(const uint8_t* bytes)
@@ -616,7 +614,7 @@ void SerializedFileView::ReportSizeMismatch(const SerializedObjectEntry& entry, 
                       "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)",
                       name != nullptr ? name : "", int(consumed), int(entry.dataSize));
     }
-    LogMessage(message, 0, __FILE__, __LINE__, kLogError, &object);
+    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError, &object);
 }
 
 SerializedReadResult SerializedFileView::ReadObjectData(int64_t localID, bool loadingMode, bool persistent,

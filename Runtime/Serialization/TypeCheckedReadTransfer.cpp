@@ -11,7 +11,6 @@
 
 namespace
 {
-constexpr int kLogError = 1;
 constexpr uint32_t kVariableLayoutFlags = MetaAlignAfter | MetaChildAligns;
 
 struct TextPairLess
@@ -187,7 +186,7 @@ int TypeCheckedReadTransfer::BeginTransfer(const char* name, const char* request
     if (m_Fields.empty())
     {
         if (std::strcmp(m_Root.Name(), name) != 0)
-            LogMessage("name != m_OldBaseType.Name ()", 0, __FILE__, __LINE__, kLogError);
+            LogMessage("name != m_OldBaseType.Name ()", 0, __FILE__, __LINE__, kLogModeError);
         PushEntry(m_Root, requestedType, m_Start);
         return kFound;
     }

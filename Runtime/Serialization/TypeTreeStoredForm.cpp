@@ -58,7 +58,7 @@ struct MetadataReader
 
 void LogInvalidHeader()
 {
-    LogMessage("Fatal error while reading file. Header is invalid!", 0, __FILE__, __LINE__, 1);
+    LogMessage("Fatal error while reading file. Header is invalid!", 0, __FILE__, __LINE__, kLogModeError);
 }
 
 uint32_t InternStoredName(TypeTree& tree, const char* text, size_t length, bool isTypeName)

@@ -76,9 +76,9 @@ void SetGlobalAnisoLimits(int minimum, int maximum)
     g_UserMinAniso = minimum;
     g_UserMaxAniso = maximum;
     if (minimum < 1)
-        LogMessage("gUserMinAniso < 1", 0, __FILE__, __LINE__, 1);
+        LogMessage("gUserMinAniso < 1", 0, __FILE__, __LINE__, kLogModeError);
     if (maximum > 16)
-        LogMessage("gUserMaxAniso > 16", 0, __FILE__, __LINE__, 1);
+        LogMessage("gUserMaxAniso > 16", 0, __FILE__, __LINE__, kLogModeError);
 }
 
 void GetGlobalAnisoLimits(int& minimum, int& maximum)

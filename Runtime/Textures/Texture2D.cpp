@@ -136,12 +136,12 @@ bool Texture2D::InitTexture(int width, int height, TextureFormat format, int fla
 {
     if (width < 0 || height < 0 || width > kMaxTextureSide || height > kMaxTextureSide)
     {
-        LogMessage("Texture has out of range width / height", 0, __FILE__, __LINE__, 1, this);
+        LogMessage("Texture has out of range width / height", 0, __FILE__, __LINE__, kLogModeError, this);
         return false;
     }
     if (!IsValidTextureFormat(format))
     {
-        LogMessage("TextureFormat is invalid!", 0, __FILE__, __LINE__, 1, this);
+        LogMessage("TextureFormat is invalid!", 0, __FILE__, __LINE__, kLogModeError, this);
         return false;
     }
     size_t imageSize;
@@ -228,7 +228,7 @@ bool Texture2D::ExtractImage(ImageReference& image, int imageIndex) const
 {
     if (m_TexData == nullptr)
     {
-        LogMessage("Texture is not accessible.", 0, __FILE__, __LINE__, 1, this);
+        LogMessage("Texture is not accessible.", 0, __FILE__, __LINE__, kLogModeError, this);
         return false;
     }
     return m_TexData->ExtractMip(image, true, imageIndex);
@@ -240,7 +240,8 @@ void Texture2D::RebuildMipMap()
         return;
     if (IsCompressedTextureFormat(m_TexData->GetFormat()))
     {
-        LogMessage("Rebuilding mipmaps of compressed textures is not supported", 0, __FILE__, __LINE__, 1, this);
+        LogMessage("Rebuilding mipmaps of compressed textures is not supported", 0, __FILE__, __LINE__, kLogModeError,
+                   this);
         return;
     }
     UnshareTextureData();
@@ -348,7 +349,7 @@ void Texture2D::UploadTexture(bool reupload)
 {
     if (m_TexData == nullptr)
     {
-        LogMessage("No texture data available to upload", 0, __FILE__, __LINE__, 1, this);
+        LogMessage("No texture data available to upload", 0, __FILE__, __LINE__, kLogModeError, this);
         return;
     }
     if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0)
@@ -581,7 +582,7 @@ template <class TransferFunction> void Texture2D::Transfer(TransferFunction& tra
                 CheckStoredFields(width, height, format, mipCount, imageCount, completeImageSize, dataSize))
         {
             // Stored sizes are outside input: keep no store, skip the bytes.
-            LogMessage(refusal, 0, __FILE__, __LINE__, 1, this);
+            LogMessage(refusal, 0, __FILE__, __LINE__, kLogModeError, this);
             m_Width = m_Height = m_GLWidth = m_GLHeight = 0;
             m_MipCount = 1;
             transfer.TransferTypelessDataBytes(dataSize, nullptr);

@@ -11,9 +11,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-constexpr int kWarningMode = 0x200;
-
 void LogText(int mode, const char* format, const char* name)
 {
     char text[1024];
@@ -155,21 +152,21 @@ ScriptingObjectPtr CreateScriptableObjectByName(const std::string& className)
     ZelkorScript* script = manager ? manager->FindScriptByClassName(className.c_str()) : nullptr;
     if (script == nullptr)
     {
-        LogText(kErrorMode, "Instance of %s couldn't be created because there is no script with that name.",
+        LogText(kLogModeError, "Instance of %s couldn't be created because there is no script with that name.",
                 className.c_str());
         return nullptr;
     }
     const int type = script->GetScriptType();
     if (type != 1 && type != 2)
     {
-        LogText(kErrorMode,
+        LogText(kLogModeError,
                 "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
                 className.c_str());
         return nullptr;
     }
     if (script->GetClass() == nullptr)
     {
-        LogText(kErrorMode, "Instance of %s couldn't be created. All script needs to successfully compile first!",
+        LogText(kLogModeError, "Instance of %s couldn't be created. All script needs to successfully compile first!",
                 className.c_str());
         return nullptr;
     }
@@ -187,7 +184,7 @@ void CreateScriptableObjectForScriptObject(ScriptingObjectPtr scriptObject)
     std::snprintf(text, sizeof(text),
                   "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
                   nameSpace, *nameSpace ? "." : "", name, name);
-    LogMessage(text, 0, "", 0, kWarningMode);
+    LogWarning(text);
     CreateScriptableObjectWithClass(klass, scriptObject);
 }
 

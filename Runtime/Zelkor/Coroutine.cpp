@@ -12,9 +12,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-constexpr int kPlainMode = 0x400;
-
 void Log(const std::string& text, int mode, const Object* context)
 {
     LogMessage(text.c_str(), 0, "", 0, mode, context);
@@ -107,7 +104,7 @@ NextStep HandleYield(Coroutine* record)
         {
             Log("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
                 "another coroutine!",
-                kPlainMode, record->behaviour);
+                kLogModeScriptLog, record->behaviour);
             return {};
         }
         awaited->waiter = record;
@@ -248,7 +245,7 @@ void ResumeCoroutine(Object* behaviour, void* userData)
     Coroutine* record = static_cast<Coroutine*>(userData);
     if (record->behaviour != behaviour)
     {
-        Log("Coroutine continue failure", kErrorMode, behaviour);
+        Log("Coroutine continue failure", kLogModeError, behaviour);
         return;
     }
     Coroutine::Run(record);
@@ -266,7 +263,7 @@ void ReleaseCoroutineFromScript(Coroutine* record)
     if (record->IsInList())
     {
         // Never freed while linked: the list would keep a dangling record.
-        Log("coroutine->IsInList()", kErrorMode, nullptr);
+        Log("coroutine->IsInList()", kLogModeError, nullptr);
         UnlinkCoroutine(*record);
     }
     delete record;
@@ -309,10 +306,10 @@ Coroutine* ZelkorBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scrip
     if (moveNext == nullptr || current == nullptr)
     {
         if (method)
-            Log(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!", kPlainMode,
-                this);
+            Log(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!",
+                kLogModeScriptLog, this);
         else
-            Log("Coroutine couldn't be started!", kPlainMode, this);
+            Log("Coroutine couldn't be started!", kLogModeScriptLog, this);
         return nullptr;
     }
     Coroutine* record = new Coroutine;
@@ -338,13 +335,13 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByName(const char* name, Scrip
         std::snprintf(text, sizeof(text),
                       "Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
                       GetName());
-        Log(text, kErrorMode, this);
+        Log(text, kLogModeError, this);
         return nullptr;
     }
     ScriptingMethodPtr method = FindMethod(GetClass(), name, -1, kFindInstanceOnly);
     if (method == nullptr)
     {
-        Log(std::string("Coroutine '") + name + "' couldn't be started!", kErrorMode, this);
+        Log(std::string("Coroutine '") + name + "' couldn't be started!", kLogModeError, this);
         return nullptr;
     }
     return WrapCoroutine(CallMethodWithArgument(method, argument));
@@ -357,7 +354,7 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByEnumerator(ScriptingObjectPt
         char text[1024];
         std::snprintf(text, sizeof(text), "Coroutine couldn't be started because the the game object '%s' is inactive!",
                       GetName());
-        Log(text, kErrorMode, this);
+        Log(text, kLogModeError, this);
         return nullptr;
     }
     return WrapCoroutine(CreateCoroutine(enumerator, nullptr));

@@ -12,7 +12,6 @@
 
 namespace
 {
-constexpr int kPlainMessageMode = 4;
 constexpr float kPI = 3.14159274f;
 
 // t < 0 gives 0, otherwise min(t, 1); NaN passes on.
@@ -74,7 +73,7 @@ Quaternionf Quaternion_CUSTOM_INTERNAL_CALL_LookRotation(const Vector3f& forward
         Matrix3x3ToQuaternion(m, q);
         return q;
     }
-    LogMessage("Look rotation viewing vector is zero", 0, "", 0, kPlainMessageMode);
+    LogPlain("Look rotation viewing vector is zero");
     return Quaternionf::identity;
 }
 

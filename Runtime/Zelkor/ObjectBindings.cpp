@@ -22,7 +22,7 @@ constexpr int kHideFlagDontSaveInEditor = 4;
 
 void LogError(const std::string& text)
 {
-    LogMessage(text.c_str(), 0, "", 0, 1);
+    LogMessage(text.c_str(), 0, "", 0, kLogModeError);
 }
 
 void DisableBehavioursOf(GameObject& gameObject)

@@ -22,6 +22,6 @@ void StopScriptBridge()
 
 void ScriptingRuntimeLogToEngine(int level, const char* message)
 {
-    static const int kModes[] = {0x400, 0x200, 1};
+    static const int kModes[] = {kLogModeScriptLog, kLogModeWarning, kLogModeError};
     LogMessage(message, 0, "", 0, kModes[level < 0 || level > 2 ? 2 : level]);
 }

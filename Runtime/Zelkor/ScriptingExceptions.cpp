@@ -10,9 +10,6 @@
 
 namespace
 {
-// Log flags of a script exception line.
-constexpr int kLogModeScriptExceptionReport = kLogModeScriptException | kLogModeScriptError | kLogModeLog;
-
 std::atomic<bool> s_ProjectFolderSet{false};
 
 std::string CallGetter(ScriptingExceptionPtr exception, const char* name)
@@ -67,7 +64,7 @@ void ExtractExceptionReport(ScriptingExceptionPtr exception, ScriptExceptionRepo
         const std::string text = "Couldn't extract exception string from exception (another exception of class '" +
                                  std::string(zelkor_class_get_name(zelkor_object_get_class(thrown))) +
                                  "' was thrown while processing the stack trace)";
-        LogMessage(text.c_str(), 0, "", 0, 1);
+        LogError(text.c_str());
         return;
     }
     report.message = ScriptingStringToCpp(message);
@@ -114,7 +111,7 @@ void LogScriptException(ScriptingExceptionPtr exception, const Object* context, 
     std::string message = prefix && *prefix ? std::string(prefix) + report.message : report.message;
     // The stack trace is the report's own: the log must not extract another.
     LogMessage((message + (report.processedStackTrace.empty() ? "" : "\n" + report.processedStackTrace)).c_str(), 0, "",
-               0, kLogModeScriptExceptionReport | kLogModeDontExtractStackTrace, context);
+               0, kLogModeScriptException | kLogModeScriptError | kLogModeLog | kLogModeDontExtractStackTrace, context);
 }
 
 void ScriptingLogPreprocessor(const char*, std::string& processedStackTrace, std::string& stackTrace, int,
@@ -136,7 +133,7 @@ void ScriptingLogPreprocessor(const char*, std::string& processedStackTrace, std
     stackTrace = ScriptingStringToCpp(reinterpret_cast<ZelkorString*>(result));
     if (stackTrace.empty())
         return;
-    if (!(mode & 0x4000))
+    if (!(mode & kLogModeDontAppendLocation))
     {
         char located[64];
         std::snprintf(located, sizeof(located), " line %d]", line);

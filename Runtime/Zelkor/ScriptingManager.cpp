@@ -201,7 +201,7 @@ const CommonScriptEntry kCommonEntries[] = {
 
 void LogError(const std::string& text)
 {
-    LogMessage(text.c_str(), 0, "", 0, 1);
+    LogMessage(text.c_str(), 0, "", 0, kLogModeError);
 }
 
 bool Equal(const char* a, const char* b)

@@ -24,8 +24,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-constexpr int kWarningMode = 0x200;
 constexpr int kAnimationWake = 16;
 constexpr float kLazyStartDelay = -10.0f;
 
@@ -114,7 +112,7 @@ void ForwardMessage(Object* receiver, int messageID, MessageData& data)
                 std::snprintf(
                     text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
                     zelkor_method_get_name(method), zelkor_class_get_name(expected), zelkor_class_get_name(actual));
-                Log(text, kErrorMode, &behaviour);
+                Log(text, kLogModeError, &behaviour);
                 return;
             }
         }
@@ -286,7 +284,7 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
 void ZelkorBehaviour::ReportMissingScriptClass() const
 {
     if (IsPlayerSimulating())
-        Log("The referenced script on this Behaviour is missing!", kWarningMode, this);
+        Log("The referenced script on this Behaviour is missing!", kLogModeWarning, this);
 }
 
 void ZelkorBehaviour::SetScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing)
@@ -326,7 +324,7 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
                           "Instance of %s couldn't be created. The the script class needs to derive from "
                           "ScriptableObject.",
                           zelkor_class_get_name(klass));
-            Log(text, kErrorMode, this);
+            Log(text, kLogModeError, this);
             return;
         }
         if (script->GetClass())
@@ -337,7 +335,7 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
         std::snprintf(text, sizeof(text),
                       "Instance of %s couldn't be created. All script needs to successfully compile first!",
                       zelkor_class_get_name(klass));
-        Log(text, kErrorMode, this);
+        Log(text, kLogModeError, this);
         return;
     }
     const bool added = IsAddedToManager();
@@ -369,7 +367,7 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     if (cache->scriptType != 0 && cache->scriptType != 1 && cache->scriptType != 2)
     {
         if (IsPlayerSimulating())
-            Log(ScriptTypeErrorText(cache->scriptType, GetScriptDisplayName().c_str()), kWarningMode, this);
+            Log(ScriptTypeErrorText(cache->scriptType, GetScriptDisplayName().c_str()), kLogModeWarning, this);
         return;
     }
     m_Methods = cache->methods;
@@ -382,7 +380,8 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     if (instance == nullptr)
     {
         if (IsPlayerSimulating())
-            Log("The script behaviour '" + GetScriptDisplayName() + "' could not be instantiated!", kWarningMode, this);
+            Log("The script behaviour '" + GetScriptDisplayName() + "' could not be instantiated!", kLogModeWarning,
+                this);
         return;
     }
     BindScriptObject(instance, this);
@@ -440,7 +439,7 @@ Coroutine* ZelkorBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, Sc
         else
             std::snprintf(text, sizeof(text), "Calling function %s with no parameters but the function requires %d.",
                           zelkor_method_get_name(method), count);
-        Log(message + text, kErrorMode, this);
+        Log(message + text, kLogModeError, this);
         return nullptr;
     }
     double asDouble = 0;
@@ -657,7 +656,7 @@ void ZelkorBehaviour::WillDestroyComponent()
     if (m_IsDestroying)
     {
         Log("DestroyImmediate should not be called on the same game object when destroying a ZelkorBehaviour",
-            kErrorMode, this);
+            kLogModeError, this);
         return;
     }
     m_IsDestroying = true;

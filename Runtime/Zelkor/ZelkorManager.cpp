@@ -20,9 +20,6 @@
 
 namespace
 {
-constexpr int kErrorMode = 1;
-constexpr int kWarningMode = 0x200;
-constexpr int kPlainMode = 0x400;
 constexpr const char* kRootDomainName = "Zelkor Root Domain";
 
 int ScriptExecutionOrderOf(Object* object)
@@ -126,7 +123,7 @@ ScriptingClassPtr ZelkorManager::FindEngineClass(const char* name, bool quiet) c
         char text[1024];
         std::snprintf(text, sizeof(text),
                       "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", name);
-        LogMessage(text, 0, "", 0, kErrorMode);
+        LogError(text);
     }
     return klass;
 }
@@ -221,7 +218,7 @@ ScriptingObjectPtr AddComponentByScriptType(GameObject& gameObject, ScriptingObj
     ScriptingClassPtr klass = typeObject ? zelkor_class_from_system_type(ToZelkor(typeObject)) : nullptr;
     if (klass == nullptr)
     {
-        LogMessage("AddComponent asking for invalid type", 0, "", 0, kWarningMode);
+        LogWarning("AddComponent asking for invalid type");
         return nullptr;
     }
     const int gameObjectID = gameObject.GetInstanceID();
@@ -251,14 +248,14 @@ ScriptingObjectPtr AddComponentByScriptType(GameObject& gameObject, ScriptingObj
             char text[1024];
             std::snprintf(text, sizeof(text), "AddComponent asking for \"%s\" which is not a Orvex engine type.",
                           zelkor_class_get_name(klass));
-            LogMessage(text, 0, "", 0, kWarningMode);
+            LogWarning(text);
             return nullptr;
         }
         component = AddComponentToGameObject(gameObject, classID, &error);
     }
     if (component == nullptr)
     {
-        LogMessage(error.c_str(), 0, "", 0, kPlainMode, FindLiveObject(gameObjectID));
+        LogScriptLog(error.c_str(), FindLiveObject(gameObjectID));
         return nullptr;
     }
     return GetOrCreateScriptObjectOf(component);

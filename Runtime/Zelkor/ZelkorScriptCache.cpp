@@ -16,7 +16,6 @@
 namespace
 {
 constexpr uint32_t kKeySeed = 0xD00DD00D;
-constexpr int kSetupLogMode = 0x804 | 1;
 
 // The script manager's map of caches. One hash may stand for several
 // classes, so a hit counts only for the same class.
@@ -63,7 +62,8 @@ int ManagerInstanceID()
 
 void SetupError(const std::string& text, Object* context)
 {
-    LogMessage(text.c_str(), 0, "", 0, kSetupLogMode, context, ManagerInstanceID());
+    LogMessage(text.c_str(), 0, "", 0, kLogModeCompileError | kLogModeLog | kLogModeError, context,
+               ManagerInstanceID());
 }
 
 ScriptingClassPtr ParameterClass(ScriptingMethodPtr method, int index)

@@ -254,7 +254,7 @@ File* AsyncReadManager::GetCachedFile(const char* path)
     {
         CloseSlot(*chosen);
         const std::string message = Format("Could not open file %s for read", path);
-        LogMessage(message.c_str(), 0, "", 0, 1);
+        LogError(message.c_str());
         return nullptr;
     }
     chosen->stamp = m_UseCounter;

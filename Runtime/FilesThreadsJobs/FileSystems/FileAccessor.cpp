@@ -172,7 +172,7 @@ bool File::Close()
     if (m_Accessor != nullptr && !m_Accessor->Close())
     {
         const std::string message = "Closing file " + m_Path;
-        LogMessage(message.c_str(), 0, "", 0, 1);
+        LogError(message.c_str());
         closed = false;
     }
     Release();

@@ -41,13 +41,13 @@ void CleanUpDestination(FileSystemEntry& source, FileSystemEntry& destination, b
     if (handler == nullptr || !handler->Exists(destination))
         return;
     if (!handler->Delete(destination, recursive))
-        LogFileError(1, "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
+        LogFileError(kLogModeError, "Unable to cleanup copied data after failed file move operation from '%s' to '%s'.",
                      source.GetPath(), destination.GetPath());
 }
 
 void LogRollbackFailure(const FileSystemEntry& source, const FileSystemEntry& destination, const char* backupPath)
 {
-    LogFileError(0x11,
+    LogFileError(kLogModeFatal | kLogModeError,
                  "Error while rolling data back after failed file move operation from '%s' to '%s'. Backup is "
                  "located at '%s'",
                  source.GetPath(), destination.GetPath(), backupPath);
@@ -126,8 +126,8 @@ bool FileSystemEntry::Move(FileSystemEntry& source, FileSystemEntry& destination
     if (MoveByCopy(source, destination, flags))
     {
         if (haveBackup && !backup.GetHandler()->Delete(backup, true))
-            LogFileError(1, "Unable to delete backup after file move operation from '%s' to '%s'.", source.GetPath(),
-                         destination.GetPath());
+            LogFileError(kLogModeError, "Unable to delete backup after file move operation from '%s' to '%s'.",
+                         source.GetPath(), destination.GetPath());
         return true;
     }
 

@@ -15,7 +15,7 @@ void LogStreamError(const char* format, size_t first, size_t second)
 {
     char message[192];
     std::snprintf(message, sizeof(message), format, first, second);
-    LogMessage(message, 0, "", 0, 1);
+    LogError(message);
 }
 
 size_t Clamp(int64_t value, size_t size)

@@ -87,7 +87,7 @@ void Thread::Run(EntryFunction entry, void* userData, size_t stackSize, int proc
         m_Handle = 0;
         char message[256];
         std::snprintf(message, sizeof(message), "Could not create thread '%s': error %d", m_Name ? m_Name : "", result);
-        LogMessage(message, 0, "", 0, 1);
+        LogError(message);
         return;
     }
     m_Handle = handle;
@@ -114,7 +114,7 @@ void Thread::WaitForExit(bool signalQuit)
     {
         char message[256];
         std::snprintf(message, sizeof(message), "***Thread '%s' tried to join itself!***", m_Name ? m_Name : "");
-        LogMessage(message, 0, "", 0, 1);
+        LogError(message);
         return;
     }
     if (m_Handle != 0)
@@ -124,7 +124,7 @@ void Thread::WaitForExit(bool signalQuit)
         {
             char message[64];
             std::snprintf(message, sizeof(message), "Error joining threads: %d", result);
-            LogMessage(message, 0, "", 0, 1);
+            LogError(message);
         }
         m_Handle = 0;
     }

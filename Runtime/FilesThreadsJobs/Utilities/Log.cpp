@@ -32,11 +32,11 @@ struct InsideLogScope
 
 int ConsoleTypeForMode(int mode)
 {
-    if (mode & 0x404)
+    if (mode & (kLogModeLog | kLogModeScriptLog))
         return kLogTypeLog;
-    if (mode & 0x280)
+    if (mode & (kLogModeImportWarning | kLogModeWarning))
         return kLogTypeWarning;
-    if (mode & 0x200002)
+    if (mode & (kLogModeAssert | kLogModeScriptAssert))
         return kLogTypeAssert;
     return kLogTypeError;
 }
@@ -101,7 +101,8 @@ void LogMessageCore(const char* message, const std::string& handlerStackTrace, c
         PrintConsoleTypedFormat(consoleType, "%s \n(Error: %i Filename: %s Line: %i)\n\n", composed.Text(), errorNumber,
                                 file, line);
     }
-    else if (s_StackTraceLogType.load(std::memory_order_relaxed) == kStackTraceLogNone && (mode & (0x100 | 0x200)) == 0)
+    else if (s_StackTraceLogType.load(std::memory_order_relaxed) == kStackTraceLogNone &&
+             (mode & (kLogModeScriptError | kLogModeWarning)) == 0)
     {
         PrintConsoleTypedFormat(consoleType, "%s\n", message);
     }
@@ -155,13 +156,14 @@ bool SeenBefore(const char* message, int mode, const Object* context)
 
 LogType LogTypeForMode(int mode)
 {
-    if (mode & 0x20000)
+    if (mode & kLogModeScriptException)
         return kLogTypeException;
-    if (mode & 0x102951)
+    if (mode & (kLogModeError | kLogModeFatal | kLogModeImportError | kLogModeScriptError | kLogModeCompileError |
+                kLogModeSticky | kLogModeGraphError))
         return kLogTypeError;
-    if (mode & 0x200002)
+    if (mode & (kLogModeAssert | kLogModeScriptAssert))
         return kLogTypeAssert;
-    if (mode & 0x1280)
+    if (mode & (kLogModeImportWarning | kLogModeWarning | kLogModeCompileWarning))
         return kLogTypeWarning;
     return kLogTypeLog;
 }

@@ -20,8 +20,10 @@ enum LogType
     kLogTypeConsole = 5,
 };
 
-// Mode bits. LogTypeForMode maps them to a log type; 0x100 and 0x200 also
-// make the console text carry the file and line.
+// Mode bits. LogTypeForMode maps them to a log type; kLogModeScriptError and
+// kLogModeWarning also make the console text carry the file and line.
+// No bits: a log entry, printed on the console as an error.
+constexpr int kLogModeNone = 0;
 constexpr int kLogModeError = 0x1;
 constexpr int kLogModeAssert = 0x2;
 constexpr int kLogModeLog = 0x4;
@@ -34,6 +36,9 @@ constexpr int kLogModeScriptLog = 0x400;
 constexpr int kLogModeCompileError = 0x800;
 constexpr int kLogModeCompileWarning = 0x1000;
 constexpr int kLogModeSticky = 0x2000;
+// Tells the script preprocessor not to append the file and line to the stack
+// trace.
+constexpr int kLogModeDontAppendLocation = 0x4000;
 constexpr int kLogModeReportBug = 0x8000;
 constexpr int kLogModeScriptException = 0x20000;
 // Tells the script preprocessor not to extract a stack trace.

@@ -74,10 +74,9 @@ void* MemoryPool::Allocate(size_t size)
 {
     if (size > m_BlockSize)
     {
-        LogMessage(
+        LogError(
             Format("requested larger amount than block size! requested: %d, blocksize: %d", int(size), int(m_BlockSize))
-                .c_str(),
-            0, "", 0, 1);
+                .c_str());
         return nullptr;
     }
     if (m_FreeHead == nullptr)
@@ -112,7 +111,7 @@ void MemoryPool::AddBubble()
         static_cast<char*>(AllocateMemory(m_BubbleSize, m_Alignment, m_Label, kAllocateOptionNone, __FILE__, __LINE__));
     if (bubble == nullptr)
     {
-        LogMessage("out of memory!", 0, "", 0, 1);
+        LogError("out of memory!");
         return;
     }
     m_Bubbles.push_back(bubble);

@@ -528,7 +528,7 @@ void UncompressedFileStream::FeedData(const uint8_t* bytes, size_t length)
         char message[128];
         std::snprintf(message, sizeof(message), "Processing more than expected, %d < %d", int(m_ExpectedSize),
                       int(m_Processed));
-        LogMessage(message, 0, "", 0, 0);
+        LogMessage(message, 0, "", 0, kLogModeNone);
         return;
     }
     while (length > 0)

@@ -443,7 +443,7 @@ float WebStream::GetProgressForLevel(int index) const
 {
     if (index < 0 || uint32_t(index) >= m_Header.levelCount)
     {
-        LogMessage("GetProgressForScene scene index is out of range", 0, "", 0, 0);
+        LogMessage("GetProgressForScene scene index is out of range", 0, "", 0, kLogModeNone);
         return 0.0f;
     }
     if (uint32_t(index) < m_CompleteLevels)

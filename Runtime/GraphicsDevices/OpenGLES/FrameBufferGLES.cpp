@@ -345,7 +345,7 @@ void FrameBufferGLES::ReleaseSurface(RenderSurfaceGLES* surface, bool freeRecord
     if (inActive)
     {
         LogMessage("RenderTexture warning: Destroying active render texture. Switching to main context.", 0, __FILE__,
-                   __LINE__, 1);
+                   __LINE__, kLogModeError);
         SetActiveSetup(m_Default);
         if (inBound)
             Bind(1);
@@ -729,7 +729,7 @@ void FrameBufferGLES::GrabIntoSurface(RenderSurfaceGLES* destination, int x, int
     {
         char message[64];
         std::snprintf(message, sizeof(message), "Unsupported render texture format :%d", int(destinationFormat));
-        LogMessage(message, 0, __FILE__, __LINE__, 1);
+        LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
     }
     m_Api.BindGLFramebuffer(1, previousRead);
     if (temporary != nullptr)

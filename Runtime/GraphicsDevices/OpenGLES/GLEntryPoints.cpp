@@ -371,7 +371,7 @@ bool CheckGLShader(const GLApiGLES& api, GLuint& shader)
         PrintLongMessage(log.data());
     }
     else
-        LogMessage("GLSL compilation failed, no infolog provided", 0, __FILE__, __LINE__, 1);
+        LogMessage("GLSL compilation failed, no infolog provided", 0, __FILE__, __LINE__, kLogModeError);
     DeleteGLShader(api, shader);
     return false;
 }
@@ -392,10 +392,10 @@ bool CheckGLProgram(GLApiGLES& api, GLuint& program)
         std::string message = "-------- GLSL link error: ";
         message += log.data();
         message += "\n\n";
-        LogMessage(message.c_str(), 0, __FILE__, __LINE__, 1);
+        LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
     }
     else
-        LogMessage("-------- GLSL link failed, no info log provided.", 0, __FILE__, __LINE__, 1);
+        LogMessage("-------- GLSL link failed, no info log provided.", 0, __FILE__, __LINE__, kLogModeError);
     DeleteGLProgram(api, program);
     return false;
 }

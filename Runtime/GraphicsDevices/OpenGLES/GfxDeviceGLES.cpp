@@ -819,7 +819,7 @@ void GfxDeviceGLES::LogDrawErrorOnce(int which, const char* message)
     if (m_DrawErrorsLogged & (1u << which))
         return;
     m_DrawErrorsLogged |= 1u << which;
-    LogMessage(message, 0, __FILE__, __LINE__, 1);
+    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
 }
 
 void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
@@ -1035,7 +1035,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
 {
     if (source == nullptr || destination == nullptr || !source->isColor || !destination->isColor)
     {
-        LogMessage("RenderTexture: Resolving non-color surfaces.", 0, __FILE__, __LINE__, 512);
+        LogMessage("RenderTexture: Resolving non-color surfaces.", 0, __FILE__, __LINE__, kLogModeWarning);
         return;
     }
     RenderSurfaceGLES* src = static_cast<RenderSurfaceGLES*>(source);
@@ -1043,7 +1043,7 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
     const GLESTexture* texture = FindGLESTexture(dst->textureID);
     if (texture == nullptr || texture->name == 0 || src->renderBuffer == 0)
     {
-        LogMessage("RenderTexture: Resolving NULL buffers.", 0, __FILE__, __LINE__, 512);
+        LogMessage("RenderTexture: Resolving NULL buffers.", 0, __FILE__, __LINE__, kLogModeWarning);
         return;
     }
     GetFrameBuffer().Prepare();

@@ -94,7 +94,8 @@ void BindVertexAttributes(GLApiGLES& api, const std::string& vertex, VertexChann
                 continue;
             if (entry.location >= maxAttributes)
             {
-                LogMessage("Shader uses too many vertex attributes for this platform", 0, __FILE__, __LINE__, 1);
+                LogMessage("Shader uses too many vertex attributes for this platform", 0, __FILE__, __LINE__,
+                           kLogModeError);
                 return;
             }
             api.gl.glBindAttribLocation(program, GLuint(entry.location), name);
@@ -415,7 +416,7 @@ bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* ou
 
     if (!caps.hasVertexTextures &&
         (vertex.find("texture2D") != std::string::npos || vertex.find("tex2D") != std::string::npos))
-        LogMessage("GLES20: vprog textures are used, but not supported.\n", 0, __FILE__, __LINE__, 1);
+        LogMessage("GLES20: vprog textures are used, but not supported.\n", 0, __FILE__, __LINE__, kLogModeError);
     else if (!vertex.empty())
         m_Shaders[1] = CompileGLShader(api, 0, vertex.c_str());
     m_Shaders[2] = CreateFragmentShader(api, sources.stages[2], false);
@@ -520,7 +521,7 @@ bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, GpuProgramB
             break;
         default:
             LogMessage("GLSL shader program has a geometry shader with unsupported primitive input type", 0, __FILE__,
-                       __LINE__, 1);
+                       __LINE__, kLogModeError);
             DeleteGLProgram(api, m_Program);
             return false;
         }
@@ -622,7 +623,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         const bool isArray = IsArrayUniform(name.data(), size_t(length), arraySize, &endsWithZero);
         if (isArray && arraySize > 99)
         {
-            LogMessage("GLSL: array sizes larger than 99 not supported", 0, __FILE__, __LINE__, 1);
+            LogMessage("GLSL: array sizes larger than 99 not supported", 0, __FILE__, __LINE__, kLogModeError);
             arraySize = 99;
         }
         std::string base = name.data();

@@ -245,7 +245,7 @@ void PrepareLevel(int format, int uploadFormat, bool decompress, const uint8_t* 
                 std::snprintf(message, sizeof message,
                               "Texture %d: format %d cannot be decompressed, uploading a flat colour", textureID,
                               format);
-                LogMessage(message, 0, __FILE__, __LINE__, 2);
+                LogMessage(message, 0, __FILE__, __LINE__, kLogModeAssert);
             }
         }
         return;
@@ -338,7 +338,8 @@ int GfxDeviceGLES::UploadTextureFaces(int textureID, int dimension, const uint8_
             const size_t levelSize = CalculateImageSize(w, h, format) * size_t(d);
             if (offset > dataSize || levelSize > dataSize - offset)
             {
-                LogMessage("Texture upload data is smaller than its faces and mip levels", 0, __FILE__, __LINE__, 1);
+                LogMessage("Texture upload data is smaller than its faces and mip levels", 0, __FILE__, __LINE__,
+                           kLogModeError);
                 return uploaded;
             }
             if (level < levels)
@@ -395,7 +396,8 @@ void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, i
         return;
     if (CalculateImageSize(width, height, format) > size_t(dataSize))
     {
-        LogMessage("Texture upload data is smaller than its faces and mip levels", 0, __FILE__, __LINE__, 1);
+        LogMessage("Texture upload data is smaller than its faces and mip levels", 0, __FILE__, __LINE__,
+                   kLogModeError);
         return;
     }
     GLESTexture& texture = GetOrCreateGLESTexture(textureID);

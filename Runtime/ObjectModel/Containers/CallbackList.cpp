@@ -4,5 +4,5 @@
 
 void ReportCallbackRegistrationFailed()
 {
-    LogMessage("Callback registration failed. Increase kMaxCallback.", 0, "", 0, 0x11);
+    LogMessage("Callback registration failed. Increase kMaxCallback.", 0, "", 0, kLogModeFatal | kLogModeError);
 }

@@ -429,7 +429,7 @@ void MemoryManager::ReportOutOfMemory(size_t size, size_t alignment, MemoryLabel
     AppendMemoryOverview(text);
 
     PrintConsole("%s", text.c_str());
-    LogMessage(text.c_str(), 0, "", 0, 0x8011);
+    LogMessage(text.c_str(), 0, "", 0, kLogModeFatalReport);
     t_ReportingOutOfMemory = false;
 }
 

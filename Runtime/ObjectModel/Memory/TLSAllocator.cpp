@@ -37,7 +37,7 @@ TLSAllocator::TLSAllocator(const char* name) : BaseAllocator(name)
 {
     MutexAutoLock lock(TableMutex());
     if (s_InstanceCount != 0)
-        LogMessage("Only one instance of the TLS allocator is allowed because of TLS implementation", 0, "", 0, 1);
+        LogError("Only one instance of the TLS allocator is allowed because of TLS implementation");
     ++s_InstanceCount;
 }
 

@@ -212,7 +212,7 @@ void RegisterClassInitCallbacks(int classID, ClassRegistrationFunction registrat
         char message[512];
         std::snprintf(message, sizeof(message), "ClassID: %d is already registered. ClassID's have to be unique",
                       classID);
-        LogMessage(message, 0, "", 0, 0x8011);
+        LogMessage(message, 0, "", 0, kLogModeFatalReport);
     }
     entry = ClassInitEntry{registration, initialize, postInitialize, cleanup};
 }

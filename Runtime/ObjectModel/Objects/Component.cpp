@@ -8,8 +8,8 @@ void Component::CheckConsistency()
 {
     if (m_GameObject == nullptr || m_GameObject->GetComponentIndex(this) >= 0)
         return;
-    LogMessage(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()).c_str(),
-               0, "", 0, 1, m_GameObject);
+    LogError(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetClassName()).c_str(),
+             m_GameObject);
     m_GameObject->AddComponentInternal(this);
 }
 

@@ -231,8 +231,7 @@ void DestroyObjectDelayed(Object* object, float delay)
     DelayedCallManager* manager = GetDelayedCallManager();
     if (manager == nullptr)
     {
-        LogMessage("DestroyObjectDelayed: there is no DelayedCallManager; the object is not destroyed", 0, "", 0, 1,
-                   object);
+        LogError("DestroyObjectDelayed: there is no DelayedCallManager; the object is not destroyed", object);
         return;
     }
     manager->Schedule(&DestroyDelayed, object != nullptr ? object->GetInstanceID() : 0, delay, nullptr, 0.0f, nullptr,

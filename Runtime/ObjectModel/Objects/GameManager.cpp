@@ -264,7 +264,7 @@ void LoadLevelManagers(WakeAfterLoadQueue& queue)
                 kept = object;
         }
         if (count > 1)
-            LogMessage(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str(), 0, "", 0, 1);
+            LogError(Format("Multiple managers are loaded of type: %s", kSlotClassNames[slot]).c_str());
         entry = kept != nullptr ? static_cast<GameManager*>(kept) : CreateGameManager(classID);
     }
 }

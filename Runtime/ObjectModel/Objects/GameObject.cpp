@@ -361,7 +361,7 @@ void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation,
 {
     if (m_IsActivating != 0)
     {
-        LogMessage("GameObject is already being activated or deactivated.", 0, "", 0, 1, this);
+        LogError("GameObject is already being activated or deactivated.", this);
         return;
     }
     m_IsActivating = 1;
@@ -430,7 +430,7 @@ void GameObject::SetLayer(int layer)
 {
     if (uint32_t(layer) >= 32)
     {
-        LogMessage("A game object can only be in one layer. The layer needs to be in the range [0...31]", 0, "", 0, 1);
+        LogError("A game object can only be in one layer. The layer needs to be in the range [0...31]");
         return;
     }
     m_Layer = uint32_t(layer);
@@ -531,7 +531,7 @@ void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& me
 
 void GameObject::ReportRepair(const char* text) const
 {
-    LogMessage(text, 0, "", 0, 1, this);
+    LogError(text, this);
 }
 
 void GameObject::RemoveDuplicateEntries()
@@ -682,7 +682,7 @@ bool GameObject::EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent)
 
     if (kept < 0)
     {
-        LogMessage("Transform component could not be found on game object. Adding one!", 0, "", 0, 1, this);
+        LogError("Transform component could not be found on game object. Adding one!", this);
         if (Component* added = AddComponentToGameObject(*this, kClassIDTransform))
             kept = GetComponentIndex(added);
     }

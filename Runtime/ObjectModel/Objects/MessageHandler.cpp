@@ -15,7 +15,7 @@ int s_HighestComponentClassID = -1;
 
 void ReportMessageProblem(const std::string& text)
 {
-    LogMessage(text.c_str(), 0, "", 0, 1);
+    LogError(text.c_str());
 }
 
 dynamic_array<MessageHandler::ClassEntry>& Registrations()

@@ -8,10 +8,6 @@
 
 namespace
 {
-// Duplicate registrations are reported as plain messages.
-constexpr int kPlainMessageMode = 4;
-constexpr int kErrorMode = 1;
-
 const std::string& EmptyName()
 {
     static const std::string empty;
@@ -20,7 +16,7 @@ const std::string& EmptyName()
 
 void LogLayerOutOfBounds()
 {
-    LogMessage("Layer index out of bounds", 0, "", 0, kErrorMode);
+    LogError("Layer index out of bounds");
 }
 
 struct BuiltinName
@@ -106,11 +102,9 @@ bool TagManager::IsValidSortingLayerID(unsigned uniqueID) const
 void TagManager::RegisterTag(int tag, const std::string& name)
 {
     if (!m_StringToTag.emplace(name, tag).second && !name.empty())
-        LogMessage(("Default GameObject Tag: " + name + " already registered").c_str(), 0, "", 0, kPlainMessageMode,
-                   this);
+        LogPlain(("Default GameObject Tag: " + name + " already registered").c_str(), this);
     if (!m_TagToString.emplace(tag, name).second)
-        LogMessage(("Default GameObject Tag for name: " + name + " already registered").c_str(), 0, "", 0,
-                   kPlainMessageMode, this);
+        LogPlain(("Default GameObject Tag for name: " + name + " already registered").c_str(), this);
 }
 
 void TagManager::RegisterLayer(int layer, const std::string& name)
@@ -122,12 +116,10 @@ void TagManager::RegisterLayer(int layer, const std::string& name)
         return;
     }
     if (!m_StringToLayer.emplace(name, layer).second && !name.empty())
-        LogMessage(("Default GameObject BitMask: " + name + " already registered").c_str(), 0, "", 0,
-                   kPlainMessageMode);
+        LogPlain(("Default GameObject BitMask: " + name + " already registered").c_str());
     std::string& stored = m_LayerNames[layer];
     if (!stored.empty())
-        LogMessage(("Default GameObject BitMask for name: " + name + " already registered").c_str(), 0, "", 0,
-                   kPlainMessageMode);
+        LogPlain(("Default GameObject BitMask for name: " + name + " already registered").c_str());
     else
         stored = name;
 }

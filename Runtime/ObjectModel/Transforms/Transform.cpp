@@ -156,14 +156,14 @@ void Transform::RepairChildList()
         Transform* child = m_Children[i];
         if (child == nullptr)
         {
-            LogMessage("CheckConsistency: Transform child can't be loaded", 0, "", 0, 1, this);
+            LogError("CheckConsistency: Transform child can't be loaded", this);
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father != this)
         {
             m_Children.erase(m_Children.begin() + i);
-            LogMessage("CheckConsistency: Transform child has another parent", 0, "", 0, 1, child);
+            LogError("CheckConsistency: Transform child has another parent", child);
             continue;
         }
         bool removed = false;
@@ -180,9 +180,9 @@ void Transform::RepairChildList()
             }
         }
         if (removed)
-            LogMessage("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
-                       "links from parent",
-                       0, "", 0, 1, child);
+            LogError("CheckConsistency: Transform child is linked multiple times to parent; removed extraneous "
+                     "links from parent",
+                     child);
         ++i;
     }
 }
@@ -374,8 +374,7 @@ bool Transform::SetParent(Transform* newParent, int options)
     if ((oldParentObject != nullptr && oldParentObject->IsActivating()) ||
         (newParentObject != nullptr && newParentObject->IsActivating()))
     {
-        LogMessage("Cannot change GameObject hierarchy while activating or deactivating the parent.", 0, "", 0, 1,
-                   this);
+        LogError("Cannot change GameObject hierarchy while activating or deactivating the parent.", this);
         return false;
     }
     if (newParent != nullptr && newParent->IsChildOf(this))

@@ -128,13 +128,13 @@ GpuProgram* GfxDevice::CreateGpuProgram(const char* source, void* outputRecord)
     }
     if (text.empty())
     {
-        LogMessage("GpuProgram creation error: empty shader string", 0, __FILE__, __LINE__, 0x200);
+        LogMessage("GpuProgram creation error: empty shader string", 0, __FILE__, __LINE__, kLogModeWarning);
         return nullptr;
     }
     const std::string start(text.substr(0, 10));
     const std::string message = "Failed to create a shader variant (starts with '" + start +
                                 "'). You probably have precompiled shader asset from an old Orvex version.";
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, 0x200);
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning);
     return nullptr;
 }
 
@@ -248,7 +248,7 @@ void GfxThreadableDevice::SetShadersMainThread(GpuProgram* const* /*programs*/, 
                                                const void* /*passContext*/)
 {
     LogMessage("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", 0, __FILE__,
-               __LINE__, 1);
+               __LINE__, kLogModeError);
 }
 
 void LinkGfxBuffer(GfxBuffer*& head, GfxBuffer* buffer)

@@ -606,13 +606,13 @@ void FloatPath(BlitterSurface& dst, const BlitterSurface& src, bool scale)
         if (src.layout != dst.layout)
         {
             LogMessage("Bilinear floating-point blitter is not supported for different pixel formats", 0, __FILE__,
-                       __LINE__, 1);
+                       __LINE__, kLogModeError);
             return;
         }
         if (!IsRGBAFloatLayout(src.layout))
         {
             LogMessage("Bilinear floating-point blitter is only supported for RGBA float formats", 0, __FILE__,
-                       __LINE__, 1);
+                       __LINE__, kLogModeError);
             return;
         }
         FloatBilinear(dst, src);
@@ -622,7 +622,7 @@ void FloatPath(BlitterSurface& dst, const BlitterSurface& src, bool scale)
     if (!IsRGBAFloatLayout(floatLayout))
     {
         LogMessage("Bilinear floating-point blitter is only supported for RGBA float formats", 0, __FILE__, __LINE__,
-                   1);
+                   kLogModeError);
         return;
     }
     if (!srcFloat)
@@ -802,7 +802,7 @@ void ClearSurface(BlitterSurface& surface, uint8_t r, uint8_t g, uint8_t b, uint
     const LayoutDesc& d = Layout(surface.layout);
     if (d.kind != kKindInteger)
     {
-        LogMessage("Clearing float images not supported in player", 0, __FILE__, __LINE__, 1);
+        LogMessage("Clearing float images not supported in player", 0, __FILE__, __LINE__, kLogModeError);
         return;
     }
     const uint8_t rgba[4] = {r, g, b, a};

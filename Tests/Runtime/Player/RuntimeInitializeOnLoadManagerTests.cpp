@@ -55,7 +55,7 @@ bool Invoke(ScriptingMethodPtr method)
     s_Scripts.invoked.push_back(name);
     if (name.find("::Throws") != std::string::npos)
     {
-        LogMessage("Exception: thrown", 0, "", 0, 1);
+        LogError("Exception: thrown");
         return false;
     }
     return true;

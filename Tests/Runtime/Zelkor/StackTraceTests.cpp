@@ -40,11 +40,11 @@ std::string TraceOf(int mode)
 
 TEST_F(BridgeTest, LogLinesCarryTheScriptStackOnlyOnTheMainThreadWhenAsked)
 {
-    EXPECT_EQ(TraceOf(1), "Game.Player:Update()\n[Player.cpp line 12]");
-    EXPECT_EQ(TraceOf(1 | 0x4000), "Game.Player:Update()");
-    EXPECT_EQ(TraceOf(1 | kLogModeDontExtractStackTrace), "");
+    EXPECT_EQ(TraceOf(kLogModeError), "Game.Player:Update()\n[Player.cpp line 12]");
+    EXPECT_EQ(TraceOf(kLogModeError | kLogModeDontAppendLocation), "Game.Player:Update()");
+    EXPECT_EQ(TraceOf(kLogModeError | kLogModeDontExtractStackTrace), "");
     std::string fromWorker = "unset";
-    std::thread worker([&] { fromWorker = TraceOf(1); });
+    std::thread worker([&] { fromWorker = TraceOf(kLogModeError); });
     worker.join();
     EXPECT_EQ(fromWorker, "");
 }

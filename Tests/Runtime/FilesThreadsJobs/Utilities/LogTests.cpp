@@ -63,7 +63,7 @@ int g_Depth = 0;
 int ReenteringHandler(int, const char*, va_list)
 {
     ++g_Depth;
-    LogMessage("from inside the console", 0, "", 0, 1);
+    LogError("from inside the console");
     return 0;
 }
 } // namespace
@@ -72,13 +72,13 @@ TEST(Log, MessagesLoggedFromInsideTheLogAreDropped)
 {
     g_Depth = 0;
     SetConsoleHandler(&ReenteringHandler);
-    LogMessage("outer", 0, "", 0, 1);
+    LogError("outer");
     SetConsoleHandler(nullptr);
     EXPECT_EQ(g_Depth, 1);
 
     // The guard is released afterwards.
     ConsoleCapture console;
-    LogMessage("next", 0, "", 0, 1);
+    LogError("next");
     EXPECT_EQ(console.CountOf("next"), 1u);
 }
 
@@ -89,7 +89,7 @@ TEST(Log, WorkerThreadsLogToo)
     worker.Run(
         [](void*) -> void*
         {
-            LogMessage("from a worker", 0, "w.cpp", 9, 0x200);
+            LogMessage("from a worker", 0, "w.cpp", 9, kLogModeWarning);
             return nullptr;
         },
         nullptr);
@@ -189,7 +189,7 @@ void FillingPreprocessor(const char* message, std::string& handlerStackTrace, st
     EXPECT_TRUE(consoleStackTrace.empty());
     EXPECT_STREQ(message, "scripted");
     EXPECT_EQ(errorNumber, 0);
-    EXPECT_EQ(mode, 0x200);
+    EXPECT_EQ(mode, kLogModeWarning);
     EXPECT_EQ(file, "native.cpp");
     EXPECT_EQ(line, 10);
     handlerStackTrace = "Game.Update ()";
@@ -207,7 +207,7 @@ TEST(Log, PreprocessorTracesReachHandlerAndConsoleUnlessFull)
     g_PreprocessorCalls = 0;
     {
         ConsoleCapture console;
-        LogMessage("scripted", 0, "native.cpp", 10, 0x200);
+        LogMessage("scripted", 0, "native.cpp", 10, kLogModeWarning);
         EXPECT_EQ(console.Text(), "scripted\nGame:Update () (at Game.cs:4)\n \n(Filename: Game.cs Line: 4)\n\n");
     }
     std::vector<HandlerCall> calls = TakeHandlerCalls();
@@ -217,7 +217,7 @@ TEST(Log, PreprocessorTracesReachHandlerAndConsoleUnlessFull)
     SetStackTraceLogType(kStackTraceLogFull);
     {
         ConsoleCapture console;
-        LogMessage("scripted", 0, "native.cpp", 10, 0x200);
+        LogMessage("scripted", 0, "native.cpp", 10, kLogModeWarning);
         EXPECT_EQ(console.Text(), "scripted\n \n(Filename: native.cpp Line: 10)\n\n");
     }
     calls = TakeHandlerCalls();
@@ -232,7 +232,7 @@ int g_ReenteringHandlerCalls = 0;
 void ReenteringEntryHandler(const char* message, const char*, int)
 {
     ++g_ReenteringHandlerCalls;
-    LogMessage("from inside the handler", 0, "", 0, 1);
+    LogError("from inside the handler");
     EXPECT_STREQ(message, "outer");
 }
 } // namespace
@@ -243,7 +243,7 @@ TEST(Log, AMessageLoggedByTheEntryHandlerIsDropped)
     g_ReenteringHandlerCalls = 0;
     SetLogEntryHandler(&ReenteringEntryHandler, false);
     ConsoleCapture console;
-    LogMessage("outer", 0, "", 0, 1);
+    LogError("outer");
     EXPECT_EQ(g_ReenteringHandlerCalls, 1);
     EXPECT_EQ(console.CountOf("from inside the handler"), 0u);
     EXPECT_EQ(console.CountOf("outer"), 1u);
@@ -259,7 +259,7 @@ TEST(Log, AHandlerThatIsNotThreadSafeHearsTheMainThreadOnly)
         worker.Run(
             [](void*) -> void*
             {
-                LogMessage("worker warning", 0, "", 0, 0x200);
+                LogWarning("worker warning");
                 return nullptr;
             },
             nullptr);
@@ -270,7 +270,7 @@ TEST(Log, AHandlerThatIsNotThreadSafeHearsTheMainThreadOnly)
     logFromWorker();
     EXPECT_TRUE(TakeHandlerCalls().empty());
     EXPECT_EQ(console.CountOf("worker warning"), 1u);
-    LogMessage("main warning", 0, "", 0, 0x200);
+    LogWarning("main warning");
     EXPECT_EQ(TakeHandlerCalls().size(), 1u);
 
     SetLogEntryHandler(&RecordingHandler, true);
@@ -281,7 +281,7 @@ TEST(Log, AHandlerThatIsNotThreadSafeHearsTheMainThreadOnly)
     EXPECT_EQ(calls[0].type, kLogTypeWarning);
 
     CleanupLogRegistrations();
-    LogMessage("after clean-up", 0, "", 0, 0x200);
+    LogWarning("after clean-up");
     EXPECT_TRUE(TakeHandlerCalls().empty());
 }
 
@@ -300,25 +300,25 @@ TEST(Log, LogMessageOnceSuppressesRepeatsUntilCleared)
         {
             ConsoleCapture console;
             // Before the start-up pass creates the set, every call logs.
-            LogMessageOnce("early", 1);
-            LogMessageOnce("early", 1);
+            LogMessageOnce("early", kLogModeError);
+            LogMessageOnce("early", kLogModeError);
             EXPECT_EQ(console.CountOf("early\n"), 2u);
 
             RunStartupInitPass();
-            LogMessageOnce("repeat", 1, ObjectAt(0x10));
-            LogMessageOnce("repeat", 1, ObjectAt(0x10));
-            LogMessageOnce("repeat", 1, ObjectAt(0x20));
-            LogMessageOnce("repeat", 0x200, ObjectAt(0x10));
-            LogMessageOnce("repeated", 1, ObjectAt(0x10));
+            LogMessageOnce("repeat", kLogModeError, ObjectAt(0x10));
+            LogMessageOnce("repeat", kLogModeError, ObjectAt(0x10));
+            LogMessageOnce("repeat", kLogModeError, ObjectAt(0x20));
+            LogMessageOnce("repeat", kLogModeWarning, ObjectAt(0x10));
+            LogMessageOnce("repeated", kLogModeError, ObjectAt(0x10));
             EXPECT_EQ(console.CountOf("repeat\n"), 3u);
             EXPECT_EQ(console.CountOf("repeated\n"), 1u);
 
             ClearLogMessagesOnce();
-            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            LogMessageOnce("repeat", kLogModeError, ObjectAt(0x10));
             EXPECT_EQ(console.CountOf("repeat\n"), 4u);
 
             RunStartupCleanupPass();
-            LogMessageOnce("repeat", 1, ObjectAt(0x10));
+            LogMessageOnce("repeat", kLogModeError, ObjectAt(0x10));
             EXPECT_EQ(console.CountOf("repeat\n"), 5u);
         });
 }
@@ -340,7 +340,7 @@ TEST(Log, LogMessageOnceIsSafeFromSeveralThreads)
                         for (int round = 0; round < 200; ++round)
                         {
                             const std::string text = "once " + std::to_string(round % 40);
-                            LogMessageOnce(text.c_str(), 0x200);
+                            LogMessageOnce(text.c_str(), kLogModeWarning);
                         }
                         return nullptr;
                     },
