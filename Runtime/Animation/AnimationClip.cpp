@@ -26,8 +26,6 @@ const char* const kRootRenames[][2] = {{"MotionT.x", "RootT.x"}, {"MotionT.y", "
                                        {"MotionQ.w", "RootQ.w"}};
 } // namespace
 
-AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode) : Motion(label, mode) {}
-
 AnimationClip::~AnimationClip()
 {
     m_AnimationStates.clear();

@@ -69,7 +69,6 @@ public:
     // Writing leaves the compressed rotation curves out.
     static constexpr uint32_t kOptionSkipCompressedCurves = 0x2000000;
 
-    AnimationClip(MemoryLabel label, ObjectCreationMode mode);
     ~AnimationClip() override;
 
     static void InitializeClass();

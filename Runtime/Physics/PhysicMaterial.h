@@ -7,6 +7,4 @@
 class PhysicMaterial : public NamedObject
 {
     ORVEX_OBJECT_CLASS(PhysicMaterial, NamedObject, 134)
-public:
-    PhysicMaterial(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };

@@ -82,8 +82,6 @@ void ForceRecreateInHierarchy(Transform& root)
 }
 } // namespace
 
-Rigidbody::Rigidbody(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
 void Rigidbody::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChangedMessage, kMessageParamInt);

@@ -25,8 +25,6 @@ public:
         kFreezeRotation = 112
     };
 
-    Rigidbody(MemoryLabel label, ObjectCreationMode mode);
-
     static void InitializeClass();
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

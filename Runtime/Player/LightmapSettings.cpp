@@ -173,8 +173,6 @@ int EnlightenSceneMapping::FindRendererIndex(int rendererInstanceID) const
     return it != rendererLookup.end() && it->rendererInstanceID == rendererInstanceID ? it->index : -1;
 }
 
-LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode) : LevelGameManager(label, mode) {}
-
 void LightmapSettings::Reset()
 {
     Super::Reset();

@@ -172,8 +172,6 @@ class LightmapSettings : public LevelGameManager
 {
     ORVEX_OBJECT_CLASS(LightmapSettings, LevelGameManager, kClassIDLightmapSettings)
 public:
-    LightmapSettings(MemoryLabel label, ObjectCreationMode mode);
-
     void Reset() override;
     // Resolves the lightmap textures; the load mode plays no part.
     void WakeAfterLoad(AwakeFromLoadMode mode) override;

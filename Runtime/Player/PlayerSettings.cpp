@@ -17,8 +17,6 @@ int FixTargetResolution(int value)
 }
 } // namespace
 
-PlayerSettings::PlayerSettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-
 void PlayerSettings::InitializeClass()
 {
     RegisterAllowedFieldRename("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");

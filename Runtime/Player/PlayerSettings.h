@@ -44,8 +44,6 @@ class PlayerSettings : public GlobalGameManager
 {
     ORVEX_OBJECT_CLASS(PlayerSettings, GlobalGameManager, kClassIDPlayerSettings)
 public:
-    PlayerSettings(MemoryLabel label, ObjectCreationMode mode);
-
     // The field renames the converting read accepts.
     static void InitializeClass();
     // The default cursor of the loaded settings.

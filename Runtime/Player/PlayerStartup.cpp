@@ -16,6 +16,7 @@
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializationClasses.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
@@ -59,13 +61,6 @@ std::string ToLowerASCII(std::string text)
             c = char(c - 'A' + 'a');
     }
     return text;
-}
-
-void RegisterPlayerClasses()
-{
-    RegisterClassInitCallbacks(PreloadData::kClassID, &PreloadData::RegisterClassWithBases, nullptr, nullptr, nullptr);
-    if (s_AdditionalClasses != nullptr)
-        s_AdditionalClasses();
 }
 
 // The six settings managers read before graphics; an unregistered slot
@@ -200,8 +195,13 @@ bool InitializeEngine()
 {
     MainThreadID = Thread::GetCurrentThreadID();
     StartBatchDeleteThread();
-    RegisterClassList();
+    // Lowest subsystem first; the subsystems above the player come through
+    // the additional registration (the shell's list).
+    RegisterObjectModelClasses();
+    RegisterSerializationClasses();
     RegisterPlayerClasses();
+    if (s_AdditionalClasses != nullptr)
+        s_AdditionalClasses();
     RegisterAllClasses();
     // Classes register their message handlers when they initialise.
     MessageHandler::Create();

@@ -48,8 +48,6 @@ class QualitySettings : public GlobalGameManager
 public:
     static constexpr const char* kPreferenceKey = "OrvexGraphicsQuality";
 
-    QualitySettings(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-
     // Six levels, "Fastest" to "Fantastic", the last current.
     void Reset() override;
     void CheckConsistency() override;

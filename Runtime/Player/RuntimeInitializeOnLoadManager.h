@@ -56,7 +56,6 @@ class RuntimeInitializeOnLoadManager : public GlobalGameManager
 {
     ORVEX_OBJECT_CLASS(RuntimeInitializeOnLoadManager, GlobalGameManager, kClassIDRuntimeInitializeOnLoadManager)
 public:
-    RuntimeInitializeOnLoadManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
     bool IsDependencyLeaf() const override { return true; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);

@@ -33,8 +33,6 @@ public:
     using Container = std::multimap<std::string, PPtr<Object>>;
     using Range = std::pair<Container::const_iterator, Container::const_iterator>;
 
-    ResourceManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-
     static ResourceManager* Get();
 
     // The entries whose key is the path with A to Z lowered; nothing else is

@@ -56,8 +56,6 @@ ScriptingClassPtr FindClassHook(const char* assemblyName, const char* nameSpace,
 }
 } // namespace
 
-ZelkorManager::ZelkorManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
-
 ZelkorManager::~ZelkorManager()
 {
     StopBridge();

@@ -31,7 +31,6 @@ class ZelkorManager : public GlobalGameManager, public ScriptingManager
 public:
     using ScriptSet = std::set<PPtr<ZelkorScript>, PPtrInstanceIDLess>;
 
-    ZelkorManager(MemoryLabel label, ObjectCreationMode mode);
     ~ZelkorManager() override;
 
     // Opens the assemblies, registers the exception catcher, fills the

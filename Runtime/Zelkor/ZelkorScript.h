@@ -16,8 +16,6 @@ class TextAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(TextAsset, NamedObject, kClassIDTextAsset)
 public:
-    TextAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-
     const EngineString& GetScriptText() const { return m_Script; }
     void SetScriptText(const char* text, size_t length) { m_Script.assign(text, length); }
     const EngineString& GetPathName() const { return m_PathName; }
@@ -36,7 +34,6 @@ class ZelkorScript : public TextAsset
 {
     ORVEX_OBJECT_CLASS(ZelkorScript, TextAsset, kClassIDZelkorScript)
 public:
-    ZelkorScript(MemoryLabel label, ObjectCreationMode mode) : TextAsset(label, mode) {}
     ~ZelkorScript() override;
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;

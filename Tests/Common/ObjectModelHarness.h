@@ -7,7 +7,9 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/SerializationClasses.h"
 
 #include <vector>
 
@@ -25,13 +27,16 @@ template <class T> ExtraClass ClassOf(ClassCallback initialize = nullptr, ClassC
     return ExtraClass{T::kClassID, &T::RegisterClassWithBases, initialize, cleanup};
 }
 
-// The engine's start-up order: class list, registration and derivation
-// matrix, message IDs, the manager table's class IDs, class initialisation,
-// then the message table.
+// The engine's start-up order: the object model's, the serialization's and
+// the player's classes, registration and derivation matrix, message IDs,
+// the manager table's class IDs, class initialisation, then the message
+// table.
 inline void BringUpObjectModel(const std::vector<ExtraClass>& extra = {})
 {
     InitializeObjectSystem();
-    RegisterClassList();
+    RegisterObjectModelClasses();
+    RegisterSerializationClasses();
+    RegisterPlayerClasses();
     for (const ExtraClass& entry : extra)
         RegisterClassInitCallbacks(entry.classID, entry.registration, entry.initialize, nullptr, entry.cleanup);
     RegisterAllClasses();

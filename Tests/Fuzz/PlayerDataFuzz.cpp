@@ -74,7 +74,7 @@ Samples& GetSamples()
     char pattern[] = "/tmp/orvex-playerfuzz-XXXXXX";
     const char* made = ::mkdtemp(pattern);
     samples->folder = made != nullptr ? made : "/tmp";
-    BringUpObjectModel({ClassOf<PreloadData>()});
+    BringUpObjectModel();
     WriteSampleData(samples->folder + "/clean", SampleDataOptions());
     GetPersistentManager()->ForgetFileReferences();
     TearDownObjectModel();

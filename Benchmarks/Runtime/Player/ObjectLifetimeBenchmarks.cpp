@@ -47,7 +47,6 @@ class LinkedAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 400)
 public:
-    LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

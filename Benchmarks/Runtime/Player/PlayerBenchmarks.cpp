@@ -54,7 +54,7 @@ std::string DataFolder(int objects)
         GC_allow_register_threads();
         SetConsoleHandler(&Quiet);
     }
-    BringUpObjectModel({ClassOf<PreloadData>()});
+    BringUpObjectModel();
     SampleDataOptions options;
     options.sceneObjectCount = objects;
     WriteSampleData(folder, options);

@@ -21,7 +21,6 @@ class SmallAsset : public Object
 {
     ORVEX_OBJECT_CLASS(SmallAsset, Object, 901)
 public:
-    SmallAsset(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

@@ -28,7 +28,6 @@ class BenchAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(BenchAsset, NamedObject, 900)
 public:
-    BenchAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

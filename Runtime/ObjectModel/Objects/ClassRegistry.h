@@ -19,8 +19,16 @@ constexpr int kClassSlotCountOfThisBuild = 321;
 void RegisterClassInitCallbacks(int classID, ClassRegistrationFunction registration, ClassCallback initialize,
                                 ClassCallback postInitialize, ClassCallback cleanup);
 
-// The class list: one RegisterClassInitCallbacks per engine class.
-void RegisterClassList();
+// One line of a subsystem's class registration function: the class's
+// registration and its three callbacks (nulls for none).
+#define ORVEX_CLASS_ENTRY(ClassName, Initialize, PostInitialize, Cleanup)                                              \
+    RegisterClassInitCallbacks(ClassName::kClassID, &ClassName::RegisterClassWithBases, Initialize, PostInitialize,    \
+                               Cleanup)
+
+// The object model's classes. Every subsystem library with classes has a
+// function like it in its own folder; start-up calls them, lowest subsystem
+// first, before RegisterAllClasses.
+void RegisterObjectModelClasses();
 
 // Runs every registration function in class-ID order, then builds the
 // derivation matrix.

@@ -6,16 +6,12 @@
 class EditorExtension : public Object
 {
     ORVEX_OBJECT_CLASS(EditorExtension, Object, kClassIDEditorExtension)
-public:
-    EditorExtension(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
 };
 
 class NamedObject : public EditorExtension
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(NamedObject, EditorExtension, kClassIDNamedObject)
 public:
-    NamedObject(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
-
     const char* GetName() const override { return m_Name.c_str(); }
     // An equal name leaves the storage as it is.
     void SetName(const char* name) override;

@@ -14,8 +14,6 @@ class GUILayer : public Behaviour
 {
     ORVEX_OBJECT_CLASS(GUILayer, Behaviour, kClassIDGUILayer)
 public:
-    GUILayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
-
     void AddToManager() override {}
     void RemoveFromManager() override {}
 

@@ -17,8 +17,6 @@ class GameManager : public Object
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(GameManager, Object, kClassIDGameManager)
 public:
-    GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
-
     // Clears every slot of the table that holds this manager.
     void MainThreadCleanup() override;
 
@@ -35,7 +33,6 @@ class GlobalGameManager : public GameManager
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(GlobalGameManager, GameManager, kClassIDGlobalGameManager)
 public:
-    GlobalGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
     const char* GetName() const override { return GetClassName(); }
 };
 
@@ -44,7 +41,6 @@ class LevelGameManager : public GameManager
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(LevelGameManager, GameManager, kClassIDLevelGameManager)
 public:
-    LevelGameManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
     const char* GetName() const override { return GetClassName(); }
 };
 

@@ -234,7 +234,7 @@ private:
 // Class definitions. Inside a class derived from Object:
 //   ORVEX_OBJECT_CLASS(GameObject, EditorExtension, 1)
 // or ORVEX_ABSTRACT_OBJECT_CLASS for classes that cannot be produced. The
-// class needs a public constructor taking (MemoryLabel, ObjectCreationMode).
+// base's (MemoryLabel, ObjectCreationMode) constructor comes with the macro.
 void* AllocateObjectMemory(size_t size, size_t alignment, MemoryLabel label);
 
 template <class T> Object* ConstructObjectOfClass(MemoryLabel label, ObjectCreationMode mode)

@@ -10,8 +10,6 @@ class SpriteRenderer : public Component
 {
     ORVEX_OBJECT_CLASS(SpriteRenderer, Component, 212)
 public:
-    SpriteRenderer(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     PPtr<Sprite> GetSprite() const { return m_Sprite; }
     void SetSprite(PPtr<Sprite> sprite) { m_Sprite = sprite; }
 

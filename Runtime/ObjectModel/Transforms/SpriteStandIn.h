@@ -12,8 +12,6 @@ class Sprite : public NamedObject
 {
     ORVEX_OBJECT_CLASS(Sprite, NamedObject, 213)
 public:
-    Sprite(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-
     // In pixels of the source texture.
     const Rectf& GetRect() const { return m_Rect; }
     void SetRect(const Rectf& rect) { m_Rect = rect; }

@@ -26,7 +26,6 @@ class TestScriptBehaviour : public Behaviour
 {
     ORVEX_OBJECT_CLASS(TestScriptBehaviour, Behaviour, 114)
 public:
-    TestScriptBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
     float m_Value = 0.0f;

@@ -31,7 +31,6 @@ class PhysicsProbe : public Component
 {
     ORVEX_OBJECT_CLASS(PhysicsProbe, Component, 300)
 public:
-    PhysicsProbe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     static uint32_t& Mask()
     {
         static uint32_t mask = 0;

@@ -14,8 +14,6 @@ class ContactProbe : public Component
 {
     ORVEX_OBJECT_CLASS(ContactProbe, Component, 314)
 public:
-    ContactProbe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     static void Received(Object* receiver, int messageID, MessageData& data)
     {
         auto* probe = static_cast<ContactProbe*>(receiver);

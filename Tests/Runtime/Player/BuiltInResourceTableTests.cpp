@@ -18,8 +18,6 @@ namespace
 class TestShader : public NamedObject
 {
     ORVEX_OBJECT_CLASS(TestShader, NamedObject, 48)
-public:
-    TestShader(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
 
 class BuiltInResourceTableTest : public ManagerTest

@@ -24,7 +24,6 @@ class ProgressProbe : public NamedObject
 {
     ORVEX_OBJECT_CLASS(ProgressProbe, NamedObject, 316)
 public:
-    ProgressProbe(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

@@ -59,7 +59,6 @@ class Material : public NamedObject
 {
     ORVEX_OBJECT_CLASS(Material, NamedObject, 21)
 public:
-    Material(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
@@ -74,7 +73,6 @@ class MeshFilter : public Component
 {
     ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
 public:
-    MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);
@@ -86,22 +84,17 @@ public:
 class Texture2D : public NamedObject
 {
     ORVEX_OBJECT_CLASS(Texture2D, NamedObject, 28)
-public:
-    Texture2D(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
 
 class AssetBundle : public NamedObject
 {
     ORVEX_OBJECT_CLASS(AssetBundle, NamedObject, 142)
-public:
-    AssetBundle(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
 };
 
 class PreloadData : public NamedObject
 {
     ORVEX_OBJECT_CLASS(PreloadData, NamedObject, 150)
 public:
-    PreloadData(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

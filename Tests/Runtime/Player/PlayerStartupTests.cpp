@@ -33,7 +33,6 @@ class QuitCanceller : public Component
 {
     ORVEX_OBJECT_CLASS(QuitCanceller, Component, 317)
 public:
-    QuitCanceller(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnApplicationQuit, &OnQuit, 0);

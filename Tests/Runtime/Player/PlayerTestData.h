@@ -16,9 +16,7 @@ namespace playertest
 inline void WriteDataFolder(const std::string& folder, const SampleDataOptions& options = {},
                             const std::vector<ExtraClass>& extra = {})
 {
-    std::vector<ExtraClass> classes = extra;
-    classes.push_back(ClassOf<PreloadData>());
-    BringUpObjectModel(classes);
+    BringUpObjectModel(extra);
     std::string error;
     EXPECT_TRUE(WriteSampleData(folder, options, &error)) << error;
     GetPersistentManager()->ForgetFileReferences();

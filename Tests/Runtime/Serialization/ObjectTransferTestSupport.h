@@ -31,8 +31,6 @@ class TestHolder : public NamedObject
 {
     ORVEX_OBJECT_CLASS(TestHolder, NamedObject, 314)
 public:
-    TestHolder(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float m_Speed = 0;

@@ -22,7 +22,6 @@ class StoredLink : public Object
 {
     ORVEX_OBJECT_CLASS(StoredLink, Object, 336)
 public:
-    StoredLink(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void WakeAfterLoadThreaded() override { threadedWakes.fetch_add(1); }
     void WakeAfterLoad(AwakeFromLoadMode mode) override
@@ -59,7 +58,6 @@ template <class TransferFunction> void StoredLink::Transfer(TransferFunction& tr
     {                                                                                                                  \
         ORVEX_OBJECT_CLASS(Name, GlobalGameManager, ID)                                                                \
     public:                                                                                                            \
-        Name(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}                           \
         template <class TransferFunction> void Transfer(TransferFunction& transfer) { Super::Transfer(transfer); }     \
     };
 PERSISTENT_TEST_MANAGER(StoredManagerLow, 337)

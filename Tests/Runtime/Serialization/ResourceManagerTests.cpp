@@ -12,7 +12,6 @@ class ZelkorScript : public NamedObject
 {
     ORVEX_OBJECT_CLASS(ZelkorScript, NamedObject, 115)
 public:
-    ZelkorScript(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     void WakeAfterLoad(AwakeFromLoadMode) override { Note("wake " + Describe(*this)); }
 };
 

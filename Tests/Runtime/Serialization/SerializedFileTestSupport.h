@@ -24,7 +24,6 @@ class FloatTriple : public Object
 {
     ORVEX_OBJECT_CLASS(FloatTriple, Object, 320)
 public:
-    FloatTriple(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     void Reset() override { m_A = m_B = m_C = -1.0f; }
     float m_A = 0, m_B = 0, m_C = 0;
@@ -35,7 +34,6 @@ class FloatQuad : public Object
 {
     ORVEX_OBJECT_CLASS(FloatQuad, Object, 321)
 public:
-    FloatQuad(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     float m_A = 0, m_B = 0, m_C = 0, m_D = 0;
 };
@@ -45,7 +43,6 @@ class ScriptedThing : public Object
 {
     ORVEX_OBJECT_CLASS(ScriptedThing, Object, 322)
 public:
-    ScriptedThing(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool m_Enabled = true;
     int m_Order = 0;
@@ -57,7 +54,6 @@ class NamedScriptedThing : public NamedObject
 {
     ORVEX_OBJECT_CLASS(NamedScriptedThing, NamedObject, 323)
 public:
-    NamedScriptedThing(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     PPtr<Object> m_Script;
 };
@@ -79,7 +75,6 @@ class RichAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(RichAsset, NamedObject, 324)
 public:
-    RichAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
     bool m_Flag = false;
     short m_Small = 0;

@@ -31,7 +31,6 @@ class ProbeTexture : public Texture
 {
     ORVEX_OBJECT_CLASS(ProbeTexture, Texture, 1999)
 public:
-    ProbeTexture(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode) {}
     int GetDimension() const override { return 2; }
     int GetDataWidth() const override { return 4; }
     int GetDataHeight() const override { return 4; }

@@ -18,7 +18,6 @@ class TestBehaviour : public Behaviour
 {
     ORVEX_OBJECT_CLASS(TestBehaviour, Behaviour, 340)
 public:
-    TestBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
 };

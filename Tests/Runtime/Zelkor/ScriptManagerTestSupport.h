@@ -24,7 +24,6 @@ class PlainBehaviour : public Behaviour
 {
     ORVEX_OBJECT_CLASS(PlainBehaviour, Behaviour, 341)
 public:
-    PlainBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
 };

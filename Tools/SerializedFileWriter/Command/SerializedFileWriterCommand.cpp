@@ -5,6 +5,8 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Player/PlayerClasses.h"
+#include "Runtime/Serialization/SerializationClasses.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <gc.h>
@@ -48,7 +50,9 @@ int main(int argc, char** argv)
         return Usage();
 
     InitializeObjectSystem();
-    RegisterClassList();
+    RegisterObjectModelClasses();
+    RegisterSerializationClasses();
+    RegisterPlayerClasses();
     RegisterAllClasses();
     MessageHandler::Create();
     InitializeManagerClassIDs();

@@ -33,7 +33,6 @@ class Mover : public Component
 {
     ORVEX_OBJECT_CLASS(Mover, Component, 332)
 public:
-    Mover(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     float m_Speed = 0.0f;
@@ -46,7 +45,6 @@ class Lane : public Component
 {
     ORVEX_OBJECT_CLASS(Lane, Component, 333)
 public:
-    Lane(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     int m_Index = 0;

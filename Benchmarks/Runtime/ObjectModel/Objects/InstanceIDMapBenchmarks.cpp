@@ -28,8 +28,6 @@ namespace bench
 class Token : public Object
 {
     ORVEX_OBJECT_CLASS(Token, Object, 334)
-public:
-    Token(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
 };
 } // namespace bench
 

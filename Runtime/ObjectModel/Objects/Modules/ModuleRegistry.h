@@ -10,7 +10,8 @@ class ModuleRegistry;
 using ModuleCallback = void (*)();
 // Run once, after every module has registered.
 using ModuleRegistryCallback = void (*)(ModuleRegistry* registry);
-// The start-up module list: calls each module's registration function.
+// A program's module list: calls each module's registration function, in
+// the engine's fixed order.
 using ModuleListFunction = void (*)();
 
 class ModuleRegistry
@@ -24,13 +25,12 @@ public:
 
     // The first call runs the module list, then the start-up table's init
     // pass (for entries registered since the first pass), then the
-    // after-registration list; later calls do nothing. Tests pass their own
-    // module list.
-    void EnsureRegistered(ModuleListFunction moduleList = &RegisterModuleList);
+    // after-registration list; later calls do nothing. The core names no
+    // module: the program that links them (the shell) passes its list before
+    // engine initialisation, tests pass their own; a first call without one
+    // keeps the modules registered so far.
+    void EnsureRegistered(ModuleListFunction moduleList = nullptr);
     bool AreModulesRegistered() const { return m_ModulesRegistered; }
-
-    // The engine's module list, in its fixed order.
-    static void RegisterModuleList();
 
 private:
     bool m_ModulesRegistered = false;

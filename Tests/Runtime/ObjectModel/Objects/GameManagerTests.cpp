@@ -19,7 +19,6 @@ namespace managertest
     {                                                                                                                  \
         ORVEX_OBJECT_CLASS(Name, Base, ID)                                                                             \
     public:                                                                                                            \
-        Name(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode) {}                                        \
         void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake " #Name " " + std::to_string(int(mode))); }   \
     };
 

@@ -9,8 +9,6 @@ class Renderer : public Component
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(Renderer, Component, 25)
 public:
-    Renderer(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     static void OnLayersChanged(Object* receiver, int, MessageData&) { Note("layers " + Describe(*receiver)); }
     static void InitializeClass()
     {
@@ -21,8 +19,6 @@ public:
 class MeshRenderer : public Renderer
 {
     ORVEX_OBJECT_CLASS(MeshRenderer, Renderer, 23)
-public:
-    MeshRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode) {}
 };
 
 // Registers a handler whose parameter type contradicts the message's.
@@ -30,8 +26,6 @@ class MeshFilter : public Component
 {
     ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
 public:
-    MeshFilter(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     static void OnTransformChanged(Object*, int, MessageData&) { Note("mesh filter transform"); }
     static void OnDidAddComponent(Object*, int, MessageData& data)
     {

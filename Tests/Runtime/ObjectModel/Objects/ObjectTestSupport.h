@@ -44,8 +44,6 @@ class Probe : public Component
 {
     ORVEX_OBJECT_CLASS(Probe, Component, 310)
 public:
-    Probe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     void WakeAfterLoad(AwakeFromLoadMode mode) override
     {
         Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
@@ -73,7 +71,6 @@ class TestAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(TestAsset, NamedObject, 311)
 public:
-    TestAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     void WakeAfterLoad(AwakeFromLoadMode mode) override
     {
         Note("wake " + Describe(*this) + " " + std::to_string(int(mode)));
@@ -85,7 +82,6 @@ class TestManager : public GameManager
 {
     ORVEX_OBJECT_CLASS(TestManager, GameManager, 312)
 public:
-    TestManager(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
     void WakeAfterLoad(AwakeFromLoadMode mode) override { Note("wake manager " + std::to_string(int(mode))); }
 };
 
@@ -94,7 +90,6 @@ class TestTransform : public Transform
 {
     ORVEX_OBJECT_CLASS(TestTransform, Transform, 313)
 public:
-    TestTransform(MemoryLabel label, ObjectCreationMode mode) : Transform(label, mode) {}
     void WakeAfterLoad(AwakeFromLoadMode mode) override
     {
         Note("wake " + std::string(GetParent() == nullptr ? "root" : "child") + " transform " +
@@ -108,7 +103,6 @@ class ZelkorBehaviour : public Behaviour
 {
     ORVEX_OBJECT_CLASS(ZelkorBehaviour, Behaviour, 114)
 public:
-    ZelkorBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void WakeAfterLoad(AwakeFromLoadMode mode) override
     {
         Note("wake script " + std::to_string(executionOrder) + " " + std::to_string(int(mode)));
@@ -127,26 +121,18 @@ inline int ExecutionOrderOf(Object* behaviour)
 class Collider : public Component
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(Collider, Component, 56)
-public:
-    Collider(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
 };
 class MeshCollider : public Collider
 {
     ORVEX_OBJECT_CLASS(MeshCollider, Collider, 64)
-public:
-    MeshCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
 };
 class BoxCollider : public Collider
 {
     ORVEX_OBJECT_CLASS(BoxCollider, Collider, 65)
-public:
-    BoxCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
 };
 class SphereCollider : public Collider
 {
     ORVEX_OBJECT_CLASS(SphereCollider, Collider, 135)
-public:
-    SphereCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
 };
 
 // The test classes every fixture registers besides the engine's list.

@@ -21,8 +21,6 @@ class RectListener : public Component
 {
     ORVEX_OBJECT_CLASS(RectListener, Component, 319)
 public:
-    RectListener(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnRectTransformDimensionsChange, &OnDimensions, 0);

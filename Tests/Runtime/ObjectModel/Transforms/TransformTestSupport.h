@@ -15,8 +15,6 @@ class TransformListener : public Component
 {
     ORVEX_OBJECT_CLASS(TransformListener, Component, 316)
 public:
-    TransformListener(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
-
     static void InitializeClass()
     {
         GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnChanged, kMessageParamInt);

@@ -17,7 +17,6 @@ class LinkedAsset : public NamedObject
 {
     ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 318)
 public:
-    LinkedAsset(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         Super::Transfer(transfer);

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the player's classes (the settings and time managers, preload
+// data) with the class registry, before RegisterAllClasses.
+void RegisterPlayerClasses();
