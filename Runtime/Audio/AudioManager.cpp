@@ -1,5 +1,6 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -60,6 +61,7 @@ void RegisterAudioClasses()
 {
     RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
+    RegisterClassInitCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
 
 namespace
@@ -385,4 +387,105 @@ void AudioManager::PauseUpdate()
         m_PausedTicks += now - m_PauseStartClock;
         m_PauseStartClock = 0;
     }
+}
+
+// ---- Sounds of clips fed from a download or a queue ----
+
+#include "Runtime/Audio/AudioClipRules.h"
+
+#include <vector>
+
+namespace
+{
+constexpr unsigned int kDownloadDecodeBufferSize = 16384;
+constexpr unsigned int kQueueDecodeBufferSize = 4096;
+
+void StoreSoundCreationError(AudioKit::Result result, std::string& text, int& code)
+{
+    text = result > 95 ? "Unknown error." : AudioKit::ErrorString(result);
+    code = result;
+}
+} // namespace
+
+AudioKit::Sound* AudioManager::CreateSoundFromDownload(AudioDownload* download, int suggestedType, int format,
+                                                       int frequency, int channels, bool stream, bool compressed)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return nullptr;
+    // The kit opens whole sounds from memory: the download is read through
+    // its file callbacks, a decode buffer at a time.
+    std::vector<uint8_t> bytes;
+    AudioDownloadCursor* cursor = nullptr;
+    uint64_t fileSize = 0;
+    AudioKit::Result r = static_cast<AudioKit::Result>(AudioDownloadOpen(download, &cursor, &fileSize));
+    if (r == AudioKit::OK)
+    {
+        std::vector<uint8_t> block(kDownloadDecodeBufferSize);
+        for (;;)
+        {
+            uint32_t count = 0;
+            const int read = AudioDownloadRead(download, cursor, block.data(), kDownloadDecodeBufferSize, &count);
+            bytes.insert(bytes.end(), block.begin(), block.begin() + count);
+            if (read != AudioKit::OK)
+            {
+                // End of the data so far; anything else is the error.
+                if (read != 22)
+                    r = static_cast<AudioKit::Result>(read);
+                break;
+            }
+        }
+        AudioDownloadClose(download, cursor);
+    }
+    if (r == AudioKit::OK && bytes.empty())
+        r = AudioKit::ERR_NOTREADY;
+    AudioKit::Sound* sound = nullptr;
+    if (r == AudioKit::OK)
+    {
+        uint32_t mode = stream ? AudioKit::CREATESTREAM
+                               : (compressed ? AudioKit::CREATECOMPRESSEDSAMPLE : AudioKit::CREATESAMPLE);
+        mode |= AudioKit::OPENMEMORY | AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
+        AudioKit::CreateSoundInfo info;
+        info.length = bytes.size();
+        info.suggestedsoundtype = static_cast<AudioKit::SoundType>(suggestedType);
+        info.format = static_cast<AudioKit::SoundFormat>(format);
+        info.defaultfrequency = frequency;
+        info.numchannels = channels;
+        info.userdata = download;
+        r = m_FMODSystem->createSound(reinterpret_cast<const char*>(bytes.data()), mode, &info, &sound);
+        if (r == AudioKit::OK && sound)
+            sound->setMode(AudioKit::LOOP_OFF);
+    }
+    if (r != AudioKit::OK)
+    {
+        StoreSoundCreationError(r, m_LastErrorString, m_LastError);
+        return nullptr;
+    }
+    return sound;
+}
+
+AudioKit::Sound* AudioManager::CreateQueuedSound(AudioClip* clip)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return nullptr;
+    AudioKit::CreateSoundInfo info;
+    // The kit's user sounds have a fixed length: one decode buffer of
+    // 16-bit mono samples stands in for the unbounded stream.
+    info.length = kQueueDecodeBufferSize;
+    info.userFrames = kQueueDecodeBufferSize / sizeof(int16_t);
+    info.format = AudioKit::SOUND_FORMAT_PCM16;
+    info.defaultfrequency = 22050;
+    info.numchannels = 1;
+    info.pcmreadcallback = &AudioClip::QueuedPCMRead;
+    info.userdata = clip;
+    const uint32_t mode =
+        AudioKit::OPENUSER | AudioKit::CREATESTREAM | AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
+    AudioKit::Sound* sound = nullptr;
+    const AudioKit::Result r = m_FMODSystem->createSound(nullptr, mode, &info, &sound);
+    if (r != AudioKit::OK)
+    {
+        StoreSoundCreationError(r, m_LastErrorString, m_LastError);
+        return nullptr;
+    }
+    sound->setUserData(clip);
+    return sound;
 }

@@ -115,6 +115,13 @@ private:
     AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;
     int m_ManualDriverCount = 1;
     AudioKit::DriverCaps m_ManualDriverCaps;
+
+public:
+    // Kit sounds of clips fed from a download or a queue. Null on failure
+    // (and without a system), the kit's error then being the last error.
+    AudioKit::Sound* CreateSoundFromDownload(struct AudioDownload* download, int suggestedType, int format,
+                                             int frequency, int channels, bool stream, bool compressed);
+    AudioKit::Sound* CreateQueuedSound(class AudioClip* clip);
 };
 
 // The manager in slot 3; null when there is none.
