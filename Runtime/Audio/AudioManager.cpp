@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -62,6 +63,7 @@ void RegisterAudioClasses()
     RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
     RegisterClassInitCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
 
 namespace
