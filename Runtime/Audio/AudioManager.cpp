@@ -1,12 +1,16 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSourceListNode.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,25 @@ namespace
 
 std::atomic<int> g_OutputSampleRate{0};
 std::atomic<int> g_DSPBufferSizeSetting{0};
+std::atomic<int> g_PlayerStateWord{3};
+AudioManager::ConfigurationChangedInvoker g_ConfigurationChangedInvoker = nullptr;
+
+// Walks a list taking the next node first, so the visited entry may leave it.
+template <class T, class Visit> void ForEachSafe(SoundList<T>& list, Visit visit)
+{
+    for (SoundListNode<T>* node = list.first(); node != list.end();)
+    {
+        SoundListNode<T>* next = node->next;
+        visit(*node->data);
+        node = next;
+    }
+}
+
+template <class T> void UnlinkAll(SoundList<T>& list)
+{
+    while (!list.empty())
+        list.first()->Unlink();
+}
 
 // Counts every block the master group outputs and passes it on unchanged.
 AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
@@ -51,6 +74,11 @@ int GetAudioOutputSampleRate()
     return g_OutputSampleRate.load(std::memory_order_relaxed);
 }
 
+int GetAudioPlayerStateWord()
+{
+    return g_PlayerStateWord.load(std::memory_order_relaxed);
+}
+
 AudioManager* GetAudioManagerPtr()
 {
     GameManager* manager = GetGameManagerIfExists(kAudioManager);
@@ -63,6 +91,8 @@ void RegisterAudioClasses()
     RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
     RegisterClassInitCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassWithBases,
+                               &AudioListener::InitializeClass, nullptr, nullptr);
     RegisterClassInitCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
 
@@ -83,6 +113,11 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
 
 AudioManager::~AudioManager()
 {
+    UnlinkAll(m_Listeners);
+    UnlinkAll(m_PlayingSources);
+    UnlinkAll(m_ScheduledSources);
+    UnlinkAll(m_AudioMixers);
+    UnlinkAll(m_ReverbZones);
     MainThreadCleanup();
 }
 
@@ -304,6 +339,9 @@ void AudioManager::ReloadSystem()
         return;
     CloseSystem();
     InitSystem();
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
+    m_ConfigurationChanged = true;
+    NotifyConfigurationChanged();
 }
 
 void AudioManager::AwakeFromLoad()
@@ -336,10 +374,198 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
         return;
+    StartScheduledSources();
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.Update(); });
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr);
     g_OutputSampleRate = rate;
+    // The player's pause is the flag the word follows.
+    g_PlayerStateWord = m_SystemPaused ? 1 : 3;
     m_FMODSystem->update();
+    if (m_ResetRequested.exchange(false))
+        ReloadSystem();
+    NotifyConfigurationChanged();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.FixedUpdate(); });
+}
+
+namespace
+{
+// The start clock of a requested time: a positive time counts on the clock
+// without the paused ticks, a negative one from now. The sum is taken in
+// unsigned 64 bits so it stays exact past 2^53 ticks.
+uint64_t StartClockFor(double time, uint64_t now, uint64_t pausedTicks, double rate)
+{
+    if (time > 0)
+        return pausedTicks + static_cast<uint64_t>(time * rate);
+    if (time < 0)
+        return now + static_cast<uint64_t>(-time * rate);
+    return 0;
+}
+} // namespace
+
+void AudioManager::StartScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    const double rate = static_cast<double>(GetAudioOutputSampleRate());
+    ForEachSafe(m_ScheduledSources,
+                [&](AudioSourceListNode& source)
+                {
+                    const double time = source.m_ScheduledTime;
+                    if (time != 0)
+                    {
+                        const uint64_t start = StartClockFor(time, now, m_PausedTicks, rate);
+                        if (SoundChannelInstance* channel = source.GetMainChannelInstance())
+                            channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32),
+                                              static_cast<uint32_t>(start));
+                        source.m_ScheduledStartSet = true;
+                    }
+                    // Taken out first: the source may look at its lists.
+                    source.m_ScheduledNode.Unlink();
+                    m_PlayingSources.push_back(source.m_PlayingNode);
+                    source.Update3D();
+                    source.ApplyPauseState();
+                });
+    UnlinkAll(m_ScheduledSources);
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    if (!CheckMainThread("AudioManager::AddListener"))
+        return;
+    m_Listeners.push_back(listener.m_Node);
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    if (!CheckMainThread("AudioManager::RemoveListener"))
+        return;
+    listener.m_Node.Unlink();
+}
+
+AudioListener* AudioManager::GetCurrentListener()
+{
+    return m_Listeners.front();
+}
+
+void AudioManager::AddPlayingSource(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::AddPlayingSource"))
+        return;
+    m_PlayingSources.push_back(source.m_PlayingNode);
+}
+
+void AudioManager::ScheduleSource(AudioSourceListNode& source, double time)
+{
+    if (!CheckMainThread("AudioManager::ScheduleSource"))
+        return;
+    source.m_ScheduledNode.Unlink();
+    source.m_ScheduledTime = time;
+    m_ScheduledSources.push_back(source.m_ScheduledNode);
+}
+
+void AudioManager::RemoveSource(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::RemoveSource"))
+        return;
+    source.m_PlayingNode.Unlink();
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::RemoveScheduled(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::RemoveScheduled"))
+        return;
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::RerouteAll()
+{
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyGroupRouting(); });
+}
+
+bool AudioManager::IsPausedFor(const AudioSourceListNode& source) const
+{
+    return m_SystemPaused || (m_ListenerPaused && !source.GetIgnoreListenerPause());
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    const AudioKit::Vector pos{position.x, position.y, position.z};
+    const AudioKit::Vector vel{velocity.x, velocity.y, velocity.z};
+    const AudioKit::Vector fwd{forward.x, forward.y, forward.z};
+    const AudioKit::Vector upward{up.x, up.y, up.z};
+    SOUND_KIT_CHECK(m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &fwd, &upward),
+                    "m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &forward, &up)", nullptr);
+}
+
+const AudioKit::DSPDescription* AudioManager::GetSpatializerDefinition() const
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    return FindAudioPluginEffectDefinition(m_SpatializerPlugin.c_str());
+}
+
+AudioKit::Result AudioManager::OnSystemCallback(int type)
+{
+    if (type != kSystemCallbackDeviceListChanged || !m_FMODSystem)
+        return AudioKit::OK;
+    int drivers = 0;
+    AudioKit::Result result = m_FMODSystem->getNumDrivers(&drivers);
+    if (result != AudioKit::OK || drivers == 0)
+        return result;
+    // The kit plays on driver 0 whenever it has one: selecting it is
+    // reading its capabilities.
+    AudioKit::DriverCaps caps;
+    result = m_FMODSystem->getDriverCaps(0, &caps);
+    m_ConfigurationChanged = true;
+    m_DeviceWasChanged = true;
+    if (result != AudioKit::OK)
+    {
+        const std::string message = Format("Default audio device was changed, but the audio system failed to "
+                                           "initialize it (%s). Attempting to reset sound system.",
+                                           AudioKit::ErrorString(result));
+        LogWarning(message.c_str());
+        m_ResetRequested = true;
+    }
+    return result;
+}
+
+void AudioManager::SetConfigurationChangedInvoker(ConfigurationChangedInvoker invoker)
+{
+    g_ConfigurationChangedInvoker = invoker;
+}
+
+void AudioManager::NotifyConfigurationChanged()
+{
+    if (!m_ConfigurationChanged.exchange(false))
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged.exchange(false);
+    if (m_ConfigurationRecursion++ < 2)
+    {
+        ScriptingClassPtr klass = ScriptingFindClass("OrvexEngine.dll", "OrvexEngine", "AudioSettings");
+        ScriptingMethodPtr method =
+            klass ? ScriptingFindMethod(klass, "InvokeOnAudioConfigurationChanged", 1) : nullptr;
+        if (method && g_ConfigurationChangedInvoker)
+            g_ConfigurationChangedInvoker(method, deviceWasChanged);
+    }
+    else
+    {
+        LogError("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
+                 "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+                 "AudioSettings.SetConfiguration in response to device changes.");
+    }
+    --m_ConfigurationRecursion;
 }
 
 uint64_t AudioManager::GetDSPClock() const
@@ -353,12 +579,7 @@ uint64_t AudioManager::GetDSPClock() const
 
 uint64_t AudioManager::ScheduledStartClock(double time) const
 {
-    const double rate = static_cast<double>(GetAudioOutputSampleRate());
-    if (time > 0)
-        return m_PausedTicks + static_cast<uint64_t>(time * rate);
-    if (time < 0)
-        return GetDSPClock() + static_cast<uint64_t>(-time * rate);
-    return 0;
+    return StartClockFor(time, GetDSPClock(), m_PausedTicks, static_cast<double>(GetAudioOutputSampleRate()));
 }
 
 void AudioManager::SetSystemPaused(bool paused)
@@ -367,6 +588,7 @@ void AudioManager::SetSystemPaused(bool paused)
         return;
     m_SystemPaused = paused;
     PauseUpdate();
+    ApplyPauseStateOfSources();
 }
 
 void AudioManager::SetListenerPaused(bool paused)
@@ -375,6 +597,14 @@ void AudioManager::SetListenerPaused(bool paused)
         return;
     m_ListenerPaused = paused;
     PauseUpdate();
+    ApplyPauseStateOfSources();
+}
+
+void AudioManager::ApplyPauseStateOfSources()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyPauseState(); });
 }
 
 void AudioManager::PauseUpdate()
