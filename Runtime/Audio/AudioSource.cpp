@@ -745,9 +745,13 @@ void AudioSource::ApplyPauseState()
         return;
     const bool managerPaused = manager->IsPausedFor(*this);
     const uint64_t now = manager->GetDSPClock();
-    if (managerPaused && m_PauseStartClock == 0)
+    // A flag beside the clock: a pause that begins at clock 0 still counts.
+    if (managerPaused && !m_PauseRecorded)
+    {
         m_PauseStartClock = now;
-    if (!managerPaused && m_PauseStartClock != 0)
+        m_PauseRecorded = true;
+    }
+    if (!managerPaused && m_PauseRecorded)
     {
         // Scheduled starts and ends keep their distance to the sound.
         if (SoundChannelInstance* main = m_MainChannel.Get())
@@ -761,6 +765,7 @@ void AudioSource::ApplyPauseState()
                            ReadDelay(*main, AudioKit::DELAYTYPE_DSPCLOCK_END) + elapsed);
         }
         m_PauseStartClock = 0;
+        m_PauseRecorded = false;
     }
     const bool paused = m_Paused || managerPaused;
     ForEachChannel([&](SoundChannelInstance& c, bool) { c.SetPaused(paused); });

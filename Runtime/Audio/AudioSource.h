@@ -184,6 +184,7 @@ private:
     AudioSpatializerData* m_SpatializerData = nullptr;
     Vector3f m_LastPosition{0.0f, 0.0f, 0.0f};
     uint64_t m_PauseStartClock = 0;
+    bool m_PauseRecorded = false;
     int m_RigidbodyMode = 0;
     uint32_t m_StartPositionPCM = 0;
     bool m_Paused = true;

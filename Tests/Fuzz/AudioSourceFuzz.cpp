@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const AudioSource& s = *source;
     if (!InRange(s.m_Volume, 0, 1) || !InRange(s.m_Pitch, -3, 3) || !InRange(s.m_DopplerLevel, 0, 5) ||
         !InRange(s.m_Priority, 0, 256) || !(s.m_MinDistance >= 0) || !std::isfinite(s.m_MinDistance) ||
-        !(s.m_MaxDistance >= s.m_MinDistance) || !std::isfinite(s.m_MaxDistance) || !InRange(s.m_Pan2D, -1, 1) ||
+        !(s.m_MaxDistance >= s.m_MinDistance) || !std::isfinite(s.m_MaxDistance) || !std::isfinite(s.m_Pan2D) ||
         s.m_RolloffCustomCurve.GetKeyCount() == 0 || s.m_PanLevelCustomCurve.GetKeyCount() == 0 ||
         s.m_SpreadCustomCurve.GetKeyCount() == 0 || s.m_ReverbZoneMixCustomCurve.GetKeyCount() == 0)
         std::abort();

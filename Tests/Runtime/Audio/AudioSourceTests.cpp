@@ -124,10 +124,11 @@ protected:
     // A source on a new game object, playing nothing yet.
     AudioSource* NewSource(AudioClip* clip, const Vector3f& at = Vector3f(0, 0, 0))
     {
-        auto* source = static_cast<AudioSource*>(AddComponentToGameObject(*NewObject("Speaker", at), kClassIDAudioSource));
+        GameObject* go = NewObject("Speaker", at);
+        auto* source = static_cast<AudioSource*>(AddComponentToGameObject(*go, kClassIDAudioSource));
         source->m_PlayOnAwake = false;
         source->m_AudioClip = PPtr<AudioClip>(clip);
-        source->WakeAfterLoad(kAwakeMadeInCode);
+        go->Activate();
         return source;
     }
     void Mix(unsigned int frames)
@@ -152,10 +153,11 @@ protected:
         go->GetTransform()->SetPosition(at);
         return go;
     }
-    template <class T> T* Add(GameObject& go)
+    // A component on a new active game object.
+    template <class T> T* AddActive(GameObject& go)
     {
         T* c = static_cast<T*>(AddComponentToGameObject(go, T::kClassID));
-        c->WakeAfterLoad(kAwakeMadeInCode);
+        go.Activate();
         return c;
     }
     static AudioSource* Loose()
@@ -350,6 +352,8 @@ TEST_F(AudioSourceTest, AManagerPauseMovesScheduledStartAndEnd)
     main->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_END, 0, static_cast<uint32_t>(start + 4800));
     source->SetScheduledEndSet(true);
 
+    // The pause begins at DSP clock 0, which must count as a pause too.
+    ASSERT_EQ(manager->GetDSPClock(), 0u);
     manager->SetSystemPaused(true);
     EXPECT_TRUE(main->m_Paused);
     Mix(2 * 48000);
@@ -479,10 +483,13 @@ TEST_F(AudioSourceTest, GroupsRouteUnderTheManagerGroups)
 
 TEST_F(AudioSourceTest, SpatialUpdateFollowsTheListenerDistance)
 {
-    Add<AudioListener>(*NewObject("Ears"));
+    AddActive<AudioListener>(*NewObject("Ears"));
     manager->m_RolloffScale = 0.5f;
     AudioSource* source = NewSource(NewClip(48000), Vector3f(0, 0, 5));
     source->SetLoop(true);
+    // Added in code, the source was reset to 2D.
+    ASSERT_EQ(source->m_PanLevelCustomCurve.GetKey(0).value, 0.0f);
+    source->m_PanLevelCustomCurve.m_Curve[0].value = 1.0f;
     source->m_SpreadCustomCurve.m_Curve.clear();
     source->m_SpreadCustomCurve.AddKey(Keyframe(0.0f, 1.5f));
     source->m_SpreadCustomCurve.AddKey(Keyframe(1.0f, 1.5f));
@@ -543,7 +550,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheSourceJoins)
     GameObject* go = NewObject("Speaker");
     auto* source = static_cast<AudioSource*>(AddComponentToGameObject(*go, kClassIDAudioSource));
     source->m_AudioClip = PPtr<AudioClip>(NewClip(480));
-    source->WakeAfterLoad(kAwakeMadeInCode);
+    go->Activate();
     EXPECT_TRUE(source->m_ScheduledNode.IsInList());
     // Leaving the managers stops everything and frees the groups.
     source->SetEnabled(false);
