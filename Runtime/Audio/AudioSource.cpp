@@ -7,8 +7,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurveTransfer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
-#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -384,12 +384,11 @@ void AudioSource::Route()
         return;
     // No mixer class exists, so the output is always one of the manager's
     // groups.
-    AudioKit::ChannelGroup* target =
-        m_BypassListenerEffects
-            ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
-                                      : manager->GetChannelGroup_NoFX_UseVolume())
-            : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
-                                      : manager->GetChannelGroup_FX_UseVolume());
+    AudioKit::ChannelGroup* target = m_BypassListenerEffects
+                                         ? (m_IgnoreListenerVolume ? manager->GetChannelGroup_NoFX_IgnoreVolume()
+                                                                   : manager->GetChannelGroup_NoFX_UseVolume())
+                                         : (m_IgnoreListenerVolume ? manager->GetChannelGroup_FX_IgnoreVolume()
+                                                                   : manager->GetChannelGroup_FX_UseVolume());
     if (!target)
         return;
     AudioKit::ChannelGroup* dryParent = nullptr;

@@ -30,8 +30,8 @@ int Silent(int, const char*, va_list)
 
 AudioSource* Make()
 {
-    auto* source = static_cast<AudioSource*>(
-        Produce(kClassIDAudioSource, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    auto* source =
+        static_cast<AudioSource*>(Produce(kClassIDAudioSource, 0, kMemBaseObject, kCreateObjectInsertLocked));
     source->Reset();
     return source;
 }
@@ -98,8 +98,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleHandler(&Silent);
     AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    BringUpObjectModel({ClassOf<AudioManager>(), ClassOf<AudioClip>(), ClassOf<AudioListener>(),
-                        ClassOf<AudioSource>()});
+    BringUpObjectModel(
+        {ClassOf<AudioManager>(), ClassOf<AudioClip>(), ClassOf<AudioListener>(), ClassOf<AudioSource>()});
     RegisterBasicTypeConverters();
     return 0;
 }
@@ -146,8 +146,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The distance rules over whatever curves were read.
     for (float d : {0.0f, 1.0f, 250.0f, 1e30f})
     {
-        const float a = GetAttenuation(s.m_RolloffMode, s.m_MinDistance, s.m_MaxDistance, 1.0f, d,
-                                       &source->m_RolloffCustomCurve);
+        const float a =
+            GetAttenuation(s.m_RolloffMode, s.m_MinDistance, s.m_MaxDistance, 1.0f, d, &source->m_RolloffCustomCurve);
         if (!InRange(a, 0, 1))
             std::abort();
         const float spread =

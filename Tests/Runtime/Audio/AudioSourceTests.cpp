@@ -92,8 +92,8 @@ protected:
         g_Messages.clear();
         SetLogEntryHandler(Capture, false);
         AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-        BringUpObjectModel({ClassOf<AudioManager>(), ClassOf<AudioClip>(), ClassOf<AudioListener>(),
-                            ClassOf<AudioSource>()});
+        BringUpObjectModel(
+            {ClassOf<AudioManager>(), ClassOf<AudioClip>(), ClassOf<AudioListener>(), ClassOf<AudioSource>()});
         manager = static_cast<AudioManager*>(CreateGameManager(kClassIDAudioManager));
         SetGameManager(kAudioManager, manager);
     }
