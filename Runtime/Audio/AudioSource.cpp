@@ -312,9 +312,35 @@ void AudioSource::AddToManager()
 
 void AudioSource::RemoveFromManager()
 {
+    CleanupForSystemClose();
+}
+
+void AudioSource::CleanupForSystemClose()
+{
     Stop(true);
     ReleaseSpatializer();
     ReleaseGroups();
+}
+
+namespace
+{
+template <class Visit> void ForEachAudioSource(Visit visit)
+{
+    dynamic_array<Object*, alignof(Object*)> sources(kMemTempAlloc);
+    Object::FindObjectsOfType(kClassIDAudioSource, sources, false);
+    for (Object* object : sources)
+        visit(*static_cast<AudioSource*>(object));
+}
+} // namespace
+
+void CleanupAudioSourcesForSystemClose()
+{
+    ForEachAudioSource([](AudioSource& source) { source.CleanupForSystemClose(); });
+}
+
+void WakeAudioSourcesAfterSystemReset()
+{
+    ForEachAudioSource([](AudioSource& source) { source.WakeAfterLoad(kAwakeMadeInCode); });
 }
 
 void AudioSource::ReleaseGroups()

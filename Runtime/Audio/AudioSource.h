@@ -50,6 +50,8 @@ public:
     void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
+    // Stop and release the groups: the kit system is about to close.
+    void CleanupForSystemClose();
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Setters: store, then apply to every live channel.
@@ -193,6 +195,12 @@ private:
     bool m_ScheduledEndSet = false;
     bool m_UpgradedFromOldData = false;
 };
+
+// Around a close of the kit system: every source stops and lets go of its
+// groups (they belong to the closed system), and after the system is made
+// again every source wakes with mode 0, which reapplies its properties.
+void CleanupAudioSourcesForSystemClose();
+void WakeAudioSourcesAfterSystemReset();
 
 // The kit's rolloff callback: the owning source's attenuation at its
 // listener distance, 1 for a channel no source owns.

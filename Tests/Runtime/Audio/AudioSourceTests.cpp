@@ -12,6 +12,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -557,4 +558,55 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenTheSourceJoins)
     EXPECT_FALSE(source->m_ScheduledNode.IsInList());
     EXPECT_EQ(source->GetMainChannelInstance(), nullptr);
     EXPECT_EQ(source->GetDryGroup(), nullptr);
+}
+
+TEST_F(AudioSourceTest, EveryChannelHearsTheSameVelocity)
+{
+    VirtualFrameClock clock;
+    clock.Start();
+    clock.Frame(0.1, [] {});
+    AudioClip* clip = NewClip(48000);
+    AudioSource* source = NewSource(clip);
+    source->SetLoop(true);
+    source->Play();
+    source->PlayOneShot(clip, 1.0f);
+    manager->Update();
+    source->GetGameObject().GetTransform()->SetPosition(Vector3f(0, 0, 3));
+    source->Update3D();
+    const float expected = 3.0f * GetTimeManager()->GetCurrentClock().inverseDeltaTime;
+    ASSERT_GT(expected, 0.0f);
+    SoundChannelInstance* main = source->GetMainChannelInstance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->m_Parameters.vel.z, expected);
+    // The one-shot is the other live channel.
+    int channels = 0;
+    for (SoundListNode<SoundChannelInstance>* n = GetSoundManager()->m_AllChannels.first();
+         n != GetSoundManager()->m_AllChannels.end(); n = n->next, ++channels)
+        EXPECT_EQ(n->data->m_Parameters.vel.z, expected);
+    EXPECT_EQ(channels, 2);
+    // Standing still, the next update measures no speed.
+    source->Update3D();
+    EXPECT_EQ(main->m_Parameters.vel.z, 0.0f);
+    clock.Stop();
+}
+
+TEST_F(AudioSourceTest, SourcesLetGoOfTheirGroupsAcrossASystemReset)
+{
+    AudioSource* source = NewSource(NewClip(48000));
+    source->Play();
+    manager->Update();
+    ASSERT_NE(source->GetDryGroup(), nullptr);
+    CleanupAudioSourcesForSystemClose();
+    EXPECT_EQ(source->GetDryGroup(), nullptr);
+    EXPECT_EQ(source->GetMainChannelInstance(), nullptr);
+    EXPECT_FALSE(source->m_PlayingNode.IsInList());
+    manager->ReloadSystem();
+    WakeAudioSourcesAfterSystemReset();
+    source->Play();
+    manager->Update();
+    SoundChannelInstance* main = source->GetMainChannelInstance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->m_Parameters.group, source->GetDryGroup());
+    Mix(256);
+    EXPECT_TRUE(source->IsPlaying());
 }
