@@ -86,9 +86,9 @@ protected:
 
     StreamedResource ToneBank(int channels = 1)
     {
-        return WriteBank("tone.resource",
-                         {AudioBankWriter::MakePCM16(AudioBankWriter::Sine(480, channels, 48000, 440, 0.5f), channels,
-                                                     48000)});
+        return WriteBank(
+            "tone.resource",
+            {AudioBankWriter::MakePCM16(AudioBankWriter::Sine(480, channels, 48000, 440, 0.5f), channels, 48000)});
     }
 
     AudioClip* NewClip(const StreamedResource& resource, int channels, float length)
@@ -131,9 +131,9 @@ TEST_F(AudioClipTest, LoadTypeDecidesHowTheSoundIsMade)
     };
     const StreamedResource stereo = WriteBank(
         "stereo.resource", {AudioBankWriter::MakePCM16(AudioBankWriter::Sine(14400, 2, 48000, 440, 0.5f), 2, 48000)});
-    const StreamedResource surround = WriteBank(
-        "surround.resource",
-        {AudioBankWriter::MakeVorbis(AudioBankWriter::Sine(4800, 6, 48000, 440, 0.5f), 6, 48000, 0.4f)});
+    const StreamedResource surround =
+        WriteBank("surround.resource",
+                  {AudioBankWriter::MakeVorbis(AudioBankWriter::Sine(4800, 6, 48000, 440, 0.5f), 6, 48000, 0.4f)});
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << "load type " << c.loadType << ", " << c.channels << " channels");
@@ -153,9 +153,9 @@ TEST_F(AudioClipTest, LoadTypeDecidesHowTheSoundIsMade)
 
 TEST_F(AudioClipTest, AStreamedSurroundClipPlaysEachChannelOnItsOwnSound)
 {
-    const StreamedResource surround = WriteBank(
-        "surround.resource",
-        {AudioBankWriter::MakeVorbis(AudioBankWriter::Sine(4800, 6, 48000, 440, 0.5f), 6, 48000, 0.4f)});
+    const StreamedResource surround =
+        WriteBank("surround.resource",
+                  {AudioBankWriter::MakeVorbis(AudioBankWriter::Sine(4800, 6, 48000, 440, 0.5f), 6, 48000, 0.4f)});
     AudioClip* clip = NewClip(surround, 6, 0.1f);
     clip->m_LoadType = 1;
     clip->m_CompressionFormat = 2;
@@ -294,8 +294,9 @@ TEST_F(AudioClipTest, DownloadTypesThatAreRefused)
         int type;
         const char* message;
     } cases[] = {
-        {"http://host/clip", false, 0, "Unable to determine the audio type from the URL (http://host/clip) . Please "
-                                       "specify the type."},
+        {"http://host/clip", false, 0,
+         "Unable to determine the audio type from the URL (http://host/clip) . Please "
+         "specify the type."},
         {"http://host/song.XM", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
         {"http://host/song.bin", true, 10, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
         {"http://host/music.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
