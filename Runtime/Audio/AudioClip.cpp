@@ -61,7 +61,7 @@ AudioKit::Result ScriptPCMRead(AudioKit::Sound* sound, float*, unsigned int)
     {
         LogError(
             Format("Trying to call %s on non-legacy AudioClip!",
-                   "static FMOD_RESULT AudioClip::ScriptPCMReadCallback(FMOD_SOUND *, void *, unsigned int)")
+                   "static AudioKit::Result AudioClip::ScriptPCMReadCallback(AudioKit::Sound *, float *, unsigned int)")
                 .c_str(),
             clip);
         return static_cast<AudioKit::Result>(22);
@@ -173,10 +173,9 @@ bool SampleClip::ResolveResource(StreamedResource& resolved) const
     const std::string inside = inArchive ? source.substr(kArchivePrefixLength) : source;
     if (!IsSafeRelativePath(inside))
     {
-        LogError(
-            Format("The resource path of the AudioClip leaves the data folder and is refused: %s", source.c_str())
-                .c_str(),
-            this);
+        LogError(Format("The resource path of the AudioClip leaves the data folder and is refused: %s", source.c_str())
+                     .c_str(),
+                 this);
         return false;
     }
     if (inArchive)
@@ -249,9 +248,9 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (startTime != 0 && channel)
     {
-        const AudioKit::Result r = channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START,
-                                                     static_cast<uint32_t>(startTime >> 32),
-                                                     static_cast<uint32_t>(startTime & 0xFFFFFFFFu));
+        const AudioKit::Result r =
+            channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(startTime >> 32),
+                              static_cast<uint32_t>(startTime & 0xFFFFFFFFu));
         if (r != AudioKit::OK)
             LogKitError(r, kClipSourcePath, __LINE__,
                         "channel->setDelay (FMOD_DELAYTYPE_DSPCLOCK_START, Orvex_HiWord(startTime), "
@@ -392,7 +391,8 @@ void AudioClip::CreateLegacySound()
     }
     if (data.createdByScript)
     {
-        const uint32_t mode = AudioKit::OPENUSER | (data.scriptStream ? AudioKit::CREATESTREAM : AudioKit::CREATESAMPLE) |
+        const uint32_t mode = AudioKit::OPENUSER |
+                              (data.scriptStream ? AudioKit::CREATESTREAM : AudioKit::CREATESAMPLE) |
                               AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
         AudioKit::CreateSoundInfo exinfo;
         exinfo.suggestedsoundtype = static_cast<AudioKit::SoundType>(data.audioType);
@@ -462,10 +462,10 @@ bool AudioClip::InitStream(std::shared_ptr<AudioDownload> download, const std::s
         const int type = audioType != 0 ? audioType : AudioTypeFromName(url.c_str());
         if (type == 0)
         {
-            LogError(Format("Unable to determine the audio type from the URL (%s) . Please specify the type.",
-                            url.c_str())
-                         .c_str(),
-                     this);
+            LogError(
+                Format("Unable to determine the audio type from the URL (%s) . Please specify the type.", url.c_str())
+                    .c_str(),
+                this);
             return false;
         }
         if (stream && IsTrackerType(type))

@@ -673,8 +673,8 @@ AudioKit::Sound* AudioManager::CreateSoundFromDownload(AudioDownload* download, 
     AudioKit::Sound* sound = nullptr;
     if (r == AudioKit::OK)
     {
-        uint32_t mode = stream ? AudioKit::CREATESTREAM
-                               : (compressed ? AudioKit::CREATECOMPRESSEDSAMPLE : AudioKit::CREATESAMPLE);
+        uint32_t mode =
+            stream ? AudioKit::CREATESTREAM : (compressed ? AudioKit::CREATECOMPRESSEDSAMPLE : AudioKit::CREATESAMPLE);
         mode |= AudioKit::OPENMEMORY | AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
         AudioKit::CreateSoundInfo info;
         info.length = bytes.size();
