@@ -34,8 +34,8 @@ protected:
 
     AudioListener* NewListener(const Vector3f& position)
     {
-        GameObject* gameObject = static_cast<GameObject*>(
-            Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        GameObject* gameObject =
+            static_cast<GameObject*>(Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         gameObject->Reset();
         AddComponentToGameObject(*gameObject, kClassIDTransform);
         gameObject->GetTransform()->SetPosition(position);
