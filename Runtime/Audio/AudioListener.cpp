@@ -91,7 +91,10 @@ void AudioListener::DoUpdate()
     // With the scale included, so a listener squashed to nothing has no axes.
     m_Up = NormalizedOrZero(m_WorldMatrix.MultiplyVector3(Vector3f(0, 1, 0)));
     m_Forward = NormalizedOrZero(m_WorldMatrix.MultiplyVector3(Vector3f(0, 0, 1)));
-    if (AudioManager* manager = GetAudioManagerPtr())
+    // The kit has one listener: only the current one may move it, or the
+    // last listener walked would win over the one distances follow.
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager && manager->GetCurrentListener() == this)
         manager->SetListenerAttributes(position, m_Velocity, m_Forward, m_Up);
     m_LastPosition = position;
 }

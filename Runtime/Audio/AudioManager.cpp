@@ -362,6 +362,7 @@ void AudioManager::AwakeFromLoad()
         speakerMode != m_ActiveSpeakerMode || m_VirtualVoiceCount != m_ActiveVirtualVoiceCount ||
         m_RealVoiceCount != m_ActiveRealVoiceCount)
         ReloadSystem();
+    m_AppliedVolume = m_Volume;
     if (m_ChannelGroup_FX_UseVolume)
         m_ChannelGroup_FX_UseVolume->setVolume(m_Volume);
     if (m_ChannelGroup_NoFX_UseVolume)

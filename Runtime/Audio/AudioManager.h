@@ -110,6 +110,8 @@ public:
     void SetSystemPaused(bool paused);
     void SetListenerPaused(bool paused);
     bool GetSystemPaused() const { return m_SystemPaused; }
+    // The listener volume the wake-up last gave the two "UseVol" groups.
+    float GetAppliedVolume() const { return m_AppliedVolume; }
     bool GetListenerPaused() const { return m_ListenerPaused; }
     uint64_t GetDSPClock() const;
     uint64_t GetPausedTicks() const { return m_PausedTicks; }
@@ -157,6 +159,7 @@ private:
     std::atomic<bool> m_DeviceWasChanged{false};
     std::atomic<bool> m_ResetRequested{false};
     int m_ConfigurationRecursion = 0;
+    float m_AppliedVolume = 1.0f;
 
     AudioKit::System* m_FMODSystem = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;

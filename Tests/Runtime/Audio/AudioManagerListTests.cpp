@@ -2,10 +2,14 @@
 // sample for sample, the pause update, walks that lose entries, the device
 // callback and the configuration notification.
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/AudioSourceListNode.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -306,6 +310,38 @@ TEST_F(AudioManagerLists, WalksSurviveSourcesLeavingAndKeepAppendOrder)
     manager.SetSystemPaused(true);
     manager.Update();
     EXPECT_EQ(GetAudioPlayerStateWord(), 1);
+}
+
+TEST_F(AudioManagerLists, ThePlayerLoopReachesTheListsThroughTheModule)
+{
+    RunInChildProcess(
+        [&]
+        {
+            RegisterAudioModule();
+            GetModuleRegistry()->initializers.Invoke();
+            IAudio* audio = GetAudioInterface();
+            ASSERT_NE(audio, nullptr);
+            TestSource source;
+            Prepare(source);
+            manager.AddPlayingSource(source);
+            audio->FixedUpdate();
+            audio->Update();
+            EXPECT_EQ(source.fixedUpdates, 1);
+            EXPECT_EQ(source.updates, 1);
+            audio->SetSystemPaused(true);
+            EXPECT_TRUE(source.channel->m_Paused);
+            GetModuleRegistry()->cleanups.Invoke();
+        });
+}
+
+TEST_F(AudioManagerLists, TheSpatializerIsTheNamedPluginEffect)
+{
+    EXPECT_EQ(manager.GetSpatializerDefinition(), nullptr);
+    manager.m_SpatializerPlugin = "MasterDSP";
+    ASSERT_NE(manager.GetSpatializerDefinition(), nullptr);
+    EXPECT_STREQ(manager.GetSpatializerDefinition()->name, "MasterDSP");
+    manager.m_SpatializerPlugin = "NoSuchEffect";
+    EXPECT_EQ(manager.GetSpatializerDefinition(), nullptr);
 }
 
 TEST_F(AudioManagerLists, OffTheMainThreadTheListsStayAsTheyAre)
