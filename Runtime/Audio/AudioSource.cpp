@@ -3,7 +3,6 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
-#include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurveTransfer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -372,10 +371,10 @@ void AudioSource::EnsureGroups()
         return;
     if (!m_DryGroup)
         SOURCE_KIT_CHECK(system->createChannelGroup("ASrcDryGroup", &m_DryGroup),
-                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
+                         "system->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
     if (!m_WetGroup)
         SOURCE_KIT_CHECK(system->createChannelGroup("ASrcWetGroup", &m_WetGroup),
-                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
+                         "system->createChannelGroup(\"ASrcWetGroup\", &m_wetGroup)");
     // Every rolloff mode is the source's own: the kit asks it per channel.
     system->set3DRolloffCallback(&AudioSourceRolloffCallback);
     if (!m_Spatialize)
@@ -390,7 +389,7 @@ void AudioSource::EnsureGroups()
         else
         {
             SOURCE_KIT_CHECK(system->createDSP(definition, &m_SpatializerDSP),
-                             "GetAudioManager().GetFMODSystem()->createDSP(&desc, &spatializerDSP)");
+                             "system->createDSP(&desc, &spatializerDSP)");
             if (m_SpatializerDSP)
             {
                 m_SpatializerData = new AudioSpatializerData{};

@@ -610,3 +610,28 @@ TEST_F(AudioSourceTest, SourcesLetGoOfTheirGroupsAcrossASystemReset)
     Mix(256);
     EXPECT_TRUE(source->IsPlaying());
 }
+
+TEST_F(AudioSourceTest, MuteAndVolumeReachTheMix)
+{
+    AudioSource* source = NewSource(NewClip(48000));
+    source->SetLoop(true);
+    source->Play();
+    manager->Update();
+    auto peak = [&]
+    {
+        std::vector<float> out(512 * 2);
+        manager->GetFMODSystem()->mixManual(out.data(), 512);
+        float p = 0.0f;
+        for (float v : out)
+            p = std::max(p, std::fabs(v));
+        return p;
+    };
+    EXPECT_GT(peak(), 0.1f);
+    source->SetMute(true);
+    EXPECT_EQ(peak(), 0.0f);
+    source->SetMute(false);
+    source->SetVolume(0.0f);
+    EXPECT_EQ(peak(), 0.0f);
+    source->SetVolume(1.0f);
+    EXPECT_GT(peak(), 0.1f);
+}
