@@ -6,6 +6,11 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Serialization/MemoryCaches.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -378,4 +383,62 @@ TEST_F(AudioClipTest, AQueuedStreamReadsWholeRequestsFromItsQueue)
     SoundHandle kept = clip->GetSound();
     DestroyOneObject(clip);
     EXPECT_EQ(AudioClip::QueuedPCMRead(sound, out, 1), static_cast<AudioKit::Result>(23));
+}
+
+TEST_F(AudioClipTest, StoredFormKeepsEveryFieldAndResourcesPastFourGiB)
+{
+    AudioClip* stored =
+        NewClip(StreamedResource{"big.resource", (uint64_t(5) << 30) + 3, (uint64_t(6) << 30) + 1}, 6, 12.5f);
+    stored->m_LoadType = 2;
+    stored->m_BitsPerSample = 24;
+    stored->m_IsTrackerFormat = true;
+    stored->m_SubsoundIndex = 3;
+    stored->m_PreloadAudioData = false;
+    stored->m_LoadInBackground = true;
+    stored->m_Legacy3D = true;
+    stored->m_CompressionFormat = 7;
+    TypeTree tree;
+    GenerateTypeTree(*stored, tree, 0);
+    dynamic_array<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        stored->VirtualTransfer(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    for (bool converting : {false, true})
+    {
+        SCOPED_TRACE(converting ? "converting read" : "stream read");
+        AudioClip* read = NewClip(StreamedResource(), 0, 0.0f);
+        MemoryCacheReader source(bytes);
+        if (converting)
+        {
+            TypeCheckedReadTransfer transfer(0);
+            transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+            transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+            read->VirtualTransfer(transfer);
+            transfer.GetCachedReader().EndRead();
+        }
+        else
+        {
+            StreamReadTransfer transfer(0, kMemDefault);
+            transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+            read->VirtualTransfer(transfer);
+            transfer.GetCachedReader().EndRead();
+        }
+        EXPECT_EQ(read->m_Resource, stored->m_Resource);
+        EXPECT_EQ(read->m_LoadType, 2);
+        EXPECT_EQ(read->m_Channels, 6);
+        EXPECT_EQ(read->m_Frequency, 48000);
+        EXPECT_EQ(read->m_BitsPerSample, 24);
+        EXPECT_EQ(read->m_Length, 12.5f);
+        EXPECT_TRUE(read->m_IsTrackerFormat);
+        EXPECT_EQ(read->m_SubsoundIndex, 3);
+        EXPECT_FALSE(read->m_PreloadAudioData);
+        EXPECT_TRUE(read->m_LoadInBackground);
+        EXPECT_TRUE(read->m_Legacy3D);
+        EXPECT_EQ(read->m_CompressionFormat, 7);
+        DestroyOneObject(read);
+    }
 }
