@@ -11,6 +11,10 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Serialization/MemoryCaches.h"
+#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
@@ -192,6 +196,83 @@ TEST_F(AudioSourceTest, NewSourceIs3DAndResetMakesIt2D)
     EXPECT_EQ(source->m_RolloffCustomCurve.GetKey(1).value, 0.0f);
     EXPECT_EQ(source->m_Volume, 1.0f);
     EXPECT_EQ(source->m_MaxDistance, 500.0f);
+}
+
+TEST_F(AudioSourceTest, StoredFormKeepsEveryFieldInOrder)
+{
+    AudioSource* source = Loose();
+    TypeTree tree;
+    GenerateTypeTree(*source, tree, 0);
+    EXPECT_STREQ(tree.Root().Type(), "AudioSource");
+    std::vector<std::string> names;
+    for (TypeTreeIterator i = tree.Root().FirstChild(); !i.IsNull(); i = i.NextSibling())
+        names.push_back(i.Name());
+    const std::vector<std::string> expected = {"m_GameObject",
+                                               "m_Enabled",
+                                               "OutputAudioMixerGroup",
+                                               "m_audioClip",
+                                               "m_PlayOnAwake",
+                                               "m_Volume",
+                                               "m_Pitch",
+                                               "Loop",
+                                               "Mute",
+                                               "Spatialize",
+                                               "Priority",
+                                               "DopplerLevel",
+                                               "MinDistance",
+                                               "MaxDistance",
+                                               "Pan2D",
+                                               "rolloffMode",
+                                               "BypassEffects",
+                                               "BypassListenerEffects",
+                                               "BypassReverbZones",
+                                               "rolloffCustomCurve",
+                                               "panLevelCustomCurve",
+                                               "spreadCustomCurve",
+                                               "reverbZoneMixCustomCurve"};
+    EXPECT_EQ(names, expected);
+
+    source->m_Volume = 0.25f;
+    source->m_Pitch = -2.0f;
+    source->m_Loop = true;
+    source->m_Spatialize = true;
+    source->m_Priority = 3;
+    source->m_DopplerLevel = 4.0f;
+    source->m_MinDistance = 2.0f;
+    source->m_MaxDistance = 9.0f;
+    source->m_Pan2D = -0.75f;
+    source->m_RolloffMode = kRolloffLinear;
+    source->m_BypassReverbZones = true;
+    source->m_SpreadCustomCurve.AddKey(Keyframe(0.5f, 0.5f));
+    dynamic_array<uint8_t> bytes(kMemDefault);
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        source->VirtualTransfer(write);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    AudioSource* copy = Loose();
+    {
+        MemoryCacheReader from(bytes);
+        StreamReadTransfer read(0, kMemDefault);
+        read.GetCachedReader().InitRead(from, 0, bytes.size());
+        copy->VirtualTransfer(read);
+        read.GetCachedReader().EndRead();
+    }
+    EXPECT_EQ(copy->m_Volume, 0.25f);
+    EXPECT_EQ(copy->m_Pitch, -2.0f);
+    EXPECT_TRUE(copy->m_Loop);
+    EXPECT_TRUE(copy->m_Spatialize);
+    EXPECT_FALSE(copy->m_Mute);
+    EXPECT_EQ(copy->m_Priority, 3);
+    EXPECT_EQ(copy->m_DopplerLevel, 4.0f);
+    EXPECT_EQ(copy->m_MaxDistance, 9.0f);
+    EXPECT_EQ(copy->m_Pan2D, -0.75f);
+    EXPECT_EQ(copy->m_RolloffMode, kRolloffLinear);
+    EXPECT_TRUE(copy->m_BypassReverbZones);
+    EXPECT_FALSE(copy->m_BypassEffects);
+    EXPECT_EQ(copy->m_SpreadCustomCurve.GetKeyCount(), 2);
 }
 
 TEST_F(AudioSourceTest, StoredValuesAreBroughtIntoRange)
