@@ -1,10 +1,16 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioSourceListNode.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +24,25 @@ namespace
 
 std::atomic<int> g_OutputSampleRate{0};
 std::atomic<int> g_DSPBufferSizeSetting{0};
+std::atomic<int> g_PlayerStateWord{3};
+AudioManager::ConfigurationChangedInvoker g_ConfigurationChangedInvoker = nullptr;
+
+// Walks a list taking the next node first, so the visited entry may leave it.
+template <class T, class Visit> void ForEachSafe(SoundList<T>& list, Visit visit)
+{
+    for (SoundListNode<T>* node = list.first(); node != list.end();)
+    {
+        SoundListNode<T>* next = node->next;
+        visit(*node->data);
+        node = next;
+    }
+}
+
+template <class T> void UnlinkAll(SoundList<T>& list)
+{
+    while (!list.empty())
+        list.first()->Unlink();
+}
 
 // Counts every block the master group outputs and passes it on unchanged.
 AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
@@ -49,6 +74,11 @@ int GetAudioOutputSampleRate()
     return g_OutputSampleRate.load(std::memory_order_relaxed);
 }
 
+int GetAudioPlayerStateWord()
+{
+    return g_PlayerStateWord.load(std::memory_order_relaxed);
+}
+
 AudioManager* GetAudioManagerPtr()
 {
     GameManager* manager = GetGameManagerIfExists(kAudioManager);
@@ -60,6 +90,10 @@ void RegisterAudioClasses()
 {
     RegisterClassInitCallbacks(AudioManager::kClassID, &AudioManager::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
+    RegisterClassInitCallbacks(AudioClip::kClassID, &AudioClip::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(AudioListener::kClassID, &AudioListener::RegisterClassWithBases,
+                               &AudioListener::InitializeClass, nullptr, nullptr);
+    RegisterClassInitCallbacks(AudioSource::kClassID, &AudioSource::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
 
 namespace
@@ -79,6 +113,11 @@ AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
 
 AudioManager::~AudioManager()
 {
+    UnlinkAll(m_Listeners);
+    UnlinkAll(m_PlayingSources);
+    UnlinkAll(m_ScheduledSources);
+    UnlinkAll(m_AudioMixers);
+    UnlinkAll(m_ReverbZones);
     MainThreadCleanup();
 }
 
@@ -300,6 +339,9 @@ void AudioManager::ReloadSystem()
         return;
     CloseSystem();
     InitSystem();
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
+    m_ConfigurationChanged = true;
+    NotifyConfigurationChanged();
 }
 
 void AudioManager::AwakeFromLoad()
@@ -320,6 +362,7 @@ void AudioManager::AwakeFromLoad()
         speakerMode != m_ActiveSpeakerMode || m_VirtualVoiceCount != m_ActiveVirtualVoiceCount ||
         m_RealVoiceCount != m_ActiveRealVoiceCount)
         ReloadSystem();
+    m_AppliedVolume = m_Volume;
     if (m_ChannelGroup_FX_UseVolume)
         m_ChannelGroup_FX_UseVolume->setVolume(m_Volume);
     if (m_ChannelGroup_NoFX_UseVolume)
@@ -332,10 +375,198 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
         return;
+    StartScheduledSources();
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.Update(); });
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.Update(); });
     int rate = 0;
     m_FMODSystem->getSoftwareFormat(&rate, nullptr, nullptr);
     g_OutputSampleRate = rate;
+    // The player's pause is the flag the word follows.
+    g_PlayerStateWord = m_SystemPaused ? 1 : 3;
     m_FMODSystem->update();
+    if (m_ResetRequested.exchange(false))
+        ReloadSystem();
+    NotifyConfigurationChanged();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.FixedUpdate(); });
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.FixedUpdate(); });
+}
+
+namespace
+{
+// The start clock of a requested time: a positive time counts on the clock
+// without the paused ticks, a negative one from now. The sum is taken in
+// unsigned 64 bits so it stays exact past 2^53 ticks.
+uint64_t StartClockFor(double time, uint64_t now, uint64_t pausedTicks, double rate)
+{
+    if (time > 0)
+        return pausedTicks + static_cast<uint64_t>(time * rate);
+    if (time < 0)
+        return now + static_cast<uint64_t>(-time * rate);
+    return 0;
+}
+} // namespace
+
+void AudioManager::StartScheduledSources()
+{
+    const uint64_t now = GetDSPClock();
+    const double rate = static_cast<double>(GetAudioOutputSampleRate());
+    ForEachSafe(m_ScheduledSources,
+                [&](AudioSourceListNode& source)
+                {
+                    const double time = source.m_ScheduledTime;
+                    if (time != 0)
+                    {
+                        const uint64_t start = StartClockFor(time, now, m_PausedTicks, rate);
+                        if (SoundChannelInstance* channel = source.GetMainChannelInstance())
+                            channel->setDelay(AudioKit::DELAYTYPE_DSPCLOCK_START, static_cast<uint32_t>(start >> 32),
+                                              static_cast<uint32_t>(start));
+                        source.m_ScheduledStartSet = true;
+                    }
+                    // Taken out first: the source may look at its lists.
+                    source.m_ScheduledNode.Unlink();
+                    m_PlayingSources.push_back(source.m_PlayingNode);
+                    source.Update3D();
+                    source.ApplyPauseState();
+                });
+    UnlinkAll(m_ScheduledSources);
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    if (!CheckMainThread("AudioManager::AddListener"))
+        return;
+    m_Listeners.push_back(listener.m_Node);
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    if (!CheckMainThread("AudioManager::RemoveListener"))
+        return;
+    listener.m_Node.Unlink();
+}
+
+AudioListener* AudioManager::GetCurrentListener()
+{
+    return m_Listeners.front();
+}
+
+void AudioManager::AddPlayingSource(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::AddPlayingSource"))
+        return;
+    m_PlayingSources.push_back(source.m_PlayingNode);
+}
+
+void AudioManager::ScheduleSource(AudioSourceListNode& source, double time)
+{
+    if (!CheckMainThread("AudioManager::ScheduleSource"))
+        return;
+    source.m_ScheduledNode.Unlink();
+    source.m_ScheduledTime = time;
+    m_ScheduledSources.push_back(source.m_ScheduledNode);
+}
+
+void AudioManager::RemoveSource(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::RemoveSource"))
+        return;
+    source.m_PlayingNode.Unlink();
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::RemoveScheduled(AudioSourceListNode& source)
+{
+    if (!CheckMainThread("AudioManager::RemoveScheduled"))
+        return;
+    source.m_ScheduledNode.Unlink();
+}
+
+void AudioManager::RerouteAll()
+{
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyGroupRouting(); });
+}
+
+bool AudioManager::IsPausedFor(const AudioSourceListNode& source) const
+{
+    return m_SystemPaused || (m_ListenerPaused && !source.GetIgnoreListenerPause());
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    const AudioKit::Vector pos{position.x, position.y, position.z};
+    const AudioKit::Vector vel{velocity.x, velocity.y, velocity.z};
+    const AudioKit::Vector fwd{forward.x, forward.y, forward.z};
+    const AudioKit::Vector upward{up.x, up.y, up.z};
+    SOUND_KIT_CHECK(m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &fwd, &upward),
+                    "m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &forward, &up)", nullptr);
+}
+
+const AudioKit::DSPDescription* AudioManager::GetSpatializerDefinition() const
+{
+    if (m_SpatializerPlugin.empty())
+        return nullptr;
+    return FindAudioPluginEffectDefinition(m_SpatializerPlugin.c_str());
+}
+
+AudioKit::Result AudioManager::OnSystemCallback(int type)
+{
+    if (type != kSystemCallbackDeviceListChanged || !m_FMODSystem)
+        return AudioKit::OK;
+    int drivers = 0;
+    AudioKit::Result result = m_FMODSystem->getNumDrivers(&drivers);
+    if (result != AudioKit::OK || drivers == 0)
+        return result;
+    // The kit plays on driver 0 whenever it has one: selecting it is
+    // reading its capabilities.
+    AudioKit::DriverCaps caps;
+    result = m_FMODSystem->getDriverCaps(0, &caps);
+    m_ConfigurationChanged = true;
+    m_DeviceWasChanged = true;
+    if (result != AudioKit::OK)
+    {
+        const std::string message = Format("Default audio device was changed, but the audio system failed to "
+                                           "initialize it (%s). Attempting to reset sound system.",
+                                           AudioKit::ErrorString(result));
+        LogWarning(message.c_str());
+        m_ResetRequested = true;
+    }
+    return result;
+}
+
+void AudioManager::SetConfigurationChangedInvoker(ConfigurationChangedInvoker invoker)
+{
+    g_ConfigurationChangedInvoker = invoker;
+}
+
+void AudioManager::NotifyConfigurationChanged()
+{
+    if (!m_ConfigurationChanged.exchange(false))
+        return;
+    const bool deviceWasChanged = m_DeviceWasChanged.exchange(false);
+    if (m_ConfigurationRecursion++ < 2)
+    {
+        ScriptingClassPtr klass = ScriptingFindClass("OrvexEngine.dll", "OrvexEngine", "AudioSettings");
+        ScriptingMethodPtr method =
+            klass ? ScriptingFindMethod(klass, "InvokeOnAudioConfigurationChanged", 1) : nullptr;
+        if (method && g_ConfigurationChangedInvoker)
+            g_ConfigurationChangedInvoker(method, deviceWasChanged);
+    }
+    else
+    {
+        LogError("It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls "
+                 "have been aborted after two recursions. Use the deviceWasChanged argument to only call "
+                 "AudioSettings.SetConfiguration in response to device changes.");
+    }
+    --m_ConfigurationRecursion;
 }
 
 uint64_t AudioManager::GetDSPClock() const
@@ -349,12 +580,7 @@ uint64_t AudioManager::GetDSPClock() const
 
 uint64_t AudioManager::ScheduledStartClock(double time) const
 {
-    const double rate = static_cast<double>(GetAudioOutputSampleRate());
-    if (time > 0)
-        return m_PausedTicks + static_cast<uint64_t>(time * rate);
-    if (time < 0)
-        return GetDSPClock() + static_cast<uint64_t>(-time * rate);
-    return 0;
+    return StartClockFor(time, GetDSPClock(), m_PausedTicks, static_cast<double>(GetAudioOutputSampleRate()));
 }
 
 void AudioManager::SetSystemPaused(bool paused)
@@ -363,6 +589,7 @@ void AudioManager::SetSystemPaused(bool paused)
         return;
     m_SystemPaused = paused;
     PauseUpdate();
+    ApplyPauseStateOfSources();
 }
 
 void AudioManager::SetListenerPaused(bool paused)
@@ -371,6 +598,14 @@ void AudioManager::SetListenerPaused(bool paused)
         return;
     m_ListenerPaused = paused;
     PauseUpdate();
+    ApplyPauseStateOfSources();
+}
+
+void AudioManager::ApplyPauseStateOfSources()
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return;
+    ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyPauseState(); });
 }
 
 void AudioManager::PauseUpdate()
@@ -385,4 +620,105 @@ void AudioManager::PauseUpdate()
         m_PausedTicks += now - m_PauseStartClock;
         m_PauseStartClock = 0;
     }
+}
+
+// ---- Sounds of clips fed from a download or a queue ----
+
+#include "Runtime/Audio/AudioClipRules.h"
+
+#include <vector>
+
+namespace
+{
+constexpr unsigned int kDownloadDecodeBufferSize = 16384;
+constexpr unsigned int kQueueDecodeBufferSize = 4096;
+
+void StoreSoundCreationError(AudioKit::Result result, std::string& text, int& code)
+{
+    text = result > 95 ? "Unknown error." : AudioKit::ErrorString(result);
+    code = result;
+}
+} // namespace
+
+AudioKit::Sound* AudioManager::CreateSoundFromDownload(AudioDownload* download, int suggestedType, int format,
+                                                       int frequency, int channels, bool stream, bool compressed)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return nullptr;
+    // The kit opens whole sounds from memory: the download is read through
+    // its file callbacks, a decode buffer at a time.
+    std::vector<uint8_t> bytes;
+    AudioDownloadCursor* cursor = nullptr;
+    uint64_t fileSize = 0;
+    AudioKit::Result r = static_cast<AudioKit::Result>(AudioDownloadOpen(download, &cursor, &fileSize));
+    if (r == AudioKit::OK)
+    {
+        std::vector<uint8_t> block(kDownloadDecodeBufferSize);
+        for (;;)
+        {
+            uint32_t count = 0;
+            const int read = AudioDownloadRead(download, cursor, block.data(), kDownloadDecodeBufferSize, &count);
+            bytes.insert(bytes.end(), block.begin(), block.begin() + count);
+            if (read != AudioKit::OK)
+            {
+                // End of the data so far; anything else is the error.
+                if (read != 22)
+                    r = static_cast<AudioKit::Result>(read);
+                break;
+            }
+        }
+        AudioDownloadClose(download, cursor);
+    }
+    if (r == AudioKit::OK && bytes.empty())
+        r = AudioKit::ERR_NOTREADY;
+    AudioKit::Sound* sound = nullptr;
+    if (r == AudioKit::OK)
+    {
+        uint32_t mode =
+            stream ? AudioKit::CREATESTREAM : (compressed ? AudioKit::CREATECOMPRESSEDSAMPLE : AudioKit::CREATESAMPLE);
+        mode |= AudioKit::OPENMEMORY | AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
+        AudioKit::CreateSoundInfo info;
+        info.length = bytes.size();
+        info.suggestedsoundtype = static_cast<AudioKit::SoundType>(suggestedType);
+        info.format = static_cast<AudioKit::SoundFormat>(format);
+        info.defaultfrequency = frequency;
+        info.numchannels = channels;
+        info.userdata = download;
+        r = m_FMODSystem->createSound(reinterpret_cast<const char*>(bytes.data()), mode, &info, &sound);
+        if (r == AudioKit::OK && sound)
+            sound->setMode(AudioKit::LOOP_OFF);
+    }
+    if (r != AudioKit::OK)
+    {
+        StoreSoundCreationError(r, m_LastErrorString, m_LastError);
+        return nullptr;
+    }
+    return sound;
+}
+
+AudioKit::Sound* AudioManager::CreateQueuedSound(AudioClip* clip)
+{
+    if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
+        return nullptr;
+    AudioKit::CreateSoundInfo info;
+    // The kit's user sounds have a fixed length: one decode buffer of
+    // 16-bit mono samples stands in for the unbounded stream.
+    info.length = kQueueDecodeBufferSize;
+    info.userFrames = kQueueDecodeBufferSize / sizeof(int16_t);
+    info.format = AudioKit::SOUND_FORMAT_PCM16;
+    info.defaultfrequency = 22050;
+    info.numchannels = 1;
+    info.pcmreadcallback = &AudioClip::QueuedPCMRead;
+    info.userdata = clip;
+    const uint32_t mode =
+        AudioKit::OPENUSER | AudioKit::CREATESTREAM | AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL;
+    AudioKit::Sound* sound = nullptr;
+    const AudioKit::Result r = m_FMODSystem->createSound(nullptr, mode, &info, &sound);
+    if (r != AudioKit::OK)
+    {
+        StoreSoundCreationError(r, m_LastErrorString, m_LastError);
+        return nullptr;
+    }
+    sound->setUserData(clip);
+    return sound;
 }

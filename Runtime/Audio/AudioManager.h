@@ -1,8 +1,11 @@
 #pragma once
 // The owner of the audio kit's system: start-up from the audio settings with
 // every fallback, the fixed group graph, the master DSP that counts output
-// samples, pause bookkeeping in DSP ticks, and shutdown and reset.
+// samples, pause bookkeeping in DSP ticks, and shutdown and reset. It keeps
+// the lists of listeners and of playing and waiting sources and runs the
+// audio part of every frame.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/sound/SoundTypes.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 
 #include <atomic>
@@ -10,11 +13,19 @@
 #include <memory>
 #include <string>
 
+class AudioListener;
+class AudioMixer;
+class AudioReverbZone;
+class AudioSourceListNode;
 class SoundManager;
+struct Vector3f;
+struct ZelkorMethod;
 
 // Output samples counted by the master DSP (mixer thread), read anywhere.
 extern std::atomic<uint64_t> dspTickCounter;
 int GetAudioOutputSampleRate();
+// Set by every audio update: 1 while the player is paused, else 3.
+int GetAudioPlayerStateWord();
 
 constexpr int kClassIDAudioManager = 11;
 
@@ -50,12 +61,57 @@ public:
     void ReloadSystem();
     // After a load or a settings change.
     void AwakeFromLoad();
-    // The per-frame part that needs nothing but the kit: the kit's update.
+    // The audio part of every frame (mixers, waiting sources, listeners,
+    // sources, the kit, a requested reset, the configuration notification)
+    // and of every fixed step (listeners and sources); nothing without a
+    // system.
     void Update();
+    void FixedUpdate();
+
+    // The lists, main thread only: elsewhere a call logs and changes
+    // nothing. The first listener is the current one.
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    AudioListener* GetCurrentListener();
+    // Appends the source to the playing list; appending again moves it last.
+    void AddPlayingSource(AudioSourceListNode& source);
+    // Queues the source to start at `time` (seconds) at the next update,
+    // replacing any start it was waiting for.
+    void ScheduleSource(AudioSourceListNode& source, double time);
+    // Out of both source lists, or out of the waiting list only.
+    void RemoveSource(AudioSourceListNode& source);
+    void RemoveScheduled(AudioSourceListNode& source);
+    // Routes every playing source's groups again.
+    void RerouteAll();
+    // The system pause, or the listener pause unless the source ignores it.
+    bool IsPausedFor(const AudioSourceListNode& source) const;
+    // The kit's 3D listener 0.
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                               const Vector3f& up);
+    // The plug-in effect named by m_SpatializerPlugin, or null.
+    const AudioKit::DSPDescription* GetSpatializerDefinition() const;
+
+    // The kit's system callback: a changed device list selects the default
+    // driver and raises the flags the next update acts on; other types are
+    // ignored. Safe on any thread.
+    static constexpr int kSystemCallbackDeviceListChanged = 0;
+    AudioKit::Result OnSystemCallback(int type);
+    bool GetConfigurationChanged() const { return m_ConfigurationChanged; }
+    bool GetDeviceWasChanged() const { return m_DeviceWasChanged; }
+    bool GetResetRequested() const { return m_ResetRequested; }
+    // Fires the script side's configuration notification when something
+    // changed; a third nested call is cut off with an error.
+    void NotifyConfigurationChanged();
+    // How the script method is invoked with its one boolean argument; the
+    // script bridge installs it (nothing is called until then).
+    using ConfigurationChangedInvoker = void (*)(ZelkorMethod* method, bool deviceWasChanged);
+    static void SetConfigurationChangedInvoker(ConfigurationChangedInvoker invoker);
 
     void SetSystemPaused(bool paused);
     void SetListenerPaused(bool paused);
     bool GetSystemPaused() const { return m_SystemPaused; }
+    // The listener volume the wake-up last gave the two "UseVol" groups.
+    float GetAppliedVolume() const { return m_AppliedVolume; }
     bool GetListenerPaused() const { return m_ListenerPaused; }
     uint64_t GetDSPClock() const;
     uint64_t GetPausedTicks() const { return m_PausedTicks; }
@@ -89,6 +145,21 @@ private:
     bool CheckResult(AudioKit::Result result, const char* step);
     bool SetupOutput();
     void PauseUpdate();
+    void ApplyPauseStateOfSources();
+    void StartScheduledSources();
+
+    SoundList<AudioListener> m_Listeners;
+    SoundList<AudioSourceListNode> m_PlayingSources;
+    SoundList<AudioSourceListNode> m_ScheduledSources;
+    // Mixers and reverb zones have no classes in this engine yet: these
+    // stay empty.
+    SoundList<AudioMixer> m_AudioMixers;
+    SoundList<AudioReverbZone> m_ReverbZones;
+    std::atomic<bool> m_ConfigurationChanged{false};
+    std::atomic<bool> m_DeviceWasChanged{false};
+    std::atomic<bool> m_ResetRequested{false};
+    int m_ConfigurationRecursion = 0;
+    float m_AppliedVolume = 1.0f;
 
     AudioKit::System* m_FMODSystem = nullptr;
     AudioKit::ChannelGroup* m_ChannelGroup_FMODMaster = nullptr;
@@ -115,6 +186,13 @@ private:
     AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;
     int m_ManualDriverCount = 1;
     AudioKit::DriverCaps m_ManualDriverCaps;
+
+public:
+    // Kit sounds of clips fed from a download or a queue. Null on failure
+    // (and without a system), the kit's error then being the last error.
+    AudioKit::Sound* CreateSoundFromDownload(struct AudioDownload* download, int suggestedType, int format,
+                                             int frequency, int channels, bool stream, bool compressed);
+    AudioKit::Sound* CreateQueuedSound(class AudioClip* clip);
 };
 
 // The manager in slot 3; null when there is none.

@@ -38,7 +38,8 @@ int AudioTypeFromName(const char* name)
 
 namespace
 {
-// All state lives in the audio and sound managers. The script filters and
+// All state lives in the audio and sound managers: the player loop's
+// update, fixed update and pause go to them. The script filters and
 // download-made clips wait for their classes: their operations answer
 // nothing, and the playback-object list is empty.
 class AudioModule final : public IAudio
@@ -54,7 +55,11 @@ public:
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->SetSystemPaused(paused);
     }
-    void FixedUpdate() override {}
+    void FixedUpdate() override
+    {
+        if (AudioManager* manager = GetAudioManagerPtr())
+            manager->FixedUpdate();
+    }
     void Update() override
     {
         if (AudioManager* manager = GetAudioManagerPtr())

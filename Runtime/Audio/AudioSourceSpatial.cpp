@@ -42,9 +42,15 @@ float GetAttenuation(int rolloffMode, float minDistance, float maxDistance, floa
     return std::isnan(result) ? 0.0f : std::clamp(result, 0.0f, 1.0f);
 }
 
+float SpatialBlendLevel(float curveValue)
+{
+    // A damaged curve value (NaN) counts as 2D.
+    return curveValue > 0.0f ? std::min(curveValue, 1.0f) : 0.0f;
+}
+
 float SpreadDegrees(float curveValue)
 {
-    if (curveValue < 0.0f)
+    if (!(curveValue >= 0.0f))
         return 0.0f;
     if (curveValue > 1.0f)
         return 360.0f;

@@ -20,7 +20,9 @@ float EvaluateDistanceCurve(AnimationCurve& curve, float distance, float maxDist
 // The attenuation in [0, 1] at distance d.
 float GetAttenuation(int rolloffMode, float minDistance, float maxDistance, float rolloffScale, float distance,
                      AnimationCurve* customCurve);
-// A spread curve value in degrees: 0 below 0, 360 above 1.
+// The spatial blend of a pan level curve value: clamped to [0, 1], 0 for NaN.
+float SpatialBlendLevel(float curveValue);
+// A spread curve value in degrees: 0 below 0 (and for NaN), 360 above 1.
 float SpreadDegrees(float curveValue);
 // The reverb send: 0 when bypassed, else the curve value in [0, 1.1].
 float ReverbZoneMix(bool bypassReverbZones, float curveValue);

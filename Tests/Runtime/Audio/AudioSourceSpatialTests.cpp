@@ -46,6 +46,11 @@ TEST(AudioSourceSpatial, CurvesSpreadAndReverbSend)
     EXPECT_EQ(SpreadDegrees(1.5f), 360.0f);
     EXPECT_EQ(SpreadDegrees(-0.2f), 0.0f);
     EXPECT_EQ(SpreadDegrees(0.5f), 180.0f);
+    // A damaged curve value reaches the kit as 2D with no spread.
+    EXPECT_EQ(SpreadDegrees(std::nanf("")), 0.0f);
+    EXPECT_EQ(SpatialBlendLevel(std::nanf("")), 0.0f);
+    EXPECT_EQ(SpatialBlendLevel(1.7f), 1.0f);
+    EXPECT_EQ(SpatialBlendLevel(0.25f), 0.25f);
 
     EXPECT_EQ(ReverbRoomMillibels(ReverbZoneMix(false, 1.1f)), 1000);
     EXPECT_EQ(ReverbRoomMillibels(ReverbZoneMix(false, 0.5f)), -602);
