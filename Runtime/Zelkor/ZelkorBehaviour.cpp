@@ -339,9 +339,8 @@ bool SetUpLoadedBehaviourScriptOf(Object* behaviour, int scriptInstanceID, Objec
 {
     if (behaviour == nullptr || !behaviour->IsDerivedFromClass(ZelkorBehaviour::kClassID))
         return false;
-    ZelkorScript* found = script && script->IsDerivedFromClass(ZelkorScript::kClassID)
-                              ? static_cast<ZelkorScript*>(script)
-                              : nullptr;
+    ZelkorScript* found =
+        script && script->IsDerivedFromClass(ZelkorScript::kClassID) ? static_cast<ZelkorScript*>(script) : nullptr;
     static_cast<ZelkorBehaviour*>(behaviour)->SetupScript(scriptInstanceID, found);
     return found != nullptr;
 }

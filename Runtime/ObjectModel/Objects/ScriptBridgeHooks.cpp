@@ -43,8 +43,8 @@ bool NoLoadedScript(Object*, int, Object*)
 }
 
 constexpr ScriptBridgeHooks kDefaultHooks = {
-    &NoCachedPtr,         &NoInstanceID, &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
-    &NoScriptObject,      &NoClass,      &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
+    &NoCachedPtr,          &NoInstanceID,  &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
+    &NoScriptObject,       &NoClass,       &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
     &NoAnimationEventCall, &NoLoadedScript};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
