@@ -1,69 +1,12 @@
 // Transform.position read and written through the scripting API beside the
 // same engine calls made directly, on a transform two levels down.
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Objects/GameObject.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Zelkor/ScriptingBindings.h"
-#include "Runtime/Zelkor/ScriptingBridge.h"
-#include "Runtime/Zelkor/ScriptingManager.h"
-#include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Common/ObjectModelHarness.h"
+#include "Benchmarks/ScriptingAPI/BenchmarkRig.h"
 
 #include <benchmark/benchmark.h>
-#include <gc/gc.h>
 
 namespace
 {
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
-struct Rig
-{
-    Transform* engine = nullptr;
-    OrvexEngine::Transform* script = nullptr;
-};
-
-GameObject* MakeGameObject()
-{
-    GameObject* gameObject =
-        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    gameObject->Reset();
-    AddComponentToGameObject(*gameObject, kClassIDTransform);
-    gameObject->WakeAfterLoad(kAwakeMadeInCode);
-    gameObject->Activate();
-    return gameObject;
-}
-
-Rig& EnsureRig()
-{
-    static Rig s_Rig = []
-    {
-        GC_INIT();
-        GC_allow_register_threads();
-        RegisterAllInternalCalls();
-        zelkor_init("ScriptingAPIBenchmarks");
-        BringUpObjectModel();
-        static ScriptingManager* s_Manager = new ScriptingManager();
-        SetConsoleHandler(&Quiet); // the full common table misses most classes here
-        StartScriptBridge(*s_Manager);
-        SetConsoleHandler(nullptr);
-        Transform* top = MakeGameObject()->GetTransform();
-        Transform* middle = MakeGameObject()->GetTransform();
-        Transform* leaf = MakeGameObject()->GetTransform();
-        middle->SetParent(top);
-        leaf->SetParent(middle);
-        top->SetPosition(Vector3f(1, 2, 3));
-        middle->SetLocalEulerAngles(Vector3f(0, 30, 0));
-        Rig rig;
-        rig.engine = leaf;
-        rig.script = static_cast<OrvexEngine::Transform*>(ToZelkor(GetOrCreateScriptObject(leaf)));
-        return rig;
-    }();
-    return s_Rig;
-}
+using namespace scriptingapibench;
 
 void TransformPositionGet_Script(benchmark::State& state)
 {

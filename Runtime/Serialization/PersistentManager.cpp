@@ -449,15 +449,22 @@ int PersistentManager::FileAndLocalIDToInstanceID(const FileRelativeRef& referen
     const int loading = m_LoadingFileIndex;
     if (loading < 0)
         return LookUpFileReference(reference);
-    int index = loading;
+    return TranslateReference(loading, reference);
+}
+
+int PersistentManager::TranslateReference(int index, const FileRelativeRef& reference)
+{
+    if (reference.pathID == 0 || index < 0 || size_t(index) >= m_LocalToGlobal.size())
+        return 0;
+    int target = index;
     if (reference.fileID != 0)
     {
-        auto found = m_LocalToGlobal[loading].find(reference.fileID);
-        if (found == m_LocalToGlobal[loading].end())
+        auto found = m_LocalToGlobal[size_t(index)].find(reference.fileID);
+        if (found == m_LocalToGlobal[size_t(index)].end())
             return 0;
-        index = found->second;
+        target = found->second;
     }
-    return m_Remapper.InstanceIDForKey(FileObjectKey{index, reference.pathID});
+    return m_Remapper.InstanceIDForKey(FileObjectKey{target, reference.pathID});
 }
 
 bool PersistentManager::KeyForInstanceID(int instanceID, FileObjectKey& key)

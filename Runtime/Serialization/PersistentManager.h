@@ -237,6 +237,9 @@ protected:
     PendingObject* ProducePendingObject(SerializedFileView& file, int index, int64_t localID, int instanceID,
                                         bool readRequested);
     Object* ProduceObjectOfKey(SerializedFileView& file, int index, int64_t localID, int instanceID);
+    // A reference relative to the file of the path index; 0 when it names
+    // no file. Caller holds the manager lock.
+    int TranslateReference(int index, const FileRelativeRef& reference);
     void MarkObjectRead(int instanceID);
     Object* TakeLoadedObject(int instanceID);
     void ReleaseSlot(FileSlot& slot, bool dropDeletions);

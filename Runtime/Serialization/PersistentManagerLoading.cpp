@@ -3,6 +3,8 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/ObjectDefines.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
@@ -178,7 +180,8 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
     return &entry;
 }
 
-Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int, int64_t localID, int instanceID)
+// Called with the manager and pending locks held (from ProducePendingObject).
+Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int index, int64_t localID, int instanceID)
 {
     const SerializedProduceInfo info = file.ProduceInfoOfObject(localID);
     if (!info.found)
@@ -189,6 +192,19 @@ Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int, int
         const std::string message = "Could not produce class with ID " + std::to_string(info.classID);
         LogPersistentError(message.c_str());
         return nullptr;
+    }
+    if (info.script.pathID != 0 && Object::IsDerivedFrom(info.classID, kClassIDZelkorBehaviour))
+    {
+        // The script is taken only when it is already pending or alive: a
+        // load from disk here would read inside this object's production.
+        const int scriptID = TranslateReference(index, FileRelativeRef{info.script.fileID, info.script.pathID});
+        Object* script = nullptr;
+        if (scriptID != 0)
+        {
+            auto pending = m_Pending->entries.find(scriptID);
+            script = pending != m_Pending->entries.end() ? pending->second.object : FindLiveObject(scriptID);
+        }
+        SetUpLoadedBehaviourScript(object, scriptID, script);
     }
     return object;
 }

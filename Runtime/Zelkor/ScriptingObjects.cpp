@@ -6,6 +6,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 
 ScriptingObjectPtr GetOrCreateScriptObjectOf(Object* object)
 {
@@ -95,6 +96,7 @@ void InstallScriptBridgeHooks()
     hooks.gcHandleNewPinned = &NewPinned;
     hooks.gcHandleFree = &FreeHandle;
     hooks.getOrCreateScriptObject = &GetOrCreateScriptObjectOf;
+    hooks.setUpLoadedBehaviourScript = &SetUpLoadedBehaviourScriptOf;
     SetStaticScriptMethodInvoker(&InvokeStatic);
 }
 

@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
+#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/Zelkor/Coroutine.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -287,11 +288,26 @@ void ZelkorBehaviour::ReportMissingScriptClass() const
         Log("The referenced script on this Behaviour is missing!", kLogModeWarning, this);
 }
 
+ZelkorScript* ZelkorBehaviour::ResolveScript(bool loading) const
+{
+    if (!loading)
+        return m_Script;
+    Object* object = InstanceIDToObjectThreadSafe(m_Script.GetInstanceID(), true);
+    return object && object->IsDerivedFromClass(ZelkorScript::kClassID) ? static_cast<ZelkorScript*>(object) : nullptr;
+}
+
 void ZelkorBehaviour::SetScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing)
+{
+    ApplyScript(script, existing, false);
+}
+
+// A read on the loading thread resolves without loading: the loader has set
+// the script up already, and a load there would read inside the read.
+void ZelkorBehaviour::ApplyScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing, bool loading)
 {
     if (script == m_Script)
     {
-        ZelkorScript* current = m_Script;
+        ZelkorScript* current = ResolveScript(loading);
         if (current == nullptr || current->GetClass() == nullptr)
             ReportMissingScriptClass();
         return;
@@ -300,10 +316,31 @@ void ZelkorBehaviour::SetScript(PPtr<ZelkorScript> script, ScriptingObjectPtr ex
     const bool added = IsAddedToManager();
     if (added)
         RemoveFromManager();
-    ZelkorScript* resolved = m_Script;
+    ZelkorScript* resolved = ResolveScript(loading);
     RebuildScriptInstance(resolved ? resolved->GetClass() : nullptr, existing, resolved);
     if (added)
         AddToManager();
+}
+
+void ZelkorBehaviour::SetupScript(int scriptInstanceID, ZelkorScript* script)
+{
+    m_Script.SetInstanceID(scriptInstanceID);
+    if (script == nullptr)
+    {
+        ReleaseScriptInstance();
+        return;
+    }
+    RebuildScriptInstance(script->GetClass(), nullptr, script);
+}
+
+bool SetUpLoadedBehaviourScriptOf(Object* behaviour, int scriptInstanceID, Object* script)
+{
+    if (behaviour == nullptr || !behaviour->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+        return false;
+    ZelkorScript* found =
+        script && script->IsDerivedFromClass(ZelkorScript::kClassID) ? static_cast<ZelkorScript*>(script) : nullptr;
+    static_cast<ZelkorBehaviour*>(behaviour)->SetupScript(scriptInstanceID, found);
+    return found != nullptr;
 }
 
 void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing)
@@ -809,7 +846,7 @@ template <class TransferFunction> void ZelkorBehaviour::Transfer(TransferFunctio
     }
     else if constexpr (TransferFunction::IsReading())
     {
-        SetScript(script);
+        ApplyScript(script, nullptr, (transfer.GetFlags() & OptionLoadingThread) != 0);
     }
     ScriptingObjectPtr instance = GetInstance();
     if (instance == nullptr)

@@ -44,6 +44,10 @@ public:
     void SetScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing = nullptr);
     void SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr existing = nullptr);
     void CopyScriptFrom(ZelkorBehaviour& source);
+    // Just produced by the loader, before its data is read: the script
+    // reference, and the instance of the script's class (none without a
+    // script or class). Loads nothing.
+    void SetupScript(int scriptInstanceID, ZelkorScript* script);
     PPtr<ZelkorScript> GetScript() const { return m_Script; }
     ScriptingObjectPtr GetInstance() const { return GetCachedScriptingObject(); }
     ScriptingClassPtr GetClass() const { return m_Cache ? m_Cache->klass : nullptr; }
@@ -98,6 +102,9 @@ private:
     friend void LinkCoroutine(ZelkorBehaviour&, Coroutine&);
     friend void UnlinkCoroutine(Coroutine&);
 
+    void ApplyScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing, bool loading);
+    // On the loading thread only objects live or pending count.
+    ZelkorScript* ResolveScript(bool loading) const;
     void RebuildScriptInstance(ScriptingClassPtr klass, ScriptingObjectPtr existing, ZelkorScript* script);
     void ReleaseScriptInstance();
     void CallAwake();
@@ -132,3 +139,6 @@ void CallRenderObjectBehaviours();
 // disabled ones); whether any receiver was found.
 bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
 bool BroadcastMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr argument);
+
+// The loader's hook: SetupScript with the found object when it is a script.
+bool SetUpLoadedBehaviourScriptOf(Object* behaviour, int scriptInstanceID, Object* script);

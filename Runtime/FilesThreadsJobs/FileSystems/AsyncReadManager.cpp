@@ -8,6 +8,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -72,7 +73,10 @@ AsyncReadManager* AsyncReadManager::GetInstance()
 }
 
 // Allocates nothing: the stand-in manager lives in a static.
-AsyncReadManager::AsyncReadManager() : m_Queue(kMemDynamicArray), m_Started(false), m_UseCounter(0) {}
+AsyncReadManager::AsyncReadManager()
+    : m_Queue(kMemDynamicArray), m_Started(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
+{
+}
 
 AsyncReadManager::~AsyncReadManager()
 {
@@ -89,20 +93,26 @@ void AsyncReadManager::Start()
 
 void AsyncReadManager::Stop()
 {
-    if (!m_Started)
-        return;
-    m_Thread.SignalQuit();
-    m_Requests.Signal();
-    m_Thread.WaitForExit(false);
-    m_Started = false;
-    for (CachedFile& slot : m_Files)
-        CloseSlot(slot);
+    if (m_Started)
+    {
+        m_Thread.SignalQuit();
+        m_Requests.Signal();
+        m_Thread.WaitForExit(false);
+        m_Started = false;
+    }
+    {
+        MutexAutoLock handler(m_HandlerLock);
+        for (CachedFile& slot : m_Files)
+            CloseSlot(slot);
+    }
     // What was queued after the thread's last batch will never be read; a
     // waiter must not block on it for ever.
     dynamic_array<AsyncReadCommand*> left(kMemDynamicArray);
     {
         MutexAutoLock lock(m_Mutex);
-        left = m_Queue;
+        // The stand-in manager goes at exit, when allocating may no longer work.
+        if (!m_Queue.empty())
+            left = m_Queue;
         m_Queue.clear();
     }
     for (AsyncReadCommand* command : left)
@@ -122,8 +132,13 @@ void AsyncReadManager::RunThread()
     while (!m_Thread.IsQuitSignaled())
     {
         m_Requests.WaitForSignal();
+        MutexAutoLock handler(m_HandlerLock);
         {
             MutexAutoLock lock(m_Mutex);
+            // Waiters may have handled these already: the signals outnumber
+            // the batches then.
+            if (m_Queue.empty())
+                continue;
             batch.assign(m_Queue.begin(), m_Queue.end());
             m_Queue.clear();
         }
@@ -143,8 +158,38 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
     m_Requests.Signal();
 }
 
+bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
+{
+    if (!m_HandlerLock.TryLock())
+        return false;
+    {
+        MutexAutoLock lock(m_Mutex);
+        AsyncReadCommand** found = std::find(m_Queue.begin(), m_Queue.end(), &command);
+        if (found == m_Queue.end())
+        {
+            m_HandlerLock.Unlock();
+            return false;
+        }
+        m_Helped.assign(m_Queue.begin(), found + 1);
+        m_Queue.erase(m_Queue.begin(), found + 1);
+    }
+    for (AsyncReadCommand* queued : m_Helped)
+        Handle(*queued);
+    m_Helped.clear();
+    m_HandlerLock.Unlock();
+    return true;
+}
+
 void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
 {
+    if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kReadPending)
+        return;
+    // Waking the thread and handing the read over costs more than the read
+    // of a block from the page cache: a waiter that finds the thread idle
+    // and its command still queued reads it (and what is queued before it)
+    // itself.
+    if (HandleQueuedThrough(command))
+        return;
     // A block read from the page cache takes microseconds: watching the
     // status that long is cheaper than sleeping and being woken.
     const uint64_t start = GetCurrentTicks();

@@ -92,6 +92,10 @@ private:
     void Stop();
     void RunThread();
     void Handle(AsyncReadCommand& command);
+    // A waiter whose command is still queued handles the queue up to it
+    // itself, unless a batch is being handled: false then, or when the
+    // command is no longer queued.
+    bool HandleQueuedThrough(AsyncReadCommand& command);
     void Complete(AsyncReadCommand& command, int status);
     File* GetCachedFile(const char* path);
     void CloseSlot(CachedFile& slot);
@@ -101,9 +105,15 @@ private:
     Semaphore m_Requests;
     Thread m_Thread;
     bool m_Started;
-    // Only the thread touches these.
+    // Held by whoever handles commands (the thread for a batch, or a waiter
+    // for the queue up to its command) from taking them off the queue until
+    // they are handled, so commands run one at a time in queue order. Taken
+    // before m_Mutex.
+    Mutex m_HandlerLock;
+    // Guarded by m_HandlerLock.
     CachedFile m_Files[kCachedFileCount];
     uint64_t m_UseCounter;
+    dynamic_array<AsyncReadCommand*> m_Helped;
 };
 
 // The manager reads go to: one installed with SetAsyncReadManager, else the

@@ -37,11 +37,15 @@ int NoScriptType(Object*)
 }
 void NoUnloadPreparation(Object*) {}
 void NoAnimationEventCall(Object*, AnimationEvent&) {}
+bool NoLoadedScript(Object*, int, Object*)
+{
+    return false;
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {
-    &NoCachedPtr,         &NoInstanceID, &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
-    &NoScriptObject,      &NoClass,      &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
-    &NoAnimationEventCall};
+    &NoCachedPtr,          &NoInstanceID,  &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
+    &NoScriptObject,       &NoClass,       &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
+    &NoAnimationEventCall, &NoLoadedScript};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -118,4 +122,9 @@ void PrepareScriptForUnload(Object* behaviour)
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
 {
     s_Hooks.invokeAnimationEventMethod(behaviour, event);
+}
+
+bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script)
+{
+    return s_Hooks.setUpLoadedBehaviourScript(behaviour, scriptInstanceID, script);
 }

@@ -52,6 +52,11 @@ struct ScriptBridgeHooks
     // %s. ..." and a script exception is logged. Nothing for a behaviour
     // without a live instance or without the method.
     void (*invokeAnimationEventMethod)(Object* behaviour, AnimationEvent& event);
+    // A script behaviour the loader has just produced, before its data is
+    // read: it takes the script's instance ID as its script reference and,
+    // when the found object (live or pending, null when neither) is a
+    // script asset, that script's class. Loads nothing. False: no script.
+    bool (*setUpLoadedBehaviourScript)(Object* behaviour, int scriptInstanceID, Object* script);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -73,3 +78,4 @@ bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
 int GetScriptType(Object* behaviour);
 void PrepareScriptForUnload(Object* behaviour);
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);
+bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script);

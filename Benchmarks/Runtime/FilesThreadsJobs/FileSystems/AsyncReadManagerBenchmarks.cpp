@@ -6,6 +6,16 @@
 //   the cached file reader reads ahead.
 //   OneAtATime: request one block and wait for it before the next, so the
 //   hand-over to the read thread is paid per block.
+// Where the time went: each block woke the sleeping read thread and the
+// waiter then spun or slept until that thread had run, so OneAtATime paid
+// a thread wake-up per block on top of the read. A waiter whose command is
+// still queued while the thread is idle now reads it itself (commands stay
+// in queue order under one handler lock). Measured on the shared 8-core
+// machine at a load average of 25 to 28 (medians of 3 to 5 repetitions,
+// noisy): before Queued 1.80x, OneAtATime 3.6-3.7x pread; after Queued
+// 1.45-1.6x, OneAtATime 1.6-1.7x. The rest is the read thread's and the
+// waiter's share of an overloaded machine (with a thread that watched the
+// queue instead of sleeping OneAtATime got worse, 2.0x).
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 

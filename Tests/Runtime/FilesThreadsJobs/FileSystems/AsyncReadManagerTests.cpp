@@ -200,6 +200,45 @@ TEST_F(AsyncReads, WaitsReturnAtOnceUnlessTheCommandIsPending)
     EXPECT_EQ(std::string(buffer, 3), "def");
 }
 
+// With the thread idle (here: none at all) a waiter handles the queue up to
+// its own command, in queue order, and leaves what follows queued.
+TEST_F(AsyncReads, AWaiterHandlesTheQueueUpToItsCommandInOrder)
+{
+    WriteTextFile(Temp("a"), "aaaa");
+    WriteTextFile(Temp("b"), "bbbb");
+    const std::string a = Temp("a");
+    const std::string b = Temp("b");
+    AsyncReadManager idle;
+    char bytes[4][4] = {};
+    AsyncReadCommand commands[5];
+    const char* paths[5] = {a.c_str(), a.c_str(), a.c_str(), a.c_str(), b.c_str()};
+    for (int i = 0; i < 5; ++i)
+    {
+        commands[i].fileName = paths[i];
+        commands[i].buffer = bytes[i < 3 ? i : 3];
+        commands[i].size = 4;
+    }
+    commands[2].kind = AsyncReadCommand::kKindCloseFile;
+    // a is cached, then gone from disk: only its cached handle reads it.
+    idle.Request(commands[0]);
+    idle.WaitForCompletion(commands[0]);
+    ASSERT_EQ(commands[0].status.load(), AsyncReadCommand::kReadDone);
+    ASSERT_EQ(::unlink(a.c_str()), 0);
+
+    for (int i = 1; i < 5; ++i)
+        idle.Request(commands[i]);
+    ConsoleCapture console;
+    idle.WaitForCompletion(commands[3]);
+    EXPECT_EQ(commands[1].status.load(), AsyncReadCommand::kReadDone) << "read before the close";
+    EXPECT_EQ(commands[2].status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_EQ(commands[3].status.load(), AsyncReadCommand::kReadFailed) << "read after the close";
+    EXPECT_EQ(commands[4].status.load(), AsyncReadCommand::kReadPending);
+    idle.WaitForCompletion(commands[4]);
+    EXPECT_EQ(commands[4].status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_EQ(std::string(bytes[1], 4), "aaaa");
+    EXPECT_EQ(std::string(bytes[3], 4), "bbbb");
+}
+
 TEST_F(AsyncReads, ACommandStaysPendingWhileTheThreadReadsItAndInterruptedWaitsGoOn)
 {
     GatedHandler gated;

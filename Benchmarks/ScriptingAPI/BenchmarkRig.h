@@ -1,0 +1,73 @@
+#pragma once
+// The script runtime, the object model and the bridge, brought up once for
+// every benchmark of the program, with a game object three levels deep.
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "Tests/Common/ObjectModelHarness.h"
+
+#include <gc/gc.h>
+
+namespace scriptingapibench
+{
+inline int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+struct Rig
+{
+    Transform* engine = nullptr;
+    OrvexEngine::Transform* script = nullptr;
+    GameObject* engineGameObject = nullptr;
+    OrvexEngine::GameObject* scriptGameObject = nullptr;
+};
+
+inline GameObject* MakeGameObject()
+{
+    GameObject* gameObject =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    gameObject->Reset();
+    AddComponentToGameObject(*gameObject, kClassIDTransform);
+    gameObject->WakeAfterLoad(kAwakeMadeInCode);
+    gameObject->Activate();
+    return gameObject;
+}
+
+inline Rig& EnsureRig()
+{
+    static Rig s_Rig = []
+    {
+        GC_INIT();
+        GC_allow_register_threads();
+        RegisterAllInternalCalls();
+        zelkor_init("ScriptingAPIBenchmarks");
+        BringUpObjectModel();
+        static ScriptingManager* s_Manager = new ScriptingManager();
+        SetConsoleHandler(&Quiet); // the full common table misses most classes here
+        StartScriptBridge(*s_Manager);
+        SetConsoleHandler(nullptr);
+        Transform* top = MakeGameObject()->GetTransform();
+        Transform* middle = MakeGameObject()->GetTransform();
+        Transform* leaf = MakeGameObject()->GetTransform();
+        middle->SetParent(top);
+        leaf->SetParent(middle);
+        top->SetPosition(Vector3f(1, 2, 3));
+        middle->SetLocalEulerAngles(Vector3f(0, 30, 0));
+        Rig rig;
+        rig.engine = leaf;
+        rig.script = static_cast<OrvexEngine::Transform*>(ToZelkor(GetOrCreateScriptObject(leaf)));
+        rig.engineGameObject = leaf->GetGameObjectPtr();
+        rig.scriptGameObject =
+            static_cast<OrvexEngine::GameObject*>(ToZelkor(GetOrCreateScriptObject(rig.engineGameObject)));
+        return rig;
+    }();
+    return s_Rig;
+}
+} // namespace scriptingapibench
