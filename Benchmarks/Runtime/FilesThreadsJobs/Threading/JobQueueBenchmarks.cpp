@@ -12,6 +12,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -121,11 +122,28 @@ template <class Body> double Seconds(Body body)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::atomic<unsigned> g_Sink{0};
+// Each thread counts into its own line: a shared counter would make every
+// job of a batch that spreads over all the threads wait for one cache line,
+// and the benchmark would time that line instead of the scheduling.
+thread_local unsigned t_Sink = 0;
 
 void CountingJob(void*, unsigned index)
 {
-    g_Sink.fetch_add(index, std::memory_order_relaxed);
+    t_Sink += index;
+    benchmark::DoNotOptimize(t_Sink);
+}
+
+// Per-job times of blocks of about kBlockJobs jobs; the median leaves out
+// the blocks in which the machine ran something else on our threads.
+constexpr int kBlockJobs = 8192;
+
+double Median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    return values[middle];
 }
 
 // Arguments: jobs per group (1: single jobs), total jobs per iteration.
@@ -133,32 +151,48 @@ void Scheduling(benchmark::State& state)
 {
     const int batch = int(state.range(0));
     const int rounds = int(state.range(1)) / batch;
+    const int roundsPerBlock = std::max(1, kBlockJobs / batch);
     Pool();
     double engine = 0;
     double pool = 0;
     double direct = 0;
+    std::vector<double> engineBlocks;
+    std::vector<double> poolBlocks;
     for (auto _ : state)
     {
-        const double seconds = Seconds(
-            [&]
-            {
-                for (int r = 0; r < rounds; ++r)
+        double seconds = 0;
+        for (int r = 0; r < rounds; r += roundsPerBlock)
+        {
+            const int count = std::min(roundsPerBlock, rounds - r);
+            const double block = Seconds(
+                [&]
                 {
-                    JobFence fence;
-                    if (batch == 1)
-                        ScheduleJob(fence, &CountingJob, nullptr);
-                    else
-                        ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
-                    SyncFence(fence);
-                }
-            });
+                    for (int i = 0; i < count; ++i)
+                    {
+                        JobFence fence;
+                        if (batch == 1)
+                            ScheduleJob(fence, &CountingJob, nullptr);
+                        else
+                            ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
+                        SyncFence(fence);
+                    }
+                });
+            seconds += block;
+            engineBlocks.push_back(block / (double(count) * batch) * 1e9);
+        }
         engine += seconds;
-        pool += Seconds(
-            [&]
-            {
-                for (int r = 0; r < rounds; ++r)
-                    Pool().Run(&CountingJob, nullptr, batch);
-            });
+        for (int r = 0; r < rounds; r += roundsPerBlock)
+        {
+            const int count = std::min(roundsPerBlock, rounds - r);
+            const double block = Seconds(
+                [&]
+                {
+                    for (int i = 0; i < count; ++i)
+                        Pool().Run(&CountingJob, nullptr, batch);
+                });
+            pool += block;
+            poolBlocks.push_back(block / (double(count) * batch) * 1e9);
+        }
         direct += Seconds(
             [&]
             {
@@ -171,7 +205,9 @@ void Scheduling(benchmark::State& state)
     const double jobs = double(state.iterations()) * rounds * batch;
     state.SetItemsProcessed(int64_t(jobs));
     state.counters["ns_per_job"] = engine / jobs * 1e9;
+    state.counters["median_ns_per_job"] = Median(engineBlocks);
     state.counters["pool_ns_per_job"] = pool / jobs * 1e9;
+    state.counters["pool_median_ns_per_job"] = Median(poolBlocks);
     state.counters["direct_ns_per_job"] = direct / jobs * 1e9;
     state.counters["vs_pool"] = engine / pool;
     state.counters["workers"] = EngineWorkers();
