@@ -49,11 +49,15 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     BringUpObjectModel();
     std::vector<Transform*> chain;
     std::vector<Transform*> roots;
+    // Each set made in one run, as a scene loads one hierarchy's objects
+    // together: made alternately, each walk would stride over the other
+    // set's objects too.
+    chain.reserve(size_t(count));
+    roots.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-    {
         chain.push_back(NewNode(chain.empty() ? nullptr : chain.back()));
+    for (int i = 0; i < count; ++i)
         roots.push_back(NewNode(nullptr));
-    }
 
     double chainNs = 0.0, rootsNs = 0.0;
     float value = 0.0f;
