@@ -27,6 +27,11 @@
 // - A dequeue hands back another link record than the one enqueued; the
 //   dequeuing thread stores it into the group as its link.
 //
+// Jobs leave the job stack in runs of one group (PopUpTo: one swap walks
+// up to JobsPerTake records). A run is counted off its group in one step
+// when the thread turns to anything but another job of that group, always
+// before it waits, so a group never waits on counts its own waiter holds.
+//
 // Waiting is a loop, never a recursion: a thread keeps the jobs it owns and
 // cannot run yet (their group's dependency is pending) on a private list
 // linked through the records' next index, newest first. For the newest one
@@ -635,8 +640,7 @@ void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t
         // Before anything but another job of the same group: this thread
         // may be about to wait for the very group it holds counts of.
         // relaxed (owned records): this thread's.
-        if (counted != nullptr &&
-            (owned == 0 || records.jobs[owned].group.load(std::memory_order_relaxed) != counted))
+        if (counted != nullptr && (owned == 0 || records.jobs[owned].group.load(std::memory_order_relaxed) != counted))
         {
             CountOffJobs(counted, countedDecrement, finishedFirst, finishedLast);
             counted = nullptr;
@@ -833,7 +837,7 @@ bool JobQueue::RunFromGroupQueue(WorkerState* worker)
             DropQueueReference(group);
     }
     // The group's other jobs are on the stack now: idle workers may go back
-    // to sleep while this one runs the first. acq_rel: as above.
+    // to sleep while this one runs its first ones. acq_rel: as above.
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
     if (job != 0)
     {
@@ -1030,7 +1034,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
     {
         if (!mark(jobPlace, job, kPlaceJobStack, "job"))
             break;
-        if (const uint32_t group = indexOf(records.jobs[job].group.load(std::memory_order_acquire), "job on the stack", job))
+        if (const uint32_t group =
+                indexOf(records.jobs[job].group.load(std::memory_order_acquire), "job on the stack", job))
             ++seen[group].stacked;
     }
     for (uint32_t link = records.groupFreeList.PeekHead(); link != 0;

@@ -27,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <sparsehash/dense_hash_map>
 #include <sys/resource.h>
 #include <vector>
@@ -43,7 +44,24 @@ public:
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time (page faults included): the work runs on
+// this one thread, and on a shared machine the time it waits for a
+// processor is no cost of the work.
+struct ThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using Clock = ThreadClock;
 
 double ElapsedNs(Clock::time_point start)
 {

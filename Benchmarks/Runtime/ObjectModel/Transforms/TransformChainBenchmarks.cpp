@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -37,9 +38,27 @@ Transform* NewNode(Transform* parent)
     return transform;
 }
 
-double ElapsedNs(std::chrono::steady_clock::time_point start)
+// The thread's own processor time (page faults included): the work runs on
+// this one thread, and on a shared machine the time it waits for a
+// processor is no cost of the work.
+struct ThreadClock
 {
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
+double ElapsedNs(ThreadClock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count();
 }
 
 void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
@@ -68,11 +87,11 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
         chain.back()->GetLocalToWorldMatrix(matrix);
         for (Transform* root : roots)
             root->GetLocalToWorldMatrix(matrix);
-        auto start = std::chrono::steady_clock::now();
+        auto start = ThreadClock::now();
         for (Transform* node : chain)
             node->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         chainNs += ElapsedNs(start);
-        start = std::chrono::steady_clock::now();
+        start = ThreadClock::now();
         for (Transform* root : roots)
             root->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         rootsNs += ElapsedNs(start);

@@ -879,10 +879,8 @@ TEST(LockFreeRecords, RunsComeOffTheStackWholeUpToTheLimitAndTheFirstRefusedReco
     };
     // Limit 2 of three 1s; the last 1 alone (the 2s refused); both 2s with
     // room to spare; nothing from the empty stack.
-    const Case cases[] = {{2, records[4], records[3], 2},
-                          {8, records[2], records[2], 1},
-                          {8, records[1], records[0], 2},
-                          {8, 0, 0, 0}};
+    const Case cases[] = {
+        {2, records[4], records[3], 2}, {8, records[2], records[2], 1}, {8, records[1], records[0], 2}, {8, 0, 0, 0}};
     for (const Case& c : cases)
     {
         uint32_t last = 0;
@@ -1291,9 +1289,8 @@ void* ScheduleLargeRounds(void* data)
         ScheduleJobForEach(first, &CountRun, &round.first, count, &CountCombine, kind);
         ScheduleJobForEachDepends(second, &CountAfterFirst, &round, count, first, &CombineSecond, kind);
         SyncFence(second);
-        if (TotalRuns(round.first) != count || !round.first.allRunAtCombine ||
-            TotalRuns(round.second) != count || !round.second.allRunAtCombine || round.second.combines.load() != 1 ||
-            round.secondTooEarly.load() != 0)
+        if (TotalRuns(round.first) != count || !round.first.allRunAtCombine || TotalRuns(round.second) != count ||
+            !round.second.allRunAtCombine || round.second.combines.load() != 1 || round.secondTooEarly.load() != 0)
             ++failures;
         SyncFence(first);
     }
