@@ -742,8 +742,52 @@ private:
 // its own, in the order a recursion over the children would take.
 void Transform::NotifyChanged(int mask)
 {
+    // A transform's part before its children; false when its subtree is
+    // settled and nothing would change or be heard.
+    auto enter = [](Transform& t, int changes, int& childMask)
+    {
+        // Nothing would change and nobody would hear of it.
+        if (t.m_SettledEpoch == s_SettledEpoch && (changes & (kParentChanged | kSiblingOrderChanged)) == 0)
+            return false;
+        const int pending = t.m_PendingChanges;
+        t.m_PendingChanges = 0;
+        t.m_HasCachedMatrix = false;
+        t.m_HasChanged = true;
+        const int combined = pending | changes;
+        childMask = combined | kAncestorChanged | kPositionChanged;
+        const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
+
+        GameObject* gameObject = t.GetGameObjectPtr();
+        if ((t.m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
+        {
+            if (t.m_WantsChangeMessage)
+            {
+                MessageData data = MessageData::Int(sent);
+                gameObject->SendMessageToComponents(kOnTransformChanged, data);
+            }
+            if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+            {
+                gameObject->TransformParentHasChanged();
+                gameObject->SendMessageToComponents(kOnTransformParentChanged);
+            }
+        }
+        return true;
+    };
+    // After the children: read after the walk, since handlers may have
+    // changed anything below.
+    auto leave = [](Transform& t)
+    {
+        bool settled = !t.m_WantsChangeMessage && t.m_PendingChanges == 0 && !t.m_HasCachedMatrix && t.m_HasChanged;
+        for (uint32_t i = 0; settled && i < t.m_Children.size(); ++i)
+        {
+            const Transform* child = t.m_Children[i];
+            settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
+        }
+        t.m_SettledEpoch = settled ? s_SettledEpoch : 0;
+    };
+
     int childMask = 0;
-    if (!EnterNotification(mask, childMask))
+    if (!enter(*this, mask, childMask))
         return;
     NotifyFrames frames;
     frames.Push(NotifyFrame{this, childMask, 0});
@@ -755,58 +799,13 @@ void Transform::NotifyChanged(int mask)
         {
             Transform* child = t->m_Children[top.nextChild++];
             int grandchildMask = 0;
-            if (child != nullptr && child->EnterNotification(top.childMask, grandchildMask))
+            if (child != nullptr && enter(*child, top.childMask, grandchildMask))
                 frames.Push(NotifyFrame{child, grandchildMask, 0});
             continue;
         }
-        t->LeaveNotification();
+        leave(*t);
         frames.Pop();
     }
-}
-
-// This transform's part before its children; false when the subtree is
-// settled and nothing would change or be heard.
-bool Transform::EnterNotification(int mask, int& childMask)
-{
-    // Nothing would change and nobody would hear of it.
-    if (m_SettledEpoch == s_SettledEpoch && (mask & (kParentChanged | kSiblingOrderChanged)) == 0)
-        return false;
-    const int pending = m_PendingChanges;
-    m_PendingChanges = 0;
-    m_HasCachedMatrix = false;
-    m_HasChanged = true;
-    const int combined = pending | mask;
-    childMask = combined | kAncestorChanged | kPositionChanged;
-    const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
-
-    GameObject* gameObject = GetGameObjectPtr();
-    if ((m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
-    {
-        if (m_WantsChangeMessage)
-        {
-            MessageData data = MessageData::Int(sent);
-            gameObject->SendMessageToComponents(kOnTransformChanged, data);
-        }
-        if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
-        {
-            gameObject->TransformParentHasChanged();
-            gameObject->SendMessageToComponents(kOnTransformParentChanged);
-        }
-    }
-    return true;
-}
-
-// After the children: read after the walk, since handlers may have changed
-// anything below.
-void Transform::LeaveNotification()
-{
-    bool settled = !m_WantsChangeMessage && m_PendingChanges == 0 && !m_HasCachedMatrix && m_HasChanged;
-    for (uint32_t i = 0; settled && i < m_Children.size(); ++i)
-    {
-        const Transform* child = m_Children[i];
-        settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
-    }
-    m_SettledEpoch = settled ? s_SettledEpoch : 0;
 }
 
 void Transform::InvalidateWorldCache()

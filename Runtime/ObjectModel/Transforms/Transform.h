@@ -230,9 +230,6 @@ private:
     void LocalFromWorldPosition(const Vector3f& world, Vector3f& local) const;
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
     void CacheLocalToWorldUnbounded();
-    // The parts of NotifyChanged before and after a transform's children.
-    bool EnterNotification(int mask, int& childMask);
-    void LeaveNotification();
 
     Matrix4x4f m_CachedLocalToWorld;
     TransformScaleKind m_CachedScaleKind;

@@ -8,6 +8,30 @@
 //   beside the pool's and beside calling the jobs directly.
 //   ParallelFor: 10 million floats split into the same ranges for the job
 //   queue and the pool.
+//
+// Batches of 256 cost more per job than batches of 16 while every job took
+// three swaps of lines all threads share (the job stack's head, the group's
+// count, the free list's head) and the job itself a shared counter: a batch
+// of 256 spreads over every thread and each job waited for those lines, a
+// batch of 16 runs mostly on the waiter and one worker. Threads now take
+// runs of one group's jobs in one swap, count a run off in one step and
+// give its records back in one push; the job counts into a line of its own
+// thread. Per job, ns, mean over an iteration (median of 8192-job blocks),
+// 7 workers, on a shared 8-processor machine at load 20-29, before / after
+// averaged over 15 / 12 runs (one run: 1M = one iteration):
+//   batch 256  536 -> 290 overall; per size after: 207 / 262 / 402
+//   batch 16   555 -> 549 overall;      per size after: 394 / 365 / 887
+//   batch 1    one run each: before 804 / 2619 / 1163 (medians 707 / 2232 /
+//              412), after 603 / 2060 / 1348 (medians 554 / 165 / 159)
+// A group's jobs never wait for another round's, so the work per job does
+// not depend on the total: what differs between 10k, 100k and 1M is when
+// the machine's other load took our threads. The block medians show two
+// modes: about 50 ns when the waiter runs a group alone, 200-600 ns when
+// sleeping workers join; repeated runs of one size spread 2-5x. In 12
+// paired runs after the change a batch of 256 cost no more per job than a
+// batch of 16 in 10 (the other two within 30%), before in 9 of 15.
+// The object-model scaling rows are in InstanceIDMapBenchmarks.cpp and
+// TransformChainBenchmarks.cpp.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include <benchmark/benchmark.h>
