@@ -17,6 +17,25 @@
 // One cycle of each runs untimed first: the tables grow to their working
 // size once in a program's life, and a run of three 1M-object iterations
 // would otherwise count most of that growth per object.
+//
+// Scaling, per object or ID, ns, 10k / 100k / 1M (earlier: wall time, the
+// first cycle's growth timed; now: thread time after the untimed cycle;
+// one shared 8-processor machine, load 8-29, so take the ratios):
+//   objects   earlier 325 / 510 / 1724, today 236 / 320 / 957;
+//             now 190 / 288 / 791
+//   map       today 67 / 96 / 504;  now 52 / 87 / 404
+//   library   today 81 / 72 / 458;  now 63 / 62 / 308
+//   touch     now 22.5 / 28.4 / 51.5
+//   faults    now 0.00004 / 0.0001 / 0.008 per object
+// The growth is the memory hierarchy: IDs hash to random buckets (the hash
+// is fixed), so at 1M every insert and erase misses into a 32 MB table
+// where 10k stays in a 2 MB one, and an object's own memory (tens of MB
+// at 1M) is out of the caches by the time it is destroyed. The plain array of the
+// same size grows too, less since its loop has no probe to wait for; the
+// hash library's map grows the same way as the engine's. At 1M the purge
+// of erased buckets (every cycle's IDs are new) builds a fresh 32 MB table
+// each cycle: the 8192 page faults, some 10 ns per object. This machine
+// has no hardware cache counters (perf stat: cache-misses not supported).
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"

@@ -9,6 +9,21 @@
 //             matrices were read the same way, per node;
 //   ratio     chain_ns / roots_ns (flat per node when it stays constant
 //             across N).
+//
+// Scaling, per node, ns, 1k / 10k / 100k (earlier and today: wall time,
+// chain and roots made alternately, notification recursing; now: thread
+// time, each set made in one run, notification on a stack of its own; one
+// shared 8-processor machine, load 8-29, so take the ratios):
+//   chain   earlier 20.6 / 29.5 / 123, today 18.8 / 23.1 / 275;
+//           now 25.4 / 37.6 / 92.9
+//   roots   earlier 8.6 / 9.8 / 34, today 8.5 / 8.3 / 77;
+//           now 17.1 / 19.0 / 28.5
+// The roots now stay within 2x. The chain's first SetLocalPosition walks
+// every level through its child list, a load that depends on the one
+// before, and the later calls touch every node again: at 100k the tens of MB
+// of game objects and transforms are out of the caches, while 1k fits in
+// the 1 MB second-level cache. The recursion it replaced also wrote and
+// read a machine frame per level (megabytes of stack for the chain).
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
