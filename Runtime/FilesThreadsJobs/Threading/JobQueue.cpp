@@ -27,6 +27,11 @@
 // - A dequeue hands back another link record than the one enqueued; the
 //   dequeuing thread stores it into the group as its link.
 //
+// Jobs leave the job stack in runs of one group (PopUpTo: one swap walks
+// up to JobsPerTake records). A run is counted off its group in one step
+// when the thread turns to anything but another job of that group, always
+// before it waits, so a group never waits on counts its own waiter holds.
+//
 // Waiting is a loop, never a recursion: a thread keeps the jobs it owns and
 // cannot run yet (their group's dependency is pending) on a private list
 // linked through the records' next index, newest first. For the newest one
@@ -71,7 +76,9 @@ struct JobRecord
     uint32_t decrement = 1;
     JobFunc function = nullptr;
     void* data = nullptr;
-    JobGroup* group = nullptr;
+    // Atomic only because a walk over the job stack may read a record that
+    // is being reused (relaxed everywhere: the stack's swaps order it).
+    std::atomic<JobGroup*> group{nullptr};
 };
 
 // Stands for a group in the queues and the free list. A dequeue hands back
@@ -157,6 +164,8 @@ constexpr uint32_t kQueueReference = 0x80000000u;
 constexpr uint32_t kPendingMask = 0x7FFFFFFFu;
 constexpr unsigned kForEachIndexBit = 0x80000000u;
 constexpr int kMaxWorkers = 128;
+// Jobs one thread takes from the job stack in one swap, at most.
+constexpr uint32_t kMaxJobsPerTake = 16;
 
 // Records are never freed while the queue lives: finished ones go to the
 // free lists. Created before the queue and destroyed after it.
@@ -328,19 +337,35 @@ JobGroup* JobQueue::CreateGroup(int jobCount, const JobFence& dependency)
     ORVEX_ASSERT((version & 1) == 0);
     uint32_t first = 0;
     uint32_t previous = 0;
-    for (int i = 0; i < jobCount; ++i)
+    // Free records come in runs, one swap of the contended free list each.
+    auto any = [](const JobRecord&, const JobRecord&) { return true; };
+    for (int made = 0; made < jobCount;)
     {
-        uint32_t job = records.jobFreeList.Pop();
+        uint32_t runLast = 0;
+        uint32_t taken = 0;
+        uint32_t job = records.jobFreeList.PopUpTo(uint32_t(jobCount - made), runLast, taken, any);
         if (job == 0)
+        {
             job = records.jobs.Allocate();
-        JobRecord& record = records.jobs[job];
-        record.group = group;
-        record.index = 0;
+            runLast = job;
+            taken = 1;
+        }
         if (previous != 0)
             records.jobs[previous].next.store(job, std::memory_order_relaxed);
         else
             first = job;
-        previous = job;
+        for (uint32_t i = 0;; ++i)
+        {
+            JobRecord& record = records.jobs[job];
+            record.group.store(group, std::memory_order_relaxed);
+            record.index = 0;
+            if (i + 1 == taken)
+                break;
+            job = record.next.load(std::memory_order_relaxed);
+        }
+        ORVEX_ASSERT(job == runLast);
+        previous = runLast;
+        made += int(taken);
     }
     if (previous != 0)
         records.jobs[previous].next.store(0, std::memory_order_relaxed);
@@ -420,16 +445,12 @@ void JobQueue::WakeWorkers(uint32_t count)
     m_WorkerSemaphore->Signal();
 }
 
-// Runs one job whose dependency is complete and counts it off its group;
-// the thread that finishes the group's last job completes the fence.
-void JobQueue::FinishJob(uint32_t job)
+// Counts finished jobs of one group off it (their decrements summed) and
+// gives their records, linked first .. last, back to the free list; the
+// thread that brings the count of unfinished jobs to 0 completes the fence.
+void JobQueue::CountOffJobs(JobGroup* group, uint32_t decrement, uint32_t first, uint32_t last)
 {
     JobRecordStore& records = Records();
-    JobRecord& record = records.jobs[job];
-    JobGroup* group = record.group;
-    const uint32_t decrement = record.decrement;
-    record.function(record.data, record.index & ~kForEachIndexBit);
-
     // acq_rel: the last job's thread sees every other job's writes before it
     // runs the combine function and completes the fence.
     const uint32_t before = group->count.fetch_sub(decrement, std::memory_order_acq_rel);
@@ -450,12 +471,46 @@ void JobQueue::FinishJob(uint32_t job)
         if (remaining == 0)
             records.groupFreeList.Push(link);
     }
-    records.jobFreeList.Push(job);
+    records.jobFreeList.PushChain(first, last);
 }
 
-// The group's first job, the rest pushed onto the job stack; 0 when another
-// thread had claimed it (or it has moved on).
-uint32_t JobQueue::ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version)
+// How many jobs of the group one thread takes in one swap: few enough that
+// every thread still finds a share, so long jobs keep spreading, and
+// enough that threads running short ones stop queueing on the stack's head.
+uint32_t JobQueue::JobsPerTake(const JobGroup* group) const
+{
+    if (group == nullptr)
+        return 1;
+    // relaxed: a hint; a stale count only changes how many are taken.
+    const uint32_t pending = group->count.load(std::memory_order_relaxed) & kPendingMask;
+    const uint32_t share = pending / (2 * uint32_t(m_WorkerCount + 1));
+    return std::clamp<uint32_t>(share, 1, kMaxJobsPerTake);
+}
+
+// Up to JobsPerTake jobs of one group from the top of the job stack, linked
+// first .. last; 0 when the stack is empty. Each counts 1 off its group.
+uint32_t JobQueue::TakeJobsFromStack(uint32_t& last)
+{
+    JobRecordStore& records = Records();
+    const uint32_t head = m_JobStack->PeekHead();
+    if (head == 0)
+        return 0;
+    // relaxed: the record may be stale; it only sizes the take.
+    const uint32_t limit = JobsPerTake(records.jobs[head].group.load(std::memory_order_relaxed));
+    auto sameGroup = [](const JobRecord& first, const JobRecord& record)
+    { return record.group.load(std::memory_order_relaxed) == first.group.load(std::memory_order_relaxed); };
+    uint32_t taken = 0;
+    const uint32_t first = m_JobStack->PopUpTo(limit, last, taken, sameGroup);
+    // relaxed: the records are this thread's now.
+    for (uint32_t job = first, i = 0; i < taken; ++i, job = records.jobs[job].next.load(std::memory_order_relaxed))
+        records.jobs[job].decrement = 1;
+    return first;
+}
+
+// The group's first jobs (up to JobsPerTake, through last), the rest pushed
+// onto the job stack; 0 when another thread had claimed it (or it has moved
+// on). Each job taken counts 1 off the group.
+uint32_t JobQueue::ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t& last)
 {
     uint64_t expected = LockFree::Pack(firstJob, version);
     // acq_rel: the winner sees the chain built before publication and
@@ -464,10 +519,17 @@ uint32_t JobQueue::ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t versi
                                              std::memory_order_acquire))
         return 0;
     JobRecordStore& records = Records();
-    if (firstJob != group->last)
-        // relaxed: the claim above brought the chain.
-        m_JobStack->PushChain(records.jobs[firstJob].next.load(std::memory_order_relaxed), group->last);
+    const uint32_t limit = JobsPerTake(group);
+    last = firstJob;
     records.jobs[firstJob].decrement = 1;
+    // relaxed: the claim above brought the chain.
+    for (uint32_t i = 1; i < limit && last != group->last; ++i)
+    {
+        last = records.jobs[last].next.load(std::memory_order_relaxed);
+        records.jobs[last].decrement = 1;
+    }
+    if (last != group->last)
+        m_JobStack->PushChain(records.jobs[last].next.load(std::memory_order_relaxed), group->last);
     return firstJob;
 }
 
@@ -487,7 +549,7 @@ void JobQueue::DropQueueReference(JobGroup* group)
     Records().groupFreeList.Push(group->link.load(std::memory_order_relaxed));
 }
 
-uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
+uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion, uint32_t& last)
 {
     JobRecordStore& records = Records();
     uint32_t asideFirst = 0;
@@ -496,28 +558,35 @@ uint32_t JobQueue::TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion)
     uint32_t found = 0;
     for (;;)
     {
-        const uint32_t job = m_JobStack->Pop();
+        uint32_t runLast = 0;
+        const uint32_t job = TakeJobsFromStack(runLast);
         if (job == 0)
             break;
-        if (records.jobs[job].group == group && VersionOfGroup(group) == fenceVersion - 1)
+        // relaxed: the records are this thread's now.
+        if (records.jobs[job].group.load(std::memory_order_relaxed) == group &&
+            VersionOfGroup(group) == fenceVersion - 1)
         {
             found = job;
+            last = runLast;
             break;
         }
         // relaxed: the records set aside are this thread's until pushed back.
-        records.jobs[job].next.store(asideFirst, std::memory_order_relaxed);
+        records.jobs[runLast].next.store(asideFirst, std::memory_order_relaxed);
         if (asideFirst == 0)
-            asideLast = job;
+            asideLast = runLast;
         asideFirst = job;
-        ++asideCount;
+        for (uint32_t aside = job;; aside = records.jobs[aside].next.load(std::memory_order_relaxed))
+        {
+            ++asideCount;
+            if (aside == runLast)
+                break;
+        }
     }
     if (asideCount != 0)
     {
         m_JobStack->PushChain(asideFirst, asideLast);
         WakeWorkers(asideCount);
     }
-    if (found != 0)
-        records.jobs[found].decrement = 1;
     return found;
 }
 
@@ -559,24 +628,47 @@ void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t
     uint32_t owned = first;
     if (last != 0)
         records.jobs[last].next.store(0, std::memory_order_relaxed);
+    // Jobs of one group run back to back are counted off it together:
+    // their summed decrement and their finished records, newest first.
+    JobGroup* counted = nullptr;
+    uint32_t countedDecrement = 0;
+    uint32_t finishedFirst = 0;
+    uint32_t finishedLast = 0;
     SpinWait spin;
     for (;;)
     {
+        // Before anything but another job of the same group: this thread
+        // may be about to wait for the very group it holds counts of.
+        // relaxed (owned records): this thread's.
+        if (counted != nullptr && (owned == 0 || records.jobs[owned].group.load(std::memory_order_relaxed) != counted))
+        {
+            CountOffJobs(counted, countedDecrement, finishedFirst, finishedLast);
+            counted = nullptr;
+            countedDecrement = 0;
+            finishedFirst = 0;
+        }
         JobGroup* waitGroup;
         uint32_t waitFence;
         if (owned != 0)
         {
             // The group of an owned job cannot complete, so its dependency
             // fields stay those of this use.
-            const JobGroup* group = records.jobs[owned].group;
+            JobGroup* group = records.jobs[owned].group.load(std::memory_order_relaxed);
             waitGroup = group->dependency;
             waitFence = group->dependencyVersion;
             if (waitGroup == nullptr || waitGroup == m_RootFence.m_Group ||
                 !IsPendingVersion(VersionOfGroup(waitGroup), waitFence))
             {
                 const uint32_t job = owned;
-                owned = records.jobs[job].next.load(std::memory_order_relaxed);
-                FinishJob(job);
+                JobRecord& record = records.jobs[job];
+                owned = record.next.load(std::memory_order_relaxed);
+                record.function(record.data, record.index & ~kForEachIndexBit);
+                counted = group;
+                countedDecrement += record.decrement;
+                record.next.store(finishedFirst, std::memory_order_relaxed);
+                if (finishedFirst == 0)
+                    finishedLast = job;
+                finishedFirst = job;
                 spin.Reset();
                 continue;
             }
@@ -604,11 +696,11 @@ void JobQueue::RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t
             // acquire: the chain of a scheduled group.
             const uint64_t word = waitGroup->jobs.load(std::memory_order_acquire);
             if (LockFree::VersionOf(word) == waitFence - 2 && LockFree::IndexOf(word) != 0)
-                found = ClaimGroup(waitGroup, LockFree::IndexOf(word), waitFence - 2);
+                found = ClaimGroup(waitGroup, LockFree::IndexOf(word), waitFence - 2, foundLast);
             if (found == 0 && mainThreadHelp && owned == 0 && CurrentThreadIsMainThread())
                 found = DequeueMainThreadGroup(foundLast);
             if (found == 0)
-                found = TakeJobOfGroup(waitGroup, waitFence);
+                found = TakeJobOfGroup(waitGroup, waitFence, foundLast);
         }
         if (found == 0)
         {
@@ -710,12 +802,12 @@ void JobQueue::TookJob(WorkerState* worker)
 
 bool JobQueue::RunFromJobStack(WorkerState* worker)
 {
-    const uint32_t job = m_JobStack->Pop();
+    uint32_t last = 0;
+    const uint32_t job = TakeJobsFromStack(last);
     if (job == 0)
         return false;
     TookJob(worker);
-    Records().jobs[job].decrement = 1;
-    RunJobs(job, job, nullptr, 0, false);
+    RunJobs(job, last, nullptr, 0, false);
     return true;
 }
 
@@ -729,6 +821,7 @@ bool JobQueue::RunFromGroupQueue(WorkerState* worker)
     m_InFlight.fetch_add(1, std::memory_order_acq_rel);
     const uint32_t link = m_GroupQueue->Dequeue();
     uint32_t job = 0;
+    uint32_t last = 0;
     if (link != 0)
     {
         // relaxed: the dequeue (acquire) brought the payload.
@@ -737,19 +830,19 @@ bool JobQueue::RunFromGroupQueue(WorkerState* worker)
         // acquire: the chain built by the scheduling thread.
         const uint64_t word = group->jobs.load(std::memory_order_acquire);
         if (LockFree::IndexOf(word) != 0)
-            job = ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word));
+            job = ClaimGroup(group, LockFree::IndexOf(word), LockFree::VersionOf(word), last);
         if (job != 0)
             Records().jobs[job].decrement = kQueueReference + 1;
         else
             DropQueueReference(group);
     }
     // The group's other jobs are on the stack now: idle workers may go back
-    // to sleep while this one runs the first. acq_rel: as above.
+    // to sleep while this one runs its first ones. acq_rel: as above.
     m_InFlight.fetch_sub(1, std::memory_order_acq_rel);
     if (job != 0)
     {
         TookJob(worker);
-        RunJobs(job, job, nullptr, 0, false);
+        RunJobs(job, last, nullptr, 0, false);
     }
     return link != 0;
 }
@@ -941,7 +1034,8 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
     {
         if (!mark(jobPlace, job, kPlaceJobStack, "job"))
             break;
-        if (const uint32_t group = indexOf(records.jobs[job].group, "job on the stack", job))
+        if (const uint32_t group =
+                indexOf(records.jobs[job].group.load(std::memory_order_acquire), "job on the stack", job))
             ++seen[group].stacked;
     }
     for (uint32_t link = records.groupFreeList.PeekHead(); link != 0;
@@ -1016,7 +1110,7 @@ int JobQueue::CheckInvariants(const JobFence* fences, int fenceCount) const
             {
                 if (!mark(jobPlace, job, kPlaceChain, "job"))
                     break;
-                if (records.jobs[job].group != &group)
+                if (records.jobs[job].group.load(std::memory_order_acquire) != &group)
                     ReportFault(faults, "job %u in the chain of group %u belongs to another group", job, index);
                 ++length;
                 last = job;

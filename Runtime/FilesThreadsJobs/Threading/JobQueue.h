@@ -178,10 +178,12 @@ public:
 private:
     static void* WorkerLoop(void* queue);
     void RunJobs(uint32_t first, uint32_t last, JobGroup* target, uint32_t targetFence, bool mainThreadHelp);
-    void FinishJob(uint32_t job);
-    uint32_t ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version);
+    void CountOffJobs(JobGroup* group, uint32_t decrement, uint32_t first, uint32_t last);
+    uint32_t JobsPerTake(const JobGroup* group) const;
+    uint32_t TakeJobsFromStack(uint32_t& last);
+    uint32_t ClaimGroup(JobGroup* group, uint32_t firstJob, uint32_t version, uint32_t& last);
     void DropQueueReference(JobGroup* group);
-    uint32_t TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion);
+    uint32_t TakeJobOfGroup(JobGroup* group, uint32_t fenceVersion, uint32_t& last);
     uint32_t DequeueMainThreadGroup(uint32_t& last);
     void ExpandOneQueuedGroup();
     void WakeWorkers(uint32_t count);

@@ -64,6 +64,17 @@ public:
         return m_Chunks[chunk].load(std::memory_order_acquire)[position - ChunkLength(chunk)];
     }
 
+    // Null where this thread cannot see the record's chunk yet: an index
+    // read from a stale link during a walk the caller will throw away.
+    T* TryGet(uint32_t index) const
+    {
+        const uint64_t position = uint64_t(index) + kFirstChunkLength;
+        const int chunk = int(std::bit_width(position)) - 1 - kFirstChunkShift;
+        // acquire: as in operator[].
+        T* records = m_Chunks[chunk].load(std::memory_order_acquire);
+        return records != nullptr ? &records[position - ChunkLength(chunk)] : nullptr;
+    }
+
     // A record never handed out before. Memory that cannot be had stops the
     // program after the memory manager's report: scheduling has no failure.
     uint32_t Allocate()
@@ -165,6 +176,43 @@ public:
             if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
                                              std::memory_order_acq_rel, std::memory_order_acquire))
                 return LockFree::IndexOf(head);
+        }
+        return 0;
+    }
+
+    // Up to limit records from the top in one swap, linked first .. last
+    // through `next`; 0 when empty. The walk stops before the first record
+    // that accept(firstRecord, record) refuses. The records walked may be
+    // popped and reused meanwhile, but then the version fails the swap and
+    // the walk is thrown away: while the version stands, nobody changed the
+    // stack (relaxed loads of next for that reason; the acquire of the head
+    // brought the links of every push before it).
+    template <class Accept> uint32_t PopUpTo(uint32_t limit, uint32_t& last, uint32_t& taken, Accept accept)
+    {
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        while (LockFree::IndexOf(head) != 0)
+        {
+            const uint32_t first = LockFree::IndexOf(head);
+            const T& firstRecord = m_Pool[first];
+            uint32_t end = first;
+            uint32_t count = 1;
+            uint32_t next = firstRecord.next.load(std::memory_order_relaxed);
+            while (count < limit && next != 0)
+            {
+                const T* record = m_Pool.TryGet(next);
+                if (record == nullptr || !accept(firstRecord, *record))
+                    break;
+                end = next;
+                ++count;
+                next = record->next.load(std::memory_order_relaxed);
+            }
+            if (m_Head.compare_exchange_weak(head, LockFree::Pack(next, LockFree::VersionOf(head) + 1),
+                                             std::memory_order_acq_rel, std::memory_order_acquire))
+            {
+                last = end;
+                taken = count;
+                return first;
+            }
         }
         return 0;
     }

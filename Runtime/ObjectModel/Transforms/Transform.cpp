@@ -693,46 +693,118 @@ void Transform::UpdateScaleKind()
 // Notification. Children are visited by index, re-reading the count, since
 // a message handler may change the list.
 
+namespace
+{
+// One transform of a notification walk: the mask its children get and the
+// next child to visit.
+struct NotifyFrame
+{
+    Transform* transform;
+    int childMask;
+    uint32_t nextChild;
+};
+
+// The walk's stack: the first levels in place, deeper ones in memory of
+// the walk's own. A recursion would keep a machine frame per level, which
+// for a long chain is megabytes of stack traffic, and more than the
+// thread's stack for hierarchies from data.
+class NotifyFrames
+{
+public:
+    bool Empty() const { return m_Count == 0; }
+    NotifyFrame& Back() { return m_Count <= kInline ? m_Inline[m_Count - 1] : m_Spill.back(); }
+    void Push(const NotifyFrame& frame)
+    {
+        if (m_Count < kInline)
+            m_Inline[m_Count] = frame;
+        else
+            m_Spill.push_back(frame);
+        ++m_Count;
+    }
+    void Pop()
+    {
+        if (m_Count > kInline)
+            m_Spill.pop_back();
+        --m_Count;
+    }
+
+private:
+    static constexpr uint32_t kInline = 16;
+    NotifyFrame m_Inline[kInline];
+    dynamic_array<NotifyFrame> m_Spill{kMemTempAlloc};
+    uint32_t m_Count = 0;
+};
+} // namespace
+
+// Pre-order messages, then each child by index (re-reading the count),
+// then whether the subtree is settled: a depth-first walk on a stack of
+// its own, in the order a recursion over the children would take.
 void Transform::NotifyChanged(int mask)
 {
-    // Nothing would change and nobody would hear of it.
-    if (m_SettledEpoch == s_SettledEpoch && (mask & (kParentChanged | kSiblingOrderChanged)) == 0)
-        return;
-    const int pending = m_PendingChanges;
-    m_PendingChanges = 0;
-    m_HasCachedMatrix = false;
-    m_HasChanged = true;
-    const int combined = pending | mask;
-    const int childMask = combined | kAncestorChanged | kPositionChanged;
-    const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
+    // A transform's part before its children; false when its subtree is
+    // settled and nothing would change or be heard.
+    auto enter = [](Transform& t, int changes, int& childMask)
+    {
+        // Nothing would change and nobody would hear of it.
+        if (t.m_SettledEpoch == s_SettledEpoch && (changes & (kParentChanged | kSiblingOrderChanged)) == 0)
+            return false;
+        const int pending = t.m_PendingChanges;
+        t.m_PendingChanges = 0;
+        t.m_HasCachedMatrix = false;
+        t.m_HasChanged = true;
+        const int combined = pending | changes;
+        childMask = combined | kAncestorChanged | kPositionChanged;
+        const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
 
-    GameObject* gameObject = GetGameObjectPtr();
-    if ((m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
-    {
-        if (m_WantsChangeMessage)
+        GameObject* gameObject = t.GetGameObjectPtr();
+        if ((t.m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
         {
-            MessageData data = MessageData::Int(sent);
-            gameObject->SendMessageToComponents(kOnTransformChanged, data);
+            if (t.m_WantsChangeMessage)
+            {
+                MessageData data = MessageData::Int(sent);
+                gameObject->SendMessageToComponents(kOnTransformChanged, data);
+            }
+            if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+            {
+                gameObject->TransformParentHasChanged();
+                gameObject->SendMessageToComponents(kOnTransformParentChanged);
+            }
         }
-        if ((sent & (kParentChanged | kSiblingOrderChanged)) != 0)
+        return true;
+    };
+    // After the children: read after the walk, since handlers may have
+    // changed anything below.
+    auto leave = [](Transform& t)
+    {
+        bool settled = !t.m_WantsChangeMessage && t.m_PendingChanges == 0 && !t.m_HasCachedMatrix && t.m_HasChanged;
+        for (uint32_t i = 0; settled && i < t.m_Children.size(); ++i)
         {
-            gameObject->TransformParentHasChanged();
-            gameObject->SendMessageToComponents(kOnTransformParentChanged);
+            const Transform* child = t.m_Children[i];
+            settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
         }
-    }
-    for (uint32_t i = 0; i < m_Children.size(); ++i)
+        t.m_SettledEpoch = settled ? s_SettledEpoch : 0;
+    };
+
+    int childMask = 0;
+    if (!enter(*this, mask, childMask))
+        return;
+    NotifyFrames frames;
+    frames.Push(NotifyFrame{this, childMask, 0});
+    while (!frames.Empty())
     {
-        if (Transform* child = m_Children[i])
-            child->NotifyChanged(childMask);
+        NotifyFrame& top = frames.Back();
+        Transform* t = top.transform;
+        if (top.nextChild < t->m_Children.size())
+        {
+            Transform* child = t->m_Children[top.nextChild++];
+            int grandchildMask = 0;
+            if (child != nullptr && enter(*child, top.childMask, grandchildMask))
+                frames.Push(NotifyFrame{child, grandchildMask, 0});
+            continue;
+        }
+        leave(*t);
+        frames.Pop();
     }
-    // Read after the walk: handlers may have changed anything below.
-    bool settled = !m_WantsChangeMessage && m_PendingChanges == 0 && !m_HasCachedMatrix && m_HasChanged;
-    for (uint32_t i = 0; settled && i < m_Children.size(); ++i)
-    {
-        const Transform* child = m_Children[i];
-        settled = child == nullptr || child->m_SettledEpoch == s_SettledEpoch;
-    }
-    m_SettledEpoch = settled ? s_SettledEpoch : 0;
 }
 
 void Transform::InvalidateWorldCache()

@@ -8,10 +8,35 @@
 //   beside the pool's and beside calling the jobs directly.
 //   ParallelFor: 10 million floats split into the same ranges for the job
 //   queue and the pool.
+//
+// Batches of 256 cost more per job than batches of 16 while every job took
+// three swaps of lines all threads share (the job stack's head, the group's
+// count, the free list's head) and the job itself a shared counter: a batch
+// of 256 spreads over every thread and each job waited for those lines, a
+// batch of 16 runs mostly on the waiter and one worker. Threads now take
+// runs of one group's jobs in one swap, count a run off in one step and
+// give its records back in one push; the job counts into a line of its own
+// thread. Per job, ns, mean over an iteration (median of 8192-job blocks),
+// 7 workers, on a shared 8-processor machine at load 20-29, before / after
+// averaged over 15 / 12 runs (one run: 1M = one iteration):
+//   batch 256  536 -> 290 overall; per size after: 207 / 262 / 402
+//   batch 16   555 -> 549 overall;      per size after: 394 / 365 / 887
+//   batch 1    one run each: before 804 / 2619 / 1163 (medians 707 / 2232 /
+//              412), after 603 / 2060 / 1348 (medians 554 / 165 / 159)
+// A group's jobs never wait for another round's, so the work per job does
+// not depend on the total: what differs between 10k, 100k and 1M is when
+// the machine's other load took our threads. The block medians show two
+// modes: about 50 ns when the waiter runs a group alone, 200-600 ns when
+// sleeping workers join; repeated runs of one size spread 2-5x. In 12
+// paired runs after the change a batch of 256 cost no more per job than a
+// batch of 16 in 10 (the other two within 30%), before in 9 of 15.
+// The object-model scaling rows are in InstanceIDMapBenchmarks.cpp and
+// TransformChainBenchmarks.cpp.
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -121,11 +146,28 @@ template <class Body> double Seconds(Body body)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-std::atomic<unsigned> g_Sink{0};
+// Each thread counts into its own line: a shared counter would make every
+// job of a batch that spreads over all the threads wait for one cache line,
+// and the benchmark would time that line instead of the scheduling.
+thread_local unsigned t_Sink = 0;
 
 void CountingJob(void*, unsigned index)
 {
-    g_Sink.fetch_add(index, std::memory_order_relaxed);
+    t_Sink += index;
+    benchmark::DoNotOptimize(t_Sink);
+}
+
+// Per-job times of blocks of about kBlockJobs jobs; the median leaves out
+// the blocks in which the machine ran something else on our threads.
+constexpr int kBlockJobs = 8192;
+
+double Median(std::vector<double>& values)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    return values[middle];
 }
 
 // Arguments: jobs per group (1: single jobs), total jobs per iteration.
@@ -133,32 +175,48 @@ void Scheduling(benchmark::State& state)
 {
     const int batch = int(state.range(0));
     const int rounds = int(state.range(1)) / batch;
+    const int roundsPerBlock = std::max(1, kBlockJobs / batch);
     Pool();
     double engine = 0;
     double pool = 0;
     double direct = 0;
+    std::vector<double> engineBlocks;
+    std::vector<double> poolBlocks;
     for (auto _ : state)
     {
-        const double seconds = Seconds(
-            [&]
-            {
-                for (int r = 0; r < rounds; ++r)
+        double seconds = 0;
+        for (int r = 0; r < rounds; r += roundsPerBlock)
+        {
+            const int count = std::min(roundsPerBlock, rounds - r);
+            const double block = Seconds(
+                [&]
                 {
-                    JobFence fence;
-                    if (batch == 1)
-                        ScheduleJob(fence, &CountingJob, nullptr);
-                    else
-                        ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
-                    SyncFence(fence);
-                }
-            });
+                    for (int i = 0; i < count; ++i)
+                    {
+                        JobFence fence;
+                        if (batch == 1)
+                            ScheduleJob(fence, &CountingJob, nullptr);
+                        else
+                            ScheduleJobForEach(fence, &CountingJob, nullptr, batch, nullptr);
+                        SyncFence(fence);
+                    }
+                });
+            seconds += block;
+            engineBlocks.push_back(block / (double(count) * batch) * 1e9);
+        }
         engine += seconds;
-        pool += Seconds(
-            [&]
-            {
-                for (int r = 0; r < rounds; ++r)
-                    Pool().Run(&CountingJob, nullptr, batch);
-            });
+        for (int r = 0; r < rounds; r += roundsPerBlock)
+        {
+            const int count = std::min(roundsPerBlock, rounds - r);
+            const double block = Seconds(
+                [&]
+                {
+                    for (int i = 0; i < count; ++i)
+                        Pool().Run(&CountingJob, nullptr, batch);
+                });
+            pool += block;
+            poolBlocks.push_back(block / (double(count) * batch) * 1e9);
+        }
         direct += Seconds(
             [&]
             {
@@ -171,7 +229,9 @@ void Scheduling(benchmark::State& state)
     const double jobs = double(state.iterations()) * rounds * batch;
     state.SetItemsProcessed(int64_t(jobs));
     state.counters["ns_per_job"] = engine / jobs * 1e9;
+    state.counters["median_ns_per_job"] = Median(engineBlocks);
     state.counters["pool_ns_per_job"] = pool / jobs * 1e9;
+    state.counters["pool_median_ns_per_job"] = Median(poolBlocks);
     state.counters["direct_ns_per_job"] = direct / jobs * 1e9;
     state.counters["vs_pool"] = engine / pool;
     state.counters["workers"] = EngineWorkers();

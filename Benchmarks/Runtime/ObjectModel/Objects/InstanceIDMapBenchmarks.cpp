@@ -9,7 +9,33 @@
 //               default policy, which shrinks after the erases back to the
 //               smallest table, so every cycle regrows it, per ID;
 //   map_vs_library  map_ns / library_ns;
+//   touch_ns    the memory floor: per ID, the two buckets an insert and an
+//               erase hash to, read and written in a plain array as large
+//               as the map's table (no probing, no keys compared);
+//   faults_per_object  page faults per object made and destroyed;
 //   engine_buckets, map_buckets, library_buckets  table sizes after the run.
+// One cycle of each runs untimed first: the tables grow to their working
+// size once in a program's life, and a run of three 1M-object iterations
+// would otherwise count most of that growth per object.
+//
+// Scaling, per object or ID, ns, 10k / 100k / 1M (earlier: wall time, the
+// first cycle's growth timed; now: thread time after the untimed cycle;
+// one shared 8-processor machine, load 8-29, so take the ratios):
+//   objects   earlier 325 / 510 / 1724, today 236 / 320 / 957;
+//             now 190 / 288 / 791
+//   map       today 67 / 96 / 504;  now 52 / 87 / 404
+//   library   today 81 / 72 / 458;  now 63 / 62 / 308
+//   touch     now 22.5 / 28.4 / 51.5
+//   faults    now 0.00004 / 0.0001 / 0.008 per object
+// The growth is the memory hierarchy: IDs hash to random buckets (the hash
+// is fixed), so at 1M every insert and erase misses into a 32 MB table
+// where 10k stays in a 2 MB one, and an object's own memory (tens of MB
+// at 1M) is out of the caches by the time it is destroyed. The plain array of the
+// same size grows too, less since its loop has no probe to wait for; the
+// hash library's map grows the same way as the engine's. At 1M the purge
+// of erased buckets (every cycle's IDs are new) builds a fresh 32 MB table
+// each cycle: the 8192 page faults, some 10 ns per object. This machine
+// has no hardware cache counters (perf stat: cache-misses not supported).
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -20,7 +46,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <sparsehash/dense_hash_map>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench
@@ -33,11 +61,63 @@ class Token : public Object
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// The thread's own processor time (page faults included): the work runs on
+// this one thread, and on a shared machine the time it waits for a
+// processor is no cost of the work.
+struct ThreadClock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+using Clock = ThreadClock;
 
 double ElapsedNs(Clock::time_point start)
 {
     return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+}
+
+long PageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
+struct Bucket
+{
+    int key;
+    Object* value;
+};
+
+// What a hashed table of this size costs in memory alone: each ID's bucket
+// read and written twice (insert, erase), in the same order as the maps.
+double TouchCycle(std::vector<Bucket>& table, const std::vector<int>& ids, Object* value)
+{
+    const size_t mask = table.size() - 1;
+    const InstanceIDHash hash;
+    const auto start = Clock::now();
+    for (int id : ids)
+    {
+        Bucket& bucket = table[hash(id) & mask];
+        if (bucket.key != id)
+            bucket = Bucket{id, value};
+    }
+    for (int id : ids)
+    {
+        Bucket& bucket = table[hash(id) & mask];
+        if (bucket.key == id)
+            bucket.key = IDToObjectMap::kDeletedKey;
+    }
+    return ElapsedNs(start);
 }
 
 template <class Map> double MapCycle(Map& map, const std::vector<int>& ids, Object* value)
@@ -65,16 +145,20 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
     std::vector<int> ids(static_cast<size_t>(count));
     Object* value = reinterpret_cast<Object*>(uintptr_t(0x1000));
 
-    double objectsNs = 0.0, mapNs = 0.0, libraryNs = 0.0;
+    double objectsNs = 0.0, mapNs = 0.0, libraryNs = 0.0, touchNs = 0.0;
+    long faults = 0;
     int nextID = -20000;
-    for (auto _ : state)
+    std::vector<Bucket> table;
+    auto cycle = [&](bool timed)
     {
+        const long faultsBefore = PageFaults();
         auto start = Clock::now();
         for (int i = 0; i < count; ++i)
             made.push_back(Produce(bench::Token::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         for (Object* object : made)
             DestroyOneObject(object);
-        objectsNs += ElapsedNs(start);
+        const double objects = ElapsedNs(start);
+        const long objectFaults = PageFaults() - faultsBefore;
         made.clear();
 
         // Fresh IDs each cycle, as the run-time counter hands them out.
@@ -83,9 +167,22 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
             id = nextID;
             nextID -= 2;
         }
-        mapNs += MapCycle(map, ids, value);
-        libraryNs += MapCycle(library, ids, value);
-    }
+        const double mapTime = MapCycle(map, ids, value);
+        const double libraryTime = MapCycle(library, ids, value);
+        if (table.size() != map.bucket_count())
+            table.assign(map.bucket_count(), Bucket{IDToObjectMap::kEmptyKey, nullptr});
+        const double touchTime = TouchCycle(table, ids, value);
+        if (!timed)
+            return;
+        objectsNs += objects;
+        faults += objectFaults;
+        mapNs += mapTime;
+        libraryNs += libraryTime;
+        touchNs += touchTime;
+    };
+    cycle(false);
+    for (auto _ : state)
+        cycle(true);
     state.counters["engine_buckets"] = double(GetGlobalIDToObjectMap()->bucket_count());
     state.counters["map_buckets"] = double(map.bucket_count());
     state.counters["library_buckets"] = double(library.bucket_count());
@@ -99,6 +196,8 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
     state.counters["map_ns"] = mapNs / perItem;
     state.counters["library_ns"] = libraryNs / perItem;
     state.counters["map_vs_library"] = mapNs / libraryNs;
+    state.counters["touch_ns"] = touchNs / perItem;
+    state.counters["faults_per_object"] = double(faults) / perItem;
 }
 } // namespace
 

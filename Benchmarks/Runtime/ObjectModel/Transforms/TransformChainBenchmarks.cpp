@@ -9,6 +9,21 @@
 //             matrices were read the same way, per node;
 //   ratio     chain_ns / roots_ns (flat per node when it stays constant
 //             across N).
+//
+// Scaling, per node, ns, 1k / 10k / 100k (earlier and today: wall time,
+// chain and roots made alternately, notification recursing; now: thread
+// time, each set made in one run, notification on a stack of its own; one
+// shared 8-processor machine, load 8-29, so take the ratios):
+//   chain   earlier 20.6 / 29.5 / 123, today 18.8 / 23.1 / 275;
+//           now 25.4 / 37.6 / 92.9
+//   roots   earlier 8.6 / 9.8 / 34, today 8.5 / 8.3 / 77;
+//           now 17.1 / 19.0 / 28.5
+// The roots now stay within 2x. The chain's first SetLocalPosition walks
+// every level through its child list, a load that depends on the one
+// before, and the later calls touch every node again: at 100k the tens of MB
+// of game objects and transforms are out of the caches, while 1k fits in
+// the 1 MB second-level cache. The recursion it replaced also wrote and
+// read a machine frame per level (megabytes of stack for the chain).
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -20,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace
@@ -37,9 +53,27 @@ Transform* NewNode(Transform* parent)
     return transform;
 }
 
-double ElapsedNs(std::chrono::steady_clock::time_point start)
+// The thread's own processor time (page faults included): the work runs on
+// this one thread, and on a shared machine the time it waits for a
+// processor is no cost of the work.
+struct ThreadClock
 {
-    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static time_point now()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
+
+double ElapsedNs(ThreadClock::time_point start)
+{
+    return std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count();
 }
 
 void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
@@ -49,11 +83,15 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     BringUpObjectModel();
     std::vector<Transform*> chain;
     std::vector<Transform*> roots;
+    // Each set made in one run, as a scene loads one hierarchy's objects
+    // together: made alternately, each walk would stride over the other
+    // set's objects too.
+    chain.reserve(size_t(count));
+    roots.reserve(size_t(count));
     for (int i = 0; i < count; ++i)
-    {
         chain.push_back(NewNode(chain.empty() ? nullptr : chain.back()));
+    for (int i = 0; i < count; ++i)
         roots.push_back(NewNode(nullptr));
-    }
 
     double chainNs = 0.0, rootsNs = 0.0;
     float value = 0.0f;
@@ -64,11 +102,11 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
         chain.back()->GetLocalToWorldMatrix(matrix);
         for (Transform* root : roots)
             root->GetLocalToWorldMatrix(matrix);
-        auto start = std::chrono::steady_clock::now();
+        auto start = ThreadClock::now();
         for (Transform* node : chain)
             node->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         chainNs += ElapsedNs(start);
-        start = std::chrono::steady_clock::now();
+        start = ThreadClock::now();
         for (Transform* root : roots)
             root->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         rootsNs += ElapsedNs(start);

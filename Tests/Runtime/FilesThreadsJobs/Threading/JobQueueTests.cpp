@@ -843,6 +843,144 @@ TEST(LockFreeRecords, StackKeepsEveryRecordExactlyOnceUnderContention)
     EXPECT_TRUE(stack.IsEmpty());
 }
 
+namespace
+{
+struct TaggedRecord
+{
+    std::atomic<uint32_t> next{0};
+    std::atomic<int> tag{0};
+    std::atomic<int> holder{0};
+};
+
+bool SameTag(const TaggedRecord& first, const TaggedRecord& record)
+{
+    return record.tag.load() == first.tag.load();
+}
+} // namespace
+
+TEST(LockFreeRecords, RunsComeOffTheStackWholeUpToTheLimitAndTheFirstRefusedRecord)
+{
+    RecordPool<TaggedRecord> pool(kMemThread);
+    LockFreeStack<TaggedRecord> stack(pool);
+    // Top of the stack last: tags 2 2 1 1 1 (top).
+    std::vector<uint32_t> records;
+    for (int tag : {2, 2, 1, 1, 1})
+    {
+        records.push_back(pool.Allocate());
+        pool[records.back()].tag = tag;
+        stack.Push(records.back());
+    }
+    struct Case
+    {
+        uint32_t limit;
+        uint32_t first;
+        uint32_t last;
+        uint32_t taken;
+    };
+    // Limit 2 of three 1s; the last 1 alone (the 2s refused); both 2s with
+    // room to spare; nothing from the empty stack.
+    const Case cases[] = {
+        {2, records[4], records[3], 2}, {8, records[2], records[2], 1}, {8, records[1], records[0], 2}, {8, 0, 0, 0}};
+    for (const Case& c : cases)
+    {
+        uint32_t last = 0;
+        uint32_t taken = 0;
+        EXPECT_EQ(stack.PopUpTo(c.limit, last, taken, &SameTag), c.first) << c.limit;
+        if (c.first == 0)
+            continue;
+        EXPECT_EQ(last, c.last);
+        EXPECT_EQ(taken, c.taken);
+        if (taken == 2)
+        {
+            EXPECT_EQ(pool[c.first].next.load(), c.last);
+        }
+    }
+    EXPECT_TRUE(stack.IsEmpty());
+}
+
+TEST(LockFreeRecords, RunsTakenAndPushedBackUnderContentionKeepEveryRecordOnce)
+{
+    RecordPool<TaggedRecord> pool(kMemThread);
+    LockFreeStack<TaggedRecord> stack(pool);
+    constexpr int kRecords = 12;
+    for (int i = 0; i < kRecords; ++i)
+    {
+        const uint32_t record = pool.Allocate();
+        pool[record].tag = i % 3;
+        stack.Push(record);
+    }
+    std::atomic<long> doubleHolds{0};
+    std::atomic<long> refusedTaken{0};
+    struct Context
+    {
+        RecordPool<TaggedRecord>* pool;
+        LockFreeStack<TaggedRecord>* stack;
+        std::atomic<long>* doubleHolds;
+        std::atomic<long>* refusedTaken;
+        int seed;
+    };
+    Context contexts[4];
+    for (int i = 0; i < 4; ++i)
+        contexts[i] = Context{&pool, &stack, &doubleHolds, &refusedTaken, i};
+    auto worker = [](void* data) -> void*
+    {
+        Context& c = *static_cast<Context*>(data);
+        std::mt19937 random(unsigned(c.seed));
+        for (int i = 0; i < 30000; ++i)
+        {
+            // Tags change while records are held, so a walk over a stale
+            // stack reads records that are being changed.
+            const int wanted = int(random() % 3);
+            auto accept = [wanted](const TaggedRecord&, const TaggedRecord& record)
+            { return record.tag.load() == wanted; };
+            uint32_t last = 0;
+            uint32_t taken = 0;
+            const uint32_t first = c.stack->PopUpTo(1 + random() % 4, last, taken, accept);
+            if (first == 0)
+                continue;
+            std::vector<uint32_t> held;
+            for (uint32_t record = first;; record = (*c.pool)[record].next.load())
+            {
+                held.push_back(record);
+                if (record == last)
+                    break;
+            }
+            if (held.size() != taken)
+                c.doubleHolds->fetch_add(1);
+            for (size_t k = 0; k < held.size(); ++k)
+            {
+                TaggedRecord& record = (*c.pool)[held[k]];
+                if (record.holder.fetch_add(1) != 0)
+                    c.doubleHolds->fetch_add(1);
+                if (k > 0 && record.tag.load() != wanted)
+                    c.refusedTaken->fetch_add(1);
+            }
+            for (uint32_t record : held)
+            {
+                (*c.pool)[record].tag = int(random() % 3);
+                (*c.pool)[record].holder.fetch_sub(1);
+            }
+            c.stack->PushChain(first, last);
+        }
+        return nullptr;
+    };
+    Thread threads[4];
+    for (int i = 0; i < 4; ++i)
+        threads[i].Run(worker, &contexts[i]);
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+
+    EXPECT_EQ(doubleHolds.load(), 0);
+    EXPECT_EQ(refusedTaken.load(), 0);
+    std::vector<int> seen(kRecords + 1, 0);
+    uint32_t record = stack.PopAll();
+    for (int steps = 0; record != 0 && steps <= kRecords; ++steps, record = pool[record].next.load())
+        ++seen[record];
+    EXPECT_EQ(record, 0u);
+    for (int i = 1; i <= kRecords; ++i)
+        EXPECT_EQ(seen[size_t(i)], 1) << i;
+}
+
 TEST(LockFreeRecords, QueueDeliversEveryPayloadOnceAndInOrderPerProducer)
 {
     RecordPool<QueueRecord> pool(kMemThread);
@@ -1110,6 +1248,67 @@ TEST_F(JobQueueTest, TheInvariantWalkAcceptsWorkInEveryStateAndFindsWhatIsBroken
     // A group built and never handed over holds its records for good.
     queue->CreateGroup(2, JobFence());
     EXPECT_GT(queue->CheckInvariants(), 0);
+}
+
+namespace
+{
+struct LargeRound
+{
+    explicit LargeRound(int count) : first(count), second(count) {}
+    ForEachProbe first;
+    ForEachProbe second;
+    std::atomic<long> secondTooEarly{0};
+};
+
+// Every job of the second group checks that the whole first group ran.
+void CountAfterFirst(void* data, unsigned index)
+{
+    LargeRound* round = static_cast<LargeRound*>(data);
+    if (round->first.combines.load() != 1)
+        round->secondTooEarly.fetch_add(1);
+    CountRun(&round->second, index);
+}
+
+void CombineSecond(void* data)
+{
+    CountCombine(&static_cast<LargeRound*>(data)->second);
+}
+
+void* ScheduleLargeRounds(void* data)
+{
+    int& failures = *static_cast<int*>(data);
+    for (int r = 0; r < 40; ++r)
+    {
+        // Sizes around the share each thread takes at once, and kinds that
+        // put both producers' jobs onto the stack interleaved.
+        const int count = 200 + 97 * (r % 7);
+        const int kind = r % 2 ? kJobKindImmediate : kJobKindQueued;
+        LargeRound round(count);
+        JobFence first;
+        JobFence second;
+        ScheduleJobForEach(first, &CountRun, &round.first, count, &CountCombine, kind);
+        ScheduleJobForEachDepends(second, &CountAfterFirst, &round, count, first, &CombineSecond, kind);
+        SyncFence(second);
+        if (TotalRuns(round.first) != count || !round.first.allRunAtCombine || TotalRuns(round.second) != count ||
+            !round.second.allRunAtCombine || round.second.combines.load() != 1 || round.secondTooEarly.load() != 0)
+            ++failures;
+        SyncFence(first);
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(JobQueueTest, LargeGroupsTakenInRunsRunEveryJobOnceAfterTheirDependency)
+{
+    StartQueue(4);
+    int failures[2] = {0, 0};
+    Thread producer;
+    producer.Run(&ScheduleLargeRounds, &failures[1]);
+    ScheduleLargeRounds(&failures[0]);
+    producer.WaitForExit();
+    EXPECT_EQ(failures[0], 0);
+    EXPECT_EQ(failures[1], 0);
+    EXPECT_EQ(GetJobQueue()->CheckInvariants(), 0);
 }
 
 TEST_F(JobQueueTest, WorkNobodyWaitsForRunsWhetherTheWorkersSpinOrSleep)

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 using namespace transformtest;
 
@@ -102,6 +104,32 @@ TEST_F(TransformTest, NotificationReachesTheWholeSubtree)
     root.Reset();
     EXPECT_EQ(root.GetLocalPosition(), Vector3f::zero);
     EXPECT_EQ(Journal(), Strings{"changed Grandchild 0x10B"});
+}
+
+// Deeper than the levels the walk keeps in place: a chain of listeners with
+// a branch of two near the bottom hears the change in pre-order, siblings
+// in order.
+TEST_F(TransformTest, ADeepTreeHearsAChangeInPreOrder)
+{
+    constexpr int kDepth = 40;
+    std::vector<std::string> names;
+    Transform* top = &Node("N0", nullptr, true);
+    Transform* below = top;
+    Strings expected{"changed N0 0x1"};
+    for (int i = 1; i < kDepth; ++i)
+    {
+        names.push_back("N" + std::to_string(i));
+        below = &Node(names.back().c_str(), below, true);
+        expected.push_back("changed " + names.back() + " 0x101");
+    }
+    Transform& left = Node("Left", below, true);
+    Node("LeftChild", &left, true);
+    Node("Right", below, true);
+    for (const char* name : {"Left", "LeftChild", "Right"})
+        expected.push_back(std::string("changed ") + name + " 0x101");
+    top->SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Journal(), expected);
+    EXPECT_TRUE(left.GetHasChanged());
 }
 
 // Repeated changes above an already notified subtree: whatever has happened
