@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/ComponentRequirements.h"
@@ -334,6 +335,21 @@ std::string GetObjectDescription(Object* object)
     if (object == nullptr)
         return "null";
     return Format("%s (OrvexEngine.%s)", object->GetName(), object->GetClassName());
+}
+
+int ScriptStringToTag(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+    {
+        ScriptingRaiseNullReferenceException("Tag: tag name is null.");
+        return -1;
+    }
+    const std::string text = ScriptingStringToUtf8(name);
+    const TagManager* tags = GetTagManager();
+    const int tag = tags != nullptr ? tags->TagFromName(text) : -1;
+    if (tag == -1)
+        ScriptingRaiseEngineException(Format("Tag: %s is not defined.", text.c_str()).c_str());
+    return tag;
 }
 
 std::string GetHierarchyPath(Object* object)

@@ -85,6 +85,16 @@ void InvokeStatic(const StaticScriptMethod& method, Object* argument)
     invocation.AddObject(GetOrCreateScriptObjectOf(argument));
     invocation.InvokeIfValid();
 }
+
+void RaiseNullReference(const char* message)
+{
+    RaiseNullReferenceException("%s", message);
+}
+
+void RaiseEngine(const char* message)
+{
+    RaiseOrvexException("%s", message);
+}
 } // namespace
 
 void InstallScriptBridgeHooks()
@@ -95,6 +105,9 @@ void InstallScriptBridgeHooks()
     hooks.gcHandleNewPinned = &NewPinned;
     hooks.gcHandleFree = &FreeHandle;
     hooks.getOrCreateScriptObject = &GetOrCreateScriptObjectOf;
+    hooks.scriptStringToUtf8 = &ScriptingStringToCpp;
+    hooks.raiseNullReferenceException = &RaiseNullReference;
+    hooks.raiseEngineException = &RaiseEngine;
     SetStaticScriptMethodInvoker(&InvokeStatic);
 }
 

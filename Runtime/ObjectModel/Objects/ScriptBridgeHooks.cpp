@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
 namespace
 {
 void NoCachedPtr(ScriptingObjectPtr, Object*) {}
@@ -37,11 +39,20 @@ int NoScriptType(Object*)
 }
 void NoUnloadPreparation(Object*) {}
 void NoAnimationEventCall(Object*, AnimationEvent&) {}
+std::string NoScriptString(ScriptingStringPtr)
+{
+    return std::string();
+}
+// No script runtime to raise in: the message is not lost.
+void LogInsteadOfRaising(const char* message)
+{
+    LogError(message);
+}
 
 constexpr ScriptBridgeHooks kDefaultHooks = {
     &NoCachedPtr,         &NoInstanceID, &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
     &NoScriptObject,      &NoClass,      &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
-    &NoAnimationEventCall};
+    &NoAnimationEventCall, &NoScriptString, &LogInsteadOfRaising, &LogInsteadOfRaising};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -118,4 +129,19 @@ void PrepareScriptForUnload(Object* behaviour)
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
 {
     s_Hooks.invokeAnimationEventMethod(behaviour, event);
+}
+
+std::string ScriptingStringToUtf8(ScriptingStringPtr string)
+{
+    return s_Hooks.scriptStringToUtf8(string);
+}
+
+void ScriptingRaiseNullReferenceException(const char* message)
+{
+    s_Hooks.raiseNullReferenceException(message);
+}
+
+void ScriptingRaiseEngineException(const char* message)
+{
+    s_Hooks.raiseEngineException(message);
 }

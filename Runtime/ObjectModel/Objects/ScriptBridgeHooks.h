@@ -5,6 +5,8 @@
 // execution order 0 and no script class or method is found.
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
+#include <string>
+
 class Object;
 // The runtime's own handles, as the bridge names them.
 struct ZelkorClass;
@@ -12,6 +14,11 @@ struct AnimationEvent;
 struct ZelkorMethod;
 using ScriptingClassPtr = ZelkorClass*;
 using ScriptingMethodPtr = ZelkorMethod*;
+namespace System
+{
+class String;
+}
+using ScriptingStringPtr = System::String*;
 
 struct ScriptBridgeHooks
 {
@@ -52,6 +59,13 @@ struct ScriptBridgeHooks
     // %s. ..." and a script exception is logged. Nothing for a behaviour
     // without a live instance or without the method.
     void (*invokeAnimationEventMethod)(Object* behaviour, AnimationEvent& event);
+    // The text of a script string; "" for null.
+    std::string (*scriptStringToUtf8)(ScriptingStringPtr string);
+    // Raise the script exception (System.NullReferenceException, or the
+    // engine's own exception) and do not return. Without the bridge the
+    // message is logged as an error and the call returns.
+    void (*raiseNullReferenceException)(const char* message);
+    void (*raiseEngineException)(const char* message);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -73,3 +87,6 @@ bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
 int GetScriptType(Object* behaviour);
 void PrepareScriptForUnload(Object* behaviour);
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);
+std::string ScriptingStringToUtf8(ScriptingStringPtr string);
+void ScriptingRaiseNullReferenceException(const char* message);
+void ScriptingRaiseEngineException(const char* message);

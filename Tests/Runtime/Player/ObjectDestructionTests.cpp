@@ -1,8 +1,13 @@
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Player/ObjectDestruction.h"
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -173,5 +178,73 @@ TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
     EXPECT_EQ(FindMainCamera(), camera);
     camera->SetEnabled(false);
     EXPECT_EQ(FindMainCamera(), nullptr);
+}
+
+// What the script bridge raises, as a C++ exception; script strings are
+// plain C strings here.
+struct Raised
+{
+    std::string kind;
+    std::string message;
+};
+
+TEST_F(ObjectDestructionTest, ScriptTagNamesResolveOrRaise)
+{
+    SetGameManager(kTagManager, CreateGameManager(TagManager::kClassID));
+    ASSERT_NE(GetTagManager(), nullptr);
+    const auto script = [](const char* text) { return reinterpret_cast<ScriptingStringPtr>(const_cast<char*>(text)); };
+
+    // Without the bridge the refusal is logged and answered with -1.
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(ScriptStringToTag(nullptr), -1);
+        EXPECT_EQ(console.CountOf("Tag: tag name is null."), 1u);
+    }
+
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.scriptStringToUtf8 = [](ScriptingStringPtr string) { return std::string(reinterpret_cast<char*>(string)); };
+    hooks.raiseNullReferenceException = [](const char* message) { throw Raised{"null", message}; };
+    hooks.raiseEngineException = [](const char* message) { throw Raised{"engine", message}; };
+    EXPECT_EQ(ScriptStringToTag(script("Untagged")), 0);
+    EXPECT_EQ(ScriptStringToTag(script("MainCamera")), 5);
+    EXPECT_EQ(ScriptStringToTag(script("Player")), 6);
+    const struct
+    {
+        ScriptingStringPtr name;
+        const char* kind;
+        const char* message;
+    } refused[] = {
+        {nullptr, "null", "Tag: tag name is null."},
+        {script("Nothing"), "engine", "Tag: Nothing is not defined."},
+        {script(""), "engine", "Tag:  is not defined."},
+    };
+    for (const auto& r : refused)
+    {
+        try
+        {
+            ScriptStringToTag(r.name);
+            ADD_FAILURE() << r.message;
+        }
+        catch (const Raised& raised)
+        {
+            EXPECT_EQ(raised.kind, r.kind);
+            EXPECT_EQ(raised.message, r.message);
+        }
+    }
+    ResetScriptBridgeHooks();
+}
+
+TEST_F(ObjectDestructionTest, DontDestroyOnLoadAppendsToTheSceneRegistrysList)
+{
+    GameObject& kept = Make("Kept");
+    MarkDontDestroyOnLoad(&kept); // no registry yet: nothing
+    CreateSceneRegistry();
+    MarkDontDestroyOnLoad(&kept);
+    MarkDontDestroyOnLoad(nullptr);
+    MarkDontDestroyOnLoad(&kept);
+    const dynamic_array<int>& list = GetSceneRegistry()->GetPendingRoots();
+    EXPECT_EQ(std::vector<int>(list.begin(), list.end()),
+              (std::vector<int>{kept.GetInstanceID(), kept.GetInstanceID()}));
+    DestroySceneRegistry();
 }
 } // namespace
