@@ -119,6 +119,33 @@ TEST_F(ObjectDestructionTest, AHierarchyGoesInBatchesOfAtMost256ChildrenFirst)
     EXPECT_EQ(TransformOf(outside).GetChildrenCount(), 0u);
 }
 
+// Loaded data can give a game object a second transform holding the
+// children, or list a transform no game object holds. Nothing that
+// survives may keep the address of a destroyed transform.
+TEST_F(ObjectDestructionTest, DamagedLinksDoNotOutliveTheHierarchy)
+{
+    GameObject& root = Make("Root");
+    Transform* second = NewObject<Transform>();
+    second->Reset();
+    root.AddComponentInternal(second);
+    GameObject& left = Make("Left");
+    TransformOf(left).SetParent(second);
+    const int leftID = left.GetInstanceID();
+    const int leftTransformID = left.GetTransform()->GetInstanceID();
+
+    Transform* loose = NewObject<Transform>();
+    loose->Reset();
+    root.GetTransform()->AppendClonedChild(*loose);
+
+    ConsoleCapture console;
+    DestroyObjectChecked(&root);
+    EXPECT_FALSE(IsAlive(leftID)) << "children of the second transform go with it";
+    EXPECT_FALSE(IsAlive(leftTransformID));
+    ASSERT_TRUE(IsAlive(loose->GetInstanceID()));
+    EXPECT_EQ(loose->GetParent(), nullptr);
+    EXPECT_EQ(console.CountOf("Transform is not destroyed with its parent's hierarchy"), 1u);
+}
+
 TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedState)
 {
     s_MainThread = std::this_thread::get_id();
