@@ -49,10 +49,12 @@ void LogInsteadOfRaising(const char* message)
     LogError(message);
 }
 
-constexpr ScriptBridgeHooks kDefaultHooks = {
-    &NoCachedPtr,         &NoInstanceID, &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
-    &NoScriptObject,      &NoClass,      &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
-    &NoAnimationEventCall, &NoScriptString, &LogInsteadOfRaising, &LogInsteadOfRaising};
+constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,          &NoInstanceID,     &NoHandle,
+                                             &NoHandleFree,         &NoExecutionOrder, &NoScriptCopy,
+                                             &NoScriptObject,       &NoClass,          &NoMethod,
+                                             &NoInvocation,         &NoScriptType,     &NoUnloadPreparation,
+                                             &NoAnimationEventCall, &NoScriptString,   &LogInsteadOfRaising,
+                                             &LogInsteadOfRaising};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 

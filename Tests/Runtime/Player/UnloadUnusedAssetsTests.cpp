@@ -97,8 +97,10 @@ TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillRep
 // instead of the table indexed by ID: the answers must be the same.
 TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 {
-    const auto make = [](int instanceID)
-    { return static_cast<Material*>(Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked)); };
+    const auto make = [](int instanceID) {
+        return static_cast<Material*>(
+            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    };
     Material* kept = make(1 << 24);
     kept->SetHideFlags(32);
     Material* reached = make(1 << 26);
