@@ -127,6 +127,20 @@ void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
     }
 }
 
+void DeleteObjects(Object* const* objects, size_t count)
+{
+    while (count > 0)
+    {
+        DeleteBatch batch = BeginDeleteBatch(count);
+        std::copy(objects, objects + batch.capacity, batch.items);
+        batch.count = batch.capacity;
+        const uint32_t done = batch.capacity;
+        CommitDeleteBatch(batch);
+        objects += done;
+        count -= done;
+    }
+}
+
 void StartBatchDeleteThread()
 {
     if (s_Thread != nullptr)

@@ -27,6 +27,8 @@ void CommitDeleteBatch(DeleteBatch& batch);
 // Objects of the IDs still alive (no loading), in batches of at most 256;
 // persistent ones keep their place in their file.
 void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count);
+// The same for objects known to be alive, by address.
+void DeleteObjects(Object* const* objects, size_t count);
 
 // Engine initialisation and clean-up. Stop waits until every committed
 // batch is deleted.

@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/ComponentRequirements.h"
@@ -123,21 +124,65 @@ void DestroyGameObjectChecked(GameObject& gameObject)
     DestroyGameObjectHierarchy(gameObject);
 }
 
+bool IsTransformClass(int classID)
+{
+    return classID == kClassIDTransform || classID == kClassIDRectTransform ||
+           Object::IsDerivedFrom(classID, kClassIDTransform);
+}
+
+// A game object met on the walk, with the transform it was reached
+// through (the root's own for the root).
+struct VisitedGameObject
+{
+    GameObject* gameObject;
+    Transform* reached;
+};
+
+const char* kDetachedFromDestroyed =
+    "Transform is not destroyed with its parent's hierarchy (its game object does not hold it); detached from it.";
+
+// Walks the children of one transform of a game object being destroyed.
+// A child is destroyed with the hierarchy only when its game object holds
+// it and is not being destroyed already; any other child pointing here
+// outlives this transform and is cut from it. Pushed last to first, so
+// the first child is prepared first.
+void PushChildren(Transform& transform, std::vector<VisitedGameObject>& pending)
+{
+    for (uint32_t i = transform.GetChildrenCount(); i-- > 0;)
+    {
+        Transform* child = transform.GetChild(i);
+        if (child == nullptr || child->GetParent() != &transform)
+            continue;
+        GameObject* owner = OwnerOf(child);
+        if (owner != nullptr && !owner->IsDestroying() && owner->GetComponentIndex(child) >= 0)
+        {
+            pending.push_back({owner, child});
+            continue;
+        }
+        LogError(kDetachedFromDestroyed, child);
+        child->CutFromParent();
+    }
+}
+
 // Parent before children; the explicit stack keeps deep hierarchies off the
 // call stack, and a game object already marked is not entered again
 // (loaded links can form cycles). Every game object reached is recorded in
 // visiting order; those being activated are recorded but not entered.
-size_t PrepareHierarchy(GameObject& root, std::vector<GameObject*>& visited)
+// Every transform the game objects hold is walked: loaded data can give
+// one several. Any but the one the walk came through is cut from its
+// father first, so no father outside the hierarchy keeps it listed.
+size_t PrepareHierarchy(GameObject& root, std::vector<VisitedGameObject>& visited)
 {
     size_t total = 0;
-    std::vector<GameObject*> pending{&root};
+    std::vector<VisitedGameObject> pending{{&root, root.GetTransform()}};
     while (!pending.empty())
     {
-        GameObject* gameObject = pending.back();
+        const VisitedGameObject current = pending.back();
         pending.pop_back();
+        GameObject* gameObject = current.gameObject;
         if (gameObject->IsDestroying())
             continue;
-        visited.push_back(gameObject);
+        visited.push_back(current);
         if (IsBeingActivated(*gameObject))
         {
             LogError(kGameObjectWhileActivating, gameObject);
@@ -145,35 +190,33 @@ size_t PrepareHierarchy(GameObject& root, std::vector<GameObject*>& visited)
         }
         gameObject->WillDestroyGameObject();
         total += gameObject->GetComponentCount() + 1;
-        Transform* transform = gameObject->GetTransform();
-        if (transform == nullptr)
-            continue;
-        // Pushed last to first, so the first child is prepared first.
-        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+        for (uint32_t i = gameObject->GetComponentCount(); i-- > 0;)
         {
-            Transform* child = transform->GetChild(i);
-            if (child != nullptr && child->GetParent() == transform)
-            {
-                if (GameObject* owner = OwnerOf(child))
-                    pending.push_back(owner);
-            }
+            if (!IsTransformClass(gameObject->GetComponentClassIDAtIndex(i)))
+                continue;
+            Transform* transform = static_cast<Transform*>(gameObject->GetComponentPtrAtIndex(i));
+            if (transform == nullptr)
+                continue;
+            if (transform != current.reached)
+                transform->CutFromParent();
+            PushChildren(*transform, pending);
         }
     }
     return total;
 }
 
 // The visiting order reversed puts every child before its parent; each
-// game object goes after its components. One being activated is only cut
-// from its parent.
-void QueueHierarchy(const std::vector<GameObject*>& visited, DeleteBatch& batch)
+// game object goes after its components. One being activated stays, cut
+// from the parent the walk reached it through.
+void QueueHierarchy(const std::vector<VisitedGameObject>& visited, DeleteBatch& batch)
 {
     for (size_t n = visited.size(); n-- > 0;)
     {
-        GameObject* gameObject = visited[n];
+        GameObject* gameObject = visited[n].gameObject;
         if (IsBeingActivated(*gameObject))
         {
-            if (Transform* transform = gameObject->GetTransform())
-                transform->RemoveFromParent(0);
+            if (Transform* transform = visited[n].reached)
+                transform->CutFromParent();
             LogError(kGameObjectWhileActivating, gameObject);
             continue;
         }
@@ -250,7 +293,7 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 void DestroyGameObjectHierarchy(GameObject& root)
 {
     root.Deactivate(kDeactivateDestroyingGameObject);
-    std::vector<GameObject*> visited;
+    std::vector<VisitedGameObject> visited;
     const size_t total = PrepareHierarchy(root, visited);
     if (Transform* transform = root.GetTransform())
         transform->RemoveFromParent(1);
@@ -334,6 +377,21 @@ std::string GetObjectDescription(Object* object)
     if (object == nullptr)
         return "null";
     return Format("%s (OrvexEngine.%s)", object->GetName(), object->GetClassName());
+}
+
+int ScriptStringToTag(ScriptingStringPtr name)
+{
+    if (name == nullptr)
+    {
+        ScriptingRaiseNullReferenceException("Tag: tag name is null.");
+        return -1;
+    }
+    const std::string text = ScriptingStringToUtf8(name);
+    const TagManager* tags = GetTagManager();
+    const int tag = tags != nullptr ? tags->TagFromName(text) : -1;
+    if (tag == -1)
+        ScriptingRaiseEngineException(Format("Tag: %s is not defined.", text.c_str()).c_str());
+    return tag;
 }
 
 std::string GetHierarchyPath(Object* object)

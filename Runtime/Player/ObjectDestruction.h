@@ -4,6 +4,7 @@
 // the error text the caller passes (may be null) or into the log as errors.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 
 #include <string>
 
@@ -32,6 +33,12 @@ Component* FindComponentInSelfOrParents(GameObject& gameObject, int classID);
 
 // "null", or "name (OrvexEngine.ClassName)".
 std::string GetObjectDescription(Object* object);
+// The tag manager's number for the name. Null raises the script's
+// null-reference exception "Tag: tag name is null.", a name the tag manager
+// does not know the engine exception "Tag: %s is not defined."; the raise
+// does not return, except without the script bridge (the message is logged
+// and -1 returned).
+int ScriptStringToTag(ScriptingStringPtr name);
 // "Root/Child" for an object (or a component) named Child under Root; ""
 // for anything that is neither.
 std::string GetHierarchyPath(Object* object);
@@ -40,5 +47,9 @@ std::string DescribeHierarchyPath(Object* object);
 
 // Reset, the second reset step and a wake-up.
 void ResetObjectToDefaults(Object& object);
+// The object's instance ID joins the scene registry's list of objects kept
+// across scene loads (duplicates allowed). Nothing for null or without a
+// registry.
+void MarkDontDestroyOnLoad(Object* object);
 // The object when its class derives from the script behaviour class.
 Behaviour* AsZelkorBehaviour(Object* object);

@@ -5,12 +5,14 @@
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <sparsehash/dense_hash_map>
@@ -31,6 +33,9 @@ struct CollectorEntry
 {
     Object* object;
     uint32_t bits;
+    // Kept from the map walk (it fills the padding), so later phases need
+    // not read the object again.
+    int instanceID;
 
     int ClassID() const { return int(bits & kClassMask); }
     bool IsMarked() const { return (bits & kMarkedBit) != 0; }
@@ -62,15 +67,57 @@ bool IsLeafClass(int classID)
     }
 }
 
-struct CollectorState
+constexpr uint32_t kNoEntry = ~0u;
+
+// Storage kept from one collection to the next (main thread only): the
+// big arrays are touched again instead of fresh pages being faulted in on
+// every call. Nothing in them outlives a call.
+struct CollectorScratch
 {
     std::vector<CollectorEntry> entries;
     std::vector<uint32_t> roots;
+    std::vector<uint32_t> pending;
+    std::vector<uint32_t> table;
+    std::vector<Object*> doomed;
+};
+
+CollectorScratch& Scratch()
+{
+    static CollectorScratch scratch;
+    return scratch;
+}
+
+struct CollectorState
+{
+    CollectorState() : entries(Scratch().entries), roots(Scratch().roots)
+    {
+        entries.clear();
+        roots.clear();
+    }
+
+    std::vector<CollectorEntry>& entries;
+    std::vector<uint32_t>& roots;
     std::atomic<int> remainingRoots{0};
-    // Identity hash: instance IDs are dense, so consecutive IDs take
-    // consecutive buckets.
+    // Instance ID to entry index, candidates only. Instance IDs made in one
+    // run are close together: when the candidates' IDs span a range not
+    // much larger than their count, a table indexed by ID minus the
+    // smallest stands in for the hash map (same answers, no hashing).
     google::dense_hash_map<int, uint32_t> mapping{0};
+    bool useTable = false;
+    int tableBase = 0;
     bool includeScriptReferences = false;
+
+    uint32_t Find(int instanceID) const
+    {
+        if (useTable)
+        {
+            const uint32_t offset = uint32_t(instanceID) - uint32_t(tableBase);
+            const std::vector<uint32_t>& table = Scratch().table;
+            return offset < table.size() ? table[offset] : kNoEntry;
+        }
+        auto found = mapping.find(instanceID);
+        return found != mapping.end() ? found->second : kNoEntry;
+    }
 };
 
 struct MarkingContext;
@@ -90,12 +137,13 @@ struct MarkingContext
     explicit MarkingContext(CollectorState& collectorState)
         : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
     {
+        pending.clear();
         pending.reserve(state.entries.size());
         transfer.SetGenerateIDFunctor(&collector);
     }
 
     CollectorState& state;
-    std::vector<uint32_t> pending;
+    std::vector<uint32_t>& pending = Scratch().pending;
     size_t rootsProcessed = 0;
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
@@ -107,15 +155,15 @@ void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>
 {
     if (instanceID == 0)
         return;
-    auto found = state.mapping.find(instanceID);
-    if (found == state.mapping.end())
+    const uint32_t index = state.Find(instanceID);
+    if (index == kNoEntry)
         return;
-    CollectorEntry& entry = state.entries[found->second];
+    CollectorEntry& entry = state.entries[index];
     if (entry.IsMarked())
         return;
     entry.bits |= kMarkedBit;
     if (!IsLeafClass(entry.ClassID()))
-        target.push_back(found->second);
+        target.push_back(index);
 }
 
 int GenericSlowGarbageCollector::TranslateID(int instanceID, TransferMetaFlags)
@@ -194,7 +242,7 @@ void FindLiveObjects(CollectorState& state)
                     bits |= kPersistentBit;
                 if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
                     bits |= kKeepLoadedBit;
-                state.entries.push_back({object, bits});
+                state.entries.push_back({object, bits, instanceID});
             }
         }
     }
@@ -232,8 +280,34 @@ void FindLiveObjects(CollectorState& state)
 
 void CreateObjectMapping(CollectorState& state)
 {
+    size_t candidates = 0;
+    int lowest = 0, highest = 0;
+    for (const CollectorEntry& entry : state.entries)
+    {
+        if (entry.IsMarked())
+            continue;
+        const int instanceID = entry.instanceID;
+        lowest = candidates == 0 ? instanceID : std::min(lowest, instanceID);
+        highest = candidates == 0 ? instanceID : std::max(highest, instanceID);
+        ++candidates;
+    }
+    const uint64_t span = candidates == 0 ? 0 : uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
+    state.useTable = span <= uint64_t(candidates) * 4 + 1024;
+    if (state.useTable)
+    {
+        state.tableBase = lowest;
+        std::vector<uint32_t>& table = Scratch().table;
+        table.assign(size_t(span), kNoEntry);
+        for (uint32_t i = 0; i < state.entries.size(); ++i)
+        {
+            const CollectorEntry& entry = state.entries[i];
+            if (!entry.IsMarked())
+                table[size_t(uint32_t(entry.instanceID) - uint32_t(lowest))] = i;
+        }
+        return;
+    }
     // Sized at construction: growing an empty table would copy it.
-    google::dense_hash_map<int, uint32_t> mapping(state.entries.size() * 2);
+    google::dense_hash_map<int, uint32_t> mapping(state.entries.size());
     mapping.set_empty_key(-1);
     mapping.set_deleted_key(-2);
     state.mapping.swap(mapping);
@@ -241,7 +315,7 @@ void CreateObjectMapping(CollectorState& state)
     {
         const CollectorEntry& entry = state.entries[i];
         if (!entry.IsMarked())
-            state.mapping.insert({entry.object->GetInstanceID(), i});
+            state.mapping.insert({entry.instanceID, i});
     }
 }
 
@@ -278,19 +352,39 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
 
 void DeleteObjects(CollectorState& state)
 {
-    std::vector<int> doomed;
     std::vector<int> behaviours;
     for (const CollectorEntry& entry : state.entries)
     {
-        if (entry.IsMarked())
-            continue;
-        doomed.push_back(entry.object->GetInstanceID());
-        if (entry.ClassID() == kClassIDZelkorBehaviour)
-            behaviours.push_back(doomed.back());
+        if (!entry.IsMarked() && entry.ClassID() == kClassIDZelkorBehaviour)
+            behaviours.push_back(entry.instanceID);
     }
-    // Script behaviours get their disable notification through the script
-    // bridge; without one there is nothing to tell.
-    (void)behaviours;
+    if (behaviours.empty())
+    {
+        // Nothing was told, so nothing can have gone since marking: the
+        // objects are deleted by address, in entry order, without looking
+        // their IDs up again.
+        std::vector<Object*>& doomed = Scratch().doomed;
+        doomed.clear();
+        for (const CollectorEntry& entry : state.entries)
+        {
+            if (!entry.IsMarked())
+                doomed.push_back(entry.object);
+        }
+        ::DeleteObjects(doomed.data(), doomed.size());
+        return;
+    }
+    std::vector<int> doomed;
+    for (const CollectorEntry& entry : state.entries)
+    {
+        if (!entry.IsMarked())
+            doomed.push_back(entry.instanceID);
+    }
+    // The disable calls may destroy objects: deletion looks every ID up.
+    for (int instanceID : behaviours)
+    {
+        if (Object* behaviour = FindLiveObject(instanceID))
+            PrepareScriptForUnload(behaviour);
+    }
     DeleteObjectsByInstanceID(doomed.data(), doomed.size());
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Zelkor/ComponentQueries.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -19,18 +20,6 @@ void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
 {
     if (resultAddress)
         static_cast<ScriptingObjectPtr*>(resultAddress)[-1] = value;
-}
-
-int TagFromScriptName(ScriptingStringPtr name)
-{
-    if (name == nullptr)
-        RaiseNullReferenceException("Tag: tag name is null.");
-    const std::string text = ScriptingStringToCpp(name);
-    TagManager* tags = GetTagManager();
-    const int tag = tags ? tags->TagFromName(text) : -1;
-    if (tag == -1)
-        RaiseOrvexException("Tag: %s is not defined.", text.c_str());
-    return tag;
 }
 
 GameObject* ParentGameObject(GameObject& gameObject)
@@ -130,13 +119,15 @@ ScriptingStringPtr GameObject_get_tag(ScriptingObjectPtr self)
 void GameObject_set_tag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject* gameObject = GetEngineObjectOrRaise<GameObject>(self);
-    gameObject->SetTag(uint16_t(TagFromScriptName(name)));
+    const int tag = ScriptStringToTag(name);
+    if (tag >= 0)
+        gameObject->SetTag(uint16_t(tag));
 }
 
 bool GameObject_CompareTag(ScriptingObjectPtr self, ScriptingStringPtr name)
 {
     GameObject* gameObject = GetEngineObjectOrRaise<GameObject>(self);
-    return TagFromScriptName(name) == int(gameObject->GetTag());
+    return ScriptStringToTag(name) == int(gameObject->GetTag());
 }
 
 void GameObject_SendMessage(ScriptingObjectPtr self, ScriptingStringPtr name, ScriptingObjectPtr parameter,

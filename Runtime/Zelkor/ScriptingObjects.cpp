@@ -86,6 +86,16 @@ void InvokeStatic(const StaticScriptMethod& method, Object* argument)
     invocation.AddObject(GetOrCreateScriptObjectOf(argument));
     invocation.InvokeIfValid();
 }
+
+void RaiseNullReference(const char* message)
+{
+    RaiseNullReferenceException("%s", message);
+}
+
+void RaiseEngine(const char* message)
+{
+    RaiseOrvexException("%s", message);
+}
 } // namespace
 
 void InstallScriptBridgeHooks()
@@ -97,6 +107,9 @@ void InstallScriptBridgeHooks()
     hooks.gcHandleFree = &FreeHandle;
     hooks.getOrCreateScriptObject = &GetOrCreateScriptObjectOf;
     hooks.setUpLoadedBehaviourScript = &SetUpLoadedBehaviourScriptOf;
+    hooks.scriptStringToUtf8 = &ScriptingStringToCpp;
+    hooks.raiseNullReferenceException = &RaiseNullReference;
+    hooks.raiseEngineException = &RaiseEngine;
     SetStaticScriptMethodInvoker(&InvokeStatic);
 }
 

@@ -20,6 +20,8 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -135,6 +137,28 @@ private:
 
     std::vector<Object*> m_Objects;
 };
+
+// After a destruction no surviving transform may still link to one that
+// went (the next walk over it would read freed memory). Only addresses are
+// compared, so a dangling link is found before anything follows it.
+void CheckNoLinkToDestroyed()
+{
+    dynamic_array<Object*> live;
+    Object::FindObjectsOfType(kClassIDTransform, live, false);
+    const std::set<const Object*> alive(live.begin(), live.end());
+    for (Object* object : live)
+    {
+        const Transform& transform = *static_cast<Transform*>(object);
+        bool linked = transform.GetParent() == nullptr || alive.count(transform.GetParent()) != 0;
+        for (uint32_t i = 0; linked && i < transform.GetChildrenCount(); ++i)
+            linked = alive.count(transform.GetChild(i)) != 0;
+        if (!linked)
+        {
+            std::fprintf(stderr, "GameObjectHierarchyFuzz: a surviving transform links to a destroyed one\n");
+            std::abort();
+        }
+    }
+}
 
 struct LoadedObject
 {
@@ -282,7 +306,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (entry.classID != kClassIDGameObject)
             continue;
         if (Object* gameObject = FindLiveObject(entry.instanceID))
+        {
             DestroyObjectHighLevel(gameObject);
+            CheckNoLinkToDestroyed();
+        }
     }
     DestroyAllBut(before);
     GetMemoryManager().EndOfFrame(true);

@@ -2,6 +2,22 @@
 // references, and the main-thread time of destroying a hierarchy through the
 // batch-delete thread beside destroying it all on the main thread. Each
 // pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
+//
+// Measured on the shared 8-core build machine (load around 20, so the
+// reference itself ranged from 0.3 to 2.1 ms):
+// - CollectUnusedAssets, 100,000 objects, half unreachable: ratio 276
+//   before (94 ms); 12 after (24-26 ms). Fresh pages faulted in for the
+//   entries and a mapping of four buckets per entry dominated, then the
+//   instance-ID lookup of every doomed object on deletion. Now the
+//   collector's arrays are kept between calls, candidates are found through
+//   a table indexed by instance ID when their IDs are close together (the
+//   hash map otherwise), each entry carries its instance ID, and without
+//   script behaviours to notify the doomed objects are deleted by address.
+//   What remains is one read of every object and the main-thread half of
+//   destroying 50,000 of them, which the breadth-first walk does not do.
+// - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
+//   0.84 before, 0.63-0.69 after (not changed for speed; the spread is the
+//   machine's).
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"

@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
 namespace
 {
 void NoCachedPtr(ScriptingObjectPtr, Object*) {}
@@ -41,11 +43,33 @@ bool NoLoadedScript(Object*, int, Object*)
 {
     return false;
 }
+std::string NoScriptString(ScriptingStringPtr)
+{
+    return std::string();
+}
+// No script runtime to raise in: the message is not lost.
+void LogInsteadOfRaising(const char* message)
+{
+    LogError(message);
+}
 
-constexpr ScriptBridgeHooks kDefaultHooks = {
-    &NoCachedPtr,          &NoInstanceID,  &NoHandle, &NoHandleFree, &NoExecutionOrder, &NoScriptCopy,
-    &NoScriptObject,       &NoClass,       &NoMethod, &NoInvocation, &NoScriptType,     &NoUnloadPreparation,
-    &NoAnimationEventCall, &NoLoadedScript};
+constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,
+                                             &NoInstanceID,
+                                             &NoHandle,
+                                             &NoHandleFree,
+                                             &NoExecutionOrder,
+                                             &NoScriptCopy,
+                                             &NoScriptObject,
+                                             &NoClass,
+                                             &NoMethod,
+                                             &NoInvocation,
+                                             &NoScriptType,
+                                             &NoUnloadPreparation,
+                                             &NoAnimationEventCall,
+                                             &NoLoadedScript,
+                                             &NoScriptString,
+                                             &LogInsteadOfRaising,
+                                             &LogInsteadOfRaising};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -127,4 +151,19 @@ void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
 bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script)
 {
     return s_Hooks.setUpLoadedBehaviourScript(behaviour, scriptInstanceID, script);
+}
+
+std::string ScriptingStringToUtf8(ScriptingStringPtr string)
+{
+    return s_Hooks.scriptStringToUtf8(string);
+}
+
+void ScriptingRaiseNullReferenceException(const char* message)
+{
+    s_Hooks.raiseNullReferenceException(message);
+}
+
+void ScriptingRaiseEngineException(const char* message)
+{
+    s_Hooks.raiseEngineException(message);
 }

@@ -5,6 +5,8 @@
 // execution order 0 and no script class or method is found.
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
+#include <string>
+
 class Object;
 // The runtime's own handles, as the bridge names them.
 struct ZelkorClass;
@@ -12,6 +14,11 @@ struct AnimationEvent;
 struct ZelkorMethod;
 using ScriptingClassPtr = ZelkorClass*;
 using ScriptingMethodPtr = ZelkorMethod*;
+namespace System
+{
+class String;
+}
+using ScriptingStringPtr = System::String*;
 
 struct ScriptBridgeHooks
 {
@@ -57,6 +64,13 @@ struct ScriptBridgeHooks
     // when the found object (live or pending, null when neither) is a
     // script asset, that script's class. Loads nothing. False: no script.
     bool (*setUpLoadedBehaviourScript)(Object* behaviour, int scriptInstanceID, Object* script);
+    // The text of a script string; "" for null.
+    std::string (*scriptStringToUtf8)(ScriptingStringPtr string);
+    // Raise the script exception (System.NullReferenceException, or the
+    // engine's own exception) and do not return. Without the bridge the
+    // message is logged as an error and the call returns.
+    void (*raiseNullReferenceException)(const char* message);
+    void (*raiseEngineException)(const char* message);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -79,3 +93,6 @@ int GetScriptType(Object* behaviour);
 void PrepareScriptForUnload(Object* behaviour);
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);
 bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script);
+std::string ScriptingStringToUtf8(ScriptingStringPtr string);
+void ScriptingRaiseNullReferenceException(const char* message);
+void ScriptingRaiseEngineException(const char* message);

@@ -451,6 +451,15 @@ void Transform::RemoveFromParent(int notify)
     }
 }
 
+void Transform::CutFromParent()
+{
+    if (m_Father == nullptr)
+        return;
+    m_Father->EraseChild(this);
+    m_Father = nullptr;
+    InvalidateWorldCache();
+}
+
 void Transform::SetSiblingIndex(unsigned index, int notify)
 {
     if (m_Father == nullptr)

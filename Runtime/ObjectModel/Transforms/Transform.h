@@ -78,6 +78,9 @@ public:
     // Out of the father's list; m_Father stays (the caller destroys this
     // transform). notify 1 sends the parent-change messages.
     void RemoveFromParent(int notify);
+    // Out of the father's list and the father cleared, nothing sent: a
+    // transform that outlives a destroyed father must not keep its address.
+    void CutFromParent();
     // Indices past the end (negative ones too) move to the last place.
     void SetSiblingIndex(unsigned index, int notify);
     int GetSiblingIndex() const;

@@ -1,8 +1,13 @@
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Player/ObjectDestruction.h"
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 namespace
@@ -114,6 +119,33 @@ TEST_F(ObjectDestructionTest, AHierarchyGoesInBatchesOfAtMost256ChildrenFirst)
     EXPECT_EQ(TransformOf(outside).GetChildrenCount(), 0u);
 }
 
+// Loaded data can give a game object a second transform holding the
+// children, or list a transform no game object holds. Nothing that
+// survives may keep the address of a destroyed transform.
+TEST_F(ObjectDestructionTest, DamagedLinksDoNotOutliveTheHierarchy)
+{
+    GameObject& root = Make("Root");
+    Transform* second = NewObject<Transform>();
+    second->Reset();
+    root.AddComponentInternal(second);
+    GameObject& left = Make("Left");
+    TransformOf(left).SetParent(second);
+    const int leftID = left.GetInstanceID();
+    const int leftTransformID = left.GetTransform()->GetInstanceID();
+
+    Transform* loose = NewObject<Transform>();
+    loose->Reset();
+    root.GetTransform()->AppendClonedChild(*loose);
+
+    ConsoleCapture console;
+    DestroyObjectChecked(&root);
+    EXPECT_FALSE(IsAlive(leftID)) << "children of the second transform go with it";
+    EXPECT_FALSE(IsAlive(leftTransformID));
+    ASSERT_TRUE(IsAlive(loose->GetInstanceID()));
+    EXPECT_EQ(loose->GetParent(), nullptr);
+    EXPECT_EQ(console.CountOf("Transform is not destroyed with its parent's hierarchy"), 1u);
+}
+
 TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedState)
 {
     s_MainThread = std::this_thread::get_id();
@@ -173,5 +205,73 @@ TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
     EXPECT_EQ(FindMainCamera(), camera);
     camera->SetEnabled(false);
     EXPECT_EQ(FindMainCamera(), nullptr);
+}
+
+// What the script bridge raises, as a C++ exception; script strings are
+// plain C strings here.
+struct Raised
+{
+    std::string kind;
+    std::string message;
+};
+
+TEST_F(ObjectDestructionTest, ScriptTagNamesResolveOrRaise)
+{
+    SetGameManager(kTagManager, CreateGameManager(TagManager::kClassID));
+    ASSERT_NE(GetTagManager(), nullptr);
+    const auto script = [](const char* text) { return reinterpret_cast<ScriptingStringPtr>(const_cast<char*>(text)); };
+
+    // Without the bridge the refusal is logged and answered with -1.
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(ScriptStringToTag(nullptr), -1);
+        EXPECT_EQ(console.CountOf("Tag: tag name is null."), 1u);
+    }
+
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.scriptStringToUtf8 = [](ScriptingStringPtr string) { return std::string(reinterpret_cast<char*>(string)); };
+    hooks.raiseNullReferenceException = [](const char* message) { throw Raised{"null", message}; };
+    hooks.raiseEngineException = [](const char* message) { throw Raised{"engine", message}; };
+    EXPECT_EQ(ScriptStringToTag(script("Untagged")), 0);
+    EXPECT_EQ(ScriptStringToTag(script("MainCamera")), 5);
+    EXPECT_EQ(ScriptStringToTag(script("Player")), 6);
+    const struct
+    {
+        ScriptingStringPtr name;
+        const char* kind;
+        const char* message;
+    } refused[] = {
+        {nullptr, "null", "Tag: tag name is null."},
+        {script("Nothing"), "engine", "Tag: Nothing is not defined."},
+        {script(""), "engine", "Tag:  is not defined."},
+    };
+    for (const auto& r : refused)
+    {
+        try
+        {
+            ScriptStringToTag(r.name);
+            ADD_FAILURE() << r.message;
+        }
+        catch (const Raised& raised)
+        {
+            EXPECT_EQ(raised.kind, r.kind);
+            EXPECT_EQ(raised.message, r.message);
+        }
+    }
+    ResetScriptBridgeHooks();
+}
+
+TEST_F(ObjectDestructionTest, DontDestroyOnLoadAppendsToTheSceneRegistrysList)
+{
+    GameObject& kept = Make("Kept");
+    MarkDontDestroyOnLoad(&kept); // no registry yet: nothing
+    CreateSceneRegistry();
+    MarkDontDestroyOnLoad(&kept);
+    MarkDontDestroyOnLoad(nullptr);
+    MarkDontDestroyOnLoad(&kept);
+    const dynamic_array<int>& list = GetSceneRegistry()->GetPendingRoots();
+    EXPECT_EQ(std::vector<int>(list.begin(), list.end()),
+              (std::vector<int>{kept.GetInstanceID(), kept.GetInstanceID()}));
+    DestroySceneRegistry();
 }
 } // namespace

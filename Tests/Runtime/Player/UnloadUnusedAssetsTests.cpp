@@ -93,6 +93,29 @@ TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillRep
     EXPECT_NE(text.find(" ms (FindLiveObjects: "), std::string::npos);
 }
 
+// IDs far apart (objects from files amid run-time ones) take the hash map
+// instead of the table indexed by ID: the answers must be the same.
+TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
+{
+    const auto make = [](int instanceID) {
+        return static_cast<Material*>(
+            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    };
+    Material* kept = make(1 << 24);
+    kept->SetHideFlags(32);
+    Material* reached = make(1 << 26);
+    kept->m_TexEnvs.push_back(PPtr<Object>(reached));
+    Material* unused = make((1 << 28) + 2);
+    Material* nearby = NewObject<Material>();
+    const int ids[] = {kept->GetInstanceID(), reached->GetInstanceID(), unused->GetInstanceID(),
+                       nearby->GetInstanceID()};
+    Collect();
+    EXPECT_TRUE(IsAlive(ids[0]));
+    EXPECT_TRUE(IsAlive(ids[1]));
+    EXPECT_FALSE(IsAlive(ids[2]));
+    EXPECT_FALSE(IsAlive(ids[3]));
+}
+
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
 {
     ScopedFileSystem fileSystem;
