@@ -399,15 +399,30 @@ void AudioManager::FixedUpdate()
 
 namespace
 {
+// Seconds times the rate as ticks; a product past the clock's range (or an
+// infinite time) saturates instead of converting out of range.
+uint64_t TicksFor(double seconds, double rate)
+{
+    const double ticks = seconds * rate;
+    if (!(ticks < 18446744073709551616.0))
+        return UINT64_MAX;
+    return static_cast<uint64_t>(ticks);
+}
+
+uint64_t SaturatingAdd(uint64_t a, uint64_t b)
+{
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
 // The start clock of a requested time: a positive time counts on the clock
-// without the paused ticks, a negative one from now. The sum is taken in
-// unsigned 64 bits so it stays exact past 2^53 ticks.
+// without the paused ticks, a negative one from now. Kept in unsigned 64
+// bits, exact past 2^53 ticks.
 uint64_t StartClockFor(double time, uint64_t now, uint64_t pausedTicks, double rate)
 {
     if (time > 0)
-        return pausedTicks + static_cast<uint64_t>(time * rate);
+        return SaturatingAdd(pausedTicks, TicksFor(time, rate));
     if (time < 0)
-        return now + static_cast<uint64_t>(-time * rate);
+        return SaturatingAdd(now, TicksFor(-time, rate));
     return 0;
 }
 } // namespace

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -210,6 +211,11 @@ TEST_F(AudioManagerLists, ScheduledStartsBecomeDSPClockDelays)
     EXPECT_EQ(Delay(now.channel.Get(), AudioKit::DELAYTYPE_DSPCLOCK_START), 0u);
     EXPECT_FALSE(now.m_ScheduledStartSet);
     EXPECT_EQ(PlayingCount(now), 1);
+    // Past the clock's range a start saturates (never) rather than wrapping
+    // round to soon.
+    EXPECT_EQ(manager.ScheduledStartClock(1e30), UINT64_MAX);
+    EXPECT_EQ(manager.ScheduledStartClock(-1e30), UINT64_MAX);
+    EXPECT_EQ(manager.ScheduledStartClock(-std::numeric_limits<double>::infinity()), UINT64_MAX);
 }
 
 TEST_F(AudioManagerLists, RescheduleReplacesTheWaitingStart)
