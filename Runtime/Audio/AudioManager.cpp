@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioObjectWalk.h"
 #include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceListNode.h"
@@ -318,6 +319,9 @@ void AudioManager::CloseSystem()
 {
     if (!m_FMODSystem)
         return;
+    // Sources hold groups below the fixed ones and channels on clip sounds:
+    // both go before the kit frees what they point at.
+    CleanupAudioSourcesForSystemClose();
     AudioKit::ChannelGroup* groups[] = {m_ChannelGroup_FX_IgnoreVolume, m_ChannelGroup_NoFX_IgnoreVolume,
                                         m_ChannelGroup_FX_UseVolume, m_ChannelGroup_NoFX_UseVolume};
     for (AudioKit::ChannelGroup* g : groups)
@@ -329,6 +333,7 @@ void AudioManager::CloseSystem()
         m_MasterDSP->release();
     m_MasterDSP = nullptr;
     m_ChannelGroup_FMODMaster = nullptr;
+    ForEachAudioObjectOfClass<SampleClip>(kClassIDSampleClip, [](SampleClip& clip) { clip.ReleaseSound(); });
     m_SoundManager.reset();
     m_FMODSystem->close();
 }
@@ -339,6 +344,8 @@ void AudioManager::ReloadSystem()
         return;
     CloseSystem();
     InitSystem();
+    ForEachAudioObjectOfClass<SampleClip>(kClassIDSampleClip, [](SampleClip& clip) { clip.CreateSound(); });
+    WakeAudioSourcesAfterSystemReset();
     ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
     m_ConfigurationChanged = true;
     NotifyConfigurationChanged();

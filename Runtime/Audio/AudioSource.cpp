@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioObjectWalk.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurveTransfer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -325,10 +326,7 @@ namespace
 {
 template <class Visit> void ForEachAudioSource(Visit visit)
 {
-    dynamic_array<Object*, alignof(Object*)> sources(kMemTempAlloc);
-    Object::FindObjectsOfType(kClassIDAudioSource, sources, false);
-    for (Object* object : sources)
-        visit(*static_cast<AudioSource*>(object));
+    ForEachAudioObjectOfClass<AudioSource>(kClassIDAudioSource, visit);
 }
 } // namespace
 

@@ -681,8 +681,12 @@ TEST_F(AudioSourceTest, SourcesLetGoOfTheirGroupsAcrossASystemReset)
     EXPECT_EQ(source->GetDryGroup(), nullptr);
     EXPECT_EQ(source->GetMainChannelInstance(), nullptr);
     EXPECT_FALSE(source->m_PlayingNode.IsInList());
+    source->Play();
+    manager->Update();
+    // The reset itself stops every source and releases clip sounds before
+    // the kit closes, then wakes sources and clips on the new system.
     manager->ReloadSystem();
-    WakeAudioSourcesAfterSystemReset();
+    EXPECT_EQ(source->GetMainChannelInstance(), nullptr);
     source->Play();
     manager->Update();
     SoundChannelInstance* main = source->GetMainChannelInstance();
