@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -58,9 +59,11 @@ void DestroyImmediate(ScriptingObjectPtr object, bool)
         DestroyObjectHighLevel(engine, true);
 }
 
-void DontDestroyOnLoad(ScriptingObjectPtr)
+void DontDestroyOnLoad(ScriptingObjectPtr object)
 {
-    // Scene loading does not exist yet: every object survives it.
+    // A null object or one whose engine object is gone: nothing.
+    if (Object* engine = ScriptingObjectGetCachedPtr(object))
+        MarkDontDestroyOnLoad(engine);
 }
 
 ScriptingArrayPtr FindObjectsOfType(ZelkorObject* type)

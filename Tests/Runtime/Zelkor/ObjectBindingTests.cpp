@@ -1,3 +1,4 @@
+#include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -122,4 +123,16 @@ TEST(InternalCalls, EachNameIsRegisteredOnceAndAnUnregisteredOneRaisesNamingIt)
                       .find("OrvexEngine.Object::NobodyRegisteredThis(System.Int32)"),
                   std::string::npos);
     }
+}
+
+TEST_F(BridgeTest, DontDestroyOnLoadKeepsTheObjectInTheSceneRegistrysList)
+{
+    GameObject* kept = NewGameObject("Kept");
+    auto* script = static_cast<OrvexEngine::Object*>(ToZelkor(GetOrCreateScriptObject(kept)));
+    CreateSceneRegistry();
+    OrvexEngine::Object::DontDestroyOnLoad(nullptr); // nothing, no exception
+    OrvexEngine::Object::DontDestroyOnLoad(script);
+    const dynamic_array<int>& list = GetSceneRegistry()->GetPendingRoots();
+    EXPECT_EQ(std::vector<int>(list.begin(), list.end()), std::vector<int>{kept->GetInstanceID()});
+    DestroySceneRegistry();
 }
