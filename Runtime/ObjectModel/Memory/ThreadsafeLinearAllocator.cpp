@@ -134,8 +134,7 @@ void ThreadsafeLinearAllocator::GiveUpChunk(Chunk& chunk, bool blockFull)
 
 // The slow path of a thread with a chunk: grow the chunk in place, or give
 // it up and take a new one from the current block.
-bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved,
-                                               int& blockIndex)
+bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex)
 {
     const int held = chunk.block.load(std::memory_order_relaxed);
     if (held >= 0)
@@ -428,8 +427,7 @@ void ThreadsafeLinearAllocator::HeldInChunks(int64_t credit[], size_t unused[]) 
             if (block < 0)
                 return;
             credit[block] += kChunkCredit - chunk.count.load(std::memory_order_relaxed);
-            unused[block] +=
-                chunk.end.load(std::memory_order_relaxed) - chunk.position.load(std::memory_order_relaxed);
+            unused[block] += chunk.end.load(std::memory_order_relaxed) - chunk.position.load(std::memory_order_relaxed);
         });
 }
 

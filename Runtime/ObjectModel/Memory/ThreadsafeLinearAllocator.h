@@ -47,7 +47,7 @@ public:
     // The smallest request at the given alignment that no block can take.
     size_t OverflowThreshold(size_t alignment) const { return m_BlockSize - (kHeaderSize - 1) - alignment; }
     // A thread's chunk: the bytes it takes from a block at a time.
-    static constexpr size_t kChunkSize = 16 * 1024;
+    static constexpr size_t kChunkSize = 64 * 1024;
 
 private:
     static constexpr int64_t kChunkCredit = int64_t(1) << 32;
