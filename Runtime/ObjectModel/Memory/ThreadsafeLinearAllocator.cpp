@@ -27,11 +27,12 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
 {
     if (m_MaxBlocks < 0)
         m_MaxBlocks = 0;
-    m_Blocks = static_cast<BlockRecord*>(LowLevelAllocator::Malloc(sizeof(BlockRecord) * size_t(m_MaxBlocks)));
+    m_Blocks = static_cast<BlockRecord*>(
+        std::aligned_alloc(64, sizeof(BlockRecord) * size_t(m_MaxBlocks > 0 ? m_MaxBlocks : 1)));
     if (m_Blocks == nullptr)
         m_MaxBlocks = 0;
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}, {0}};
+        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}, {0}, {}};
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()

@@ -59,7 +59,11 @@ private:
         std::atomic<int64_t> liveAllocations;
         // Bytes of chunks given up unused while other chunks followed them.
         std::atomic<size_t> unusedBytes;
+        // One cache line per record: threads releasing into neighbouring
+        // blocks do not share a line.
+        unsigned char padding[32];
     };
+    static_assert(sizeof(BlockRecord) == 64);
     // A thread's chunk [position, end) of block, holding count allocations.
     struct Chunk : ThreadCache
     {
