@@ -133,6 +133,31 @@ void ThreadsafeLinearAllocator::GiveUpChunk(Chunk& chunk, bool blockFull)
         AfterBlockDrained(index);
 }
 
+// No current block: the first blocks are created on demand; once every
+// block exists, only a drained block becomes current again. False when none
+// can be had.
+bool ThreadsafeLinearAllocator::MakeFirstBlocks()
+{
+    if (m_BlocksCreated.load() >= m_MaxBlocks)
+        return false;
+    MutexAutoLock lock(m_Mutex);
+    return m_CurrentBlock.load() >= 0 || AcquireBlock(-1);
+}
+
+// current did not hold the request: make another block current, unless a
+// racing thread did already. False (and no current block) when none is free.
+bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current)
+{
+    MutexAutoLock lock(m_Mutex);
+    if (m_CurrentBlock.load() == current && !AcquireBlock(current))
+    {
+        int expected = current;
+        m_CurrentBlock.compare_exchange_strong(expected, -1);
+        return false;
+    }
+    return true;
+}
+
 // The slow path of a thread with a chunk: grow the chunk in place, or give
 // it up and take a new one from the current block.
 bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex)
@@ -168,10 +193,7 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
         const int current = m_CurrentBlock.load();
         if (current < 0)
         {
-            if (m_BlocksCreated.load() >= m_MaxBlocks)
-                return false;
-            MutexAutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() < 0 && !AcquireBlock(-1))
+            if (!MakeFirstBlocks())
                 return false;
             continue;
         }
@@ -196,13 +218,8 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             return true;
         }
         block.liveAllocations.fetch_sub(kChunkCredit);
-        MutexAutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == current && !AcquireBlock(current))
-        {
-            int expected = current;
-            m_CurrentBlock.compare_exchange_strong(expected, -1);
+        if (!MoveOnFromFullBlock(current))
             return false;
-        }
     }
 }
 
@@ -215,12 +232,7 @@ bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& res
         const int current = m_CurrentBlock.load();
         if (current < 0)
         {
-            // The first blocks are created on demand; once every block
-            // exists, only a drained block becomes current again.
-            if (m_BlocksCreated.load() >= m_MaxBlocks)
-                return false;
-            MutexAutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() < 0 && !AcquireBlock(-1))
+            if (!MakeFirstBlocks())
                 return false;
             continue;
         }
@@ -234,13 +246,8 @@ bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& res
             return true;
         }
         block.liveAllocations.fetch_sub(1);
-        MutexAutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() == current && !AcquireBlock(current))
-        {
-            int expected = current;
-            m_CurrentBlock.compare_exchange_strong(expected, -1);
+        if (!MoveOnFromFullBlock(current))
             return false;
-        }
     }
 }
 

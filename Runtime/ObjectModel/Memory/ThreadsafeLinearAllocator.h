@@ -87,6 +87,8 @@ private:
                                          kHeaderSize);
     }
     bool AcquireBlock(int current);
+    bool MakeFirstBlocks();
+    bool MoveOnFromFullBlock(int current);
     bool ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex);
     bool ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex);
     void GiveUpChunk(Chunk& chunk, bool blockFull);
