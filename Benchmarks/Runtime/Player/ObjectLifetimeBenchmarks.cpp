@@ -120,6 +120,12 @@ void BM_CollectUnusedAssets(benchmark::State& state)
             roots.push_back(c * kChainLength);
     }
 
+    // One untimed collection first, as in a running player: the collector
+    // keeps its arrays between calls, and the first call faults their pages
+    // in (20-50 ms on the shared machine, against 8-9 ms afterwards).
+    MakeChains(chains, false);
+    CollectUnusedAssets(false);
+
     double orvex = 0, reference = 0;
     for (auto _ : state)
     {
