@@ -293,8 +293,20 @@ void CreateObjectMapping(CollectorState& state)
         scratch.mapping.set_deleted_key(-2);
         scratch.mappingKeysSet = true;
     }
-    state.mapping.clear_no_resize();
-    state.mapping.resize(candidates);
+    // One far larger than this call needs is let go, so that clearing it
+    // does not cost more than filling a new one.
+    if (scratch.mapping.bucket_count() > 16 * (candidates + 64))
+    {
+        google::dense_hash_map<int, uint32_t> fresh(candidates);
+        fresh.set_empty_key(-1);
+        fresh.set_deleted_key(-2);
+        scratch.mapping.swap(fresh);
+    }
+    else
+    {
+        scratch.mapping.clear_no_resize();
+        scratch.mapping.resize(candidates);
+    }
     for (uint32_t i = 0; i < state.entries.size(); ++i)
     {
         const CollectorEntry& entry = state.entries[i];
