@@ -173,6 +173,10 @@ ZelkorClass* zelkor_class_get_element_class(ZelkorClass* klass); // arrays; gene
 int32_t zelkor_class_get_generic_argument_count(ZelkorClass* klass);
 ZelkorClass* zelkor_class_get_generic_argument(ZelkorClass* klass, int32_t index);
 ZelkorClass* zelkor_array_class_get(ZelkorClass* elementClass, uint32_t rank);
+// One word per class kept for the engine side (0 until set), read and
+// written atomically without any lock; a null class reads 0.
+uint64_t zelkor_class_get_engine_word(ZelkorClass* klass);
+void zelkor_class_set_engine_word(ZelkorClass* klass, uint64_t word);
 int32_t zelkor_class_instance_size(ZelkorClass* klass);
 int32_t zelkor_class_value_size(ZelkorClass* klass);         // value types: bytes of the value
 int32_t zelkor_class_array_element_size(ZelkorClass* klass); // bytes one element of this class takes in an array

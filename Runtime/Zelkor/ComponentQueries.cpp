@@ -194,7 +194,12 @@ ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectP
     if (matcher.classID != -1)
     {
         Component* component = gameObject.FindComponent(matcher.classID);
-        return component ? GetOrCreateScriptObject(component) : nullptr;
+        if (component == nullptr)
+            return nullptr;
+        // The object it has already, without the trip through the hook.
+        if (ScriptingObjectPtr existing = component->GetCachedScriptingObject())
+            return existing;
+        return GetOrCreateScriptObject(component);
     }
     ComponentQuery query;
     query.gameObject = &gameObject;

@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
 
@@ -212,7 +213,18 @@ bool Equal(const char* a, const char* b)
 
 ScriptingManager::ScriptingManager()
 {
+    StartNewGeneration();
     s_Manager = this;
+}
+
+void ScriptingManager::StartNewGeneration()
+{
+    // 0 is the word of a class nobody asked about yet.
+    static std::atomic<uint32_t> s_LastGeneration{0};
+    uint32_t generation = s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+    while (generation == 0)
+        generation = s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+    m_Generation = generation;
 }
 
 ScriptingManager::~ScriptingManager()
@@ -252,6 +264,7 @@ void ScriptingManager::FillCommonScriptTable()
 
 void ScriptingManager::FillCommonScriptTable(const CommonScriptEntry* entries, size_t count)
 {
+    StartNewGeneration();
     m_Common.clear();
     m_Common.reserve(count);
     char text[1024];
@@ -308,6 +321,7 @@ void ScriptingManager::RebuildClassIDTable()
     int largest = 0;
     for (int classID : classIDs)
         largest = std::max(largest, classID);
+    StartNewGeneration();
     m_ClassIDToScriptClass.assign(size_t(largest) + 1, nullptr);
     m_ScriptClassToClassID.clear();
 
@@ -344,14 +358,16 @@ void ScriptingManager::RebuildClassIDTable()
               [](const auto& a, const auto& b) { return std::less<ScriptingClassPtr>()(a.first, b.first); });
 }
 
-ScriptingClassPtr ScriptingManager::ScriptClassForClassID(int classID) const
+int ScriptingManager::KeepClassIDForScriptClass(ScriptingClassPtr klass) const
 {
-    if (classID < 0 || size_t(classID) >= m_ClassIDToScriptClass.size())
-        return nullptr;
-    return m_ClassIDToScriptClass[size_t(classID)];
+    if (klass == nullptr)
+        return -1;
+    const int classID = LookUpClassIDForScriptClass(klass);
+    zelkor_class_set_engine_word(klass, (uint64_t(m_Generation) << 32) | uint32_t(classID));
+    return classID;
 }
 
-int ScriptingManager::ClassIDForScriptClass(ScriptingClassPtr klass) const
+int ScriptingManager::LookUpClassIDForScriptClass(ScriptingClassPtr klass) const
 {
     for (; klass; klass = zelkor_class_get_parent(klass))
     {

@@ -36,9 +36,23 @@ public:
     ScriptingClassPtr CommonClass(const char* nameSpace, const char* className) const;
     ScriptingMethodPtr CommonMethod(const char* className, const char* methodName) const;
 
-    ScriptingClassPtr ScriptClassForClassID(int classID) const;
-    // -1 when the class (nor a base of it) stands for an engine class.
-    int ClassIDForScriptClass(ScriptingClassPtr klass) const;
+    ScriptingClassPtr ScriptClassForClassID(int classID) const
+    {
+        if (classID < 0 || size_t(classID) >= m_ClassIDToScriptClass.size())
+            return nullptr;
+        return m_ClassIDToScriptClass[size_t(classID)];
+    }
+    // -1 when the class (nor a base of it) stands for an engine class. The
+    // answer is kept in the class's engine word, tagged with the generation
+    // of the tables it came from, so a refill of either table (or another
+    // manager) never reads an old answer.
+    int ClassIDForScriptClass(ScriptingClassPtr klass) const
+    {
+        const uint64_t word = zelkor_class_get_engine_word(klass);
+        if (klass != nullptr && uint32_t(word >> 32) == m_Generation)
+            return int(int32_t(uint32_t(word)));
+        return KeepClassIDForScriptClass(klass);
+    }
     ScriptingObjectPtr NewScriptObjectOfClass(ScriptingClassPtr klass) const;
 
     // The image of OrvexEngine.Object: the engine's script assembly.
@@ -53,6 +67,10 @@ public:
     ScriptingMethodPtr getRequiredComponents = nullptr;
 
 private:
+    int KeepClassIDForScriptClass(ScriptingClassPtr klass) const;
+    int LookUpClassIDForScriptClass(ScriptingClassPtr klass) const;
+    void StartNewGeneration();
+
     struct Resolved
     {
         const CommonScriptEntry* entry;
@@ -64,6 +82,7 @@ private:
     std::vector<std::pair<ScriptingClassPtr, int>> m_ScriptClassToClassID; // sorted by class
     ScriptingImagePtr m_EngineImage = nullptr;
     ScriptingClassPtr m_ObjectClass = nullptr;
+    uint32_t m_Generation = 0; // unique over every manager and refill of the process
 };
 
 // Null before a manager exists.

@@ -62,13 +62,6 @@ Component* Component::GetComponentInParent(Type* type)
     return GameObjectOrRaise()->GetComponentInParent(type);
 }
 
-System::Object* Component::GetComponentFastPath(Type* type, void* resultAddress)
-{
-    static InternalCall<System::Object*(Component*, Type*, void*)> s_Call("OrvexEngine.Component::GetComponentFastPath",
-                                                                          kInstanceCall);
-    return s_Call(this, type, resultAddress);
-}
-
 void Component::GetComponentsForListInternal(Type* type, System::Object* list)
 {
     static InternalCall<void(Component*, Type*, System::Object*)> s_Call(

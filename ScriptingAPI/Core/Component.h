@@ -2,6 +2,7 @@
 // OrvexEngine.Component: the base of every script class of a component:
 // its game object, component searches by type on it, its tag and
 // broadcasts to its hierarchy.
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "ScriptingAPI/Core/Object.h"
 
 namespace OrvexEngine
@@ -35,7 +36,13 @@ class Component : public Object
     Component* GetComponent(System::Type* type);
     Component* GetComponentInChildren(System::Type* type);
     Component* GetComponentInParent(System::Type* type);
-    System::Object* GetComponentFastPath(System::Type* type, void* resultAddress);
+    // In the header: GetComponent<T> reaches the engine without a call between.
+    System::Object* GetComponentFastPath(System::Type* type, void* resultAddress)
+    {
+        static zelkor::InternalCall<System::Object*(Component*, System::Type*, void*)> s_Call(
+            "OrvexEngine.Component::GetComponentFastPath", zelkor::kInstanceCall);
+        return s_Call(this, type, resultAddress);
+    }
     void GetComponentsForListInternal(System::Type* type, System::Object* list);
 
     System::String* get_tag();

@@ -55,13 +55,6 @@ Component* GameObject::GetComponent(Type* type)
     return s_Call(this, type);
 }
 
-System::Object* GameObject::GetComponentFastPath(Type* type, void* resultAddress)
-{
-    static InternalCall<System::Object*(GameObject*, Type*, void*)> s_Call(
-        "OrvexEngine.GameObject::GetComponentFastPath", kInstanceCall);
-    return s_Call(this, type, resultAddress);
-}
-
 // The first match of an active-only query: the object itself, then its
 // descendants depth first (or its parents upward), inactive ones skipped.
 Component* GameObject::GetComponentInChildren(Type* type)

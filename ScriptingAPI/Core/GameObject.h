@@ -16,7 +16,13 @@ class GameObject : public Object
     static void Internal_CreateGameObject(GameObject* self, System::String* name);
 
     Component* GetComponent(System::Type* type);
-    System::Object* GetComponentFastPath(System::Type* type, void* resultAddress);
+    // In the header: GetComponent<T> reaches the engine without a call between.
+    System::Object* GetComponentFastPath(System::Type* type, void* resultAddress)
+    {
+        static zelkor::InternalCall<System::Object*(GameObject*, System::Type*, void*)> s_Call(
+            "OrvexEngine.GameObject::GetComponentFastPath", zelkor::kInstanceCall);
+        return s_Call(this, type, resultAddress);
+    }
     Component* GetComponentInChildren(System::Type* type);
     Component* GetComponentInParent(System::Type* type);
     System::Object* GetComponentsInternal(System::Type* type, bool typedArray, bool recursive, bool includeInactive,

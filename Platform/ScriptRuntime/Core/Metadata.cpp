@@ -590,6 +590,17 @@ ZelkorClass* zelkor_class_get_parent(ZelkorClass* klass)
     return klass ? klass->m_Parent : nullptr;
 }
 
+uint64_t zelkor_class_get_engine_word(ZelkorClass* klass)
+{
+    return klass ? klass->m_EngineWord.load(std::memory_order_acquire) : 0;
+}
+
+void zelkor_class_set_engine_word(ZelkorClass* klass, uint64_t word)
+{
+    if (klass)
+        klass->m_EngineWord.store(word, std::memory_order_release);
+}
+
 ZelkorClass* zelkor_class_get_nesting_type(ZelkorClass* klass)
 {
     return klass ? klass->m_Nesting : nullptr;
@@ -1006,8 +1017,18 @@ System::Type* zelkor_type_get_object(ZelkorType* type)
     }
 }
 
+namespace
+{
+// System.Type is sealed: an object of this class is a type object. Null
+// until the static initialisers ran, when the checked cast below answers.
+ZelkorClass* const s_TypeClass = System::Type::ZelkorStaticClass();
+} // namespace
+
 ZelkorClass* zelkor_class_from_system_type(ZelkorObject* typeObject)
 {
+    // Component queries ask this on every call: skip the class lookup.
+    if (typeObject && typeObject->GetClass() == s_TypeClass)
+        return static_cast<System::Type*>(typeObject)->GetClassHandle();
     auto* type = zelkor::As<System::Type>(typeObject);
     return type ? type->GetClassHandle() : nullptr;
 }

@@ -147,7 +147,12 @@ struct ZelkorClass
     std::string m_ImageName;
     std::vector<std::string> m_Problems; // what the registration checks found
 
-    System::Type* m_TypeObject = nullptr; // made on first use; kept alive by this record
+    // Made on first use and never replaced; kept alive by this record. Read
+    // without the metadata lock, so it is published with release order.
+    std::atomic<System::Type*> m_TypeObject{nullptr};
+    // The engine side's word for this class (the script bridge keeps its
+    // cached engine class ID here); 0 until it writes one.
+    std::atomic<uint64_t> m_EngineWord{0};
 };
 
 namespace zelkor::detail

@@ -313,14 +313,18 @@ Type* Type::Of(ZelkorClass* klass)
 {
     if (!klass)
         return nullptr;
+    // Every call after the first one for a class only reads.
+    if (Type* made = klass->m_TypeObject.load(std::memory_order_acquire))
+        return made;
     std::lock_guard lock(MetadataMutex());
-    if (!klass->m_TypeObject)
+    Type* type = klass->m_TypeObject.load(std::memory_order_relaxed);
+    if (!type)
     {
-        Type* type = zelkor::Allocate<Type>();
+        type = zelkor::Allocate<Type>();
         type->m_Class = klass;
-        klass->m_TypeObject = type;
+        klass->m_TypeObject.store(type, std::memory_order_release);
     }
-    return klass->m_TypeObject;
+    return type;
 }
 
 Type* Type::GetType(String* fullName)

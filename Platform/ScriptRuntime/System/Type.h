@@ -15,7 +15,13 @@ class Type final : public Object
 
     // The type object of a class (made once, then the same object).
     static Type* Of(ZelkorClass* klass);
-    template <class T> static Type* Of() { return Of(zelkor::ClassOf<T>()); }
+    // A class's type object is never replaced, so each T keeps its own copy
+    // of the pointer: after the first call this is a read of a static.
+    template <class T> static Type* Of()
+    {
+        static Type* const s_Type = Of(zelkor::ClassOf<T>());
+        return s_Type;
+    }
     // By full name ("Namespace.Name", nested classes with '+'), any image;
     // null when there is none.
     static Type* GetType(String* fullName);

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 
 namespace Tests
 {
@@ -473,6 +475,41 @@ TEST(Metadata, TypesAndTypeObjects)
     EXPECT_TRUE(System::Type::Of<System::Exception>()->IsAssignableFrom(System::Type::Of<System::FormatException>()));
     EXPECT_TRUE(System::Type::Of<System::FormatException>()->IsSubclassOf(System::Type::Of<System::Exception>()));
     EXPECT_FALSE(type->IsSubclassOf(type));
+}
+
+TEST(Metadata, TwoThreadsAskingForANewClassTypeGetOneObject)
+{
+    // Classes nobody has asked the type of: arrays nested ever deeper.
+    constexpr int kClasses = 200;
+    std::vector<ZelkorClass*> classes;
+    ZelkorClass* klass = zelkor_array_class_get(zelkor_array_class_get(zelkor::ClassOf<Tests::Vec2>(), 1), 1);
+    for (int i = 0; i < kClasses; ++i)
+        classes.push_back(klass = zelkor_array_class_get(klass, 1));
+
+    std::vector<System::Type*> seen[2];
+    std::atomic<int> ready{0};
+    auto ask = [&](int side)
+    {
+        ZelkorThread* thread = zelkor_thread_attach(zelkor_domain_get());
+        ++ready;
+        while (ready.load() < 2)
+        {
+        }
+        for (ZelkorClass* each : classes)
+            seen[side].push_back(System::Type::Of(each));
+        zelkor_thread_detach(thread);
+    };
+    std::thread first(ask, 0);
+    std::thread second(ask, 1);
+    first.join();
+    second.join();
+    for (int i = 0; i < kClasses; ++i)
+    {
+        ASSERT_NE(seen[0][size_t(i)], nullptr);
+        EXPECT_EQ(seen[0][size_t(i)], seen[1][size_t(i)]) << i;
+        EXPECT_EQ(System::Type::Of(classes[size_t(i)]), seen[0][size_t(i)]) << i;
+        EXPECT_EQ(seen[0][size_t(i)]->GetClassHandle(), classes[size_t(i)]) << i;
+    }
 }
 
 TEST(Metadata, StaticInitialiserRunsOnce)

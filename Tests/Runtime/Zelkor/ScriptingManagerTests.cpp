@@ -96,3 +96,35 @@ TEST_F(BridgeTest, AClassWithoutItsOwnScriptClassGetsItsNearestBases)
     EXPECT_EQ(manager->ClassIDForScriptClass(zelkor_class_from_name(nullptr, "System", "String")), -1);
     EXPECT_EQ(manager->ScriptClassForClassID(100000), nullptr);
 }
+
+TEST_F(BridgeTest, ClassIDAnswersAreNeverKeptPastTheTablesTheyCameFrom)
+{
+    ScriptingClassPtr scriptable = manager->CommonClass("OrvexEngine", "ScriptableObject");
+    ScriptingClassPtr behaviour = manager->CommonClass("OrvexEngine", "ZelkorBehaviour");
+    ASSERT_NE(scriptable, nullptr);
+    ASSERT_NE(behaviour, nullptr);
+    const int asBehaviour = manager->ClassIDForScriptClass(behaviour);
+    ASSERT_NE(asBehaviour, -1);
+    ASSERT_NE(asBehaviour, kClassIDObject);
+    EXPECT_EQ(manager->ClassIDForScriptClass(scriptable), asBehaviour);
+    EXPECT_EQ(manager->ClassIDForScriptClass(scriptable), asBehaviour); // the kept answer
+
+    // Without ZelkorBehaviour in the table a scriptable object is a plain object.
+    const CommonScriptEntry objectOnly[] = {{"OrvexEngine.dll", "OrvexEngine", "Object", nullptr, true}};
+    manager->FillCommonScriptTable(objectOnly, std::size(objectOnly));
+    EXPECT_EQ(manager->ClassIDForScriptClass(scriptable), kClassIDObject);
+
+    // A manager made later reads none of those answers: before its tables are
+    // built it knows no class, after that it knows them again.
+    auto later = std::make_unique<ScriptingManager>();
+    EXPECT_EQ(later->ClassIDForScriptClass(behaviour), -1);
+    {
+        ConsoleCapture quiet;
+        later->FillCommonScriptTable();
+    }
+    later->RebuildClassIDTable();
+    EXPECT_EQ(later->ClassIDForScriptClass(behaviour), asBehaviour);
+    EXPECT_EQ(later->ClassIDForScriptClass(scriptable), asBehaviour);
+    EXPECT_EQ(manager->ClassIDForScriptClass(scriptable), kClassIDObject);
+    manager = std::move(later); // the process's manager now, for the teardown
+}
