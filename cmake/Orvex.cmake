@@ -84,7 +84,13 @@ function(orvex_test name)
   _orvex_whole_script_classes(deps ${ARG_DEPS})
   target_link_libraries(test_${name} PRIVATE ${deps} orvex_testmain GTest::gtest GTest::gmock)
   # GoogleTest's header is a large share of every test file's compile time.
+  # With it precompiled, g++ 12 inlines the standard string's moves into the
+  # tests' tables of expected strings and then reports out-of-bounds copies
+  # that cannot happen; the engine's own code keeps the warning.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds)
+  endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
 endfunction()

@@ -1,15 +1,29 @@
 #pragma once
 #include "Runtime/ObjectModel/Memory/AllocationBitmap.h"
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
+#include "Runtime/ObjectModel/Memory/ThreadCaches.h"
 
 // The system heap with a 4-byte size header before every block and an
 // ownership bitmap, so ownership queries need no search. The bitmap and the
 // statistics are locked per address stripe, not as a whole.
-template <class LowLevel> class OrvexDefaultAllocator : public BaseAllocator
+//
+// Each thread keeps the system blocks it released, by size class, and serves
+// its next requests of that class from them. A block is unregistered before
+// it goes to the cache, so ownership, block sizes and statistics are those of
+// the blocks handed out, as without the cache. Raw blocks up to the largest
+// class are obtained at their class's capacity, so any cached block of a
+// class fits every request of that class.
+template <class LowLevel> class OrvexDefaultAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
     // The header keeps the size in 31 bits.
     static constexpr size_t kMaxBlockSize = 0x7FFFFFFF;
+    // Size classes of raw blocks: 16-byte steps to 64 bytes, then four per
+    // power of two up to 32 KiB; larger raw blocks are never cached.
+    static constexpr int kSizeClasses = 40;
+    static constexpr size_t kMaxCachedRawSize = 32 * 1024;
+    static constexpr int kMaxCachedPerClass = 256;
+    static constexpr size_t kMaxCachedBytesPerThread = 4 * 1024 * 1024;
 
     explicit OrvexDefaultAllocator(const char* name);
     ~OrvexDefaultAllocator() override;
@@ -43,7 +57,28 @@ public:
         return PassesThrough() ? BaseAllocator::LiveAllocationCount() : Statistics().liveAllocations;
     }
 
+    // Returns the calling thread's cached blocks to the system.
+    void DetachThread() override { ReturnCallingThreadCache(m_Identifier); }
+
+    static int SizeClassOf(size_t rawSize);
+    static size_t SizeClassCapacity(int sizeClass);
+
 private:
+    struct FreeBlocks : ThreadCache
+    {
+        void* heads[kSizeClasses];
+        int counts[kSizeClasses];
+        size_t bytes;
+    };
+    ThreadCache* MakeThreadCache() override;
+    void ReturnThreadCache(ThreadCache& cache) override;
+    // A raw block of at least rawSize bytes, from the calling thread's cache
+    // or the system; RawCapacity gives what to ask the system for.
+    void* TakeRawBlock(size_t rawSize);
+    static size_t RawCapacity(size_t rawSize);
+    // Keeps a released raw block whose header said size, or frees it.
+    void PutRawBlock(void* raw, size_t size);
+
     typename BlockRegistry<LowLevel>::Statistics Statistics() const
     {
         return const_cast<BlockRegistry<LowLevel>&>(m_Registry).Sum();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+#include <new>
 
 namespace DefaultAllocatorDetail
 {
@@ -73,8 +74,94 @@ template <class LowLevel> OrvexDefaultAllocator<LowLevel>::OrvexDefaultAllocator
 
 template <class LowLevel> OrvexDefaultAllocator<LowLevel>::~OrvexDefaultAllocator()
 {
+    ReturnAllThreadCaches();
     if (PassesThrough())
         PassThrough::Orphan(this);
+}
+
+template <class LowLevel> int OrvexDefaultAllocator<LowLevel>::SizeClassOf(size_t rawSize)
+{
+    if (rawSize <= 64)
+        return rawSize <= 16 ? 0 : int((rawSize + 15) / 16) - 1;
+    // 2^h < rawSize <= 2^(h+1), in four steps of 2^(h-2).
+    const int h = 63 - __builtin_clzll(uint64_t(rawSize - 1));
+    const size_t step = size_t(1) << (h - 2);
+    const size_t index = (rawSize - (size_t(1) << h) + step - 1) / step;
+    return 4 + (h - 6) * 4 + int(index) - 1;
+}
+
+template <class LowLevel> size_t OrvexDefaultAllocator<LowLevel>::SizeClassCapacity(int sizeClass)
+{
+    if (sizeClass < 4)
+        return size_t(sizeClass + 1) * 16;
+    const int h = 6 + (sizeClass - 4) / 4;
+    return (size_t(1) << h) + size_t((sizeClass - 4) % 4 + 1) * (size_t(1) << (h - 2));
+}
+
+template <class LowLevel> size_t OrvexDefaultAllocator<LowLevel>::RawCapacity(size_t rawSize)
+{
+    return rawSize <= kMaxCachedRawSize ? SizeClassCapacity(SizeClassOf(rawSize)) : rawSize;
+}
+
+template <class LowLevel> ThreadCache* OrvexDefaultAllocator<LowLevel>::MakeThreadCache()
+{
+    void* memory = std::calloc(1, sizeof(FreeBlocks));
+    return memory != nullptr ? new (memory) FreeBlocks() : nullptr;
+}
+
+template <class LowLevel> void OrvexDefaultAllocator<LowLevel>::ReturnThreadCache(ThreadCache& cache)
+{
+    FreeBlocks& blocks = static_cast<FreeBlocks&>(cache);
+    for (int c = 0; c < kSizeClasses; ++c)
+    {
+        while (void* raw = blocks.heads[c])
+        {
+            blocks.heads[c] = *static_cast<void**>(raw);
+            LowLevel::Free(raw);
+        }
+        blocks.counts[c] = 0;
+    }
+    blocks.bytes = 0;
+}
+
+template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::TakeRawBlock(size_t rawSize)
+{
+    if (rawSize > kMaxCachedRawSize)
+        return LowLevel::Malloc(rawSize);
+    const int c = SizeClassOf(rawSize);
+    if (FreeBlocks* blocks = static_cast<FreeBlocks*>(CallingThreadCache(m_Identifier)))
+    {
+        if (void* raw = blocks->heads[c])
+        {
+            blocks->heads[c] = *static_cast<void**>(raw);
+            --blocks->counts[c];
+            blocks->bytes -= SizeClassCapacity(c);
+            return raw;
+        }
+    }
+    return LowLevel::Malloc(SizeClassCapacity(c));
+}
+
+template <class LowLevel> void OrvexDefaultAllocator<LowLevel>::PutRawBlock(void* raw, size_t size)
+{
+    // Every raw block holds at least the capacity of this class (its
+    // request had an alignment of 16 or more).
+    const size_t rawSize = size + DefaultAllocatorDetail::kBlockBookkeeping;
+    if (rawSize <= kMaxCachedRawSize)
+    {
+        const int c = SizeClassOf(rawSize);
+        FreeBlocks* blocks = static_cast<FreeBlocks*>(CallingThreadCache(m_Identifier));
+        if (blocks != nullptr && blocks->counts[c] < kMaxCachedPerClass &&
+            blocks->bytes + SizeClassCapacity(c) <= kMaxCachedBytesPerThread)
+        {
+            *static_cast<void**>(raw) = blocks->heads[c];
+            blocks->heads[c] = raw;
+            ++blocks->counts[c];
+            blocks->bytes += SizeClassCapacity(c);
+            return;
+        }
+    }
+    LowLevel::Free(raw);
 }
 
 template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t size, size_t alignment)
@@ -85,7 +172,7 @@ template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::Allocate(size_t
         return nullptr;
     if (PassesThrough())
         return PassThrough::Allocate(this, size, alignment);
-    void* raw = LowLevel::Malloc(size + alignment + kHeaderSize - 1);
+    void* raw = TakeRawBlock(size + alignment + kHeaderSize - 1);
     if (raw == nullptr)
         return nullptr;
     void* user = WriteHeader(raw, size, PaddingFor(raw, alignment));
@@ -104,15 +191,17 @@ template <class LowLevel> bool OrvexDefaultAllocator<LowLevel>::ReleaseIfOwned(v
         return false;
     if (PassesThrough())
         return PassThrough::Release(this, pointer);
+    size_t size = 0;
     const bool owned = m_Registry.Remove(pointer,
-                                         [](const void* user, size_t& bytes, size_t& bookkeeping, size_t& reserved)
+                                         [&size](const void* user, size_t& bytes, size_t& bookkeeping, size_t& reserved)
                                          {
-                                             bytes = HeaderSize(user);
+                                             size = HeaderSize(user);
+                                             bytes = size;
                                              bookkeeping = kBlockBookkeeping;
                                              reserved = bytes + kBlockBookkeeping;
                                          });
     if (owned)
-        LowLevel::Free(RawBlock(pointer));
+        PutRawBlock(RawBlock(pointer), size);
     return owned;
 }
 
@@ -141,6 +230,7 @@ void* OrvexDefaultAllocator<LowLevel>::Reallocate(void* pointer, size_t size, si
     size_t rawSize = size + alignment + kHeaderSize - 1;
     if (oldPadding + kHeaderSize + kept > rawSize)
         rawSize = oldPadding + kHeaderSize + kept;
+    rawSize = RawCapacity(rawSize);
     // Forget the block first: once the system has moved it, its old address
     // may be handed out to another thread at once.
     unsigned char* oldRaw = RawBlock(pointer);

@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/PassThrough.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -26,15 +27,17 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
 {
     if (m_MaxBlocks < 0)
         m_MaxBlocks = 0;
-    m_Blocks = static_cast<BlockRecord*>(LowLevelAllocator::Malloc(sizeof(BlockRecord) * size_t(m_MaxBlocks)));
+    m_Blocks = static_cast<BlockRecord*>(
+        std::aligned_alloc(64, sizeof(BlockRecord) * size_t(m_MaxBlocks > 0 ? m_MaxBlocks : 1)));
     if (m_Blocks == nullptr)
         m_MaxBlocks = 0;
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}};
+        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}, {0}, {}};
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 {
+    ReturnAllThreadCaches();
     if (PassesThrough())
         PassThrough::Orphan(this);
     MutexAutoLock lock(m_Mutex);
@@ -46,6 +49,23 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
     LowLevelAllocator::Free(m_Blocks);
 }
 
+ThreadCache* ThreadsafeLinearAllocator::MakeThreadCache()
+{
+    void* memory = std::malloc(sizeof(Chunk));
+    if (memory == nullptr)
+        return nullptr;
+    Chunk* chunk = new (memory) Chunk();
+    chunk->block.store(-1, std::memory_order_relaxed);
+    return chunk;
+}
+
+void ThreadsafeLinearAllocator::ReturnThreadCache(ThreadCache& cache)
+{
+    Chunk& chunk = static_cast<Chunk&>(cache);
+    if (chunk.block.load(std::memory_order_relaxed) >= 0)
+        GiveUpChunk(chunk, false);
+}
+
 // With the mutex held: makes a drained block or a new one current.
 bool ThreadsafeLinearAllocator::AcquireBlock(int current)
 {
@@ -55,6 +75,7 @@ bool ThreadsafeLinearAllocator::AcquireBlock(int current)
         if (i != current && m_Blocks[i].liveAllocations.load() == 0)
         {
             m_Blocks[i].usedBytes.store(0);
+            m_Blocks[i].unusedBytes.store(0);
             m_CurrentBlock.store(i);
             return true;
         }
@@ -67,9 +88,167 @@ bool ThreadsafeLinearAllocator::AcquireBlock(int current)
     m_Blocks[created].memory = memory;
     m_Blocks[created].usedBytes.store(0);
     m_Blocks[created].liveAllocations.store(0);
+    m_Blocks[created].unusedBytes.store(0);
     m_BlocksCreated.store(created + 1);
     m_CurrentBlock.store(created);
     return true;
+}
+
+// A drained block becomes current again when no block is.
+void ThreadsafeLinearAllocator::AfterBlockDrained(int index)
+{
+    if (m_CurrentBlock.load() >= 0)
+        return;
+    MutexAutoLock lock(m_Mutex);
+    if (m_CurrentBlock.load() < 0 && m_Blocks[index].liveAllocations.load() == 0)
+    {
+        m_Blocks[index].usedBytes.store(0);
+        m_Blocks[index].unusedBytes.store(0);
+        m_CurrentBlock.store(index);
+    }
+}
+
+// Gives the chunk's block back its unused credit. A chunk that still ends
+// where the block's free space starts returns its tail; otherwise the tail
+// stays unused until the block is recycled. When the block could not take
+// the request (blockFull), the block counts as full, as a failed attempt
+// leaves it.
+void ThreadsafeLinearAllocator::GiveUpChunk(Chunk& chunk, bool blockFull)
+{
+    const int index = chunk.block.load(std::memory_order_relaxed);
+    BlockRecord& block = m_Blocks[index];
+    const size_t position = chunk.position.load(std::memory_order_relaxed);
+    const size_t end = chunk.end.load(std::memory_order_relaxed);
+    size_t expected = end;
+    if (blockFull)
+        block.usedBytes.compare_exchange_strong(expected, m_BlockSize + 1);
+    else if (!block.usedBytes.compare_exchange_strong(expected, position))
+        block.unusedBytes.fetch_add(end - position);
+    const int64_t credit = kChunkCredit - chunk.count.load(std::memory_order_relaxed);
+    chunk.block.store(-1, std::memory_order_relaxed);
+    chunk.position.store(0, std::memory_order_relaxed);
+    chunk.end.store(0, std::memory_order_relaxed);
+    chunk.count.store(0, std::memory_order_relaxed);
+    if (block.liveAllocations.fetch_sub(credit) == credit)
+        AfterBlockDrained(index);
+}
+
+// No current block: the first blocks are created on demand; once every
+// block exists, only a drained block becomes current again. False when none
+// can be had.
+bool ThreadsafeLinearAllocator::MakeFirstBlocks()
+{
+    if (m_BlocksCreated.load() >= m_MaxBlocks)
+        return false;
+    MutexAutoLock lock(m_Mutex);
+    return m_CurrentBlock.load() >= 0 || AcquireBlock(-1);
+}
+
+// current did not hold the request: make another block current, unless a
+// racing thread did already. False (and no current block) when none is free.
+bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current)
+{
+    MutexAutoLock lock(m_Mutex);
+    if (m_CurrentBlock.load() == current && !AcquireBlock(current))
+    {
+        int expected = current;
+        m_CurrentBlock.compare_exchange_strong(expected, -1);
+        return false;
+    }
+    return true;
+}
+
+// The slow path of a thread with a chunk: grow the chunk in place, or give
+// it up and take a new one from the current block.
+bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex)
+{
+    const int held = chunk.block.load(std::memory_order_relaxed);
+    if (held >= 0)
+    {
+        BlockRecord& block = m_Blocks[held];
+        const size_t position = chunk.position.load(std::memory_order_relaxed);
+        const size_t end = chunk.end.load(std::memory_order_relaxed);
+        const bool fits = position + needed <= m_BlockSize;
+        if (fits)
+        {
+            size_t grown = end + kChunkSize > position + needed ? end + kChunkSize : position + needed;
+            if (grown > m_BlockSize)
+                grown = m_BlockSize;
+            size_t expected = end;
+            if (block.usedBytes.compare_exchange_strong(expected, grown))
+            {
+                chunk.end.store(grown, std::memory_order_relaxed);
+                chunk.position.store(position + needed, std::memory_order_relaxed);
+                chunk.count.store(chunk.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                reserved = block.memory + position;
+                blockIndex = held;
+                return true;
+            }
+        }
+        GiveUpChunk(chunk, !fits);
+    }
+
+    for (;;)
+    {
+        const int current = m_CurrentBlock.load();
+        if (current < 0)
+        {
+            if (!MakeFirstBlocks())
+                return false;
+            continue;
+        }
+        BlockRecord& block = m_Blocks[current];
+        // The credit first: it keeps the block from being recycled under us.
+        block.liveAllocations.fetch_add(kChunkCredit);
+        size_t want = needed > kChunkSize ? needed : kChunkSize;
+        // Near the block's end, take what is left rather than overshoot.
+        const size_t seen = block.usedBytes.load(std::memory_order_relaxed);
+        if (seen < m_BlockSize && m_BlockSize - seen < want && m_BlockSize - seen >= needed)
+            want = m_BlockSize - seen;
+        const size_t start = block.usedBytes.fetch_add(want);
+        if (start <= m_BlockSize && m_BlockSize - start >= needed)
+        {
+            const size_t end = m_BlockSize - start >= want ? start + want : m_BlockSize;
+            chunk.position.store(start + needed, std::memory_order_relaxed);
+            chunk.end.store(end, std::memory_order_relaxed);
+            chunk.count.store(1, std::memory_order_relaxed);
+            chunk.block.store(current, std::memory_order_relaxed);
+            reserved = block.memory + start;
+            blockIndex = current;
+            return true;
+        }
+        block.liveAllocations.fetch_sub(kChunkCredit);
+        if (!MoveOnFromFullBlock(current))
+            return false;
+    }
+}
+
+// One atomic add per allocation, for threads without a chunk (their exit
+// hooks have run).
+bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex)
+{
+    for (;;)
+    {
+        const int current = m_CurrentBlock.load();
+        if (current < 0)
+        {
+            if (!MakeFirstBlocks())
+                return false;
+            continue;
+        }
+        BlockRecord& block = m_Blocks[current];
+        block.liveAllocations.fetch_add(1);
+        const size_t used = block.usedBytes.fetch_add(needed) + needed;
+        if (used <= m_BlockSize)
+        {
+            reserved = block.memory + used - needed;
+            blockIndex = current;
+            return true;
+        }
+        block.liveAllocations.fetch_sub(1);
+        if (!MoveOnFromFullBlock(current))
+            return false;
+    }
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
@@ -100,36 +279,26 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     int blockIndex = -1;
     if (needed < m_BlockSize)
     {
-        for (;;)
+        Chunk* chunk = static_cast<Chunk*>(CallingThreadCache(m_Identifier));
+        if (chunk == nullptr)
         {
-            const int current = m_CurrentBlock.load();
-            if (current < 0)
+            ReserveShared(needed, reserved, blockIndex);
+        }
+        else
+        {
+            // Only this thread writes its chunk: plain loads and stores.
+            const int held = chunk->block.load(std::memory_order_relaxed);
+            const size_t position = chunk->position.load(std::memory_order_relaxed);
+            if (held >= 0 && chunk->end.load(std::memory_order_relaxed) - position >= needed)
             {
-                // The first blocks are created on demand; once every block
-                // exists, only a drained block becomes current again.
-                if (m_BlocksCreated.load() >= m_MaxBlocks)
-                    break;
-                MutexAutoLock lock(m_Mutex);
-                if (m_CurrentBlock.load() < 0 && !AcquireBlock(-1))
-                    break;
-                continue;
+                reserved = m_Blocks[held].memory + position;
+                blockIndex = held;
+                chunk->position.store(position + needed, std::memory_order_relaxed);
+                chunk->count.store(chunk->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
             }
-            BlockRecord& block = m_Blocks[current];
-            block.liveAllocations.fetch_add(1);
-            const size_t used = block.usedBytes.fetch_add(needed) + needed;
-            if (used <= m_BlockSize)
+            else
             {
-                reserved = block.memory + used - needed;
-                blockIndex = current;
-                break;
-            }
-            block.liveAllocations.fetch_sub(1);
-            MutexAutoLock lock(m_Mutex);
-            if (m_CurrentBlock.load() == current && !AcquireBlock(current))
-            {
-                int expected = current;
-                m_CurrentBlock.compare_exchange_strong(expected, -1);
-                break;
+                ReserveInChunk(*chunk, needed, reserved, blockIndex);
             }
         }
     }
@@ -176,15 +345,8 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
     const int index = int((header->placement >> kIndexShift) & kIndexMask);
-    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1 && m_CurrentBlock.load() < 0)
-    {
-        MutexAutoLock lock(m_Mutex);
-        if (m_CurrentBlock.load() < 0 && m_Blocks[index].liveAllocations.load() == 0)
-        {
-            m_Blocks[index].usedBytes.store(0);
-            m_CurrentBlock.store(index);
-        }
-    }
+    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1)
+        AfterBlockDrained(index);
 }
 
 bool ThreadsafeLinearAllocator::ReleaseIfOwned(void* pointer)
@@ -258,18 +420,45 @@ size_t ThreadsafeLinearAllocator::BlockSize(const void* pointer)
     return HeaderOf(pointer)->size;
 }
 
+void ThreadsafeLinearAllocator::HeldInChunks(int64_t credit[], size_t unused[]) const
+{
+    for (int i = 0; i < kMaxBlocks; ++i)
+    {
+        credit[i] = 0;
+        unused[i] = 0;
+    }
+    ForEachThreadCache(
+        [&](const ThreadCache& cache)
+        {
+            const Chunk& chunk = static_cast<const Chunk&>(cache);
+            const int block = chunk.block.load(std::memory_order_relaxed);
+            if (block < 0)
+                return;
+            credit[block] += kChunkCredit - chunk.count.load(std::memory_order_relaxed);
+            unused[block] += chunk.end.load(std::memory_order_relaxed) - chunk.position.load(std::memory_order_relaxed);
+        });
+}
+
+// The statistics read the threads' chunks: a block's live allocations are
+// its count less the credit its chunks hold, its bytes in use what was taken
+// from it less the chunk tails nobody allocated from.
 size_t ThreadsafeLinearAllocator::BytesInUse() const
 {
     if (PassesThrough())
         return BaseAllocator::BytesInUse();
+    int64_t credit[kMaxBlocks];
+    size_t unused[kMaxBlocks];
+    HeldInChunks(credit, unused);
     size_t sum = 0;
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
-        if (m_Blocks[i].liveAllocations.load() > 0)
+        if (m_Blocks[i].liveAllocations.load() - credit[i] > 0)
         {
             const size_t used = m_Blocks[i].usedBytes.load();
-            sum += used < m_BlockSize ? used : m_BlockSize;
+            const size_t taken = (used < m_BlockSize ? used : m_BlockSize);
+            const size_t idle = m_Blocks[i].unusedBytes.load() + unused[i];
+            sum += taken > idle ? taken - idle : 0;
         }
     }
     return sum;
@@ -287,8 +476,12 @@ size_t ThreadsafeLinearAllocator::LiveAllocationCount() const
     size_t count = size_t(m_LiveOverflowAllocations.load());
     if (PassesThrough())
         return count + BaseAllocator::LiveAllocationCount();
+    int64_t credit[kMaxBlocks];
+    size_t unused[kMaxBlocks];
+    HeldInChunks(credit, unused);
+    int64_t live = 0;
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
-        count += size_t(m_Blocks[i].liveAllocations.load());
-    return count;
+        live += m_Blocks[i].liveAllocations.load() - credit[i];
+    return count + size_t(live > 0 ? live : 0);
 }

@@ -1,14 +1,21 @@
 #pragma once
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
+#include "Runtime/ObjectModel/Memory/ThreadCaches.h"
 
 #include <atomic>
 
-// Lock-free linear allocation for job temporaries: threads bump the current
-// block with atomic adds; a block is recycled once all its allocations are
-// released. Requests that no block can take spill into label 100
-// "TempOverflow".
-class ThreadsafeLinearAllocator : public BaseAllocator
+// Lock-free linear allocation for job temporaries: each thread takes a chunk
+// of the current block with one atomic add and bumps inside it with plain
+// stores; a block is recycled once all its allocations are released.
+// Requests that no block can take spill into label 100 "TempOverflow".
+//
+// A chunk pins its block: taking it adds kChunkCredit to the block's live
+// count in advance, allocations in it are counted by the thread alone, and
+// giving the chunk up subtracts the credit left unused. Releases, from any
+// thread, decrement the block's count as before, so it reaches 0 exactly
+// when no chunk is held and every allocation is released.
+class ThreadsafeLinearAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
     static constexpr size_t kHeaderSize = 12;
@@ -27,6 +34,9 @@ public:
     bool OwnsPointer(const void* pointer) override;
     size_t BlockSize(const void* pointer) override;
 
+    // Gives up the calling thread's chunk.
+    void DetachThread() override { ReturnCallingThreadCache(m_Identifier); }
+
     size_t BytesInUse() const override;
     size_t BytesReserved() const override;
     size_t LiveAllocationCount() const override;
@@ -36,14 +46,33 @@ public:
     int LiveOverflowAllocations() const { return m_LiveOverflowAllocations.load(); }
     // The smallest request at the given alignment that no block can take.
     size_t OverflowThreshold(size_t alignment) const { return m_BlockSize - (kHeaderSize - 1) - alignment; }
+    // A thread's chunk: the bytes it takes from a block at a time.
+    static constexpr size_t kChunkSize = 64 * 1024;
 
 private:
+    static constexpr int64_t kChunkCredit = int64_t(1) << 32;
+
     struct BlockRecord
     {
         unsigned char* memory;
         std::atomic<size_t> usedBytes;
-        std::atomic<int> liveAllocations;
+        std::atomic<int64_t> liveAllocations;
+        // Bytes of chunks given up unused while other chunks followed them.
+        std::atomic<size_t> unusedBytes;
+        // One cache line per record: threads releasing into neighbouring
+        // blocks do not share a line.
+        unsigned char padding[32];
     };
+    static_assert(sizeof(BlockRecord) == 64);
+    // A thread's chunk [position, end) of block, holding count allocations.
+    struct Chunk : ThreadCache
+    {
+        std::atomic<int> block;
+        std::atomic<size_t> position;
+        std::atomic<size_t> end;
+        std::atomic<int64_t> count;
+    };
+
     struct Header
     {
         uint32_t size;
@@ -58,6 +87,17 @@ private:
                                          kHeaderSize);
     }
     bool AcquireBlock(int current);
+    bool MakeFirstBlocks();
+    bool MoveOnFromFullBlock(int current);
+    bool ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex);
+    bool ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex);
+    void GiveUpChunk(Chunk& chunk, bool blockFull);
+    void AfterBlockDrained(int index);
+    // Per block: the credit the threads' chunks hold and their unused tails.
+    void HeldInChunks(int64_t credit[], size_t unused[]) const;
+
+    ThreadCache* MakeThreadCache() override;
+    void ReturnThreadCache(ThreadCache& cache) override;
     int BlockContaining(const void* pointer) const;
     bool IsOwnOverflowAllocation(const void* pointer) const;
 

@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +26,7 @@
 
 namespace
 {
-std::vector<std::string> g_Messages;
-
-void Capture(const char* message, const char*, int)
-{
-    g_Messages.push_back(message);
-}
-
-bool Logged(const std::string& text)
-{
-    for (const std::string& m : g_Messages)
-        if (m.find(text) != std::string::npos)
-            return true;
-    return false;
-}
+using namespace audiotest;
 
 int CountModified(SoundManager& sounds)
 {
@@ -56,8 +44,8 @@ protected:
         char pattern[] = "/tmp/orvex-clip-XXXXXX";
         m_Folder = ::mkdtemp(pattern);
         m_PreviousDirectory = SetCurrentDirectory(m_Folder);
-        g_Messages.clear();
-        SetLogEntryHandler(Capture, false);
+        ClearLog();
+        SetLogEntryHandler(CaptureLog, false);
         AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
         BringUpObjectModel({ClassOf<AudioManager>(), ClassOf<AudioClip>()});
         m_Manager = static_cast<AudioManager*>(CreateGameManager(kClassIDAudioManager));
@@ -208,7 +196,7 @@ TEST_F(AudioClipTest, PreloadingAndLoadingOnDemand)
     EXPECT_TRUE(clip->LoadAudioData());
     EXPECT_TRUE(clip->CreateChannel(false));
 
-    g_Messages.clear();
+    ClearLog();
     EXPECT_FALSE(skipped->UnloadAudioData());
     EXPECT_TRUE(Logged("Currently only clips that are not pre-loaded can be unloaded via UnloadAudioData()."));
     EXPECT_EQ(skipped->GetLoadState(), SoundHandle::LoadStateLoaded);
@@ -271,7 +259,7 @@ TEST_F(AudioClipTest, ResourcesOutsideTheDataOrTheirFileAreRefused)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.source + " @" + std::to_string(c.offset) + "+" + std::to_string(c.size));
-        g_Messages.clear();
+        ClearLog();
         StreamedResource resource{c.source, c.offset, c.size};
         AudioClip* clip = NewClip(resource, 1, 0.01f);
         clip->WakeAfterLoad(kAwakeFromLoader);
@@ -308,7 +296,7 @@ TEST_F(AudioClipTest, DownloadTypesThatAreRefused)
     };
     for (const Case& c : cases)
     {
-        g_Messages.clear();
+        ClearLog();
         AudioClip* clip = NewClip(StreamedResource(), 0, 0.0f);
         EXPECT_FALSE(clip->InitStream(std::make_shared<AudioDownload>(), c.url, false, c.stream, false, c.type))
             << c.url;

@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -27,23 +28,7 @@
 
 namespace
 {
-std::mutex g_LogLock;
-std::vector<std::string> g_Log;
-
-void CaptureLog(const char* message, const char*, int)
-{
-    std::lock_guard<std::mutex> lock(g_LogLock);
-    g_Log.push_back(message);
-}
-
-int CountLogged(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(g_LogLock);
-    int n = 0;
-    for (const std::string& m : g_Log)
-        n += m.find(text) != std::string::npos;
-    return n;
-}
+using namespace audiotest;
 
 uint64_t Delay(SoundChannelInstance* channel, AudioKit::DelayType type)
 {
@@ -111,10 +96,7 @@ class AudioManagerLists : public ::testing::Test
 protected:
     void SetUp() override
     {
-        {
-            std::lock_guard<std::mutex> lock(g_LogLock);
-            g_Log.clear();
-        }
+        ClearLog();
         SetLogEntryHandler(CaptureLog, true);
         char pattern[] = "/tmp/orvex-audiolists-XXXXXX";
         m_Folder = ::mkdtemp(pattern);

@@ -2,6 +2,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
@@ -13,19 +14,14 @@
 
 namespace
 {
-std::vector<std::string> g_Messages;
-
-void Capture(const char* message, const char*, int)
-{
-    g_Messages.push_back(message);
-}
+using namespace audiotest;
 
 struct LogCapture
 {
     LogCapture()
     {
-        g_Messages.clear();
-        SetLogEntryHandler(Capture, false);
+        ClearLog();
+        SetLogEntryHandler(CaptureLog, false);
     }
     ~LogCapture() { SetLogEntryHandler(nullptr, false); }
 };
@@ -89,7 +85,7 @@ TEST(AudioManager, SpeakerModeFollowsASmallerDriverSilentlyExceptSeven)
         AudioKit::SpeakerMode kitMode = AudioKit::SPEAKERMODE_RAW;
         manager.GetFMODSystem()->getSpeakerMode(&kitMode);
         EXPECT_EQ(kitMode, c.active) << c.setting;
-        EXPECT_TRUE(g_Messages.empty()) << c.setting;
+        EXPECT_TRUE(LogIsEmpty()) << c.setting;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
+#include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
@@ -32,20 +33,7 @@
 
 namespace
 {
-std::vector<std::string> g_Messages;
-
-void Capture(const char* message, const char*, int)
-{
-    g_Messages.push_back(message);
-}
-
-bool Logged(const std::string& text)
-{
-    for (const std::string& m : g_Messages)
-        if (m.find(text) != std::string::npos)
-            return true;
-    return false;
-}
+using namespace audiotest;
 
 // The first stored layout.
 struct StoredVersion1
@@ -94,8 +82,8 @@ protected:
         char pattern[] = "/tmp/orvex-source-XXXXXX";
         m_Folder = ::mkdtemp(pattern);
         m_PreviousDirectory = SetCurrentDirectory(m_Folder);
-        g_Messages.clear();
-        SetLogEntryHandler(Capture, false);
+        ClearLog();
+        SetLogEntryHandler(CaptureLog, false);
         AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
         BringUpObjectModel(
             {ClassOf<AudioManager>(), ClassOf<AudioClip>(), ClassOf<AudioListener>(), ClassOf<AudioSource>()});

@@ -1,6 +1,7 @@
 // Sounds, handles and channels over the kit's manual output.
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Tests/Runtime/Audio/AudioTestLog.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <gtest/gtest.h>
@@ -15,23 +16,7 @@
 
 namespace
 {
-std::mutex g_LogLock;
-std::vector<std::string> g_Log;
-
-void CaptureLog(const char* message, const char*, int)
-{
-    std::lock_guard<std::mutex> lock(g_LogLock);
-    g_Log.push_back(message);
-}
-
-bool Logged(const std::string& text)
-{
-    std::lock_guard<std::mutex> lock(g_LogLock);
-    for (const std::string& m : g_Log)
-        if (m.find(text) != std::string::npos)
-            return true;
-    return false;
-}
+using namespace audiotest;
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, size_t padding = 0)
 {
@@ -56,10 +41,7 @@ protected:
     {
         char pattern[] = "/tmp/orvex-sound-XXXXXX";
         m_Folder = ::mkdtemp(pattern);
-        {
-            std::lock_guard<std::mutex> lock(g_LogLock);
-            g_Log.clear();
-        }
+        ClearLog();
         SetLogEntryHandler(CaptureLog, true);
         AudioKit::System_Create(&m_Kit);
         m_Kit->setOutput(AudioKit::OUTPUT_MANUAL);

@@ -8,6 +8,28 @@
 // it again on the next batch: its time is mostly page faults, reported as
 // faults_per_run), 1 is a steady state where a resident batch stays live
 // under the measured ones, so no pool ever empties.
+//
+// Figures (vs_glibc / vs_mimalloc, median of three runs on a shared 8-core
+// machine under a load of about 20, so the four-thread ratios swing widely
+// from run to run), before and after the per-thread chunks of the job
+// allocator and the per-thread block caches of the default heap:
+//
+// | Workload (threads/pattern) | before      | after       |
+// |----------------------------|-------------|-------------|
+// | DefaultAllocator 1/0       | 2.27 / 6.05 | 0.94 / 1.88 |
+// | DefaultAllocator 1/1       | 2.06 / 6.44 | 0.81 / 2.04 |
+// | DefaultAllocator 4/0       | 4.28 / 1.18 | 1.08 / 0.51 |
+// | DefaultAllocator 4/1       | 3.00 / 1.41 | 0.86 / 0.51 |
+// | JobAllocator 1/0           | 0.45 / 1.14 | 0.38 / 0.94 |
+// | JobAllocator 1/1           | 0.28 / 1.15 | 0.33 / 0.85 |
+// | JobAllocator 4/0           | 0.92 / 1.60 | 0.62 / 2.09 |
+// | JobAllocator 4/1           | 1.04 / 0.87 | 1.06 / 2.62 |
+//
+// JobAllocator 4/1 needs about 17 MB live at once (a resident and a measured
+// batch per thread), more than the 64 blocks of 256 KiB: part of it
+// overflows into label 100 (here the fallback TLSF heap, as the manager is
+// not set up), which its page faults show. The TLSF heap still returns every
+// empty pool, as it must.
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
 #include "Runtime/ObjectModel/Memory/StackAllocator.h"

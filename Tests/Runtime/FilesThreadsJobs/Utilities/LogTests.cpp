@@ -362,17 +362,11 @@ TEST(Log, PrintLongMessageBreaksAndCutsLines)
         int maximum;
         std::vector<std::string> lines;
     };
-    // Built apart: the compiler's bounds check misreads the temporaries of
-    // string concatenation inside the table.
-    std::string cutLine(1023, 'x');
-    cutLine += '\n';
-    std::string restLine(977, 'x');
-    restLine += '\n';
     const Case cases[] = {
         {"a\r\n\r\nb", -1, {"a\n", "b\n"}},
         {"\n\rabcdefg\nhi", 3, {"abc\n", "def\n", "g\n", "hi\n"}},
         {"abc\ndef", 3, {"abc\n", "def\n"}},
-        {std::string(2000, 'x'), -1, {cutLine, restLine}},
+        {std::string(2000, 'x'), -1, {std::string(1023, 'x') + "\n", std::string(977, 'x') + "\n"}},
         {"ab", 0, {"ab\n"}},
         {"\r\n", -1, {}},
     };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -407,4 +408,161 @@ TEST(DynamicHeapAllocator, ConcurrentTrafficBalances)
     EXPECT_EQ(heap.LiveAllocationCount(), 0u);
     EXPECT_EQ(heap.BytesInUse(), 0u);
     EXPECT_EQ(heap.PoolCount(), 0u);
+}
+
+namespace
+{
+// The system heap, counting the blocks it holds for callers. The registry's
+// tables come from Calloc and go back with their size: not counted.
+std::atomic<int> g_SystemBlocks{0};
+struct CountingLowLevelAllocator
+{
+    static void* Malloc(size_t size)
+    {
+        g_SystemBlocks.fetch_add(1);
+        return std::malloc(size);
+    }
+    static void* Calloc(size_t count, size_t size) { return std::calloc(count, size); }
+    static void* Realloc(void* pointer, size_t size) { return std::realloc(pointer, size); }
+    static void Free(void* pointer, size_t size = 0)
+    {
+        if (pointer != nullptr && size == 0)
+            g_SystemBlocks.fetch_sub(1);
+        std::free(pointer);
+    }
+};
+using CountingAllocator = OrvexDefaultAllocator<CountingLowLevelAllocator>;
+} // namespace
+
+TEST(OrvexDefaultAllocator, ReleasedBlocksServeTheThreadsNextRequestsAsNewOnes)
+{
+    g_SystemBlocks.store(0);
+    CountingAllocator allocator("test");
+    void* first = allocator.Allocate(100, 16);
+    allocator.Deallocate(first);
+    // Kept by the thread, but no longer the allocator's.
+    EXPECT_EQ(g_SystemBlocks.load(), 1);
+    EXPECT_FALSE(allocator.OwnsPointer(first));
+    EXPECT_FALSE(allocator.ReleaseIfOwned(first));
+    EXPECT_EQ(allocator.LiveAllocationCount(), 0u);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+    EXPECT_EQ(allocator.BytesReserved(), 0u);
+
+    // A request of the same class, at another alignment, takes it back with
+    // a header of its own.
+    unsigned char* again = static_cast<unsigned char*>(allocator.Allocate(90, 32));
+    EXPECT_EQ(g_SystemBlocks.load(), 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(again) % 32, 0u);
+    EXPECT_EQ(allocator.BlockSize(again), 90u);
+    EXPECT_TRUE(allocator.OwnsPointer(again));
+    EXPECT_EQ(allocator.BytesInUse(), 90u);
+    EXPECT_EQ(allocator.BytesReserved(), 90u + 19);
+    std::memset(again, 1, 90);
+    // Growing within the class keeps the contents.
+    unsigned char* grown = static_cast<unsigned char*>(allocator.Reallocate(again, 3000, 16));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(grown[89], 1);
+    EXPECT_EQ(allocator.BytesInUse(), 3000u);
+    allocator.Deallocate(grown);
+    EXPECT_EQ(allocator.LiveAllocationCount(), 0u);
+}
+
+TEST(OrvexDefaultAllocator, CachedBlocksGoBackAtThreadExitAndTeardown)
+{
+    g_SystemBlocks.store(0);
+    {
+        CountingAllocator allocator("test");
+        std::thread worker(
+            [&]
+            {
+                std::vector<void*> blocks;
+                for (size_t size : {16u, 100u, 1000u, 4000u, 20000u, 100000u})
+                    blocks.push_back(allocator.Allocate(size, 16));
+                for (void* block : blocks)
+                    allocator.Deallocate(block);
+                EXPECT_EQ(g_SystemBlocks.load(), 5) << "all but the largest block are kept";
+            });
+        worker.join();
+        EXPECT_EQ(g_SystemBlocks.load(), 0);
+
+        // An engine thread's detach returns its cache too.
+        std::thread detaching(
+            [&]
+            {
+                allocator.Deallocate(allocator.Allocate(500, 16));
+                EXPECT_EQ(g_SystemBlocks.load(), 1);
+                allocator.DetachThread();
+                EXPECT_EQ(g_SystemBlocks.load(), 0);
+            });
+        detaching.join();
+
+        // This thread's cache outlives the loop; the teardown takes it.
+        for (int i = 0; i < 10; ++i)
+            allocator.Deallocate(allocator.Allocate(64 + size_t(i) * 300, 16));
+        EXPECT_GT(g_SystemBlocks.load(), 0);
+    }
+    EXPECT_EQ(g_SystemBlocks.load(), 0);
+}
+
+TEST(OrvexDefaultAllocator, BlocksReleasedOnOtherThreadsKeepTheBooks)
+{
+    CountingAllocator allocator("test");
+    constexpr int kRounds = 4000;
+    std::atomic<unsigned char*> handoff{nullptr};
+    std::atomic<size_t> expectedLive{0};
+    std::thread producer(
+        [&]
+        {
+            std::mt19937 rng{3};
+            for (int i = 0; i < kRounds; ++i)
+            {
+                const size_t size = 16 + rng() % 5000;
+                unsigned char* block = static_cast<unsigned char*>(allocator.Allocate(size, 16));
+                ASSERT_NE(block, nullptr);
+                ASSERT_EQ(allocator.BlockSize(block), size);
+                std::memset(block, 0x5A, size);
+                unsigned char* expected = nullptr;
+                while (!handoff.compare_exchange_weak(expected, block))
+                {
+                    expected = nullptr;
+                    std::this_thread::yield();
+                }
+            }
+        });
+    std::thread consumer(
+        [&]
+        {
+            std::vector<void*> kept;
+            for (int i = 0; i < kRounds; ++i)
+            {
+                unsigned char* block = nullptr;
+                while ((block = handoff.exchange(nullptr)) == nullptr)
+                    std::this_thread::yield();
+                const size_t size = allocator.BlockSize(block);
+                ASSERT_EQ(block[size - 1], 0x5A);
+                // Every third block stays live; the rest are released here
+                // and reused by this thread's own requests.
+                if (i % 3 == 0)
+                {
+                    kept.push_back(block);
+                    expectedLive.fetch_add(size);
+                }
+                else
+                {
+                    ASSERT_TRUE(allocator.ReleaseIfOwned(block));
+                    void* own = allocator.Allocate(size, 16);
+                    ASSERT_TRUE(allocator.OwnsPointer(own));
+                    allocator.Deallocate(own);
+                }
+            }
+            EXPECT_EQ(allocator.LiveAllocationCount(), kept.size());
+            EXPECT_EQ(allocator.BytesInUse(), expectedLive.load());
+            for (void* block : kept)
+                allocator.Deallocate(block);
+        });
+    producer.join();
+    consumer.join();
+    EXPECT_EQ(allocator.LiveAllocationCount(), 0u);
+    EXPECT_EQ(allocator.BytesInUse(), 0u);
+    EXPECT_EQ(allocator.BytesReserved(), 0u);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 #include <random>
@@ -309,4 +310,153 @@ TEST(ThreadsafeLinearAllocator, FourThreadsNeverShareBytes)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, AThreadsChunkGoesBackWhenItDetachesOrEnds)
+{
+    // 1000-byte requests at alignment 16 take 1027 bytes; three fill a block.
+    const size_t taken = 1000 + 16 + 11;
+    ThreadsafeLinearAllocator jobs(4 * KiB, 1, "test");
+    std::vector<void*> blocks;
+    std::thread detaching(
+        [&]
+        {
+            blocks.push_back(jobs.Allocate(1000, 16));
+            jobs.DetachThread();
+        });
+    detaching.join();
+    // The detached chunk's tail went back: the next thread continues right
+    // behind, and the statistics count what was handed out.
+    std::thread ending(
+        [&]
+        {
+            blocks.push_back(jobs.Allocate(1000, 16));
+            blocks.push_back(jobs.Allocate(1000, 16));
+        });
+    ending.join();
+    ASSERT_EQ(jobs.LiveOverflowAllocations(), 0);
+    // (User pointers move by the alignment rounding of each header.)
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_NEAR(double(static_cast<char*>(blocks[i]) - static_cast<char*>(blocks[i - 1])), double(taken), 16.0);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 3u);
+    EXPECT_EQ(jobs.BytesInUse(), 3 * taken);
+
+    // The block is full: this thread overflows. Once the ended threads'
+    // blocks are released, the block drains and is current again, which it
+    // could not be if an ended thread's chunk still pinned it.
+    void* spill = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 1);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), -1);
+    for (void* block : blocks)
+        jobs.Deallocate(block);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 0);
+    void* reused = jobs.Allocate(1000, 16);
+    EXPECT_EQ(reused, blocks[0]);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 2u);
+    jobs.Deallocate(spill);
+    jobs.Deallocate(reused);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, StatisticsSumTheLiveChunksOfEveryThread)
+{
+    // Blocks large enough that none fills: every byte taken is accounted.
+    ThreadsafeLinearAllocator jobs(1 * MiB, 4, "test");
+    constexpr int kThreads = 4;
+    std::atomic<int> allocated{0};
+    std::atomic<bool> release{false};
+    std::atomic<size_t> expectedBytes{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<void*> mine;
+                for (int i = 0; i < 20; ++i)
+                {
+                    const size_t size = 8 + size_t(t * 131 + i * 17) % 900;
+                    const size_t alignment = (i % 3 == 0) ? 64 : 16;
+                    mine.push_back(jobs.Allocate(size, alignment));
+                    expectedBytes.fetch_add(size + alignment + 11);
+                }
+                allocated.fetch_add(1);
+                // The chunks stay held while the main thread reads the sums.
+                while (!release.load())
+                    std::this_thread::yield();
+                for (void* block : mine)
+                    jobs.Deallocate(block);
+            });
+    }
+    while (allocated.load() != kThreads)
+        std::this_thread::yield();
+    EXPECT_EQ(jobs.LiveAllocationCount(), size_t(kThreads * 20));
+    EXPECT_EQ(jobs.BytesInUse(), expectedBytes.load());
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    release.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, BlocksReleasedByOtherThreadsAreRecycled)
+{
+    // Producers allocate, consumers release what they are handed; blocks
+    // must keep draining and coming back, never running out for good.
+    ThreadsafeLinearAllocator jobs(64 * KiB, 4, "test");
+    constexpr int kPairs = 2;
+    constexpr int kRounds = 3000;
+    struct Handoff
+    {
+        std::atomic<unsigned char*> slot{nullptr};
+    };
+    std::vector<Handoff> handoffs(kPairs);
+    std::vector<std::thread> threads;
+    for (int p = 0; p < kPairs; ++p)
+    {
+        threads.emplace_back(
+            [&jobs, &handoffs, p]
+            {
+                std::mt19937 rng{unsigned(p) + 7};
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    const size_t size = 64 + rng() % 3000;
+                    unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(size, 16));
+                    ASSERT_NE(block, nullptr);
+                    std::memset(block, p + 1, size);
+                    block[0] = static_cast<unsigned char>(size & 0xFF);
+                    unsigned char* expected = nullptr;
+                    while (!handoffs[size_t(p)].slot.compare_exchange_weak(expected, block))
+                    {
+                        expected = nullptr;
+                        std::this_thread::yield();
+                    }
+                }
+            });
+        threads.emplace_back(
+            [&jobs, &handoffs, p]
+            {
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    unsigned char* block = nullptr;
+                    while ((block = handoffs[size_t(p)].slot.exchange(nullptr)) == nullptr)
+                        std::this_thread::yield();
+                    const size_t size = jobs.BlockSize(block);
+                    ASSERT_EQ(block[0], static_cast<unsigned char>(size & 0xFF));
+                    ASSERT_EQ(block[size - 1], p + 1);
+                    jobs.Deallocate(block);
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+    // Every block drained: a new request finds one.
+    void* after = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    jobs.Deallocate(after);
 }
