@@ -89,7 +89,7 @@ function(orvex_test name)
   # that cannot happen; the engine's own code keeps the warning.
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h>)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    target_compile_options(test_${name} PRIVATE -Wno-array-bounds)
+    target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
   add_test(NAME ${name} COMMAND test_${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")

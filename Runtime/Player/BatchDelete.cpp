@@ -87,8 +87,13 @@ void CommitDeleteBatch(DeleteBatch& batch)
         return;
     {
         ObjectCreationLock lock;
+        // Each object is fetched a few ahead: unregistering is mostly
+        // waiting for the object's memory otherwise.
+        constexpr uint32_t kPrefetchDistance = 8;
         for (uint32_t i = 0; i < batch.count; ++i)
         {
+            if (i + kPrefetchDistance < batch.count && batch.items[i + kPrefetchDistance] != nullptr)
+                __builtin_prefetch(batch.items[i + kPrefetchDistance]);
             if (batch.items[i] != nullptr)
                 Object::PrepareForDestruction(batch.items[i]);
         }

@@ -77,8 +77,9 @@ struct CollectorScratch
     std::vector<CollectorEntry> entries;
     std::vector<uint32_t> roots;
     std::vector<uint32_t> pending;
-    std::vector<uint32_t> table;
     std::vector<Object*> doomed;
+    google::dense_hash_map<int, uint32_t> mapping;
+    bool mappingKeysSet = false;
 };
 
 CollectorScratch& Scratch()
@@ -98,23 +99,12 @@ struct CollectorState
     std::vector<CollectorEntry>& entries;
     std::vector<uint32_t>& roots;
     std::atomic<int> remainingRoots{0};
-    // Instance ID to entry index, candidates only. Instance IDs made in one
-    // run are close together: when the candidates' IDs span a range not
-    // much larger than their count, a table indexed by ID minus the
-    // smallest stands in for the hash map (same answers, no hashing).
-    google::dense_hash_map<int, uint32_t> mapping{0};
-    bool useTable = false;
-    int tableBase = 0;
+    // Instance ID to entry index, candidates only.
+    google::dense_hash_map<int, uint32_t>& mapping = Scratch().mapping;
     bool includeScriptReferences = false;
 
     uint32_t Find(int instanceID) const
     {
-        if (useTable)
-        {
-            const uint32_t offset = uint32_t(instanceID) - uint32_t(tableBase);
-            const std::vector<uint32_t>& table = Scratch().table;
-            return offset < table.size() ? table[offset] : kNoEntry;
-        }
         auto found = mapping.find(instanceID);
         return found != mapping.end() ? found->second : kNoEntry;
     }
@@ -234,15 +224,27 @@ void FindLiveObjects(CollectorState& state)
             state.entries.reserve(map->size());
             for (const auto& [instanceID, object] : *map)
             {
-                if (object == nullptr)
-                    continue;
+                if (object != nullptr)
+                    state.entries.push_back({object, 0, instanceID});
+            }
+            // The objects are read in a second pass, a few ahead fetched
+            // early: reading each as the map hands it over waits on memory
+            // once per object.
+            constexpr size_t kPrefetchDistance = 16;
+            const size_t count = state.entries.size();
+            for (size_t j = 0; j < count; ++j)
+            {
+                if (j + kPrefetchDistance < count)
+                    __builtin_prefetch(state.entries[j + kPrefetchDistance].object);
+                CollectorEntry& entry = state.entries[j];
+                const Object* object = entry.object;
                 const uint32_t flags = object->GetFlagWord();
                 uint32_t bits = uint32_t(object->GetClassID()) & kClassMask;
                 if ((flags & Object::kPersistentBit) != 0)
                     bits |= kPersistentBit;
                 if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
                     bits |= kKeepLoadedBit;
-                state.entries.push_back({object, bits, instanceID});
+                entry.bits = bits;
             }
         }
     }
@@ -281,36 +283,30 @@ void FindLiveObjects(CollectorState& state)
 void CreateObjectMapping(CollectorState& state)
 {
     size_t candidates = 0;
-    int lowest = 0, highest = 0;
     for (const CollectorEntry& entry : state.entries)
+        candidates += entry.IsMarked() ? 0 : 1;
+    // Kept between calls: its buckets are cleared, not allocated afresh.
+    CollectorScratch& scratch = Scratch();
+    if (!scratch.mappingKeysSet)
     {
-        if (entry.IsMarked())
-            continue;
-        const int instanceID = entry.instanceID;
-        lowest = candidates == 0 ? instanceID : std::min(lowest, instanceID);
-        highest = candidates == 0 ? instanceID : std::max(highest, instanceID);
-        ++candidates;
+        scratch.mapping.set_empty_key(-1);
+        scratch.mapping.set_deleted_key(-2);
+        scratch.mappingKeysSet = true;
     }
-    const uint64_t span = candidates == 0 ? 0 : uint64_t(int64_t(highest) - int64_t(lowest)) + 1;
-    state.useTable = span <= uint64_t(candidates) * 4 + 1024;
-    if (state.useTable)
+    // One far larger than this call needs is let go, so that clearing it
+    // does not cost more than filling a new one.
+    if (scratch.mapping.bucket_count() > 16 * (candidates + 64))
     {
-        state.tableBase = lowest;
-        std::vector<uint32_t>& table = Scratch().table;
-        table.assign(size_t(span), kNoEntry);
-        for (uint32_t i = 0; i < state.entries.size(); ++i)
-        {
-            const CollectorEntry& entry = state.entries[i];
-            if (!entry.IsMarked())
-                table[size_t(uint32_t(entry.instanceID) - uint32_t(lowest))] = i;
-        }
-        return;
+        google::dense_hash_map<int, uint32_t> fresh(candidates);
+        fresh.set_empty_key(-1);
+        fresh.set_deleted_key(-2);
+        scratch.mapping.swap(fresh);
     }
-    // Sized at construction: growing an empty table would copy it.
-    google::dense_hash_map<int, uint32_t> mapping(state.entries.size());
-    mapping.set_empty_key(-1);
-    mapping.set_deleted_key(-2);
-    state.mapping.swap(mapping);
+    else
+    {
+        scratch.mapping.clear_no_resize();
+        scratch.mapping.resize(candidates);
+    }
     for (uint32_t i = 0; i < state.entries.size(); ++i)
     {
         const CollectorEntry& entry = state.entries[i];

@@ -93,8 +93,9 @@ TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillRep
     EXPECT_NE(text.find(" ms (FindLiveObjects: "), std::string::npos);
 }
 
-// IDs far apart (objects from files amid run-time ones) take the hash map
-// instead of the table indexed by ID: the answers must be the same.
+// IDs far apart (objects from files amid run-time ones) are collected like
+// close ones; the candidates' map is kept between runs, so a reference left
+// to an object deleted by the last run must not reach anything in the next.
 TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 {
     const auto make = [](int instanceID) {
@@ -114,6 +115,15 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
     EXPECT_TRUE(IsAlive(ids[1]));
     EXPECT_FALSE(IsAlive(ids[2]));
     EXPECT_FALSE(IsAlive(ids[3]));
+
+    kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(ids[2]));
+    kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(ids[3]));
+    const int later[] = {make((1 << 28) + 4)->GetInstanceID(), NewObject<Material>()->GetInstanceID()};
+    Collect();
+    EXPECT_TRUE(IsAlive(ids[0]));
+    EXPECT_TRUE(IsAlive(ids[1]));
+    EXPECT_FALSE(IsAlive(later[0]));
+    EXPECT_FALSE(IsAlive(later[1]));
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)

@@ -76,7 +76,9 @@ TEST_F(ScriptFieldTest, DepthLimitStopsCompositionCyclesWithOneMessage)
     for (size_t at = dump.find("valueB"); at != std::string::npos; at = dump.find("valueB", at + 1))
         ++valueB;
     EXPECT_EQ(valueB, 8u);
-    EXPECT_NE(dump.find(std::string(16, ' ') + "valueB int"), std::string::npos);
+    std::string deepest(16, ' ');
+    deepest += "valueB int";
+    EXPECT_NE(dump.find(deepest), std::string::npos);
 
     // The cache's five lists log once in all; each uncached byte-swapped
     // read builds and logs again.
