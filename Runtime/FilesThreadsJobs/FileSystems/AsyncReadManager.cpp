@@ -14,6 +14,10 @@
 namespace
 {
 constexpr uint64_t kSpinNanosecondsBeforeSleep = 200000;
+// How long the idle thread watches the queue after the last request, and
+// how long a command may sit queued before the watching thread takes it.
+constexpr uint64_t kLingerNanoseconds = 100000;
+constexpr uint64_t kLingerGraceNanoseconds = 5000;
 
 // Serves reads before the player has created the manager (tools, tests):
 // every request completes at once on the calling thread.
@@ -74,7 +78,7 @@ AsyncReadManager* AsyncReadManager::GetInstance()
 
 // Allocates nothing: the stand-in manager lives in a static.
 AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_Started(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
+    : m_Queue(kMemDynamicArray), m_Started(false), m_ThreadIdle(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
 {
 }
 
@@ -96,6 +100,8 @@ void AsyncReadManager::Stop()
     if (m_Started)
     {
         m_Thread.SignalQuit();
+        // Whether idle or not: a busy thread finds the extra signal when it
+        // next sleeps and sees the quit.
         m_Requests.Signal();
         m_Thread.WaitForExit(false);
         m_Started = false;
@@ -114,6 +120,7 @@ void AsyncReadManager::Stop()
         if (!m_Queue.empty())
             left = m_Queue;
         m_Queue.clear();
+        m_QueueSize.store(0, std::memory_order_relaxed);
     }
     for (AsyncReadCommand* command : left)
         Complete(*command, AsyncReadCommand::kReadFailed);
@@ -131,16 +138,30 @@ void AsyncReadManager::RunThread()
     batch.reserve(16);
     while (!m_Thread.IsQuitSignaled())
     {
-        m_Requests.WaitForSignal();
+        if (m_QueueSize.load(std::memory_order_acquire) == 0 && !Linger())
+        {
+            // Waiters may have handled what woke the thread: it then sleeps
+            // again without taking the handler lock a waiter may be holding.
+            bool sleep;
+            {
+                MutexAutoLock lock(m_Mutex);
+                sleep = m_Queue.empty();
+                m_ThreadIdle = sleep;
+            }
+            if (sleep)
+            {
+                m_Requests.WaitForSignal();
+                continue;
+            }
+        }
         MutexAutoLock handler(m_HandlerLock);
         {
             MutexAutoLock lock(m_Mutex);
-            // Waiters may have handled these already: the signals outnumber
-            // the batches then.
             if (m_Queue.empty())
                 continue;
             batch.assign(m_Queue.begin(), m_Queue.end());
             m_Queue.clear();
+            m_QueueSize.store(0, std::memory_order_relaxed);
         }
         for (AsyncReadCommand* command : batch)
             Handle(*command);
@@ -148,14 +169,60 @@ void AsyncReadManager::RunThread()
     }
 }
 
+bool AsyncReadManager::Linger()
+{
+    // Requests come in runs (a file read block after block): waking the
+    // thread for each costs a system call in the requester, so the thread
+    // watches the queue a while before it sleeps. A command that a waiter
+    // takes at once is left to it; one that stays queued is the thread's.
+    uint64_t lastActivity = GetCurrentTicks();
+    uint64_t queuedSince = 0;
+    uint64_t requests = m_RequestCount.load(std::memory_order_relaxed);
+    for (int spin = 1;; ++spin)
+    {
+        YieldProcessor();
+        if (spin % 16 != 0)
+            continue;
+        if (m_Thread.IsQuitSignaled())
+            return false;
+        const uint64_t now = GetCurrentTicks();
+        const uint64_t seen = m_RequestCount.load(std::memory_order_relaxed);
+        if (seen != requests)
+        {
+            requests = seen;
+            lastActivity = now;
+        }
+        if (m_QueueSize.load(std::memory_order_acquire) != 0)
+        {
+            if (queuedSince == 0)
+                queuedSince = now;
+            else if (TicksToNanoseconds(now - queuedSince) > kLingerGraceNanoseconds)
+                return true;
+        }
+        else
+            queuedSince = 0;
+        if (TicksToNanoseconds(now - lastActivity) > kLingerNanoseconds)
+            return false;
+    }
+}
+
 void AsyncReadManager::Request(AsyncReadCommand& command)
 {
+    bool wake;
     {
         MutexAutoLock lock(m_Mutex);
         command.status.store(AsyncReadCommand::kReadPending, std::memory_order_relaxed);
         m_Queue.push_back(&command);
+        m_QueueSize.store(m_Queue.size(), std::memory_order_release);
+        m_RequestCount.fetch_add(1, std::memory_order_relaxed);
+        // One wake-up per sleep: a thread that is awake looks at the queue
+        // again before it sleeps, so only the first request after it went
+        // idle pays the system call.
+        wake = m_ThreadIdle;
+        m_ThreadIdle = false;
     }
-    m_Requests.Signal();
+    if (wake)
+        m_Requests.Signal();
 }
 
 bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
@@ -172,6 +239,7 @@ bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
         }
         m_Helped.assign(m_Queue.begin(), found + 1);
         m_Queue.erase(m_Queue.begin(), found + 1);
+        m_QueueSize.store(m_Queue.size(), std::memory_order_relaxed);
     }
     for (AsyncReadCommand* queued : m_Helped)
         Handle(*queued);

@@ -91,6 +91,9 @@ private:
     void Start();
     void Stop();
     void RunThread();
+    // True when a command waits for the thread; false when the queue stayed
+    // idle (or the quit came) and the thread should sleep.
+    bool Linger();
     void Handle(AsyncReadCommand& command);
     // A waiter whose command is still queued handles the queue up to it
     // itself, unless a batch is being handled: false then, or when the
@@ -105,6 +108,13 @@ private:
     Semaphore m_Requests;
     Thread m_Thread;
     bool m_Started;
+    // The thread sleeps, or is about to, on m_Requests: the next request
+    // signals it (guarded by m_Mutex).
+    bool m_ThreadIdle;
+    // Mirrors of the queue's size and of the requests made, read by the
+    // lingering thread without the mutex.
+    std::atomic<size_t> m_QueueSize{0};
+    std::atomic<uint64_t> m_RequestCount{0};
     // Held by whoever handles commands (the thread for a batch, or a waiter
     // for the queue up to its command) from taking them off the queue until
     // they are handled, so commands run one at a time in queue order. Taken

@@ -13,9 +13,18 @@
 // in queue order under one handler lock). Measured on the shared 8-core
 // machine at a load average of 25 to 28 (medians of 3 to 5 repetitions,
 // noisy): before Queued 1.80x, OneAtATime 3.6-3.7x pread; after Queued
-// 1.45-1.6x, OneAtATime 1.6-1.7x. The rest is the read thread's and the
-// waiter's share of an overloaded machine (with a thread that watched the
-// queue instead of sleeping OneAtATime got worse, 2.0x).
+// 1.45-1.6x, OneAtATime 1.6-1.7x.
+// Next round: counted with perf's system call tracepoints, every block
+// still cost about one futex call (a semaphore post per request, and the
+// woken thread taking the handler lock a waiter held) and a context switch.
+// Requests now signal only a thread that went idle, the thread looks at the
+// queue before taking the handler lock, and it watches the queue for 100 us
+// before sleeping (leaving to a waiter a command that waiter takes at once):
+// futex calls fell from 1.0-1.4 to 0.06-0.14 per block, context switches
+// alike. At a load average of 8 to 12, three alternating runs of 3
+// repetitions each: before Queued 0.97-1.40x, OneAtATime 1.67-1.92x; after
+// Queued 1.15-1.30x, OneAtATime 1.10-1.33x (9-10 us a block against 12-15
+// before). What is left is the read thread's share of a loaded machine.
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 

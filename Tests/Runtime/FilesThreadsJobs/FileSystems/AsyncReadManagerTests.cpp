@@ -389,6 +389,34 @@ TEST_F(AsyncReads, ReadsGoThroughTheFileSystemsAndServeManyThreads)
         EXPECT_EQ(reader.wrong.load(), 0) << reader.path;
 }
 
+// Nobody waits: the thread alone must notice each request, whether it
+// still watches the queue after the previous one or has gone to sleep. A
+// lost wake-up hangs here.
+TEST_F(AsyncReads, PolledRequestsOneAfterAnotherAreAllRead)
+{
+    const std::string contents = Pattern(64 * 256, 3);
+    WriteTextFile(Temp("polled"), contents);
+    const std::string path = Temp("polled");
+    char buffer[64];
+    AsyncReadCommand command;
+    int wrong = 0;
+    for (int round = 0; round < 500; ++round)
+    {
+        const uint64_t block = uint64_t(round * 37 % 256);
+        command.fileName = path.c_str();
+        command.buffer = buffer;
+        command.size = sizeof(buffer);
+        command.offset = block * sizeof(buffer);
+        m_Manager->Request(command);
+        while (command.status.load(std::memory_order_acquire) == AsyncReadCommand::kReadPending)
+            sched_yield();
+        if (command.status.load() != AsyncReadCommand::kReadDone ||
+            std::string(buffer, sizeof(buffer)) != contents.substr(size_t(block) * sizeof(buffer), sizeof(buffer)))
+            ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(AsyncReads, ReadsGoToTheInstalledManagerThenTheInstanceThenAnImmediateOne)
 {
     EXPECT_EQ(&GetAsyncReadManager(), m_Manager);
