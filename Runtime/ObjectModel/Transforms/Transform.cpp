@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -671,18 +672,39 @@ void Transform::SetLocalScaleDeferred(const Vector3f& scale)
     UpdateScaleKind();
 }
 
+namespace
+{
+// Pre-order over a subtree on a list of its own, children in sibling order:
+// hierarchies from data may be deeper than the stack. visit answers whether
+// to go below the transform.
+template <class Visit> void WalkSubtree(Transform& root, Visit visit)
+{
+    std::vector<Transform*> pending{&root};
+    while (!pending.empty())
+    {
+        Transform* transform = pending.back();
+        pending.pop_back();
+        if (!visit(*transform))
+            continue;
+        for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
+        {
+            if (Transform* child = transform->GetChild(i))
+                pending.push_back(child);
+        }
+    }
+}
+} // namespace
+
 void Transform::FlushPendingChanges()
 {
-    if (m_PendingChanges != 0)
-    {
-        NotifyChanged(m_PendingChanges);
-        return;
-    }
-    for (uint32_t i = 0; i < m_Children.size(); ++i)
-    {
-        if (Transform* child = m_Children[i])
-            child->FlushPendingChanges();
-    }
+    WalkSubtree(*this,
+                [](Transform& transform)
+                {
+                    if (transform.m_PendingChanges == 0)
+                        return true;
+                    transform.NotifyChanged(transform.m_PendingChanges);
+                    return false;
+                });
 }
 
 void Transform::UpdateScaleKind()
@@ -818,15 +840,15 @@ void Transform::NotifyChanged(int mask)
 
 void Transform::InvalidateWorldCache()
 {
-    if (m_SettledEpoch == s_SettledEpoch)
-        return;
-    m_HasCachedMatrix = false;
-    m_HasChanged = true;
-    for (uint32_t i = 0; i < m_Children.size(); ++i)
-    {
-        if (Transform* child = m_Children[i])
-            child->InvalidateWorldCache();
-    }
+    WalkSubtree(*this,
+                [](Transform& transform)
+                {
+                    if (transform.m_SettledEpoch == s_SettledEpoch)
+                        return false;
+                    transform.m_HasCachedMatrix = false;
+                    transform.m_HasChanged = true;
+                    return true;
+                });
 }
 
 void Transform::NotifyBeforeParentChange()
@@ -837,11 +859,11 @@ void Transform::NotifyBeforeParentChange()
 
 void Transform::BroadcastToHierarchy(const MessageIdentifier& message, MessageData& data)
 {
-    if (GameObject* gameObject = GetGameObjectPtr())
-        gameObject->SendMessageToComponents(message, data);
-    for (uint32_t i = 0; i < m_Children.size(); ++i)
-    {
-        if (Transform* child = m_Children[i])
-            child->BroadcastToHierarchy(message, data);
-    }
+    WalkSubtree(*this,
+                [&](Transform& transform)
+                {
+                    if (GameObject* gameObject = transform.GetGameObjectPtr())
+                        gameObject->SendMessageToComponents(message, data);
+                    return true;
+                });
 }
