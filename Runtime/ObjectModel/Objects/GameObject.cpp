@@ -300,21 +300,32 @@ void GameObject::RemoveComponentAtIndex(uint32_t index)
     UpdateSupportedMessages();
 }
 
-// A persistent game object (a prefab's) is never active.
+// A persistent game object (a prefab's) is never active. The walk up the
+// parents runs on a list of its own, since hierarchies from data can be
+// deeper than the stack; each object's cache takes its own flag before its
+// parents are asked, which also ends the walk on a loop of parents.
 bool GameObject::IsActive() const
 {
     if (m_ActiveCache != kActiveCacheUnknown)
         return m_ActiveCache != 0;
-    bool active = m_IsActive != 0 && !IsPersistent();
-    m_ActiveCache = active ? 1 : 0;
-    if (const Transform* transform = GetTransform())
+    dynamic_array<const GameObject*> unresolved(kMemTempAlloc);
+    const GameObject* gameObject = this;
+    while (gameObject != nullptr && gameObject->m_ActiveCache == kActiveCacheUnknown)
     {
-        const Transform* parent = transform->GetParent();
-        if (parent != nullptr && parent->GetGameObjectPtr() != nullptr)
-        {
-            active = active && parent->GetGameObjectPtr()->IsActive();
-            m_ActiveCache = active ? 1 : 0;
-        }
+        gameObject->m_ActiveCache = gameObject->m_IsActive != 0 && !gameObject->IsPersistent() ? 1 : 0;
+        unresolved.push_back(gameObject);
+        const Transform* transform = gameObject->GetTransform();
+        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+        gameObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+    }
+    // Resolve from the topmost: each takes its own flag and its parent's answer.
+    if (gameObject != nullptr && gameObject->m_ActiveCache == 0)
+        unresolved.back()->m_ActiveCache = 0;
+    for (size_t i = unresolved.size(); i-- > 1;)
+    {
+        const GameObject* child = unresolved[i - 1];
+        if (unresolved[i]->m_ActiveCache == 0)
+            child->m_ActiveCache = 0;
     }
     return m_ActiveCache != 0;
 }
@@ -357,31 +368,61 @@ void GameObject::ActivateAwakeRecursively(DeactivateOperation operation)
     queue.WakeAll(kAwakeFromActivation, false);
 }
 
+namespace
+{
+struct ActivationFrame
+{
+    GameObject* gameObject;
+    uint32_t nextChild;
+    bool active;
+    bool changed;
+};
+} // namespace
+
+// Children are stepped through before an object's own components, on a list
+// of its own: hierarchies from data can be deeper than the stack.
 void GameObject::ActivateAwakeRecursivelyInternal(DeactivateOperation operation, WakeAfterLoadQueue& queue)
 {
-    if (m_IsActivating != 0)
+    dynamic_array<ActivationFrame> pending(kMemTempAlloc);
+    auto enter = [&pending](GameObject& gameObject)
     {
-        LogError("GameObject is already being activated or deactivated.", this);
-        return;
-    }
-    m_IsActivating = 1;
+        if (gameObject.m_IsActivating != 0)
+        {
+            LogError("GameObject is already being activated or deactivated.", &gameObject);
+            return;
+        }
+        gameObject.m_IsActivating = 1;
+        const uint8_t oldCache = gameObject.m_ActiveCache;
+        gameObject.m_ActiveCache = kActiveCacheUnknown;
+        const bool active = gameObject.IsActive();
+        const bool changed = oldCache == kActiveCacheUnknown || (oldCache != 0) != active;
+        pending.push_back(ActivationFrame{&gameObject, 0, active, changed});
+    };
 
-    const uint8_t oldCache = m_ActiveCache;
-    m_ActiveCache = kActiveCacheUnknown;
-    const bool active = IsActive();
-    const bool changed = oldCache == kActiveCacheUnknown || (oldCache != 0) != active;
-
-    if (Transform* transform = GetTransform())
+    enter(*this);
+    while (!pending.empty())
     {
-        for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
+        ActivationFrame& frame = pending.back();
+        GameObject& gameObject = *frame.gameObject;
+        Transform* transform = gameObject.GetTransform();
+        if (transform != nullptr && frame.nextChild < transform->GetChildrenCount())
         {
             // A child reference from data may not have resolved.
-            Transform* childTransform = transform->GetChild(i);
+            Transform* childTransform = transform->GetChild(frame.nextChild++);
             if (GameObject* child = childTransform != nullptr ? childTransform->GetGameObjectPtr() : nullptr)
-                child->ActivateAwakeRecursivelyInternal(operation, queue);
+                enter(*child);
+            continue;
         }
+        const bool active = frame.active;
+        const bool changed = frame.changed;
+        pending.pop_back();
+        gameObject.FinishActivationStep(operation, queue, active, changed);
     }
+}
 
+void GameObject::FinishActivationStep(DeactivateOperation operation, WakeAfterLoadQueue& queue, bool active,
+                                      bool changed)
+{
     if (changed)
     {
         for (uint32_t i = 0; i < m_Component.size(); ++i)

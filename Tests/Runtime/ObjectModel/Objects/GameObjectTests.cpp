@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
@@ -57,6 +58,43 @@ TEST_F(GameObjectTest, AChildUnderAnInactiveParentWakesWhenTheParentActivates)
     TransformOf(*loose).SetParent(&TransformOf(*parent));
     EXPECT_FALSE(loose->IsActive());
     EXPECT_EQ(Journal(), (std::vector<std::string>{"deactivate Loose 0"}));
+}
+
+struct DeepChain
+{
+    std::vector<GameObject*> objects;
+    std::vector<int> activeCounts;
+};
+
+void* ToggleTheTopOfTheChain(void* userData)
+{
+    auto& chain = *static_cast<DeepChain*>(userData);
+    for (bool active : {true, false, true})
+    {
+        chain.objects.front()->SetActive(active);
+        chain.activeCounts.push_back(CountActive(false));
+    }
+    return nullptr;
+}
+
+// Activation walks the hierarchy and asks the parents on lists of its own:
+// a chain from data may be far deeper than a worker's stack.
+TEST_F(GameObjectTest, ADeepChainActivatesFromASmallStack)
+{
+    constexpr int kDepth = 10000;
+    DeepChain chain;
+    for (int i = 0; i < kDepth; ++i)
+    {
+        chain.objects.push_back(NewGameObject("Link", i != 0));
+        if (i > 0)
+            TransformOf(*chain.objects[i]).SetParent(&TransformOf(*chain.objects[i - 1]));
+    }
+    EXPECT_FALSE(chain.objects.back()->IsActive());
+    Thread thread;
+    thread.Run(&ToggleTheTopOfTheChain, &chain, 128 * 1024);
+    thread.WaitForExit();
+    EXPECT_EQ(chain.activeCounts, (std::vector<int>{kDepth, 0, kDepth}));
+    EXPECT_TRUE(chain.objects.back()->IsActive());
 }
 
 TEST_F(GameObjectTest, APersistentGameObjectIsNeverActive)
