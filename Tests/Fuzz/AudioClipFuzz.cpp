@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr int kBankSounds = 2;
 constexpr size_t kBankOffset = 16;
 std::string g_Folder;
 uint64_t g_BankSize = 0;
@@ -129,22 +128,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& source = resource.m_Source;
     const bool inArchive = source.compare(0, 9, "archive:/") == 0;
     const bool safePath = IsSafeRelativePath(inArchive ? source.substr(9) : source);
-    // The sound manager waits for ever on a sub-sound the bank does not
-    // have: the fixture bank has two.
-    if (clip->m_SubsoundIndex >= 0 && clip->m_SubsoundIndex < kBankSounds)
-    {
-        clip->WakeAfterLoad(kAwakeFromLoader);
-        clip->LoadAudioData();
-        // Background opens finish in the frames after; a sound released
-        // while it opens would never be freed.
-        for (int frame = 0; frame < 3; ++frame)
-            Frame();
-        if (!safePath && !clip->GetSound().IsNull())
-            std::abort();
-        if (SoundChannel channel = clip->CreateChannel(false, 0))
-            channel->Stop();
-        clip->UnloadAudioData();
-    }
+    clip->WakeAfterLoad(kAwakeFromLoader);
+    clip->LoadAudioData();
+    // Background opens finish in the frames after.
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    if (!safePath && !clip->GetSound().IsNull())
+        std::abort();
+    if (SoundChannel channel = clip->CreateChannel(false, 0))
+        channel->Stop();
+    clip->UnloadAudioData();
     (void)clip->GetLength();
     DestroyOneObject(clip);
     Frame();

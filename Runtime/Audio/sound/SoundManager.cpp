@@ -305,8 +305,16 @@ void SoundHandle::Instance::UpdateLoadState()
                 m_FSB = nullptr;
                 m_LoadState = SoundHandle::LoadStateLoaded;
             }
-            else if (m_FSB->getSubSound(m_SubsoundIndex, &m_Sound) == AudioKit::OK)
-                m_LoadState = SoundHandle::LoadStateOpeningSubSound;
+            else
+            {
+                const AudioKit::Result r = m_FSB->getSubSound(m_SubsoundIndex, &m_Sound);
+                if (r == AudioKit::OK)
+                    m_LoadState = SoundHandle::LoadStateOpeningSubSound;
+                // An index the container does not have never opens; other
+                // failures are retried on the next update.
+                else if (r == AudioKit::ERR_INVALID_PARAM)
+                    m_LoadState = SoundHandle::LoadStateFailed;
+            }
         }
         else if (state == AudioKit::OPENSTATE_ERROR)
             m_LoadState = SoundHandle::LoadStateFailed;
@@ -610,7 +618,11 @@ void SoundManager::Update()
             if (hadPending && !attempted)
                 instance->Dispose();
             else
+            {
                 m_LoadedSounds.push_back(instance->m_Node);
+                // Its last handle may have gone while it was opening.
+                instance->ReleaseIfNotReferenced();
+            }
         }
         else if (instance->IsFailed())
             instance->Dispose();

@@ -222,14 +222,18 @@ TEST_F(SoundManagerTest, PerChannelStreamOpensASiblingForASecondPlay)
 
 TEST_F(SoundManagerTest, HandlesAndStopsDriveDisposal)
 {
-    // Dropping the last handle while opening keeps the sound; after loading
-    // it is disposed and the next update frees it.
+    // Dropping the last handle while opening keeps the sound until it has
+    // loaded; then nothing holds it, so it goes.
     SoundHandle handle = m_Manager->GetHandle(m_Bank, 0, AudioKit::NONBLOCKING, 0, nullptr);
     handle.Release();
     EXPECT_EQ(Count(m_Manager->m_LoadingSounds), 1);
     Frame();
+    EXPECT_EQ(Count(m_Manager->m_LoadingSounds) + Count(m_Manager->m_LoadedSounds), 1);
     Frame();
-    EXPECT_EQ(Count(m_Manager->m_LoadedSounds), 1);
+    EXPECT_EQ(Count(m_Manager->m_LoadingSounds) + Count(m_Manager->m_LoadedSounds), 0);
+    EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 0) << "freed by the update that saw it loaded";
+
+    // Dropping it after loading disposes it, and the next update frees it.
     SoundHandle again = m_Manager->GetHandle(m_Bank, 0, AudioKit::CREATESAMPLE, 0, nullptr);
     again.Release();
     EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 1);
@@ -247,6 +251,20 @@ TEST_F(SoundManagerTest, HandlesAndStopsDriveDisposal)
     EXPECT_FALSE(channel);
     Frame();
     EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 0);
+}
+
+// A sub-sound the bank does not have fails the open instead of leaving the
+// sound opening for ever (and the manager's destruction waiting on it).
+TEST_F(SoundManagerTest, AMissingSubSoundFailsTheOpen)
+{
+    SoundHandle blocking = m_Manager->GetHandle(m_Bank, 2, AudioKit::CREATESAMPLE, 0, nullptr);
+    EXPECT_TRUE(blocking.IsNull());
+    SoundHandle background = m_Manager->GetHandle(m_Bank, 7, AudioKit::NONBLOCKING, 0, nullptr);
+    ASSERT_FALSE(background.IsNull());
+    Frame();
+    Frame();
+    EXPECT_TRUE(background.IsNull());
+    EXPECT_EQ(Count(m_Manager->m_LoadingSounds), 0);
 }
 
 TEST_F(SoundManagerTest, SoundDisposedWhileOpeningIsFreedOnceItOpens)
