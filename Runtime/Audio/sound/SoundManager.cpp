@@ -111,9 +111,13 @@ void SetEncoderDelayLoopPoints(ISoundClip* clip, AudioKit::Sound* sound)
 {
     if (!clip || !sound || clip->GetCompressionFormat() != 7)
         return;
-    const unsigned int end =
-        static_cast<unsigned int>(clip->GetLengthSeconds() * static_cast<float>(clip->GetFrequency()) + 2112.0f);
-    sound->setLoopPoints(2112, AudioKit::TIMEUNIT_PCM, end, AudioKit::TIMEUNIT_PCM);
+    const float end = clip->GetLengthSeconds() * static_cast<float>(clip->GetFrequency()) + 2112.0f;
+    // A stored length that is negative or not a number sets no loop; one
+    // past the kit's range loops to its last sample.
+    if (!(end >= 2112.0f))
+        return;
+    const unsigned int last = end >= 4294967296.0f ? 0xFFFFFFFFu : static_cast<unsigned int>(end);
+    sound->setLoopPoints(2112, AudioKit::TIMEUNIT_PCM, last, AudioKit::TIMEUNIT_PCM);
 }
 
 // ---- SoundHandle ----

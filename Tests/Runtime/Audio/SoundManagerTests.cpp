@@ -5,6 +5,7 @@
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cstdlib>
 #include <filesystem>
@@ -251,6 +252,48 @@ TEST_F(SoundManagerTest, HandlesAndStopsDriveDisposal)
     EXPECT_FALSE(channel);
     Frame();
     EXPECT_EQ(Count(m_Manager->m_DisposedSounds), 0);
+}
+
+struct LengthOnlyClip : ISoundClip
+{
+    float length = 0.0f;
+    const Object* GetContextObject() const override { return nullptr; }
+    int GetCompressionFormat() const override { return 7; }
+    float GetLengthSeconds() const override { return length; }
+    int GetFrequency() const override { return 48000; }
+    bool IsPreloaded() const override { return false; }
+    bool HoldsDynamicData() const override { return false; }
+    void UnloadDynamicAudioData() override {}
+    SoundHandle* GetSoundHandle() override { return nullptr; }
+};
+
+// The encoder delay's loop runs from 2112 for the stored length; a stored
+// length from damaged data never makes an out-of-range conversion.
+TEST_F(SoundManagerTest, EncoderDelayLoopPointsFollowTheStoredLength)
+{
+    SoundHandle handle = m_Manager->GetHandle(m_Bank, 0, AudioKit::CREATESAMPLE, 0, nullptr);
+    ASSERT_FALSE(handle.IsNull());
+    AudioKit::Sound* sound = handle.Get()->m_Sound;
+    ASSERT_NE(sound, nullptr);
+    const struct
+    {
+        float length;
+        unsigned int end;
+    } cases[] = {{1.0f, 50112u},
+                 {-3.0f, 50112u},
+                 {std::numeric_limits<float>::quiet_NaN(), 50112u},
+                 {1e30f, 0xFFFFFFFFu},
+                 {0.5f, 26112u}};
+    for (const auto& c : cases)
+    {
+        LengthOnlyClip clip;
+        clip.length = c.length;
+        SetEncoderDelayLoopPoints(&clip, sound);
+        unsigned int start = 0, end = 0;
+        sound->getLoopPoints(&start, AudioKit::TIMEUNIT_PCM, &end, AudioKit::TIMEUNIT_PCM);
+        EXPECT_EQ(start, 2112u) << c.length;
+        EXPECT_EQ(end, c.end) << c.length << " (no loop set keeps the last one)";
+    }
 }
 
 // A sub-sound the bank does not have fails the open instead of leaving the
