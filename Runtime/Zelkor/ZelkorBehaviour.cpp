@@ -397,9 +397,16 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     // A script woken by the loader has not looked its class up yet.
     if (script && script->GetScriptCache() == nullptr)
         script->RebuildClass();
-    ZelkorScriptCache* cache =
-        script && script->GetScriptCache() ? script->GetScriptCache() : GetOrBuildScriptCache(klass, this);
-    AddReference(cache);
+    ZelkorScriptCache* cache = nullptr;
+    if (script && script->GetScriptCache())
+    {
+        cache = script->GetScriptCache();
+        AddReference(cache);
+    }
+    else
+    {
+        cache = AcquireScriptCache(klass, this);
+    }
     m_Cache = cache;
     if (cache->scriptType != 0 && cache->scriptType != 1 && cache->scriptType != 2)
     {

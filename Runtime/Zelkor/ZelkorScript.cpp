@@ -93,8 +93,7 @@ void ZelkorScript::RebuildClass()
     else
         klass = FindScriptClass(m_AssemblyName.c_str(), m_Namespace.c_str(), m_ClassName.c_str());
     ZelkorScriptCache* previous = m_Cache;
-    m_Cache = GetOrBuildScriptCache(klass, nullptr);
-    AddReference(m_Cache);
+    m_Cache = AcquireScriptCache(klass, nullptr);
     ReleaseReference(previous);
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 namespace
@@ -23,6 +24,14 @@ std::unordered_multimap<uint32_t, ZelkorScriptCache*>& CacheMap()
 {
     static std::unordered_multimap<uint32_t, ZelkorScriptCache*> map;
     return map;
+}
+
+// Behaviours take their caches on the loading thread as well as on the main
+// thread, so the map and a cache's move in or out of it are guarded.
+std::recursive_mutex& CacheMapLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
 }
 
 const char* const kFixedSlotNames[kFixedMethodSlotCount] = {"Update",
@@ -407,6 +416,7 @@ uint32_t ScriptCacheKeyHash(ScriptingClassPtr klass)
 
 ZelkorScriptCache* GetOrBuildScriptCache(ScriptingClassPtr klass, Object* context)
 {
+    std::lock_guard<std::recursive_mutex> guard(CacheMapLock());
     const uint32_t hash = ScriptCacheKeyHash(klass);
     auto range = CacheMap().equal_range(hash);
     for (auto it = range.first; it != range.second; ++it)
@@ -421,10 +431,21 @@ ZelkorScriptCache* GetOrBuildScriptCache(ScriptingClassPtr klass, Object* contex
     return cache;
 }
 
+ZelkorScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* context)
+{
+    // Found and referenced under one hold, so another thread's last release
+    // cannot free it in between.
+    std::lock_guard<std::recursive_mutex> guard(CacheMapLock());
+    ZelkorScriptCache* cache = GetOrBuildScriptCache(klass, context);
+    AddReference(cache);
+    return cache;
+}
+
 void AddReference(ZelkorScriptCache* cache)
 {
     if (cache == nullptr)
         return;
+    std::lock_guard<std::recursive_mutex> guard(CacheMapLock());
     cache->referenceCount.fetch_add(1);
     if (!InMap(cache))
     {
@@ -438,11 +459,15 @@ void ReleaseReference(ZelkorScriptCache* cache)
 {
     if (cache == nullptr)
         return;
-    int32_t left = cache->referenceCount.fetch_sub(1) - 1;
-    if (left == 1 && InMap(cache))
+    int32_t left = 0;
     {
-        RemoveFromMap(cache);
+        std::lock_guard<std::recursive_mutex> guard(CacheMapLock());
         left = cache->referenceCount.fetch_sub(1) - 1;
+        if (left == 1 && InMap(cache))
+        {
+            RemoveFromMap(cache);
+            left = cache->referenceCount.fetch_sub(1) - 1;
+        }
     }
     if (left == 0)
         FreeCache(cache);
@@ -450,6 +475,7 @@ void ReleaseReference(ZelkorScriptCache* cache)
 
 size_t ScriptCacheCount()
 {
+    std::lock_guard<std::recursive_mutex> guard(CacheMapLock());
     return CacheMap().size();
 }
 

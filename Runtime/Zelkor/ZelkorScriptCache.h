@@ -87,6 +87,9 @@ struct ZelkorScriptCache
 // cache of the missing class); the caller then takes a reference. context
 // is the behaviour named in the set-up reports.
 ZelkorScriptCache* GetOrBuildScriptCache(ScriptingClassPtr klass, Object* context);
+// The same with the caller's reference taken; use it where another thread
+// may release the class's last reference meanwhile.
+ZelkorScriptCache* AcquireScriptCache(ScriptingClassPtr klass, Object* context);
 void AddReference(ZelkorScriptCache* cache);
 // The last user's release drops the cache (and the map's reference).
 void ReleaseReference(ZelkorScriptCache* cache);

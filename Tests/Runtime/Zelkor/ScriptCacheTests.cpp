@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Tests/Runtime/Zelkor/ScriptManagerTestSupport.h"
 
@@ -91,5 +92,34 @@ TEST_F(ScriptManagerTest, BehavioursOfOneClassShareOneCacheFreedWithTheLast)
     EXPECT_EQ(ScriptCacheCount(), before + 1);
     DestroyObjectHighLevel(gameObject);
     DestroyObjectHighLevel(manager->FindScriptByClass(TestClass("DerivedLifecycle")));
+    EXPECT_EQ(ScriptCacheCount(), before);
+}
+
+namespace
+{
+void* AcquireAndReleaseMany(void* klass)
+{
+    for (int i = 0; i < 2000; ++i)
+        ReleaseReference(AcquireScriptCache(static_cast<ScriptingClassPtr>(klass), nullptr));
+    return nullptr;
+}
+} // namespace
+
+// The loading thread takes caches while the main thread lets them go: each
+// cache is built once at a time and freed only with its last reference.
+TEST_F(ScriptManagerTest, CachesAreTakenAndReleasedFromSeveralThreads)
+{
+    const size_t before = ScriptCacheCount();
+    ScriptingClassPtr klass = TestClass("Lifecycle");
+    Thread threads[4];
+    for (Thread& thread : threads)
+        thread.Run(&AcquireAndReleaseMany, klass);
+    for (Thread& thread : threads)
+        thread.WaitForExit();
+    EXPECT_EQ(ScriptCacheCount(), before);
+    ZelkorScriptCache* cache = AcquireScriptCache(klass, nullptr);
+    EXPECT_EQ(cache->referenceCount.load(), 2) << "the caller's and the map's";
+    EXPECT_EQ(ScriptCacheCount(), before + 1);
+    ReleaseReference(cache);
     EXPECT_EQ(ScriptCacheCount(), before);
 }
