@@ -238,13 +238,14 @@ inline void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
 
 // The engine class of a type from what is kept already (the type object's
 // class, the manager's answer of this generation, the class being that
-// class's own script class); false sends the call the general way.
+// class's own script class: the table gives null for -1); false sends the
+// call the general way.
 inline bool KeptEngineClassID(ScriptingObjectPtr type, int& classID)
 {
     ScriptingClassPtr klass = System::Type::ClassHandleOf(ToZelkor(type));
     ScriptingManager* manager = GetScriptingManagerPtr();
     return klass != nullptr && manager != nullptr && manager->KeptClassIDForScriptClass(klass, classID) &&
-           classID != -1 && manager->ScriptClassForClassID(classID) == klass;
+           manager->ScriptClassForClassID(classID) == klass;
 }
 
 __attribute__((noinline)) ScriptingObjectPtr FastPathTheGeneralWay(GameObject& gameObject, ScriptingObjectPtr type,

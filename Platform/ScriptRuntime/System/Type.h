@@ -45,9 +45,8 @@ class Type final : public Object
     // zelkor_class_from_system_type answers.
     static ZelkorClass* ClassHandleOf(const Object* object)
     {
-        return object && object->GetClass() == zelkor::detail::g_TypeClass
-                   ? static_cast<const Type*>(object)->m_Class
-                   : nullptr;
+        return object && object->GetClass() == zelkor::detail::g_TypeClass ? static_cast<const Type*>(object)->m_Class
+                                                                           : nullptr;
     }
     String* get_Name();
     String* get_FullName();

@@ -560,7 +560,8 @@ TEST(Metadata, MethodsInOrderAndCasts)
     ZelkorClass* stringClass = zelkor::ClassOf<System::String>();
     EXPECT_EQ(zelkor::CastWithClass<System::Collections::Hashtable>(table, hashtable), table);
     EXPECT_EQ(zelkor::CastWithClass<System::Object>(table, zelkor::ClassOf<System::Object>()), table);
-    EXPECT_THROW(zelkor::CastWithClass<System::String>(table, stringClass), zelkor::Thrown<System::InvalidCastException>);
+    EXPECT_THROW(zelkor::CastWithClass<System::String>(table, stringClass),
+                 zelkor::Thrown<System::InvalidCastException>);
     EXPECT_EQ(zelkor::CastWithClass<System::String>(nullptr, stringClass), nullptr);
     EXPECT_EQ(zelkor_object_isinst(table, zelkor::ClassOf<System::Collections::ICollection>()), table);
     EXPECT_EQ(zelkor_object_isinst(table, zelkor::ClassOf<System::String>()), nullptr);

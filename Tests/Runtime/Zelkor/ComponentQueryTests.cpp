@@ -165,7 +165,8 @@ TEST_F(ComponentQueryTest, FastPathCallsAnswerAsTheGeneralQueryOnEveryPathAndAft
 
     // A null type or an object that is no type is refused, the word left null.
     ScriptingObjectPtr self = GetOrCreateScriptObject(gameObject);
-    for (ScriptingObjectPtr notAType : {ScriptingObjectPtr(nullptr), ToScripting(reinterpret_cast<ZelkorObject*>(ScriptingStringNew("Transform")))})
+    for (ScriptingObjectPtr notAType :
+         {ScriptingObjectPtr(nullptr), ToScripting(reinterpret_cast<ZelkorObject*>(ScriptingStringNew("Transform")))})
     {
         void* cell[2] = {reinterpret_cast<void*>(1), nullptr};
         try
