@@ -2,15 +2,26 @@
 // game object and from one of its components) beside the same engine
 // search made directly.
 //
-// Figures (Release, shared 8-core machine under load, ratios from one run):
-//   before: script 37-55 ns, engine 3.5 ns (10-16x): the metadata lock taken
-//           by every Type::Of, the class-ID walk comparing names up the
-//           parents, the checked cast of the type object.
-//   after:  script 12.7-14.2 ns, engine 2.7-3.9 ns (3.6-4.8x): the type object
-//           read from a static, the class ID from the class's engine word,
-//           the cached script object taken directly. What is left is the
-//           internal call, three calls into the runtime and the engine search
-//           itself.
+// Figures (Release; CPU time; the ratio of each run is what counts):
+//   quiet machine, main before: script 18.1 / 17.8 ns, engine 4.21 ns (4.3x).
+//   shared machine (load 17-22), before and after built from one tree, run
+//   back to back, 8 repetitions: before 12.4-17.4 ns against 2.6-2.9 ns
+//   (4.6-6.4x); after 5.0-5.5 ns against 2.8-2.9 ns (min 1.8x, median
+//   1.8-1.9x); noisier runs 9.1-9.2 ns against 4.4 ns (2.1x).
+// Where the 14 ns went (perf record/annotate): nine calls per lookup, seven
+// of them beyond the engine's FindComponent and IsDerivedFrom, each across a
+// translation-unit or library boundary: the binding into GetComponentFastPath,
+// zelkor_class_from_system_type, GetScriptingManagerPtr,
+// zelkor_class_get_engine_word, and for the checked cast
+// Transform::ZelkorStaticClass and IsInstance; plus five saved registers in
+// the binding. No exception frames are set up (table-driven unwinding) and
+// the arguments go through in registers.
+// Now the internal call is the only call besides the engine's search: the
+// type object's class, the manager and the kept class-ID answer are read in
+// place, anything not kept yet goes out of line (one saved register), and
+// the cast compares the class with the type object's before any call. What
+// is left is the protocol itself: the indirect call, the result cell, the
+// null/destroyed, type-object, generation and own-class checks.
 #include "Benchmarks/ScriptingAPI/BenchmarkRig.h"
 
 #include <benchmark/benchmark.h>

@@ -8,14 +8,6 @@
 
 namespace
 {
-// The fast paths' result word sits just before the address they are given;
-// it reads null whenever the call raises.
-void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
-{
-    if (resultAddress)
-        static_cast<ScriptingObjectPtr*>(resultAddress)[-1] = value;
-}
-
 ScriptingObjectPtr Component_get_transform(ScriptingObjectPtr self)
 {
     Component* component = GetEngineObjectOrRaise<Component>(self);
@@ -29,15 +21,6 @@ ScriptingObjectPtr Component_get_gameObject(ScriptingObjectPtr self)
 {
     GameObject* gameObject = GetEngineObjectOrRaise<Component>(self)->GetGameObjectPtr();
     return gameObject ? GetOrCreateScriptObject(gameObject) : nullptr;
-}
-
-ScriptingObjectPtr Component_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result)
-{
-    WriteResultWord(result, nullptr);
-    GameObject* gameObject = GetEngineObjectOrRaise<Component>(self)->GetGameObjectPtr();
-    ScriptingObjectPtr found = gameObject ? GetComponentFastPath(*gameObject, type) : nullptr;
-    WriteResultWord(result, found);
-    return found;
 }
 
 void Component_GetComponentsForListInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, ScriptingObjectPtr list)
@@ -62,7 +45,7 @@ void RegisterComponentBindings()
 {
     RegisterInternalCall("OrvexEngine.Component::get_transform", &Component_get_transform);
     RegisterInternalCall("OrvexEngine.Component::get_gameObject", &Component_get_gameObject);
-    RegisterInternalCall("OrvexEngine.Component::GetComponentFastPath", &Component_GetComponentFastPath);
+    RegisterInternalCall("OrvexEngine.Component::GetComponentFastPath", &ComponentGetComponentFastPathCall);
     RegisterInternalCall("OrvexEngine.Component::GetComponentsForListInternal",
                          &Component_GetComponentsForListInternal);
     RegisterInternalCall("OrvexEngine.Component::BroadcastMessage", &Component_BroadcastMessage);

@@ -1,5 +1,7 @@
 #include "Runtime/Zelkor/ComponentQueries.h"
 
+#include "Platform/ScriptRuntime/System/Type.h"
+
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -11,6 +13,30 @@
 
 namespace
 {
+// The requested class's type object, or the refusal of a null one.
+inline ScriptingClassPtr RequestedClass(ScriptingObjectPtr type)
+{
+    // Read in place: the fast path asks on every call.
+    ScriptingClassPtr klass = System::Type::ClassHandleOf(ToZelkor(type));
+    if (klass == nullptr && type != nullptr)
+        klass = zelkor_class_from_system_type(ToZelkor(type));
+    if (klass == nullptr)
+        RaiseArgumentException("Type cannot be null.");
+    return klass;
+}
+
+// The engine class the requested class stands for, or -1: only when it is
+// that class's own script class (a game script's class also has
+// ZelkorBehaviour among its bases).
+inline int EngineClassIDFor(ScriptingClassPtr requested)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return -1;
+    const int id = manager->ClassIDForScriptClass(requested);
+    return id != -1 && manager->ScriptClassForClassID(id) == requested ? id : -1;
+}
+
 // An engine class only when the requested class is that class's own script
 // class: a game script's class also has ZelkorBehaviour among its bases.
 struct TypeMatcher
@@ -18,15 +44,7 @@ struct TypeMatcher
     ScriptingClassPtr klass = nullptr;
     int classID = -1;
 
-    explicit TypeMatcher(ScriptingClassPtr requested) : klass(requested)
-    {
-        if (ScriptingManager* manager = GetScriptingManagerPtr())
-        {
-            const int id = manager->ClassIDForScriptClass(requested);
-            if (id != -1 && manager->ScriptClassForClassID(id) == requested)
-                classID = id;
-        }
-    }
+    explicit TypeMatcher(ScriptingClassPtr requested) : klass(requested), classID(EngineClassIDFor(requested)) {}
 
     bool Matches(Component& component) const
     {
@@ -149,9 +167,7 @@ void FillList(ScriptingObjectPtr list, const std::vector<ScriptingObjectPtr>& re
 
 ScriptingObjectPtr GetComponentsByScriptType(const ComponentQuery& query)
 {
-    ScriptingClassPtr klass = query.type ? zelkor_class_from_system_type(ToZelkor(query.type)) : nullptr;
-    if (klass == nullptr)
-        RaiseArgumentException("Type cannot be null.");
+    ScriptingClassPtr klass = RequestedClass(query.type);
     if (query.gameObject == nullptr)
         return nullptr;
 
@@ -185,26 +201,99 @@ ScriptingObjectPtr GetComponentsByScriptType(const ComponentQuery& query)
     return ToScripting(reinterpret_cast<ZelkorObject*>(array));
 }
 
-ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)
+namespace
 {
-    ScriptingClassPtr klass = type ? zelkor_class_from_system_type(ToZelkor(type)) : nullptr;
-    if (klass == nullptr)
-        RaiseArgumentException("Type cannot be null.");
-    const TypeMatcher matcher(klass);
-    if (matcher.classID != -1)
-    {
-        Component* component = gameObject.FindComponent(matcher.classID);
-        if (component == nullptr)
-            return nullptr;
-        // The object it has already, without the trip through the hook.
-        if (ScriptingObjectPtr existing = component->GetCachedScriptingObject())
-            return existing;
-        return GetOrCreateScriptObject(component);
-    }
+// A type that stands for no engine class: a single, non-recursive query.
+__attribute__((noinline)) ScriptingObjectPtr GetComponentOfScriptClass(GameObject& gameObject, ScriptingObjectPtr type)
+{
     ComponentQuery query;
     query.gameObject = &gameObject;
     query.type = type;
     query.single = true;
     query.typedArray = true;
     return GetComponentsByScriptType(query);
+}
+
+ScriptingObjectPtr FirstComponentOfType(GameObject& gameObject, ScriptingObjectPtr type)
+{
+    const int classID = EngineClassIDFor(RequestedClass(type));
+    if (classID == -1)
+        return GetComponentOfScriptClass(gameObject, type);
+    Component* component = gameObject.FindComponent(classID);
+    if (component == nullptr)
+        return nullptr;
+    // The object it has already, without the trip through the hook.
+    if (ScriptingObjectPtr existing = component->GetCachedScriptingObject())
+        return existing;
+    return GetOrCreateScriptObject(component);
+}
+
+// The word before the given address holds the result; it reads null
+// whenever the call raises.
+inline void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
+{
+    if (resultAddress)
+        static_cast<ScriptingObjectPtr*>(resultAddress)[-1] = value;
+}
+
+// The engine class of a type from what is kept already (the type object's
+// class, the manager's answer of this generation, the class being that
+// class's own script class: the table gives null for -1); false sends the
+// call the general way.
+inline bool KeptEngineClassID(ScriptingObjectPtr type, int& classID)
+{
+    ScriptingClassPtr klass = System::Type::ClassHandleOf(ToZelkor(type));
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return klass != nullptr && manager != nullptr && manager->KeptClassIDForScriptClass(klass, classID) &&
+           manager->ScriptClassForClassID(classID) == klass;
+}
+
+__attribute__((noinline)) ScriptingObjectPtr FastPathTheGeneralWay(GameObject& gameObject, ScriptingObjectPtr type,
+                                                                   void* result)
+{
+    ScriptingObjectPtr found = FirstComponentOfType(gameObject, type);
+    WriteResultWord(result, found);
+    return found;
+}
+
+__attribute__((noinline)) ScriptingObjectPtr FastPathNewScriptObject(Component& component, void* result)
+{
+    ScriptingObjectPtr found = GetOrCreateScriptObject(&component);
+    WriteResultWord(result, found);
+    return found;
+}
+
+// The fast path of both calls. Everything but the engine's search is read
+// in place, and whatever is not kept yet goes out of line, so the common
+// call saves almost no registers and makes the one call of the search.
+inline ScriptingObjectPtr FastPathCall(GameObject& gameObject, ScriptingObjectPtr type, void* result)
+{
+    int classID;
+    if (!KeptEngineClassID(type, classID))
+        return FastPathTheGeneralWay(gameObject, type, result);
+    Component* component = gameObject.FindComponent(classID);
+    ScriptingObjectPtr found = component ? component->GetCachedScriptingObject() : nullptr;
+    if (component != nullptr && found == nullptr)
+        return FastPathNewScriptObject(*component, result);
+    WriteResultWord(result, found);
+    return found;
+}
+} // namespace
+
+ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type)
+{
+    return FirstComponentOfType(gameObject, type);
+}
+
+ScriptingObjectPtr GameObjectGetComponentFastPathCall(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result)
+{
+    WriteResultWord(result, nullptr);
+    return FastPathCall(*GetEngineObjectOrRaise<GameObject>(self), type, result);
+}
+
+ScriptingObjectPtr ComponentGetComponentFastPathCall(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result)
+{
+    WriteResultWord(result, nullptr);
+    GameObject* gameObject = GetEngineObjectOrRaise<Component>(self)->GetGameObjectPtr();
+    return gameObject ? FastPathCall(*gameObject, type, result) : nullptr;
 }

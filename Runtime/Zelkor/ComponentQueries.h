@@ -24,3 +24,10 @@ struct ComponentQuery
 ScriptingObjectPtr GetComponentsByScriptType(const ComponentQuery& query);
 // The first component of the type on the game object (inactive ones too).
 ScriptingObjectPtr GetComponentFastPath(GameObject& gameObject, ScriptingObjectPtr type);
+// The two fast-path internal calls themselves ("OrvexEngine.GameObject::" and
+// "OrvexEngine.Component::GetComponentFastPath"): the found object or null,
+// also written into the word before result (null first, so it reads null
+// when the call raises). A null, unbound or destroyed self raises
+// NullReferenceException; a component without a game object finds nothing.
+ScriptingObjectPtr GameObjectGetComponentFastPathCall(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result);
+ScriptingObjectPtr ComponentGetComponentFastPathCall(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result);

@@ -16,12 +16,6 @@
 
 namespace
 {
-void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
-{
-    if (resultAddress)
-        static_cast<ScriptingObjectPtr*>(resultAddress)[-1] = value;
-}
-
 GameObject* ParentGameObject(GameObject& gameObject)
 {
     Transform* transform = gameObject.GetTransform();
@@ -50,14 +44,6 @@ ScriptingObjectPtr GameObject_GetComponent(ScriptingObjectPtr self, ScriptingObj
     query.single = true;
     query.typedArray = true;
     return GetComponentsByScriptType(query);
-}
-
-ScriptingObjectPtr GameObject_GetComponentFastPath(ScriptingObjectPtr self, ScriptingObjectPtr type, void* result)
-{
-    WriteResultWord(result, nullptr);
-    ScriptingObjectPtr found = GetComponentFastPath(*GetEngineObjectOrRaise<GameObject>(self), type);
-    WriteResultWord(result, found);
-    return found;
 }
 
 ScriptingObjectPtr GameObject_GetComponentsInternal(ScriptingObjectPtr self, ScriptingObjectPtr type, bool typedArray,
@@ -205,7 +191,7 @@ void FindGameObjectsWithTag(int tag, dynamic_array<GameObject*>& result)
 void RegisterGameObjectBindings()
 {
     RegisterInternalCall("OrvexEngine.GameObject::GetComponent", &GameObject_GetComponent);
-    RegisterInternalCall("OrvexEngine.GameObject::GetComponentFastPath", &GameObject_GetComponentFastPath);
+    RegisterInternalCall("OrvexEngine.GameObject::GetComponentFastPath", &GameObjectGetComponentFastPathCall);
     RegisterInternalCall("OrvexEngine.GameObject::GetComponentsInternal", &GameObject_GetComponentsInternal);
     RegisterInternalCall("OrvexEngine.GameObject::get_transform", &GameObject_get_transform);
     RegisterInternalCall("OrvexEngine.GameObject::get_layer", &GameObject_get_layer);

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <functional>
 
+ScriptingManager* scriptingmanagerdetail::g_Manager = nullptr;
+
 namespace
 {
-ScriptingManager* s_Manager = nullptr;
+using scriptingmanagerdetail::g_Manager;
 
 constexpr const char* kEngine = "OrvexEngine.dll";
 constexpr const char* kCorlib = "mscorlib.dll";
@@ -214,7 +216,7 @@ bool Equal(const char* a, const char* b)
 ScriptingManager::ScriptingManager()
 {
     StartNewGeneration();
-    s_Manager = this;
+    g_Manager = this;
 }
 
 void ScriptingManager::StartNewGeneration()
@@ -229,18 +231,13 @@ void ScriptingManager::StartNewGeneration()
 
 ScriptingManager::~ScriptingManager()
 {
-    if (s_Manager == this)
-        s_Manager = nullptr;
-}
-
-ScriptingManager* GetScriptingManagerPtr()
-{
-    return s_Manager;
+    if (g_Manager == this)
+        g_Manager = nullptr;
 }
 
 ScriptingManager& GetScriptingManager()
 {
-    return *s_Manager;
+    return *g_Manager;
 }
 
 ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* className)

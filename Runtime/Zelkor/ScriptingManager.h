@@ -4,6 +4,8 @@
 // script classes. The script manager derives from it.
 #include "Runtime/Zelkor/ScriptingRuntime.h"
 
+#include "Platform/ScriptRuntime/Core/ClassHead.h"
+
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -48,10 +50,15 @@ public:
     // manager) never reads an old answer.
     int ClassIDForScriptClass(ScriptingClassPtr klass) const
     {
-        const uint64_t word = zelkor_class_get_engine_word(klass);
-        if (klass != nullptr && uint32_t(word >> 32) == m_Generation)
-            return int(int32_t(uint32_t(word)));
-        return KeepClassIDForScriptClass(klass);
+        int classID;
+        return KeptClassIDForScriptClass(klass, classID) ? classID : KeepClassIDForScriptClass(klass);
+    }
+    // The kept answer alone; false when there is none of this generation.
+    bool KeptClassIDForScriptClass(ScriptingClassPtr klass, int& classID) const
+    {
+        const uint64_t word = zelkor::ClassEngineWord(klass); // zelkor_class_get_engine_word in place
+        classID = int(int32_t(uint32_t(word)));
+        return klass != nullptr && uint32_t(word >> 32) == m_Generation;
     }
     ScriptingObjectPtr NewScriptObjectOfClass(ScriptingClassPtr klass) const;
 
@@ -85,8 +92,15 @@ private:
     uint32_t m_Generation = 0; // unique over every manager and refill of the process
 };
 
-// Null before a manager exists.
-ScriptingManager* GetScriptingManagerPtr();
+namespace scriptingmanagerdetail
+{
+extern ScriptingManager* g_Manager;
+}
+// Null before a manager exists. Inline: component queries ask on every call.
+inline ScriptingManager* GetScriptingManagerPtr()
+{
+    return scriptingmanagerdetail::g_Manager;
+}
 ScriptingManager& GetScriptingManager();
 
 // A class of an assembly ("OrvexEngine.dll"); null when either is missing.

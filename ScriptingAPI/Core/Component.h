@@ -63,7 +63,7 @@ class Component : public Object
         System::Type* type = System::Type::Of<T>();
         ComponentResultCell cell;
         GetComponentFastPath(type, &cell.marker);
-        return zelkor::Cast<T>(cell.component);
+        return zelkor::CastWithClass<T>(cell.component, type->GetClassHandle());
     }
     template <class T> void GetComponentsToList(System::Object* list)
     {

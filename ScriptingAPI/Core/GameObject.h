@@ -58,7 +58,7 @@ class GameObject : public Object
         System::Type* type = System::Type::Of<T>();
         ComponentResultCell cell;
         GetComponentFastPath(type, &cell.marker);
-        return zelkor::Cast<T>(cell.component);
+        return zelkor::CastWithClass<T>(cell.component, type->GetClassHandle());
     }
     template <class T> T* GetComponentInChildren()
     {

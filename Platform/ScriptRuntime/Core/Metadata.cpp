@@ -1017,18 +1017,13 @@ System::Type* zelkor_type_get_object(ZelkorType* type)
     }
 }
 
-namespace
-{
-// System.Type is sealed: an object of this class is a type object. Null
-// until the static initialisers ran, when the checked cast below answers.
-ZelkorClass* const s_TypeClass = System::Type::ZelkorStaticClass();
-} // namespace
+// Null until the static initialisers ran, when the checked cast below answers.
+ZelkorClass* const zelkor::detail::g_TypeClass = System::Type::ZelkorStaticClass();
 
 ZelkorClass* zelkor_class_from_system_type(ZelkorObject* typeObject)
 {
-    // Component queries ask this on every call: skip the class lookup.
-    if (typeObject && typeObject->GetClass() == s_TypeClass)
-        return static_cast<System::Type*>(typeObject)->GetClassHandle();
+    if (ZelkorClass* klass = System::Type::ClassHandleOf(typeObject))
+        return klass;
     auto* type = zelkor::As<System::Type>(typeObject);
     return type ? type->GetClassHandle() : nullptr;
 }

@@ -8,6 +8,7 @@
 // Everything they own on the ordinary heap holds no script reference.
 #pragma once
 
+#include "Platform/ScriptRuntime/Core/ClassHead.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <atomic>
@@ -90,7 +91,8 @@ enum class ZelkorClassKind : uint8_t
     Array,
 };
 
-struct ZelkorClass
+// The head (the engine word) comes first: ClassHead.h.
+struct ZelkorClass : ZelkorClassHead
 {
     std::string m_Name;
     std::string m_Namespace;
@@ -150,9 +152,6 @@ struct ZelkorClass
     // Made on first use and never replaced; kept alive by this record. Read
     // without the metadata lock, so it is published with release order.
     std::atomic<System::Type*> m_TypeObject{nullptr};
-    // The engine side's word for this class (the script bridge keeps its
-    // cached engine class ID here); 0 until it writes one.
-    std::atomic<uint64_t> m_EngineWord{0};
 };
 
 namespace zelkor::detail

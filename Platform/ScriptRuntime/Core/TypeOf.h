@@ -8,7 +8,8 @@
 //                 Player, int32_t is System.Int32, Vector3& is the by-ref
 //                 type "Vector3&".
 //   As<T>(o)      o as a T, or null; Cast<T>(o) raises InvalidCastException
-//                 instead (null stays null).
+//                 instead (null stays null); CastWithClass<T>(o, ClassOf<T>())
+//                 is Cast<T> for a caller that holds the class.
 #pragma once
 
 #include "Platform/ScriptRuntime/Core/Object.h"
@@ -215,6 +216,16 @@ template <class T> T* Cast(System::Object* object)
     if (!result)
         detail::RaiseInvalidCast(object, ClassOf<T>());
     return result;
+}
+
+// Cast<T>(o) for a caller that has T's class at hand already (a type
+// object's, ClassOf<T>()): an object of exactly that class, the usual
+// answer of a component query, passes without a call.
+template <class T> T* CastWithClass(System::Object* object, ZelkorClass* classOfT)
+{
+    if (!object || object->GetClass() == classOfT)
+        return static_cast<T*>(object);
+    return Cast<T>(object);
 }
 
 } // namespace zelkor

@@ -6,6 +6,18 @@
 
 namespace System
 {
+class Type;
+}
+
+namespace zelkor::detail
+{
+// System.Type's class. The class is sealed, so an object of exactly this
+// class is a type object.
+extern ZelkorClass* const g_TypeClass;
+} // namespace zelkor::detail
+
+namespace System
+{
 
 template <class T> class Array;
 
@@ -27,6 +39,15 @@ class Type final : public Object
     static Type* GetType(String* fullName);
 
     ZelkorClass* GetClassHandle() const { return m_Class; }
+    // The class a type object stands for, read in place (the engine side's
+    // component queries ask on every call); null for null and for an object
+    // of another class, and until the static initialisers ran, when
+    // zelkor_class_from_system_type answers.
+    static ZelkorClass* ClassHandleOf(const Object* object)
+    {
+        return object && object->GetClass() == zelkor::detail::g_TypeClass ? static_cast<const Type*>(object)->m_Class
+                                                                           : nullptr;
+    }
     String* get_Name();
     String* get_FullName();
     String* get_Namespace();

@@ -1,5 +1,6 @@
 #include "Tests/Platform/ScriptRuntime/TestSupport.h"
 
+#include "Platform/ScriptRuntime/Core/ClassHead.h"
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
@@ -475,6 +476,21 @@ TEST(Metadata, TypesAndTypeObjects)
     EXPECT_TRUE(System::Type::Of<System::Exception>()->IsAssignableFrom(System::Type::Of<System::FormatException>()));
     EXPECT_TRUE(System::Type::Of<System::FormatException>()->IsSubclassOf(System::Type::Of<System::Exception>()));
     EXPECT_FALSE(type->IsSubclassOf(type));
+
+    // What the engine side reads in place: a type object's class, and a
+    // class's engine word (registered classes and ones made at run time).
+    EXPECT_EQ(System::Type::ClassHandleOf(type), zelkor::ClassOf<Tests::Shape>());
+    EXPECT_EQ(System::Type::ClassHandleOf(System::String::New("not a type")), nullptr);
+    EXPECT_EQ(System::Type::ClassHandleOf(nullptr), nullptr);
+    for (ZelkorClass* klass : {zelkor::ClassOf<Tests::Shape>(), zelkor::ClassOf<System::Array<Tests::Vec2>>()})
+    {
+        const uint64_t kept = zelkor_class_get_engine_word(klass);
+        zelkor_class_set_engine_word(klass, 0x0123456789abcdefULL);
+        EXPECT_EQ(zelkor::ClassEngineWord(klass), 0x0123456789abcdefULL) << zelkor_class_get_name(klass);
+        zelkor_class_set_engine_word(klass, kept);
+        EXPECT_EQ(zelkor::ClassEngineWord(klass), kept);
+    }
+    EXPECT_EQ(zelkor::ClassEngineWord(nullptr), 0u);
 }
 
 TEST(Metadata, TwoThreadsAskingForANewClassTypeGetOneObject)
@@ -540,6 +556,13 @@ TEST(Metadata, MethodsInOrderAndCasts)
     EXPECT_EQ(zelkor::As<System::String>(table), nullptr);
     EXPECT_THROW(zelkor::Cast<System::String>(table), zelkor::Thrown<System::InvalidCastException>);
     EXPECT_EQ(zelkor::Cast<System::String>(nullptr), nullptr);
+    // The same cast given the class: the exact class, a base, another class.
+    ZelkorClass* stringClass = zelkor::ClassOf<System::String>();
+    EXPECT_EQ(zelkor::CastWithClass<System::Collections::Hashtable>(table, hashtable), table);
+    EXPECT_EQ(zelkor::CastWithClass<System::Object>(table, zelkor::ClassOf<System::Object>()), table);
+    EXPECT_THROW(zelkor::CastWithClass<System::String>(table, stringClass),
+                 zelkor::Thrown<System::InvalidCastException>);
+    EXPECT_EQ(zelkor::CastWithClass<System::String>(nullptr, stringClass), nullptr);
     EXPECT_EQ(zelkor_object_isinst(table, zelkor::ClassOf<System::Collections::ICollection>()), table);
     EXPECT_EQ(zelkor_object_isinst(table, zelkor::ClassOf<System::String>()), nullptr);
 }

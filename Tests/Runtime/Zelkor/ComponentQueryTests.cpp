@@ -127,6 +127,76 @@ TEST_F(ComponentQueryTest, ScriptAndEngineBaseClassesMatchWhatDerivesFromThem)
     EXPECT_THROW(GetComponentFastPath(*gameObject, nullptr), zelkor::Thrown<System::ArgumentException>);
 }
 
+TEST_F(ComponentQueryTest, FastPathCallsAnswerAsTheGeneralQueryOnEveryPathAndAfterARefill)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Player");
+    ZelkorBehaviour* script = AddScript(*gameObject, "Lifecycle");
+    GameObject* other = objecttest::NewGameObject("Other");
+    PlainBehaviour* plain = objecttest::AddComponent<PlainBehaviour>(*other); // no script object yet
+    ASSERT_EQ(plain->GetCachedScriptingObject(), nullptr);
+    using FastPath = ScriptingObjectPtr(ScriptingObjectPtr, ScriptingObjectPtr, void*);
+    FastPath* onGameObject = Native<FastPath>("OrvexEngine.GameObject::GetComponentFastPath");
+    FastPath* onComponent = Native<FastPath>("OrvexEngine.Component::GetComponentFastPath");
+
+    // Both calls from both ends of each object, against the general query; the
+    // result word always holds what the call returns.
+    auto expectFound = [&](GameObject& where, ScriptingClassPtr klass, Object* expected)
+    {
+        ComponentQuery query = On(where, klass);
+        query.single = true;
+        ASSERT_EQ(ScriptingObjectGetCachedPtr(GetComponentsByScriptType(query)), expected);
+        const std::pair<FastPath*, ScriptingObjectPtr> calls[] = {
+            {onGameObject, GetOrCreateScriptObject(&where)},
+            {onComponent, GetOrCreateScriptObject(where.GetTransform())}};
+        for (const auto& [call, self] : calls)
+        {
+            void* cell[2] = {reinterpret_cast<void*>(1), nullptr};
+            ScriptingObjectPtr found = call(self, query.type, &cell[1]);
+            EXPECT_EQ(ScriptingObjectGetCachedPtr(found), expected) << ScriptingClassGetName(klass);
+            EXPECT_EQ(cell[0], found) << ScriptingClassGetName(klass);
+        }
+    };
+    expectFound(*gameObject, EngineScriptClass("Transform"), gameObject->GetTransform()); // kept answer
+    expectFound(*gameObject, EngineScriptClass("Component"), gameObject->GetTransform()); // a base
+    expectFound(*gameObject, TestClass("Lifecycle"), script);                             // a script class
+    expectFound(*gameObject, TestClass("Relay"), nullptr);
+    expectFound(*other, EngineScriptClass("Behaviour"), plain); // its script object made on the way
+    EXPECT_NE(plain->GetCachedScriptingObject(), nullptr);
+
+    // A null type or an object that is no type is refused, the word left null.
+    ScriptingObjectPtr self = GetOrCreateScriptObject(gameObject);
+    for (ScriptingObjectPtr notAType :
+         {ScriptingObjectPtr(nullptr), ToScripting(reinterpret_cast<ZelkorObject*>(ScriptingStringNew("Transform")))})
+    {
+        void* cell[2] = {reinterpret_cast<void*>(1), nullptr};
+        try
+        {
+            onGameObject(self, notAType, &cell[1]);
+            FAIL();
+        }
+        catch (const zelkor::Thrown<System::ArgumentException>& raised)
+        {
+            EXPECT_EQ(MessageOf(raised.Exception()), "Type cannot be null.");
+        }
+        EXPECT_EQ(cell[0], nullptr);
+    }
+
+    // A kept answer of an older generation is never used, even one the new
+    // tables would accept: class 341 shows as Behaviour too, and is found
+    // after the script's behaviour on this object.
+    ASSERT_NE(objecttest::AddComponent<PlainBehaviour>(*gameObject), nullptr);
+    ScriptingClassPtr behaviourClass = EngineScriptClass("Behaviour");
+    ASSERT_EQ(manager->ScriptClassForClassID(PlainBehaviour::kClassID), behaviourClass);
+    expectFound(*gameObject, behaviourClass, script);
+    const uint64_t kept = zelkor_class_get_engine_word(behaviourClass);
+    {
+        ConsoleCapture quiet;
+        manager->FillCommonScriptTable(); // a new generation, the same tables
+    }
+    zelkor_class_set_engine_word(behaviourClass, (kept & ~uint64_t(0xffffffffu)) | uint32_t(PlainBehaviour::kClassID));
+    expectFound(*gameObject, behaviourClass, script);
+}
+
 TEST_F(ComponentQueryTest, WalksChildrenDepthFirstAndParentsUpwardSkippingInactiveObjects)
 {
     GameObject* root = objecttest::NewGameObject("Root");
