@@ -300,34 +300,51 @@ void GameObject::RemoveComponentAtIndex(uint32_t index)
     UpdateSupportedMessages();
 }
 
-// A persistent game object (a prefab's) is never active. The walk up the
-// parents runs on a list of its own, since hierarchies from data can be
-// deeper than the stack; each object's cache takes its own flag before its
-// parents are asked, which also ends the walk on a loop of parents.
+namespace
+{
+const GameObject* ParentGameObject(const GameObject& gameObject)
+{
+    const Transform* transform = gameObject.GetTransform();
+    const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
+    return parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+}
+} // namespace
+
+// A persistent game object (a prefab's) is never active. Each object's cache
+// takes its own flag before its parents are asked, which also ends the walk
+// on a loop of parents.
 bool GameObject::IsActive() const
 {
     if (m_ActiveCache != kActiveCacheUnknown)
         return m_ActiveCache != 0;
+    m_ActiveCache = m_IsActive != 0 && !IsPersistent() ? 1 : 0;
+    const GameObject* parent = ParentGameObject(*this);
+    if (parent == nullptr)
+        return m_ActiveCache != 0;
+    if (parent->m_ActiveCache == kActiveCacheUnknown)
+        ResolveParentsActiveState();
+    if (parent->m_ActiveCache == 0)
+        m_ActiveCache = 0;
+    return m_ActiveCache != 0;
+}
+
+// The parents whose caches are unknown, resolved from the topmost down on a
+// list of its own: hierarchies from data can be deeper than the stack.
+void GameObject::ResolveParentsActiveState() const
+{
     dynamic_array<const GameObject*> unresolved(kMemTempAlloc);
-    const GameObject* gameObject = this;
+    const GameObject* gameObject = ParentGameObject(*this);
     while (gameObject != nullptr && gameObject->m_ActiveCache == kActiveCacheUnknown)
     {
         gameObject->m_ActiveCache = gameObject->m_IsActive != 0 && !gameObject->IsPersistent() ? 1 : 0;
         unresolved.push_back(gameObject);
-        const Transform* transform = gameObject->GetTransform();
-        const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr;
-        gameObject = parent != nullptr ? parent->GetGameObjectPtr() : nullptr;
+        gameObject = ParentGameObject(*gameObject);
     }
-    // Resolve from the topmost: each takes its own flag and its parent's answer.
     if (gameObject != nullptr && gameObject->m_ActiveCache == 0)
         unresolved.back()->m_ActiveCache = 0;
     for (size_t i = unresolved.size(); i-- > 1;)
-    {
-        const GameObject* child = unresolved[i - 1];
         if (unresolved[i]->m_ActiveCache == 0)
-            child->m_ActiveCache = 0;
-    }
-    return m_ActiveCache != 0;
+            unresolved[i - 1]->m_ActiveCache = 0;
 }
 
 void GameObject::Activate()

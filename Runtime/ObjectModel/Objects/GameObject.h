@@ -146,6 +146,7 @@ private:
     // live game object drops its entries of one about to be destroyed.
     void ForgetComponentElsewhere(const Component& gone);
     void ActivateAwakeRecursivelyInternal(DeactivateOperation operation, WakeAfterLoadQueue& queue);
+    void ResolveParentsActiveState() const;
     void FinishActivationStep(DeactivateOperation operation, WakeAfterLoadQueue& queue, bool active, bool changed);
     void UnlinkFromActiveList();
     void RemoveDuplicateEntries();
