@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <sparsehash/dense_hash_map>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -69,6 +69,69 @@ bool IsLeafClass(int classID)
 
 constexpr uint32_t kNoEntry = ~0u;
 
+// Instance ID to entry index, for the candidates only. Every ID goes in
+// once and 0 is never an object's, so a slot holding 0 is free: clearing is
+// one memset and an insert only looks for a free slot. IDs made one after
+// another (two apart at run time) land in neighbouring slots, so marking a
+// chain of them walks the table in order. At most half full, probing steps
+// 1, 2, 3, ... slots on, which visits every slot.
+class CandidateTable
+{
+public:
+    void Reset(size_t candidates)
+    {
+        size_t slots = 32;
+        while (slots < 2 * candidates)
+            slots *= 2;
+        // Kept between calls, so that its pages stay mapped, and only the
+        // part this call uses is cleared; one far larger than needed is let
+        // go.
+        if (m_Slots.size() < slots || m_Slots.size() > 16 * slots)
+            std::vector<Slot>(slots).swap(m_Slots);
+        m_Mask = slots - 1;
+        std::memset(static_cast<void*>(m_Slots.data()), 0, slots * sizeof(Slot));
+    }
+
+    void Insert(int instanceID, uint32_t index)
+    {
+        size_t at = Home(instanceID);
+        for (size_t step = 1; m_Slots[at].instanceID != 0; ++step)
+            at = (at + step) & m_Mask;
+        m_Slots[at] = {instanceID, index};
+    }
+
+    uint32_t Find(int instanceID) const
+    {
+        size_t at = Home(instanceID);
+        for (size_t step = 1;; ++step)
+        {
+            const Slot& slot = m_Slots[at];
+            if (slot.instanceID == instanceID)
+                return slot.index;
+            if (slot.instanceID == 0)
+                return kNoEntry;
+            at = (at + step) & m_Mask;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        int instanceID;
+        uint32_t index;
+    };
+
+    // Rotated by one, so that even IDs fill consecutive slots.
+    size_t Home(int instanceID) const
+    {
+        const uint32_t bits = uint32_t(instanceID);
+        return size_t((bits >> 1) | (bits << 31)) & m_Mask;
+    }
+
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+};
+
 // Storage kept from one collection to the next (main thread only): the
 // big arrays are touched again instead of fresh pages being faulted in on
 // every call. Nothing in them outlives a call.
@@ -78,8 +141,7 @@ struct CollectorScratch
     std::vector<uint32_t> roots;
     std::vector<uint32_t> pending;
     std::vector<Object*> doomed;
-    google::dense_hash_map<int, uint32_t> mapping;
-    bool mappingKeysSet = false;
+    CandidateTable mapping;
 };
 
 CollectorScratch& Scratch()
@@ -100,14 +162,10 @@ struct CollectorState
     std::vector<uint32_t>& roots;
     std::atomic<int> remainingRoots{0};
     // Instance ID to entry index, candidates only.
-    google::dense_hash_map<int, uint32_t>& mapping = Scratch().mapping;
+    CandidateTable& mapping = Scratch().mapping;
     bool includeScriptReferences = false;
 
-    uint32_t Find(int instanceID) const
-    {
-        auto found = mapping.find(instanceID);
-        return found != mapping.end() ? found->second : kNoEntry;
-    }
+    uint32_t Find(int instanceID) const { return mapping.Find(instanceID); }
 };
 
 struct MarkingContext;
@@ -285,33 +343,13 @@ void CreateObjectMapping(CollectorState& state)
     size_t candidates = 0;
     for (const CollectorEntry& entry : state.entries)
         candidates += entry.IsMarked() ? 0 : 1;
-    // Kept between calls: its buckets are cleared, not allocated afresh.
-    CollectorScratch& scratch = Scratch();
-    if (!scratch.mappingKeysSet)
-    {
-        scratch.mapping.set_empty_key(-1);
-        scratch.mapping.set_deleted_key(-2);
-        scratch.mappingKeysSet = true;
-    }
-    // One far larger than this call needs is let go, so that clearing it
-    // does not cost more than filling a new one.
-    if (scratch.mapping.bucket_count() > 16 * (candidates + 64))
-    {
-        google::dense_hash_map<int, uint32_t> fresh(candidates);
-        fresh.set_empty_key(-1);
-        fresh.set_deleted_key(-2);
-        scratch.mapping.swap(fresh);
-    }
-    else
-    {
-        scratch.mapping.clear_no_resize();
-        scratch.mapping.resize(candidates);
-    }
+    state.mapping.Reset(candidates);
     for (uint32_t i = 0; i < state.entries.size(); ++i)
     {
         const CollectorEntry& entry = state.entries[i];
-        if (!entry.IsMarked())
-            state.mapping.insert({entry.instanceID, i});
+        // A reference to ID 0 is null and never looked up.
+        if (!entry.IsMarked() && entry.instanceID != 0)
+            state.mapping.Insert(entry.instanceID, i);
     }
 }
 
@@ -348,32 +386,39 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
 
 void DeleteObjects(CollectorState& state)
 {
-    std::vector<int> behaviours;
-    for (const CollectorEntry& entry : state.entries)
+    // One pass gathers the unmarked objects without a branch on each
+    // (marked and unmarked come mixed, so such a branch is mispredicted
+    // half the time) and notes whether any is a script behaviour.
+    const std::vector<CollectorEntry>& entries = state.entries;
+    std::vector<Object*>& doomed = Scratch().doomed;
+    if (doomed.size() < entries.size())
+        doomed.resize(entries.size());
+    size_t doomedCount = 0;
+    bool anyBehaviour = false;
+    for (const CollectorEntry& entry : entries)
     {
-        if (!entry.IsMarked() && entry.ClassID() == kClassIDZelkorBehaviour)
-            behaviours.push_back(entry.instanceID);
+        const bool unmarked = !entry.IsMarked();
+        doomed[doomedCount] = entry.object;
+        doomedCount += unmarked ? 1 : 0;
+        anyBehaviour |= unmarked & (entry.ClassID() == kClassIDZelkorBehaviour);
     }
-    if (behaviours.empty())
+    if (!anyBehaviour)
     {
         // Nothing was told, so nothing can have gone since marking: the
         // objects are deleted by address, in entry order, without looking
         // their IDs up again.
-        std::vector<Object*>& doomed = Scratch().doomed;
-        doomed.clear();
-        for (const CollectorEntry& entry : state.entries)
-        {
-            if (!entry.IsMarked())
-                doomed.push_back(entry.object);
-        }
-        ::DeleteObjects(doomed.data(), doomed.size());
+        ::DeleteObjects(doomed.data(), doomedCount);
         return;
     }
-    std::vector<int> doomed;
-    for (const CollectorEntry& entry : state.entries)
+    std::vector<int> behaviours;
+    std::vector<int> doomedIDs;
+    for (const CollectorEntry& entry : entries)
     {
-        if (!entry.IsMarked())
-            doomed.push_back(entry.instanceID);
+        if (entry.IsMarked())
+            continue;
+        if (entry.ClassID() == kClassIDZelkorBehaviour)
+            behaviours.push_back(entry.instanceID);
+        doomedIDs.push_back(entry.instanceID);
     }
     // The disable calls may destroy objects: deletion looks every ID up.
     for (int instanceID : behaviours)
@@ -381,7 +426,7 @@ void DeleteObjects(CollectorState& state)
         if (Object* behaviour = FindLiveObject(instanceID))
             PrepareScriptForUnload(behaviour);
     }
-    DeleteObjectsByInstanceID(doomed.data(), doomed.size());
+    DeleteObjectsByInstanceID(doomedIDs.data(), doomedIDs.size());
 }
 
 using Clock = std::chrono::steady_clock;

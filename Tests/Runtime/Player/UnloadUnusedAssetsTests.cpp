@@ -126,6 +126,45 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
     EXPECT_FALSE(IsAlive(later[1]));
 }
 
+// IDs one apart and IDs whose low bits agree compete for the same slots of
+// the candidates' table: each must still be found on its own, and a lookup
+// of one that is absent must stop.
+TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
+{
+    const auto make = [](int instanceID) {
+        return static_cast<Material*>(
+            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    };
+    Material* kept = make(6);
+    kept->SetHideFlags(32);
+    std::vector<int> reached;
+    std::vector<int> unused;
+    for (int i = 1; i <= 24; ++i)
+    {
+        for (const int instanceID : {100 + (i << 22), 101 + (i << 22)})
+        {
+            Material* material = make(instanceID);
+            if ((i + instanceID) % 3 == 0)
+            {
+                kept->m_TexEnvs.push_back(PPtr<Object>(material));
+                reached.push_back(instanceID);
+            }
+            else
+            {
+                unused.push_back(instanceID);
+            }
+        }
+    }
+    // Never made: looked up, found missing.
+    kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(102 + (25 << 22)));
+    Collect();
+    EXPECT_TRUE(IsAlive(6));
+    for (const int instanceID : reached)
+        EXPECT_TRUE(IsAlive(instanceID)) << instanceID;
+    for (const int instanceID : unused)
+        EXPECT_FALSE(IsAlive(instanceID)) << instanceID;
+}
+
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
 {
     ScopedFileSystem fileSystem;
