@@ -72,9 +72,9 @@ constexpr uint32_t kNoEntry = ~0u;
 // Instance ID to entry index, for the candidates only. Every ID goes in
 // once and 0 is never an object's, so a slot holding 0 is free: clearing is
 // one memset and an insert only looks for a free slot. IDs made one after
-// another (two apart at run time) land in neighbouring slots, so marking a
-// chain of them walks the table in order. At most half full, probing steps
-// 1, 2, 3, ... slots on, which visits every slot.
+// another land close together, so marking a chain of them walks the table
+// in order. At most half full; probing steps 1, 2, 3, ... slots on, which
+// visits every slot.
 class CandidateTable
 {
 public:
@@ -121,12 +121,10 @@ private:
         uint32_t index;
     };
 
-    // Rotated by one, so that even IDs fill consecutive slots.
-    size_t Home(int instanceID) const
-    {
-        const uint32_t bits = uint32_t(instanceID);
-        return size_t((bits >> 1) | (bits << 31)) & m_Mask;
-    }
+    // The ID itself: run-time IDs, all even, fill every other slot, so
+    // when two runs of them overlap a collision mostly finds the odd slot
+    // next to it free.
+    size_t Home(int instanceID) const { return size_t(uint32_t(instanceID)) & m_Mask; }
 
     std::vector<Slot> m_Slots;
     size_t m_Mask = 0;
@@ -280,21 +278,8 @@ void FindLiveObjects(CollectorState& state)
         if (IDToObjectMap* map = GetGlobalIDToObjectMap())
         {
             state.entries.reserve(map->size());
-            for (const auto& [instanceID, object] : *map)
+            const auto readBits = [](CollectorEntry& entry)
             {
-                if (object != nullptr)
-                    state.entries.push_back({object, 0, instanceID});
-            }
-            // The objects are read in a second pass, a few ahead fetched
-            // early: reading each as the map hands it over waits on memory
-            // once per object.
-            constexpr size_t kPrefetchDistance = 16;
-            const size_t count = state.entries.size();
-            for (size_t j = 0; j < count; ++j)
-            {
-                if (j + kPrefetchDistance < count)
-                    __builtin_prefetch(state.entries[j + kPrefetchDistance].object);
-                CollectorEntry& entry = state.entries[j];
                 const Object* object = entry.object;
                 const uint32_t flags = object->GetFlagWord();
                 uint32_t bits = uint32_t(object->GetClassID()) & kClassMask;
@@ -303,7 +288,24 @@ void FindLiveObjects(CollectorState& state)
                 if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
                     bits |= kKeepLoadedBit;
                 entry.bits = bits;
+            };
+            // Each object is fetched as the map hands it over and read
+            // 16 entries later, by when it has arrived: reading it at once
+            // waits on memory every time.
+            constexpr size_t kPrefetchDistance = 16;
+            for (const auto& [instanceID, object] : *map)
+            {
+                if (object == nullptr)
+                    continue;
+                __builtin_prefetch(object);
+                state.entries.push_back({object, 0, instanceID});
+                const size_t count = state.entries.size();
+                if (count > kPrefetchDistance)
+                    readBits(state.entries[count - 1 - kPrefetchDistance]);
             }
+            const size_t count = state.entries.size();
+            for (size_t j = count > kPrefetchDistance ? count - kPrefetchDistance : 0; j < count; ++j)
+                readBits(state.entries[j]);
         }
     }
     for (size_t j = 0; j < state.entries.size();)
