@@ -69,6 +69,13 @@ bool IsLeafClass(int classID)
 
 constexpr uint32_t kNoEntry = ~0u;
 
+// Tracing follows this many objects' references in turn, each lane depth
+// first: each entry a reference reaches is fetched when it is queued and
+// looked at a few steps later, while the other lanes work, instead of the
+// walk waiting on it. A few lanes keep the walk's own locality (chains of
+// objects made one after another); many lose it.
+constexpr size_t kMarkingLanes = 4;
+
 // Instance ID to entry index, for the candidates only. Every ID goes in
 // once and 0 is never an object's, so a slot holding 0 is free: clearing is
 // one memset and an insert only looks for a free slot. IDs made one after
@@ -137,7 +144,7 @@ struct CollectorScratch
 {
     std::vector<CollectorEntry> entries;
     std::vector<uint32_t> roots;
-    std::vector<uint32_t> pending;
+    std::vector<uint32_t> lanes[kMarkingLanes];
     std::vector<Object*> doomed;
     CandidateTable mapping;
 };
@@ -183,20 +190,22 @@ struct MarkingContext
     explicit MarkingContext(CollectorState& collectorState)
         : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
     {
-        pending.clear();
-        pending.reserve(state.entries.size());
+        for (std::vector<uint32_t>& queued : Scratch().lanes)
+            queued.clear();
         transfer.SetGenerateIDFunctor(&collector);
     }
 
     CollectorState& state;
-    std::vector<uint32_t>& pending = Scratch().pending;
+    // Entries reached but not yet looked at, per lane; what an object refers
+    // to goes to the lane the object was taken from.
+    std::vector<uint32_t>* lanes = Scratch().lanes;
+    std::vector<uint32_t>* lane = lanes;
     size_t rootsProcessed = 0;
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
 };
 
-// Where newly marked entries go: the roots while the managers are marked,
-// the pending stack while tracing.
+// The managers' objects are marked at once and become roots.
 void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>& target)
 {
     if (instanceID == 0)
@@ -212,9 +221,22 @@ void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>
         target.push_back(index);
 }
 
+// While tracing, a reached candidate is queued unmarked; it is marked (or
+// found marked already) when its lane takes it.
+void QueueInstanceID(int instanceID, MarkingContext& context)
+{
+    if (instanceID == 0)
+        return;
+    const uint32_t index = context.state.Find(instanceID);
+    if (index == kNoEntry)
+        return;
+    __builtin_prefetch(&context.state.entries[index]);
+    context.lane->push_back(index);
+}
+
 int GenericSlowGarbageCollector::TranslateID(int instanceID, TransferMetaFlags)
 {
-    MarkInstanceID(instanceID, m_Context.state, m_Context.pending);
+    QueueInstanceID(instanceID, m_Context);
     return instanceID;
 }
 
@@ -225,7 +247,7 @@ void TraceEntry(MarkingContext& context, uint32_t index)
     auto mark = [&](const Object* target)
     {
         if (target != nullptr)
-            MarkInstanceID(target->GetInstanceID(), context.state, context.pending);
+            QueueInstanceID(target->GetInstanceID(), context);
     };
     switch (entry.ClassID())
     {
@@ -252,16 +274,6 @@ void TraceEntry(MarkingContext& context, uint32_t index)
         // Every reference the class's transfer visits, strong or not.
         object->VirtualTransfer(context.transfer);
         return;
-    }
-}
-
-void DrainPending(MarkingContext& context)
-{
-    while (!context.pending.empty())
-    {
-        const uint32_t index = context.pending.back();
-        context.pending.pop_back();
-        TraceEntry(context, index);
     }
 }
 
@@ -366,20 +378,37 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     // Script memory is walked by the script bridge; without one no script
     // object holds a reference.
     state.remainingRoots.store(int(state.roots.size()));
-    for (;;)
+    // Full barrier: several marking passes may share the roots.
+    for (size_t taken = 0;; ++taken)
     {
-        // Full barrier: several marking passes may share the roots.
         const int i = state.remainingRoots.fetch_sub(1, std::memory_order_seq_cst) - 1;
-        if (i >= 0)
-        {
-            TraceEntry(context, state.roots[size_t(i)]);
-            ++context.rootsProcessed;
-            DrainPending(context);
-            continue;
-        }
-        if (context.pending.empty())
+        if (i < 0)
             break;
-        DrainPending(context);
+        context.lane = &context.lanes[taken % kMarkingLanes];
+        TraceEntry(context, state.roots[size_t(i)]);
+        ++context.rootsProcessed;
+    }
+    std::vector<CollectorEntry>& entries = state.entries;
+    for (bool queued = true; queued;)
+    {
+        queued = false;
+        for (size_t k = 0; k < kMarkingLanes; ++k)
+        {
+            std::vector<uint32_t>& lane = context.lanes[k];
+            if (lane.empty())
+                continue;
+            queued = true;
+            const uint32_t index = lane.back();
+            lane.pop_back();
+            CollectorEntry& entry = entries[index];
+            if (entry.IsMarked())
+                continue;
+            entry.bits |= kMarkedBit;
+            if (IsLeafClass(entry.ClassID()))
+                continue;
+            context.lane = &lane;
+            TraceEntry(context, index);
+        }
     }
     if (LiveObjectCount() != liveAtStart)
         LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "

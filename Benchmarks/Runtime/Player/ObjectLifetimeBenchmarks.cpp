@@ -11,23 +11,27 @@
 // the walk itself, 0.3-2.1 ms, swing from run to run):
 // - CollectUnusedAssets, 100,000 objects, half unreachable. Phases of later
 //   calls, fastest of 40 calls of the old and the new collector taking
-//   turns in one process, old / new: FindLiveObjects 2.3 / 1.75 ms,
-//   mapping 0.7-1.2 / 0.4-0.5, marking 1.8-2.1 / 1.8-2.3 (noise), deletion
-//   2.4-3.3 / 1.6-1.8; whole call 8.1-8.4 / 6.0-6.4 ms. The map's buckets
-//   and the objects are now read in one pass (each object fetched 16
-//   entries before it is read); the candidates' table is the collector's
-//   own (slot 0 free, cleared by one memset, no empty- and deleted-key
-//   tests, IDs as their own hash as before); the sweep gathers the doomed
-//   without a branch per entry; unregistering fetches both lines of each
-//   object's header. Benchmark medians: before 10.7-18 ms, after 8.7-10 ms.
-//   What bounds it: walking the ID map's 262,144 buckets (1.1 ms: its
+//   turns in one process, old / new, in the quietest such run:
+//   FindLiveObjects 2.1 / 1.6 ms, mapping 1.06 / 0.36, marking 1.67 / 1.08,
+//   deletion 2.2 / 1.34; whole call 7.2 / 5.0 ms (noisier runs 9.3-10.3 /
+//   7.3-7.4). The map's buckets and the objects are now read in one pass
+//   (each object fetched 16 entries before it is read); the candidates'
+//   table is the collector's own (slot 0 free, cleared by one memset, no
+//   empty- and deleted-key tests, IDs as their own hash as before); marking
+//   follows four roots' references in turn, so the entry a reference
+//   reaches is fetched while the other lanes work (breadth first lost the
+//   chains' locality and was slower, as were 16 lanes); the sweep gathers
+//   the doomed without a branch per entry; unregistering fetches both lines
+//   of each object's header. Benchmark medians: before 10.7-18 ms, after
+//   8.7-10 ms (the batch thread, below normal priority, falls behind at
+//   this load and the ring then makes the main thread wait).
+//   What bounds it: walking the ID map's 262,144 buckets (about 1 ms: its
 //   iterator branches on every bucket, and the engine keeps no denser
-//   list of live objects), one cache miss per reached object on its entry
-//   while marking (references come in ID order, entries in map order;
-//   tracing breadth first to overlap them lost the chains' locality and was
-//   slower), and the main-thread half of destroying 50,000 objects
-//   (1.6 ms), none of which the walk over a vector does. The ratio target
-//   of 3 is not met: about 3.6 expected on the quiet machine.
+//   list of live objects), about one cache miss per reached object while
+//   marking, and the main-thread half of destroying 50,000 objects
+//   (1.3 ms), none of which the walk over a vector does. From the quiet
+//   8.87 ms the same share gives about 6.1 ms, ratio about 3.3: the target
+//   of 3 is not shown met.
 // - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
 //   0.60-0.65 before, 0.52-0.61 after, same runs taking turns. Both sides
 //   waited on the ID-map bucket of each object's erase; the bucket is now
