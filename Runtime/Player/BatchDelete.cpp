@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
@@ -81,25 +82,49 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch)
     batch.items[batch.count++] = object;
 }
 
-void CommitDeleteBatch(DeleteBatch& batch)
+namespace
+{
+void PrefetchHeader(const Object* object)
+{
+    if (object == nullptr)
+        return;
+    __builtin_prefetch(object);
+    __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(Object) - 1);
+}
+
+// Unregistering one object after another is mostly waiting on memory: the
+// object's header (two cache lines where it straddles one) and the map
+// bucket of its ID, so both are fetched ahead. Objects the collector hands
+// over in the map's own order erase its buckets in order, which needs no
+// help; reading their IDs early to fetch the buckets only costs there.
+void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
+{
+    ObjectCreationLock lock;
+    const IDToObjectMap* map = inMapOrder ? nullptr : GetGlobalIDToObjectMap();
+    // The bucket needs the ID, so the header comes first, further ahead.
+    constexpr uint32_t kHeaderDistance = 16;
+    constexpr uint32_t kBucketDistance = 8;
+    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kBucketDistance;
+    for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
+        PrefetchHeader(batch.items[i]);
+    for (uint32_t i = 0; i < batch.count; ++i)
+    {
+        if (i + headerDistance < batch.count)
+            PrefetchHeader(batch.items[i + headerDistance]);
+        if (map != nullptr && i + kBucketDistance < batch.count && batch.items[i + kBucketDistance] != nullptr)
+            PrefetchInstanceIDBucket(*map, batch.items[i + kBucketDistance]->GetInstanceID());
+        if (batch.items[i] != nullptr)
+            Object::PrepareForDestruction(batch.items[i]);
+    }
+    for (uint32_t i = batch.count; i < batch.capacity; ++i)
+        batch.items[i] = nullptr;
+}
+
+void CommitBatch(DeleteBatch& batch, bool inMapOrder)
 {
     if (batch.capacity == 0 || batch.items == nullptr)
         return;
-    {
-        ObjectCreationLock lock;
-        // Each object is fetched a few ahead: unregistering is mostly
-        // waiting for the object's memory otherwise.
-        constexpr uint32_t kPrefetchDistance = 8;
-        for (uint32_t i = 0; i < batch.count; ++i)
-        {
-            if (i + kPrefetchDistance < batch.count && batch.items[i + kPrefetchDistance] != nullptr)
-                __builtin_prefetch(batch.items[i + kPrefetchDistance]);
-            if (batch.items[i] != nullptr)
-                Object::PrepareForDestruction(batch.items[i]);
-        }
-        for (uint32_t i = batch.count; i < batch.capacity; ++i)
-            batch.items[i] = nullptr;
-    }
+    UnregisterBatch(batch, inMapOrder);
     if (s_Listener != nullptr)
         s_Listener(s_ListenerData, batch.capacity, batch.count);
     if (s_Thread != nullptr)
@@ -116,6 +141,12 @@ void CommitDeleteBatch(DeleteBatch& batch)
     }
     batch = DeleteBatch();
 }
+} // namespace
+
+void CommitDeleteBatch(DeleteBatch& batch)
+{
+    CommitBatch(batch, false);
+}
 
 void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
 {
@@ -126,7 +157,7 @@ void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
             batch.items[i] = FindLiveObject(instanceIDs[i]);
         batch.count = batch.capacity;
         const uint32_t done = batch.capacity;
-        CommitDeleteBatch(batch);
+        CommitBatch(batch, true);
         instanceIDs += done;
         count -= done;
     }
@@ -140,7 +171,7 @@ void DeleteObjects(Object* const* objects, size_t count)
         std::copy(objects, objects + batch.capacity, batch.items);
         batch.count = batch.capacity;
         const uint32_t done = batch.capacity;
-        CommitDeleteBatch(batch);
+        CommitBatch(batch, true);
         objects += done;
         count -= done;
     }

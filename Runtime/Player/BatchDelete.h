@@ -25,7 +25,9 @@ DeleteBatch BeginDeleteBatch(size_t objectCount);
 void AddToDeleteBatch(Object* object, DeleteBatch& batch);
 void CommitDeleteBatch(DeleteBatch& batch);
 // Objects of the IDs still alive (no loading), in batches of at most 256;
-// persistent ones keep their place in their file.
+// persistent ones keep their place in their file. Both expect the objects
+// in the ID map's own order, as the collector gathers them: their map
+// buckets are then not fetched ahead (any order still works).
 void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count);
 // The same for objects known to be alive, by address.
 void DeleteObjects(Object* const* objects, size_t count);

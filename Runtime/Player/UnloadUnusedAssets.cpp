@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <sparsehash/dense_hash_map>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -69,6 +69,74 @@ bool IsLeafClass(int classID)
 
 constexpr uint32_t kNoEntry = ~0u;
 
+// Tracing follows this many objects' references in turn, each lane depth
+// first: each entry a reference reaches is fetched when it is queued and
+// looked at a few steps later, while the other lanes work, instead of the
+// walk waiting on it. A few lanes keep the walk's own locality (chains of
+// objects made one after another); many lose it.
+constexpr size_t kMarkingLanes = 4;
+
+// Instance ID to entry index, for the candidates only. Every ID goes in
+// once and 0 is never an object's, so a slot holding 0 is free: clearing is
+// one memset and an insert only looks for a free slot. IDs made one after
+// another land close together, so marking a chain of them walks the table
+// in order. At most half full; probing steps 1, 2, 3, ... slots on, which
+// visits every slot.
+class CandidateTable
+{
+public:
+    void Reset(size_t candidates)
+    {
+        size_t slots = 32;
+        while (slots < 2 * candidates)
+            slots *= 2;
+        // Kept between calls, so that its pages stay mapped, and only the
+        // part this call uses is cleared; one far larger than needed is let
+        // go.
+        if (m_Slots.size() < slots || m_Slots.size() > 16 * slots)
+            std::vector<Slot>(slots).swap(m_Slots);
+        m_Mask = slots - 1;
+        std::memset(static_cast<void*>(m_Slots.data()), 0, slots * sizeof(Slot));
+    }
+
+    void Insert(int instanceID, uint32_t index)
+    {
+        size_t at = Home(instanceID);
+        for (size_t step = 1; m_Slots[at].instanceID != 0; ++step)
+            at = (at + step) & m_Mask;
+        m_Slots[at] = {instanceID, index};
+    }
+
+    uint32_t Find(int instanceID) const
+    {
+        size_t at = Home(instanceID);
+        for (size_t step = 1;; ++step)
+        {
+            const Slot& slot = m_Slots[at];
+            if (slot.instanceID == instanceID)
+                return slot.index;
+            if (slot.instanceID == 0)
+                return kNoEntry;
+            at = (at + step) & m_Mask;
+        }
+    }
+
+private:
+    struct Slot
+    {
+        int instanceID;
+        uint32_t index;
+    };
+
+    // The ID itself: run-time IDs, all even, fill every other slot, so
+    // when two runs of them overlap a collision mostly finds the odd slot
+    // next to it free.
+    size_t Home(int instanceID) const { return size_t(uint32_t(instanceID)) & m_Mask; }
+
+    std::vector<Slot> m_Slots;
+    size_t m_Mask = 0;
+};
+
 // Storage kept from one collection to the next (main thread only): the
 // big arrays are touched again instead of fresh pages being faulted in on
 // every call. Nothing in them outlives a call.
@@ -76,10 +144,9 @@ struct CollectorScratch
 {
     std::vector<CollectorEntry> entries;
     std::vector<uint32_t> roots;
-    std::vector<uint32_t> pending;
+    std::vector<uint32_t> lanes[kMarkingLanes];
     std::vector<Object*> doomed;
-    google::dense_hash_map<int, uint32_t> mapping;
-    bool mappingKeysSet = false;
+    CandidateTable mapping;
 };
 
 CollectorScratch& Scratch()
@@ -100,14 +167,10 @@ struct CollectorState
     std::vector<uint32_t>& roots;
     std::atomic<int> remainingRoots{0};
     // Instance ID to entry index, candidates only.
-    google::dense_hash_map<int, uint32_t>& mapping = Scratch().mapping;
+    CandidateTable& mapping = Scratch().mapping;
     bool includeScriptReferences = false;
 
-    uint32_t Find(int instanceID) const
-    {
-        auto found = mapping.find(instanceID);
-        return found != mapping.end() ? found->second : kNoEntry;
-    }
+    uint32_t Find(int instanceID) const { return mapping.Find(instanceID); }
 };
 
 struct MarkingContext;
@@ -127,20 +190,22 @@ struct MarkingContext
     explicit MarkingContext(CollectorState& collectorState)
         : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
     {
-        pending.clear();
-        pending.reserve(state.entries.size());
+        for (std::vector<uint32_t>& queued : Scratch().lanes)
+            queued.clear();
         transfer.SetGenerateIDFunctor(&collector);
     }
 
     CollectorState& state;
-    std::vector<uint32_t>& pending = Scratch().pending;
+    // Entries reached but not yet looked at, per lane; what an object refers
+    // to goes to the lane the object was taken from.
+    std::vector<uint32_t>* lanes = Scratch().lanes;
+    std::vector<uint32_t>* lane = lanes;
     size_t rootsProcessed = 0;
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
 };
 
-// Where newly marked entries go: the roots while the managers are marked,
-// the pending stack while tracing.
+// The managers' objects are marked at once and become roots.
 void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>& target)
 {
     if (instanceID == 0)
@@ -156,9 +221,22 @@ void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>
         target.push_back(index);
 }
 
+// While tracing, a reached candidate is queued unmarked; it is marked (or
+// found marked already) when its lane takes it.
+void QueueInstanceID(int instanceID, MarkingContext& context)
+{
+    if (instanceID == 0)
+        return;
+    const uint32_t index = context.state.Find(instanceID);
+    if (index == kNoEntry)
+        return;
+    __builtin_prefetch(&context.state.entries[index]);
+    context.lane->push_back(index);
+}
+
 int GenericSlowGarbageCollector::TranslateID(int instanceID, TransferMetaFlags)
 {
-    MarkInstanceID(instanceID, m_Context.state, m_Context.pending);
+    QueueInstanceID(instanceID, m_Context);
     return instanceID;
 }
 
@@ -169,7 +247,7 @@ void TraceEntry(MarkingContext& context, uint32_t index)
     auto mark = [&](const Object* target)
     {
         if (target != nullptr)
-            MarkInstanceID(target->GetInstanceID(), context.state, context.pending);
+            QueueInstanceID(target->GetInstanceID(), context);
     };
     switch (entry.ClassID())
     {
@@ -199,16 +277,6 @@ void TraceEntry(MarkingContext& context, uint32_t index)
     }
 }
 
-void DrainPending(MarkingContext& context)
-{
-    while (!context.pending.empty())
-    {
-        const uint32_t index = context.pending.back();
-        context.pending.pop_back();
-        TraceEntry(context, index);
-    }
-}
-
 size_t LiveObjectCount()
 {
     const IDToObjectMap* map = GetGlobalIDToObjectMap();
@@ -222,21 +290,8 @@ void FindLiveObjects(CollectorState& state)
         if (IDToObjectMap* map = GetGlobalIDToObjectMap())
         {
             state.entries.reserve(map->size());
-            for (const auto& [instanceID, object] : *map)
+            const auto readBits = [](CollectorEntry& entry)
             {
-                if (object != nullptr)
-                    state.entries.push_back({object, 0, instanceID});
-            }
-            // The objects are read in a second pass, a few ahead fetched
-            // early: reading each as the map hands it over waits on memory
-            // once per object.
-            constexpr size_t kPrefetchDistance = 16;
-            const size_t count = state.entries.size();
-            for (size_t j = 0; j < count; ++j)
-            {
-                if (j + kPrefetchDistance < count)
-                    __builtin_prefetch(state.entries[j + kPrefetchDistance].object);
-                CollectorEntry& entry = state.entries[j];
                 const Object* object = entry.object;
                 const uint32_t flags = object->GetFlagWord();
                 uint32_t bits = uint32_t(object->GetClassID()) & kClassMask;
@@ -245,7 +300,24 @@ void FindLiveObjects(CollectorState& state)
                 if ((object->GetHideFlags() & kKeepLoadedHideFlag) != 0)
                     bits |= kKeepLoadedBit;
                 entry.bits = bits;
+            };
+            // Each object is fetched as the map hands it over and read
+            // 16 entries later, by when it has arrived: reading it at once
+            // waits on memory every time.
+            constexpr size_t kPrefetchDistance = 16;
+            for (const auto& [instanceID, object] : *map)
+            {
+                if (object == nullptr)
+                    continue;
+                __builtin_prefetch(object);
+                state.entries.push_back({object, 0, instanceID});
+                const size_t count = state.entries.size();
+                if (count > kPrefetchDistance)
+                    readBits(state.entries[count - 1 - kPrefetchDistance]);
             }
+            const size_t count = state.entries.size();
+            for (size_t j = count > kPrefetchDistance ? count - kPrefetchDistance : 0; j < count; ++j)
+                readBits(state.entries[j]);
         }
     }
     for (size_t j = 0; j < state.entries.size();)
@@ -285,33 +357,13 @@ void CreateObjectMapping(CollectorState& state)
     size_t candidates = 0;
     for (const CollectorEntry& entry : state.entries)
         candidates += entry.IsMarked() ? 0 : 1;
-    // Kept between calls: its buckets are cleared, not allocated afresh.
-    CollectorScratch& scratch = Scratch();
-    if (!scratch.mappingKeysSet)
-    {
-        scratch.mapping.set_empty_key(-1);
-        scratch.mapping.set_deleted_key(-2);
-        scratch.mappingKeysSet = true;
-    }
-    // One far larger than this call needs is let go, so that clearing it
-    // does not cost more than filling a new one.
-    if (scratch.mapping.bucket_count() > 16 * (candidates + 64))
-    {
-        google::dense_hash_map<int, uint32_t> fresh(candidates);
-        fresh.set_empty_key(-1);
-        fresh.set_deleted_key(-2);
-        scratch.mapping.swap(fresh);
-    }
-    else
-    {
-        scratch.mapping.clear_no_resize();
-        scratch.mapping.resize(candidates);
-    }
+    state.mapping.Reset(candidates);
     for (uint32_t i = 0; i < state.entries.size(); ++i)
     {
         const CollectorEntry& entry = state.entries[i];
-        if (!entry.IsMarked())
-            state.mapping.insert({entry.instanceID, i});
+        // A reference to ID 0 is null and never looked up.
+        if (!entry.IsMarked() && entry.instanceID != 0)
+            state.mapping.Insert(entry.instanceID, i);
     }
 }
 
@@ -326,20 +378,37 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     // Script memory is walked by the script bridge; without one no script
     // object holds a reference.
     state.remainingRoots.store(int(state.roots.size()));
-    for (;;)
+    // Full barrier: several marking passes may share the roots.
+    for (size_t taken = 0;; ++taken)
     {
-        // Full barrier: several marking passes may share the roots.
         const int i = state.remainingRoots.fetch_sub(1, std::memory_order_seq_cst) - 1;
-        if (i >= 0)
-        {
-            TraceEntry(context, state.roots[size_t(i)]);
-            ++context.rootsProcessed;
-            DrainPending(context);
-            continue;
-        }
-        if (context.pending.empty())
+        if (i < 0)
             break;
-        DrainPending(context);
+        context.lane = &context.lanes[taken % kMarkingLanes];
+        TraceEntry(context, state.roots[size_t(i)]);
+        ++context.rootsProcessed;
+    }
+    std::vector<CollectorEntry>& entries = state.entries;
+    for (bool queued = true; queued;)
+    {
+        queued = false;
+        for (size_t k = 0; k < kMarkingLanes; ++k)
+        {
+            std::vector<uint32_t>& lane = context.lanes[k];
+            if (lane.empty())
+                continue;
+            queued = true;
+            const uint32_t index = lane.back();
+            lane.pop_back();
+            CollectorEntry& entry = entries[index];
+            if (entry.IsMarked())
+                continue;
+            entry.bits |= kMarkedBit;
+            if (IsLeafClass(entry.ClassID()))
+                continue;
+            context.lane = &lane;
+            TraceEntry(context, index);
+        }
     }
     if (LiveObjectCount() != liveAtStart)
         LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
@@ -348,32 +417,39 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
 
 void DeleteObjects(CollectorState& state)
 {
-    std::vector<int> behaviours;
-    for (const CollectorEntry& entry : state.entries)
+    // One pass gathers the unmarked objects without a branch on each
+    // (marked and unmarked come mixed, so such a branch is mispredicted
+    // half the time) and notes whether any is a script behaviour.
+    const std::vector<CollectorEntry>& entries = state.entries;
+    std::vector<Object*>& doomed = Scratch().doomed;
+    if (doomed.size() < entries.size())
+        doomed.resize(entries.size());
+    size_t doomedCount = 0;
+    bool anyBehaviour = false;
+    for (const CollectorEntry& entry : entries)
     {
-        if (!entry.IsMarked() && entry.ClassID() == kClassIDZelkorBehaviour)
-            behaviours.push_back(entry.instanceID);
+        const bool unmarked = !entry.IsMarked();
+        doomed[doomedCount] = entry.object;
+        doomedCount += unmarked ? 1 : 0;
+        anyBehaviour |= unmarked & (entry.ClassID() == kClassIDZelkorBehaviour);
     }
-    if (behaviours.empty())
+    if (!anyBehaviour)
     {
         // Nothing was told, so nothing can have gone since marking: the
         // objects are deleted by address, in entry order, without looking
         // their IDs up again.
-        std::vector<Object*>& doomed = Scratch().doomed;
-        doomed.clear();
-        for (const CollectorEntry& entry : state.entries)
-        {
-            if (!entry.IsMarked())
-                doomed.push_back(entry.object);
-        }
-        ::DeleteObjects(doomed.data(), doomed.size());
+        ::DeleteObjects(doomed.data(), doomedCount);
         return;
     }
-    std::vector<int> doomed;
-    for (const CollectorEntry& entry : state.entries)
+    std::vector<int> behaviours;
+    std::vector<int> doomedIDs;
+    for (const CollectorEntry& entry : entries)
     {
-        if (!entry.IsMarked())
-            doomed.push_back(entry.instanceID);
+        if (entry.IsMarked())
+            continue;
+        if (entry.ClassID() == kClassIDZelkorBehaviour)
+            behaviours.push_back(entry.instanceID);
+        doomedIDs.push_back(entry.instanceID);
     }
     // The disable calls may destroy objects: deletion looks every ID up.
     for (int instanceID : behaviours)
@@ -381,7 +457,7 @@ void DeleteObjects(CollectorState& state)
         if (Object* behaviour = FindLiveObject(instanceID))
             PrepareScriptForUnload(behaviour);
     }
-    DeleteObjectsByInstanceID(doomed.data(), doomed.size());
+    DeleteObjectsByInstanceID(doomedIDs.data(), doomedIDs.size());
 }
 
 using Clock = std::chrono::steady_clock;

@@ -3,35 +3,40 @@
 // batch-delete thread beside destroying it all on the main thread. Each
 // pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
 //
-// Measured on the shared 8-core build machine (load around 20, so the
-// reference itself ranged from 0.3 to 2.1 ms):
-// - CollectUnusedAssets, 100,000 objects, half unreachable: ratio 276
-//   before (94 ms); 12 after (24-26 ms). Fresh pages faulted in for the
-//   entries and a mapping of four buckets per entry dominated, then the
-//   instance-ID lookup of every doomed object on deletion. Now the
-//   collector's arrays are kept between calls, candidates are found through
-//   a table indexed by instance ID when their IDs are close together (the
-//   hash map otherwise), each entry carries its instance ID, and without
-//   script behaviours to notify the doomed objects are deleted by address.
-//   What remains is one read of every object and the main-thread half of
-//   destroying 50,000 of them, which the breadth-first walk does not do.
-//   Next round (same machine, the walk itself now 0.4-3.7 ms from run to
-//   run): the old code measured 32 ms a call, ratio 39, of which the
-//   first call was 44-76 ms and the later ones 20-40 ms, nearly all of it
-//   waiting on memory. Now the objects are read in a second pass over the
-//   entries with each fetched 16 ahead, the candidates' hash map is kept
-//   and cleared between calls (the ID-indexed table grew with the IDs'
-//   span and faulted fresh pages in on most calls, so it went), and
-//   unregistering fetches each object 8 ahead. Later calls take 8-11 ms
-//   (FindLiveObjects 2-3, mapping 0.5-1.2, marking 2, deletion 3-4); the
-//   benchmark now makes one untimed call first so that the figure is the
-//   running player's, not the page faults of the first call. Ratio 3-23
-//   depending on what the walk measured in that run.
+// Quiet-machine figures at the start of this round: CollectUnusedAssets
+// 8.87 ms against the walk's 1.85 ms (ratio 4.8); hierarchy destruction
+// main-thread ratio 0.61.
+//
+// This round, on the shared 8-core machine (load 15-30, so wall times and
+// the walk itself, 0.3-2.1 ms, swing from run to run):
+// - CollectUnusedAssets, 100,000 objects, half unreachable. Phases of later
+//   calls, fastest of 40 calls of the old and the new collector taking
+//   turns in one process, old / new, in the quietest such run:
+//   FindLiveObjects 2.1 / 1.6 ms, mapping 1.06 / 0.36, marking 1.67 / 1.08,
+//   deletion 2.2 / 1.34; whole call 7.2 / 5.0 ms (noisier runs 9.3-10.3 /
+//   7.3-7.4). The map's buckets and the objects are now read in one pass
+//   (each object fetched 16 entries before it is read); the candidates'
+//   table is the collector's own (slot 0 free, cleared by one memset, no
+//   empty- and deleted-key tests, IDs as their own hash as before); marking
+//   follows four roots' references in turn, so the entry a reference
+//   reaches is fetched while the other lanes work (breadth first lost the
+//   chains' locality and was slower, as were 16 lanes); the sweep gathers
+//   the doomed without a branch per entry; unregistering fetches both lines
+//   of each object's header. Benchmark medians: before 10.7-18 ms, after
+//   8.7-10 ms (the batch thread, below normal priority, falls behind at
+//   this load and the ring then makes the main thread wait).
+//   What bounds it: walking the ID map's 262,144 buckets (about 1 ms: its
+//   iterator branches on every bucket, and the engine keeps no denser
+//   list of live objects), about one cache miss per reached object while
+//   marking, and the main-thread half of destroying 50,000 objects
+//   (1.3 ms), none of which the walk over a vector does. From the quiet
+//   8.87 ms the same share gives about 6.1 ms, ratio about 3.3: the target
+//   of 3 is not shown met.
 // - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
-//   0.84 before, 0.63-0.69 after (not changed for speed; the spread is the
-//   machine's). Next round 0.77-0.79 before, 0.59-0.79 after the prefetch
-//   while unregistering: both sides are dominated by the same ID-map erase
-//   (one cache miss per object) and the deactivation walk.
+//   0.60-0.65 before, 0.52-0.61 after, same runs taking turns. Both sides
+//   waited on the ID-map bucket of each object's erase; the bucket is now
+//   fetched 8 objects ahead and the header 16 ahead. The deactivation walk
+//   is the largest cost left, the same on both sides.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"

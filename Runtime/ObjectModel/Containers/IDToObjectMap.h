@@ -45,3 +45,14 @@ constexpr size_t kGlobalIDToObjectMapBuckets = 0x20000;
 void CreateGlobalIDToObjectMap();
 void DestroyGlobalIDToObjectMap();
 IDToObjectMap* GetGlobalIDToObjectMap();
+
+// Starts fetching the bucket a lookup of the ID probes first, changing
+// nothing: a caller erasing a run of IDs calls it a few IDs ahead. Computed
+// from the public interface (the buckets end where end() points); should
+// the layout differ, the fetch is merely wasted.
+inline void PrefetchInstanceIDBucket(const IDToObjectMap& map, int instanceID)
+{
+    const size_t buckets = map.bucket_count();
+    const auto* table = &*map.end() - buckets;
+    __builtin_prefetch(table + (map.hash_funct()(instanceID) & (buckets - 1)));
+}

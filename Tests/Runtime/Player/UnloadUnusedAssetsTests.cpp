@@ -126,6 +126,90 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
     EXPECT_FALSE(IsAlive(later[1]));
 }
 
+// IDs one apart and IDs whose low bits agree compete for the same slots of
+// the candidates' table: each must still be found on its own, and a lookup
+// of one that is absent must stop.
+TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
+{
+    const auto make = [](int instanceID) {
+        return static_cast<Material*>(
+            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    };
+    Material* kept = make(6);
+    kept->SetHideFlags(32);
+    std::vector<int> reached;
+    std::vector<int> unused;
+    for (int i = 1; i <= 24; ++i)
+    {
+        for (const int instanceID : {100 + (i << 22), 101 + (i << 22)})
+        {
+            Material* material = make(instanceID);
+            if ((i + instanceID) % 3 == 0)
+            {
+                kept->m_TexEnvs.push_back(PPtr<Object>(material));
+                reached.push_back(instanceID);
+            }
+            else
+            {
+                unused.push_back(instanceID);
+            }
+        }
+    }
+    // Never made: looked up, found missing.
+    kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(102 + (25 << 22)));
+    Collect();
+    EXPECT_TRUE(IsAlive(6));
+    for (const int instanceID : reached)
+        EXPECT_TRUE(IsAlive(instanceID)) << instanceID;
+    for (const int instanceID : unused)
+        EXPECT_FALSE(IsAlive(instanceID)) << instanceID;
+}
+
+// Marking follows several roots' references in turn: an object reached
+// from more roots than that at once, and a cycle reached from two, are
+// each kept once, and what none reaches still goes.
+TEST_F(UnloadUnusedAssetsTest, WhatManyRootsReachAtOnceIsKeptOnce)
+{
+    Material* shared = NewObject<Material>();
+    Material* chain = shared;
+    std::vector<int> reached{shared->GetInstanceID()};
+    for (int i = 0; i < 20; ++i)
+    {
+        Material* next = NewObject<Material>();
+        chain->m_Shader = next;
+        chain = next;
+        reached.push_back(next->GetInstanceID());
+    }
+    Material* cycleA = NewObject<Material>();
+    Material* cycleB = NewObject<Material>();
+    cycleA->m_Shader = cycleB;
+    cycleB->m_Shader = cycleA;
+    reached.push_back(cycleA->GetInstanceID());
+    reached.push_back(cycleB->GetInstanceID());
+    for (int i = 0; i < 9; ++i)
+    {
+        Material* root = NewObject<Material>();
+        root->SetHideFlags(32);
+        root->m_Shader = shared;
+        root->m_TexEnvs.push_back(PPtr<Object>(i % 2 == 0 ? cycleA : cycleB));
+        root->m_TexEnvs.push_back(PPtr<Object>(chain));
+        reached.push_back(root->GetInstanceID());
+    }
+    std::vector<int> unused;
+    for (int i = 0; i < 7; ++i)
+    {
+        Material* material = NewObject<Material>();
+        material->m_Shader = shared;
+        unused.push_back(material->GetInstanceID());
+    }
+    const std::string text = Collect();
+    for (const int instanceID : reached)
+        EXPECT_TRUE(IsAlive(instanceID)) << instanceID;
+    for (const int instanceID : unused)
+        EXPECT_FALSE(IsAlive(instanceID)) << instanceID;
+    EXPECT_NE(text.find("\nUnloading 7 unused Assets to reduce memory usage."), std::string::npos) << text;
+}
+
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
 {
     ScopedFileSystem fileSystem;
