@@ -18,6 +18,36 @@ constexpr uint64_t kSpinNanosecondsBeforeSleep = 200000;
 // how long a command may sit queued before the watching thread takes it.
 constexpr uint64_t kLingerNanoseconds = 100000;
 constexpr uint64_t kLingerGraceNanoseconds = 5000;
+// How long a spinning thread keeps its processor before it offers it to
+// others: a request wakes the read thread on the requester's processor,
+// where it would otherwise hold the requester (and its next requests) off.
+constexpr uint64_t kYieldIntervalNanoseconds = 10000;
+
+// Spins as a loop's body: pauses, and every kYieldIntervalNanoseconds gives
+// the processor to whatever else waits for it here.
+class PoliteSpin
+{
+public:
+    PoliteSpin() : m_LastYield(GetCurrentTicks()) {}
+    // Returns the current ticks when it read the clock, else 0.
+    uint64_t Once()
+    {
+        YieldProcessor();
+        if (++m_Spins % 16 != 0)
+            return 0;
+        const uint64_t now = GetCurrentTicks();
+        if (TicksToNanoseconds(now - m_LastYield) > kYieldIntervalNanoseconds)
+        {
+            sched_yield();
+            m_LastYield = GetCurrentTicks();
+        }
+        return now;
+    }
+
+private:
+    uint64_t m_LastYield;
+    unsigned m_Spins = 0;
+};
 
 // Serves reads before the player has created the manager (tools, tests):
 // every request completes at once on the calling thread.
@@ -154,11 +184,18 @@ void AsyncReadManager::RunThread()
                 continue;
             }
         }
-        MutexAutoLock handler(m_HandlerLock);
+        // A waiter holding the handler lock is reading: the thread watches
+        // for it to let go instead of sleeping on the lock, so the waiter's
+        // unlock has nobody to wake (a system call per block otherwise).
+        for (PoliteSpin spin; !m_HandlerLock.TryLock();)
+            spin.Once();
         {
             MutexAutoLock lock(m_Mutex);
             if (m_Queue.empty())
+            {
+                m_HandlerLock.Unlock();
                 continue;
+            }
             batch.assign(m_Queue.begin(), m_Queue.end());
             m_Queue.clear();
             m_QueueSize.store(0, std::memory_order_relaxed);
@@ -166,6 +203,7 @@ void AsyncReadManager::RunThread()
         for (AsyncReadCommand* command : batch)
             Handle(*command);
         batch.clear();
+        m_HandlerLock.Unlock();
     }
 }
 
@@ -178,14 +216,13 @@ bool AsyncReadManager::Linger()
     uint64_t lastActivity = GetCurrentTicks();
     uint64_t queuedSince = 0;
     uint64_t requests = m_RequestCount.load(std::memory_order_relaxed);
-    for (int spin = 1;; ++spin)
+    for (PoliteSpin spin;;)
     {
-        YieldProcessor();
-        if (spin % 16 != 0)
+        const uint64_t now = spin.Once();
+        if (now == 0)
             continue;
         if (m_Thread.IsQuitSignaled())
             return false;
-        const uint64_t now = GetCurrentTicks();
         const uint64_t seen = m_RequestCount.load(std::memory_order_relaxed);
         if (seen != requests)
         {
@@ -261,13 +298,13 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     // A block read from the page cache takes microseconds: watching the
     // status that long is cheaper than sleeping and being woken.
     const uint64_t start = GetCurrentTicks();
-    for (int spin = 1;; ++spin)
+    for (PoliteSpin spin;;)
     {
         if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kReadPending)
             return;
-        if (spin % 32 == 0 && TicksToNanoseconds(GetCurrentTicks() - start) > kSpinNanosecondsBeforeSleep)
+        const uint64_t now = spin.Once();
+        if (now != 0 && TicksToNanoseconds(now - start) > kSpinNanosecondsBeforeSleep)
             break;
-        YieldProcessor();
     }
     {
         MutexAutoLock lock(m_Mutex);
