@@ -108,7 +108,7 @@ AsyncReadManager* AsyncReadManager::GetInstance()
 
 // Allocates nothing: the stand-in manager lives in a static.
 AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_Started(false), m_ThreadIdle(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
+    : m_Queue(kMemDynamicArray), m_QueueHead(0), m_Started(false), m_ThreadIdle(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
 {
 }
 
@@ -147,10 +147,9 @@ void AsyncReadManager::Stop()
     {
         MutexAutoLock lock(m_Mutex);
         // The stand-in manager goes at exit, when allocating may no longer work.
-        if (!m_Queue.empty())
-            left = m_Queue;
-        m_Queue.clear();
-        m_QueueSize.store(0, std::memory_order_relaxed);
+        if (QueuedCount() != 0)
+            left.assign(m_Queue.begin() + m_QueueHead, m_Queue.end());
+        ClearQueue();
     }
     for (AsyncReadCommand* command : left)
         Complete(*command, AsyncReadCommand::kReadFailed);
@@ -168,14 +167,14 @@ void AsyncReadManager::RunThread()
     batch.reserve(16);
     while (!m_Thread.IsQuitSignaled())
     {
-        if (m_QueueSize.load(std::memory_order_acquire) == 0 && !Linger())
+        if (!Linger())
         {
             // Waiters may have handled what woke the thread: it then sleeps
             // again without taking the handler lock a waiter may be holding.
             bool sleep;
             {
                 MutexAutoLock lock(m_Mutex);
-                sleep = m_Queue.empty();
+                sleep = QueuedCount() == 0;
                 m_ThreadIdle = sleep;
             }
             if (sleep)
@@ -184,21 +183,16 @@ void AsyncReadManager::RunThread()
                 continue;
             }
         }
-        // A waiter holding the handler lock is reading: the thread watches
-        // for it to let go instead of sleeping on the lock, so the waiter's
-        // unlock has nobody to wake (a system call per block otherwise).
-        for (PoliteSpin spin; !m_HandlerLock.TryLock();)
-            spin.Once();
+        AcquireHandlerLock();
         {
             MutexAutoLock lock(m_Mutex);
-            if (m_Queue.empty())
+            if (QueuedCount() == 0)
             {
                 m_HandlerLock.Unlock();
                 continue;
             }
-            batch.assign(m_Queue.begin(), m_Queue.end());
-            m_Queue.clear();
-            m_QueueSize.store(0, std::memory_order_relaxed);
+            batch.assign(m_Queue.begin() + m_QueueHead, m_Queue.end());
+            ClearQueue();
         }
         for (AsyncReadCommand* command : batch)
             Handle(*command);
@@ -207,15 +201,40 @@ void AsyncReadManager::RunThread()
     }
 }
 
+void AsyncReadManager::AcquireHandlerLock()
+{
+    // A waiter holding the handler lock is reading a block: the thread
+    // watches for it to let go rather than sleeping on the lock, so the
+    // waiter's unlock has nobody to wake (a system call per block otherwise).
+    // Only a slow read makes it sleep there. Tries are spaced out so that
+    // the lock's cache line stays with the waiter while it reads.
+    const uint64_t start = GetCurrentTicks();
+    PoliteSpin spin;
+    while (!m_HandlerLock.TryLock())
+    {
+        uint64_t now = 0;
+        while (now == 0)
+            now = spin.Once();
+        if (TicksToNanoseconds(now - start) > kSpinNanosecondsBeforeSleep)
+        {
+            m_HandlerLock.Lock();
+            return;
+        }
+    }
+}
+
 bool AsyncReadManager::Linger()
 {
     // Requests come in runs (a file read block after block): waking the
     // thread for each costs a system call in the requester, so the thread
-    // watches the queue a while before it sleeps. A command that a waiter
-    // takes at once is left to it; one that stays queued is the thread's.
+    // watches the queue a while before it sleeps. While waiters keep taking
+    // commands the queue is left to them (a run of queued blocks read on
+    // the waiting thread costs what reading them there directly would);
+    // once nobody has taken one for a moment, what is queued is the thread's.
     uint64_t lastActivity = GetCurrentTicks();
     uint64_t queuedSince = 0;
     uint64_t requests = m_RequestCount.load(std::memory_order_relaxed);
+    uint64_t taken = m_TakenByWaiters.load(std::memory_order_relaxed);
     for (PoliteSpin spin;;)
     {
         const uint64_t now = spin.Once();
@@ -228,6 +247,13 @@ bool AsyncReadManager::Linger()
         {
             requests = seen;
             lastActivity = now;
+        }
+        const uint64_t seenTaken = m_TakenByWaiters.load(std::memory_order_relaxed);
+        if (seenTaken != taken || m_WaiterHandling.load(std::memory_order_relaxed))
+        {
+            taken = seenTaken;
+            lastActivity = now;
+            queuedSince = now;
         }
         if (m_QueueSize.load(std::memory_order_acquire) != 0)
         {
@@ -250,7 +276,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         MutexAutoLock lock(m_Mutex);
         command.status.store(AsyncReadCommand::kReadPending, std::memory_order_relaxed);
         m_Queue.push_back(&command);
-        m_QueueSize.store(m_Queue.size(), std::memory_order_release);
+        m_QueueSize.store(QueuedCount(), std::memory_order_release);
         m_RequestCount.fetch_add(1, std::memory_order_relaxed);
         // One wake-up per sleep: a thread that is awake looks at the queue
         // again before it sleeps, so only the first request after it went
@@ -262,25 +288,39 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         m_Requests.Signal();
 }
 
+void AsyncReadManager::ClearQueue()
+{
+    m_Queue.clear();
+    m_QueueHead = 0;
+    m_QueueSize.store(0, std::memory_order_relaxed);
+}
+
 bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
 {
     if (!m_HandlerLock.TryLock())
         return false;
     {
         MutexAutoLock lock(m_Mutex);
-        AsyncReadCommand** found = std::find(m_Queue.begin(), m_Queue.end(), &command);
+        AsyncReadCommand** found = std::find(m_Queue.begin() + m_QueueHead, m_Queue.end(), &command);
         if (found == m_Queue.end())
         {
             m_HandlerLock.Unlock();
             return false;
         }
-        m_Helped.assign(m_Queue.begin(), found + 1);
-        m_Queue.erase(m_Queue.begin(), found + 1);
-        m_QueueSize.store(m_Queue.size(), std::memory_order_relaxed);
+        m_Helped.assign(m_Queue.begin() + m_QueueHead, found + 1);
+        // Taken from the front by moving the head: erasing would move what
+        // stays queued, once per command of a long run.
+        m_QueueHead = size_t(found + 1 - m_Queue.begin());
+        if (QueuedCount() == 0)
+            ClearQueue();
+        m_QueueSize.store(QueuedCount(), std::memory_order_relaxed);
+        m_TakenByWaiters.fetch_add(1, std::memory_order_relaxed);
+        m_WaiterHandling.store(true, std::memory_order_relaxed);
     }
     for (AsyncReadCommand* queued : m_Helped)
         Handle(*queued);
     m_Helped.clear();
+    m_WaiterHandling.store(false, std::memory_order_relaxed);
     m_HandlerLock.Unlock();
     return true;
 }
