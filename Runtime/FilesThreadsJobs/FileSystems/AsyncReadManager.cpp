@@ -108,7 +108,8 @@ AsyncReadManager* AsyncReadManager::GetInstance()
 
 // Allocates nothing: the stand-in manager lives in a static.
 AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_QueueHead(0), m_Started(false), m_ThreadIdle(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
+    : m_Queue(kMemDynamicArray), m_QueueHead(0), m_Started(false), m_ThreadIdle(false), m_UseCounter(0),
+      m_Helped(kMemDynamicArray)
 {
 }
 
