@@ -11,20 +11,20 @@
 // both at once).
 // Where the time went (quiet machine, main before this round: Queued 1.35x,
 // 11.3 against 8.3 us a block; OneAtATime 1.18x): counted with perf's
-// scheduler and system call tracepoints on the loaded machine, the request
-// that woke the read thread put it on the requester's processor, where it
-// preempted the requester and then spun there watching a queue that could
-// not grow, so the requester stood still for up to 100 us, about 12 times a
-// run (one context switch and futex call every 6 to 8 blocks). And the
-// thread slept on the handler lock while a waiter read, so the waiter's
-// unlock paid a futex wake. Now spinning waits give the processor away every
-// 10 us and the thread watches the handler lock instead of sleeping on it:
-// futex calls per run of 256 blocks fell from 35 to 1.5, context switches
-// from 32 to 2. Waiters take their commands off the queue's front by moving
-// a head instead of erasing. At a load average of 18 to 24, alternating
-// runs of 5 to 9 repetitions (medians): before Queued 1.40-2.02x,
-// OneAtATime 2.06-2.27x pread; after Queued 1.14-1.30x, OneAtATime
-// 1.11-1.25x.
+// scheduler and system call tracepoints, the request that woke the read
+// thread put it on the requester's processor, where it preempted the
+// requester and then spun watching a queue that could not grow, so the
+// requester stood still for up to 100 us, about 12 times a run of 256
+// blocks; and the thread slept on the handler lock while a waiter read, so
+// the waiter's unlock paid a futex wake. Now every spinning wait gives the
+// processor away each 10 us, the thread leaves the queue to a waiter that
+// keeps taking from it (all 256 reads then run on the waiting thread, like
+// the reference) and watches a held handler lock before sleeping on it, and
+// waiters take commands off the queue's front by moving a head instead of
+// erasing. Futex calls per run fell from about 35 to 3, context switches
+// from 32 to 4. At a load average of 18 to 22, three alternating runs of 5
+// repetitions (medians): before Queued 1.35-1.91x, OneAtATime 2.03-2.58x
+// pread; after Queued 1.05-1.23x, OneAtATime 1.13-1.24x.
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 
