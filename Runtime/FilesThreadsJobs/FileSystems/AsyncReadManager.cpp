@@ -250,12 +250,15 @@ bool AsyncReadManager::Linger()
             lastActivity = now;
         }
         const uint64_t seenTaken = m_TakenByWaiters.load(std::memory_order_relaxed);
-        if (seenTaken != taken || m_WaiterHandling.load(std::memory_order_relaxed))
+        if (seenTaken != taken)
         {
             taken = seenTaken;
             lastActivity = now;
             queuedSince = now;
         }
+        // A waiter in a slow read keeps the queue, but not the thread awake.
+        else if (m_WaiterHandling.load(std::memory_order_relaxed))
+            queuedSince = now;
         if (m_QueueSize.load(std::memory_order_acquire) != 0)
         {
             if (queuedSince == 0)
