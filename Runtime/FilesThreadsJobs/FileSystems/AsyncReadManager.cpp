@@ -18,6 +18,36 @@ constexpr uint64_t kSpinNanosecondsBeforeSleep = 200000;
 // how long a command may sit queued before the watching thread takes it.
 constexpr uint64_t kLingerNanoseconds = 100000;
 constexpr uint64_t kLingerGraceNanoseconds = 5000;
+// How long a spinning thread keeps its processor before it offers it to
+// others: a request wakes the read thread on the requester's processor,
+// where it would otherwise hold the requester (and its next requests) off.
+constexpr uint64_t kYieldIntervalNanoseconds = 10000;
+
+// Spins as a loop's body: pauses, and every kYieldIntervalNanoseconds gives
+// the processor to whatever else waits for it here.
+class PoliteSpin
+{
+public:
+    PoliteSpin() : m_LastYield(GetCurrentTicks()) {}
+    // Returns the current ticks when it read the clock, else 0.
+    uint64_t Once()
+    {
+        YieldProcessor();
+        if (++m_Spins % 16 != 0)
+            return 0;
+        const uint64_t now = GetCurrentTicks();
+        if (TicksToNanoseconds(now - m_LastYield) > kYieldIntervalNanoseconds)
+        {
+            sched_yield();
+            m_LastYield = GetCurrentTicks();
+        }
+        return now;
+    }
+
+private:
+    uint64_t m_LastYield;
+    unsigned m_Spins = 0;
+};
 
 // Serves reads before the player has created the manager (tools, tests):
 // every request completes at once on the calling thread.
@@ -78,7 +108,8 @@ AsyncReadManager* AsyncReadManager::GetInstance()
 
 // Allocates nothing: the stand-in manager lives in a static.
 AsyncReadManager::AsyncReadManager()
-    : m_Queue(kMemDynamicArray), m_Started(false), m_ThreadIdle(false), m_UseCounter(0), m_Helped(kMemDynamicArray)
+    : m_Queue(kMemDynamicArray), m_QueueHead(0), m_Started(false), m_ThreadIdle(false), m_UseCounter(0),
+      m_Helped(kMemDynamicArray)
 {
 }
 
@@ -117,10 +148,9 @@ void AsyncReadManager::Stop()
     {
         MutexAutoLock lock(m_Mutex);
         // The stand-in manager goes at exit, when allocating may no longer work.
-        if (!m_Queue.empty())
-            left = m_Queue;
-        m_Queue.clear();
-        m_QueueSize.store(0, std::memory_order_relaxed);
+        if (QueuedCount() != 0)
+            left.assign(m_Queue.begin() + m_QueueHead, m_Queue.end());
+        ClearQueue();
     }
     for (AsyncReadCommand* command : left)
         Complete(*command, AsyncReadCommand::kReadFailed);
@@ -138,14 +168,14 @@ void AsyncReadManager::RunThread()
     batch.reserve(16);
     while (!m_Thread.IsQuitSignaled())
     {
-        if (m_QueueSize.load(std::memory_order_acquire) == 0 && !Linger())
+        if (!Linger())
         {
             // Waiters may have handled what woke the thread: it then sleeps
             // again without taking the handler lock a waiter may be holding.
             bool sleep;
             {
                 MutexAutoLock lock(m_Mutex);
-                sleep = m_Queue.empty();
+                sleep = QueuedCount() == 0;
                 m_ThreadIdle = sleep;
             }
             if (sleep)
@@ -154,18 +184,43 @@ void AsyncReadManager::RunThread()
                 continue;
             }
         }
-        MutexAutoLock handler(m_HandlerLock);
+        AcquireHandlerLock();
         {
             MutexAutoLock lock(m_Mutex);
-            if (m_Queue.empty())
+            if (QueuedCount() == 0)
+            {
+                m_HandlerLock.Unlock();
                 continue;
-            batch.assign(m_Queue.begin(), m_Queue.end());
-            m_Queue.clear();
-            m_QueueSize.store(0, std::memory_order_relaxed);
+            }
+            batch.assign(m_Queue.begin() + m_QueueHead, m_Queue.end());
+            ClearQueue();
         }
         for (AsyncReadCommand* command : batch)
             Handle(*command);
         batch.clear();
+        m_HandlerLock.Unlock();
+    }
+}
+
+void AsyncReadManager::AcquireHandlerLock()
+{
+    // A waiter holding the handler lock is reading a block: the thread
+    // watches for it to let go rather than sleeping on the lock, so the
+    // waiter's unlock has nobody to wake (a system call per block otherwise).
+    // Only a slow read makes it sleep there. Tries are spaced out so that
+    // the lock's cache line stays with the waiter while it reads.
+    const uint64_t start = GetCurrentTicks();
+    PoliteSpin spin;
+    while (!m_HandlerLock.TryLock())
+    {
+        uint64_t now = 0;
+        while (now == 0)
+            now = spin.Once();
+        if (TicksToNanoseconds(now - start) > kSpinNanosecondsBeforeSleep)
+        {
+            m_HandlerLock.Lock();
+            return;
+        }
     }
 }
 
@@ -173,25 +228,37 @@ bool AsyncReadManager::Linger()
 {
     // Requests come in runs (a file read block after block): waking the
     // thread for each costs a system call in the requester, so the thread
-    // watches the queue a while before it sleeps. A command that a waiter
-    // takes at once is left to it; one that stays queued is the thread's.
+    // watches the queue a while before it sleeps. While waiters keep taking
+    // commands the queue is left to them (a run of queued blocks read on
+    // the waiting thread costs what reading them there directly would);
+    // once nobody has taken one for a moment, what is queued is the thread's.
     uint64_t lastActivity = GetCurrentTicks();
     uint64_t queuedSince = 0;
     uint64_t requests = m_RequestCount.load(std::memory_order_relaxed);
-    for (int spin = 1;; ++spin)
+    uint64_t taken = m_TakenByWaiters.load(std::memory_order_relaxed);
+    for (PoliteSpin spin;;)
     {
-        YieldProcessor();
-        if (spin % 16 != 0)
+        const uint64_t now = spin.Once();
+        if (now == 0)
             continue;
         if (m_Thread.IsQuitSignaled())
             return false;
-        const uint64_t now = GetCurrentTicks();
         const uint64_t seen = m_RequestCount.load(std::memory_order_relaxed);
         if (seen != requests)
         {
             requests = seen;
             lastActivity = now;
         }
+        const uint64_t seenTaken = m_TakenByWaiters.load(std::memory_order_relaxed);
+        if (seenTaken != taken)
+        {
+            taken = seenTaken;
+            lastActivity = now;
+            queuedSince = now;
+        }
+        // A waiter in a slow read keeps the queue, but not the thread awake.
+        else if (m_WaiterHandling.load(std::memory_order_relaxed))
+            queuedSince = now;
         if (m_QueueSize.load(std::memory_order_acquire) != 0)
         {
             if (queuedSince == 0)
@@ -213,7 +280,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         MutexAutoLock lock(m_Mutex);
         command.status.store(AsyncReadCommand::kReadPending, std::memory_order_relaxed);
         m_Queue.push_back(&command);
-        m_QueueSize.store(m_Queue.size(), std::memory_order_release);
+        m_QueueSize.store(QueuedCount(), std::memory_order_release);
         m_RequestCount.fetch_add(1, std::memory_order_relaxed);
         // One wake-up per sleep: a thread that is awake looks at the queue
         // again before it sleeps, so only the first request after it went
@@ -225,25 +292,39 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
         m_Requests.Signal();
 }
 
+void AsyncReadManager::ClearQueue()
+{
+    m_Queue.clear();
+    m_QueueHead = 0;
+    m_QueueSize.store(0, std::memory_order_relaxed);
+}
+
 bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
 {
     if (!m_HandlerLock.TryLock())
         return false;
     {
         MutexAutoLock lock(m_Mutex);
-        AsyncReadCommand** found = std::find(m_Queue.begin(), m_Queue.end(), &command);
+        AsyncReadCommand** found = std::find(m_Queue.begin() + m_QueueHead, m_Queue.end(), &command);
         if (found == m_Queue.end())
         {
             m_HandlerLock.Unlock();
             return false;
         }
-        m_Helped.assign(m_Queue.begin(), found + 1);
-        m_Queue.erase(m_Queue.begin(), found + 1);
-        m_QueueSize.store(m_Queue.size(), std::memory_order_relaxed);
+        m_Helped.assign(m_Queue.begin() + m_QueueHead, found + 1);
+        // Taken from the front by moving the head: erasing would move what
+        // stays queued, once per command of a long run.
+        m_QueueHead = size_t(found + 1 - m_Queue.begin());
+        if (QueuedCount() == 0)
+            ClearQueue();
+        m_QueueSize.store(QueuedCount(), std::memory_order_relaxed);
+        m_TakenByWaiters.fetch_add(1, std::memory_order_relaxed);
+        m_WaiterHandling.store(true, std::memory_order_relaxed);
     }
     for (AsyncReadCommand* queued : m_Helped)
         Handle(*queued);
     m_Helped.clear();
+    m_WaiterHandling.store(false, std::memory_order_relaxed);
     m_HandlerLock.Unlock();
     return true;
 }
@@ -261,13 +342,13 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     // A block read from the page cache takes microseconds: watching the
     // status that long is cheaper than sleeping and being woken.
     const uint64_t start = GetCurrentTicks();
-    for (int spin = 1;; ++spin)
+    for (PoliteSpin spin;;)
     {
         if (command.status.load(std::memory_order_acquire) != AsyncReadCommand::kReadPending)
             return;
-        if (spin % 32 == 0 && TicksToNanoseconds(GetCurrentTicks() - start) > kSpinNanosecondsBeforeSleep)
+        const uint64_t now = spin.Once();
+        if (now != 0 && TicksToNanoseconds(now - start) > kSpinNanosecondsBeforeSleep)
             break;
-        YieldProcessor();
     }
     {
         MutexAutoLock lock(m_Mutex);

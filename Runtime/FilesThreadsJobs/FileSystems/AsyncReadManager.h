@@ -94,6 +94,7 @@ private:
     // True when a command waits for the thread; false when the queue stayed
     // idle (or the quit came) and the thread should sleep.
     bool Linger();
+    void AcquireHandlerLock();
     void Handle(AsyncReadCommand& command);
     // A waiter whose command is still queued handles the queue up to it
     // itself, unless a batch is being handled: false then, or when the
@@ -102,9 +103,15 @@ private:
     void Complete(AsyncReadCommand& command, int status);
     File* GetCachedFile(const char* path);
     void CloseSlot(CachedFile& slot);
+    // Under m_Mutex.
+    size_t QueuedCount() const { return m_Queue.size() - m_QueueHead; }
+    void ClearQueue();
 
     Mutex m_Mutex;
+    // Queued commands are those from m_QueueHead on; waiters take theirs
+    // from the front by moving the head.
     dynamic_array<AsyncReadCommand*> m_Queue;
+    size_t m_QueueHead;
     Semaphore m_Requests;
     Thread m_Thread;
     bool m_Started;
@@ -115,6 +122,11 @@ private:
     // lingering thread without the mutex.
     std::atomic<size_t> m_QueueSize{0};
     std::atomic<uint64_t> m_RequestCount{0};
+    // Times a waiter took commands off the queue itself, and whether one is
+    // handling them now: the lingering thread leaves the queue to waiters
+    // that keep taking from it.
+    std::atomic<uint64_t> m_TakenByWaiters{0};
+    std::atomic<bool> m_WaiterHandling{false};
     // Held by whoever handles commands (the thread for a batch, or a waiter
     // for the queue up to its command) from taking them off the queue until
     // they are handled, so commands run one at a time in queue order. Taken

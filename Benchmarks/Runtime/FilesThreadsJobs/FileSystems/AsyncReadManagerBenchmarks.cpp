@@ -6,25 +6,25 @@
 //   the cached file reader reads ahead.
 //   OneAtATime: request one block and wait for it before the next, so the
 //   hand-over to the read thread is paid per block.
-// Where the time went: each block woke the sleeping read thread and the
-// waiter then spun or slept until that thread had run, so OneAtATime paid
-// a thread wake-up per block on top of the read. A waiter whose command is
-// still queued while the thread is idle now reads it itself (commands stay
-// in queue order under one handler lock). Measured on the shared 8-core
-// machine at a load average of 25 to 28 (medians of 3 to 5 repetitions,
-// noisy): before Queued 1.80x, OneAtATime 3.6-3.7x pread; after Queued
-// 1.45-1.6x, OneAtATime 1.6-1.7x.
-// Next round: counted with perf's system call tracepoints, every block
-// still cost about one futex call (a semaphore post per request, and the
-// woken thread taking the handler lock a waiter held) and a context switch.
-// Requests now signal only a thread that went idle, the thread looks at the
-// queue before taking the handler lock, and it watches the queue for 100 us
-// before sleeping (leaving to a waiter a command that waiter takes at once):
-// futex calls fell from 1.0-1.4 to 0.06-0.14 per block, context switches
-// alike. At a load average of 8 to 12, three alternating runs of 3
-// repetitions each: before Queued 0.97-1.40x, OneAtATime 1.67-1.92x; after
-// Queued 1.15-1.30x, OneAtATime 1.10-1.33x (9-10 us a block against 12-15
-// before). What is left is the read thread's share of a loaded machine.
+// Both sides read the same ranges into the same buffers, one block at a
+// time (the manager's reads run on the waiter or on the read thread, never
+// both at once).
+// Where the time went (quiet machine, main before this round: Queued 1.35x,
+// 11.3 against 8.3 us a block; OneAtATime 1.18x): counted with perf's
+// scheduler and system call tracepoints, the request that woke the read
+// thread put it on the requester's processor, where it preempted the
+// requester and then spun watching a queue that could not grow, so the
+// requester stood still for up to 100 us, about 12 times a run of 256
+// blocks; and the thread slept on the handler lock while a waiter read, so
+// the waiter's unlock paid a futex wake. Now every spinning wait gives the
+// processor away each 10 us, the thread leaves the queue to a waiter that
+// keeps taking from it (all 256 reads then run on the waiting thread, like
+// the reference) and watches a held handler lock before sleeping on it, and
+// waiters take commands off the queue's front by moving a head instead of
+// erasing. Futex calls per run fell from about 35 to 3, context switches
+// from 32 to 4. At a load average of 18 to 22, three alternating runs of 5
+// repetitions (medians): before Queued 1.35-1.91x, OneAtATime 2.03-2.58x
+// pread; after Queued 1.05-1.23x, OneAtATime 1.13-1.24x.
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 

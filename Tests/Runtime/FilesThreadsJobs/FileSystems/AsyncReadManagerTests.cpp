@@ -233,10 +233,21 @@ TEST_F(AsyncReads, AWaiterHandlesTheQueueUpToItsCommandInOrder)
     EXPECT_EQ(commands[2].status.load(), AsyncReadCommand::kReadDone);
     EXPECT_EQ(commands[3].status.load(), AsyncReadCommand::kReadFailed) << "read after the close";
     EXPECT_EQ(commands[4].status.load(), AsyncReadCommand::kReadPending);
-    idle.WaitForCompletion(commands[4]);
+    // Queued behind what is left: waiting on it reads both, in order.
+    std::memset(bytes[0], 0, 4);
+    commands[0].fileName = b.c_str();
+    idle.Request(commands[0]);
+    idle.WaitForCompletion(commands[0]);
     EXPECT_EQ(commands[4].status.load(), AsyncReadCommand::kReadDone);
+    EXPECT_EQ(commands[0].status.load(), AsyncReadCommand::kReadDone);
     EXPECT_EQ(std::string(bytes[1], 4), "aaaa");
     EXPECT_EQ(std::string(bytes[3], 4), "bbbb");
+    EXPECT_EQ(std::string(bytes[0], 4), "bbbb");
+    // The queue is empty again: a new command is the only one taken.
+    commands[1].fileName = b.c_str();
+    idle.Request(commands[1]);
+    idle.WaitForCompletion(commands[1]);
+    EXPECT_EQ(commands[1].status.load(), AsyncReadCommand::kReadDone);
 }
 
 TEST_F(AsyncReads, ACommandStaysPendingWhileTheThreadReadsItAndInterruptedWaitsGoOn)
