@@ -17,6 +17,62 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kCollider2DClassID = 53;
 constexpr int kCanvasClassID = 223;
 
+// Ascending instance IDs. Large batches go through a least-significant-
+// digit radix sort (three passes of 11 bits over the ID with its sign bit
+// flipped, a pass skipped when every item has the same digit); items with
+// equal IDs are the same object, so the result is the comparison sort's.
+constexpr uint32_t kRadixSortMinimum = 256;
+constexpr int kRadixBits = 11;
+constexpr uint32_t kRadixBuckets = 1u << kRadixBits;
+
+uint32_t RadixKey(const WakeAfterLoadQueue::Item& item)
+{
+    return uint32_t(item.instanceID) ^ 0x80000000u;
+}
+
+void SortByInstanceID(dynamic_array<WakeAfterLoadQueue::Item>& items)
+{
+    using Item = WakeAfterLoadQueue::Item;
+    const uint32_t count = uint32_t(items.size());
+    if (count < kRadixSortMinimum)
+    {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        return;
+    }
+    dynamic_array<uint32_t> counts(kMemTempAlloc);
+    counts.resize_initialized(3 * kRadixBuckets, 0);
+    for (const Item& item : items)
+    {
+        const uint32_t key = RadixKey(item);
+        ++counts[key & (kRadixBuckets - 1)];
+        ++counts[kRadixBuckets + ((key >> kRadixBits) & (kRadixBuckets - 1))];
+        ++counts[2 * kRadixBuckets + (key >> (2 * kRadixBits))];
+    }
+    dynamic_array<Item> scratch(kMemTempAlloc);
+    scratch.resize_uninitialized(count);
+    Item* from = items.data();
+    Item* to = scratch.data();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        uint32_t* bucket = counts.data() + pass * kRadixBuckets;
+        const int shift = pass * kRadixBits;
+        if (bucket[(RadixKey(from[0]) >> shift) & (kRadixBuckets - 1)] == count)
+            continue;
+        uint32_t offset = 0;
+        for (uint32_t b = 0; b < kRadixBuckets; ++b)
+        {
+            const uint32_t size = bucket[b];
+            bucket[b] = offset;
+            offset += size;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            to[bucket[(RadixKey(from[i]) >> shift) & (kRadixBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + count, items.data());
+}
+
 // 0 when the object is gone or is no script behaviour.
 int ScriptExecutionOrderOf(const WakeAfterLoadQueue::Item& item)
 {
@@ -68,7 +124,16 @@ int WakeAfterLoadQueue::QueueForObject(const Object& object)
 
 void WakeAfterLoadQueue::Add(Object& object)
 {
-    m_Queues[QueueForObject(object)].push_back(Item{&object, object.GetInstanceID(), object.GetClassID()});
+    const int classID = object.GetClassID();
+    int queue = m_LastQueue;
+    if (classID != m_LastClassID)
+    {
+        queue = QueueForObject(object);
+        const bool byClass = !Object::IsDerivedFrom(classID, kClassIDTransform);
+        m_LastClassID = byClass ? classID : -1;
+        m_LastQueue = queue;
+    }
+    m_Queues[queue].push_back(Item{&object, object.GetInstanceID(), classID});
 }
 
 void WakeAfterLoadQueue::RegisterAllInIDMap()
@@ -94,8 +159,7 @@ void WakeAfterLoadQueue::WakeQueue(int queue, AwakeFromLoadMode mode)
 
 void WakeAfterLoadQueue::SortAndWake(int queue, AwakeFromLoadMode mode)
 {
-    dynamic_array<Item>& items = m_Queues[queue];
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceID(m_Queues[queue]);
     WakeQueue(queue, mode);
 }
 
