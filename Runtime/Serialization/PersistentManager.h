@@ -223,10 +223,11 @@ public:
 
 protected:
     struct PendingTable;
+    // The pointer first: 16 bytes, so a table bucket with its key is 24.
     struct PendingObject
     {
-        int instanceID;
         Object* object;
+        int instanceID;
         bool readRequested;
         bool readDone;
     };

@@ -165,7 +165,7 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
     MutexAutoLock pending(m_PendingLock);
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
-    auto slot = m_Pending->entries.insert({instanceID, PendingObject{instanceID, nullptr, readRequested, false}});
+    auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false}});
     PendingObject& entry = slot.first->second;
     if (!slot.second)
     {

@@ -17,8 +17,8 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kCollider2DClassID = 53;
 constexpr int kCanvasClassID = 223;
 
-// Ascending instance IDs. Large batches go through a least-significant-
-// digit radix sort (three passes of 11 bits over the ID with its sign bit
+// Ascending instance IDs. Large batches of close IDs are placed directly,
+// other large batches go through a least-significant-digit radix sort (three passes of 11 bits over the ID with its sign bit
 // flipped, a pass skipped when every item has the same digit); items with
 // equal IDs are the same object, so the result is the comparison sort's.
 constexpr uint32_t kRadixSortMinimum = 256;
@@ -30,6 +30,44 @@ uint32_t RadixKey(const WakeAfterLoadQueue::Item& item)
     return uint32_t(item.instanceID) ^ 0x80000000u;
 }
 
+// A whole file's objects have IDs of one parity close together: each item
+// goes straight to its place in a table over the range, then the table is
+// read in order. False (nothing changed) when the IDs are spread wider
+// or two items share an ID.
+bool PlaceDenseIDs(dynamic_array<WakeAfterLoadQueue::Item>& items)
+{
+    using Item = WakeAfterLoadQueue::Item;
+    const uint32_t count = uint32_t(items.size());
+    int lowest = items[0].instanceID;
+    int highest = lowest;
+    bool oneParity = true;
+    for (const Item& item : items)
+    {
+        lowest = std::min(lowest, item.instanceID);
+        highest = std::max(highest, item.instanceID);
+        oneParity = oneParity && ((item.instanceID ^ items[0].instanceID) & 1) == 0;
+    }
+    const int64_t places = (int64_t(highest) - lowest) / 2 + 1;
+    if (!oneParity || places > 2 * int64_t(count))
+        return false;
+    dynamic_array<Item> table(kMemTempAlloc);
+    table.resize_initialized(size_t(places), Item{nullptr, 0, 0});
+    for (const Item& item : items)
+    {
+        Item& place = table[size_t((int64_t(item.instanceID) - lowest) / 2)];
+        if (place.object != nullptr)
+            return false;
+        place = item;
+    }
+    uint32_t next = 0;
+    for (const Item& place : table)
+    {
+        if (place.object != nullptr)
+            items[next++] = place;
+    }
+    return true;
+}
+
 void SortByInstanceID(dynamic_array<WakeAfterLoadQueue::Item>& items)
 {
     using Item = WakeAfterLoadQueue::Item;
@@ -39,6 +77,8 @@ void SortByInstanceID(dynamic_array<WakeAfterLoadQueue::Item>& items)
         std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
         return;
     }
+    if (PlaceDenseIDs(items))
+        return;
     dynamic_array<uint32_t> counts(kMemTempAlloc);
     counts.resize_initialized(3 * kRadixBuckets, 0);
     for (const Item& item : items)
