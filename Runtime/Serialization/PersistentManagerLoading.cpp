@@ -166,6 +166,8 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
     auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false}});
+    // Even an insert that finds its key may have grown or shrunk the table.
+    ++m_Pending->version;
     PendingObject& entry = slot.first->second;
     if (!slot.second)
     {
@@ -175,7 +177,6 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
             *version = m_Pending->version;
         return &entry;
     }
-    ++m_Pending->version;
     if (!readRequested)
         ++m_Pending->placeholders;
     entry.object = ProduceObjectOfKey(file, index, localID, instanceID);

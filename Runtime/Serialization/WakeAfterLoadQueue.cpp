@@ -17,10 +17,11 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kCollider2DClassID = 53;
 constexpr int kCanvasClassID = 223;
 
-// Ascending instance IDs. Large batches of close IDs are placed directly,
-// other large batches go through a least-significant-digit radix sort (three passes of 11 bits over the ID with its sign bit
-// flipped, a pass skipped when every item has the same digit); items with
-// equal IDs are the same object, so the result is the comparison sort's.
+// Ascending instance IDs. Large batches of close IDs are placed directly;
+// other large batches go through a least-significant-digit radix sort
+// (three passes of 11 bits over the ID with its sign bit flipped, a pass
+// skipped when every item has the same digit). Items with equal IDs are
+// the same object, so the result is the comparison sort's.
 constexpr uint32_t kRadixSortMinimum = 256;
 constexpr int kRadixBits = 11;
 constexpr uint32_t kRadixBuckets = 1u << kRadixBits;

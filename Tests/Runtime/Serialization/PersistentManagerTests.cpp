@@ -303,8 +303,7 @@ TEST_F(PersistentManagerTest, PlaceholdersMadeWhileReadingAreReadBeforeTheLoadRe
             << localID;
     Manager().IntegratePendingObjects();
     EXPECT_EQ(Manager().GetPendingCount(), 0u);
-    EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(Manager().InstanceIDForPathAndLocalID(other, 3)))->m_Value,
-              30);
+    EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(Manager().InstanceIDForPathAndLocalID(other, 3)))->m_Value, 30);
 }
 
 TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)

@@ -147,9 +147,8 @@ TEST_F(WakeAfterLoadQueueTest, LargeBatchesWakeInAscendingInstanceIDs)
         bool withRuntimeObjects;
     };
     const Case cases[] = {
-        {255, 10002, 2, true},  {256, 10002, 2, false},    {257, 10002, 2, true},
-        {600, 10002, 2, false}, {400, 10002, 4, false},    {400, 10002, 6, false},
-        {600, 2, 4098 * 2, false}, {3000, 1 << 20, 1 << 16, true},
+        {255, 10002, 2, true},  {256, 10002, 2, false}, {257, 10002, 2, true},     {600, 10002, 2, false},
+        {400, 10002, 4, false}, {400, 10002, 6, false}, {600, 2, 4098 * 2, false}, {3000, 1 << 20, 1 << 16, true},
     };
     std::mt19937 shuffle(17);
     for (const Case& c : cases)
