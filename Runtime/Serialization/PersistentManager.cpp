@@ -536,6 +536,7 @@ void PersistentManager::ListLocalIDs(const std::string& path, dynamic_array<int6
         return;
     dynamic_array<int64_t> all(kMemSerialization);
     slot->file->ListRegisteredLocalIDs(all);
+    localIDs.reserve(localIDs.size() + all.size());
     for (int64_t localID : all)
     {
         const bool deleted = slot->deletedLocalIDs != nullptr &&

@@ -223,10 +223,11 @@ public:
 
 protected:
     struct PendingTable;
+    // The pointer first: 16 bytes, so a table bucket with its key is 24.
     struct PendingObject
     {
-        int instanceID;
         Object* object;
+        int instanceID;
         bool readRequested;
         bool readDone;
     };
@@ -234,13 +235,17 @@ protected:
     void AddPathSlot();
     void AfterOpen(int index);
     bool HasStoredObject(const FileObjectKey& key, SerializedFileView** file = nullptr, int* classID = nullptr);
+    // version (when given) receives the table's layout version the entry
+    // was found or placed under, for MarkObjectRead.
     PendingObject* ProducePendingObject(SerializedFileView& file, int index, int64_t localID, int instanceID,
-                                        bool readRequested);
+                                        bool readRequested, uint64_t* version = nullptr);
     Object* ProduceObjectOfKey(SerializedFileView& file, int index, int64_t localID, int instanceID);
     // A reference relative to the file of the path index; 0 when it names
     // no file. Caller holds the manager lock.
     int TranslateReference(int index, const FileRelativeRef& reference);
-    void MarkObjectRead(int instanceID);
+    // With the entry ProducePendingObject gave and its version: no second
+    // look-up while nothing has moved the table's entries since.
+    void MarkObjectRead(int instanceID, PendingObject* entry = nullptr, uint64_t version = 0);
     Object* TakeLoadedObject(int instanceID);
     void ReleaseSlot(FileSlot& slot, bool dropDeletions);
     bool IsDataPathAllowed(const std::string& path) const;

@@ -26,14 +26,40 @@ struct PendingIDHash
 struct PersistentManager::PendingTable
 {
     google::dense_hash_map<int, PendingObject, PendingIDHash> entries;
+    // Raised by every insert, erase, resize and clear, under the pending
+    // lock: an entry pointer taken under one version is still that entry's
+    // while the version is unchanged.
+    uint64_t version = 0;
+    // Entries whose read is not requested yet: reading placeholders skips
+    // the walk of the table while there are none.
+    size_t placeholders = 0;
+    using Iterator = google::dense_hash_map<int, PendingObject, PendingIDHash>::iterator;
+
     PendingTable()
     {
         entries.set_empty_key(-1);
         entries.set_deleted_key(-2);
     }
+    void RequestRead(PendingObject& entry)
+    {
+        if (!entry.readRequested)
+        {
+            entry.readRequested = true;
+            --placeholders;
+        }
+    }
+    void Erase(Iterator position)
+    {
+        if (!position->second.readRequested)
+            --placeholders;
+        entries.erase(position);
+        ++version;
+    }
     void Clear()
     {
         entries.clear();
         entries.resize(0);
+        placeholders = 0;
+        ++version;
     }
 };

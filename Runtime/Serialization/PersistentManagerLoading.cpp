@@ -94,7 +94,7 @@ Object* PersistentManager::TakeLoadedObject(int instanceID)
         return nullptr;
     }
     Object* object = found->second.object;
-    m_Pending->entries.erase(found);
+    m_Pending->Erase(found);
     {
         ObjectCreationLock lock;
         Object::CacheClassIDAndInsertIntoIDMap(object);
@@ -147,36 +147,46 @@ Object* PersistentManager::LoadAndReadObject(int instanceID)
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(instanceID, key) || !HasStoredObject(key, &file))
         return nullptr;
-    PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true);
+    uint64_t version = 0;
+    PendingObject* entry =
+        ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true, &version);
     if (entry == nullptr)
         return nullptr;
     Object* object = entry->object;
     ReadKeyedObject(*file, key.serializedFileIndex, key.localID, *object, true);
-    MarkObjectRead(instanceID);
+    MarkObjectRead(instanceID, entry, version);
     return object;
 }
 
 PersistentManager::PendingObject* PersistentManager::ProducePendingObject(SerializedFileView& file, int index,
                                                                           int64_t localID, int instanceID,
-                                                                          bool readRequested)
+                                                                          bool readRequested, uint64_t* version)
 {
     MutexAutoLock pending(m_PendingLock);
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
-    auto slot = m_Pending->entries.insert({instanceID, PendingObject{instanceID, nullptr, readRequested, false}});
+    auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false}});
+    // Even an insert that finds its key may have grown or shrunk the table.
+    ++m_Pending->version;
     PendingObject& entry = slot.first->second;
     if (!slot.second)
     {
         if (readRequested)
-            entry.readRequested = true;
+            m_Pending->RequestRead(entry);
+        if (version != nullptr)
+            *version = m_Pending->version;
         return &entry;
     }
+    if (!readRequested)
+        ++m_Pending->placeholders;
     entry.object = ProduceObjectOfKey(file, index, localID, instanceID);
     if (entry.object == nullptr)
     {
-        m_Pending->entries.erase(slot.first);
+        m_Pending->Erase(slot.first);
         return nullptr;
     }
+    if (version != nullptr)
+        *version = m_Pending->version;
     return &entry;
 }
 
@@ -209,14 +219,18 @@ Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int inde
     return object;
 }
 
-void PersistentManager::MarkObjectRead(int instanceID)
+void PersistentManager::MarkObjectRead(int instanceID, PendingObject* entry, uint64_t version)
 {
     MutexAutoLock pending(m_PendingLock);
-    auto found = m_Pending->entries.find(instanceID);
-    if (found == m_Pending->entries.end())
-        return;
-    found->second.object->WakeAfterLoadThreaded();
-    found->second.readDone = true;
+    if (entry == nullptr || version != m_Pending->version)
+    {
+        auto found = m_Pending->entries.find(instanceID);
+        if (found == m_Pending->entries.end())
+            return;
+        entry = &found->second;
+    }
+    entry->object->WakeAfterLoadThreaded();
+    entry->readDone = true;
 }
 
 Object* PersistentManager::FindPendingObject(int instanceID)
@@ -267,9 +281,11 @@ void PersistentManager::ReadPlaceholders()
     for (;;)
     {
         dynamic_array<int> placeholders(kMemSerialization);
-        placeholders.reserve(100);
         {
             MutexAutoLock pending(m_PendingLock);
+            if (m_Pending->placeholders == 0)
+                return;
+            placeholders.reserve(100);
             for (const auto& entry : m_Pending->entries)
             {
                 if (!entry.second.readRequested)
@@ -285,8 +301,8 @@ void PersistentManager::ReadPlaceholders()
                 // A placeholder that cannot be read must not be retried forever.
                 MutexAutoLock pending(m_PendingLock);
                 auto found = m_Pending->entries.find(instanceID);
-                if (found != m_Pending->entries.end() && !found->second.readRequested)
-                    found->second.readRequested = true;
+                if (found != m_Pending->entries.end())
+                    m_Pending->RequestRead(found->second);
             }
         }
     }
@@ -334,7 +350,7 @@ void PersistentManager::IntegrateObjectList(const int* instanceIDs, size_t count
         if (found == m_Pending->entries.end())
             continue;
         queue.Add(*found->second.object);
-        m_Pending->entries.erase(found);
+        m_Pending->Erase(found);
     }
 }
 
@@ -373,12 +389,14 @@ void PersistentManager::LoadObjectList(const int* instanceIDs, size_t count, Pro
         SerializedFileView* file = nullptr;
         if (!m_Remapper.KeyForInstanceID(instanceID, key) || !HasStoredObject(key, &file))
             continue;
-        PendingObject* entry = ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true);
+        uint64_t version = 0;
+        PendingObject* entry =
+            ProducePendingObject(*file, key.serializedFileIndex, key.localID, instanceID, true, &version);
         if (entry == nullptr)
             continue;
         Object* object = entry->object;
         ReadKeyedObject(*file, key.serializedFileIndex, key.localID, *object, true);
-        MarkObjectRead(instanceID);
+        MarkObjectRead(instanceID, entry, version);
         for (const auto& callback : progress.callbacks)
             callback.first(object, callback.second);
     }
@@ -439,6 +457,7 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         // One growth up front instead of a rehash at every doubling.
         MutexAutoLock pending(m_PendingLock);
         m_Pending->entries.resize(m_Pending->entries.size() + size_t(count));
+        ++m_Pending->version;
     }
     for (int i = 0; i < count; ++i)
     {
@@ -446,12 +465,13 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         const int instanceID = instanceIDs[i];
         if (instanceID == 0)
             continue;
-        PendingObject* entry = ProducePendingObject(file, index, localIDs[i], instanceID, true);
+        uint64_t version = 0;
+        PendingObject* entry = ProducePendingObject(file, index, localIDs[i], instanceID, true, &version);
         if (entry == nullptr)
             continue;
         Object* object = entry->object;
         ReadKeyedObject(file, index, localIDs[i], *object, !preallocate);
-        MarkObjectRead(instanceID);
+        MarkObjectRead(instanceID, entry, version);
         for (const auto& callback : progress.callbacks)
             callback.first(object, callback.second);
     }

@@ -577,10 +577,20 @@ int64_t SerializedFileView::LastLocalID() const
 
 void SerializedFileView::ListRegisteredLocalIDs(dynamic_array<int64_t>& out) const
 {
+    // Neighbouring entries mostly share a class: its record is looked up
+    // once per run.
+    int lastClassID = -1;
+    bool lastProducible = false;
+    out.reserve(out.size() + m_Objects.size());
     for (const SerializedObjectEntry& entry : m_Objects)
     {
-        const ClassRecord* record = Object::FindClassRecord(entry.classID);
-        if (record != nullptr && record->factory != nullptr)
+        if (entry.classID != lastClassID)
+        {
+            const ClassRecord* record = Object::FindClassRecord(entry.classID);
+            lastClassID = entry.classID;
+            lastProducible = record != nullptr && record->factory != nullptr;
+        }
+        if (lastProducible)
             out.push_back(entry.localID);
     }
 }

@@ -17,6 +17,103 @@ constexpr int kRigidbodyClassID = 54;
 constexpr int kCollider2DClassID = 53;
 constexpr int kCanvasClassID = 223;
 
+// Ascending instance IDs. Large batches of close IDs are placed directly;
+// other large batches go through a least-significant-digit radix sort
+// (three passes of 11 bits over the ID with its sign bit flipped, a pass
+// skipped when every item has the same digit). Items with equal IDs are
+// the same object, so the result is the comparison sort's.
+constexpr uint32_t kRadixSortMinimum = 256;
+constexpr int kRadixBits = 11;
+constexpr uint32_t kRadixBuckets = 1u << kRadixBits;
+
+uint32_t RadixKey(const WakeAfterLoadQueue::Item& item)
+{
+    return uint32_t(item.instanceID) ^ 0x80000000u;
+}
+
+// A whole file's objects have IDs of one parity close together: each item
+// goes straight to its place in a table over the range, then the table is
+// read in order. False (nothing changed) when the IDs are spread wider
+// or two items share an ID.
+bool PlaceDenseIDs(dynamic_array<WakeAfterLoadQueue::Item>& items)
+{
+    using Item = WakeAfterLoadQueue::Item;
+    const uint32_t count = uint32_t(items.size());
+    int lowest = items[0].instanceID;
+    int highest = lowest;
+    bool oneParity = true;
+    for (const Item& item : items)
+    {
+        lowest = std::min(lowest, item.instanceID);
+        highest = std::max(highest, item.instanceID);
+        oneParity = oneParity && ((item.instanceID ^ items[0].instanceID) & 1) == 0;
+    }
+    const int64_t places = (int64_t(highest) - lowest) / 2 + 1;
+    if (!oneParity || places > 2 * int64_t(count))
+        return false;
+    dynamic_array<Item> table(kMemTempAlloc);
+    table.resize_initialized(size_t(places), Item{nullptr, 0, 0});
+    for (const Item& item : items)
+    {
+        Item& place = table[size_t((int64_t(item.instanceID) - lowest) / 2)];
+        if (place.object != nullptr)
+            return false;
+        place = item;
+    }
+    uint32_t next = 0;
+    for (const Item& place : table)
+    {
+        if (place.object != nullptr)
+            items[next++] = place;
+    }
+    return true;
+}
+
+void SortByInstanceID(dynamic_array<WakeAfterLoadQueue::Item>& items)
+{
+    using Item = WakeAfterLoadQueue::Item;
+    const uint32_t count = uint32_t(items.size());
+    if (count < kRadixSortMinimum)
+    {
+        std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+        return;
+    }
+    if (PlaceDenseIDs(items))
+        return;
+    dynamic_array<uint32_t> counts(kMemTempAlloc);
+    counts.resize_initialized(3 * kRadixBuckets, 0);
+    for (const Item& item : items)
+    {
+        const uint32_t key = RadixKey(item);
+        ++counts[key & (kRadixBuckets - 1)];
+        ++counts[kRadixBuckets + ((key >> kRadixBits) & (kRadixBuckets - 1))];
+        ++counts[2 * kRadixBuckets + (key >> (2 * kRadixBits))];
+    }
+    dynamic_array<Item> scratch(kMemTempAlloc);
+    scratch.resize_uninitialized(count);
+    Item* from = items.data();
+    Item* to = scratch.data();
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        uint32_t* bucket = counts.data() + pass * kRadixBuckets;
+        const int shift = pass * kRadixBits;
+        if (bucket[(RadixKey(from[0]) >> shift) & (kRadixBuckets - 1)] == count)
+            continue;
+        uint32_t offset = 0;
+        for (uint32_t b = 0; b < kRadixBuckets; ++b)
+        {
+            const uint32_t size = bucket[b];
+            bucket[b] = offset;
+            offset += size;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            to[bucket[(RadixKey(from[i]) >> shift) & (kRadixBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != items.data())
+        std::copy(from, from + count, items.data());
+}
+
 // 0 when the object is gone or is no script behaviour.
 int ScriptExecutionOrderOf(const WakeAfterLoadQueue::Item& item)
 {
@@ -68,7 +165,16 @@ int WakeAfterLoadQueue::QueueForObject(const Object& object)
 
 void WakeAfterLoadQueue::Add(Object& object)
 {
-    m_Queues[QueueForObject(object)].push_back(Item{&object, object.GetInstanceID(), object.GetClassID()});
+    const int classID = object.GetClassID();
+    int queue = m_LastQueue;
+    if (classID != m_LastClassID)
+    {
+        queue = QueueForObject(object);
+        const bool byClass = !Object::IsDerivedFrom(classID, kClassIDTransform);
+        m_LastClassID = byClass ? classID : -1;
+        m_LastQueue = queue;
+    }
+    m_Queues[queue].push_back(Item{&object, object.GetInstanceID(), classID});
 }
 
 void WakeAfterLoadQueue::RegisterAllInIDMap()
@@ -94,8 +200,7 @@ void WakeAfterLoadQueue::WakeQueue(int queue, AwakeFromLoadMode mode)
 
 void WakeAfterLoadQueue::SortAndWake(int queue, AwakeFromLoadMode mode)
 {
-    dynamic_array<Item>& items = m_Queues[queue];
-    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    SortByInstanceID(m_Queues[queue]);
     WakeQueue(queue, mode);
 }
 

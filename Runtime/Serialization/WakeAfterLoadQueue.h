@@ -48,6 +48,10 @@ private:
     void WakeQueue(int queue, AwakeFromLoadMode mode);
 
     dynamic_array<Item> m_Queues[kQueueCount];
+    // The queue of the class added last: a batch is mostly runs of one
+    // class. Never a transform's class (its queue depends on its parent).
+    int m_LastClassID = -1;
+    int m_LastQueue = 0;
 };
 
 // The loader's name for it.

@@ -1,7 +1,25 @@
 // Loading a whole file of 100,000 small objects through the persistent
 // manager (produce, read, wake on the loading side, then integrate),
 // beside producing the same objects and stream-reading each from a memory
-// buffer ("vs_produce_and_read": the time ratio, the target is at most 2).
+// buffer ("vs_produce_and_read": the time ratio, the target is at most 2;
+// "integrate_share": the part of the load spent integrating).
+//
+// Figures (medians of 8 repetitions; the machine was shared and loaded, so
+// only ratios within one session compare): quiet machine before this
+// round 2.04 (integrate share 0.40). Old and new binaries interleaved, five
+// pairs at load 15-23: vs_produce_and_read 1.80 before, 1.57 after (pair
+// medians 1.62-1.84 and 1.49-1.68); integrate share 0.46 before, 0.40
+// after. Scaled, the quiet figure should come to about 1.8.
+//
+// Where the engine's time goes now (profile): over a quarter in the
+// instance-ID map (entering every object, then finding it again to wake
+// it only if still alive), about a sixth in the block reads of the file
+// (with no read manager created, every 7 KiB block opens, seeks, reads
+// and closes the file), a twentieth in the pending table (runs of neighbouring IDs that
+// meet in the table probe about 3.6 times per entry; its hash also fixes
+// the order of placeholder reads and of the load operation's integration,
+// so it stays), the rest producing and reading the objects. The reference
+// spends three fifths of its time entering objects in the same map.
 #include "Benchmarks/Runtime/Serialization/BenchObjectModel.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"

@@ -2,6 +2,7 @@
 // IDs, on-demand and whole-file loading, integration, detaching and
 // closing files.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -36,8 +37,12 @@ public:
     int lastWakeMode = -1;
     std::thread::id wakeThread;
     Object* dereferencedWhileReading = reinterpret_cast<Object*>(1);
+    Object* producedWhileReading = nullptr;
 
     static inline bool s_DereferenceWhileReading = false;
+    // The link is made to exist (not read) during the read, as a script
+    // field's reference is.
+    static inline bool s_ProduceWhileReading = false;
 };
 
 template <class TransferFunction> void StoredLink::Transfer(TransferFunction& transfer)
@@ -49,6 +54,8 @@ template <class TransferFunction> void StoredLink::Transfer(TransferFunction& tr
     {
         if (s_DereferenceWhileReading)
             dereferencedWhileReading = LookupObjectByInstanceID(m_Other.GetInstanceID());
+        if (s_ProduceWhileReading && m_Other.GetInstanceID() != 0)
+            producedWhileReading = ResolveInstanceIDForRead(m_Other.GetInstanceID(), true);
     }
 }
 
@@ -88,9 +95,11 @@ protected:
         ASSERT_NE(made, nullptr);
         m_Folder = made;
         StoredLink::s_DereferenceWhileReading = false;
+        StoredLink::s_ProduceWhileReading = false;
     }
     void TearDown() override
     {
+        StoredLink::s_ProduceWhileReading = false;
         StopObjectEngine();
         DestroyFileSystem();
         std::error_code ignored;
@@ -255,6 +264,46 @@ TEST_F(PersistentManagerTest, ADereferenceInsideAReadIsRefusedOnce)
                               "EditorGUIUtility.TextContent should be moved to OnEnable. See stacktrace.)"),
               1u);
     EXPECT_EQ(Load(loaded->m_Other.GetInstanceID())->m_Value, 20) << "the outer load completed";
+}
+
+// Each read makes its link a placeholder, read in turn before the load
+// returns, however the load began; a link already read is not produced
+// again.
+TEST_F(PersistentManagerTest, PlaceholdersMadeWhileReadingAreReadBeforeTheLoadReturns)
+{
+    const std::string path = WriteLinks("chain.assets", {1, 2, 3, 4});
+    StoredLink::s_ProduceWhileReading = true;
+    StoredLink* head = Load(Manager().InstanceIDForPathAndLocalID(path, 1));
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    StoredLink* link = head;
+    for (int value = 10; value <= 40; value += 10)
+    {
+        ASSERT_NE(link, nullptr) << value;
+        EXPECT_EQ(link->m_Value, value);
+        EXPECT_EQ(link->threadedWakes.load(), 1);
+        EXPECT_EQ(link->lastWakeMode, int(kAwakeFromLoader));
+        EXPECT_EQ(FindLiveObject(link->GetInstanceID()), link);
+        if (value < 40)
+        {
+            EXPECT_EQ(link->producedWhileReading, FindLiveObject(link->m_Other.GetInstanceID()));
+        }
+        link = dynamic_cast<StoredLink*>(FindLiveObject(link->m_Other.GetInstanceID()));
+    }
+
+    const std::string other = WriteLinks("subset.assets", {1, 2, 3});
+    StoredLink::s_ProduceWhileReading = true;
+    const int64_t first[] = {1};
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(other, first, ids, 1, false, progress), 0);
+    EXPECT_EQ(Manager().GetPendingCount(), 3u);
+    for (int64_t localID = 1; localID <= 3; ++localID)
+        EXPECT_NE(Manager().FindReadPendingObject(Manager().InstanceIDForPathAndLocalID(other, localID)), nullptr)
+            << localID;
+    Manager().IntegratePendingObjects();
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(Manager().InstanceIDForPathAndLocalID(other, 3)))->m_Value, 30);
 }
 
 TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)

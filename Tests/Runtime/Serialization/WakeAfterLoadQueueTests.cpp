@@ -2,6 +2,9 @@
 
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
+#include <algorithm>
+#include <random>
+
 using namespace objecttest;
 
 namespace
@@ -104,5 +107,81 @@ TEST_F(WakeAfterLoadQueueTest, DestroyedItemsAreSkippedAndTheBatchRegistersAtOnc
     EXPECT_EQ(Journal(), (std::vector<std::string>{"wake kept 0", "wake late 0"}));
     queue.ClearQueue(1);
     EXPECT_TRUE(queue.GetQueue(1).empty());
+}
+TEST_F(WakeAfterLoadQueueTest, AddedTransformsGoByTheirParentEvenWithinARunOfTheirClass)
+{
+    TestTransform* firstRoot = NewObject<TestTransform>();
+    TestTransform* child = NewObject<TestTransform>();
+    child->SetParent(firstRoot);
+    TestTransform* secondRoot = NewObject<TestTransform>();
+    TestAsset* firstAsset = NewObject<TestAsset>();
+    TestManager* manager = NewObject<TestManager>();
+    TestAsset* secondAsset = NewObject<TestAsset>();
+    WakeAfterLoadQueue queue(kMemTempAlloc);
+    for (Object* object :
+         std::initializer_list<Object*>{firstRoot, child, secondRoot, firstAsset, manager, secondAsset})
+        queue.Add(*object);
+    const auto objectsOf = [&](int index)
+    {
+        std::vector<Object*> objects;
+        for (const WakeAfterLoadQueue::Item& item : queue.GetQueue(index))
+            objects.push_back(item.object);
+        return objects;
+    };
+    EXPECT_EQ(objectsOf(7), (std::vector<Object*>{firstRoot, secondRoot}));
+    EXPECT_EQ(objectsOf(6), (std::vector<Object*>{child}));
+    EXPECT_EQ(objectsOf(1), (std::vector<Object*>{firstAsset, secondAsset}));
+    EXPECT_EQ(objectsOf(WakeAfterLoadQueue::kManagerQueue), (std::vector<Object*>{manager}));
+}
+
+// Batches around the size where sorting changes method, with close IDs
+// (with and without gaps), and IDs that differ in one, two or all three
+// 11-bit digits and in sign.
+TEST_F(WakeAfterLoadQueueTest, LargeBatchesWakeInAscendingInstanceIDs)
+{
+    struct Case
+    {
+        int count;
+        int first;
+        int step;
+        bool withRuntimeObjects;
+    };
+    const Case cases[] = {
+        {255, 10002, 2, true},  {256, 10002, 2, false}, {257, 10002, 2, true},     {600, 10002, 2, false},
+        {400, 10002, 4, false}, {400, 10002, 6, false}, {600, 2, 4098 * 2, false}, {3000, 1 << 20, 1 << 16, true},
+    };
+    std::mt19937 shuffle(17);
+    for (const Case& c : cases)
+    {
+        std::vector<Object*> objects;
+        for (int i = 0; i < c.count; ++i)
+        {
+            const bool runtime = c.withRuntimeObjects && i % 3 == 0;
+            objects.push_back(runtime ? NewObject<TestAsset>()
+                                      : Produce(TestAsset::kClassID, c.first + i * c.step, kMemBaseObject,
+                                                kCreateObjectCallerInserts));
+        }
+        std::shuffle(objects.begin(), objects.end(), shuffle);
+        WakeAfterLoadQueue queue(kMemTempAlloc);
+        for (Object* object : objects)
+            queue.Add(*object);
+        queue.RegisterAllInIDMap();
+        queue.SortAndWake(1, kAwakeFromLoader);
+        const dynamic_array<WakeAfterLoadQueue::Item>& items = queue.GetQueue(1);
+        ASSERT_EQ(items.size(), size_t(c.count)) << c.count;
+        std::vector<int> expected;
+        for (Object* object : objects)
+            expected.push_back(object->GetInstanceID());
+        std::sort(expected.begin(), expected.end());
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            ASSERT_EQ(items[i].instanceID, expected[i]) << c.count << " items, position " << i;
+            ASSERT_EQ(items[i].object->GetInstanceID(), items[i].instanceID);
+        }
+        EXPECT_EQ(Journal().size(), size_t(c.count));
+        Journal().clear();
+        for (Object* object : objects)
+            DestroyOneObject(object);
+    }
 }
 } // namespace
