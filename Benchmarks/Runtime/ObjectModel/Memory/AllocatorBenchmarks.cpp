@@ -45,6 +45,7 @@
 #include <memory>
 #include <random>
 #include <sys/resource.h>
+#include <time.h>
 #include <thread>
 #include <vector>
 
@@ -216,16 +217,26 @@ struct Phase
 {
     double seconds = 0;
     long faults = 0;
+    // The threads' summed CPU time in the batches.
+    double cpuSeconds = 0;
 };
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // Wall time of every thread running the batches at once; thread start-up
 // and per-thread set-up (the resident batch too) stay outside.
-Phase TimePhase(Kind kind, int threadCount, bool steady)
+Phase TimePhase(Kind kind, int threadCount, int residentCount)
 {
     std::atomic<int> ready{0};
     std::atomic<int> done{0};
     std::atomic<bool> go{false};
     std::atomic<bool> released{false};
+    std::atomic<int64_t> cpuNanoseconds{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
     {
@@ -234,15 +245,14 @@ Phase TimePhase(Kind kind, int threadCount, bool steady)
             {
                 std::unique_ptr<Subject> subject = MakeSubject(kind);
                 std::vector<void*> resident;
-                if (steady)
-                {
-                    for (size_t size : GetWorkload().sizes)
-                        resident.push_back(subject->Allocate(size));
-                }
+                for (int i = 0; i < residentCount; ++i)
+                    resident.push_back(subject->Allocate(GetWorkload().sizes[size_t(i)]));
                 ready.fetch_add(1);
                 while (!go.load(std::memory_order_acquire))
                     std::this_thread::yield();
+                const double cpuStart = ThreadCpuSeconds();
                 RunBatches(*subject);
+                cpuNanoseconds.fetch_add(int64_t((ThreadCpuSeconds() - cpuStart) * 1e9));
                 done.fetch_add(1);
                 while (!released.load(std::memory_order_acquire))
                     std::this_thread::yield();
@@ -263,32 +273,62 @@ Phase TimePhase(Kind kind, int threadCount, bool steady)
     released.store(true, std::memory_order_release);
     for (std::thread& thread : threads)
         thread.join();
+    phase.cpuSeconds = double(cpuNanoseconds.load()) * 1e-9;
     return phase;
+}
+
+// Pattern 0 drains, 1 keeps a resident batch live under the measured ones,
+// 2 (job allocator only) keeps the full resident batch whose live set the
+// blocks cannot hold. Job temporaries live a frame at most: in the job
+// allocator's steady pattern a quarter batch stays resident, so the four
+// threads' live set (about 10.5 MB) fits its 64 blocks of 256 KiB as the
+// engine's does; pattern 2 is the overflow case.
+int ResidentCount(Kind kind, int pattern)
+{
+    if (pattern == 0)
+        return 0;
+    if (kind == Kind::Job && pattern == 1)
+        return kBatch / 4;
+    return kBatch;
 }
 
 void CompareWithReferences(benchmark::State& state, Kind kind)
 {
     const int threadCount = int(state.range(0));
-    const bool steady = state.range(1) != 0;
+    const int residentCount = ResidentCount(kind, int(state.range(1)));
     double engine = 0;
     double system = 0;
     double mimalloc = 0;
+    double engineCpu = 0;
+    double systemCpu = 0;
+    double mimallocCpu = 0;
     long faults = 0;
     for (auto _ : state)
     {
-        const Phase phase = TimePhase(kind, threadCount, steady);
+        const Phase phase = TimePhase(kind, threadCount, residentCount);
         engine += phase.seconds;
+        engineCpu += phase.cpuSeconds;
         faults += phase.faults;
-        system += TimePhase(Kind::System, threadCount, steady).seconds;
+        const Phase systemPhase = TimePhase(Kind::System, threadCount, residentCount);
+        system += systemPhase.seconds;
+        systemCpu += systemPhase.cpuSeconds;
         if (GetMimalloc().Available())
-            mimalloc += TimePhase(Kind::Mimalloc, threadCount, steady).seconds;
+        {
+            const Phase mimallocPhase = TimePhase(Kind::Mimalloc, threadCount, residentCount);
+            mimalloc += mimallocPhase.seconds;
+            mimallocCpu += mimallocPhase.cpuSeconds;
+        }
         state.SetIterationTime(phase.seconds);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * threadCount * kBatchesPerPhase * kBatch * 2);
     state.counters["faults_per_run"] = double(faults) / double(state.iterations());
     state.counters["vs_glibc"] = engine / system;
+    state.counters["cpu_vs_glibc"] = engineCpu / systemCpu;
     if (GetMimalloc().Available())
+    {
         state.counters["vs_mimalloc"] = engine / mimalloc;
+        state.counters["cpu_vs_mimalloc"] = engineCpu / mimallocCpu;
+    }
     else
         state.SetLabel("mimalloc not found");
 }
@@ -310,7 +350,7 @@ BENCHMARK_CAPTURE(CompareWithReferences, StackAllocator, Kind::Stack)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, JobAllocator, Kind::Job)
-    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->ArgsProduct({{1, 4}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
