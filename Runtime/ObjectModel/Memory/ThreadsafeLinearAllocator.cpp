@@ -52,7 +52,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 
 ThreadCache* ThreadsafeLinearAllocator::MakeThreadCache()
 {
-    void* memory = std::malloc(sizeof(Chunk));
+    void* memory = std::aligned_alloc(alignof(Chunk), sizeof(Chunk));
     if (memory == nullptr)
         return nullptr;
     Chunk* chunk = new (memory) Chunk();
@@ -149,6 +149,9 @@ bool ThreadsafeLinearAllocator::MakeFirstBlocks()
 // racing thread did already. False (and no current block) when none is free.
 bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current, size_t needed)
 {
+    // Another thread moved on already: no need to queue for the mutex.
+    if (m_CurrentBlock.load() != current)
+        return true;
     MutexAutoLock lock(m_Mutex);
     // A block seen full before it was recycled may have room again.
     const size_t used = m_Blocks[current].usedBytes.load();

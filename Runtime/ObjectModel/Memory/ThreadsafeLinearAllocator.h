@@ -71,8 +71,9 @@ private:
     static_assert(sizeof(BlockRecord) == 64);
     // A thread's chunk [start, end) of block, bumped up to position, holding
     // count allocations not yet released by the thread. The atomics are read
-    // for the statistics; only the owning thread writes.
-    struct Chunk : ThreadCache
+    // for the statistics; only the owning thread writes. Written on every
+    // request: on cache lines no other thread's chunk shares.
+    struct alignas(64) Chunk : ThreadCache
     {
         std::atomic<int> block;
         std::atomic<size_t> position;
