@@ -45,8 +45,8 @@
 #include <memory>
 #include <random>
 #include <sys/resource.h>
-#include <time.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace
