@@ -7,12 +7,14 @@
 // batch (the TLSF heap then returns each emptied pool, as it must, and maps
 // it again on the next batch: its time is mostly page faults, reported as
 // faults_per_run), 1 is a steady state where a resident batch stays live
-// under the measured ones, so no pool ever empties.
+// under the measured ones, so no pool ever empties. cpu_vs_* compare the
+// threads' summed CPU time in the batches: on a loaded machine the wall
+// times of four threads mostly measure the scheduler.
 //
 // Figures (vs_glibc / vs_mimalloc, median of three runs on a shared 8-core
 // machine under a load of about 20, so the four-thread ratios swing widely
-// from run to run), before and after the per-thread chunks of the job
-// allocator and the per-thread block caches of the default heap:
+// from run to run), before and after the per-thread block caches of the
+// default heap:
 //
 // | Workload (threads/pattern) | before      | after       |
 // |----------------------------|-------------|-------------|
@@ -20,15 +22,39 @@
 // | DefaultAllocator 1/1       | 2.06 / 6.44 | 0.81 / 2.04 |
 // | DefaultAllocator 4/0       | 4.28 / 1.18 | 1.08 / 0.51 |
 // | DefaultAllocator 4/1       | 3.00 / 1.41 | 0.86 / 0.51 |
-// | JobAllocator 1/0           | 0.45 / 1.14 | 0.38 / 0.94 |
-// | JobAllocator 1/1           | 0.28 / 1.15 | 0.33 / 0.85 |
-// | JobAllocator 4/0           | 0.92 / 1.60 | 0.62 / 2.09 |
-// | JobAllocator 4/1           | 1.04 / 0.87 | 1.06 / 2.62 |
 //
-// JobAllocator 4/1 needs about 17 MB live at once (a resident and a measured
-// batch per thread), more than the 64 blocks of 256 KiB: part of it
-// overflows into label 100 (here the fallback TLSF heap, as the manager is
-// not set up), which its page faults show. The TLSF heap still returns every
+// Job allocator. Job temporaries live a frame at most, so its steady
+// pattern 1 keeps a quarter batch resident: the four threads' live set
+// (about 10.5 MB) fits the 64 blocks of 256 KiB as the engine's does.
+// Pattern 2 keeps the full batch resident (about 17 MB), more than the
+// blocks hold: the excess overflows into label 100 (here the fallback TLSF
+// heap, the manager not being set up), as it must; it is the overflow case,
+// and what the steady figure measured until now. A thread's chunk is now the
+// rest of the current block rather than 64 KiB of it, so four threads no
+// longer bounce one block's live count between their cores on every
+// release, and a release into the thread's own chunk lowers the chunk's
+// count without an atomic. Quiet-machine baseline of the 64 KiB chunks, then
+// before and after in one run here (wall vs_glibc / vs_mimalloc, and CPU
+// time vs mimalloc):
+//
+// | Job (threads/pattern) | quiet, before | before here        | after here         |
+// |-----------------------|---------------|--------------------|--------------------|
+// | 1/0                   | 0.42 / 0.88   | 0.09 / 0.85 (0.83) | 0.07 / 0.85 (0.86) |
+// | 4/0                   | 2.0 / 5.0     | 0.14 / 1.42 (1.66) | 0.11 / 1.14 (1.02) |
+// | 4/1 (fits)            | -             | 0.18 / 0.39 (0.54) | 0.14 / 0.16 (0.20) |
+// | 4/2 (overflows)       | 18.9 / 33     | 0.42 / 0.79 (0.99) | 0.14 / 0.27 (0.35) |
+//
+// Under this load glibc's drained arenas fault their pages back in, and
+// with a resident batch live mimalloc faults in fresh pages for each new
+// set of threads (about 170 more faults a run in pattern 1, measured apart,
+// not counted in faults_per_run), so both references look far slower here
+// than on a quiet machine. What is left for four threads: a
+// release outside the releasing thread's current chunk (most of them in
+// these batches of 2 MB per thread) is one uncontended atomic decrement of
+// its block's count, which waits for the miss on the released header;
+// mimalloc releases into its own thread's pages with a plain store.
+// Deferring those decrements per thread would let an idle thread keep
+// drained blocks from being recycled. The TLSF heap still returns every
 // empty pool, as it must.
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
