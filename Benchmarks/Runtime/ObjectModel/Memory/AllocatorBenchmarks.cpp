@@ -34,15 +34,16 @@
 // longer bounce one block's live count between their cores on every
 // release, and a release into the thread's own chunk lowers the chunk's
 // count without an atomic. Quiet-machine baseline of the 64 KiB chunks, then
-// before and after in one run here (wall vs_glibc / vs_mimalloc, and CPU
-// time vs mimalloc):
+// before and after here, interleaved in two runs under a load of about 20
+// (wall vs_glibc / vs_mimalloc, then CPU time vs mimalloc; first run, second
+// run):
 //
-// | Job (threads/pattern) | quiet, before | before here        | after here         |
-// |-----------------------|---------------|--------------------|--------------------|
-// | 1/0                   | 0.42 / 0.88   | 0.09 / 0.85 (0.83) | 0.07 / 0.85 (0.86) |
-// | 4/0                   | 2.0 / 5.0     | 0.14 / 1.42 (1.66) | 0.11 / 1.14 (1.02) |
-// | 4/1 (fits)            | -             | 0.18 / 0.39 (0.54) | 0.14 / 0.16 (0.20) |
-// | 4/2 (overflows)       | 18.9 / 33     | 0.42 / 0.79 (0.99) | 0.14 / 0.27 (0.35) |
+// | Job (threads/pattern) | quiet, before | before here            | after here             |
+// |-----------------------|---------------|------------------------|------------------------|
+// | 1/0                   | 0.42 / 0.88   | 0.09 / 0.85-0.95 (0.8) | 0.07 / 0.85-1.02 (0.9) |
+// | 4/0                   | 2.0 / 5.0     | 0.14 / 1.42-1.64 (1.5) | 0.11 / 1.08-1.14 (1.0) |
+// | 4/1 (fits)            | -             | 0.15 / 0.39-0.49 (0.5) | 0.13 / 0.16-0.40 (0.3) |
+// | 4/2 (overflows)       | 18.9 / 33     | 0.28 / 0.74-0.79 (0.9) | 0.14 / 0.23-0.27 (0.3) |
 //
 // Under this load glibc's drained arenas fault their pages back in, and
 // with a resident batch live mimalloc faults in fresh pages for each new
