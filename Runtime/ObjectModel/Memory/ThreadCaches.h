@@ -47,6 +47,13 @@ protected:
         return FindOrMake(ownerId);
     }
 
+    // The calling thread's state if it is at hand, without making one.
+    ThreadCache* CallingThreadCacheIfAny(int ownerId) const
+    {
+        ThreadCache* cache = t_Slots[ownerId & (kSlots - 1)];
+        return cache != nullptr && cache->ownerId == ownerId ? cache : nullptr;
+    }
+
     // A new, zero state of the derived type (from the system heap) and its
     // disposal; the disposal must not need the owner.
     virtual ThreadCache* MakeThreadCache() = 0;

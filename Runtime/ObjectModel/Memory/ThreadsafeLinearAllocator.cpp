@@ -22,8 +22,9 @@ inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
 } // namespace
 
 ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maximumBlocks, const char* name)
-    : BaseAllocator(name), m_Blocks(nullptr), m_CurrentBlock(-1), m_BlocksCreated(0), m_LiveOverflowAllocations(0),
-      m_BlockSize(blockSize), m_MaxBlocks(maximumBlocks < kMaxBlocks ? maximumBlocks : kMaxBlocks)
+    : BaseAllocator(name), m_Blocks(nullptr), m_BlockSize(blockSize),
+      m_MaxBlocks(maximumBlocks < kMaxBlocks ? maximumBlocks : kMaxBlocks), m_BlocksCreated(0), m_CurrentBlock(-1),
+      m_LiveOverflowAllocations(0)
 {
     if (m_MaxBlocks < 0)
         m_MaxBlocks = 0;
@@ -51,7 +52,7 @@ ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
 
 ThreadCache* ThreadsafeLinearAllocator::MakeThreadCache()
 {
-    void* memory = std::malloc(sizeof(Chunk));
+    void* memory = std::aligned_alloc(alignof(Chunk), sizeof(Chunk));
     if (memory == nullptr)
         return nullptr;
     Chunk* chunk = new (memory) Chunk();
@@ -146,9 +147,16 @@ bool ThreadsafeLinearAllocator::MakeFirstBlocks()
 
 // current did not hold the request: make another block current, unless a
 // racing thread did already. False (and no current block) when none is free.
-bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current)
+bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current, size_t needed)
 {
+    // Another thread moved on already: no need to queue for the mutex.
+    if (m_CurrentBlock.load() != current)
+        return true;
     MutexAutoLock lock(m_Mutex);
+    // A block seen full before it was recycled may have room again.
+    const size_t used = m_Blocks[current].usedBytes.load();
+    if (used <= m_BlockSize && m_BlockSize - used >= needed)
+        return true;
     if (m_CurrentBlock.load() == current && !AcquireBlock(current))
     {
         int expected = current;
@@ -180,7 +188,7 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
                 chunk.end.store(grown, std::memory_order_relaxed);
                 chunk.position.store(position + needed, std::memory_order_relaxed);
                 chunk.count.store(chunk.count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-                reserved = block.memory + position;
+                reserved = chunk.memory + position;
                 blockIndex = held;
                 return true;
             }
@@ -198,17 +206,27 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             continue;
         }
         BlockRecord& block = m_Blocks[current];
+        // A block seen full is not touched: the atomics below would only
+        // pull its line away from the thread working in it.
+        const size_t seen = block.usedBytes.load(std::memory_order_relaxed);
+        if (seen > m_BlockSize || m_BlockSize - seen < needed)
+        {
+            if (!MoveOnFromFullBlock(current, needed))
+                return false;
+            continue;
+        }
         // The credit first: it keeps the block from being recycled under us.
         block.liveAllocations.fetch_add(kChunkCredit);
         size_t want = needed > kChunkSize ? needed : kChunkSize;
         // Near the block's end, take what is left rather than overshoot.
-        const size_t seen = block.usedBytes.load(std::memory_order_relaxed);
-        if (seen < m_BlockSize && m_BlockSize - seen < want && m_BlockSize - seen >= needed)
+        if (m_BlockSize - seen < want)
             want = m_BlockSize - seen;
         const size_t start = block.usedBytes.fetch_add(want);
         if (start <= m_BlockSize && m_BlockSize - start >= needed)
         {
             const size_t end = m_BlockSize - start >= want ? start + want : m_BlockSize;
+            chunk.memory = block.memory;
+            chunk.start = start;
             chunk.position.store(start + needed, std::memory_order_relaxed);
             chunk.end.store(end, std::memory_order_relaxed);
             chunk.count.store(1, std::memory_order_relaxed);
@@ -218,7 +236,7 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             return true;
         }
         block.liveAllocations.fetch_sub(kChunkCredit);
-        if (!MoveOnFromFullBlock(current))
+        if (!MoveOnFromFullBlock(current, needed))
             return false;
     }
 }
@@ -246,7 +264,7 @@ bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& res
             return true;
         }
         block.liveAllocations.fetch_sub(1);
-        if (!MoveOnFromFullBlock(current))
+        if (!MoveOnFromFullBlock(current, needed))
             return false;
     }
 }
@@ -291,7 +309,7 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
             const size_t position = chunk->position.load(std::memory_order_relaxed);
             if (held >= 0 && chunk->end.load(std::memory_order_relaxed) - position >= needed)
             {
-                reserved = m_Blocks[held].memory + position;
+                reserved = chunk->memory + position;
                 blockIndex = held;
                 chunk->position.store(position + needed, std::memory_order_relaxed);
                 chunk->count.store(chunk->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
@@ -345,6 +363,18 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
         return;
     }
     const int index = int((header->placement >> kIndexShift) & kIndexMask);
+    // The calling thread's own chunk: its count alone, settled when the
+    // chunk is given up.
+    Chunk* chunk = static_cast<Chunk*>(CallingThreadCacheIfAny(m_Identifier));
+    if (chunk != nullptr && chunk->block.load(std::memory_order_relaxed) == index)
+    {
+        const size_t offset = size_t(static_cast<unsigned char*>(pointer) - chunk->memory);
+        if (offset > chunk->start && offset < chunk->position.load(std::memory_order_relaxed))
+        {
+            chunk->count.store(chunk->count.load(std::memory_order_relaxed) - 1, std::memory_order_relaxed);
+            return;
+        }
+    }
     if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1)
         AfterBlockDrained(index);
 }

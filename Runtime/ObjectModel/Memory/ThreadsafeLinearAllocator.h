@@ -12,9 +12,14 @@
 //
 // A chunk pins its block: taking it adds kChunkCredit to the block's live
 // count in advance, allocations in it are counted by the thread alone, and
-// giving the chunk up subtracts the credit left unused. Releases, from any
-// thread, decrement the block's count as before, so it reaches 0 exactly
+// giving the chunk up subtracts the credit left unused. The owning thread's
+// releases of allocations in its chunk only lower that count; other
+// releases decrement the block's count as before, so it reaches 0 exactly
 // when no chunk is held and every allocation is released.
+//
+// A chunk is the rest of the current block: threads then allocate, and
+// mostly release, in blocks of their own, and the hot count of a block is
+// written by one core instead of bouncing between all of them.
 class ThreadsafeLinearAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
@@ -46,8 +51,8 @@ public:
     int LiveOverflowAllocations() const { return m_LiveOverflowAllocations.load(); }
     // The smallest request at the given alignment that no block can take.
     size_t OverflowThreshold(size_t alignment) const { return m_BlockSize - (kHeaderSize - 1) - alignment; }
-    // A thread's chunk: the bytes it takes from a block at a time.
-    static constexpr size_t kChunkSize = 64 * 1024;
+    // A thread's chunk: the most it takes from a block at a time.
+    static constexpr size_t kChunkSize = 256 * 1024;
 
 private:
     static constexpr int64_t kChunkCredit = int64_t(1) << 32;
@@ -64,13 +69,18 @@ private:
         unsigned char padding[32];
     };
     static_assert(sizeof(BlockRecord) == 64);
-    // A thread's chunk [position, end) of block, holding count allocations.
-    struct Chunk : ThreadCache
+    // A thread's chunk [start, end) of block, bumped up to position, holding
+    // count allocations not yet released by the thread. The atomics are read
+    // for the statistics; only the owning thread writes. Written on every
+    // request: on cache lines no other thread's chunk shares.
+    struct alignas(64) Chunk : ThreadCache
     {
         std::atomic<int> block;
         std::atomic<size_t> position;
         std::atomic<size_t> end;
         std::atomic<int64_t> count;
+        unsigned char* memory; // the block's memory, owner only
+        size_t start;          // owner only
     };
 
     struct Header
@@ -88,7 +98,7 @@ private:
     }
     bool AcquireBlock(int current);
     bool MakeFirstBlocks();
-    bool MoveOnFromFullBlock(int current);
+    bool MoveOnFromFullBlock(int current, size_t needed);
     bool ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex);
     bool ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex);
     void GiveUpChunk(Chunk& chunk, bool blockFull);
@@ -102,10 +112,12 @@ private:
     bool IsOwnOverflowAllocation(const void* pointer) const;
 
     BlockRecord* m_Blocks;
-    std::atomic<int> m_CurrentBlock;
-    std::atomic<int> m_BlocksCreated;
-    std::atomic<int> m_LiveOverflowAllocations;
     size_t m_BlockSize;
     int m_MaxBlocks;
-    Mutex m_Mutex;
+    std::atomic<int> m_BlocksCreated;
+    // Written while other threads read the fields above on every request:
+    // each on a cache line of its own.
+    alignas(64) std::atomic<int> m_CurrentBlock;
+    alignas(64) std::atomic<int> m_LiveOverflowAllocations;
+    alignas(64) Mutex m_Mutex;
 };

@@ -7,12 +7,14 @@
 // batch (the TLSF heap then returns each emptied pool, as it must, and maps
 // it again on the next batch: its time is mostly page faults, reported as
 // faults_per_run), 1 is a steady state where a resident batch stays live
-// under the measured ones, so no pool ever empties.
+// under the measured ones, so no pool ever empties. cpu_vs_* compare the
+// threads' summed CPU time in the batches: on a loaded machine the wall
+// times of four threads mostly measure the scheduler.
 //
 // Figures (vs_glibc / vs_mimalloc, median of three runs on a shared 8-core
 // machine under a load of about 20, so the four-thread ratios swing widely
-// from run to run), before and after the per-thread chunks of the job
-// allocator and the per-thread block caches of the default heap:
+// from run to run), before and after the per-thread block caches of the
+// default heap:
 //
 // | Workload (threads/pattern) | before      | after       |
 // |----------------------------|-------------|-------------|
@@ -20,15 +22,40 @@
 // | DefaultAllocator 1/1       | 2.06 / 6.44 | 0.81 / 2.04 |
 // | DefaultAllocator 4/0       | 4.28 / 1.18 | 1.08 / 0.51 |
 // | DefaultAllocator 4/1       | 3.00 / 1.41 | 0.86 / 0.51 |
-// | JobAllocator 1/0           | 0.45 / 1.14 | 0.38 / 0.94 |
-// | JobAllocator 1/1           | 0.28 / 1.15 | 0.33 / 0.85 |
-// | JobAllocator 4/0           | 0.92 / 1.60 | 0.62 / 2.09 |
-// | JobAllocator 4/1           | 1.04 / 0.87 | 1.06 / 2.62 |
 //
-// JobAllocator 4/1 needs about 17 MB live at once (a resident and a measured
-// batch per thread), more than the 64 blocks of 256 KiB: part of it
-// overflows into label 100 (here the fallback TLSF heap, as the manager is
-// not set up), which its page faults show. The TLSF heap still returns every
+// Job allocator. Job temporaries live a frame at most, so its steady
+// pattern 1 keeps a quarter batch resident: the four threads' live set
+// (about 10.5 MB) fits the 64 blocks of 256 KiB as the engine's does.
+// Pattern 2 keeps the full batch resident (about 17 MB), more than the
+// blocks hold: the excess overflows into label 100 (here the fallback TLSF
+// heap, the manager not being set up), as it must; it is the overflow case,
+// and what the steady figure measured until now. A thread's chunk is now the
+// rest of the current block rather than 64 KiB of it, so four threads no
+// longer bounce one block's live count between their cores on every
+// release, and a release into the thread's own chunk lowers the chunk's
+// count without an atomic. Quiet-machine baseline of the 64 KiB chunks, then
+// before and after here, interleaved in two runs under a load of about 20
+// (wall vs_glibc / vs_mimalloc, then CPU time vs mimalloc; first run, second
+// run):
+//
+// | Job (threads/pattern) | quiet, before | before here            | after here             |
+// |-----------------------|---------------|------------------------|------------------------|
+// | 1/0                   | 0.42 / 0.88   | 0.09 / 0.85-0.95 (0.8) | 0.07 / 0.85-1.02 (0.9) |
+// | 4/0                   | 2.0 / 5.0     | 0.14 / 1.42-1.64 (1.5) | 0.11 / 1.08-1.14 (1.0) |
+// | 4/1 (fits)            | -             | 0.15 / 0.39-0.49 (0.5) | 0.13 / 0.16-0.40 (0.3) |
+// | 4/2 (overflows)       | 18.9 / 33     | 0.28 / 0.74-0.79 (0.9) | 0.14 / 0.23-0.27 (0.3) |
+//
+// Under this load glibc's drained arenas fault their pages back in, and
+// with a resident batch live mimalloc faults in fresh pages for each new
+// set of threads (about 170 more faults a run in pattern 1, measured apart,
+// not counted in faults_per_run), so both references look far slower here
+// than on a quiet machine. What is left for four threads: a
+// release outside the releasing thread's current chunk (most of them in
+// these batches of 2 MB per thread) is one uncontended atomic decrement of
+// its block's count, which waits for the miss on the released header;
+// mimalloc releases into its own thread's pages with a plain store.
+// Deferring those decrements per thread would let an idle thread keep
+// drained blocks from being recycled. The TLSF heap still returns every
 // empty pool, as it must.
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
@@ -46,6 +73,7 @@
 #include <random>
 #include <sys/resource.h>
 #include <thread>
+#include <time.h>
 #include <vector>
 
 namespace
@@ -216,16 +244,26 @@ struct Phase
 {
     double seconds = 0;
     long faults = 0;
+    // The threads' summed CPU time in the batches.
+    double cpuSeconds = 0;
 };
+
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 // Wall time of every thread running the batches at once; thread start-up
 // and per-thread set-up (the resident batch too) stay outside.
-Phase TimePhase(Kind kind, int threadCount, bool steady)
+Phase TimePhase(Kind kind, int threadCount, int residentCount)
 {
     std::atomic<int> ready{0};
     std::atomic<int> done{0};
     std::atomic<bool> go{false};
     std::atomic<bool> released{false};
+    std::atomic<int64_t> cpuNanoseconds{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < threadCount; ++t)
     {
@@ -234,15 +272,14 @@ Phase TimePhase(Kind kind, int threadCount, bool steady)
             {
                 std::unique_ptr<Subject> subject = MakeSubject(kind);
                 std::vector<void*> resident;
-                if (steady)
-                {
-                    for (size_t size : GetWorkload().sizes)
-                        resident.push_back(subject->Allocate(size));
-                }
+                for (int i = 0; i < residentCount; ++i)
+                    resident.push_back(subject->Allocate(GetWorkload().sizes[size_t(i)]));
                 ready.fetch_add(1);
                 while (!go.load(std::memory_order_acquire))
                     std::this_thread::yield();
+                const double cpuStart = ThreadCpuSeconds();
                 RunBatches(*subject);
+                cpuNanoseconds.fetch_add(int64_t((ThreadCpuSeconds() - cpuStart) * 1e9));
                 done.fetch_add(1);
                 while (!released.load(std::memory_order_acquire))
                     std::this_thread::yield();
@@ -263,32 +300,62 @@ Phase TimePhase(Kind kind, int threadCount, bool steady)
     released.store(true, std::memory_order_release);
     for (std::thread& thread : threads)
         thread.join();
+    phase.cpuSeconds = double(cpuNanoseconds.load()) * 1e-9;
     return phase;
+}
+
+// Pattern 0 drains, 1 keeps a resident batch live under the measured ones,
+// 2 (job allocator only) keeps the full resident batch whose live set the
+// blocks cannot hold. Job temporaries live a frame at most: in the job
+// allocator's steady pattern a quarter batch stays resident, so the four
+// threads' live set (about 10.5 MB) fits its 64 blocks of 256 KiB as the
+// engine's does; pattern 2 is the overflow case.
+int ResidentCount(Kind kind, int pattern)
+{
+    if (pattern == 0)
+        return 0;
+    if (kind == Kind::Job && pattern == 1)
+        return kBatch / 4;
+    return kBatch;
 }
 
 void CompareWithReferences(benchmark::State& state, Kind kind)
 {
     const int threadCount = int(state.range(0));
-    const bool steady = state.range(1) != 0;
+    const int residentCount = ResidentCount(kind, int(state.range(1)));
     double engine = 0;
     double system = 0;
     double mimalloc = 0;
+    double engineCpu = 0;
+    double systemCpu = 0;
+    double mimallocCpu = 0;
     long faults = 0;
     for (auto _ : state)
     {
-        const Phase phase = TimePhase(kind, threadCount, steady);
+        const Phase phase = TimePhase(kind, threadCount, residentCount);
         engine += phase.seconds;
+        engineCpu += phase.cpuSeconds;
         faults += phase.faults;
-        system += TimePhase(Kind::System, threadCount, steady).seconds;
+        const Phase systemPhase = TimePhase(Kind::System, threadCount, residentCount);
+        system += systemPhase.seconds;
+        systemCpu += systemPhase.cpuSeconds;
         if (GetMimalloc().Available())
-            mimalloc += TimePhase(Kind::Mimalloc, threadCount, steady).seconds;
+        {
+            const Phase mimallocPhase = TimePhase(Kind::Mimalloc, threadCount, residentCount);
+            mimalloc += mimallocPhase.seconds;
+            mimallocCpu += mimallocPhase.cpuSeconds;
+        }
         state.SetIterationTime(phase.seconds);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * threadCount * kBatchesPerPhase * kBatch * 2);
     state.counters["faults_per_run"] = double(faults) / double(state.iterations());
     state.counters["vs_glibc"] = engine / system;
+    state.counters["cpu_vs_glibc"] = engineCpu / systemCpu;
     if (GetMimalloc().Available())
+    {
         state.counters["vs_mimalloc"] = engine / mimalloc;
+        state.counters["cpu_vs_mimalloc"] = engineCpu / mimallocCpu;
+    }
     else
         state.SetLabel("mimalloc not found");
 }
@@ -310,7 +377,7 @@ BENCHMARK_CAPTURE(CompareWithReferences, StackAllocator, Kind::Stack)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);
 BENCHMARK_CAPTURE(CompareWithReferences, JobAllocator, Kind::Job)
-    ->ArgsProduct({{1, 4}, {0, 1}})
+    ->ArgsProduct({{1, 4}, {0, 1, 2}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.3);

@@ -460,3 +460,134 @@ TEST(ThreadsafeLinearAllocator, BlocksReleasedByOtherThreadsAreRecycled)
     EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
     jobs.Deallocate(after);
 }
+
+TEST(ThreadsafeLinearAllocator, OwnAndForeignReleasesInAHeldChunkSettleWhenItIsGivenUp)
+{
+    // Three 1000-byte requests fill the 4 KiB block, all in this thread's
+    // chunk. One is released here (the chunk's own count), one by another
+    // thread (the block's count), one after the chunk is given up.
+    const size_t taken = 1000 + 16 + 11;
+    ThreadsafeLinearAllocator jobs(4 * KiB, 1, "test");
+    void* own = jobs.Allocate(1000, 16);
+    void* foreign = jobs.Allocate(1000, 16);
+    void* last = jobs.Allocate(1000, 16);
+    ASSERT_EQ(jobs.LiveOverflowAllocations(), 0);
+    jobs.Deallocate(own);
+    std::thread([&] { jobs.Deallocate(foreign); }).join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 1u);
+    EXPECT_EQ(jobs.BytesInUse(), 3 * taken);
+
+    // The full block gives the chunk up: the request overflows and the one
+    // live allocation still holds the block.
+    void* spill = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 1);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), -1);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 2u);
+    jobs.Deallocate(last);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 0);
+    void* reused = jobs.Allocate(1000, 16);
+    EXPECT_EQ(reused, own);
+    jobs.Deallocate(reused);
+    jobs.Deallocate(spill);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, AHeldChunkKeepsItsBlockFromBeingRecycled)
+{
+    // Another thread's chunk sits in block 0 with nothing live in it; the
+    // block must not be handed out again until that chunk is given up.
+    ThreadsafeLinearAllocator jobs(1 * MiB, 2, "test");
+    std::atomic<int> step{0};
+    std::thread holder(
+        [&]
+        {
+            jobs.Deallocate(jobs.Allocate(100, 16));
+            step.store(1);
+            while (step.load() != 2)
+                std::this_thread::yield();
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    // Two large requests fit behind that chunk in block 0 and are released
+    // at once; three more fill block 1.
+    std::vector<void*> large;
+    for (int i = 0; i < 5; ++i)
+    {
+        large.push_back(jobs.Allocate(300 * KiB, 16));
+        EXPECT_EQ(jobs.LiveOverflowAllocations(), 0) << i;
+        if (i < 2)
+            jobs.Deallocate(large.back());
+    }
+    EXPECT_EQ(jobs.BlocksCreated(), 2);
+    // Block 1 is full and block 0 is pinned by the held chunk: overflow.
+    void* spill = jobs.Allocate(300 * KiB, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 1);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), -1);
+    step.store(2);
+    holder.join();
+    // The ended thread gave its chunk up: block 0 drained and is current.
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 0);
+    for (size_t i = 2; i < large.size(); ++i)
+        jobs.Deallocate(large[i]);
+    jobs.Deallocate(spill);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, StatisticsStayExactWithOwnAndForeignReleases)
+{
+    ThreadsafeLinearAllocator jobs(1 * MiB, 4, "test");
+    constexpr int kThreads = 4;
+    std::atomic<int> allocated{0};
+    std::atomic<bool> release{false};
+    std::atomic<size_t> expectedBytes{0};
+    std::vector<std::vector<void*>> handedOver(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                std::vector<void*> mine;
+                for (int i = 0; i < 24; ++i)
+                {
+                    const size_t size = 8 + size_t(t * 97 + i * 29) % 1500;
+                    mine.push_back(jobs.Allocate(size, 16));
+                    expectedBytes.fetch_add(size + 16 + 11);
+                }
+                // A third released here, a third by the main thread, a third
+                // kept until the end.
+                for (int i = 0; i < 8; ++i)
+                    jobs.Deallocate(mine[size_t(i * 3)]);
+                for (int i = 0; i < 8; ++i)
+                    handedOver[size_t(t)].push_back(mine[size_t(i * 3 + 1)]);
+                allocated.fetch_add(1);
+                while (!release.load())
+                    std::this_thread::yield();
+                for (int i = 0; i < 8; ++i)
+                    jobs.Deallocate(mine[size_t(i * 3 + 2)]);
+            });
+    }
+    while (allocated.load() != kThreads)
+        std::this_thread::yield();
+    EXPECT_EQ(jobs.LiveAllocationCount(), size_t(kThreads * 16));
+    for (std::vector<void*>& blocks : handedOver)
+        for (void* block : blocks)
+            jobs.Deallocate(block);
+    EXPECT_EQ(jobs.LiveAllocationCount(), size_t(kThreads * 8));
+    // Releases do not give bytes back before the block drains.
+    EXPECT_EQ(jobs.BytesInUse(), expectedBytes.load());
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    release.store(true);
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+    // Every block drained once the threads' chunks went back.
+    const int created = jobs.BlocksCreated();
+    void* after = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.BlocksCreated(), created);
+    jobs.Deallocate(after);
+}
