@@ -65,7 +65,11 @@ void BlockCachedReader::SetPosition(size_t position)
     CheckBounds(position, 0);
     if (m_Error)
         return;
-    if (position / m_BlockSize != m_Block)
+    // A block that runs on past its size (the memory reader's) also serves
+    // the later positions inside it.
+    const bool inLockedBytes = m_Block != kNoBlock && position >= m_BlockOrigin &&
+                               position - m_BlockOrigin < size_t(m_BlockEnd - m_BlockBegin);
+    if (position / m_BlockSize != m_Block && !inLockedBytes)
         LockBlock(position / m_BlockSize);
     m_Cursor = m_BlockBegin + (position - m_BlockOrigin);
 }

@@ -25,8 +25,11 @@ void MemoryCacheReader::ReadUncached(void* buffer, size_t position, size_t size)
 
 void MemoryCacheReader::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
+    // The array is one piece of memory: the block starts on its 256-byte
+    // boundary and runs on to the array's end, so a read of memory locks
+    // once and every field, string and array takes the inline path.
     const size_t first = block > m_Data.size() / kMemoryCacheBlockSize ? m_Data.size() : block * kMemoryCacheBlockSize;
-    LockRange(m_Data.data(), m_Data.size(), first, kMemoryCacheBlockSize, begin, end);
+    LockRange(m_Data.data(), m_Data.size(), first, m_Data.size(), begin, end);
 }
 
 void MemoryCacherReadBlocks::LockBlock(size_t block, uint8_t** begin, uint8_t** end)

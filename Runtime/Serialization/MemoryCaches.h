@@ -7,7 +7,8 @@
 
 constexpr size_t kMemoryCacheBlockSize = 256;
 
-// Reads a byte array it does not own, in 256-byte blocks.
+// Reads a byte array it does not own. Blocks are numbered in 256 bytes, and
+// a locked block runs on to the end of the array.
 class MemoryCacheReader : public CacheReaderBase
 {
 public:

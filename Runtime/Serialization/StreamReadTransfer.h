@@ -177,24 +177,54 @@ private:
     // routine.
     template <class Iterator> void ReadStringsInBlock(Iterator element, size_t count)
     {
+        // Blocks start at multiples of 4 of the source; on a block whose
+        // address is a multiple of 4 too the cursor aligns as a pointer.
+        if ((reinterpret_cast<uintptr_t>(m_Cache.GetBlockSpan().begin) & 3) == 0)
+            ReadStringsInBlock<true>(element, count);
+        else
+            ReadStringsInBlock<false>(element, count);
+    }
+
+    // Each string's position hangs on the length before it, so the step from
+    // one string to the next is kept to an add and a mask.
+    template <bool kAlignedBlock, class Iterator> void ReadStringsInBlock(Iterator element, size_t count)
+    {
         BlockCachedReader::BlockSpan span = m_Cache.GetBlockSpan();
+        bool imageMode = m_Cache.HasActiveResourceImage();
         for (size_t i = 0; i < count; ++i, ++element)
         {
             const ptrdiff_t room = span.end - span.cursor;
             uint32_t length;
-            if (kSwap || room < 4 || m_Cache.HasActiveResourceImage() ||
-                (std::memcpy(&length, span.cursor, 4), length > size_t(room - 4)))
+            if (kSwap || room < 4 || imageMode || (std::memcpy(&length, span.cursor, 4), length > size_t(room - 4)))
             {
                 m_Cache.SetCursorInBlock(span.cursor);
                 Transfer(*element, "data");
                 span = m_Cache.GetBlockSpan();
+                if constexpr (kAlignedBlock)
+                {
+                    // The fallback may have locked another block.
+                    if ((reinterpret_cast<uintptr_t>(span.begin) & 3) != 0)
+                        return ReadStringsInBlock<false>(++element, count - i - 1);
+                }
+                imageMode = m_Cache.HasActiveResourceImage();
                 continue;
             }
-            if (element->size() != length)
-                element->resize(length);
-            CopyCachedBytes(element->data(), span.cursor + 4, length);
-            const size_t offset = size_t(span.cursor - span.begin) + 4 + length;
-            span.cursor = span.begin + ((offset + 3) & ~size_t(3));
+            // Same length (a reload): the bytes go over the old ones inline;
+            // otherwise straight in, with no zero-fill before the copy.
+            if (element->size() == length)
+                CopyCachedBytes(element->data(), span.cursor + 4, length);
+            else
+                element->assign(reinterpret_cast<const char*>(span.cursor + 4), length);
+            if constexpr (kAlignedBlock)
+            {
+                const uintptr_t next = (reinterpret_cast<uintptr_t>(span.cursor) + 7 + length) & ~uintptr_t(3);
+                span.cursor = reinterpret_cast<uint8_t*>(next);
+            }
+            else
+            {
+                const size_t offset = size_t(span.cursor - span.begin) + 7 + length;
+                span.cursor = span.begin + (offset & ~size_t(3));
+            }
         }
         m_Cache.SetCursorInBlock(span.cursor);
     }

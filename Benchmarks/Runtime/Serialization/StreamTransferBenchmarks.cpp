@@ -4,7 +4,22 @@
 // times the transfer and the copy back to back; the counter "vs_memcpy" is
 // the time ratio (1 would be as fast as memcpy). The engine is brought up
 // as the player brings it up, so arrays come from the memory manager's own
-// allocators, not its fallback heap.
+// allocators, not its fallback heap. Reads go into the same target each
+// iteration (a reload: strings and arrays already have their lengths).
+//
+// Figures (vs_memcpy, median of 5; quiet machine = main at the start of the
+// round; before/after = one loaded machine, same run each):
+//                           quiet       before      after
+//   Mixed write             4.75        4.54        4.64
+//   Mixed read              9.14        8.79        5.05 (target within 6x)
+//   FloatArray write/read   1.16-1.41   1.45/1.14   1.40/1.04
+//   StructArray write/read  1.16-1.41   1.42/1.17   1.39/0.99
+// The Mixed read went from about 6.7 to 3.5 us: the memory reader's block
+// now runs to the array's end (no block edges every 256 bytes, no lock
+// calls, arrays copied in one piece), and the string loop steps with an add
+// and a mask. What is left is the 1,000 strings, about 2.3 ns each: each
+// string's position depends on the length read before it, so the loop is
+// bound by a load and two ALU steps per string, not by the copying.
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Player/RuntimeInitialize.h"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <string>
 #include <vector>
@@ -13,11 +14,12 @@ namespace
 const char* const kCorrupted =
     "The file 'MemoryStream' is corrupted! Remove it and launch orvex again!\n[Position out of bounds!]";
 
-// A memory source that writes down every lock, unlock and uncached read.
+// A memory source of 256-byte blocks (the memory reader's own blocks run on
+// to the array's end) that writes down every lock, unlock and uncached read.
 class JournalSource : public MemoryCacheReader
 {
 public:
-    explicit JournalSource(Bytes& data) : MemoryCacheReader(data) {}
+    explicit JournalSource(Bytes& data) : MemoryCacheReader(data), m_Data(data) {}
     void ReadUncached(void* buffer, size_t position, size_t size) override
     {
         journal.push_back("uncached " + std::to_string(position) + " " + std::to_string(size));
@@ -26,10 +28,15 @@ public:
     void LockBlock(size_t block, uint8_t** begin, uint8_t** end) override
     {
         journal.push_back("lock " + std::to_string(block));
-        MemoryCacheReader::LockBlock(block, begin, end);
+        const size_t first = block > m_Data.size() / 256 ? m_Data.size() : block * 256;
+        *begin = m_Data.data() + first;
+        *end = m_Data.data() + std::min<size_t>(first + 256, m_Data.size());
     }
     void UnlockBlock(size_t block) override { journal.push_back("unlock " + std::to_string(block)); }
     std::vector<std::string> journal;
+
+private:
+    Bytes& m_Data;
 };
 
 // Holds requests pending until they are waited for, and writes them down.
@@ -184,6 +191,47 @@ TEST(MemoryCaches, LockingAtOrPastTheEndGivesAnEmptyRange)
     uint8_t out[5] = {};
     list.ReadUncached(out, 1, 5);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 5), (std::vector<uint8_t>{2, 3, 4, 5, 6}));
+}
+
+TEST(MemoryCaches, MemoryReaderLocksOnceAndStillStopsAtTheRangeEnd)
+{
+    // The memory reader's block runs on to the array's end: a read of
+    // memory locks once, moves back and forth without locking again, and
+    // its block still ends at the range end.
+    struct CountingSource : MemoryCacheReader
+    {
+        using MemoryCacheReader::MemoryCacheReader;
+        void LockBlock(size_t block, uint8_t** begin, uint8_t** end) override
+        {
+            ++locks;
+            MemoryCacheReader::LockBlock(block, begin, end);
+        }
+        int locks = 0;
+    };
+    Bytes data = PatternBytes(1000);
+    CountingSource source(data);
+    BlockCachedReader reader;
+    reader.InitRead(source, 100, 600);
+    std::vector<uint8_t> out(500);
+    reader.Read(out.data(), out.size());
+    EXPECT_EQ(out, Expected(data, 100, 500));
+    uint32_t word = 0;
+    reader.ReadUInt32At(word, 650);
+    EXPECT_EQ(std::memcmp(&word, data.data() + 650, 4), 0);
+    reader.ReadUInt32At(word, 120);
+    EXPECT_EQ(std::memcmp(&word, data.data() + 120, 4), 0);
+    EXPECT_EQ(source.locks, 1);
+    EXPECT_EQ(reader.GetBytesLeft(), 576u);
+
+    ConsoleCapture console;
+    reader.SetPosition(696);
+    uint8_t past[8];
+    std::memset(past, 0xEE, sizeof(past));
+    reader.Read(past, sizeof(past));
+    EXPECT_EQ(std::vector<uint8_t>(past, past + 8), std::vector<uint8_t>(8, 0));
+    EXPECT_TRUE(reader.HasError());
+    EXPECT_EQ(console.CountOf(kCorrupted), 1u);
+    reader.EndRead();
 }
 
 TEST(MemoryCaches, WritersEndWithExactlyTheBytesWritten)

@@ -686,3 +686,51 @@ TEST(StreamTransfer, StringArraysReadAsTheirElementsDo)
               size_t(-1));
     EXPECT_GE(console.CountOf(kCorrupted), 1u);
 }
+
+TEST(StreamTransfer, StringArraysReadAcrossBlockEdgesAndUnalignedBlocks)
+{
+    // The memory reader hands out one block, so block edges come from a
+    // block list: every other block starts one byte past a multiple of 4,
+    // and the string loop meets aligned and unaligned block memory alike.
+    std::vector<EngineString> written;
+    for (int i = 0; i < 300; ++i)
+        written.push_back(EngineString(size_t(i * 7 % 41), char('a' + i % 26)));
+    Bytes bytes = WriteWith(
+        [&](StreamWriteTransfer& t)
+        {
+            bool flag = true;
+            t.Transfer(flag, "m_Flag");
+            t.Transfer(written, "m_Labels");
+            int tail = 0x0BADF00D;
+            t.Transfer(tail, "m_Tail");
+        });
+    for (size_t blockSize : {size_t(64), size_t(256)})
+    {
+        const size_t blockCount = (bytes.size() + blockSize - 1) / blockSize;
+        std::vector<uint8_t> storage((blockSize + 8) * blockCount);
+        std::vector<uint8_t*> blocks;
+        for (size_t i = 0; i < blockCount; ++i)
+        {
+            uint8_t* block = storage.data() + i * (blockSize + 8) + (i % 2);
+            std::memcpy(block, bytes.data() + i * blockSize, std::min(blockSize, bytes.size() - i * blockSize));
+            blocks.push_back(block);
+        }
+        for (const char* stale : {"", "a stale text longer than most of the new ones"})
+        {
+            MemoryCacherReadBlocks source(blocks.data(), bytes.size(), blockSize);
+            StreamReadTransfer transfer(0);
+            transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+            bool flag = false;
+            std::vector<EngineString> read(5, EngineString(stale));
+            int tail = 0;
+            transfer.Transfer(flag, "m_Flag");
+            transfer.Transfer(read, "m_Labels");
+            transfer.Transfer(tail, "m_Tail");
+            EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size()) << blockSize;
+            EXPECT_FALSE(transfer.DidReadFail());
+            EXPECT_TRUE(flag);
+            EXPECT_EQ(read, written) << blockSize;
+            EXPECT_EQ(tail, 0x0BADF00D);
+        }
+    }
+}
