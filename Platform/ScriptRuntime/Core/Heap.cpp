@@ -247,7 +247,9 @@ inline void* AllocateKind(size_t size, int kind)
             void*& head = ListHead(cache, kind, granules);
             if (void* object = LoadHead(head)) [[likely]]
             {
-                StoreHead(head, *static_cast<void**>(object));
+                void* next = *static_cast<void**>(object);
+                StoreHead(head, next);
+                __builtin_prefetch(next, 1); // the next object's first touch is a miss otherwise
                 if (kind == kPointerFree)
                     ClearGranules(object, granules);
                 else
