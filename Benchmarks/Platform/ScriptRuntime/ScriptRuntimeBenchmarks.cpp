@@ -8,6 +8,22 @@
 //     opaque indirect call (a function pointer from another translation unit).
 // Each benchmark times its sides in the same iterations and reports them as
 // counters, with the ratios (above 1: the runtime is slower).
+//
+// Allocation (ratio_new_delete, median of 5): the quiet-machine figures of
+// main were 1.99x (32 B) and 1.86x (128 B). A script allocation went through
+// the collector's entry point: a dynamic thread-local lookup
+// (__tls_get_addr), three calls and a call to memset per object. The runtime
+// now keeps free lists of its own per thread (a pop is a load and a store,
+// the next object prefetched), filled a block at a time from the collector
+// and marked at every collection. Before / after, back to back on the shared
+// machine (load 15-22, four runs of five repetitions): 32 B 1.75-1.98x /
+// 1.18-1.43x, 128 B 1.69-2.19x / 1.35-1.59x. What remains is the collector's
+// own work, paid per 4 KiB block and per collection whatever the entry point:
+// block allocation after the sweep frees the emptied blocks (GC_allochblk),
+// the free-list build and its locks, the mark bits of the whole 16 MiB heap
+// per collection and the wake-up of its marker threads. A block holds 126 objects of 32 B but 28 of 128 B (each object
+// carries the collector's extra byte after it: 144 B), so that share is
+// largest at 128 B.
 #include "Benchmarks/Platform/ScriptRuntime/OpaqueCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"

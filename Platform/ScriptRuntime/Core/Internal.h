@@ -57,6 +57,8 @@ void SetCollectorStress(uint32_t every);
 void InstallFaultHandlers();
 uint32_t CollectorStress();
 void RunFinalizer(System::Object* object);
+// Hands the calling thread's allocation free lists back (a detaching thread).
+void ReleaseThreadCache();
 
 [[noreturn]] void RaiseArgumentNull(const char* paramName);
 [[noreturn]] void RaiseArgumentOutOfRange(const char* paramName);

@@ -148,6 +148,7 @@ void zelkor_thread_detach(ZelkorThread* thread)
 {
     if (!thread || thread != t_Thread || --thread->m_Attachments > 0)
         return;
+    zelkor::detail::ReleaseThreadCache();
     if (thread->m_RegisteredByUs)
         GC_unregister_my_thread();
     delete thread;
