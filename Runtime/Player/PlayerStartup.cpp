@@ -391,6 +391,21 @@ void DestroyAllObjects()
                            { return !object.IsPersistent() && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
     DestroyLiveGameObjects([](Object& object) { return !object.IsPersistent(); });
 
+    // Deleting objects detaches them from their files under the persistent
+    // manager's lock: take it before the creation lock, the order loading
+    // takes them in.
+    PersistentManager* persistent = GetPersistentManager();
+    struct ManagerHold
+    {
+        PersistentManager* manager;
+        ~ManagerHold()
+        {
+            if (manager != nullptr)
+                manager->Unlock();
+        }
+    } managerHold{persistent};
+    if (persistent != nullptr)
+        persistent->Lock();
     ObjectCreationLock lock;
     TextModuleClearCaches();
     ReleaseTemporaryRenderTextures();
@@ -398,7 +413,6 @@ void DestroyAllObjects()
     DeleteLiveObjectsAtOnce([&](Object& object)
                             { return !isManager(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
     DeleteLiveObjectsAtOnce([&](Object& object) { return !isManager(object); });
-    PersistentManager* persistent = GetPersistentManager();
     for (int slot = kManagerCount - 1; slot >= 1; --slot)
     {
         GameManager* manager = GetGameManagerIfExists(slot);

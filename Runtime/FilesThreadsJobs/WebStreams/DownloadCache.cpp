@@ -114,8 +114,8 @@ void DownloadCache::StopIndexReader()
 {
     // The ready flag also stops the reader at its next item.
     m_IndexReady.store(true, std::memory_order_release);
-    if (m_IndexReader.IsRunning())
-        m_IndexReader.WaitForExit(true);
+    // A reader that has already finished must still be joined.
+    m_IndexReader.WaitForExit(true);
 }
 
 void DownloadCache::Open(const std::string& path, bool readIndex)
