@@ -143,6 +143,7 @@ std::pair<IDToObjectMap::iterator, bool> IDToObjectMap::insert(const Entry& entr
         ++m_Used;
     }
     *target = entry;
+    PrefetchNextRuntimeID(entry.first);
     return {iterator(target, m_Buckets + m_BucketCount), true};
 }
 
@@ -153,6 +154,7 @@ IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
         return 0;
     entry->first = kDeletedKey;
     ++m_Deleted;
+    PrefetchNextRuntimeID(instanceID);
     return 1;
 }
 
@@ -162,6 +164,19 @@ void IDToObjectMap::erase(iterator position)
         return;
     position->first = kDeletedKey;
     ++m_Deleted;
+}
+
+// Run-time IDs are handed out in steps of -2, so objects made (and often
+// destroyed) one after another use the next lower ID next. On a table larger
+// than the caches each insert and erase waits on its bucket; fetching the
+// next ID's home bucket now lets that wait overlap the caller's work
+// between the two calls.
+void IDToObjectMap::PrefetchNextRuntimeID(int instanceID) const
+{
+    if (instanceID > 0 || instanceID < INT32_MIN + 2)
+        return;
+    const size_type bucket = InstanceIDHash()(instanceID - 2) & (m_BucketCount - 1);
+    __builtin_prefetch(&m_Buckets[bucket], 1, 3);
 }
 
 void IDToObjectMap::MakeRoomForOne()

@@ -115,6 +115,7 @@ private:
     // Makes room for one more entry: doubles the table or purges its erased
     // buckets when used ones (live and erased) would pass half of it.
     void MakeRoomForOne();
+    void PrefetchNextRuntimeID(int instanceID) const;
     void Rebuild(size_type bucketCount);
     void PurgeInPlace();
 

@@ -87,8 +87,12 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_LocalScale(1.0f, 1.0f, 1.0f), m_WantsChangeMessage(false), m_CachedScaleKind(kNoScaleTransform),
       m_HasCachedMatrix(false), m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged),
-      m_ScaleKind(kNoScaleTransform), m_Children(label), m_Father(nullptr), m_RepairedGeneration(0), m_SettledEpoch(0)
+      m_ScaleKind(kNoScaleTransform), m_SettledEpoch(0), m_RepairedGeneration(0), m_Children(label),
+      m_Father(nullptr), m_OnlyChild(nullptr)
 {
+    // A view of one slot, emptied: the first child is stored in place.
+    m_Children.assign_external(&m_OnlyChild, &m_OnlyChild + 1);
+    m_Children.pop_back();
 }
 
 Transform::~Transform() = default;
@@ -739,6 +743,8 @@ struct NotifyFrame
 // the walk's own. A recursion would keep a machine frame per level, which
 // for a long chain is megabytes of stack traffic, and more than the
 // thread's stack for hierarchies from data.
+constexpr uint32_t kLeavePrefetchDistance = 8;
+
 class NotifyFrames
 {
 public:
@@ -757,6 +763,14 @@ public:
         if (m_Count > kInline)
             m_Spill.pop_back();
         --m_Count;
+    }
+    // The transform `distance` frames below the top, or null.
+    Transform* Below(uint32_t distance) const
+    {
+        if (distance >= m_Count)
+            return nullptr;
+        const uint32_t index = m_Count - 1 - distance;
+        return index < kInline ? m_Inline[index].transform : m_Spill[index - kInline].transform;
     }
 
 private:
@@ -835,6 +849,13 @@ void Transform::NotifyChanged(int mask)
         }
         leave(*t);
         frames.Pop();
+        // On the way back up the next transforms are known: in a deep chain
+        // they were visited long ago and are out of the caches by now.
+        if (Transform* ahead = frames.Below(kLeavePrefetchDistance))
+        {
+            __builtin_prefetch(&ahead->m_WantsChangeMessage, 1, 3);
+            __builtin_prefetch(&ahead->m_Children, 1, 3);
+        }
     }
 }
 

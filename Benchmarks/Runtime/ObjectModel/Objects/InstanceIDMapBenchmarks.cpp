@@ -145,7 +145,7 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
     std::vector<int> ids(static_cast<size_t>(count));
     Object* value = reinterpret_cast<Object*>(uintptr_t(0x1000));
 
-    double objectsNs = 0.0, mapNs = 0.0, libraryNs = 0.0, touchNs = 0.0;
+    double objectsNs = 0.0, produceNs = 0.0, destroyNs = 0.0, mapNs = 0.0, libraryNs = 0.0, touchNs = 0.0;
     long faults = 0;
     int nextID = -20000;
     std::vector<Bucket> table;
@@ -155,9 +155,12 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
         auto start = Clock::now();
         for (int i = 0; i < count; ++i)
             made.push_back(Produce(bench::Token::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        const double produce = ElapsedNs(start);
+        start = Clock::now();
         for (Object* object : made)
             DestroyOneObject(object);
-        const double objects = ElapsedNs(start);
+        const double destroy = ElapsedNs(start);
+        const double objects = produce + destroy;
         const long objectFaults = PageFaults() - faultsBefore;
         made.clear();
 
@@ -175,6 +178,8 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
         if (!timed)
             return;
         objectsNs += objects;
+        produceNs += produce;
+        destroyNs += destroy;
         faults += objectFaults;
         mapNs += mapTime;
         libraryNs += libraryTime;
@@ -193,6 +198,8 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
 
     const double perItem = double(state.iterations()) * count;
     state.counters["objects_ns"] = objectsNs / perItem;
+    state.counters["produce_ns"] = produceNs / perItem;
+    state.counters["destroy_ns"] = destroyNs / perItem;
     state.counters["map_ns"] = mapNs / perItem;
     state.counters["library_ns"] = libraryNs / perItem;
     state.counters["map_vs_library"] = mapNs / libraryNs;

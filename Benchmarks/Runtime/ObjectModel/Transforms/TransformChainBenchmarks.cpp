@@ -76,6 +76,28 @@ double ElapsedNs(ThreadClock::time_point start)
     return std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count();
 }
 
+// The memory floor of the chain's work: the same nodes in the same order,
+// only read: down the chain through the child links, back up through the
+// father links (a notification's enter and leave), then along the array
+// (the setter loop), one position read per node.
+float WalkChain(const std::vector<Transform*>& chain)
+{
+    float sum = 0.0f;
+    Transform* t = chain.front();
+    while (true)
+    {
+        sum += t->GetLocalPosition().x;
+        if (t->GetChildrenCount() == 0)
+            break;
+        t = t->GetChild(0);
+    }
+    for (; t != nullptr; t = t->GetParent())
+        sum += t->GetLocalPosition().y;
+    for (Transform* node : chain)
+        sum += node->GetLocalPosition().z;
+    return sum;
+}
+
 void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -93,7 +115,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     for (int i = 0; i < count; ++i)
         roots.push_back(NewNode(nullptr));
 
-    double chainNs = 0.0, rootsNs = 0.0;
+    double chainNs = 0.0, rootsNs = 0.0, walkNs = 0.0;
     float value = 0.0f;
     Matrix4x4f matrix;
     for (auto _ : state)
@@ -111,6 +133,10 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
             root->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         rootsNs += ElapsedNs(start);
         benchmark::DoNotOptimize(matrix);
+        // Out of the caches again as far as the roots' walk evicted it.
+        start = ThreadClock::now();
+        benchmark::DoNotOptimize(WalkChain(chain));
+        walkNs += ElapsedNs(start);
     }
     chain.back()->GetLocalToWorldMatrix(matrix);
     benchmark::DoNotOptimize(matrix);
@@ -123,6 +149,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     state.counters["chain_ns"] = chainNs / perNode;
     state.counters["roots_ns"] = rootsNs / perNode;
     state.counters["ratio"] = chainNs / rootsNs;
+    state.counters["walk_ns"] = walkNs / perNode;
 }
 } // namespace
 
