@@ -35,8 +35,7 @@ bool IsFree(int key)
 
 Entry* AllocateBuckets(size_t count)
 {
-    void* memory =
-        AllocateMemory(count * sizeof(Entry), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
+    void* memory = AllocateMemory(count * sizeof(Entry), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
     if (memory == nullptr)
         AbortOnContainerOutOfMemory();
     Entry* buckets = static_cast<Entry*>(memory);

@@ -87,8 +87,8 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_LocalScale(1.0f, 1.0f, 1.0f), m_WantsChangeMessage(false), m_CachedScaleKind(kNoScaleTransform),
       m_HasCachedMatrix(false), m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged),
-      m_ScaleKind(kNoScaleTransform), m_SettledEpoch(0), m_RepairedGeneration(0), m_Children(label),
-      m_Father(nullptr), m_OnlyChild(nullptr)
+      m_ScaleKind(kNoScaleTransform), m_SettledEpoch(0), m_RepairedGeneration(0), m_Children(label), m_Father(nullptr),
+      m_OnlyChild(nullptr)
 {
     // A view of one slot, emptied: the first child is stored in place.
     m_Children.assign_external(&m_OnlyChild, &m_OnlyChild + 1);
