@@ -140,7 +140,8 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
         benchmark::DoNotOptimize(matrix);
         // Out of the caches again as far as the roots' walk evicted it.
         start = ThreadClock::now();
-        benchmark::DoNotOptimize(WalkChain(chain));
+        float walked = WalkChain(chain);
+        benchmark::DoNotOptimize(walked);
         walkNs += ElapsedNs(start);
     }
     chain.back()->GetLocalToWorldMatrix(matrix);
