@@ -87,12 +87,8 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
       m_LocalScale(1.0f, 1.0f, 1.0f), m_WantsChangeMessage(false), m_CachedScaleKind(kNoScaleTransform),
       m_HasCachedMatrix(false), m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged),
-      m_ScaleKind(kNoScaleTransform), m_SettledEpoch(0), m_RepairedGeneration(0), m_Children(label), m_Father(nullptr),
-      m_OnlyChild(nullptr)
+      m_ScaleKind(kNoScaleTransform), m_Children(label), m_Father(nullptr), m_RepairedGeneration(0), m_SettledEpoch(0)
 {
-    // A view of one slot, emptied: the first child is stored in place.
-    m_Children.assign_external(&m_OnlyChild, &m_OnlyChild + 1);
-    m_Children.pop_back();
 }
 
 Transform::~Transform() = default;
@@ -739,12 +735,13 @@ struct NotifyFrame
     uint32_t nextChild;
 };
 
+// How many levels ahead the way back up of a notification fetches.
+constexpr uint32_t kLeavePrefetchDistance = 8;
+
 // The walk's stack: the first levels in place, deeper ones in memory of
 // the walk's own. A recursion would keep a machine frame per level, which
 // for a long chain is megabytes of stack traffic, and more than the
 // thread's stack for hierarchies from data.
-constexpr uint32_t kLeavePrefetchDistance = 8;
-
 class NotifyFrames
 {
 public:
@@ -854,7 +851,8 @@ void Transform::NotifyChanged(int mask)
         if (Transform* ahead = frames.Below(kLeavePrefetchDistance))
         {
             __builtin_prefetch(&ahead->m_WantsChangeMessage, 1, 3);
-            __builtin_prefetch(&ahead->m_Children, 1, 3);
+            __builtin_prefetch(&ahead->m_HasCachedMatrix, 1, 3);
+            __builtin_prefetch(&ahead->m_SettledEpoch, 1, 3);
         }
     }
 }

@@ -234,24 +234,18 @@ private:
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
     void CacheLocalToWorldUnbounded();
 
-    // What a change and its notification read sits together after the local
-    // values; the cached matrix, read only on a cache miss, comes last.
+    Matrix4x4f m_CachedLocalToWorld;
     TransformScaleKind m_CachedScaleKind;
     bool m_HasCachedMatrix;
     bool m_HasChanged;
     uint8_t m_PendingChanges;
     TransformScaleKind m_ScaleKind;
-    // Equal to the current settle epoch while the subtree is settled.
-    uint32_t m_SettledEpoch;
-    // The link generation in which this subtree was last repaired.
-    uint32_t m_RepairedGeneration;
-    // Starts as a view of m_OnlyChild (capacity 1): most transforms have at
-    // most one child, and a walk down the hierarchy then reads no separate
-    // block per level. A second child moves the list to storage of its own.
     dynamic_array<Transform*> m_Children;
     Transform* m_Father;
-    Transform* m_OnlyChild;
-    Matrix4x4f m_CachedLocalToWorld;
+    // The link generation in which this subtree was last repaired.
+    uint32_t m_RepairedGeneration;
+    // Equal to the current settle epoch while the subtree is settled.
+    uint32_t m_SettledEpoch;
 };
 
 // The first path component names an active game object (a root one when

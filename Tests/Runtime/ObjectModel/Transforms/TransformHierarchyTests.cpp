@@ -303,45 +303,6 @@ TEST_F(TransformTest, SiblingIndices)
     EXPECT_EQ(Journal(), (Strings{"changed A 0x80", "parent A"}));
 }
 
-// The first child is kept in the transform itself; the list moves to
-// storage of its own with the second and must keep its order through every
-// change.
-TEST_F(TransformTest, ChildListsGrowPastTheChildKeptInPlace)
-{
-    Transform& root = Node("Root");
-    Transform& a = Node("A", &root);
-    ASSERT_EQ(root.GetChildrenCount(), 1u);
-    EXPECT_EQ(root.GetChild(0), &a);
-    Transform& b = Node("B", &root);
-    Transform& c = Node("C", &root);
-    auto children = [&root]
-    {
-        std::vector<Transform*> list;
-        for (uint32_t i = 0; i < root.GetChildrenCount(); ++i)
-            list.push_back(root.GetChild(i));
-        return list;
-    };
-    EXPECT_EQ(children(), (std::vector<Transform*>{&a, &b, &c}));
-    a.SetSiblingIndex(2, 1);
-    EXPECT_EQ(children(), (std::vector<Transform*>{&b, &c, &a}));
-    EXPECT_TRUE(c.SetParent(nullptr));
-    EXPECT_EQ(children(), (std::vector<Transform*>{&b, &a}));
-    root.DetachChildren();
-    EXPECT_EQ(root.GetChildrenCount(), 0u);
-    // Emptied, a single child again, then a chain below it.
-    EXPECT_TRUE(b.SetParent(&root));
-    EXPECT_TRUE(a.SetParent(&b));
-    EXPECT_TRUE(c.SetParent(&a));
-    EXPECT_EQ(children(), (std::vector<Transform*>{&b}));
-    EXPECT_EQ(b.GetChild(0), &a);
-    EXPECT_EQ(a.GetChild(0), &c);
-    Journal().clear();
-    root.SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
-    Matrix4x4f matrix;
-    c.GetLocalToWorldMatrix(matrix);
-    EXPECT_EQ(matrix.GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
-}
-
 TEST_F(TransformTest, RemoveFromParentKeepsTheFatherLink)
 {
     Transform& root = Node("Root", nullptr, true);
