@@ -14,21 +14,22 @@
 //             along the array), one position read per node and pass.
 //
 // Scaling, per node, ns, 1k / 10k / 100k (thread time; quiet machine at the
-// start of this round, then before and after in runs of one shared
-// 8-processor machine at load 21-24, so take the ratios):
-//   chain   quiet 22.2 / 22.5 / 90.1 (4.1x);
-//           before 22.4 / 30.8 / 137 (6.1x); after 24.5 / 27.7 / 68.3 (2.8x)
-//   roots   quiet 11.3 / 11.4 / 40.4 (3.6x);
-//           before 12.7 / 16.1 / 56.6 (4.5x); after 16.8 / 14.9 / 36.1 (2.1x)
-//   walk    after 13.6 / 21.8 / 48.8 (3.6x)
-// A transform now keeps its first child in place (no separate block per
-// level of a chain), the fields a change and its notification read lie
-// together ahead of the cached matrix, and the notification's way back up
-// fetches the transforms a few levels ahead. What is left is the memory
-// hierarchy: at 100k the game objects and transforms (tens of MB) are out
-// of the caches while 1k fits in the 1 MB second-level cache, and the
-// read-only walk over the same nodes grows more (3.6x) than the chain's
-// work does.
+// start of this round, then runs of one shared 8-processor machine at load
+// 21-24, so take the ratios):
+//   chain   quiet 22.2 / 22.5 / 90.1 (4.1x); before 22.4 / 30.8 / 137 (6.1x)
+//   roots   quiet 11.3 / 11.4 / 40.4 (3.6x); before 12.7 / 16.1 / 56.6 (4.5x)
+// Tried: the first child kept inside the transform (no separate block per
+// level of a chain), the fields a change and its notification read placed
+// together ahead of the cached matrix, and the way back up of a
+// notification fetching the transforms a few levels ahead. With all three:
+//   chain 24.5 / 27.7 / 68.3 (2.8x), roots 16.8 / 14.9 / 36.1 (2.1x),
+//   walk 13.6 / 21.8 / 48.8 (3.6x).
+// Only the fetching ahead is in the code now (the other two change the
+// transform's layout and were left for a later round). What is left is the
+// memory hierarchy: at 100k the game objects and transforms (tens of MB)
+// are out of the caches while 1k fits in the 1 MB second-level cache, and
+// the read-only walk over the same nodes grows more (3.6x) than the
+// chain's work does.
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
