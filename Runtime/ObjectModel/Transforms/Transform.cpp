@@ -735,6 +735,9 @@ struct NotifyFrame
     uint32_t nextChild;
 };
 
+// How many levels ahead the way back up of a notification fetches.
+constexpr uint32_t kLeavePrefetchDistance = 8;
+
 // The walk's stack: the first levels in place, deeper ones in memory of
 // the walk's own. A recursion would keep a machine frame per level, which
 // for a long chain is megabytes of stack traffic, and more than the
@@ -757,6 +760,14 @@ public:
         if (m_Count > kInline)
             m_Spill.pop_back();
         --m_Count;
+    }
+    // The transform `distance` frames below the top, or null.
+    Transform* Below(uint32_t distance) const
+    {
+        if (distance >= m_Count)
+            return nullptr;
+        const uint32_t index = m_Count - 1 - distance;
+        return index < kInline ? m_Inline[index].transform : m_Spill[index - kInline].transform;
     }
 
 private:
@@ -835,6 +846,14 @@ void Transform::NotifyChanged(int mask)
         }
         leave(*t);
         frames.Pop();
+        // On the way back up the next transforms are known: in a deep chain
+        // they were visited long ago and are out of the caches by now.
+        if (Transform* ahead = frames.Below(kLeavePrefetchDistance))
+        {
+            __builtin_prefetch(&ahead->m_WantsChangeMessage, 1, 3);
+            __builtin_prefetch(&ahead->m_HasCachedMatrix, 1, 3);
+            __builtin_prefetch(&ahead->m_SettledEpoch, 1, 3);
+        }
     }
 }
 

@@ -2,7 +2,8 @@
 // (N = 10,000, 100,000 and 1,000,000), with the main thread attached as the
 // player attaches it. Each iteration times:
 //   objects_ns  N small objects produced (taking run-time instance IDs),
-//               then all destroyed, per object;
+//               then all destroyed, per object; produce_ns and destroy_ns
+//               are its two halves;
 //   map_ns      the same N IDs inserted into and erased from an instance-ID
 //               map of the engine's size, per ID;
 //   library_ns  the reference: the same on the hash library's map with its
@@ -18,24 +19,27 @@
 // size once in a program's life, and a run of three 1M-object iterations
 // would otherwise count most of that growth per object.
 //
-// Scaling, per object or ID, ns, 10k / 100k / 1M (earlier: wall time, the
-// first cycle's growth timed; now: thread time after the untimed cycle;
-// one shared 8-processor machine, load 8-29, so take the ratios):
-//   objects   earlier 325 / 510 / 1724, today 236 / 320 / 957;
-//             now 190 / 288 / 791
-//   map       today 67 / 96 / 504;  now 52 / 87 / 404
-//   library   today 81 / 72 / 458;  now 63 / 62 / 308
-//   touch     now 22.5 / 28.4 / 51.5
-//   faults    now 0.00004 / 0.0001 / 0.008 per object
-// The growth is the memory hierarchy: IDs hash to random buckets (the hash
-// is fixed), so at 1M every insert and erase misses into a 32 MB table
-// where 10k stays in a 2 MB one, and an object's own memory (tens of MB
-// at 1M) is out of the caches by the time it is destroyed. The plain array of the
-// same size grows too, less since its loop has no probe to wait for; the
-// hash library's map grows the same way as the engine's. At 1M the purge
-// of erased buckets (every cycle's IDs are new) builds a fresh 32 MB table
-// each cycle: the 8192 page faults, some 10 ns per object. This machine
-// has no hardware cache counters (perf stat: cache-misses not supported).
+// Scaling, per object or ID, ns, 10k / 100k / 1M (thread time; quiet
+// machine at the start of this round, then before and after in runs of one
+// shared 8-processor machine at load 20-23, so take the ratios):
+//   objects   quiet 166.8 / 198.9 / 540 (3.24x);
+//             before 459 / 526 / 971 (2.1x); after 326 / 480 / 638 (1.96x)
+//             (after: produce 220 / 266 / 331, destroy 106 / 214 / 307)
+//   map       quiet 42.2 / 67.7 / 207 (4.9x);
+//             before 119 / 137 / 513 (4.3x); after 75.5 / 101 / 153 (2.0x)
+//   library   quiet 57 / 50 / 177; before 90 / 89 / 452; after 89 / 125 / 531
+//   touch     quiet 18.7 / 22.3 / 42.7; before 41 / 39 / 61; after 32 / 41 / 66
+//   faults    before 0.008 per object at 1M; after 0
+// At 1M the cost was the purge of erased buckets (every cycle's IDs are
+// new): the library's rule builds a fresh 32 MB table for it, and on this
+// machine the 8192 page faults of a fresh table cost some 400 ms, over
+// half of a cycle's map time. The map now purges in place, with the same
+// result. What remains grows as the plain array does (touch): each insert
+// and erase misses into a table of 32 MB where 10k stays in 2 MB; fetching
+// the next run-time ID's bucket ahead (IDs are handed out in steps of -2)
+// lets part of that wait overlap the work between calls. The per-thread
+// block caches of the default heap are no factor: they keep 256 blocks per
+// size class, so 10k objects already spill to the system heap.
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -145,7 +149,7 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
     std::vector<int> ids(static_cast<size_t>(count));
     Object* value = reinterpret_cast<Object*>(uintptr_t(0x1000));
 
-    double objectsNs = 0.0, mapNs = 0.0, libraryNs = 0.0, touchNs = 0.0;
+    double objectsNs = 0.0, produceNs = 0.0, destroyNs = 0.0, mapNs = 0.0, libraryNs = 0.0, touchNs = 0.0;
     long faults = 0;
     int nextID = -20000;
     std::vector<Bucket> table;
@@ -155,9 +159,12 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
         auto start = Clock::now();
         for (int i = 0; i < count; ++i)
             made.push_back(Produce(bench::Token::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        const double produce = ElapsedNs(start);
+        start = Clock::now();
         for (Object* object : made)
             DestroyOneObject(object);
-        const double objects = ElapsedNs(start);
+        const double destroy = ElapsedNs(start);
+        const double objects = produce + destroy;
         const long objectFaults = PageFaults() - faultsBefore;
         made.clear();
 
@@ -175,6 +182,8 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
         if (!timed)
             return;
         objectsNs += objects;
+        produceNs += produce;
+        destroyNs += destroy;
         faults += objectFaults;
         mapNs += mapTime;
         libraryNs += libraryTime;
@@ -193,6 +202,8 @@ void Objects_CreateAndDestroyThroughTheIDMap(benchmark::State& state)
 
     const double perItem = double(state.iterations()) * count;
     state.counters["objects_ns"] = objectsNs / perItem;
+    state.counters["produce_ns"] = produceNs / perItem;
+    state.counters["destroy_ns"] = destroyNs / perItem;
     state.counters["map_ns"] = mapNs / perItem;
     state.counters["library_ns"] = libraryNs / perItem;
     state.counters["map_vs_library"] = mapNs / libraryNs;

@@ -8,22 +8,28 @@
 //   roots_ns  the reference: SetLocalPosition on N root transforms whose
 //             matrices were read the same way, per node;
 //   ratio     chain_ns / roots_ns (flat per node when it stays constant
-//             across N).
+//             across N);
+//   walk_ns   the memory floor: the chain's nodes read in the same order
+//             (down through the child links, up through the fathers, then
+//             along the array), one position read per node and pass.
 //
-// Scaling, per node, ns, 1k / 10k / 100k (earlier and today: wall time,
-// chain and roots made alternately, notification recursing; now: thread
-// time, each set made in one run, notification on a stack of its own; one
-// shared 8-processor machine, load 8-29, so take the ratios):
-//   chain   earlier 20.6 / 29.5 / 123, today 18.8 / 23.1 / 275;
-//           now 25.4 / 37.6 / 92.9
-//   roots   earlier 8.6 / 9.8 / 34, today 8.5 / 8.3 / 77;
-//           now 17.1 / 19.0 / 28.5
-// The roots now stay within 2x. The chain's first SetLocalPosition walks
-// every level through its child list, a load that depends on the one
-// before, and the later calls touch every node again: at 100k the tens of MB
-// of game objects and transforms are out of the caches, while 1k fits in
-// the 1 MB second-level cache. The recursion it replaced also wrote and
-// read a machine frame per level (megabytes of stack for the chain).
+// Scaling, per node, ns, 1k / 10k / 100k (thread time; quiet machine at the
+// start of this round, then runs of one shared 8-processor machine at load
+// 21-24, so take the ratios):
+//   chain   quiet 22.2 / 22.5 / 90.1 (4.1x); before 22.4 / 30.8 / 137 (6.1x)
+//   roots   quiet 11.3 / 11.4 / 40.4 (3.6x); before 12.7 / 16.1 / 56.6 (4.5x)
+// Tried: the first child kept inside the transform (no separate block per
+// level of a chain), the fields a change and its notification read placed
+// together ahead of the cached matrix, and the way back up of a
+// notification fetching the transforms a few levels ahead. With all three:
+//   chain 24.5 / 27.7 / 68.3 (2.8x), roots 16.8 / 14.9 / 36.1 (2.1x),
+//   walk 13.6 / 21.8 / 48.8 (3.6x).
+// Only the fetching ahead is in the code now (the other two change the
+// transform's layout and were left for a later round). What is left is the
+// memory hierarchy: at 100k the game objects and transforms (tens of MB)
+// are out of the caches while 1k fits in the 1 MB second-level cache, and
+// the read-only walk over the same nodes grows more (3.6x) than the
+// chain's work does.
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -76,6 +82,28 @@ double ElapsedNs(ThreadClock::time_point start)
     return std::chrono::duration<double, std::nano>(ThreadClock::now() - start).count();
 }
 
+// The memory floor of the chain's work: the same nodes in the same order,
+// only read: down the chain through the child links, back up through the
+// father links (a notification's enter and leave), then along the array
+// (the setter loop), one position read per node.
+float WalkChain(const std::vector<Transform*>& chain)
+{
+    float sum = 0.0f;
+    Transform* t = chain.front();
+    while (true)
+    {
+        sum += t->GetLocalPosition().x;
+        if (t->GetChildrenCount() == 0)
+            break;
+        t = t->GetChild(0);
+    }
+    for (; t != nullptr; t = t->GetParent())
+        sum += t->GetLocalPosition().y;
+    for (Transform* node : chain)
+        sum += node->GetLocalPosition().z;
+    return sum;
+}
+
 void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
 {
     const int count = int(state.range(0));
@@ -93,7 +121,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     for (int i = 0; i < count; ++i)
         roots.push_back(NewNode(nullptr));
 
-    double chainNs = 0.0, rootsNs = 0.0;
+    double chainNs = 0.0, rootsNs = 0.0, walkNs = 0.0;
     float value = 0.0f;
     Matrix4x4f matrix;
     for (auto _ : state)
@@ -111,6 +139,11 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
             root->SetLocalPosition(Vector3f(value, 0.0f, 0.0f));
         rootsNs += ElapsedNs(start);
         benchmark::DoNotOptimize(matrix);
+        // Out of the caches again as far as the roots' walk evicted it.
+        start = ThreadClock::now();
+        float walked = WalkChain(chain);
+        benchmark::DoNotOptimize(walked);
+        walkNs += ElapsedNs(start);
     }
     chain.back()->GetLocalToWorldMatrix(matrix);
     benchmark::DoNotOptimize(matrix);
@@ -123,6 +156,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     state.counters["chain_ns"] = chainNs / perNode;
     state.counters["roots_ns"] = rootsNs / perNode;
     state.counters["ratio"] = chainNs / rootsNs;
+    state.counters["walk_ns"] = walkNs / perNode;
 }
 } // namespace
 

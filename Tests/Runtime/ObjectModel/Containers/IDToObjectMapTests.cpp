@@ -1,0 +1,165 @@
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <random>
+#include <sparsehash/dense_hash_map>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// The map's placement is the hash library's dense map with the engine's size
+// policy (never shrinking on erase); that map, driven alongside, is the
+// reference for bucket counts, lookups and iteration order.
+class Reference
+{
+public:
+    explicit Reference(size_t bucketCount) : m_Map(bucketCount / 2 - 1)
+    {
+        m_Map.set_empty_key(IDToObjectMap::kEmptyKey);
+        m_Map.set_deleted_key(IDToObjectMap::kDeletedKey);
+    }
+    bool Insert(int id, Object* value) { return m_Map.insert({id, value}).second; }
+    size_t Erase(int id)
+    {
+        const size_t erased = m_Map.erase(id);
+        m_Map.min_load_factor(m_Map.min_load_factor()); // drops the pending shrink
+        return erased;
+    }
+    void EraseAt(int id)
+    {
+        m_Map.erase(m_Map.find(id));
+        m_Map.min_load_factor(m_Map.min_load_factor());
+    }
+    const google::dense_hash_map<int, Object*, InstanceIDHash>& Map() const { return m_Map; }
+
+private:
+    google::dense_hash_map<int, Object*, InstanceIDHash> m_Map;
+};
+
+Object* ValueFor(int id)
+{
+    return reinterpret_cast<Object*>(uintptr_t(0x10000) + uintptr_t(uint32_t(id)) * 16);
+}
+
+void ExpectSame(const IDToObjectMap& map, const Reference& reference, const char* where)
+{
+    SCOPED_TRACE(where);
+    ASSERT_EQ(map.bucket_count(), reference.Map().bucket_count());
+    ASSERT_EQ(map.size(), reference.Map().size());
+    std::vector<std::pair<int, Object*>> ours, theirs;
+    for (const auto& [id, object] : map)
+        ours.emplace_back(id, object);
+    for (const auto& [id, object] : reference.Map())
+        theirs.emplace_back(id, object);
+    ASSERT_EQ(ours, theirs) << "iteration order";
+    for (const auto& [id, object] : theirs)
+    {
+        const IDToObjectMap::const_iterator found = map.Find(id);
+        ASSERT_NE(found, map.end());
+        ASSERT_EQ(found->second, object);
+    }
+}
+
+struct Workload
+{
+    const char* name;
+    size_t buckets;
+    int rounds;
+    int insertsPerRound;
+    // Share of each round's entries erased again (per mille), the rest kept.
+    int erasedPerMille;
+    // Fresh IDs each round, as the run-time counter hands them out, or IDs
+    // drawn again from a small range (re-inserts of present keys).
+    bool freshIDs;
+};
+
+void PrintTo(const Workload& workload, std::ostream* out)
+{
+    *out << workload.name;
+}
+
+class IDToObjectMapPlacement : public testing::TestWithParam<Workload>
+{
+};
+
+// Purges at the same size (erased buckets filling the table), purges that
+// double instead, growth from the smallest table and inserts of present
+// keys near the growth point, each compared with the reference after every
+// round.
+TEST_P(IDToObjectMapPlacement, MatchesTheLibrarysMapThroughGrowthAndPurges)
+{
+    const Workload& workload = GetParam();
+    IDToObjectMap map(workload.buckets);
+    Reference reference(workload.buckets);
+    ExpectSame(map, reference, "new");
+    std::mt19937 random(1234);
+    int nextID = -10000;
+    std::vector<int> live;
+    for (int round = 0; round < workload.rounds; ++round)
+    {
+        std::vector<int> added;
+        for (int i = 0; i < workload.insertsPerRound; ++i)
+        {
+            int id;
+            if (workload.freshIDs)
+            {
+                id = nextID;
+                nextID -= 2;
+            }
+            else
+            {
+                id = int(random() % 4000) + 1;
+            }
+            ASSERT_EQ(map.insert({id, ValueFor(id)}).second, reference.Insert(id, ValueFor(id))) << id;
+            added.push_back(id);
+        }
+        ExpectSame(map, reference, "after inserts");
+        for (int id : added)
+        {
+            if (int(random() % 1000) >= workload.erasedPerMille)
+                continue;
+            // Both erase forms, and erases of IDs gone already.
+            if (id % 4 == 0)
+            {
+                IDToObjectMap::iterator found = map.find(id);
+                if (found != map.end())
+                {
+                    map.erase(found);
+                    reference.EraseAt(id);
+                }
+            }
+            else
+            {
+                ASSERT_EQ(map.erase(id), reference.Erase(id)) << id;
+            }
+        }
+        ExpectSame(map, reference, "after erases");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapPlacement,
+                         testing::Values(Workload{"CreateDestroyCycles", 1024, 40, 700, 1000, true},
+                                         Workload{"SurvivorsAmongCycles", 1024, 40, 600, 900, true},
+                                         Workload{"GrowingWithChurn", 32, 30, 400, 500, true},
+                                         Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
+                         [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+
+TEST(IDToObjectMap, MarkerKeysAreNeverStoredOrFound)
+{
+    IDToObjectMap map;
+    Object* value = ValueFor(1);
+    EXPECT_FALSE(map.insert({IDToObjectMap::kEmptyKey, value}).second);
+    EXPECT_FALSE(map.insert({IDToObjectMap::kDeletedKey, value}).second);
+    EXPECT_TRUE(map.empty());
+    map.insert({5, value});
+    map.erase(5);
+    map.insert({7, value});
+    EXPECT_EQ(map.Find(IDToObjectMap::kEmptyKey), map.end());
+    EXPECT_EQ(map.Find(IDToObjectMap::kDeletedKey), map.end()) << "an erased bucket is no entry";
+    EXPECT_EQ(map.erase(IDToObjectMap::kDeletedKey), 0u);
+    EXPECT_EQ(map.size(), 1u);
+}
+} // namespace
