@@ -99,6 +99,12 @@ public:
     int empty_key() const { return kEmptyKey; }
     int deleted_key() const { return kDeletedKey; }
 
+    // Starts fetching the bucket a lookup of the ID probes first.
+    void PrefetchHomeBucket(int instanceID) const
+    {
+        if (m_BucketCount != 0)
+            __builtin_prefetch(&m_Buckets[InstanceIDHash()(instanceID) & (m_BucketCount - 1)]);
+    }
     iterator find(int instanceID);
     const_iterator find(int instanceID) const;
     iterator Find(int instanceID) { return find(instanceID); }
@@ -134,12 +140,8 @@ void DestroyGlobalIDToObjectMap();
 IDToObjectMap* GetGlobalIDToObjectMap();
 
 // Starts fetching the bucket a lookup of the ID probes first, changing
-// nothing: a caller erasing a run of IDs calls it a few IDs ahead. Computed
-// from the public interface (the buckets end where end() points); should
-// the layout differ, the fetch is merely wasted.
+// nothing: a caller erasing a run of IDs calls it a few IDs ahead.
 inline void PrefetchInstanceIDBucket(const IDToObjectMap& map, int instanceID)
 {
-    const size_t buckets = map.bucket_count();
-    const auto* table = &*map.end() - buckets;
-    __builtin_prefetch(table + (map.hash_funct()(instanceID) & (buckets - 1)));
+    map.PrefetchHomeBucket(instanceID);
 }
