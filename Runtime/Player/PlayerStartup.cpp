@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -203,6 +204,8 @@ bool InitializeEngine()
     if (s_AdditionalClasses != nullptr)
         s_AdditionalClasses();
     RegisterAllClasses();
+    // Before any data file is read: the file reader's blocks come through it.
+    AsyncReadManager::Create();
     // Classes register their message handlers when they initialise.
     MessageHandler::Create();
     CallInitializeClassCallbacks();
@@ -355,6 +358,7 @@ bool PlayerCleanup(bool forceQuit)
     ShutdownScriptRuntime();
     CleanupPlatformInput();
     DestroyPersistentManager();
+    AsyncReadManager::Destroy();
     return true;
 }
 

@@ -2,6 +2,7 @@
 // The object model (with its persistent manager) and the file system,
 // brought up once for every benchmark of this program: each file adds its
 // classes before the first benchmark runs.
+#include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Common/ObjectModelHarness.h"
@@ -25,6 +26,8 @@ inline void EnsureBenchObjectModel()
     {
         BringUpObjectModel(BenchClasses());
         CreateFileSystem();
+        // As the player sets it up: file blocks are read through it.
+        AsyncReadManager::Create();
         RegisterBasicTypeConverters();
         return true;
     }();
