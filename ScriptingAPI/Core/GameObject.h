@@ -101,13 +101,15 @@ class GameObject : public Object
     // The checked conversion of a query's array to an array of T.
     template <class T> static System::Array<T*>* ArrayOf(System::Object* found)
     {
-        // The engine answers with an array of references or null.
-        auto* array = reinterpret_cast<System::Array<System::Object*>*>(found);
+        // The engine answers with an array of references (of whatever
+        // element class it chose) or null: read it through the untyped base.
+        auto* array = static_cast<System::ArrayBase*>(found);
         if (!array)
             return nullptr;
+        System::Object* const* elements = reinterpret_cast<System::Object* const*>(array->RawData());
         System::Array<T*>* result = System::Array<T*>::New(array->Length());
         for (int32_t i = 0; i < array->Length(); ++i)
-            (*result)[i] = zelkor::Cast<T>((*array)[i]);
+            (*result)[i] = zelkor::Cast<T>(elements[i]);
         return result;
     }
 };
