@@ -37,6 +37,7 @@
 //   waited on the ID-map bucket of each object's erase; the bucket is now
 //   fetched 8 objects ahead and the header 16 ahead. The deactivation walk
 //   is the largest cost left, the same on both sides.
+#include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -61,15 +62,6 @@ using Clock = std::chrono::steady_clock;
 double Seconds(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// The calling thread's processor time: what the main thread itself spends,
-// whatever the batch thread or other processes do meanwhile.
-double ThreadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 int Silent(int, const char*, va_list)
@@ -213,15 +205,15 @@ void BM_DestroyGameObjectHierarchy(benchmark::State& state)
         GameObject* immediate = MakeHierarchy(objects);
         StartBatchDeleteThread();
         state.ResumeTiming();
-        const double a = ThreadSeconds();
+        const double a = ThreadCpuSeconds();
         DestroyObjectChecked(threaded);
-        const double b = ThreadSeconds();
+        const double b = ThreadCpuSeconds();
         state.PauseTiming();
         StopBatchDeleteThread();
         state.ResumeTiming();
-        const double c = ThreadSeconds();
+        const double c = ThreadCpuSeconds();
         DestroyObjectChecked(immediate);
-        const double d = ThreadSeconds();
+        const double d = ThreadCpuSeconds();
         orvex += b - a;
         reference += d - c;
     }

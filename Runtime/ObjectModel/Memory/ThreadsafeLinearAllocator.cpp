@@ -198,13 +198,9 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
 
     for (;;)
     {
-        const int current = m_CurrentBlock.load();
+        const int current = CurrentOrFirstBlock();
         if (current < 0)
-        {
-            if (!MakeFirstBlocks())
-                return false;
-            continue;
-        }
+            return false;
         BlockRecord& block = m_Blocks[current];
         // A block seen full is not touched: the atomics below would only
         // pull its line away from the thread working in it.
@@ -241,19 +237,29 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
     }
 }
 
+// The current block, making the first ones when there are none; -1 when
+// they cannot be made.
+int ThreadsafeLinearAllocator::CurrentOrFirstBlock()
+{
+    for (;;)
+    {
+        const int current = m_CurrentBlock.load();
+        if (current >= 0)
+            return current;
+        if (!MakeFirstBlocks())
+            return -1;
+    }
+}
+
 // One atomic add per allocation, for threads without a chunk (their exit
 // hooks have run).
 bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex)
 {
     for (;;)
     {
-        const int current = m_CurrentBlock.load();
+        const int current = CurrentOrFirstBlock();
         if (current < 0)
-        {
-            if (!MakeFirstBlocks())
-                return false;
-            continue;
-        }
+            return false;
         BlockRecord& block = m_Blocks[current];
         block.liveAllocations.fetch_add(1);
         const size_t used = block.usedBytes.fetch_add(needed) + needed;

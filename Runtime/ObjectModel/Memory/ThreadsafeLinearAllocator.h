@@ -98,6 +98,7 @@ private:
     }
     bool AcquireBlock(int current);
     bool MakeFirstBlocks();
+    int CurrentOrFirstBlock();
     bool MoveOnFromFullBlock(int current, size_t needed);
     bool ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex);
     bool ReserveShared(size_t needed, unsigned char*& reserved, int& blockIndex);

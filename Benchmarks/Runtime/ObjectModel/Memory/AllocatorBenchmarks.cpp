@@ -57,6 +57,7 @@
 // Deferring those decrements per thread would let an idle thread keep
 // drained blocks from being recycled. The TLSF heap still returns every
 // empty pool, as it must.
+#include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"
 #include "Runtime/ObjectModel/Memory/StackAllocator.h"
@@ -247,13 +248,6 @@ struct Phase
     // The threads' summed CPU time in the batches.
     double cpuSeconds = 0;
 };
-
-double ThreadCpuSeconds()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
 
 // Wall time of every thread running the batches at once; thread start-up
 // and per-thread set-up (the resident batch too) stay outside.

@@ -40,6 +40,7 @@
 // lets part of that wait overlap the work between calls. The per-thread
 // block caches of the default heap are no factor: they keep 256 blocks per
 // size class, so 10k objects already spill to the system heap.
+#include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -65,23 +66,6 @@ class Token : public Object
 
 namespace
 {
-// The thread's own processor time (page faults included): the work runs on
-// this one thread, and on a shared machine the time it waits for a
-// processor is no cost of the work.
-struct ThreadClock
-{
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<ThreadClock>;
-    static constexpr bool is_steady = true;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
-    }
-};
 using Clock = ThreadClock;
 
 double ElapsedNs(Clock::time_point start)

@@ -30,6 +30,7 @@
 // are out of the caches while 1k fits in the 1 MB second-level cache, and
 // the read-only walk over the same nodes grows more (3.6x) than the
 // chain's work does.
+#include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -58,24 +59,6 @@ Transform* NewNode(Transform* parent)
         transform->SetParent(parent, kLocalValuesStay);
     return transform;
 }
-
-// The thread's own processor time (page faults included): the work runs on
-// this one thread, and on a shared machine the time it waits for a
-// processor is no cost of the work.
-struct ThreadClock
-{
-    using duration = std::chrono::nanoseconds;
-    using rep = duration::rep;
-    using period = duration::period;
-    using time_point = std::chrono::time_point<ThreadClock>;
-    static constexpr bool is_steady = true;
-    static time_point now()
-    {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
-    }
-};
 
 double ElapsedNs(ThreadClock::time_point start)
 {
