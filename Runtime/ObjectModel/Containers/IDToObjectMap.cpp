@@ -66,6 +66,21 @@ void SwapBuckets(Entry& a, Entry& b)
     std::memcpy(static_cast<void*>(&a), &b, sizeof(Entry));
     std::memcpy(static_cast<void*>(&b), held, sizeof(Entry));
 }
+// Run-time IDs are handed out in steps of -2, so objects made (and often
+// destroyed) one after another use the next lower IDs next. On a table
+// larger than the caches each insert and erase waits on its bucket, longer
+// than the caller's work for one object takes; fetching the home bucket of
+// the ID after next now lets that wait overlap two calls' work.
+// Always inlined: a call that only fetches changes nothing the compiler can
+// see, and it drops such calls.
+constexpr int kPrefetchIDsAhead = 2;
+
+[[gnu::always_inline]] inline void PrefetchAheadOfRuntimeID(const Entry* buckets, size_t bucketCount, int instanceID)
+{
+    if (instanceID > 0 || instanceID < INT32_MIN + 2 * kPrefetchIDsAhead)
+        return;
+    __builtin_prefetch(&buckets[InstanceIDHash()(instanceID - 2 * kPrefetchIDsAhead) & (bucketCount - 1)], 1, 3);
+}
 } // namespace
 
 IDToObjectMap::IDToObjectMap(size_type bucketCount)
@@ -142,7 +157,7 @@ std::pair<IDToObjectMap::iterator, bool> IDToObjectMap::insert(const Entry& entr
         ++m_Used;
     }
     *target = entry;
-    PrefetchNextRuntimeID(entry.first);
+    PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, entry.first);
     return {iterator(target, m_Buckets + m_BucketCount), true};
 }
 
@@ -153,7 +168,7 @@ IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
         return 0;
     entry->first = kDeletedKey;
     ++m_Deleted;
-    PrefetchNextRuntimeID(instanceID);
+    PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, instanceID);
     return 1;
 }
 
@@ -163,19 +178,6 @@ void IDToObjectMap::erase(iterator position)
         return;
     position->first = kDeletedKey;
     ++m_Deleted;
-}
-
-// Run-time IDs are handed out in steps of -2, so objects made (and often
-// destroyed) one after another use the next lower ID next. On a table larger
-// than the caches each insert and erase waits on its bucket; fetching the
-// next ID's home bucket now lets that wait overlap the caller's work
-// between the two calls.
-void IDToObjectMap::PrefetchNextRuntimeID(int instanceID) const
-{
-    if (instanceID > 0 || instanceID < INT32_MIN + 2)
-        return;
-    const size_type bucket = InstanceIDHash()(instanceID - 2) & (m_BucketCount - 1);
-    __builtin_prefetch(&m_Buckets[bucket], 1, 3);
 }
 
 void IDToObjectMap::MakeRoomForOne()

@@ -99,8 +99,10 @@ public:
     int empty_key() const { return kEmptyKey; }
     int deleted_key() const { return kDeletedKey; }
 
-    // Starts fetching the bucket a lookup of the ID probes first.
-    void PrefetchHomeBucket(int instanceID) const
+    // Starts fetching the bucket a lookup of the ID probes first. Always
+    // inlined: a call that only fetches changes nothing the compiler can
+    // see, and it drops such calls.
+    [[gnu::always_inline]] void PrefetchHomeBucket(int instanceID) const
     {
         if (m_BucketCount != 0)
             __builtin_prefetch(&m_Buckets[InstanceIDHash()(instanceID) & (m_BucketCount - 1)]);
@@ -121,7 +123,6 @@ private:
     // Makes room for one more entry: doubles the table or purges its erased
     // buckets when used ones (live and erased) would pass half of it.
     void MakeRoomForOne();
-    void PrefetchNextRuntimeID(int instanceID) const;
     void Rebuild(size_type bucketCount);
     void PurgeInPlace();
 
@@ -141,7 +142,7 @@ IDToObjectMap* GetGlobalIDToObjectMap();
 
 // Starts fetching the bucket a lookup of the ID probes first, changing
 // nothing: a caller erasing a run of IDs calls it a few IDs ahead.
-inline void PrefetchInstanceIDBucket(const IDToObjectMap& map, int instanceID)
+[[gnu::always_inline]] inline void PrefetchInstanceIDBucket(const IDToObjectMap& map, int instanceID)
 {
     map.PrefetchHomeBucket(instanceID);
 }

@@ -20,26 +20,37 @@
 // would otherwise count most of that growth per object.
 //
 // Scaling, per object or ID, ns, 10k / 100k / 1M (thread time; quiet
-// machine at the start of this round, then before and after in runs of one
-// shared 8-processor machine at load 20-23, so take the ratios):
-//   objects   quiet 166.8 / 198.9 / 540 (3.24x);
-//             before 459 / 526 / 971 (2.1x); after 326 / 480 / 638 (1.96x)
-//             (after: produce 220 / 266 / 331, destroy 106 / 214 / 307)
-//   map       quiet 42.2 / 67.7 / 207 (4.9x);
-//             before 119 / 137 / 513 (4.3x); after 75.5 / 101 / 153 (2.0x)
-//   library   quiet 57 / 50 / 177; before 90 / 89 / 452; after 89 / 125 / 531
-//   touch     quiet 18.7 / 22.3 / 42.7; before 41 / 39 / 61; after 32 / 41 / 66
-//   faults    before 0.008 per object at 1M; after 0
-// At 1M the cost was the purge of erased buckets (every cycle's IDs are
-// new): the library's rule builds a fresh 32 MB table for it, and on this
-// machine the 8192 page faults of a fresh table cost some 400 ms, over
-// half of a cycle's map time. The map now purges in place, with the same
-// result. What remains grows as the plain array does (touch): each insert
-// and erase misses into a table of 32 MB where 10k stays in 2 MB; fetching
-// the next run-time ID's bucket ahead (IDs are handed out in steps of -2)
-// lets part of that wait overlap the work between calls. The per-thread
-// block caches of the default heap are no factor: they keep 256 blocks per
-// size class, so 10k objects already spill to the system heap.
+// machine at the start of this round, then before and after taking turns
+// in one run of a shared 8-processor machine at load 14-27, medians of 3,
+// so take the ratios):
+//   objects   quiet 139.6 / 188.9 / 439.3 (3.15x);
+//             before 293 / 402 / 528 (1.8x); after 125 / 184 / 234 (1.87x)
+//             (after: produce 81 / 115 / 123, destroy 44 / 69 / 111)
+//   map       quiet 30.0 / 48.4 / 81.1; before 73 / 79 / 114;
+//             after 46 / 65 / 113
+//   library   before 84 / 103 / 472; after 73 / 90 / 446
+//   touch     quiet 17.9 / 22.4 / 42.5; before 32 / 35 / 53; after 25 / 31 / 56
+//   faults    0 per object at every size, before and after
+// The map's fetch of the next run-time ID's bucket, meant to hide the
+// bucket miss of each insert and erase, was never issued: it sat in a
+// function of its own that only fetched, and the compiler drops calls that
+// change nothing it can see (so did the fetch the collector asks for
+// through PrefetchInstanceIDBucket). It is now inlined where it is used,
+// and two IDs ahead: on this machine a miss into a 32 MB table takes longer
+// than the work for one object. In runs of the object cycle alone (no map,
+// library or touch cycles between, so 10k stays warmer, at 105-125 ns) the
+// fetch one ID ahead took 1M from 668 to 349 ns per object (medians of 5,
+// taking turns with the old build); in a later run two ahead gave 350
+// against 461 one ahead (min 297 against 430).
+// What is left at 1M is memory latency the object path does not own: the
+// system heap's free-list walk when an object's memory is taken (objects of
+// one cycle are not contiguous: a quarter to two fifths of neighbours in
+// creation order lie apart), the ownership registry's lock, whose atomic
+// exchange waits for the stores into that fresh memory, and the first
+// touch of each object when it is destroyed. Asking for huge pages for the
+// table changed nothing measurable here, and reading the bucket of the next
+// ID to fetch its object ahead stalled on that bucket and made destroying
+// slower (190 to 344 ns).
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"

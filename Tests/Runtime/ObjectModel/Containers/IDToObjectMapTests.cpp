@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <ostream>
 #include <random>
 #include <sparsehash/dense_hash_map>
@@ -163,3 +164,22 @@ TEST(IDToObjectMap, MarkerKeysAreNeverStoredOrFound)
     EXPECT_EQ(map.size(), 1u);
 }
 } // namespace
+
+// Inserts and erases fetch the buckets of the run-time IDs that follow
+// (lower ones); at the bottom of the ID range there are none to fetch.
+TEST(IDToObjectMap, IDsAtTheEdgesOfTheRangeAreStoredAndErased)
+{
+    IDToObjectMap map;
+    const int ids[] = {INT32_MIN, INT32_MIN + 1, INT32_MIN + 2, INT32_MIN + 3, INT32_MIN + 4, -4, -3, 0, 1, INT32_MAX};
+    for (int id : ids)
+        ASSERT_TRUE(map.insert({id, ValueFor(id)}).second) << id;
+    for (int id : ids)
+    {
+        const IDToObjectMap::const_iterator found = map.Find(id);
+        ASSERT_NE(found, map.end()) << id;
+        EXPECT_EQ(found->second, ValueFor(id)) << id;
+        EXPECT_EQ(map.erase(id), 1u) << id;
+        EXPECT_EQ(map.Find(id), map.end()) << id;
+    }
+    EXPECT_TRUE(map.empty());
+}
