@@ -66,6 +66,7 @@ void SwapBuckets(Entry& a, Entry& b)
     std::memcpy(static_cast<void*>(&a), &b, sizeof(Entry));
     std::memcpy(static_cast<void*>(&b), held, sizeof(Entry));
 }
+
 // Run-time IDs are handed out in steps of -2, so objects made (and often
 // destroyed) one after another use the next lower IDs next. On a table
 // larger than the caches each insert and erase waits on its bucket, longer

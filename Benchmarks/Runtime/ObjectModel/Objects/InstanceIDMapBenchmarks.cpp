@@ -25,7 +25,9 @@
 // so take the ratios):
 //   objects   quiet 139.6 / 188.9 / 439.3 (3.15x);
 //             before 293 / 402 / 528 (1.8x); after 125 / 184 / 234 (1.87x)
-//             (after: produce 81 / 115 / 123, destroy 44 / 69 / 111)
+//             (after: produce 81 / 115 / 123, destroy 44 / 69 / 111);
+//             a second such run: before 314 / 338 / 692 (2.2x),
+//             after 171 / 179 / 271 (1.59x)
 //   map       quiet 30.0 / 48.4 / 81.1; before 73 / 79 / 114;
 //             after 46 / 65 / 113
 //   library   before 84 / 103 / 472; after 73 / 90 / 446
