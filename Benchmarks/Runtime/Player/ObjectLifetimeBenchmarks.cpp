@@ -49,10 +49,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <ctime>
-#include <deque>
 #include <vector>
 
 namespace
@@ -119,7 +119,8 @@ void BM_CollectUnusedAssets(benchmark::State& state)
     const int chains = int(state.range(0)) / kChainLength / 2;
     const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
 
-    // The reference: the same graph as indices, walked breadth first.
+    // The reference: the same graph as indices, walked breadth first over
+    // a vector.
     const size_t total = size_t(chains) * 2 * kChainLength;
     std::vector<int> next(total, -1);
     std::vector<int> roots;
@@ -137,6 +138,13 @@ void BM_CollectUnusedAssets(benchmark::State& state)
     MakeChains(chains, false);
     CollectUnusedAssets(false);
 
+    // The walk keeps its arrays between iterations too, and clears them in
+    // its timed part. Made afresh in there, they went through the engine's
+    // allocator while the batch thread was freeing the collected objects
+    // through it, and the walk timed that lock's contention (0.2 ms alone,
+    // 1-3 ms right after a collection).
+    std::vector<uint8_t> marked(total);
+    std::vector<int> queue(2 * total + roots.size());
     double orvex = 0, reference = 0;
     for (auto _ : state)
     {
@@ -146,20 +154,23 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         const Clock::time_point a = Clock::now();
         CollectUnusedAssets(false);
         const Clock::time_point b = Clock::now();
-        std::vector<uint8_t> marked(total, 0);
-        std::deque<int> queue(roots.begin(), roots.end());
+        std::fill(marked.begin(), marked.end(), uint8_t(0));
+        size_t head = 0;
+        size_t tail = 0;
+        for (const int root : roots)
+            queue[tail++] = root;
         size_t reached = 0;
-        while (!queue.empty())
+        while (head != tail)
         {
-            const int at = queue.front();
-            queue.pop_front();
+            const int at = queue[head++];
             if (at < 0 || marked[size_t(at)] != 0)
                 continue;
             marked[size_t(at)] = 1;
             ++reached;
-            queue.push_back(next[size_t(at)]);
+            queue[tail++] = next[size_t(at)];
         }
         benchmark::DoNotOptimize(reached);
+        benchmark::DoNotOptimize(marked.data());
         const Clock::time_point c = Clock::now();
         orvex += Seconds(a, b);
         reference += Seconds(b, c);
