@@ -344,9 +344,33 @@ bool IsRemoved(uint32_t bits)
            classID == kClassIDAssetBundle;
 }
 
+// Whether a class derives from Component, asked once per class and call:
+// the registry's answer is a call and a lookup in a large table, and most
+// objects share a few classes.
+class ComponentClassCache
+{
+public:
+    bool IsComponent(int classID)
+    {
+        Line& line = m_Lines[uint32_t(classID) % kLines];
+        if (line.classID != classID)
+            line = {classID, Object::IsDerivedFrom(classID, kClassIDComponent)};
+        return line.isComponent;
+    }
+
+private:
+    struct Line
+    {
+        int classID = -1;
+        bool isComponent = false;
+    };
+    static constexpr uint32_t kLines = 64;
+    Line m_Lines[kLines];
+};
+
 // The entry's bits, a root marked at once: whether an object is a root
 // depends on it alone, and it is in the cache now.
-void ReadEntry(CollectorEntry& entry)
+void ReadEntry(CollectorEntry& entry, ComponentClassCache& components)
 {
     const Object* object = entry.object;
     const uint32_t flags = object->GetFlagWord();
@@ -364,7 +388,7 @@ void ReadEntry(CollectorEntry& entry)
         if (classID == kClassIDZelkorBehaviour)
             root = static_cast<const Component*>(object)->GetGameObjectPtr() != nullptr;
         else
-            root = Object::IsDerivedFrom(classID, kClassIDComponent);
+            root = components.IsComponent(classID);
     }
     if (root)
         bits |= kMarkedBit;
@@ -399,13 +423,14 @@ void GatherEntries(const IDToObjectMap& map, EntryArray& entries)
     }
     entries.resize(count);
     constexpr size_t kPrefetchDistance = 64;
+    ComponentClassCache components;
     for (size_t j = 0; j < count && j < kPrefetchDistance; ++j)
         __builtin_prefetch(out[j].object);
     for (size_t j = 0; j < count; ++j)
     {
         if (j + kPrefetchDistance < count)
             __builtin_prefetch(out[j + kPrefetchDistance].object);
-        ReadEntry(out[j]);
+        ReadEntry(out[j], components);
     }
 }
 
