@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
@@ -263,6 +264,44 @@ TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrder)
     ASSERT_EQ(expected.size(), 40u);
     Collect();
     EXPECT_EQ(order, expected);
+}
+
+std::vector<int> s_ToldScripts;
+int s_DestroyWhenTold = 0;
+
+void RecordScriptUnload(Object* behaviour)
+{
+    s_ToldScripts.push_back(behaviour->GetInstanceID());
+    if (Object* other = FindLiveObject(s_DestroyWhenTold))
+        DestroyOneObject(other);
+}
+
+// A script behaviour on no game object is a candidate like any asset: an
+// unused one is told before it goes, and what the notification destroys is
+// skipped by the deletion.
+TEST_F(UnloadUnusedAssetsTest, UnusedScriptsAreToldAndWhatTheyDestroyIsSkipped)
+{
+    Material* kept = NewObject<Material>();
+    kept->SetHideFlags(32);
+    ZelkorBehaviour* usedScript = NewObject<ZelkorBehaviour>();
+    kept->m_TexEnvs.push_back(PPtr<Object>(usedScript));
+    ZelkorBehaviour* unusedScript = NewObject<ZelkorBehaviour>();
+    Material* goneWhenTold = NewObject<Material>();
+    Material* unused = NewObject<Material>();
+    const int ids[] = {usedScript->GetInstanceID(), unusedScript->GetInstanceID(), goneWhenTold->GetInstanceID(),
+                       unused->GetInstanceID()};
+    s_ToldScripts.clear();
+    s_DestroyWhenTold = ids[2];
+    GetScriptBridgeHooks().prepareScriptForUnload = &RecordScriptUnload;
+    const std::string text = Collect();
+    ResetScriptBridgeHooks();
+    EXPECT_EQ(s_ToldScripts, std::vector<int>{ids[1]});
+    EXPECT_TRUE(IsAlive(ids[0]));
+    EXPECT_FALSE(IsAlive(ids[1]));
+    EXPECT_FALSE(IsAlive(ids[2]));
+    EXPECT_FALSE(IsAlive(ids[3]));
+    EXPECT_EQ(batches, std::vector<uint32_t>{3});
+    EXPECT_NE(text.find("\nUnloading 3 unused Assets to reduce memory usage."), std::string::npos) << text;
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
