@@ -3,35 +3,54 @@
 // batch-delete thread beside destroying it all on the main thread. Each
 // pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
 //
-// Quiet-machine figures at the start of this round: CollectUnusedAssets
-// 8.87 ms against the walk's 1.85 ms (ratio 4.8); hierarchy destruction
+// Quiet-machine figures at the start of last round: hierarchy destruction
 // main-thread ratio 0.61.
 //
-// This round, on the shared 8-core machine (load 15-30, so wall times and
-// the walk itself, 0.3-2.1 ms, swing from run to run):
-// - CollectUnusedAssets, 100,000 objects, half unreachable. Phases of later
-//   calls, fastest of 40 calls of the old and the new collector taking
-//   turns in one process, old / new, in the quietest such run:
-//   FindLiveObjects 2.1 / 1.6 ms, mapping 1.06 / 0.36, marking 1.67 / 1.08,
-//   deletion 2.2 / 1.34; whole call 7.2 / 5.0 ms (noisier runs 9.3-10.3 /
-//   7.3-7.4). The map's buckets and the objects are now read in one pass
-//   (each object fetched 16 entries before it is read); the candidates'
-//   table is the collector's own (slot 0 free, cleared by one memset, no
-//   empty- and deleted-key tests, IDs as their own hash as before); marking
-//   follows four roots' references in turn, so the entry a reference
-//   reaches is fetched while the other lanes work (breadth first lost the
-//   chains' locality and was slower, as were 16 lanes); the sweep gathers
-//   the doomed without a branch per entry; unregistering fetches both lines
-//   of each object's header. Benchmark medians: before 10.7-18 ms, after
-//   8.7-10 ms (the batch thread, below normal priority, falls behind at
-//   this load and the ring then makes the main thread wait).
-//   What bounds it: walking the ID map's 262,144 buckets (about 1 ms: its
-//   iterator branches on every bucket, and the engine keeps no denser
-//   list of live objects), about one cache miss per reached object while
-//   marking, and the main-thread half of destroying 50,000 objects
-//   (1.3 ms), none of which the walk over a vector does. From the quiet
-//   8.87 ms the same share gives about 6.1 ms, ratio about 3.3: the target
-//   of 3 is not shown met.
+// - CollectUnusedAssets, 100,000 objects, half unreachable (round of
+//   2026-12-16, shared machine at load 8-15).
+//   The walk used to make its queue (a deque) and marks afresh in its timed
+//   part, through the engine's allocator, while the batch thread was
+//   freeing the 50,000 collected objects through the same allocator: it
+//   timed that contention, 0.2-3.8 ms right after a collection against
+//   0.19-0.26 ms with the batch thread idle (the quiet 1.18-1.55 ms and
+//   ratio 3.5-4.1 at the start of this round were mostly that). It now
+//   walks a vector queue, both arrays kept between iterations as the
+//   collector keeps its own and cleared in the timed part: 0.11-0.15 ms,
+//   thread running or not. Same references, same breadth-first order;
+//   ratios are not comparable with earlier ones.
+//   Old and new collector taking turns in one process, fastest / median of
+//   50 calls each, ms, old -> new, four runs: whole call 4.8-6.0 /
+//   7.0-10.1 -> 3.5-4.5 / 5.3-8.2; FindLiveObjects 1.6-1.7 / 1.9-2.5 ->
+//   0.85-0.98 / 1.1-1.4; mapping 0.36-0.47 / 0.9-1.2 -> 0.48-0.63 /
+//   0.87-0.99; marking 1.0-1.4 / 1.5-2.3 -> 0.8-1.1 / 1.3-1.5; deletion
+//   1.2-1.5 / 1.8-2.6 -> 1.2-1.5 / 1.7-3.7 (its code is unchanged); the
+//   walk 0.11-0.12 / 0.14-0.16. Ratio of the medians 49-68 -> 37-53, of
+//   the fastest calls about 42 -> 31 (medians swollen by preemption at
+//   this load).
+//   What changed: the map's bucket array is read straight through, each
+//   bucket written to the next entry and kept only when live, without the
+//   iterator's branch per bucket (mispredicted about half the time); the
+//   objects are read in a second pass, fetched 64 entries ahead (16 left
+//   most of the latency), and roots are decided there, with whether a class
+//   is a component asked once per class; the candidates' slots hold the
+//   object and its marked and leaf bits, so reaching an object reads only
+//   its slot, and a queued object's first two lines are fetched; a reached
+//   candidate is noted in a byte array instead of in its entry, whose
+//   read-modify-write missed the cache once per reached object. The
+//   16-byte slots double the table, costing the mapping about 0.15 ms (its
+//   4 MB memset alone takes 0.25 ms).
+//   Tried and dropped: 8 to 32 marking lanes (no faster, slower from 16:
+//   the chains' locality is lost); gathering and handing over each batch of
+//   256 on its own with the headers fetched a batch ahead (0.3-0.5 ms
+//   slower).
+//   What bounds it: the 3x target would need the whole call in about
+//   0.4 ms. Reading the map's 4 MB of buckets takes 0.25 ms, the 100,000
+//   object headers in hash order 0.5 ms, clearing the candidates' table
+//   0.25 ms, marking about 17 ns per reached object (two virtual calls
+//   through the class's transfer and the functor, the slot, the object:
+//   0.8-0.9 ms), and the main-thread half of deleting 50,000 objects, in
+//   the batch-delete code, 1.2 ms; the walk touches 0.9 MB of arrays that
+//   stay in the cache.
 // - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
 //   0.60-0.65 before, 0.52-0.61 after, same runs taking turns. Both sides
 //   waited on the ID-map bucket of each object's erase; the bucket is now
@@ -49,10 +68,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <ctime>
-#include <deque>
 #include <vector>
 
 namespace
@@ -119,7 +138,8 @@ void BM_CollectUnusedAssets(benchmark::State& state)
     const int chains = int(state.range(0)) / kChainLength / 2;
     const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
 
-    // The reference: the same graph as indices, walked breadth first.
+    // The reference: the same graph as indices, walked breadth first over
+    // a vector.
     const size_t total = size_t(chains) * 2 * kChainLength;
     std::vector<int> next(total, -1);
     std::vector<int> roots;
@@ -137,6 +157,13 @@ void BM_CollectUnusedAssets(benchmark::State& state)
     MakeChains(chains, false);
     CollectUnusedAssets(false);
 
+    // The walk keeps its arrays between iterations too, and clears them in
+    // its timed part. Made afresh in there, they went through the engine's
+    // allocator while the batch thread was freeing the collected objects
+    // through it, and the walk timed that lock's contention (0.2 ms alone,
+    // 1-3 ms right after a collection).
+    std::vector<uint8_t> marked(total);
+    std::vector<int> queue(2 * total + roots.size());
     double orvex = 0, reference = 0;
     for (auto _ : state)
     {
@@ -146,20 +173,23 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         const Clock::time_point a = Clock::now();
         CollectUnusedAssets(false);
         const Clock::time_point b = Clock::now();
-        std::vector<uint8_t> marked(total, 0);
-        std::deque<int> queue(roots.begin(), roots.end());
+        std::fill(marked.begin(), marked.end(), uint8_t(0));
+        size_t head = 0;
+        size_t tail = 0;
+        for (const int root : roots)
+            queue[tail++] = root;
         size_t reached = 0;
-        while (!queue.empty())
+        while (head != tail)
         {
-            const int at = queue.front();
-            queue.pop_front();
+            const int at = queue[head++];
             if (at < 0 || marked[size_t(at)] != 0)
                 continue;
             marked[size_t(at)] = 1;
             ++reached;
-            queue.push_back(next[size_t(at)]);
+            queue[tail++] = next[size_t(at)];
         }
         benchmark::DoNotOptimize(reached);
+        benchmark::DoNotOptimize(marked.data());
         const Clock::time_point c = Clock::now();
         orvex += Seconds(a, b);
         reference += Seconds(b, c);

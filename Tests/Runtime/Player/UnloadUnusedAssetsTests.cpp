@@ -1,9 +1,14 @@
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <utility>
+#include <vector>
 
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::Material)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::MeshFilter)
@@ -53,20 +58,26 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
     preload->SetHideFlags(32);
     Texture2D* preloadedOnly = NewObject<Texture2D>();
     preload->m_Assets.push_back(PPtr<Object>(preloadedOnly));
+    // A leaf reached through a reference, not a root, is not traced either.
+    PreloadData* reachedPreload = NewObject<PreloadData>();
+    kept->m_TexEnvs.push_back(PPtr<Object>(reachedPreload));
+    Texture2D* reachedPreloadOnly = NewObject<Texture2D>();
+    reachedPreload->m_Assets.push_back(PPtr<Object>(reachedPreloadOnly));
 
     const struct
     {
         Object* object;
         bool survives;
     } cases[] = {
-        {&scene, true},    {scene.GetTransform(), true},
-        {filter, true},    {throughComponent, true},
-        {unused, false},   {kept, true},
-        {shader, true},    {weaklyHeld, true},
-        {cycleA, false},   {cycleB, false},
-        {bundle, true},    {runtimeBundle, true},
-        {resources, true}, {listedOnly, false},
-        {preload, true},   {preloadedOnly, false},
+        {&scene, true},         {scene.GetTransform(), true},
+        {filter, true},         {throughComponent, true},
+        {unused, false},        {kept, true},
+        {shader, true},         {weaklyHeld, true},
+        {cycleA, false},        {cycleB, false},
+        {bundle, true},         {runtimeBundle, true},
+        {resources, true},      {listedOnly, false},
+        {preload, true},        {preloadedOnly, false},
+        {reachedPreload, true}, {reachedPreloadOnly, false},
     };
     std::vector<int> ids;
     for (const auto& c : cases)
@@ -74,7 +85,7 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
     const std::string text = Collect();
     for (size_t i = 0; i < ids.size(); ++i)
         EXPECT_EQ(IsAlive(ids[i]), cases[i].survives) << "case " << i;
-    EXPECT_NE(text.find("\nUnloading 5 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos)
+    EXPECT_NE(text.find("\nUnloading 6 unused Assets to reduce memory usage. Loaded Objects now: "), std::string::npos)
         << text;
 }
 
@@ -208,6 +219,89 @@ TEST_F(UnloadUnusedAssetsTest, WhatManyRootsReachAtOnceIsKeptOnce)
     for (const int instanceID : unused)
         EXPECT_FALSE(IsAlive(instanceID)) << instanceID;
     EXPECT_NE(text.find("\nUnloading 7 unused Assets to reduce memory usage."), std::string::npos) << text;
+}
+
+void RecordDestruction(void* order, Object* object, int)
+{
+    static_cast<std::vector<int>*>(order)->push_back(object->GetInstanceID());
+}
+
+// The objects go in the order of the ID map's buckets, with the entries of
+// scene objects (never deleted) filled from the end of the list; erased
+// buckets are skipped.
+TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrder)
+{
+    std::vector<int> order;
+    for (int i = 0; i < 40; ++i)
+    {
+        Material* material = NewObject<Material>();
+        if (i % 7 == 3)
+            Make("Scene");
+        if (i % 5 == 1)
+            DestroyOneObject(NewObject<Material>());
+        Object::AddEvent(material, &RecordDestruction, &order);
+    }
+    std::vector<std::pair<int, bool>> entries;
+    for (const auto& [instanceID, object] : *GetGlobalIDToObjectMap())
+        entries.push_back({instanceID, object->GetClassID() == Material::kClassID});
+    for (size_t j = 0; j < entries.size();)
+    {
+        const int classID = FindLiveObject(entries[j].first)->GetClassID();
+        if (classID == kClassIDGameObject || classID == kClassIDTransform)
+        {
+            entries[j] = entries.back();
+            entries.pop_back();
+            continue;
+        }
+        ++j;
+    }
+    std::vector<int> expected;
+    for (const auto& [instanceID, isMaterial] : entries)
+    {
+        if (isMaterial)
+            expected.push_back(instanceID);
+    }
+    ASSERT_EQ(expected.size(), 40u);
+    Collect();
+    EXPECT_EQ(order, expected);
+}
+
+std::vector<int> s_ToldScripts;
+int s_DestroyWhenTold = 0;
+
+void RecordScriptUnload(Object* behaviour)
+{
+    s_ToldScripts.push_back(behaviour->GetInstanceID());
+    if (Object* other = FindLiveObject(s_DestroyWhenTold))
+        DestroyOneObject(other);
+}
+
+// A script behaviour on no game object is a candidate like any asset: an
+// unused one is told before it goes, and what the notification destroys is
+// skipped by the deletion.
+TEST_F(UnloadUnusedAssetsTest, UnusedScriptsAreToldAndWhatTheyDestroyIsSkipped)
+{
+    Material* kept = NewObject<Material>();
+    kept->SetHideFlags(32);
+    ZelkorBehaviour* usedScript = NewObject<ZelkorBehaviour>();
+    kept->m_TexEnvs.push_back(PPtr<Object>(usedScript));
+    ZelkorBehaviour* unusedScript = NewObject<ZelkorBehaviour>();
+    Material* goneWhenTold = NewObject<Material>();
+    Material* unused = NewObject<Material>();
+    const int ids[] = {usedScript->GetInstanceID(), unusedScript->GetInstanceID(), goneWhenTold->GetInstanceID(),
+                       unused->GetInstanceID()};
+    s_ToldScripts.clear();
+    s_DestroyWhenTold = ids[2];
+    GetScriptBridgeHooks().prepareScriptForUnload = &RecordScriptUnload;
+    const std::string text = Collect();
+    ResetScriptBridgeHooks();
+    EXPECT_EQ(s_ToldScripts, std::vector<int>{ids[1]});
+    EXPECT_TRUE(IsAlive(ids[0]));
+    EXPECT_FALSE(IsAlive(ids[1]));
+    EXPECT_FALSE(IsAlive(ids[2]));
+    EXPECT_FALSE(IsAlive(ids[3]));
+    EXPECT_EQ(batches, std::vector<uint32_t>{3});
+    EXPECT_NE(text.find("\nUnloading 3 unused Assets to reduce memory usage."), std::string::npos) << text;
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)
