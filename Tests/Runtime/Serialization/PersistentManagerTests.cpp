@@ -329,6 +329,18 @@ TEST_F(PersistentManagerTest, ProgressCallbacksComeBetweenOneObjectsReadAndTheNe
         dynamic_array<int>* ids;
         ProgressTally* progress;
         std::vector<Seen> seen;
+
+        static void Record(Object* object, void* userData)
+        {
+            Watch& watch = *static_cast<Watch*>(userData);
+            const int id = object->GetInstanceID();
+            const int* at = std::find(watch.ids->begin(), watch.ids->end(), id);
+            const bool last = at + 1 == watch.ids->end();
+            watch.seen.push_back(Seen{id, watch.manager->FindReadPendingObject(id) == object,
+                                      static_cast<StoredLink*>(object)->threadedWakes.load(),
+                                      !last && watch.manager->FindPendingObject(at[1]) != nullptr,
+                                      watch.progress->done});
+        }
     };
     for (const bool placeholders : {false, true})
     {
@@ -339,19 +351,7 @@ TEST_F(PersistentManagerTest, ProgressCallbacksComeBetweenOneObjectsReadAndTheNe
         ProgressTally progress;
         progress.total = 5;
         Watch watch{&Manager(), &ids, &progress, {}};
-        progress.callbacks.push_back({[](Object* object, void* userData)
-                                      {
-                                          Watch& w = *static_cast<Watch*>(userData);
-                                          const int id = object->GetInstanceID();
-                                          const int* at = std::find(w.ids->begin(), w.ids->end(), id);
-                                          const bool last = at + 1 == w.ids->end();
-                                          w.seen.push_back(
-                                              Seen{id, w.manager->FindReadPendingObject(id) == object,
-                                                   static_cast<StoredLink*>(object)->threadedWakes.load(),
-                                                   !last && w.manager->FindPendingObject(at[1]) != nullptr,
-                                                   w.progress->done});
-                                      },
-                                      &watch});
+        progress.callbacks.push_back({&Watch::Record, &watch});
         ASSERT_EQ(Manager().LoadFileObjects(path, listed, ids, 5, false, progress), 0);
         ASSERT_EQ(ids.size(), 5u);
         EXPECT_NE(ids[1], 0) << "an ID the file lacks stays in the output";
