@@ -239,6 +239,9 @@ protected:
     // was found or placed under, for MarkObjectRead.
     PendingObject* ProducePendingObject(SerializedFileView& file, int index, int64_t localID, int instanceID,
                                         bool readRequested, uint64_t* version = nullptr);
+    // The same with the pending lock already held.
+    PendingObject* ProducePendingObjectLocked(SerializedFileView& file, int index, int64_t localID, int instanceID,
+                                              bool readRequested, uint64_t* version);
     Object* ProduceObjectOfKey(SerializedFileView& file, int index, int64_t localID, int instanceID);
     // A reference relative to the file of the path index; 0 when it names
     // no file. Caller holds the manager lock.
@@ -246,6 +249,7 @@ protected:
     // With the entry ProducePendingObject gave and its version: no second
     // look-up while nothing has moved the table's entries since.
     void MarkObjectRead(int instanceID, PendingObject* entry = nullptr, uint64_t version = 0);
+    void MarkObjectReadLocked(int instanceID, PendingObject* entry, uint64_t version);
     Object* TakeLoadedObject(int instanceID);
     void ReleaseSlot(FileSlot& slot, bool dropDeletions);
     bool IsDataPathAllowed(const std::string& path) const;

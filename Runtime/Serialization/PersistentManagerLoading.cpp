@@ -18,6 +18,9 @@ const char* const kRecursiveLoadError =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
     "stacktrace.)";
+
+// How far ahead the walks over a batch fetch what they touch next.
+constexpr int kFetchAheadEntries = 4;
 } // namespace
 
 void LogPersistentError(const char* message, int instanceID)
@@ -163,6 +166,13 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObject(Serial
                                                                           bool readRequested, uint64_t* version)
 {
     MutexAutoLock pending(m_PendingLock);
+    return ProducePendingObjectLocked(file, index, localID, instanceID, readRequested, version);
+}
+
+PersistentManager::PendingObject* PersistentManager::ProducePendingObjectLocked(SerializedFileView& file, int index,
+                                                                                int64_t localID, int instanceID,
+                                                                                bool readRequested, uint64_t* version)
+{
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
     auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false}});
@@ -222,6 +232,11 @@ Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int inde
 void PersistentManager::MarkObjectRead(int instanceID, PendingObject* entry, uint64_t version)
 {
     MutexAutoLock pending(m_PendingLock);
+    MarkObjectReadLocked(instanceID, entry, version);
+}
+
+void PersistentManager::MarkObjectReadLocked(int instanceID, PendingObject* entry, uint64_t version)
+{
     if (entry == nullptr || version != m_Pending->version)
     {
         auto found = m_Pending->entries.find(instanceID);
@@ -314,9 +329,21 @@ void PersistentManager::IntegratePendingObjects()
     {
         MutexAutoLock pending(m_PendingLock);
         // Most queues stay empty: growing each from nothing costs less than
-        // room for every object in all of them.
+        // room for every object in all of them. Adding reads each object's
+        // header: the object a few entries ahead is fetched meanwhile.
+        auto ahead = m_Pending->entries.begin();
+        const auto end = m_Pending->entries.end();
+        for (int n = 0; n < kFetchAheadEntries && ahead != end; ++n)
+            ++ahead;
         for (const auto& entry : m_Pending->entries)
+        {
+            if (ahead != end)
+            {
+                __builtin_prefetch(ahead->second.object);
+                ++ahead;
+            }
             queue.Add(*entry.second.object);
+        }
         m_Pending->Clear();
     }
     queue.RegisterAllInIDMap();
@@ -459,21 +486,45 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         m_Pending->entries.resize(m_Pending->entries.size() + size_t(count));
         ++m_Pending->version;
     }
-    for (int i = 0; i < count; ++i)
+    // One hold of the pending lock per object: marking an object read and
+    // producing the next share it. The lock is let go for every read and
+    // for the callbacks, which still run as soon as their object is read.
+    PendingObject* entry = nullptr;
+    Object* object = nullptr;
+    uint64_t version = 0;
+    int reading = -1;
+    int next = 0;
+    m_PendingLock.Lock();
+    for (;;)
     {
-        progress.Step();
-        const int instanceID = instanceIDs[i];
-        if (instanceID == 0)
-            continue;
-        uint64_t version = 0;
-        PendingObject* entry = ProducePendingObject(file, index, localIDs[i], instanceID, true, &version);
-        if (entry == nullptr)
-            continue;
-        Object* object = entry->object;
-        ReadKeyedObject(file, index, localIDs[i], *object, !preallocate);
-        MarkObjectRead(instanceID, entry, version);
-        for (const auto& callback : progress.callbacks)
-            callback.first(object, callback.second);
+        if (object != nullptr)
+        {
+            MarkObjectReadLocked(instanceIDs[reading], entry, version);
+            if (!progress.callbacks.empty())
+            {
+                m_PendingLock.Unlock();
+                for (const auto& callback : progress.callbacks)
+                    callback.first(object, callback.second);
+                m_PendingLock.Lock();
+            }
+            object = nullptr;
+        }
+        while (object == nullptr && next < count)
+        {
+            progress.Step();
+            reading = next++;
+            const int instanceID = instanceIDs[reading];
+            if (instanceID == 0)
+                continue;
+            entry = ProducePendingObjectLocked(file, index, localIDs[reading], instanceID, true, &version);
+            if (entry != nullptr)
+                object = entry->object;
+        }
+        m_PendingLock.Unlock();
+        if (object == nullptr)
+            break;
+        ReadKeyedObject(file, index, localIDs[reading], *object, !preallocate);
+        m_PendingLock.Lock();
     }
     ReadPlaceholders();
     if (preallocate)

@@ -1,5 +1,6 @@
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -16,6 +17,11 @@ constexpr int kRigidbody2DClassID = 50;
 constexpr int kRigidbodyClassID = 54;
 constexpr int kCollider2DClassID = 53;
 constexpr int kCanvasClassID = 223;
+
+// A batch's IDs land all over the instance-ID map, so every insert and look-up
+// waits on memory: the buckets (and objects) this many items ahead are fetched
+// while the current one is handled.
+constexpr uint32_t kFetchAhead = 8;
 
 // Ascending instance IDs. Large batches of close IDs are placed directly;
 // other large batches go through a least-significant-digit radix sort
@@ -180,10 +186,19 @@ void WakeAfterLoadQueue::Add(Object& object)
 void WakeAfterLoadQueue::RegisterAllInIDMap()
 {
     ObjectCreationLock lock;
+    const IDToObjectMap* map = GetGlobalIDToObjectMap();
     for (dynamic_array<Item>& queue : m_Queues)
     {
-        for (Item& item : queue)
-            Object::CacheClassIDAndInsertIntoIDMap(item.object);
+        const uint32_t count = uint32_t(queue.size());
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (map != nullptr && i + kFetchAhead < count)
+            {
+                FetchHomeBucketOfBatchItem(*map, queue[i + kFetchAhead].instanceID);
+                __builtin_prefetch(queue[i + kFetchAhead / 2].object);
+            }
+            Object::CacheClassIDAndInsertIntoIDMap(queue[i].object);
+        }
     }
 }
 
@@ -191,8 +206,16 @@ void WakeAfterLoadQueue::RegisterAllInIDMap()
 void WakeAfterLoadQueue::WakeQueue(int queue, AwakeFromLoadMode mode)
 {
     dynamic_array<Item>& items = m_Queues[queue];
+    const IDToObjectMap* map = GetGlobalIDToObjectMap();
     for (uint32_t i = 0; i < items.size(); ++i)
     {
+        // An item ahead may name an object an earlier wake-up destroyed:
+        // fetching its old address reads nothing and faults on nothing.
+        if (map != nullptr && i + kFetchAhead < items.size())
+        {
+            FetchHomeBucketOfBatchItem(*map, items[i + kFetchAhead].instanceID);
+            __builtin_prefetch(items[i + kFetchAhead / 2].object);
+        }
         if (Object* object = LookupObjectByInstanceID(items[i].instanceID))
             object->WakeAfterLoad(mode);
     }

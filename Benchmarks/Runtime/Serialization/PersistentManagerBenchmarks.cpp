@@ -4,22 +4,24 @@
 // buffer ("vs_produce_and_read": the time ratio, the target is at most 2;
 // "integrate_share": the part of the load spent integrating).
 //
-// Figures (medians of 8 repetitions; the machine was shared and loaded, so
+// Figures (medians of 5 repetitions; the machine was shared and loaded, so
 // only ratios within one session compare): quiet machine before this
-// round 2.04 (integrate share 0.40). Old and new binaries interleaved, five
-// pairs at load 15-23: vs_produce_and_read 1.80 before, 1.57 after (pair
-// medians 1.62-1.84 and 1.49-1.68); integrate share 0.46 before, 0.40
-// after. Scaled, the quiet figure should come to about 1.8.
+// round 2.07 (runs 2.02-2.25, integrate share 0.34). Old and new binaries
+// taking turns, five pairs at load 16-19: vs_produce_and_read 1.20-1.31
+// before, 1.00-1.04 after (0.83 of it); integrate share 0.45-0.49 before,
+// 0.34-0.39 after. At load 10, old and new mechanisms switched within one
+// binary: 1.86-2.04 before, 1.45-1.59 after. Scaled, the quiet figure
+// should come to about 1.7.
 //
-// Where the engine's time goes now (profile): over a quarter in the
-// instance-ID map (entering every object, then finding it again to wake
-// it only if still alive), about a sixth in the block reads of the file
-// (with no read manager created, every 7 KiB block opens, seeks, reads
-// and closes the file), a twentieth in the pending table (runs of neighbouring IDs that
-// meet in the table probe about 3.6 times per entry; its hash also fixes
-// the order of placeholder reads and of the load operation's integration,
-// so it stays), the rest producing and reading the objects. The reference
-// spends three fifths of its time entering objects in the same map.
+// Where the engine's time goes now (profile): a quarter producing the
+// objects, a sixth reading them from the file (a third of that the block
+// reads), a fifth entering them in the instance-ID map and a tenth waking
+// them (both fetch the buckets and objects of the items ahead: the map's
+// own prefetch call is deleted by the compiler, see the map's end block),
+// a tenth in the pending table and its lock (now one hold per object), a
+// twentieth reading the file's object table. What bounds the rest is the
+// map's insert (a cache miss per bucket, on both sides: the reference
+// spends two thirds of its time there) and the block reads.
 #include "Benchmarks/Runtime/Serialization/BenchObjectModel.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"

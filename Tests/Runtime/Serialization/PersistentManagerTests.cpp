@@ -9,6 +9,7 @@
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 #include "Tests/Runtime/Serialization/SerializedFileTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -304,6 +305,76 @@ TEST_F(PersistentManagerTest, PlaceholdersMadeWhileReadingAreReadBeforeTheLoadRe
     Manager().IntegratePendingObjects();
     EXPECT_EQ(Manager().GetPendingCount(), 0u);
     EXPECT_EQ(dynamic_cast<StoredLink*>(FindLiveObject(Manager().InstanceIDForPathAndLocalID(other, 3)))->m_Value, 30);
+}
+
+// A whole-file load marks each object read and produces the next under one
+// hold of the pending lock: each callback still comes after its object's
+// read and before the next object is produced, also when a read made the
+// next object a placeholder (which moves the table's entries) and when a
+// listed ID is not in the file.
+TEST_F(PersistentManagerTest, ProgressCallbacksComeBetweenOneObjectsReadAndTheNextProduction)
+{
+    const int64_t listed[] = {1, 4, 2, 3, 5};
+    struct Seen
+    {
+        int instanceID;
+        bool read;
+        int threadedWakes;
+        bool nextPending;
+        float done;
+    };
+    struct Watch
+    {
+        PersistentManager* manager;
+        dynamic_array<int>* ids;
+        ProgressTally* progress;
+        std::vector<Seen> seen;
+
+        static void Record(Object* object, void* userData)
+        {
+            Watch& watch = *static_cast<Watch*>(userData);
+            const int id = object->GetInstanceID();
+            const int* at = std::find(watch.ids->begin(), watch.ids->end(), id);
+            const bool last = at + 1 == watch.ids->end();
+            watch.seen.push_back(Seen{id, watch.manager->FindReadPendingObject(id) == object,
+                                      static_cast<StoredLink*>(object)->threadedWakes.load(),
+                                      !last && watch.manager->FindPendingObject(at[1]) != nullptr,
+                                      watch.progress->done});
+        }
+    };
+    for (const bool placeholders : {false, true})
+    {
+        SCOPED_TRACE(placeholders ? "links made placeholders" : "no placeholders");
+        const std::string path = WriteLinks(placeholders ? "placeholders.assets" : "plain.assets", {1, 2, 3, 5});
+        StoredLink::s_ProduceWhileReading = placeholders;
+        dynamic_array<int> ids(kMemSerialization);
+        ProgressTally progress;
+        progress.total = 5;
+        Watch watch{&Manager(), &ids, &progress, {}};
+        progress.callbacks.push_back({&Watch::Record, &watch});
+        ASSERT_EQ(Manager().LoadFileObjects(path, listed, ids, 5, false, progress), 0);
+        ASSERT_EQ(ids.size(), 5u);
+        EXPECT_NE(ids[1], 0) << "an ID the file lacks stays in the output";
+        const int order[] = {ids[0], ids[2], ids[3], ids[4]};
+        ASSERT_EQ(watch.seen.size(), 4u);
+        const float doneAt[] = {1, 3, 4, 5};
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(watch.seen[i].instanceID, order[i]) << i;
+            EXPECT_TRUE(watch.seen[i].read) << i;
+            EXPECT_EQ(watch.seen[i].threadedWakes, 1) << i;
+            EXPECT_FLOAT_EQ(watch.seen[i].done, doneAt[i]) << i;
+        }
+        // Local ID 1 links to 2 (the next listed after the missing 4), 2 to 3;
+        // 3 links to 5 and 5 is last.
+        EXPECT_FALSE(watch.seen[0].nextPending) << "the next listed ID is the one the file lacks";
+        EXPECT_EQ(watch.seen[1].nextPending, placeholders);
+        EXPECT_EQ(watch.seen[2].nextPending, placeholders);
+        EXPECT_EQ(Manager().GetPendingCount(), 4u);
+        Manager().IntegratePendingObjects();
+        for (const int id : order)
+            EXPECT_NE(FindLiveObject(id), nullptr) << id;
+    }
 }
 
 TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)

@@ -108,6 +108,45 @@ TEST_F(WakeAfterLoadQueueTest, DestroyedItemsAreSkippedAndTheBatchRegistersAtOnc
     queue.ClearQueue(1);
     EXPECT_TRUE(queue.GetQueue(1).empty());
 }
+// Registering and waking fetch items ahead of the current one: a batch
+// longer than that reach, where the first wake-up destroys an object just
+// ahead and one further on, skips both and wakes the rest in order.
+TEST_F(WakeAfterLoadQueueTest, ObjectsAnEarlierWakeUpDestroysAreSkippedInALongBatch)
+{
+    static std::vector<Object*> s_Victims;
+    static std::vector<int> s_Woken;
+    s_Woken.clear();
+    std::vector<Probe*> probes;
+    for (int i = 0; i < 24; ++i)
+    {
+        probes.push_back(
+            static_cast<Probe*>(Produce(Probe::kClassID, 20002 + 2 * i, kMemBaseObject, kCreateObjectCallerInserts)));
+        // The first to wake (the lowest ID) destroys the victims.
+        probes.back()->onWake = [](Probe& probe, AwakeFromLoadMode)
+        {
+            s_Woken.push_back(probe.GetInstanceID());
+            for (Object* victim : s_Victims)
+                DestroyOneObject(victim);
+            s_Victims.clear();
+        };
+    }
+    s_Victims = {probes[2], probes[17]};
+    WakeAfterLoadQueue queue(kMemTempAlloc);
+    for (auto i = probes.rbegin(); i != probes.rend(); ++i)
+        queue.Add(**i);
+    queue.RegisterAllInIDMap();
+    for (Probe* probe : probes)
+        ASSERT_EQ(InstanceIDToObject(probe->GetInstanceID()), probe);
+    queue.SortAndWake(6, kAwakeFromLoader);
+    std::vector<int> expected;
+    for (int i = 0; i < 24; ++i)
+    {
+        if (i != 2 && i != 17)
+            expected.push_back(20002 + 2 * i);
+    }
+    EXPECT_EQ(s_Woken, expected);
+}
+
 TEST_F(WakeAfterLoadQueueTest, AddedTransformsGoByTheirParentEvenWithinARunOfTheirClass)
 {
     TestTransform* firstRoot = NewObject<TestTransform>();
