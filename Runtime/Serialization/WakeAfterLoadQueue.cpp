@@ -194,7 +194,7 @@ void WakeAfterLoadQueue::RegisterAllInIDMap()
         {
             if (map != nullptr && i + kFetchAhead < count)
             {
-                FetchHomeBucketOfBatchItem(*map, queue[i + kFetchAhead].instanceID);
+                PrefetchInstanceIDBucket(*map, queue[i + kFetchAhead].instanceID);
                 __builtin_prefetch(queue[i + kFetchAhead / 2].object);
             }
             Object::CacheClassIDAndInsertIntoIDMap(queue[i].object);
@@ -213,7 +213,7 @@ void WakeAfterLoadQueue::WakeQueue(int queue, AwakeFromLoadMode mode)
         // fetching its old address reads nothing and faults on nothing.
         if (map != nullptr && i + kFetchAhead < items.size())
         {
-            FetchHomeBucketOfBatchItem(*map, items[i + kFetchAhead].instanceID);
+            PrefetchInstanceIDBucket(*map, items[i + kFetchAhead].instanceID);
             __builtin_prefetch(items[i + kFetchAhead / 2].object);
         }
         if (Object* object = LookupObjectByInstanceID(items[i].instanceID))

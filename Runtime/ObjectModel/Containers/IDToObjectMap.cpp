@@ -292,17 +292,3 @@ IDToObjectMap* GetGlobalIDToObjectMap()
 {
     return s_GlobalIDToObjectMap;
 }
-
-// Loading's batch entry points
-
-namespace
-{
-using HomeBucketFetch = void (IDToObjectMap::*)(int) const;
-// Read at every call, so the call is never judged removable.
-HomeBucketFetch volatile s_HomeBucketFetch = &IDToObjectMap::PrefetchHomeBucket;
-} // namespace
-
-void FetchHomeBucketOfBatchItem(const IDToObjectMap& map, int instanceID)
-{
-    (map.*s_HomeBucketFetch)(instanceID);
-}

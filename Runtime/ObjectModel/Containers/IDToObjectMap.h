@@ -146,11 +146,3 @@ IDToObjectMap* GetGlobalIDToObjectMap();
 {
     map.PrefetchHomeBucket(instanceID);
 }
-
-// Loading's batch entry points
-
-// PrefetchHomeBucket for a caller walking a batch of IDs. g++ 12 finds that
-// inline fetch free of effects and deletes the calls to it that it has not
-// inlined early (the hash makes it too large for that), so this one reaches
-// it through a pointer the compiler cannot see through.
-void FetchHomeBucketOfBatchItem(const IDToObjectMap& map, int instanceID);
