@@ -66,22 +66,26 @@ double ElapsedNs(ThreadClock::time_point start)
 }
 
 // The memory floor of the chain's work: the same nodes in the same order,
-// only read: down the chain through the child links, back up through the
-// father links (a notification's enter and leave), then along the array
-// (the setter loop), one position read per node.
-float WalkChain(const std::vector<Transform*>& chain)
+// only read: down the chain through the child links, back up in the
+// reverse order of that visit (a notification's enter and leave: the way
+// up knows the transforms from the walk's own stack, as the notification
+// does, instead of following each father link), then along the array (the
+// setter loop), one position read per node.
+float WalkChain(const std::vector<Transform*>& chain, std::vector<Transform*>& visited)
 {
+    visited.clear();
     float sum = 0.0f;
     Transform* t = chain.front();
     while (true)
     {
         sum += t->GetLocalPosition().x;
+        visited.push_back(t);
         if (t->GetChildrenCount() == 0)
             break;
         t = t->GetChild(0);
     }
-    for (; t != nullptr; t = t->GetParent())
-        sum += t->GetLocalPosition().y;
+    for (size_t i = visited.size(); i-- > 0;)
+        sum += visited[i]->GetLocalPosition().y;
     for (Transform* node : chain)
         sum += node->GetLocalPosition().z;
     return sum;
@@ -94,6 +98,8 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     BringUpObjectModel();
     std::vector<Transform*> chain;
     std::vector<Transform*> roots;
+    std::vector<Transform*> visited;
+    visited.reserve(size_t(count));
     // Each set made in one run, as a scene loads one hierarchy's objects
     // together: made alternately, each walk would stride over the other
     // set's objects too.
@@ -124,7 +130,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
         benchmark::DoNotOptimize(matrix);
         // Out of the caches again as far as the roots' walk evicted it.
         start = ThreadClock::now();
-        float walked = WalkChain(chain);
+        float walked = WalkChain(chain, visited);
         benchmark::DoNotOptimize(walked);
         walkNs += ElapsedNs(start);
     }
