@@ -111,8 +111,8 @@ private:
         }
         else
         {
-            memory = ReallocateMemory(m_Block, bytes, alignof(Transform*), m_Label, kAllocateOptionNone, __FILE__,
-                                      __LINE__);
+            memory =
+                ReallocateMemory(m_Block, bytes, alignof(Transform*), m_Label, kAllocateOptionNone, __FILE__, __LINE__);
         }
         if (memory == nullptr)
             AbortOnContainerOutOfMemory();

@@ -1,8 +1,8 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
-#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <utility>
