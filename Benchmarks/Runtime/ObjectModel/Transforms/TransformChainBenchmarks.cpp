@@ -19,9 +19,9 @@
 //     12.0 / 41.9 (3.7x), walk 11.8 / 16.6 / 102 (8.7x)
 //   before, same session:  chain 20.7 / 34.4 / 101 (4.9x), roots 12.0 /
 //     21.3 / 40.8 (3.4x), walk 12.9 / 24.5 / 105
-//   after:                 chain 20.7 / 24.3 / 64.0 (3.1x), roots 14.9 /
-//     15.1 / 32.5 (2.2x); at load 17: chain 22.8 / 24.6 / 87.6 (3.8x),
-//     walk 9.5 / 12.3 / 52.5
+//   after, load 15:       chain 18.7 / 22.8 / 66.2 (3.5x), roots 11.9 /
+//     12.3 / 32.7 (2.7x), walk 8.6 / 11.8 / 37.8 (4.4x); other runs of
+//     the chain at 100k gave 61-88, with the noise of the other builds
 // What changed: a transform keeps a single child in place (no block of its
 // own per level of a chain), and what a change and its notification read
 // sits in one line after the component part, ahead of the rotation, scale
