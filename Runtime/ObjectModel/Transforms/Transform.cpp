@@ -84,10 +84,10 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalPosition(0.0f, 0.0f, 0.0f),
-      m_LocalScale(1.0f, 1.0f, 1.0f), m_WantsChangeMessage(false), m_CachedScaleKind(kNoScaleTransform),
-      m_HasCachedMatrix(false), m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged),
-      m_ScaleKind(kNoScaleTransform), m_Children(label), m_Father(nullptr), m_RepairedGeneration(0), m_SettledEpoch(0)
+    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_WantsChangeMessage(false), m_HasCachedMatrix(false),
+      m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0),
+      m_ScaleKind(kNoScaleTransform), m_CachedScaleKind(kNoScaleTransform), m_Father(nullptr), m_Children(label),
+      m_RepairedGeneration(0), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalScale(1.0f, 1.0f, 1.0f)
 {
 }
 
@@ -378,7 +378,9 @@ bool Transform::SetParent(Transform* newParent, int options)
         LogError("Cannot change GameObject hierarchy while activating or deactivating the parent.", this);
         return false;
     }
-    if (newParent != nullptr && newParent->IsChildOf(this))
+    // Only a transform with children can be above its new parent: building
+    // a deep hierarchy leaf by leaf then costs no walk up per link.
+    if (newParent == this || (newParent != nullptr && !m_Children.empty() && newParent->IsChildOf(this)))
         return false;
 
     const bool sendMessages = (options & kDisableTransformMessages) == 0;
@@ -440,7 +442,7 @@ void Transform::RemoveFromParent(int notify)
     const bool sendMessages = notify == 1 && GetGameObjectPtr() != nullptr;
     if (sendMessages)
         NotifyBeforeParentChange();
-    dynamic_array<Transform*>& siblings = m_Father->m_Children;
+    TransformChildList& siblings = m_Father->m_Children;
     if (!siblings.empty() && siblings.back() == this)
         siblings.pop_back();
     else
@@ -465,7 +467,7 @@ void Transform::SetSiblingIndex(unsigned index, int notify)
 {
     if (m_Father == nullptr)
         return;
-    dynamic_array<Transform*>& siblings = m_Father->m_Children;
+    TransformChildList& siblings = m_Father->m_Children;
     const unsigned count = siblings.size();
     if (index < count && siblings[index] == this)
         return;
@@ -736,7 +738,7 @@ struct NotifyFrame
 };
 
 // How many levels ahead the way back up of a notification fetches.
-constexpr uint32_t kLeavePrefetchDistance = 8;
+constexpr uint32_t kLeavePrefetchDistance = 24;
 
 // The walk's stack: the first levels in place, deeper ones in memory of
 // the walk's own. A recursion would keep a machine frame per level, which
@@ -798,8 +800,10 @@ void Transform::NotifyChanged(int mask)
         childMask = combined | kAncestorChanged | kPositionChanged;
         const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
 
-        GameObject* gameObject = t.GetGameObjectPtr();
-        if ((t.m_WantsChangeMessage || (sent & kParentChanged) != 0) && gameObject != nullptr)
+        // The game object is another object's memory: read only to send.
+        if (!t.m_WantsChangeMessage && (sent & kParentChanged) == 0)
+            return true;
+        if (GameObject* gameObject = t.GetGameObjectPtr())
         {
             if (t.m_WantsChangeMessage)
             {
@@ -850,9 +854,9 @@ void Transform::NotifyChanged(int mask)
         // they were visited long ago and are out of the caches by now.
         if (Transform* ahead = frames.Below(kLeavePrefetchDistance))
         {
+            // The first and the last byte the leave step reads.
             __builtin_prefetch(&ahead->m_WantsChangeMessage, 1, 3);
-            __builtin_prefetch(&ahead->m_HasCachedMatrix, 1, 3);
-            __builtin_prefetch(&ahead->m_SettledEpoch, 1, 3);
+            __builtin_prefetch(reinterpret_cast<const char*>(&ahead->m_Children + 1) - 1, 1, 3);
         }
     }
 }

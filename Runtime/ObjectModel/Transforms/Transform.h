@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
+#include "Runtime/ObjectModel/Transforms/TransformChildList.h"
 
 class Matrix3x3f;
 struct MessageData;
@@ -206,12 +207,6 @@ public:
     void SetWorldRotationAndScale(const Matrix3x3f& target);
     void RotateAround(const Vector3f& worldAxis, float angleRadians);
 
-    // Animation writes these directly, adds the matching pending bit and
-    // runs UpdateScaleKind.
-    Quaternionf m_LocalRotation;
-    Vector3f m_LocalPosition;
-    Vector3f m_LocalScale;
-
 protected:
     // A settled subtree is one a change notification would leave exactly as
     // it is: every transform in it has no cached matrix, has changed, has
@@ -220,8 +215,6 @@ protected:
     // pending change, a listener, a new child) unsettles it and its
     // ancestors; a settled transform's children are all settled.
     void Unsettle();
-
-    bool m_WantsChangeMessage;
 
 private:
     friend class GameObject; // merges transforms while repairing a loaded game object
@@ -234,18 +227,39 @@ private:
     void LocalFromWorldRotation(const Quaternionf& world, Quaternionf& local) const;
     void CacheLocalToWorldUnbounded();
 
-    Matrix4x4f m_CachedLocalToWorld;
-    TransformScaleKind m_CachedScaleKind;
+    // The fields are in two groups. First what a local write, a change
+    // notification and a walk through the hierarchy read, together in about
+    // one cache line right after the component part, with the first child
+    // in place: a notification running down a long chain or along many
+    // transforms touches one line per transform. Then what only the world
+    // queries and the matrix cache read.
+public:
+    // Animation writes these directly, adds the matching pending bit and
+    // runs UpdateScaleKind.
+    Vector3f m_LocalPosition;
+
+protected:
+    bool m_WantsChangeMessage;
+
+private:
     bool m_HasCachedMatrix;
     bool m_HasChanged;
     uint8_t m_PendingChanges;
-    TransformScaleKind m_ScaleKind;
-    dynamic_array<Transform*> m_Children;
-    Transform* m_Father;
-    // The link generation in which this subtree was last repaired.
-    uint32_t m_RepairedGeneration;
     // Equal to the current settle epoch while the subtree is settled.
     uint32_t m_SettledEpoch;
+    TransformScaleKind m_ScaleKind;
+    TransformScaleKind m_CachedScaleKind;
+    Transform* m_Father;
+    TransformChildList m_Children;
+    // The link generation in which this subtree was last repaired.
+    uint32_t m_RepairedGeneration;
+
+public:
+    Quaternionf m_LocalRotation;
+    Vector3f m_LocalScale;
+
+private:
+    Matrix4x4f m_CachedLocalToWorld;
 };
 
 // The first path component names an active game object (a root one when

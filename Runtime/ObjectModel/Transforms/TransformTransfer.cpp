@@ -39,6 +39,19 @@ template <> struct SerializeTraits<Transform*>
     }
 };
 
+// The child list is stored as the "vector" of links it stands for.
+template <> struct SerializeTraits<TransformChildList>
+{
+    static constexpr bool kIsBasicType = false;
+    static constexpr bool kMightContainReferences = true;
+    static const char* GetTypeString() { return "vector"; }
+
+    template <class TransferFunction> static void Transfer(TransformChildList& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data);
+    }
+};
+
 template <class TransferFunction> void Transform::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);

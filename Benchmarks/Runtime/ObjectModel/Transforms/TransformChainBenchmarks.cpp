@@ -10,26 +10,36 @@
 //   ratio     chain_ns / roots_ns (flat per node when it stays constant
 //             across N);
 //   walk_ns   the memory floor: the chain's nodes read in the same order
-//             (down through the child links, up through the fathers, then
+//             (down through the child links, back up in visit order, then
 //             along the array), one position read per node and pass.
 //
-// Scaling, per node, ns, 1k / 10k / 100k (thread time; quiet machine at the
-// start of this round, then runs of one shared 8-processor machine at load
-// 21-24, so take the ratios):
-//   chain   quiet 22.2 / 22.5 / 90.1 (4.1x); before 22.4 / 30.8 / 137 (6.1x)
-//   roots   quiet 11.3 / 11.4 / 40.4 (3.6x); before 12.7 / 16.1 / 56.6 (4.5x)
-// Tried: the first child kept inside the transform (no separate block per
-// level of a chain), the fields a change and its notification read placed
-// together ahead of the cached matrix, and the way back up of a
-// notification fetching the transforms a few levels ahead. With all three:
-//   chain 24.5 / 27.7 / 68.3 (2.8x), roots 16.8 / 14.9 / 36.1 (2.1x),
-//   walk 13.6 / 21.8 / 48.8 (3.6x).
-// Only the fetching ahead is in the code now (the other two change the
-// transform's layout and were left for a later round). What is left is the
-// memory hierarchy: at 100k the game objects and transforms (tens of MB)
-// are out of the caches while 1k fits in the 1 MB second-level cache, and
-// the read-only walk over the same nodes grows more (3.6x) than the
-// chain's work does.
+// Scaling, per node, ns, 1k / 10k / 100k, median of repetitions (thread
+// time; the shared 8-processor machine ran at load 13-17, so take ratios):
+//   quiet, start of round: chain 18.7 / 22.3 / 97.8 (5.2x), roots 11.4 /
+//     12.0 / 41.9 (3.7x), walk 11.8 / 16.6 / 102 (8.7x)
+//   before, same session:  chain 20.7 / 34.4 / 101 (4.9x), roots 12.0 /
+//     21.3 / 40.8 (3.4x), walk 12.9 / 24.5 / 105
+//   after, load 15:       chain 18.7 / 22.8 / 66.2 (3.5x), roots 11.9 /
+//     12.3 / 32.7 (2.7x), walk 8.6 / 11.8 / 37.8 (4.4x); other runs of
+//     the chain at 100k gave 61-88, with the noise of the other builds
+// What changed: a transform keeps a single child in place (no block of its
+// own per level of a chain), and what a change and its notification read
+// sits in one line after the component part, ahead of the rotation, scale
+// and cached matrix; the game object is read only when a message goes out;
+// the way up fetches 24 levels ahead. The walk used to go back up through
+// the father links, a dependent chain of misses the notification never
+// has (its stack knows the transforms): it now goes back up in visit order.
+// What is left is the way down. Split of the 100k chain: the first
+// notification's way down 37-40 per node, where the bare chase down the
+// child links alone is 20-26 (6.5 at 1k); its way up 11-13 (bare reversed
+// walk 3-6); the setter loop after it 11-13 (8 at 1k). The way down is a
+// dependent chase with one line per transform, fetched ahead only as far
+// as the hardware follows the 512-byte stride between transforms (game
+// object, component list and transform lie interleaved, one hot line in
+// eight); the chase alone grows 3-4x, so the 2x target is not met by the
+// transform's own mechanism. Tried without gain: ending a frame between
+// iterations (the thread's temporary stack then holds the notification's
+// frames), fetching 4 to 64 levels ahead on the way up (16-32 best).
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -66,22 +76,26 @@ double ElapsedNs(ThreadClock::time_point start)
 }
 
 // The memory floor of the chain's work: the same nodes in the same order,
-// only read: down the chain through the child links, back up through the
-// father links (a notification's enter and leave), then along the array
-// (the setter loop), one position read per node.
-float WalkChain(const std::vector<Transform*>& chain)
+// only read: down the chain through the child links, back up in the
+// reverse order of that visit (a notification's enter and leave: the way
+// up knows the transforms from the walk's own stack, as the notification
+// does, instead of following each father link), then along the array (the
+// setter loop), one position read per node.
+float WalkChain(const std::vector<Transform*>& chain, std::vector<Transform*>& visited)
 {
+    visited.clear();
     float sum = 0.0f;
     Transform* t = chain.front();
     while (true)
     {
         sum += t->GetLocalPosition().x;
+        visited.push_back(t);
         if (t->GetChildrenCount() == 0)
             break;
         t = t->GetChild(0);
     }
-    for (; t != nullptr; t = t->GetParent())
-        sum += t->GetLocalPosition().y;
+    for (size_t i = visited.size(); i-- > 0;)
+        sum += visited[i]->GetLocalPosition().y;
     for (Transform* node : chain)
         sum += node->GetLocalPosition().z;
     return sum;
@@ -94,6 +108,8 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     BringUpObjectModel();
     std::vector<Transform*> chain;
     std::vector<Transform*> roots;
+    std::vector<Transform*> visited;
+    visited.reserve(size_t(count));
     // Each set made in one run, as a scene loads one hierarchy's objects
     // together: made alternately, each walk would stride over the other
     // set's objects too.
@@ -124,7 +140,7 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
         benchmark::DoNotOptimize(matrix);
         // Out of the caches again as far as the roots' walk evicted it.
         start = ThreadClock::now();
-        float walked = WalkChain(chain);
+        float walked = WalkChain(chain, visited);
         benchmark::DoNotOptimize(walked);
         walkNs += ElapsedNs(start);
     }

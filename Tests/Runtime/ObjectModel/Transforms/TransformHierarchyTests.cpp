@@ -408,4 +408,70 @@ TEST_F(TransformTest, TheConsistencyCheckRepairsValuesAndChildLists)
     b.CheckConsistency();
     EXPECT_EQ(root.GetChild(1), &b);
 }
+
+// The names of t's children in sibling order.
+Strings ChildNames(const Transform& t)
+{
+    Strings names;
+    for (uint32_t i = 0; i < t.GetChildrenCount(); ++i)
+        names.push_back(t.GetChild(i)->GetGameObject().GetName());
+    return names;
+}
+
+// A single child is kept in the transform, more in a block of their own:
+// the order must survive every move across that boundary, both ways.
+TEST_F(TransformTest, ChildOrderAcrossOneAndSeveralChildren)
+{
+    Transform& root = Node("Root");
+    Transform& other = Node("Other");
+    Transform& a = Node("A", &root);
+    EXPECT_EQ(ChildNames(root), (Strings{"A"}));
+    EXPECT_EQ(*root.FindChildSlot(&a), &a);
+    Transform& b = Node("B", &root);
+    Transform& c = Node("C", &root);
+    EXPECT_EQ(ChildNames(root), (Strings{"A", "B", "C"}));
+    c.SetSiblingIndex(0, 1);
+    EXPECT_EQ(ChildNames(root), (Strings{"C", "A", "B"}));
+    ASSERT_TRUE(a.SetParent(&other));
+    ASSERT_TRUE(c.SetParent(&other));
+    EXPECT_EQ(ChildNames(root), (Strings{"B"}));
+    EXPECT_EQ(ChildNames(other), (Strings{"A", "C"}));
+    b.RemoveFromParent(1);
+    EXPECT_TRUE(ChildNames(root).empty());
+    ASSERT_TRUE(b.SetParent(nullptr));
+    ASSERT_TRUE(b.SetParent(&root));
+    ASSERT_TRUE(c.SetParent(&root));
+    c.SetSiblingIndex(0, 1);
+    EXPECT_EQ(ChildNames(root), (Strings{"C", "B"}));
+    EXPECT_EQ(ChildNames(other), (Strings{"A"}));
+    root.DetachChildren();
+    EXPECT_TRUE(ChildNames(root).empty());
+    EXPECT_EQ(b.GetParent(), nullptr);
+    EXPECT_EQ(c.GetParent(), nullptr);
+    ASSERT_TRUE(a.SetParent(&root));
+    EXPECT_EQ(ChildNames(root), (Strings{"A"}));
+    EXPECT_TRUE(ChildNames(other).empty());
+}
+
+// A transform without children skips the walk up that refuses a cycle.
+TEST_F(TransformTest, ACycleIsRefusedWhateverTheChildCount)
+{
+    Transform& leaf = Node("Leaf", nullptr, true);
+    EXPECT_FALSE(leaf.SetParent(&leaf, kWorldPositionStays)) << "its own father";
+    EXPECT_EQ(leaf.GetParent(), nullptr);
+
+    // A chain built top down: each new link is a leaf under the last.
+    std::vector<Transform*> chain{&Node("Top", nullptr, true)};
+    for (int i = 0; i < 40; ++i)
+        chain.push_back(&Node("Link", chain.back(), true));
+    Journal().clear();
+    EXPECT_FALSE(chain[0]->SetParent(chain.back(), kWorldPositionStays));
+    EXPECT_FALSE(chain[1]->SetParent(chain[2], kLocalValuesStay)) << "one child, kept in place";
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_EQ(chain[0]->GetParent(), nullptr);
+    EXPECT_EQ(chain[2]->GetParent(), chain[1]);
+    ASSERT_TRUE(leaf.SetParent(chain.back(), kLocalValuesStay));
+    EXPECT_EQ(leaf.GetAncestorCount(), 41);
+    EXPECT_EQ(leaf.GetRoot(), chain[0]);
+}
 } // namespace

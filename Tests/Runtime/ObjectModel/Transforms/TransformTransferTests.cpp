@@ -1,6 +1,8 @@
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <utility>
@@ -122,5 +124,49 @@ TEST_F(TransformTest, RemappingVisitsTheChildrenAndTheFather)
                                                                      {root.GetInstanceID(), 0x10001}}));
     EXPECT_EQ(t.GetParent(), &replacement);
     EXPECT_EQ(t.GetChild(0), &child);
+}
+
+// Child lists of every length read over one another with both readers: the
+// list keeps a single child in place and more in a block, and a read may
+// cross that boundary either way.
+TEST_F(TransformTest, ChildListsOfAnyLengthReadOverOneAnother)
+{
+    Transform& none = Node("None");
+    Transform& one = Node("One");
+    Transform& three = Node("Three");
+    Node("A", &one);
+    for (const char* name : {"B", "C", "D"})
+        Node(name, &three);
+    auto children = [](const Transform& t)
+    {
+        std::vector<const Transform*> list;
+        for (uint32_t i = 0; i < t.GetChildrenCount(); ++i)
+            list.push_back(t.GetChild(i));
+        return list;
+    };
+    Transform* const order[] = {&three, &one, &none, &one, &three, &none, &three};
+
+    Transform* streamed = NewObject<Transform>();
+    for (Transform* source : order)
+    {
+        Bytes bytes = WriteEntry(*source);
+        ASSERT_EQ(ReadEntry(*streamed, bytes), bytes.size());
+        EXPECT_EQ(children(*streamed), children(*source)) << source->GetName();
+    }
+
+    Transform* checked = NewObject<Transform>();
+    for (Transform* source : order)
+    {
+        convertingtest::StoredSample layout;
+        TypeTreeTransfer describe(layout.tree, 0);
+        source->VirtualTransfer(describe);
+        MemoryCacheWriter sink(layout.bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        source->VirtualTransfer(write);
+        write.GetCachedWriter().CompleteWriting();
+        convertingtest::ReadConverted(layout, [&](TypeCheckedReadTransfer& read) { checked->VirtualTransfer(read); });
+        EXPECT_EQ(children(*checked), children(*source)) << source->GetName();
+    }
 }
 } // namespace
