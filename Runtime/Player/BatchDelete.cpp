@@ -92,6 +92,13 @@ void PrefetchHeader(const Object* object)
     __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(Object) - 1);
 }
 
+// The map's bucket prefetch is an inline function holding nothing but the
+// hash and a prefetch. GCC does not inline it early (the hash is too long),
+// finds it has no effect and drops every call to it, so a call through a
+// pointer it cannot see through is what keeps the prefetch.
+using BucketPrefetch = void (IDToObjectMap::*)(int) const;
+BucketPrefetch volatile s_BucketPrefetch = &IDToObjectMap::PrefetchHomeBucket;
+
 // Unregistering one object after another is mostly waiting on memory: the
 // object's header (two cache lines where it straddles one) and the map
 // bucket of its ID, so both are fetched ahead. Objects the collector hands
@@ -101,9 +108,12 @@ void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
 {
     ObjectCreationLock lock;
     const IDToObjectMap* map = inMapOrder ? nullptr : GetGlobalIDToObjectMap();
+    const BucketPrefetch prefetchBucket = s_BucketPrefetch;
     // The bucket needs the ID, so the header comes first, further ahead.
-    constexpr uint32_t kHeaderDistance = 16;
-    constexpr uint32_t kBucketDistance = 8;
+    // A bucket is a miss into a table of megabytes: 8 objects ahead it did
+    // not land in time.
+    constexpr uint32_t kHeaderDistance = 32;
+    constexpr uint32_t kBucketDistance = 16;
     const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kBucketDistance;
     for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
         PrefetchHeader(batch.items[i]);
@@ -112,7 +122,7 @@ void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
         if (i + headerDistance < batch.count)
             PrefetchHeader(batch.items[i + headerDistance]);
         if (map != nullptr && i + kBucketDistance < batch.count && batch.items[i + kBucketDistance] != nullptr)
-            PrefetchInstanceIDBucket(*map, batch.items[i + kBucketDistance]->GetInstanceID());
+            (map->*prefetchBucket)(batch.items[i + kBucketDistance]->GetInstanceID());
         if (batch.items[i] != nullptr)
             Object::PrepareForDestruction(batch.items[i]);
     }

@@ -171,10 +171,11 @@ void PushChildren(Transform& transform, std::vector<VisitedGameObject>& pending)
 // Every transform the game objects hold is walked: loaded data can give
 // one several. Any but the one the walk came through is cut from its
 // father first, so no father outside the hierarchy keeps it listed.
-size_t PrepareHierarchy(GameObject& root, std::vector<VisitedGameObject>& visited)
+size_t PrepareHierarchy(GameObject& root, std::vector<VisitedGameObject>& visited,
+                        std::vector<VisitedGameObject>& pending)
 {
     size_t total = 0;
-    std::vector<VisitedGameObject> pending{{&root, root.GetTransform()}};
+    pending.assign(1, VisitedGameObject{&root, root.GetTransform()});
     while (!pending.empty())
     {
         const VisitedGameObject current = pending.back();
@@ -225,6 +226,45 @@ void QueueHierarchy(const std::vector<VisitedGameObject>& visited, DeleteBatch& 
         AddToDeleteBatch(gameObject, batch);
     }
 }
+
+// The walk's lists, kept between calls: a hierarchy of thousands of objects
+// would otherwise regrow them every time, copying them and faulting in
+// fresh pages (a third of the walk's time). A destruction started while one
+// runs (by a component told it is removed) takes lists of its own; lists
+// grown past kKeptEntries give their memory back.
+struct HierarchyLists
+{
+    std::vector<VisitedGameObject> visited;
+    std::vector<VisitedGameObject> pending;
+};
+
+class HierarchyListsLease
+{
+public:
+    HierarchyListsLease() : m_Kept(!s_InUse) { s_InUse = true; }
+    ~HierarchyListsLease()
+    {
+        if (!m_Kept)
+            return;
+        for (std::vector<VisitedGameObject>* list : {&s_Kept.visited, &s_Kept.pending})
+        {
+            list->clear();
+            if (list->capacity() > kKeptEntries)
+                list->shrink_to_fit();
+        }
+        s_InUse = false;
+    }
+    HierarchyListsLease(const HierarchyListsLease&) = delete;
+    HierarchyListsLease& operator=(const HierarchyListsLease&) = delete;
+    HierarchyLists& Lists() { return m_Kept ? s_Kept : m_Own; }
+
+private:
+    static constexpr size_t kKeptEntries = 1u << 16;
+    static inline HierarchyLists s_Kept;
+    static inline bool s_InUse = false;
+    const bool m_Kept;
+    HierarchyLists m_Own;
+};
 } // namespace
 
 bool CanRemoveComponent(Component& component, std::string* error)
@@ -293,8 +333,9 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 void DestroyGameObjectHierarchy(GameObject& root)
 {
     root.Deactivate(kDeactivateDestroyingGameObject);
-    std::vector<VisitedGameObject> visited;
-    const size_t total = PrepareHierarchy(root, visited);
+    HierarchyListsLease lease;
+    std::vector<VisitedGameObject>& visited = lease.Lists().visited;
+    const size_t total = PrepareHierarchy(root, visited, lease.Lists().pending);
     if (Transform* transform = root.GetTransform())
         transform->RemoveFromParent(1);
     if (total == 0)
