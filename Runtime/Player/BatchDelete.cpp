@@ -114,7 +114,9 @@ void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
     // not land in time.
     constexpr uint32_t kHeaderDistance = 32;
     constexpr uint32_t kBucketDistance = 16;
-    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kBucketDistance;
+    // In the map's order only the headers are fetched.
+    constexpr uint32_t kMapOrderHeaderDistance = 8;
+    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kMapOrderHeaderDistance;
     for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
         PrefetchHeader(batch.items[i]);
     for (uint32_t i = 0; i < batch.count; ++i)

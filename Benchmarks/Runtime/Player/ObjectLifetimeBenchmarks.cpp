@@ -32,11 +32,7 @@
 //   (1.3 ms), none of which the walk over a vector does. From the quiet
 //   8.87 ms the same share gives about 6.1 ms, ratio about 3.3: the target
 //   of 3 is not shown met.
-// - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
-//   0.60-0.65 before, 0.52-0.61 after, same runs taking turns. Both sides
-//   waited on the ID-map bucket of each object's erase; the bucket is now
-//   fetched 8 objects ahead and the header 16 ahead. The deactivation walk
-//   is the largest cost left, the same on both sides.
+// The account of DestroyGameObjectHierarchy is above its function.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -192,6 +188,34 @@ GameObject* MakeHierarchy(int objectCount)
     return made[0];
 }
 
+// DestroyGameObjectHierarchy, 10,000 objects, main-thread time of the
+// destruction through the batch thread beside destroying them all on the
+// main thread (thread processor time of each call).
+// Quiet-machine ratios at the start of this round: 0.556 / 0.587 / 0.484
+// (median 0.556).
+// This round, load 15-20 on the shared machine, the old and the new build
+// taking turns, medians of 5 repetitions: old 0.64-0.76, new 0.56-0.62
+// (six runs each). Found and changed:
+// - The map bucket prefetch ahead of each erase compiled to nothing (GCC
+//   drops calls of the map's inline prefetch as having no effect), so every
+//   erase waited on its bucket. It is now called through a pointer, 16
+//   objects ahead (8 landed late), headers 32 ahead: unregistering 10,000
+//   objects from about 450 to 300-350 us at this load, on both sides.
+// - The walk's lists were grown anew by every call: copies and page faults
+//   in the preparing walk (300-370 us, now 100-150), and on the threaded
+//   side only, as the reference reused the pages the first call freed.
+//   They are now kept between calls.
+// Tried and left out, no difference measurable at this load: fetching
+// each child's transform, game object and component list when a walk
+// enters its parent; fetching the queue step's game objects and
+// components a few steps ahead; handing the ring over every 16 batches
+// instead of every batch.
+// What bounds it: the deactivation walk (450-530 us, 45 % of the main
+// thread's time) is the first touch of the cold hierarchy, the same on
+// both sides; with the hierarchy walked once beforehand it takes 170 us.
+// The engine's part then is walking 5,000 game objects twice and
+// unregistering 10,000 objects, against the reference's destructors and
+// frees (0.8 ms at this load).
 void BM_DestroyGameObjectHierarchy(benchmark::State& state)
 {
     SetConsoleHandler(&Silent);
