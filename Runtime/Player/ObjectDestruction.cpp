@@ -236,6 +236,8 @@ struct HierarchyLists
 {
     std::vector<VisitedGameObject> visited;
     std::vector<VisitedGameObject> pending;
+    std::vector<Transform*> level;
+    std::vector<Transform*> nextLevel;
 };
 
 class HierarchyListsLease
@@ -246,12 +248,10 @@ public:
     {
         if (!m_Kept)
             return;
-        for (std::vector<VisitedGameObject>* list : {&s_Kept.visited, &s_Kept.pending})
-        {
-            list->clear();
-            if (list->capacity() > kKeptEntries)
-                list->shrink_to_fit();
-        }
+        Release(s_Kept.visited);
+        Release(s_Kept.pending);
+        Release(s_Kept.level);
+        Release(s_Kept.nextLevel);
         s_InUse = false;
     }
     HierarchyListsLease(const HierarchyListsLease&) = delete;
@@ -260,11 +260,68 @@ public:
 
 private:
     static constexpr size_t kKeptEntries = 1u << 16;
+    template <class T> static void Release(std::vector<T>& list)
+    {
+        list.clear();
+        if (list.capacity() > kKeptEntries)
+            list.shrink_to_fit();
+    }
     static inline HierarchyLists s_Kept;
     static inline bool s_InUse = false;
     const bool m_Kept;
     HierarchyLists m_Own;
 };
+
+// Every line of the object, wherever it starts.
+template <class T> void PrefetchWhole(const T* object)
+{
+    const char* begin = reinterpret_cast<const char*>(object);
+    for (size_t offset = 0; offset < sizeof(T); offset += 64)
+        __builtin_prefetch(begin + offset);
+    __builtin_prefetch(begin + sizeof(T) - 1);
+}
+
+// The walks below go depth first, each step waiting on the lines of the
+// object it reached: on a hierarchy out of the caches that is one miss
+// after another. Going through the hierarchy a level at a time first, each
+// stage's loads are independent of one another, so their misses overlap,
+// and the walks then find the objects fetched. Reads only what the
+// deactivation walk reads (child lists, each child's game object and
+// component list); the first kMaxFetched transforms are fetched, which
+// also ends it on a loop of loaded links.
+void FetchHierarchy(Transform& root, std::vector<Transform*>& level, std::vector<Transform*>& nextLevel)
+{
+    constexpr size_t kMaxFetched = 1u << 16;
+    size_t fetched = 0;
+    level.assign(1, &root);
+    while (!level.empty() && fetched < kMaxFetched)
+    {
+        nextLevel.clear();
+        for (Transform* transform : level)
+        {
+            for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
+            {
+                if (Transform* child = transform->GetChild(i))
+                {
+                    PrefetchWhole(child);
+                    nextLevel.push_back(child);
+                }
+            }
+        }
+        for (Transform* child : nextLevel)
+        {
+            if (GameObject* owner = child->GetGameObjectPtr())
+                PrefetchWhole(owner);
+        }
+        for (Transform* child : nextLevel)
+        {
+            if (GameObject* owner = child->GetGameObjectPtr())
+                __builtin_prefetch(owner->GetComponentContainer().data());
+        }
+        fetched += nextLevel.size();
+        level.swap(nextLevel);
+    }
+}
 } // namespace
 
 bool CanRemoveComponent(Component& component, std::string* error)
@@ -332,8 +389,10 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 
 void DestroyGameObjectHierarchy(GameObject& root)
 {
-    root.Deactivate(kDeactivateDestroyingGameObject);
     HierarchyListsLease lease;
+    if (Transform* transform = root.GetTransform())
+        FetchHierarchy(*transform, lease.Lists().level, lease.Lists().nextLevel);
+    root.Deactivate(kDeactivateDestroyingGameObject);
     std::vector<VisitedGameObject>& visited = lease.Lists().visited;
     const size_t total = PrepareHierarchy(root, visited, lease.Lists().pending);
     if (Transform* transform = root.GetTransform())

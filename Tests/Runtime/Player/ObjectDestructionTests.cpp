@@ -147,6 +147,21 @@ TEST_F(ObjectDestructionTest, DamagedLinksDoNotOutliveTheHierarchy)
     EXPECT_EQ(console.CountOf("Transform is not destroyed with its parent's hierarchy"), 1u);
 }
 
+// Child lists from data can loop back up the hierarchy.
+TEST_F(ObjectDestructionTest, ALoopOfChildListsEnds)
+{
+    GameObject& root = Make("Root");
+    GameObject& child = Make("Child", &root);
+    TransformOf(child).AppendClonedChild(TransformOf(root));
+    const int rootID = root.GetInstanceID();
+    const int childID = child.GetInstanceID();
+
+    ConsoleCapture console;
+    DestroyObjectChecked(&root);
+    EXPECT_FALSE(IsAlive(rootID));
+    EXPECT_FALSE(IsAlive(childID));
+}
+
 TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedState)
 {
     s_MainThread = std::this_thread::get_id();
