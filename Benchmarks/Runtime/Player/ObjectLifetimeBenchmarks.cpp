@@ -194,8 +194,16 @@ GameObject* MakeHierarchy(int objectCount)
 // Quiet-machine ratios at the start of this round: 0.556 / 0.587 / 0.484
 // (median 0.556).
 // This round, load 15-20 on the shared machine, the old and the new build
-// taking turns, medians of 5 repetitions: old 0.64-0.76, new 0.56-0.62
-// (six runs each). Found and changed:
+// taking turns, medians of 5 repetitions: old 0.61-0.72 (0.64 typical),
+// new 0.46-0.50 (five runs each; both sides' times fall, the reference's
+// from 2.3-2.9 to 1.5-2.0 ms). Found and changed:
+// - The depth-first walks (deactivation, then preparation) each waited on
+//   one miss after another on the cold hierarchy: the deactivation walk
+//   took 450-530 us, 170 us with the hierarchy walked once beforehand.
+//   The destruction now first goes through the hierarchy a level at a
+//   time, fetching each level's transforms, game objects and component
+//   lists in stages whose misses overlap. Fetching only a parent's
+//   children when the walk entered it made no difference.
 // - The map bucket prefetch ahead of each erase compiled to nothing (GCC
 //   drops calls of the map's inline prefetch as having no effect), so every
 //   erase waited on its bucket. It is now called through a pointer, 16
@@ -205,17 +213,12 @@ GameObject* MakeHierarchy(int objectCount)
 //   in the preparing walk (300-370 us, now 100-150), and on the threaded
 //   side only, as the reference reused the pages the first call freed.
 //   They are now kept between calls.
-// Tried and left out, no difference measurable at this load: fetching
-// each child's transform, game object and component list when a walk
-// enters its parent; fetching the queue step's game objects and
-// components a few steps ahead; handing the ring over every 16 batches
-// instead of every batch.
-// What bounds it: the deactivation walk (450-530 us, 45 % of the main
-// thread's time) is the first touch of the cold hierarchy, the same on
-// both sides; with the hierarchy walked once beforehand it takes 170 us.
-// The engine's part then is walking 5,000 game objects twice and
-// unregistering 10,000 objects, against the reference's destructors and
-// frees (0.8 ms at this load).
+// Tried and left out, no difference measurable at this load: fetching the
+// queue step's game objects and components a few steps ahead; handing the
+// ring over every 16 batches instead of every batch.
+// What is left on the main thread: two depth-first walks over 5,000 game
+// objects and unregistering 10,000 objects (the map erase, one miss each
+// even fetched ahead), against the reference's destructors and frees.
 void BM_DestroyGameObjectHierarchy(benchmark::State& state)
 {
     SetConsoleHandler(&Silent);
