@@ -229,7 +229,7 @@ void QueueHierarchy(const std::vector<VisitedGameObject>& visited, DeleteBatch& 
 
 // The walk's lists, kept between calls: a hierarchy of thousands of objects
 // would otherwise regrow them every time, copying them and faulting in
-// fresh pages (a third of the walk's time). A destruction started while one
+// fresh pages (most of the preparing walk's time). A destruction started while one
 // runs (by a component told it is removed) takes lists of its own; lists
 // grown past kKeptEntries give their memory back.
 struct HierarchyLists
@@ -285,10 +285,10 @@ template <class T> void PrefetchWhole(const T* object)
 // object it reached: on a hierarchy out of the caches that is one miss
 // after another. Going through the hierarchy a level at a time first, each
 // stage's loads are independent of one another, so their misses overlap,
-// and the walks then find the objects fetched. Reads only what the
-// deactivation walk reads (child lists, each child's game object and
-// component list); the first kMaxFetched transforms are fetched, which
-// also ends it on a loop of loaded links.
+// and the walks then find the objects fetched. It follows only links the
+// walks follow too (child lists, each child's game object and that one's
+// component list) and changes nothing; it stops after kMaxFetched
+// transforms, which also ends it on a loop of loaded links.
 void FetchHierarchy(Transform& root, std::vector<Transform*>& level, std::vector<Transform*>& nextLevel)
 {
     constexpr size_t kMaxFetched = 1u << 16;
