@@ -195,7 +195,7 @@ GameObject* MakeHierarchy(int objectCount)
 // (median 0.556).
 // This round, load 15-20 on the shared machine, the old and the new build
 // taking turns, medians of 5 repetitions: old 0.61-0.72 (0.64 typical),
-// new 0.46-0.50 (five runs each; both sides' times fall, the reference's
+// new 0.46-0.53 (seven runs each; both sides' times fall, the reference's
 // from 2.3-2.9 to 1.5-2.0 ms). Found and changed:
 // - The depth-first walks (deactivation, then preparation) each waited on
 //   one miss after another on the cold hierarchy: the deactivation walk
