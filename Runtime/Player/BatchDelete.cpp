@@ -102,9 +102,13 @@ void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
     ObjectCreationLock lock;
     const IDToObjectMap* map = inMapOrder ? nullptr : GetGlobalIDToObjectMap();
     // The bucket needs the ID, so the header comes first, further ahead.
-    constexpr uint32_t kHeaderDistance = 16;
-    constexpr uint32_t kBucketDistance = 8;
-    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kBucketDistance;
+    // A bucket is a miss into a table of megabytes: 8 objects ahead it did
+    // not land in time.
+    constexpr uint32_t kHeaderDistance = 32;
+    constexpr uint32_t kBucketDistance = 16;
+    // In the map's order only the headers are fetched.
+    constexpr uint32_t kMapOrderHeaderDistance = 8;
+    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kMapOrderHeaderDistance;
     for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
         PrefetchHeader(batch.items[i]);
     for (uint32_t i = 0; i < batch.count; ++i)

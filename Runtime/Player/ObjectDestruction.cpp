@@ -171,10 +171,11 @@ void PushChildren(Transform& transform, std::vector<VisitedGameObject>& pending)
 // Every transform the game objects hold is walked: loaded data can give
 // one several. Any but the one the walk came through is cut from its
 // father first, so no father outside the hierarchy keeps it listed.
-size_t PrepareHierarchy(GameObject& root, std::vector<VisitedGameObject>& visited)
+size_t PrepareHierarchy(GameObject& root, std::vector<VisitedGameObject>& visited,
+                        std::vector<VisitedGameObject>& pending)
 {
     size_t total = 0;
-    std::vector<VisitedGameObject> pending{{&root, root.GetTransform()}};
+    pending.assign(1, VisitedGameObject{&root, root.GetTransform()});
     while (!pending.empty())
     {
         const VisitedGameObject current = pending.back();
@@ -223,6 +224,102 @@ void QueueHierarchy(const std::vector<VisitedGameObject>& visited, DeleteBatch& 
         for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
             AddToDeleteBatch(gameObject->GetComponentPtrAtIndex(i), batch);
         AddToDeleteBatch(gameObject, batch);
+    }
+}
+
+// The walk's lists, kept between calls: a hierarchy of thousands of objects
+// would otherwise regrow them every time, copying them and faulting in
+// fresh pages (most of the preparing walk's time). A destruction started while one
+// runs (by a component told it is removed) takes lists of its own; lists
+// grown past kKeptEntries give their memory back.
+struct HierarchyLists
+{
+    std::vector<VisitedGameObject> visited;
+    std::vector<VisitedGameObject> pending;
+    std::vector<Transform*> level;
+    std::vector<Transform*> nextLevel;
+};
+
+class HierarchyListsLease
+{
+public:
+    HierarchyListsLease() : m_Kept(!s_InUse) { s_InUse = true; }
+    ~HierarchyListsLease()
+    {
+        if (!m_Kept)
+            return;
+        Release(s_Kept.visited);
+        Release(s_Kept.pending);
+        Release(s_Kept.level);
+        Release(s_Kept.nextLevel);
+        s_InUse = false;
+    }
+    HierarchyListsLease(const HierarchyListsLease&) = delete;
+    HierarchyListsLease& operator=(const HierarchyListsLease&) = delete;
+    HierarchyLists& Lists() { return m_Kept ? s_Kept : m_Own; }
+
+private:
+    static constexpr size_t kKeptEntries = 1u << 16;
+    template <class T> static void Release(std::vector<T>& list)
+    {
+        list.clear();
+        if (list.capacity() > kKeptEntries)
+            list.shrink_to_fit();
+    }
+    static inline HierarchyLists s_Kept;
+    static inline bool s_InUse = false;
+    const bool m_Kept;
+    HierarchyLists m_Own;
+};
+
+// Every line of the object, wherever it starts.
+template <class T> void PrefetchWhole(const T* object)
+{
+    const char* begin = reinterpret_cast<const char*>(object);
+    for (size_t offset = 0; offset < sizeof(T); offset += 64)
+        __builtin_prefetch(begin + offset);
+    __builtin_prefetch(begin + sizeof(T) - 1);
+}
+
+// The walks below go depth first, each step waiting on the lines of the
+// object it reached: on a hierarchy out of the caches that is one miss
+// after another. Going through the hierarchy a level at a time first, each
+// stage's loads are independent of one another, so their misses overlap,
+// and the walks then find the objects fetched. It follows only links the
+// walks follow too (child lists, each child's game object and that one's
+// component list) and changes nothing; it stops after kMaxFetched
+// transforms, which also ends it on a loop of loaded links.
+void FetchHierarchy(Transform& root, std::vector<Transform*>& level, std::vector<Transform*>& nextLevel)
+{
+    constexpr size_t kMaxFetched = 1u << 16;
+    size_t fetched = 0;
+    level.assign(1, &root);
+    while (!level.empty() && fetched < kMaxFetched)
+    {
+        nextLevel.clear();
+        for (Transform* transform : level)
+        {
+            for (uint32_t i = 0; i < transform->GetChildrenCount(); ++i)
+            {
+                if (Transform* child = transform->GetChild(i))
+                {
+                    PrefetchWhole(child);
+                    nextLevel.push_back(child);
+                }
+            }
+        }
+        for (Transform* child : nextLevel)
+        {
+            if (GameObject* owner = child->GetGameObjectPtr())
+                PrefetchWhole(owner);
+        }
+        for (Transform* child : nextLevel)
+        {
+            if (GameObject* owner = child->GetGameObjectPtr())
+                __builtin_prefetch(owner->GetComponentContainer().data());
+        }
+        fetched += nextLevel.size();
+        level.swap(nextLevel);
     }
 }
 } // namespace
@@ -292,9 +389,12 @@ void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
 
 void DestroyGameObjectHierarchy(GameObject& root)
 {
+    HierarchyListsLease lease;
+    if (Transform* transform = root.GetTransform())
+        FetchHierarchy(*transform, lease.Lists().level, lease.Lists().nextLevel);
     root.Deactivate(kDeactivateDestroyingGameObject);
-    std::vector<VisitedGameObject> visited;
-    const size_t total = PrepareHierarchy(root, visited);
+    std::vector<VisitedGameObject>& visited = lease.Lists().visited;
+    const size_t total = PrepareHierarchy(root, visited, lease.Lists().pending);
     if (Transform* transform = root.GetTransform())
         transform->RemoveFromParent(1);
     if (total == 0)

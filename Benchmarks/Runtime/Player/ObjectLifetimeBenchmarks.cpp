@@ -3,9 +3,6 @@
 // batch-delete thread beside destroying it all on the main thread. Each
 // pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
 //
-// Quiet-machine figures at the start of last round: hierarchy destruction
-// main-thread ratio 0.61.
-//
 // - CollectUnusedAssets, 100,000 objects, half unreachable (round of
 //   2026-12-16, shared machine at load 8-15).
 //   The walk used to make its queue (a deque) and marks afresh in its timed
@@ -51,11 +48,7 @@
 //   0.8-0.9 ms), and the main-thread half of deleting 50,000 objects, in
 //   the batch-delete code, 1.2 ms; the walk touches 0.9 MB of arrays that
 //   stay in the cache.
-// - DestroyGameObjectHierarchy, 10,000 objects, main-thread time: ratio
-//   0.60-0.65 before, 0.52-0.61 after, same runs taking turns. Both sides
-//   waited on the ID-map bucket of each object's erase; the bucket is now
-//   fetched 8 objects ahead and the header 16 ahead. The deactivation walk
-//   is the largest cost left, the same on both sides.
+// The account of DestroyGameObjectHierarchy is above its function.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -222,6 +215,37 @@ GameObject* MakeHierarchy(int objectCount)
     return made[0];
 }
 
+// DestroyGameObjectHierarchy, 10,000 objects, main-thread time of the
+// destruction through the batch thread beside destroying them all on the
+// main thread (thread processor time of each call).
+// Quiet-machine ratios at the start of this round: 0.556 / 0.587 / 0.484
+// (median 0.556).
+// This round, load 15-20 on the shared machine, the old and the new build
+// taking turns, medians of 5 repetitions: old 0.61-0.72 (0.64 typical),
+// new 0.46-0.53 (seven runs each; both sides' times fall, the reference's
+// from 2.3-2.9 to 1.5-2.0 ms). Found and changed:
+// - The depth-first walks (deactivation, then preparation) each waited on
+//   one miss after another on the cold hierarchy: the deactivation walk
+//   took 450-530 us, 170 us with the hierarchy walked once beforehand.
+//   The destruction now first goes through the hierarchy a level at a
+//   time, fetching each level's transforms, game objects and component
+//   lists in stages whose misses overlap. Fetching only a parent's
+//   children when the walk entered it made no difference.
+// - The map bucket prefetch ahead of each erase compiled to nothing (GCC
+//   drops calls of the map's inline prefetch as having no effect), so every
+//   erase waited on its bucket. It is now called through a pointer, 16
+//   objects ahead (8 landed late), headers 32 ahead: unregistering 10,000
+//   objects from about 450 to 300-350 us at this load, on both sides.
+// - The walk's lists were grown anew by every call: copies and page faults
+//   in the preparing walk (300-370 us, now 100-150), and on the threaded
+//   side only, as the reference reused the pages the first call freed.
+//   They are now kept between calls.
+// Tried and left out, no difference measurable at this load: fetching the
+// queue step's game objects and components a few steps ahead; handing the
+// ring over every 16 batches instead of every batch.
+// What is left on the main thread: two depth-first walks over 5,000 game
+// objects and unregistering 10,000 objects (the map erase, one miss each
+// even fetched ahead), against the reference's destructors and frees.
 void BM_DestroyGameObjectHierarchy(benchmark::State& state)
 {
     SetConsoleHandler(&Silent);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace
 {
@@ -146,6 +147,21 @@ TEST_F(ObjectDestructionTest, DamagedLinksDoNotOutliveTheHierarchy)
     EXPECT_EQ(console.CountOf("Transform is not destroyed with its parent's hierarchy"), 1u);
 }
 
+// Child lists from data can loop back up the hierarchy.
+TEST_F(ObjectDestructionTest, ALoopOfChildListsEnds)
+{
+    GameObject& root = Make("Root");
+    GameObject& child = Make("Child", &root);
+    TransformOf(child).AppendClonedChild(TransformOf(root));
+    const int rootID = root.GetInstanceID();
+    const int childID = child.GetInstanceID();
+
+    ConsoleCapture console;
+    DestroyObjectChecked(&root);
+    EXPECT_FALSE(IsAlive(rootID));
+    EXPECT_FALSE(IsAlive(childID));
+}
+
 TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedState)
 {
     s_MainThread = std::this_thread::get_id();
@@ -172,6 +188,65 @@ TEST_F(ObjectDestructionTest, DestructorsRunOnTheBatchThreadAndTouchNoSharedStat
     const GameObjectListNode* head = GetActiveGameObjectList(false);
     ASSERT_NE(head, nullptr);
     EXPECT_EQ(head->next, head) << "no destroyed game object is left in the active list";
+}
+
+// Told it is removed, it destroys another hierarchy: a destruction inside
+// the walk of another.
+class Destroyer : public Behaviour
+{
+    ORVEX_OBJECT_CLASS(Destroyer, Behaviour, 321)
+public:
+    LIFETIME_TEST_JOINS_NO_MANAGER()
+    void WillDestroyComponent() override
+    {
+        if (GameObject* target = std::exchange(m_Target, nullptr))
+            DestroyObjectChecked(target);
+    }
+    GameObject* m_Target = nullptr;
+};
+
+TEST_F(ObjectDestructionTest, AHierarchyDestroyedWhileAnotherIsPreparedGoesWholeAndSoDoesTheOther)
+{
+    StopObjectEngine();
+    std::vector<ExtraClass> classes = LifetimeTestClasses();
+    classes.push_back(ClassOf<Destroyer>());
+    StartObjectEngine(classes);
+    StartBatchDeleteThread();
+
+    // A root and its children, each with a transform; their IDs go to ids.
+    auto makeTree = [this](const char* name, int children, std::vector<int>& ids)
+    {
+        GameObject& root = Make(name);
+        std::vector<GameObject*> made{&root};
+        for (int i = 0; i < children; ++i)
+            made.push_back(&Make("Child", &root));
+        for (GameObject* gameObject : made)
+        {
+            ids.push_back(gameObject->GetInstanceID());
+            ids.push_back(gameObject->GetTransform()->GetInstanceID());
+        }
+        return &root;
+    };
+    std::vector<int> ids;
+    GameObject* other = makeTree("Other", 10, ids);
+    GameObject* outer = makeTree("Outer", 20, ids);
+    // The destroyer sits on the first child, so the outer walk has the
+    // root and the other children still to go when it runs.
+    GameObject* first = TransformOf(*outer).GetChild(0)->GetGameObjectPtr();
+    AddComponent<Destroyer>(*first)->m_Target = other;
+
+    DestroyObjectChecked(outer);
+    // The other goes first, from inside; then the outer, destroyer included.
+    EXPECT_EQ(batches, (std::vector<uint32_t>{22, 43}));
+    // Again afterwards: the kept lists hold nothing of either.
+    std::vector<int> later;
+    DestroyObjectChecked(makeTree("Later", 2, later));
+    EXPECT_EQ(batches.back(), 6u);
+    StopBatchDeleteThread();
+    for (int id : ids)
+        EXPECT_FALSE(IsAlive(id));
+    for (int id : later)
+        EXPECT_FALSE(IsAlive(id));
 }
 
 TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
