@@ -379,8 +379,12 @@ bool Transform::SetParent(Transform* newParent, int options)
         return false;
     }
     // Only a transform with children can be above its new parent: building
-    // a deep hierarchy leaf by leaf then costs no walk up per link.
-    if (newParent == this || (newParent != nullptr && !m_Children.empty() && newParent->IsChildOf(this)))
+    // a deep hierarchy leaf by leaf then costs no walk up per link. A stored
+    // transform may be named as father by a child read after it that its
+    // list does not hold yet (until that child's consistency check), so it
+    // is always walked.
+    if (newParent == this ||
+        (newParent != nullptr && (!m_Children.empty() || IsPersistent()) && newParent->IsChildOf(this)))
         return false;
 
     const bool sendMessages = (options & kDisableTransformMessages) == 0;

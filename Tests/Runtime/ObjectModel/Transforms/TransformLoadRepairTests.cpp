@@ -191,3 +191,22 @@ TEST_F(TransformTest, ALoadedSceneOfLoopingRectTransformsWakesAsOneTree)
     DestroyObjectHighLevel(objects[1]);
 }
 } // namespace
+
+TEST_F(TransformTest, AStoredTransformIsRefusedUnderAChildWhoseLinkItDoesNotListYet)
+{
+    // Read in order: the top lists nothing, the middle names it as father;
+    // until the middle's check the top does not know its child.
+    Transform* top = NewObject<Transform>();
+    Transform* middle = NewObject<Transform>();
+    top->SetIsPersistent(true);
+    middle->SetIsPersistent(true);
+    ReadLinks(*top, nullptr, {}, nullptr);
+    ReadLinks(*middle, nullptr, {}, top);
+    Transform* leaf = NewObject<Transform>();
+    ASSERT_TRUE(leaf->SetParent(middle));
+    ASSERT_EQ(top->GetChildrenCount(), 0u);
+
+    EXPECT_FALSE(top->SetParent(leaf)) << "the walk up from the leaf reaches the top";
+    EXPECT_EQ(top->GetParent(), nullptr);
+    ExpectTree({top, middle, leaf});
+}
