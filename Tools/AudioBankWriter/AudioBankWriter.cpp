@@ -172,39 +172,77 @@ SubSound MakeIMAADPCM(const std::vector<float>& samples, int channels, uint32_t 
     return s;
 }
 
+namespace
+{
+// The encoder's library states, cleared in the reverse order of their set-up
+// whichever step fails, so no early return leaves one behind.
+struct VorbisEncoderState
+{
+    vorbis_info info;
+    vorbis_comment comment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    ogg_stream_state stream;
+    bool haveComment = false, haveDsp = false, haveBlock = false, haveStream = false;
+
+    VorbisEncoderState() { vorbis_info_init(&info); }
+    VorbisEncoderState(const VorbisEncoderState&) = delete;
+    VorbisEncoderState& operator=(const VorbisEncoderState&) = delete;
+    ~VorbisEncoderState()
+    {
+        if (haveStream)
+            ogg_stream_clear(&stream);
+        if (haveBlock)
+            vorbis_block_clear(&block);
+        if (haveDsp)
+            vorbis_dsp_clear(&dsp);
+        if (haveComment)
+            vorbis_comment_clear(&comment);
+        vorbis_info_clear(&info);
+    }
+
+    bool Start(int channels, uint32_t rate, float quality)
+    {
+        if (channels <= 0 || vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), quality) != 0)
+            return false;
+        vorbis_comment_init(&comment);
+        haveComment = true;
+        if (vorbis_analysis_init(&dsp, &info) != 0)
+            return false;
+        haveDsp = true;
+        if (vorbis_block_init(&dsp, &block) != 0)
+            return false;
+        haveBlock = true;
+        if (ogg_stream_init(&stream, 1) != 0)
+            return false;
+        haveStream = true;
+        return true;
+    }
+};
+} // namespace
+
 std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, uint32_t rate, float quality)
 {
     std::vector<uint8_t> out;
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), quality) != 0)
-    {
-        vorbis_info_clear(&info);
+    VorbisEncoderState state;
+    if (!state.Start(channels, rate, quality))
         return out;
-    }
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
     ogg_page page;
     ogg_packet packet;
     auto emit = [&](bool flush)
     {
-        while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page))
+        while (flush ? ogg_stream_flush(&state.stream, &page) : ogg_stream_pageout(&state.stream, &page))
         {
             out.insert(out.end(), page.header, page.header + page.header_len);
             out.insert(out.end(), page.body, page.body + page.body_len);
         }
     };
     ogg_packet header, headerComment, headerCode;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &headerComment, &headerCode);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &headerComment);
-    ogg_stream_packetin(&stream, &headerCode);
+    if (vorbis_analysis_headerout(&state.dsp, &state.comment, &header, &headerComment, &headerCode) != 0)
+        return out;
+    ogg_stream_packetin(&state.stream, &header);
+    ogg_stream_packetin(&state.stream, &headerComment);
+    ogg_stream_packetin(&state.stream, &headerCode);
     emit(true);
     const uint64_t frames = samples.size() / channels;
     const uint64_t chunk = 1024;
@@ -212,22 +250,22 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
     {
         const uint64_t n = std::min(chunk, frames - std::min(first, frames));
         if (n == 0)
-            vorbis_analysis_wrote(&dsp, 0);
+            vorbis_analysis_wrote(&state.dsp, 0);
         else
         {
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            float** buffer = vorbis_analysis_buffer(&state.dsp, static_cast<int>(n));
             for (uint64_t i = 0; i < n; ++i)
                 for (int c = 0; c < channels; ++c)
                     buffer[c][i] = samples[(first + i) * channels + c];
-            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            vorbis_analysis_wrote(&state.dsp, static_cast<int>(n));
         }
-        while (vorbis_analysis_blockout(&dsp, &block) == 1)
+        while (vorbis_analysis_blockout(&state.dsp, &state.block) == 1)
         {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet))
+            vorbis_analysis(&state.block, nullptr);
+            vorbis_bitrate_addblock(&state.block);
+            while (vorbis_bitrate_flushpacket(&state.dsp, &packet))
             {
-                ogg_stream_packetin(&stream, &packet);
+                ogg_stream_packetin(&state.stream, &packet);
                 emit(false);
             }
         }
@@ -235,11 +273,6 @@ std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channel
             break;
     }
     emit(true);
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
     return out;
 }
 

@@ -20,7 +20,8 @@ std::vector<uint8_t> WriteSoundBank(const std::vector<SubSound>& sounds);
 SubSound MakePCM16(const std::vector<float>& samples, int channels, uint32_t rate);
 SubSound MakePCMFloat(const std::vector<float>& samples, int channels, uint32_t rate);
 SubSound MakeIMAADPCM(const std::vector<float>& samples, int channels, uint32_t rate, uint32_t blockAlign);
-// An Ogg Vorbis stream (also playable as a file of its own).
+// An Ogg Vorbis stream (also playable as a file of its own); empty when the
+// encoder refuses the channel count, rate or quality.
 std::vector<uint8_t> EncodeVorbis(const std::vector<float>& samples, int channels, uint32_t rate, float quality);
 SubSound MakeVorbis(const std::vector<float>& samples, int channels, uint32_t rate, float quality);
 

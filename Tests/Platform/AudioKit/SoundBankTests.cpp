@@ -174,6 +174,30 @@ TEST(AudioKitBank, VorbisDecodesAndDamagedStreamsEndInSilence)
         EXPECT_EQ(v, 0.0f);
 }
 
+TEST(AudioKitBank, VorbisEncoderRefusesWhatItCannotEncodeAndFreesItsState)
+{
+    // Refused set-ups return nothing (and, under the leak checker, leave
+    // nothing behind); the surround layout the clip tests use still encodes.
+    const std::vector<float> tone = AudioBankWriter::Sine(4800, 6, 48000, 440.0f, 0.5f);
+    struct Case
+    {
+        int channels;
+        uint32_t rate;
+        bool encodes;
+    };
+    for (const Case& c : {Case{0, 48000, false}, Case{-2, 48000, false}, Case{2, 0, false}, Case{6, 48000, true}})
+    {
+        const std::vector<uint8_t> ogg = AudioBankWriter::EncodeVorbis(tone, c.channels, c.rate, 0.4f);
+        EXPECT_EQ(!ogg.empty(), c.encodes) << c.channels << " channels at " << c.rate;
+        if (!c.encodes)
+            continue;
+        DecodedAudio audio;
+        ASSERT_TRUE(DecodeVorbis(ogg.data(), ogg.size(), audio));
+        EXPECT_EQ(audio.channels, 6);
+        EXPECT_EQ(audio.Frames(), 4800u);
+    }
+}
+
 TEST(AudioKitOpen, SuggestedBankTypeOnOtherDataIsUnsupportedAndNonBlockingOpensInUpdate)
 {
     ManualKit kit;
