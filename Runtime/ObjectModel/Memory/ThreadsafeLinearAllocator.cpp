@@ -15,6 +15,33 @@ constexpr uint32_t kIndexMask = 0xFF;
 constexpr int kDistanceShift = 9;
 constexpr size_t kMaxDistance = (size_t(1) << (32 - kDistanceShift)) - 1;
 
+// Block changes hold the mutex for a few hundred instructions: a thread
+// that finds it taken spins a little before it sleeps, since a wait in the
+// kernel costs far more than the change it waits for.
+class BlockChangeLock
+{
+public:
+    explicit BlockChangeLock(Mutex& mutex) : m_Mutex(mutex)
+    {
+        for (int i = 0; i < kSpins; ++i)
+        {
+            if (m_Mutex.TryLock())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        m_Mutex.Lock();
+    }
+    ~BlockChangeLock() { m_Mutex.Unlock(); }
+    static constexpr int kSpins = 256;
+    BlockChangeLock(const BlockChangeLock&) = delete;
+    BlockChangeLock& operator=(const BlockChangeLock&) = delete;
+
+private:
+    Mutex& m_Mutex;
+};
+
 inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
@@ -130,7 +157,7 @@ void ThreadsafeLinearAllocator::AfterBlockDrained(int index)
 {
     if (m_CurrentBlock.load() >= 0)
         return;
-    MutexAutoLock lock(m_Mutex);
+    BlockChangeLock lock(m_Mutex);
     if (m_CurrentBlock.load() < 0 && ResetIfDrained(index))
         m_CurrentBlock.store(index);
 }
@@ -167,7 +194,7 @@ bool ThreadsafeLinearAllocator::MakeFirstBlocks()
 {
     if (m_BlocksCreated.load() >= m_MaxBlocks)
         return false;
-    MutexAutoLock lock(m_Mutex);
+    BlockChangeLock lock(m_Mutex);
     if (m_CurrentBlock.load() >= 0)
         return true;
     const int index = AcquireBlock(-1, nullptr);
@@ -189,24 +216,37 @@ bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current, size_t needed)
     // Another thread moved on already: no need to queue for the mutex.
     if (m_CurrentBlock.load() != current)
         return true;
-    MutexAutoLock lock(m_Mutex);
+    BlockChangeLock lock(m_Mutex);
     // A block seen full before it was recycled may have room again.
     if (m_CurrentBlock.load() != current || Fits(m_Blocks[current].usedBytes.load(), needed))
         return true;
-    const int index = AcquireBlock(current, nullptr);
+    const int index = AcquireOrGiveUp(current, nullptr);
     if (index < 0)
-    {
-        int expected = current;
-        m_CurrentBlock.compare_exchange_strong(expected, -1);
         return false;
-    }
     m_CurrentBlock.store(index);
     return true;
 }
 
+// With the mutex held: AcquireBlock, or else no block is current. A block
+// that drained while current was still set left its making current to
+// whoever moved on from it: the blocks are looked at once more after the
+// current index is cleared (from then on, a release that drains a block
+// makes it current itself).
+int ThreadsafeLinearAllocator::AcquireOrGiveUp(int current, const Chunk* chunk)
+{
+    const int index = AcquireBlock(current, chunk);
+    if (index >= 0 || current < 0)
+        return index;
+    int expected = current;
+    if (!m_CurrentBlock.compare_exchange_strong(expected, -1))
+        return -1;
+    return AcquireBlock(-1, chunk);
+}
+
 // Takes a chunk of the block (seen: its used bytes as last read) holding at
 // least needed bytes, the first of which are reserved for the request.
-bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved)
+bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved,
+                                          bool mutexHeld)
 {
     BlockRecord& block = m_Blocks[index];
     // The credit first: it keeps the block from being recycled under us.
@@ -219,8 +259,9 @@ bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, 
     if (!Fits(start, needed))
     {
         // The last to let go of a block that drained meanwhile makes it
-        // current again if none is.
-        if (block.liveAllocations.fetch_sub(kChunkCredit) == kChunkCredit)
+        // current again if none is; with the mutex held, the caller makes
+        // it current anyway.
+        if (block.liveAllocations.fetch_sub(kChunkCredit) == kChunkCredit && !mutexHeld)
             AfterBlockDrained(index);
         return false;
     }
@@ -293,7 +334,7 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             // A block seen full is not touched: the atomics would only pull
             // its line away from the thread working in it.
             const size_t seen = m_Blocks[current].usedBytes.load(std::memory_order_relaxed);
-            if (Fits(seen, needed) && TakeChunk(chunk, current, seen, needed, reserved))
+            if (Fits(seen, needed) && TakeChunk(chunk, current, seen, needed, reserved, false))
             {
                 blockIndex = current;
                 return true;
@@ -307,25 +348,18 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             // Every block exists: only one draining makes one current again.
             return false;
         }
-        MutexAutoLock lock(m_Mutex);
+        BlockChangeLock lock(m_Mutex);
         if (m_CurrentBlock.load() != current)
             continue;
         // A block seen full before it was recycled may have room again.
         if (current >= 0 && Fits(m_Blocks[current].usedBytes.load(), needed))
             continue;
-        const int index = AcquireBlock(current, &chunk);
+        const int index = AcquireOrGiveUp(current, &chunk);
         if (index < 0)
-        {
-            if (current >= 0)
-            {
-                int expected = current;
-                m_CurrentBlock.compare_exchange_strong(expected, -1);
-            }
             return false;
-        }
         // The chunk is taken before the block is published, so that the
         // thread that chose the block gets it.
-        const bool taken = TakeChunk(chunk, index, 0, needed, reserved);
+        const bool taken = TakeChunk(chunk, index, 0, needed, reserved, true);
         m_CurrentBlock.store(index);
         if (taken)
         {
@@ -367,7 +401,8 @@ bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& res
             blockIndex = current;
             return true;
         }
-        block.liveAllocations.fetch_sub(1);
+        if (block.liveAllocations.fetch_sub(1) == 1)
+            AfterBlockDrained(current);
         if (!MoveOnFromFullBlock(current, needed))
             return false;
     }

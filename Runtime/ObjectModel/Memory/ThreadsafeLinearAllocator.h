@@ -106,8 +106,9 @@ private:
     void DeallocateSlow(void* pointer);
     bool ResetIfDrained(int index);
     int AcquireBlock(int current, const Chunk* chunk);
+    int AcquireOrGiveUp(int current, const Chunk* chunk);
     bool Fits(size_t used, size_t needed) const;
-    bool TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved);
+    bool TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved, bool mutexHeld);
     static void NoteTaken(Chunk& chunk, int index);
     bool MakeFirstBlocks();
     int CurrentOrFirstBlock();
