@@ -33,7 +33,10 @@ public:
         }
         m_Mutex.Lock();
     }
-    ~BlockChangeLock() { m_Mutex.Unlock(); }
+    ~BlockChangeLock()
+    {
+        m_Mutex.Unlock();
+    }
     static constexpr int kSpins = 256;
     BlockChangeLock(const BlockChangeLock&) = delete;
     BlockChangeLock& operator=(const BlockChangeLock&) = delete;
