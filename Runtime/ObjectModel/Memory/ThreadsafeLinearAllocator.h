@@ -19,7 +19,10 @@
 //
 // A chunk is the rest of the current block: threads then allocate, and
 // mostly release, in blocks of their own, and the hot count of a block is
-// written by one core instead of bouncing between all of them.
+// written by one core instead of bouncing between all of them. A thread
+// that needs a new block takes its chunk before the block is published as
+// current and prefers the drained blocks it was in most recently, whose
+// lines its cache still holds.
 class ThreadsafeLinearAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
