@@ -15,6 +15,36 @@ constexpr uint32_t kIndexMask = 0xFF;
 constexpr int kDistanceShift = 9;
 constexpr size_t kMaxDistance = (size_t(1) << (32 - kDistanceShift)) - 1;
 
+// Block changes hold the mutex for a few hundred instructions: a thread
+// that finds it taken spins a little before it sleeps, since a wait in the
+// kernel costs far more than the change it waits for.
+class BlockChangeLock
+{
+public:
+    explicit BlockChangeLock(Mutex& mutex) : m_Mutex(mutex)
+    {
+        for (int i = 0; i < kSpins; ++i)
+        {
+            if (m_Mutex.TryLock())
+                return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        m_Mutex.Lock();
+    }
+    ~BlockChangeLock()
+    {
+        m_Mutex.Unlock();
+    }
+    static constexpr int kSpins = 256;
+    BlockChangeLock(const BlockChangeLock&) = delete;
+    BlockChangeLock& operator=(const BlockChangeLock&) = delete;
+
+private:
+    Mutex& m_Mutex;
+};
+
 inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
@@ -67,32 +97,62 @@ void ThreadsafeLinearAllocator::ReturnThreadCache(ThreadCache& cache)
         GiveUpChunk(chunk, false);
 }
 
-// With the mutex held: makes a drained block or a new one current.
-bool ThreadsafeLinearAllocator::AcquireBlock(int current)
+// With the mutex held: empties a block no allocation holds. A thread that
+// read the block as current before it was replaced may still be about to
+// reserve in it: the block is marked full before its count is checked a
+// second time, so such a late reservation either counts (and the block is
+// left alone) or fails, and never lands in space handed out again.
+bool ThreadsafeLinearAllocator::ResetIfDrained(int index)
 {
+    BlockRecord& block = m_Blocks[index];
+    if (block.liveAllocations.load() != 0)
+        return false;
+    block.usedBytes.store(m_BlockSize + 1);
+    if (block.liveAllocations.load() != 0)
+        return false;
+    block.unusedBytes.store(0);
+    block.usedBytes.store(0);
+    return true;
+}
+
+// With the mutex held: an empty block to make current, not yet published;
+// -1 when none is left. Drained blocks come first, those the calling
+// thread's chunks were in most recently (their lines are still in its
+// cache) before the others; then a new block; then the current block
+// itself, when it drained while it was being given up.
+int ThreadsafeLinearAllocator::AcquireBlock(int current, const Chunk* chunk)
+{
+    if (chunk != nullptr)
+    {
+        for (int k = chunk->recentCount - 1; k >= 0; --k)
+        {
+            const int index = chunk->recent[k];
+            if (index != current && ResetIfDrained(index))
+                return index;
+        }
+    }
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
-        if (i != current && m_Blocks[i].liveAllocations.load() == 0)
+        if (i != current && ResetIfDrained(i))
+            return i;
+    }
+    if (created < m_MaxBlocks)
+    {
+        unsigned char* memory = static_cast<unsigned char*>(LowLevelAllocator::Malloc(m_BlockSize));
+        if (memory != nullptr)
         {
-            m_Blocks[i].usedBytes.store(0);
-            m_Blocks[i].unusedBytes.store(0);
-            m_CurrentBlock.store(i);
-            return true;
+            m_Blocks[created].memory = memory;
+            m_Blocks[created].usedBytes.store(0);
+            m_Blocks[created].liveAllocations.store(0);
+            m_Blocks[created].unusedBytes.store(0);
+            m_BlocksCreated.store(created + 1);
+            return created;
         }
     }
-    if (created >= m_MaxBlocks)
-        return false;
-    unsigned char* memory = static_cast<unsigned char*>(LowLevelAllocator::Malloc(m_BlockSize));
-    if (memory == nullptr)
-        return false;
-    m_Blocks[created].memory = memory;
-    m_Blocks[created].usedBytes.store(0);
-    m_Blocks[created].liveAllocations.store(0);
-    m_Blocks[created].unusedBytes.store(0);
-    m_BlocksCreated.store(created + 1);
-    m_CurrentBlock.store(created);
-    return true;
+    if (current >= 0 && ResetIfDrained(current))
+        return current;
+    return -1;
 }
 
 // A drained block becomes current again when no block is.
@@ -100,13 +160,9 @@ void ThreadsafeLinearAllocator::AfterBlockDrained(int index)
 {
     if (m_CurrentBlock.load() >= 0)
         return;
-    MutexAutoLock lock(m_Mutex);
-    if (m_CurrentBlock.load() < 0 && m_Blocks[index].liveAllocations.load() == 0)
-    {
-        m_Blocks[index].usedBytes.store(0);
-        m_Blocks[index].unusedBytes.store(0);
+    BlockChangeLock lock(m_Mutex);
+    if (m_CurrentBlock.load() < 0 && ResetIfDrained(index))
         m_CurrentBlock.store(index);
-    }
 }
 
 // Gives the chunk's block back its unused credit. A chunk that still ends
@@ -141,8 +197,19 @@ bool ThreadsafeLinearAllocator::MakeFirstBlocks()
 {
     if (m_BlocksCreated.load() >= m_MaxBlocks)
         return false;
-    MutexAutoLock lock(m_Mutex);
-    return m_CurrentBlock.load() >= 0 || AcquireBlock(-1);
+    BlockChangeLock lock(m_Mutex);
+    if (m_CurrentBlock.load() >= 0)
+        return true;
+    const int index = AcquireBlock(-1, nullptr);
+    if (index < 0)
+        return false;
+    m_CurrentBlock.store(index);
+    return true;
+}
+
+bool ThreadsafeLinearAllocator::Fits(size_t used, size_t needed) const
+{
+    return used <= m_BlockSize && m_BlockSize - used >= needed;
 }
 
 // current did not hold the request: make another block current, unless a
@@ -152,22 +219,88 @@ bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current, size_t needed)
     // Another thread moved on already: no need to queue for the mutex.
     if (m_CurrentBlock.load() != current)
         return true;
-    MutexAutoLock lock(m_Mutex);
+    BlockChangeLock lock(m_Mutex);
     // A block seen full before it was recycled may have room again.
-    const size_t used = m_Blocks[current].usedBytes.load();
-    if (used <= m_BlockSize && m_BlockSize - used >= needed)
+    if (m_CurrentBlock.load() != current || Fits(m_Blocks[current].usedBytes.load(), needed))
         return true;
-    if (m_CurrentBlock.load() == current && !AcquireBlock(current))
-    {
-        int expected = current;
-        m_CurrentBlock.compare_exchange_strong(expected, -1);
+    const int index = AcquireOrGiveUp(current, nullptr);
+    if (index < 0)
         return false;
-    }
+    m_CurrentBlock.store(index);
     return true;
 }
 
+// With the mutex held: AcquireBlock, or else no block is current. A block
+// that drained while current was still set left its making current to
+// whoever moved on from it: the blocks are looked at once more after the
+// current index is cleared (from then on, a release that drains a block
+// makes it current itself).
+int ThreadsafeLinearAllocator::AcquireOrGiveUp(int current, const Chunk* chunk)
+{
+    const int index = AcquireBlock(current, chunk);
+    if (index >= 0 || current < 0)
+        return index;
+    int expected = current;
+    if (!m_CurrentBlock.compare_exchange_strong(expected, -1))
+        return -1;
+    return AcquireBlock(-1, chunk);
+}
+
+// Takes a chunk of the block (seen: its used bytes as last read) holding at
+// least needed bytes, the first of which are reserved for the request.
+bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved,
+                                          bool mutexHeld)
+{
+    BlockRecord& block = m_Blocks[index];
+    // The credit first: it keeps the block from being recycled under us.
+    block.liveAllocations.fetch_add(kChunkCredit);
+    size_t want = needed > kChunkSize ? needed : kChunkSize;
+    // Near the block's end, take what is left rather than overshoot.
+    if (seen <= m_BlockSize && m_BlockSize - seen < want)
+        want = m_BlockSize - seen;
+    const size_t start = block.usedBytes.fetch_add(want);
+    if (!Fits(start, needed))
+    {
+        // The last to let go of a block that drained meanwhile makes it
+        // current again if none is; with the mutex held, the caller makes
+        // it current anyway.
+        if (block.liveAllocations.fetch_sub(kChunkCredit) == kChunkCredit && !mutexHeld)
+            AfterBlockDrained(index);
+        return false;
+    }
+    const size_t end = m_BlockSize - start >= want ? start + want : m_BlockSize;
+    chunk.memory = block.memory;
+    chunk.start = start;
+    chunk.position.store(start + needed, std::memory_order_relaxed);
+    chunk.end.store(end, std::memory_order_relaxed);
+    chunk.count.store(1, std::memory_order_relaxed);
+    chunk.block.store(index, std::memory_order_relaxed);
+    NoteTaken(chunk, index);
+    reserved = block.memory + start;
+    return true;
+}
+
+// Moves index to the end of the chunk's recent blocks.
+void ThreadsafeLinearAllocator::NoteTaken(Chunk& chunk, int index)
+{
+    int k = 0;
+    while (k < chunk.recentCount && chunk.recent[k] != index)
+        ++k;
+    if (k == chunk.recentCount)
+    {
+        if (chunk.recentCount < kRecentBlocks)
+            ++chunk.recentCount;
+        else
+            k = 0;
+    }
+    for (; k + 1 < chunk.recentCount; ++k)
+        chunk.recent[k] = chunk.recent[k + 1];
+    chunk.recent[chunk.recentCount - 1] = index;
+}
+
 // The slow path of a thread with a chunk: grow the chunk in place, or give
-// it up and take a new one from the current block.
+// it up and take a new one from the current block, or from a block of its
+// own when the current one is full.
 bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsigned char*& reserved, int& blockIndex)
 {
     const int held = chunk.block.load(std::memory_order_relaxed);
@@ -198,42 +331,44 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
 
     for (;;)
     {
-        const int current = CurrentOrFirstBlock();
-        if (current < 0)
-            return false;
-        BlockRecord& block = m_Blocks[current];
-        // A block seen full is not touched: the atomics below would only
-        // pull its line away from the thread working in it.
-        const size_t seen = block.usedBytes.load(std::memory_order_relaxed);
-        if (seen > m_BlockSize || m_BlockSize - seen < needed)
+        const int current = m_CurrentBlock.load();
+        if (current >= 0)
         {
-            if (!MoveOnFromFullBlock(current, needed))
-                return false;
-            continue;
+            // A block seen full is not touched: the atomics would only pull
+            // its line away from the thread working in it.
+            const size_t seen = m_Blocks[current].usedBytes.load(std::memory_order_relaxed);
+            if (Fits(seen, needed) && TakeChunk(chunk, current, seen, needed, reserved, false))
+            {
+                blockIndex = current;
+                return true;
+            }
+            // Another thread moved on already: no need to queue for the mutex.
+            if (m_CurrentBlock.load() != current)
+                continue;
         }
-        // The credit first: it keeps the block from being recycled under us.
-        block.liveAllocations.fetch_add(kChunkCredit);
-        size_t want = needed > kChunkSize ? needed : kChunkSize;
-        // Near the block's end, take what is left rather than overshoot.
-        if (m_BlockSize - seen < want)
-            want = m_BlockSize - seen;
-        const size_t start = block.usedBytes.fetch_add(want);
-        if (start <= m_BlockSize && m_BlockSize - start >= needed)
+        else if (m_BlocksCreated.load() >= m_MaxBlocks)
         {
-            const size_t end = m_BlockSize - start >= want ? start + want : m_BlockSize;
-            chunk.memory = block.memory;
-            chunk.start = start;
-            chunk.position.store(start + needed, std::memory_order_relaxed);
-            chunk.end.store(end, std::memory_order_relaxed);
-            chunk.count.store(1, std::memory_order_relaxed);
-            chunk.block.store(current, std::memory_order_relaxed);
-            reserved = block.memory + start;
-            blockIndex = current;
+            // Every block exists: only one draining makes one current again.
+            return false;
+        }
+        BlockChangeLock lock(m_Mutex);
+        if (m_CurrentBlock.load() != current)
+            continue;
+        // A block seen full before it was recycled may have room again.
+        if (current >= 0 && Fits(m_Blocks[current].usedBytes.load(), needed))
+            continue;
+        const int index = AcquireOrGiveUp(current, &chunk);
+        if (index < 0)
+            return false;
+        // The chunk is taken before the block is published, so that the
+        // thread that chose the block gets it.
+        const bool taken = TakeChunk(chunk, index, 0, needed, reserved, true);
+        m_CurrentBlock.store(index);
+        if (taken)
+        {
+            blockIndex = index;
             return true;
         }
-        block.liveAllocations.fetch_sub(kChunkCredit);
-        if (!MoveOnFromFullBlock(current, needed))
-            return false;
     }
 }
 
@@ -269,16 +404,61 @@ bool ThreadsafeLinearAllocator::ReserveShared(size_t needed, unsigned char*& res
             blockIndex = current;
             return true;
         }
-        block.liveAllocations.fetch_sub(1);
+        if (block.liveAllocations.fetch_sub(1) == 1)
+            AfterBlockDrained(current);
         if (!MoveOnFromFullBlock(current, needed))
             return false;
     }
+}
+
+// Writes the header in front of the user pointer: the size, then the
+// placement word and the live marker in one store.
+void* ThreadsafeLinearAllocator::Place(unsigned char* reserved, size_t size, size_t alignment, uint32_t placement)
+{
+    unsigned char* user =
+        reinterpret_cast<unsigned char*>(AlignUp(reinterpret_cast<uintptr_t>(reserved) + kHeaderSize, alignment));
+    placement |= uint32_t(user - reserved) << kDistanceShift;
+    const uint32_t size32 = uint32_t(size);
+    std::memcpy(user - kHeaderSize, &size32, sizeof(size32));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const uint64_t tail = uint64_t(placement) | (uint64_t(kLiveMarker) << 32);
+    std::memcpy(user - 8, &tail, sizeof(tail));
+#else
+    std::memcpy(user - 8, &placement, sizeof(placement));
+    std::memcpy(user - 4, &kLiveMarker, sizeof(kLiveMarker));
+#endif
+    return user;
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
 {
     if (alignment < 4)
         alignment = 4;
+    const size_t needed = size + alignment + kHeaderSize - 1;
+    // The common case, a request that fits the calling thread's chunk, stays
+    // free of calls and atomics; everything else is out of line.
+    if (!PassesThrough() && size < m_BlockSize && needed < m_BlockSize && alignment <= kMaxDistance) [[likely]]
+    {
+        Chunk* chunk = static_cast<Chunk*>(CallingThreadCacheIfAny(m_Identifier));
+        if (chunk != nullptr) [[likely]]
+        {
+            // Only this thread writes its chunk: plain loads and stores. A
+            // thread without a chunk has position and end 0.
+            const size_t position = chunk->position.load(std::memory_order_relaxed);
+            if (chunk->end.load(std::memory_order_relaxed) - position >= needed) [[likely]]
+            {
+                chunk->position.store(position + needed, std::memory_order_relaxed);
+                chunk->count.store(chunk->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+                const uint32_t index = uint32_t(chunk->block.load(std::memory_order_relaxed));
+                return Place(chunk->memory + position, size, alignment, index << kIndexShift);
+            }
+        }
+    }
+    return AllocateSlow(size, alignment);
+}
+
+__attribute__((noinline)) void* ThreadsafeLinearAllocator::AllocateSlow(size_t size, size_t alignment)
+{
     const size_t needed = size + alignment + kHeaderSize - 1;
     if (needed < size || alignment > kMaxDistance)
         return nullptr;
@@ -305,70 +485,39 @@ void* ThreadsafeLinearAllocator::Allocate(size_t size, size_t alignment)
     {
         Chunk* chunk = static_cast<Chunk*>(CallingThreadCache(m_Identifier));
         if (chunk == nullptr)
-        {
             ReserveShared(needed, reserved, blockIndex);
-        }
         else
-        {
-            // Only this thread writes its chunk: plain loads and stores.
-            const int held = chunk->block.load(std::memory_order_relaxed);
-            const size_t position = chunk->position.load(std::memory_order_relaxed);
-            if (held >= 0 && chunk->end.load(std::memory_order_relaxed) - position >= needed)
-            {
-                reserved = chunk->memory + position;
-                blockIndex = held;
-                chunk->position.store(position + needed, std::memory_order_relaxed);
-                chunk->count.store(chunk->count.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
-            }
-            else
-            {
-                ReserveInChunk(*chunk, needed, reserved, blockIndex);
-            }
-        }
+            ReserveInChunk(*chunk, needed, reserved, blockIndex);
     }
+    if (reserved != nullptr)
+        return Place(reserved, size, alignment, uint32_t(blockIndex) << kIndexShift);
 
+    m_LiveOverflowAllocations.fetch_add(1);
+    reserved = static_cast<unsigned char*>(AllocateMemory(needed, 16, kMemTempOverflow, 0, __FILE__, __LINE__));
     if (reserved == nullptr)
     {
-        m_LiveOverflowAllocations.fetch_add(1);
-        reserved = static_cast<unsigned char*>(AllocateMemory(needed, 16, kMemTempOverflow, 0, __FILE__, __LINE__));
-        if (reserved == nullptr)
-        {
-            m_LiveOverflowAllocations.fetch_sub(1);
-            return nullptr;
-        }
+        m_LiveOverflowAllocations.fetch_sub(1);
+        return nullptr;
     }
-
-    unsigned char* user =
-        reinterpret_cast<unsigned char*>(AlignUp(reinterpret_cast<uintptr_t>(reserved) + kHeaderSize, alignment));
-    Header* header = HeaderOf(user);
-    header->size = uint32_t(size);
-    const uint32_t distance = uint32_t(user - reserved) << kDistanceShift;
-    header->placement = blockIndex < 0 ? (distance | kOverflowBit) : (distance | (uint32_t(blockIndex) << kIndexShift));
-    header->marker = kLiveMarker;
-    return user;
+    return Place(reserved, size, alignment, kOverflowBit);
 }
 
 void ThreadsafeLinearAllocator::Deallocate(void* pointer)
 {
-    if (pointer == nullptr)
-        return;
-    if (PassesThrough())
+    if (pointer == nullptr || PassesThrough()) [[unlikely]]
     {
-        size_t overflow = 0;
-        if (PassThrough::Release(this, pointer, &overflow) && overflow != 0)
-            m_LiveOverflowAllocations.fetch_sub(1);
+        DeallocateSlow(pointer);
         return;
     }
     Header* header = HeaderOf(pointer);
+    const uint32_t placement = header->placement;
     header->marker = kReleasedMarker;
-    if (header->placement & kOverflowBit)
+    if (placement & kOverflowBit) [[unlikely]]
     {
-        unsigned char* reserved = static_cast<unsigned char*>(pointer) - (header->placement >> kDistanceShift);
-        FreeMemory(reserved, kMemTempOverflow);
-        m_LiveOverflowAllocations.fetch_sub(1);
+        DeallocateSlow(pointer);
         return;
     }
-    const int index = int((header->placement >> kIndexShift) & kIndexMask);
+    const int index = int((placement >> kIndexShift) & kIndexMask);
     // The calling thread's own chunk: its count alone, settled when the
     // chunk is given up.
     Chunk* chunk = static_cast<Chunk*>(CallingThreadCacheIfAny(m_Identifier));
@@ -381,8 +530,26 @@ void ThreadsafeLinearAllocator::Deallocate(void* pointer)
             return;
         }
     }
-    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1)
+    if (m_Blocks[index].liveAllocations.fetch_sub(1) == 1) [[unlikely]]
         AfterBlockDrained(index);
+}
+
+// Null, pass-through and overflow releases (the marker of an overflow
+// allocation is already overwritten).
+__attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateSlow(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    if (PassesThrough())
+    {
+        size_t overflow = 0;
+        if (PassThrough::Release(this, pointer, &overflow) && overflow != 0)
+            m_LiveOverflowAllocations.fetch_sub(1);
+        return;
+    }
+    unsigned char* reserved = static_cast<unsigned char*>(pointer) - (HeaderOf(pointer)->placement >> kDistanceShift);
+    FreeMemory(reserved, kMemTempOverflow);
+    m_LiveOverflowAllocations.fetch_sub(1);
 }
 
 bool ThreadsafeLinearAllocator::ReleaseIfOwned(void* pointer)

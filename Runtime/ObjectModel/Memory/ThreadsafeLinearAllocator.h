@@ -19,7 +19,10 @@
 //
 // A chunk is the rest of the current block: threads then allocate, and
 // mostly release, in blocks of their own, and the hot count of a block is
-// written by one core instead of bouncing between all of them.
+// written by one core instead of bouncing between all of them. A thread
+// that needs a new block takes its chunk before the block is published as
+// current and prefers the drained blocks it was in most recently, whose
+// lines its cache still holds.
 class ThreadsafeLinearAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
@@ -56,6 +59,7 @@ public:
 
 private:
     static constexpr int64_t kChunkCredit = int64_t(1) << 32;
+    static constexpr int kRecentBlocks = 16;
 
     struct BlockRecord
     {
@@ -81,6 +85,10 @@ private:
         std::atomic<int64_t> count;
         unsigned char* memory; // the block's memory, owner only
         size_t start;          // owner only
+        // The blocks this thread's chunks were in, least recent first
+        // (owner only).
+        int recent[kRecentBlocks];
+        int recentCount;
     };
 
     struct Header
@@ -96,7 +104,15 @@ private:
         return reinterpret_cast<Header*>(const_cast<unsigned char*>(static_cast<const unsigned char*>(pointer)) -
                                          kHeaderSize);
     }
-    bool AcquireBlock(int current);
+    static void* Place(unsigned char* reserved, size_t size, size_t alignment, uint32_t placement);
+    void* AllocateSlow(size_t size, size_t alignment);
+    void DeallocateSlow(void* pointer);
+    bool ResetIfDrained(int index);
+    int AcquireBlock(int current, const Chunk* chunk);
+    int AcquireOrGiveUp(int current, const Chunk* chunk);
+    bool Fits(size_t used, size_t needed) const;
+    bool TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved, bool mutexHeld);
+    static void NoteTaken(Chunk& chunk, int index);
     bool MakeFirstBlocks();
     int CurrentOrFirstBlock();
     bool MoveOnFromFullBlock(int current, size_t needed);

@@ -28,35 +28,51 @@
 // (about 10.5 MB) fits the 64 blocks of 256 KiB as the engine's does.
 // Pattern 2 keeps the full batch resident (about 17 MB), more than the
 // blocks hold: the excess overflows into label 100 (here the fallback TLSF
-// heap, the manager not being set up), as it must; it is the overflow case,
-// and what the steady figure measured until now. A thread's chunk is now the
-// rest of the current block rather than 64 KiB of it, so four threads no
-// longer bounce one block's live count between their cores on every
-// release, and a release into the thread's own chunk lowers the chunk's
-// count without an atomic. Quiet-machine baseline of the 64 KiB chunks, then
-// before and after here, interleaved in two runs under a load of about 20
-// (wall vs_glibc / vs_mimalloc, then CPU time vs mimalloc; first run, second
-// run):
+// heap, the manager not being set up), as it must; it is the overflow case.
+// Quiet-machine figures of the previous version, then the previous and the
+// current version taking turns in one session under a load of 13 to 18, in
+// three rounds (wall vs_glibc over the rounds / wall vs_mimalloc of each
+// round, cpu_vs_mimalloc in brackets; each a median of five repetitions):
 //
-// | Job (threads/pattern) | quiet, before | before here            | after here             |
-// |-----------------------|---------------|------------------------|------------------------|
-// | 1/0                   | 0.42 / 0.88   | 0.09 / 0.85-0.95 (0.8) | 0.07 / 0.85-1.02 (0.9) |
-// | 4/0                   | 2.0 / 5.0     | 0.14 / 1.42-1.64 (1.5) | 0.11 / 1.08-1.14 (1.0) |
-// | 4/1 (fits)            | -             | 0.15 / 0.39-0.49 (0.5) | 0.13 / 0.16-0.40 (0.3) |
-// | 4/2 (overflows)       | 18.9 / 33     | 0.28 / 0.74-0.79 (0.9) | 0.14 / 0.23-0.27 (0.3) |
+// | Job (threads/pattern) | quiet, before      | before here                        | after here |
+// |-----------------------|--------------------|------------------------------------|-------------------------------------|
+// | 4/0                   | 0.36 / 2.11 (2.15) | 0.11-0.14 / 1.85 1.99 1.51 (1.6)   | 0.07-0.08 / 1.09 1.31 1.01 (1.0)
+// | | 4/1 (fits)            | 0.38 / 2.12        | 0.12-0.13 / 1.47 1.59 1.70 (1.5)   | 0.06-0.08 / 0.95 0.60 0.54
+// (0.7-1)  | | 4/2 (overflows)       | 5.5 / 29.9         | 0.17-0.21 / 1.25 1.99 3.74 (1.5-2) | 0.11-0.18 / 0.72 1.48
+// 0.60 (0.5-1)  |
 //
-// Under this load glibc's drained arenas fault their pages back in, and
-// with a resident batch live mimalloc faults in fresh pages for each new
-// set of threads (about 170 more faults a run in pattern 1, measured apart,
-// not counted in faults_per_run), so both references look far slower here
-// than on a quiet machine. What is left for four threads: a
-// release outside the releasing thread's current chunk (most of them in
-// these batches of 2 MB per thread) is one uncontended atomic decrement of
-// its block's count, which waits for the miss on the released header;
-// mimalloc releases into its own thread's pages with a plain store.
-// Deferring those decrements per thread would let an idle thread keep
-// drained blocks from being recycled. The TLSF heap still returns every
-// empty pool, as it must.
+// Under this load the engine is below glibc in every pattern and below
+// mimalloc in pattern 1; in pattern 0 it is even with mimalloc in CPU time
+// and behind it in wall time, so the target is not met there (a quiet
+// machine widens the gap: the figures before went from 1.5-2.0 here to 2.1).
+//
+// What changed: a thread that needs a new block takes its chunk before the
+// block is published as current, so another thread no longer takes it
+// first, and prefers the drained blocks it was in most recently (89% of the
+// pages a thread touches in a batch are now ones it touched in the batch
+// before, 60% before); the common allocation and release paths make no call
+// and keep no stack frame, and the header's placement word and marker are
+// one store; a block change that finds the mutex taken spins briefly before
+// it sleeps (futex calls per run of pattern 0: about 39 before, 5 after).
+//
+// What bounds the rest, measured apart with a bare bump allocator in this
+// pattern (summed CPU time of the four threads per run): a linear allocator
+// places each batch at new offsets, so the header lines it writes are cold,
+// while mimalloc hands the same slots back and their lines are warm. A bump
+// allocator that restarts at the same offsets every batch takes 0.8 ms, one
+// that moves on as a linear allocator does 3.2 to 4.4 ms. Resetting the
+// releasing thread's block in place when it drains while current would
+// reuse its lines (cpu_vs_mimalloc 0.65-0.80 against 0.93-1.0 in the same
+// session) but changes how many blocks the allocator creates and what
+// BytesInUse reports for the same calls, so it is not done. And a release
+// outside the releasing thread's current chunk (eight in nine here) is an
+// atomic decrement of its block's count: a locked instruction waits for the
+// stores still in flight, which adds 1.5 to 2 ms to the moving bump
+// allocator. Counting those releases per thread without an atomic cannot
+// keep a block reusable the moment its last allocation is released by any
+// thread: the owner would have to make its count visible before it reads
+// the other threads' releases, a store-load fence that costs what the
+// atomic does. The TLSF heap still returns every empty pool, as it must.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"

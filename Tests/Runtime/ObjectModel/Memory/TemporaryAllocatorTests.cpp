@@ -591,3 +591,133 @@ TEST(ThreadsafeLinearAllocator, StatisticsStayExactWithOwnAndForeignReleases)
     EXPECT_EQ(jobs.BlocksCreated(), created);
     jobs.Deallocate(after);
 }
+
+TEST(ThreadsafeLinearAllocator, ABlockThatDrainsWhileCurrentIsReusedWhenItsRestIsTooSmall)
+{
+    // One block: three 1000-byte requests, all released, leave 1015 bytes
+    // at its end. A request that needs more must reuse the drained block,
+    // not overflow for good with nothing left to drain.
+    ThreadsafeLinearAllocator jobs(4 * KiB, 1, "test");
+    void* first = jobs.Allocate(1000, 16);
+    for (void* block : {first, jobs.Allocate(1000, 16), jobs.Allocate(1000, 16)})
+        jobs.Deallocate(block);
+    void* reused = jobs.Allocate(2000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(reused, first);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 0);
+    EXPECT_EQ(jobs.BytesInUse(), 2000 + 16 + 11u);
+    jobs.Deallocate(reused);
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+}
+
+TEST(ThreadsafeLinearAllocator, AnIdleThreadsOlderBlocksAreReusedOnceOthersReleaseThem)
+{
+    // A thread fills block 0 and moves on to block 1, then waits. Once
+    // another thread releases everything in block 0, that block is free
+    // for the next thread needing one, however long the first one idles.
+    ThreadsafeLinearAllocator jobs(4 * KiB, 2, "test");
+    std::vector<void*> older;
+    std::atomic<int> step{0};
+    std::thread idle(
+        [&]
+        {
+            for (int i = 0; i < 3; ++i)
+                older.push_back(jobs.Allocate(1000, 16));
+            jobs.Allocate(1000, 16); // block 1, kept until the end
+            step.store(1);
+            while (step.load() != 2)
+                std::this_thread::yield();
+        });
+    while (step.load() != 1)
+        std::this_thread::yield();
+    ASSERT_EQ(jobs.BlocksCreated(), 2);
+    for (void* block : older)
+        jobs.Deallocate(block);
+    void* reused = jobs.Allocate(1000, 16);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(reused, older[0]);
+    jobs.Deallocate(reused);
+    step.store(2);
+    idle.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 1u);
+}
+
+TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareBytes)
+{
+    // Blocks of 2 KiB change hands every few requests: block choice,
+    // recycling and overflow run concurrently all the time. Every thread
+    // releases some of its blocks itself and hands the others to the next
+    // thread; no byte may be handed out twice, and in the end every block
+    // drains and is found again.
+    ThreadsafeLinearAllocator jobs(2 * KiB, 6, "test");
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 6000;
+    struct Mailbox
+    {
+        std::atomic<unsigned char*> slot{nullptr};
+    };
+    std::vector<Mailbox> mailboxes(kThreads);
+    std::atomic<int> finished{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back(
+            [&, t]
+            {
+                const auto check = [](unsigned char* block, size_t size, unsigned char mark)
+                { return std::all_of(block, block + size, [mark](unsigned char c) { return c == mark; }); };
+                const auto release = [&](unsigned char* block)
+                {
+                    const size_t size = jobs.BlockSize(block);
+                    EXPECT_TRUE(check(block, size, static_cast<unsigned char>(size % 251 + 1)));
+                    jobs.Deallocate(block);
+                };
+                std::mt19937 rng{unsigned(t) + 31};
+                std::vector<unsigned char*> live;
+                for (int i = 0; i < kRounds; ++i)
+                {
+                    if (unsigned char* handed = mailboxes[size_t(t)].slot.exchange(nullptr))
+                        release(handed);
+                    if (live.size() < 6 || rng() % 2)
+                    {
+                        const size_t size = 16 + rng() % 600;
+                        unsigned char* block = static_cast<unsigned char*>(jobs.Allocate(size, 16));
+                        ASSERT_NE(block, nullptr);
+                        std::memset(block, int(size % 251 + 1), size);
+                        live.push_back(block);
+                        continue;
+                    }
+                    const size_t index = rng() % live.size();
+                    unsigned char* block = live[index];
+                    live[index] = live.back();
+                    live.pop_back();
+                    unsigned char* expected = nullptr;
+                    if (rng() % 3 != 0 ||
+                        !mailboxes[size_t((t + 1) % kThreads)].slot.compare_exchange_strong(expected, block))
+                        release(block);
+                }
+                for (unsigned char* block : live)
+                    release(block);
+                finished.fetch_add(1);
+                // Collect what the previous thread hands over until all are done.
+                while (finished.load() != kThreads || mailboxes[size_t(t)].slot.load() != nullptr)
+                {
+                    if (unsigned char* handed = mailboxes[size_t(t)].slot.exchange(nullptr))
+                        release(handed);
+                    std::this_thread::yield();
+                }
+            });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+    // Every block drained: as many requests as there are blocks find room.
+    std::vector<void*> after;
+    for (int i = 0; i < jobs.BlocksCreated(); ++i)
+        after.push_back(jobs.Allocate(1500, 16));
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    for (void* block : after)
+        jobs.Deallocate(block);
+}
