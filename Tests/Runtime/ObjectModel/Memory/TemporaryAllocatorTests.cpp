@@ -401,6 +401,23 @@ TEST(ThreadsafeLinearAllocator, StatisticsSumTheLiveChunksOfEveryThread)
     EXPECT_EQ(jobs.BytesInUse(), 0u);
 }
 
+namespace
+{
+// One block handed from one thread to another.
+struct BlockSlot
+{
+    std::atomic<unsigned char*> slot{nullptr};
+};
+
+// Nothing is live any more, in the blocks or in the overflow.
+void ExpectEverythingReleased(const ThreadsafeLinearAllocator& jobs)
+{
+    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    EXPECT_EQ(jobs.BytesInUse(), 0u);
+}
+} // namespace
+
 TEST(ThreadsafeLinearAllocator, BlocksReleasedByOtherThreadsAreRecycled)
 {
     // Producers allocate, consumers release what they are handed; blocks
@@ -408,11 +425,7 @@ TEST(ThreadsafeLinearAllocator, BlocksReleasedByOtherThreadsAreRecycled)
     ThreadsafeLinearAllocator jobs(64 * KiB, 4, "test");
     constexpr int kPairs = 2;
     constexpr int kRounds = 3000;
-    struct Handoff
-    {
-        std::atomic<unsigned char*> slot{nullptr};
-    };
-    std::vector<Handoff> handoffs(kPairs);
+    std::vector<BlockSlot> handoffs(kPairs);
     std::vector<std::thread> threads;
     for (int p = 0; p < kPairs; ++p)
     {
@@ -452,9 +465,7 @@ TEST(ThreadsafeLinearAllocator, BlocksReleasedByOtherThreadsAreRecycled)
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
-    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
-    EXPECT_EQ(jobs.BytesInUse(), 0u);
+    ExpectEverythingReleased(jobs);
     // Every block drained: a new request finds one.
     void* after = jobs.Allocate(1000, 16);
     EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
@@ -652,11 +663,7 @@ TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareByte
     ThreadsafeLinearAllocator jobs(2 * KiB, 6, "test");
     constexpr int kThreads = 4;
     constexpr int kRounds = 6000;
-    struct Mailbox
-    {
-        std::atomic<unsigned char*> slot{nullptr};
-    };
-    std::vector<Mailbox> mailboxes(kThreads);
+    std::vector<BlockSlot> mailboxes(kThreads);
     std::atomic<int> finished{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t)
@@ -710,9 +717,7 @@ TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareByte
     }
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
-    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
-    EXPECT_EQ(jobs.BytesInUse(), 0u);
+    ExpectEverythingReleased(jobs);
     // Every block drained: as many requests as there are blocks find room.
     std::vector<void*> after;
     for (int i = 0; i < jobs.BlocksCreated(); ++i)
