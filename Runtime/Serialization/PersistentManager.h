@@ -230,6 +230,9 @@ protected:
         int instanceID;
         bool readRequested;
         bool readDone;
+        // The object's cached class ID, kept here so that integration sorts
+        // the objects into wake-up queues without touching each one.
+        uint16_t classID;
     };
 
     void AddPathSlot();

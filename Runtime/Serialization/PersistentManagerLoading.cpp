@@ -18,9 +18,6 @@ const char* const kRecursiveLoadError =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
     "stacktrace.)";
-
-// How far ahead the walks over a batch fetch what they touch next.
-constexpr int kFetchAheadEntries = 4;
 } // namespace
 
 void LogPersistentError(const char* message, int instanceID)
@@ -175,7 +172,7 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObjectLocked(
 {
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
-    auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false}});
+    auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false, 0}});
     // Even an insert that finds its key may have grown or shrunk the table.
     ++m_Pending->version;
     PendingObject& entry = slot.first->second;
@@ -195,6 +192,7 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObjectLocked(
         m_Pending->Erase(slot.first);
         return nullptr;
     }
+    entry.classID = uint16_t(entry.object->GetClassID());
     if (version != nullptr)
         *version = m_Pending->version;
     return &entry;
@@ -329,21 +327,10 @@ void PersistentManager::IntegratePendingObjects()
     {
         MutexAutoLock pending(m_PendingLock);
         // Most queues stay empty: growing each from nothing costs less than
-        // room for every object in all of them. Adding reads each object's
-        // header: the object a few entries ahead is fetched meanwhile.
-        auto ahead = m_Pending->entries.begin();
-        const auto end = m_Pending->entries.end();
-        for (int n = 0; n < kFetchAheadEntries && ahead != end; ++n)
-            ++ahead;
+        // room for every object in all of them. The entries carry what
+        // adding needs, so the objects are first touched when registered.
         for (const auto& entry : m_Pending->entries)
-        {
-            if (ahead != end)
-            {
-                __builtin_prefetch(ahead->second.object);
-                ++ahead;
-            }
-            queue.Add(*entry.second.object);
-        }
+            queue.Add(*entry.second.object, entry.first, entry.second.classID);
         m_Pending->Clear();
     }
     queue.RegisterAllInIDMap();
@@ -376,7 +363,7 @@ void PersistentManager::IntegrateObjectList(const int* instanceIDs, size_t count
         auto found = m_Pending->entries.find(instanceIDs[i]);
         if (found == m_Pending->entries.end())
             continue;
-        queue.Add(*found->second.object);
+        queue.Add(*found->second.object, found->first, found->second.classID);
         m_Pending->Erase(found);
     }
 }

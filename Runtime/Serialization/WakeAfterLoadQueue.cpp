@@ -171,7 +171,11 @@ int WakeAfterLoadQueue::QueueForObject(const Object& object)
 
 void WakeAfterLoadQueue::Add(Object& object)
 {
-    const int classID = object.GetClassID();
+    Add(object, object.GetInstanceID(), object.GetClassID());
+}
+
+void WakeAfterLoadQueue::Add(Object& object, int instanceID, int classID)
+{
     int queue = m_LastQueue;
     if (classID != m_LastClassID)
     {
@@ -180,7 +184,7 @@ void WakeAfterLoadQueue::Add(Object& object)
         m_LastClassID = byClass ? classID : -1;
         m_LastQueue = queue;
     }
-    m_Queues[queue].push_back(Item{&object, object.GetInstanceID(), classID});
+    m_Queues[queue].push_back(Item{&object, instanceID, classID});
 }
 
 void WakeAfterLoadQueue::RegisterAllInIDMap()

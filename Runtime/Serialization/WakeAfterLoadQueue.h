@@ -28,6 +28,10 @@ public:
     // Room for count items in each queue.
     void Reserve(uint32_t count);
     void Add(Object& object);
+    // The same with the object's instance ID and cached class ID given:
+    // the object itself is read only when its class differs from the
+    // previous one's.
+    void Add(Object& object, int instanceID, int classID);
     // Caches every object's class ID and enters it in the instance-ID map,
     // all under one hold of the object lock.
     void RegisterAllInIDMap();

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -197,7 +198,9 @@ void AsyncReadManager::RunThread()
         }
         for (AsyncReadCommand* command : batch)
             Handle(*command);
-        batch.clear();
+        // Emptied, not freed: an allocation per batch here would contend
+        // for the heap's lock with a loader producing objects meanwhile.
+        batch.resize_uninitialized(0);
         m_HandlerLock.Unlock();
     }
 }
@@ -224,6 +227,7 @@ void AsyncReadManager::AcquireHandlerLock()
     }
 }
 
+int g_OrvexExp = 0;
 bool AsyncReadManager::Linger()
 {
     // Requests come in runs (a file read block after block): waking the
@@ -294,7 +298,8 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
 
 void AsyncReadManager::ClearQueue()
 {
-    m_Queue.clear();
+    // The queue keeps its memory (see RunThread).
+    m_Queue.resize_uninitialized(0);
     m_QueueHead = 0;
     m_QueueSize.store(0, std::memory_order_relaxed);
 }
@@ -323,7 +328,8 @@ bool AsyncReadManager::HandleQueuedThrough(AsyncReadCommand& command)
     }
     for (AsyncReadCommand* queued : m_Helped)
         Handle(*queued);
-    m_Helped.clear();
+    // Kept allocated, as the thread's batch.
+    m_Helped.resize_uninitialized(0);
     m_WaiterHandling.store(false, std::memory_order_relaxed);
     m_HandlerLock.Unlock();
     return true;
