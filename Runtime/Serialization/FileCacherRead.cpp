@@ -62,6 +62,23 @@ void FileCacherRead::Load(Slot& slot, size_t block)
 
 void FileCacherRead::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
+    // Objects read one after another mostly lock the block the previous
+    // one locked: with its read done and the next block held or on its
+    // way, there is nothing to request or wait for.
+    const int held = m_Slots[1].block == block ? 1 : m_Slots[0].block == block ? 0 : -1;
+    if (held >= 0)
+    {
+        Slot& slot = m_Slots[held];
+        const Slot& other = m_Slots[1 - held];
+        if (slot.command.status.load(std::memory_order_acquire) == AsyncReadCommand::kReadDone &&
+            (IsPending(other) || other.locked || other.block == block + 1))
+        {
+            *begin = slot.buffer;
+            *end = slot.buffer + slot.command.size;
+            slot.locked = true;
+            return;
+        }
+    }
     AsyncReadManager& manager = GetAsyncReadManager();
     int chosen = -1;
     for (int i = 0; i < 2; ++i)

@@ -9,7 +9,6 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 namespace
@@ -227,7 +226,6 @@ void AsyncReadManager::AcquireHandlerLock()
     }
 }
 
-int g_OrvexExp = 0;
 bool AsyncReadManager::Linger()
 {
     // Requests come in runs (a file read block after block): waking the

@@ -271,6 +271,45 @@ TEST(MemoryCaches, WritersEndWithExactlyTheBytesWritten)
     EXPECT_FALSE(reader.HasError());
 }
 
+TEST(FileCacherRead, RelockingServesTheLoadedBlockAndWaitsForOneStillBeingRead)
+{
+    ScopedFileSystem fileSystem;
+    const size_t blockSize = kSerializedFileBlockSize;
+    Bytes contents = PatternBytes(3 * blockSize);
+    TemporaryFile file(contents);
+    ASSERT_FALSE(file.Path().empty());
+    DeferredReadManager manager;
+    FileCacherRead cache(file.Path().c_str(), blockSize);
+    uint8_t* begin;
+    uint8_t* end;
+    // Objects in one block lock it again and again: no new read, and the
+    // block read ahead stays pending meanwhile.
+    for (int round = 0; round < 3; ++round)
+    {
+        cache.LockBlock(0, &begin, &end);
+        ASSERT_EQ(size_t(end - begin), blockSize);
+        EXPECT_EQ(begin[blockSize - 1], contents[blockSize - 1]);
+        cache.UnlockBlock(0);
+    }
+    EXPECT_EQ(manager.journal, (std::vector<std::string>{"read 0 7168", "read 7168 7168"}));
+    // A second reader asks for the block read ahead while the first still
+    // holds block 0: it gets the block only once its read is done.
+    cache.LockBlock(0, &begin, &end);
+    uint8_t* second;
+    cache.LockBlock(1, &second, &end);
+    ASSERT_EQ(size_t(end - second), blockSize);
+    EXPECT_EQ(second[0], contents[blockSize]);
+    EXPECT_EQ(second[blockSize - 1], contents[2 * blockSize - 1]);
+    EXPECT_EQ(begin[3], contents[3]);
+    cache.UnlockBlock(1);
+    cache.UnlockBlock(0);
+    EXPECT_EQ(manager.journal.size(), 2u);
+    cache.LockBlock(1, &begin, &end);
+    EXPECT_EQ(begin[7], contents[blockSize + 7]);
+    cache.UnlockBlock(1);
+    EXPECT_EQ(manager.journal.size(), 3u) << "block 2 goes ahead once";
+}
+
 TEST(FileCacherRead, ReadsBlocksWithOneAheadAndNothingPastTheEnd)
 {
     ScopedFileSystem fileSystem;

@@ -228,6 +228,45 @@ TEST_F(PersistentManagerTest, WholeFileLoadPreallocatesIDsAndClearsTheRange)
     EXPECT_EQ(Manager().LoadFileObjects(PathOf("missing.assets"), nullptr, ids, -1, true, progress), 1);
 }
 
+TEST_F(PersistentManagerTest, IntegrationSortsAFilesObjectsIntoWakeQueuesByClass)
+{
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*NewLink(1), 1));
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerHigh>(), 2));
+    ASSERT_TRUE(writer.AddObject(*NewLink(3), 3));
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerLow>(), 4));
+    const std::string path = PathOf("mixed.assets");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    ASSERT_EQ(ids.size(), 4u);
+    WakeAfterLoadQueue queue(kMemSerialization);
+    Manager().IntegrateObjectList(ids.data(), ids.size(), queue);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    auto itemsOf = [&](int index)
+    {
+        std::vector<std::pair<int, int>> items;
+        for (const WakeAfterLoadQueue::Item& item : queue.GetQueue(index))
+        {
+            EXPECT_EQ(item.object->GetInstanceID(), item.instanceID);
+            items.push_back({item.instanceID, item.classID});
+        }
+        std::sort(items.begin(), items.end());
+        return items;
+    };
+    EXPECT_EQ(itemsOf(WakeAfterLoadQueue::kManagerQueue),
+              (std::vector<std::pair<int, int>>{{ids[1], StoredManagerHigh::kClassID},
+                                                {ids[3], StoredManagerLow::kClassID}}));
+    EXPECT_EQ(itemsOf(1), (std::vector<std::pair<int, int>>{{ids[0], StoredLink::kClassID},
+                                                            {ids[2], StoredLink::kClassID}}));
+    queue.RegisterAllInIDMap();
+    queue.SortAndWakeAll();
+    ASSERT_NE(Load(ids[2]), nullptr);
+    EXPECT_EQ(Load(ids[2])->lastWakeMode, int(kAwakeFromLoader));
+    EXPECT_NE(FindLiveObject(ids[3]), nullptr);
+}
+
 TEST_F(PersistentManagerTest, LocalIDsThatDoNotFitTheArithmeticFormTakeTheMap)
 {
     const int64_t wide = 0x100000005LL;
