@@ -634,7 +634,13 @@ SerializedReadResult SerializedFileView::ReadObjectData(int64_t localID, bool lo
     const SerializedObjectEntry* entry = FindEntry(localID);
     if (entry == nullptr || m_Reader == nullptr)
         return result;
-    SerializedStoredType& stored = m_StoredTypes[entry->typeID];
+    // Neighbouring objects mostly share a stored type; map nodes never move.
+    if (m_LastStoredType == nullptr || m_LastStoredTypeID != entry->typeID)
+    {
+        m_LastStoredType = &m_StoredTypes[entry->typeID];
+        m_LastStoredTypeID = entry->typeID;
+    }
+    SerializedStoredType& stored = *m_LastStoredType;
     if (m_TypeTreeFlag != 0 && entry->typeID == object.GetClassID() && stored.comparison == -1)
     {
         TypeTree current(kMemTempAlloc);

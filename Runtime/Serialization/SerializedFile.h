@@ -144,6 +144,9 @@ private:
     int m_TypeTreeFlag = 0;
     int m_BuildTarget = -2;
     std::map<int32_t, SerializedStoredType> m_StoredTypes;
+    // The stored type the last object read used.
+    SerializedStoredType* m_LastStoredType = nullptr;
+    int32_t m_LastStoredTypeID = 0;
     dynamic_array<SerializedObjectEntry> m_Objects;
     // The last entry found: whole-file loads ask for each entry twice and
     // then for the next one, so the search mostly ends there.

@@ -4,24 +4,28 @@
 // buffer ("vs_produce_and_read": the time ratio, the target is at most 2;
 // "integrate_share": the part of the load spent integrating).
 //
-// Figures (medians of 5 repetitions; the machine was shared and loaded, so
-// only ratios within one session compare): quiet machine before this
-// round 2.07 (runs 2.02-2.25, integrate share 0.34). Old and new binaries
-// taking turns, five pairs at load 16-19: vs_produce_and_read 1.20-1.31
-// before, 1.00-1.04 after (0.83 of it); integrate share 0.45-0.49 before,
-// 0.34-0.39 after. At load 10, old and new mechanisms switched within one
-// binary: 1.86-2.04 before, 1.45-1.59 after. Scaled, the quiet figure
-// should come to about 1.7.
+// Figures (medians of 5 repetitions; only ratios within one session
+// compare): quiet machine before this round 2.55 (runs 2.52-2.58,
+// integrate share 0.28). Old and new binaries taking turns, three pairs at
+// load 9-12: vs_produce_and_read 2.56, 2.32, 2.44 before; 1.81, 1.83, 1.80
+// after (0.75 of it); integrate share about 0.30 before, 0.35 after.
 //
-// Where the engine's time goes now (profile): a quarter producing the
-// objects, a sixth reading them from the file (a third of that the block
-// reads), a fifth entering them in the instance-ID map and a tenth waking
-// them (both fetch the buckets and objects of the items ahead: the map's
-// own prefetch call is deleted by the compiler, see the map's end block),
-// a tenth in the pending table and its lock (now one hold per object), a
-// twentieth reading the file's object table. What bounds the rest is the
-// map's insert (a cache miss per bucket, on both sides: the reference
-// spends two thirds of its time there) and the block reads.
+// What changed (profile of both threads): the read thread freed its batch
+// and queue arrays after every batch and allocated them again, so it took
+// the heap's lock while the loading thread allocated each object; the
+// loader then slept in the lock and paid a futex wake on unlocking (about
+// 0.15 of the load). Pending entries keep their object's class ID, so
+// integration sorts them into wake queues without a cache miss per object,
+// and a file block locked again for the next object comes straight from its
+// slot. What is left that the reference does not do: integration's
+// registration and waking (a cache miss per instance-ID map bucket,
+// prefetched but still waited on at the prefetch: a third of the load),
+// the file's object table (a twentieth), the pending table and its lock (a
+// tenth; holding the lock over the whole load instead saves only 0.015:
+// the locked instructions wait for the object stores before them, and the
+// next lock, the heap's, would wait instead) and the per-object read set-up.
+// On a loaded machine the read thread is sometimes off its processor when
+// the next block is due and the loader reads that block itself.
 #include "Benchmarks/Runtime/Serialization/BenchObjectModel.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"

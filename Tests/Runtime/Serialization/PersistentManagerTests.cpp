@@ -258,8 +258,8 @@ TEST_F(PersistentManagerTest, IntegrationSortsAFilesObjectsIntoWakeQueuesByClass
     EXPECT_EQ(itemsOf(WakeAfterLoadQueue::kManagerQueue),
               (std::vector<std::pair<int, int>>{{ids[1], StoredManagerHigh::kClassID},
                                                 {ids[3], StoredManagerLow::kClassID}}));
-    EXPECT_EQ(itemsOf(1), (std::vector<std::pair<int, int>>{{ids[0], StoredLink::kClassID},
-                                                            {ids[2], StoredLink::kClassID}}));
+    EXPECT_EQ(itemsOf(1),
+              (std::vector<std::pair<int, int>>{{ids[0], StoredLink::kClassID}, {ids[2], StoredLink::kClassID}}));
     queue.RegisterAllInIDMap();
     queue.SortAndWakeAll();
     ASSERT_NE(Load(ids[2]), nullptr);
