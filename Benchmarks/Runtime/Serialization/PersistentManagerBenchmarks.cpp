@@ -7,8 +7,9 @@
 // Figures (medians of 5 repetitions; only ratios within one session
 // compare): quiet machine before this round 2.55 (runs 2.52-2.58,
 // integrate share 0.28). Old and new binaries taking turns, three pairs at
-// load 9-12: vs_produce_and_read 2.56, 2.32, 2.44 before; 1.81, 1.83, 1.80
-// after (0.75 of it); integrate share about 0.30 before, 0.35 after.
+// load 5-6: vs_produce_and_read 2.31, 2.48, 2.44 before; 1.73, 1.79, 1.76
+// after (runs 1.65-1.81; 0.72 of it); integrate share 0.28-0.30 before,
+// 0.31-0.34 after. At load 9-12: 2.32-2.56 before, 1.80-1.83 after.
 //
 // What changed (profile of both threads): the read thread freed its batch
 // and queue arrays after every batch and allocated them again, so it took
