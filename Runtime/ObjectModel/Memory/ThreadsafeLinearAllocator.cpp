@@ -187,14 +187,19 @@ int ThreadsafeLinearAllocator::AcquireBlock(int current, const Chunk* chunk)
     return -1;
 }
 
-// A drained block becomes current again when no block is.
+// A drained block becomes current again when no block is. A thread taking
+// one of its own drained blocks publishes it without the mutex: the block
+// becomes current only if none did meanwhile.
 void ThreadsafeLinearAllocator::AfterBlockDrained(int index)
 {
     if (m_CurrentBlock.load() >= 0)
         return;
     BlockChangeLock lock(m_Mutex);
-    if (m_CurrentBlock.load() < 0 && ClaimIfDrained(index, false))
-        Publish(index);
+    if (m_CurrentBlock.load() >= 0 || !ClaimIfDrained(index, false))
+        return;
+    int none = -1;
+    m_CurrentBlock.compare_exchange_strong(none, index);
+    m_Blocks[index].liveAllocations.fetch_sub(kClaim);
 }
 
 // Gives the chunk's block back its unused credit. A chunk that still ends
