@@ -45,6 +45,11 @@ private:
     Mutex& m_Mutex;
 };
 
+// The hold of a block change on a block's count (see ClaimIfDrained).
+constexpr int64_t kClaim = 1;
+// AcquireOrGiveUp: the current block changed under the caller.
+constexpr int kCurrentChanged = -2;
+
 inline uintptr_t AlignUp(uintptr_t value, size_t alignment)
 {
     return (value + alignment - 1) & ~uintptr_t(alignment - 1);
@@ -59,11 +64,11 @@ ThreadsafeLinearAllocator::ThreadsafeLinearAllocator(size_t blockSize, int maxim
     if (m_MaxBlocks < 0)
         m_MaxBlocks = 0;
     m_Blocks = static_cast<BlockRecord*>(
-        std::aligned_alloc(64, sizeof(BlockRecord) * size_t(m_MaxBlocks > 0 ? m_MaxBlocks : 1)));
+        std::aligned_alloc(alignof(BlockRecord), sizeof(BlockRecord) * size_t(m_MaxBlocks > 0 ? m_MaxBlocks : 1)));
     if (m_Blocks == nullptr)
         m_MaxBlocks = 0;
     for (int i = 0; i < m_MaxBlocks; ++i)
-        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}, {0}, {}};
+        new (&m_Blocks[i]) BlockRecord{nullptr, {0}, {0}, {0}};
 }
 
 ThreadsafeLinearAllocator::~ThreadsafeLinearAllocator()
@@ -97,26 +102,53 @@ void ThreadsafeLinearAllocator::ReturnThreadCache(ThreadCache& cache)
         GiveUpChunk(chunk, false);
 }
 
-// With the mutex held: empties a block no allocation holds. A thread that
-// read the block as current before it was replaced may still be about to
-// reserve in it: the block is marked full before its count is checked a
-// second time, so such a late reservation either counts (and the block is
-// left alone) or fails, and never lands in space handed out again.
-bool ThreadsafeLinearAllocator::ResetIfDrained(int index)
+// Claims a block no allocation holds and empties it: its count moves from 0
+// to kClaim, which no other block change can then do, and stays there until
+// Publish. The current block is left alone unless mayBeCurrent (it drained
+// while current: only a block change that found nothing else resets it). A
+// thread that read the block as current before it was replaced may still be
+// about to reserve in it: the block is marked full before its count is
+// checked a second time, so such a late reservation either counts (and the
+// claim is given back) or fails, and never lands in space handed out again.
+bool ThreadsafeLinearAllocator::ClaimIfDrained(int index, bool mayBeCurrent)
 {
     BlockRecord& block = m_Blocks[index];
-    if (block.liveAllocations.load() != 0)
-        return false;
-    block.usedBytes.store(m_BlockSize + 1);
-    if (block.liveAllocations.load() != 0)
-        return false;
-    block.unusedBytes.store(0);
-    block.usedBytes.store(0);
-    return true;
+    for (;;)
+    {
+        int64_t expected = 0;
+        if (block.liveAllocations.load(std::memory_order_relaxed) != 0 ||
+            !block.liveAllocations.compare_exchange_strong(expected, kClaim))
+            return false;
+        // A block is published before its claim is given back: a claim taken
+        // after that sees it current.
+        if (!mayBeCurrent && m_CurrentBlock.load() == index)
+        {
+            block.liveAllocations.fetch_sub(kClaim);
+            return false;
+        }
+        block.usedBytes.store(m_BlockSize + 1);
+        if (block.liveAllocations.load() == kClaim)
+        {
+            block.unusedBytes.store(0);
+            block.usedBytes.store(0);
+            return true;
+        }
+        // A late reservation: it drained the block again if it failed
+        // meanwhile (seeing the claim, it left the block to us).
+        if (block.liveAllocations.fetch_sub(kClaim) != kClaim)
+            return false;
+    }
 }
 
-// With the mutex held: an empty block to make current, not yet published;
-// -1 when none is left. Drained blocks come first, those the calling
+// Makes a claimed block current, then gives its claim back.
+void ThreadsafeLinearAllocator::Publish(int index)
+{
+    m_CurrentBlock.store(index, std::memory_order_release);
+    m_Blocks[index].liveAllocations.fetch_sub(kClaim);
+}
+
+// With the mutex held: an empty, claimed block to make current, not yet
+// published; -1 when none is left. Drained blocks come first, those the calling
 // thread's chunks were in most recently (their lines are still in its
 // cache) before the others; then a new block; then the current block
 // itself, when it drained while it was being given up.
@@ -127,14 +159,14 @@ int ThreadsafeLinearAllocator::AcquireBlock(int current, const Chunk* chunk)
         for (int k = chunk->recentCount - 1; k >= 0; --k)
         {
             const int index = chunk->recent[k];
-            if (index != current && ResetIfDrained(index))
+            if (index != current && ClaimIfDrained(index, false))
                 return index;
         }
     }
     const int created = m_BlocksCreated.load();
     for (int i = 0; i < created; ++i)
     {
-        if (i != current && ResetIfDrained(i))
+        if (i != current && ClaimIfDrained(i, false))
             return i;
     }
     if (created < m_MaxBlocks)
@@ -144,25 +176,30 @@ int ThreadsafeLinearAllocator::AcquireBlock(int current, const Chunk* chunk)
         {
             m_Blocks[created].memory = memory;
             m_Blocks[created].usedBytes.store(0);
-            m_Blocks[created].liveAllocations.store(0);
+            m_Blocks[created].liveAllocations.store(kClaim);
             m_Blocks[created].unusedBytes.store(0);
             m_BlocksCreated.store(created + 1);
             return created;
         }
     }
-    if (current >= 0 && ResetIfDrained(current))
+    if (current >= 0 && ClaimIfDrained(current, true))
         return current;
     return -1;
 }
 
-// A drained block becomes current again when no block is.
+// A drained block becomes current again when no block is. A thread taking
+// one of its own drained blocks publishes it without the mutex: the block
+// becomes current only if none did meanwhile.
 void ThreadsafeLinearAllocator::AfterBlockDrained(int index)
 {
     if (m_CurrentBlock.load() >= 0)
         return;
     BlockChangeLock lock(m_Mutex);
-    if (m_CurrentBlock.load() < 0 && ResetIfDrained(index))
-        m_CurrentBlock.store(index);
+    if (m_CurrentBlock.load() >= 0 || !ClaimIfDrained(index, false))
+        return;
+    int none = -1;
+    m_CurrentBlock.compare_exchange_strong(none, index);
+    m_Blocks[index].liveAllocations.fetch_sub(kClaim);
 }
 
 // Gives the chunk's block back its unused credit. A chunk that still ends
@@ -203,7 +240,7 @@ bool ThreadsafeLinearAllocator::MakeFirstBlocks()
     const int index = AcquireBlock(-1, nullptr);
     if (index < 0)
         return false;
-    m_CurrentBlock.store(index);
+    Publish(index);
     return true;
 }
 
@@ -224,9 +261,11 @@ bool ThreadsafeLinearAllocator::MoveOnFromFullBlock(int current, size_t needed)
     if (m_CurrentBlock.load() != current || Fits(m_Blocks[current].usedBytes.load(), needed))
         return true;
     const int index = AcquireOrGiveUp(current, nullptr);
+    if (index == kCurrentChanged)
+        return true;
     if (index < 0)
         return false;
-    m_CurrentBlock.store(index);
+    Publish(index);
     return true;
 }
 
@@ -242,14 +281,14 @@ int ThreadsafeLinearAllocator::AcquireOrGiveUp(int current, const Chunk* chunk)
         return index;
     int expected = current;
     if (!m_CurrentBlock.compare_exchange_strong(expected, -1))
-        return -1;
+        return kCurrentChanged;
     return AcquireBlock(-1, chunk);
 }
 
 // Takes a chunk of the block (seen: its used bytes as last read) holding at
 // least needed bytes, the first of which are reserved for the request.
 bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved,
-                                          bool mutexHeld)
+                                          bool claimed)
 {
     BlockRecord& block = m_Blocks[index];
     // The credit first: it keeps the block from being recycled under us.
@@ -262,9 +301,9 @@ bool ThreadsafeLinearAllocator::TakeChunk(Chunk& chunk, int index, size_t seen, 
     if (!Fits(start, needed))
     {
         // The last to let go of a block that drained meanwhile makes it
-        // current again if none is; with the mutex held, the caller makes
-        // it current anyway.
-        if (block.liveAllocations.fetch_sub(kChunkCredit) == kChunkCredit && !mutexHeld)
+        // current again if none is; a caller holding the block's claim
+        // publishes it anyway.
+        if (block.liveAllocations.fetch_sub(kChunkCredit) == kChunkCredit && !claimed)
             AfterBlockDrained(index);
         return false;
     }
@@ -296,6 +335,27 @@ void ThreadsafeLinearAllocator::NoteTaken(Chunk& chunk, int index)
     for (; k + 1 < chunk.recentCount; ++k)
         chunk.recent[k] = chunk.recent[k + 1];
     chunk.recent[chunk.recentCount - 1] = index;
+}
+
+// A thread moving on from a full block takes one of the drained blocks its
+// chunks were in most recently without the mutex: a claim is one
+// compare-and-swap, so the threads do not queue behind each other's block
+// changes, and the block's lines are still in the thread's cache. A new block
+// is made only under the mutex, after every block was looked at.
+bool ThreadsafeLinearAllocator::ClaimRecentBlock(Chunk& chunk, size_t needed, unsigned char*& reserved)
+{
+    for (int k = chunk.recentCount - 1; k >= 0; --k)
+    {
+        const int index = chunk.recent[k];
+        if (!ClaimIfDrained(index, false))
+            continue;
+        // A late reservation may have taken the block first: it is current
+        // now all the same, and the caller looks at it again.
+        const bool taken = TakeChunk(chunk, index, 0, needed, reserved, true);
+        Publish(index);
+        return taken;
+    }
+    return false;
 }
 
 // The slow path of a thread with a chunk: grow the chunk in place, or give
@@ -345,6 +405,11 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
             // Another thread moved on already: no need to queue for the mutex.
             if (m_CurrentBlock.load() != current)
                 continue;
+            if (ClaimRecentBlock(chunk, needed, reserved))
+            {
+                blockIndex = chunk.block.load(std::memory_order_relaxed);
+                return true;
+            }
         }
         else if (m_BlocksCreated.load() >= m_MaxBlocks)
         {
@@ -358,12 +423,14 @@ bool ThreadsafeLinearAllocator::ReserveInChunk(Chunk& chunk, size_t needed, unsi
         if (current >= 0 && Fits(m_Blocks[current].usedBytes.load(), needed))
             continue;
         const int index = AcquireOrGiveUp(current, &chunk);
+        if (index == kCurrentChanged)
+            continue;
         if (index < 0)
             return false;
         // The chunk is taken before the block is published, so that the
         // thread that chose the block gets it.
         const bool taken = TakeChunk(chunk, index, 0, needed, reserved, true);
-        m_CurrentBlock.store(index);
+        Publish(index);
         if (taken)
         {
             blockIndex = index;

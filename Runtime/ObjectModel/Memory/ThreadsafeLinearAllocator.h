@@ -22,7 +22,10 @@
 // written by one core instead of bouncing between all of them. A thread
 // that needs a new block takes its chunk before the block is published as
 // current and prefers the drained blocks it was in most recently, whose
-// lines its cache still holds.
+// lines its cache still holds. A block change claims a drained block with
+// one compare-and-swap on its count, so those blocks are taken without the
+// mutex; the mutex orders the changes that look at every block, make a new
+// one or find none.
 class ThreadsafeLinearAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
@@ -65,14 +68,14 @@ private:
     {
         unsigned char* memory;
         std::atomic<size_t> usedBytes;
-        std::atomic<int64_t> liveAllocations;
         // Bytes of chunks given up unused while other chunks followed them.
         std::atomic<size_t> unusedBytes;
-        // One cache line per record: threads releasing into neighbouring
-        // blocks do not share a line.
-        unsigned char padding[32];
+        // Written on every release into the block, while threads moving on
+        // read the current block's used bytes: a line of its own, and one
+        // record per two lines, so that neither pulls the other's line away.
+        alignas(64) std::atomic<int64_t> liveAllocations;
     };
-    static_assert(sizeof(BlockRecord) == 64);
+    static_assert(sizeof(BlockRecord) == 128);
     // A thread's chunk [start, end) of block, bumped up to position, holding
     // count allocations not yet released by the thread. The atomics are read
     // for the statistics; only the owning thread writes. Written on every
@@ -107,11 +110,13 @@ private:
     static void* Place(unsigned char* reserved, size_t size, size_t alignment, uint32_t placement);
     void* AllocateSlow(size_t size, size_t alignment);
     void DeallocateSlow(void* pointer);
-    bool ResetIfDrained(int index);
+    bool ClaimIfDrained(int index, bool mayBeCurrent);
+    void Publish(int index);
+    bool ClaimRecentBlock(Chunk& chunk, size_t needed, unsigned char*& reserved);
     int AcquireBlock(int current, const Chunk* chunk);
     int AcquireOrGiveUp(int current, const Chunk* chunk);
     bool Fits(size_t used, size_t needed) const;
-    bool TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved, bool mutexHeld);
+    bool TakeChunk(Chunk& chunk, int index, size_t seen, size_t needed, unsigned char*& reserved, bool claimed);
     static void NoteTaken(Chunk& chunk, int index);
     bool MakeFirstBlocks();
     int CurrentOrFirstBlock();

@@ -29,50 +29,48 @@
 // Pattern 2 keeps the full batch resident (about 17 MB), more than the
 // blocks hold: the excess overflows into label 100 (here the fallback TLSF
 // heap, the manager not being set up), as it must; it is the overflow case.
-// Quiet-machine figures of the previous version, then the previous and the
-// current version taking turns in one session under a load of 13 to 18, in
-// three rounds (wall vs_glibc over the rounds / wall vs_mimalloc of each
-// round, cpu_vs_mimalloc in brackets; each a median of five repetitions):
 //
-// | Job (threads/pattern) | quiet, before      | before here                        | after here |
-// |-----------------------|--------------------|------------------------------------|-------------------------------------|
-// | 4/0                   | 0.36 / 2.11 (2.15) | 0.11-0.14 / 1.85 1.99 1.51 (1.6)   | 0.07-0.08 / 1.09 1.31 1.01 (1.0)
-// | | 4/1 (fits)            | 0.38 / 2.12        | 0.12-0.13 / 1.47 1.59 1.70 (1.5)   | 0.06-0.08 / 0.95 0.60 0.54
-// (0.7-1)  | | 4/2 (overflows)       | 5.5 / 29.9         | 0.17-0.21 / 1.25 1.99 3.74 (1.5-2) | 0.11-0.18 / 0.72 1.48
-// 0.60 (0.5-1)  |
+// Figures (vs_mimalloc wall, cpu_vs_mimalloc in brackets; medians of five
+// repetitions): the lead's quiet figures of the previous version, then the
+// previous block change (behind a temporary switch) and the current one
+// taking turns in one binary, three rounds under a load of 4 to 7:
 //
-// Under this load the engine is below glibc in every pattern and below
-// mimalloc in pattern 1; in pattern 0 it is even with mimalloc in CPU time
-// and behind it in wall time, so the target is not met there (a quiet
-// machine widens the gap: the figures before went from 1.5-2.0 here to 2.1).
+// | Job (threads/pattern) | quiet, before | before here                         | after here                          |
+// |-----------------------|---------------|-------------------------------------|-------------------------------------|
+// | 1/0                   | 0.76          | 0.78 0.75 0.81                      | 0.76 0.77 0.81                      |
+// | 4/0                   | 0.996 (1.07)  | 1.01 0.92 1.03 (1.04 0.96 0.96)     | 0.85 0.87 0.88 (0.91 0.93 0.92)     |
+// | 4/1 (fits)            | 1.09 (1.24)   | 0.91 0.82 1.09 (0.90 0.83 1.13)     | 0.81 0.88 0.86 (0.88 0.94 0.90)     |
+// | 4/2 (overflows)       |               | 29.7 1.73 25.8                      | 23.7 29.0 28.2                      |
 //
-// What changed: a thread that needs a new block takes its chunk before the
-// block is published as current, so another thread no longer takes it
-// first, and prefers the drained blocks it was in most recently (89% of the
-// pages a thread touches in a batch are now ones it touched in the batch
-// before, 60% before); the common allocation and release paths make no call
-// and keep no stack frame, and the header's placement word and marker are
-// one store; a block change that finds the mutex taken spins briefly before
-// it sleeps (futex calls per run of pattern 0: about 39 before, 5 after).
+// vs_glibc is 0.08 to 0.17 throughout. "Before here" already has the live
+// count on a line of its own, so the table shows the block change alone.
 //
-// What bounds the rest, measured apart with a bare bump allocator in this
-// pattern (summed CPU time of the four threads per run): a linear allocator
-// places each batch at new offsets, so the header lines it writes are cold,
-// while mimalloc hands the same slots back and their lines are warm. A bump
-// allocator that restarts at the same offsets every batch takes 0.8 ms, one
-// that moves on as a linear allocator does 3.2 to 4.4 ms. Resetting the
-// releasing thread's block in place when it drains while current would
-// reuse its lines (cpu_vs_mimalloc 0.65-0.80 against 0.93-1.0 in the same
-// session) but changes how many blocks the allocator creates and what
-// BytesInUse reports for the same calls, so it is not done. And a release
-// outside the releasing thread's current chunk (eight in nine here) is an
-// atomic decrement of its block's count: a locked instruction waits for the
-// stores still in flight, which adds 1.5 to 2 ms to the moving bump
-// allocator. Counting those releases per thread without an atomic cannot
-// keep a block reusable the moment its last allocation is released by any
-// thread: the owner would have to make its count visible before it reads
-// the other threads' releases, a store-load fence that costs what the
-// atomic does. The TLSF heap still returns every empty pool, as it must.
+// What changed: a thread that needs a new block claims one of its own
+// recently drained blocks with a compare-and-swap on the block's count,
+// without the mutex (before, every block change queued for it: with four
+// threads changing blocks about every 4 us each, the slow path with the
+// mutex, its spinning and the shared current index took 16% of all samples
+// of a run of pattern 0); and a block record keeps its live count, written by every release
+// into the block, on a cache line apart from the used bytes that threads
+// moving on read. Measured apart, four threads each with an allocator of
+// their own were 1.45 times faster than four sharing one before, 1.15
+// after.
+//
+// What bounds the rest: a linear allocator places each batch at new
+// offsets, so the header lines it writes are cold, while mimalloc hands the
+// same slots back warm (the allocation's header store and the release's
+// locked decrement, which waits for the header line, are about 60% of the
+// engine's samples). Resetting a drained current block in place would reuse
+// the lines but changes how many blocks are created and what BytesInUse
+// reports, so it is not done. A release outside the releasing thread's
+// current chunk (eight in nine here) is an atomic decrement of its block's
+// count; making those plain (an unsound stand-in, measured only) gains 8%
+// to 11% in CPU time, but a sound form needs a thread's count of its older
+// chunks and other threads' releases into them to meet without a fence on
+// the owner's side. The overflow case is bound by label 100: its TLSF heap
+// returns each emptied pool and maps it again (about 700 faults per run),
+// and how much overflows depends on how the threads' blocks interleave. The
+// TLSF heap still returns every empty pool, as it must.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/DynamicHeapAllocator.h"
 #include "Runtime/ObjectModel/Memory/OrvexDefaultAllocator.h"

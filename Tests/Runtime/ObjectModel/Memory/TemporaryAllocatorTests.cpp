@@ -621,6 +621,36 @@ TEST(ThreadsafeLinearAllocator, ABlockThatDrainsWhileCurrentIsReusedWhenItsRestI
     EXPECT_EQ(jobs.LiveAllocationCount(), 0u);
 }
 
+TEST(ThreadsafeLinearAllocator, MovingOnTakesADrainedBlockButNeverResetsTheCurrentOne)
+{
+    // 1000-byte requests take 1027 bytes: block 0 drains while current with
+    // 1015 bytes left at its end.
+    ThreadsafeLinearAllocator jobs(4 * KiB, 3, "test");
+    std::vector<void*> first;
+    for (int i = 0; i < 3; ++i)
+        first.push_back(jobs.Allocate(1000, 16));
+    for (void* block : first)
+        jobs.Deallocate(block);
+    // A request its rest cannot take: the drained current block stays as it
+    // is and a new block is made.
+    void* large = jobs.Allocate(2000, 16);
+    EXPECT_EQ(jobs.BlocksCreated(), 2);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 1);
+    EXPECT_EQ(jobs.BytesInUse(), 2027u);
+    // Block 1 fills up; moving on takes the drained block 0, no third block.
+    void* small = jobs.Allocate(1000, 16);
+    void* moved = jobs.Allocate(1500, 16);
+    EXPECT_EQ(moved, first[0]);
+    EXPECT_EQ(jobs.BlocksCreated(), 2);
+    EXPECT_EQ(jobs.CurrentBlockIndex(), 0);
+    // Block 1, given up full, counts whole.
+    EXPECT_EQ(jobs.BytesInUse(), 4 * KiB + 1527u);
+    EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
+    for (void* block : {large, small, moved})
+        jobs.Deallocate(block);
+    ExpectEverythingReleased(jobs);
+}
+
 TEST(ThreadsafeLinearAllocator, AnIdleThreadsOlderBlocksAreReusedOnceOthersReleaseThem)
 {
     // A thread fills block 0 and moves on to block 1, then waits. Once
@@ -653,14 +683,11 @@ TEST(ThreadsafeLinearAllocator, AnIdleThreadsOlderBlocksAreReusedOnceOthersRelea
     EXPECT_EQ(jobs.LiveAllocationCount(), 1u);
 }
 
-TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareBytes)
+namespace
 {
-    // Blocks of 2 KiB change hands every few requests: block choice,
-    // recycling and overflow run concurrently all the time. Every thread
-    // releases some of its blocks itself and hands the others to the next
-    // thread; no byte may be handed out twice, and in the end every block
-    // drains and is found again.
-    ThreadsafeLinearAllocator jobs(2 * KiB, 6, "test");
+void StressTinyBlocks(int blockCount)
+{
+    ThreadsafeLinearAllocator jobs(2 * KiB, blockCount, "test");
     constexpr int kThreads = 4;
     constexpr int kRounds = 6000;
     std::vector<BlockSlot> mailboxes(kThreads);
@@ -725,4 +752,20 @@ TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareByte
     EXPECT_EQ(jobs.LiveOverflowAllocations(), 0);
     for (void* block : after)
         jobs.Deallocate(block);
+}
+} // namespace
+
+TEST(ThreadsafeLinearAllocator, TinyBlocksRecycledUnderFourThreadsNeverShareBytes)
+{
+    // Blocks of 2 KiB change hands every few requests: block choice,
+    // recycling and overflow run concurrently all the time. Every thread
+    // releases some of its blocks itself and hands the others to the next
+    // thread; no byte may be handed out twice, and in the end every block
+    // drains and is found again. With two blocks for four threads, most
+    // block changes find none free and every drained block is contended.
+    for (const int blockCount : {6, 2})
+    {
+        SCOPED_TRACE(blockCount);
+        StressTinyBlocks(blockCount);
+    }
 }
