@@ -76,29 +76,31 @@ double ElapsedNs(ThreadClock::time_point start)
 }
 
 // The memory floor of the chain's work: the same nodes in the same order,
-// only read: down the chain through the child links, back up in the
-// reverse order of that visit (a notification's enter and leave: the way
-// up knows the transforms from the walk's own stack, as the notification
-// does, instead of following each father link), then along the array (the
-// setter loop), one position read per node.
+// only read: down the chain through the child links, reading what the
+// notification's way down reads of each (its flags and child list) and
+// keeping each on a stack of the walk's own; back up by that stack alone (a
+// notification that sends nothing goes back up by its own stack, without
+// the transforms); then along the array (the setter loop), one position
+// read per node.
 float WalkChain(const std::vector<Transform*>& chain, std::vector<Transform*>& visited)
 {
     visited.clear();
     float sum = 0.0f;
+    uint32_t levels = 0;
     Transform* t = chain.front();
     while (true)
     {
-        sum += t->GetLocalPosition().x;
+        levels += t->GetHasChanged() ? 1u : 0u;
         visited.push_back(t);
         if (t->GetChildrenCount() == 0)
             break;
         t = t->GetChild(0);
     }
     for (size_t i = visited.size(); i-- > 0;)
-        sum += visited[i]->GetLocalPosition().y;
+        sum += visited[i] == nullptr ? 1.0f : 0.0f;
     for (Transform* node : chain)
         sum += node->GetLocalPosition().z;
-    return sum;
+    return sum + float(levels);
 }
 
 void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
@@ -123,6 +125,11 @@ void Transforms_SetLocalPositionParentsFirst(benchmark::State& state)
     double chainNs = 0.0, rootsNs = 0.0, walkNs = 0.0;
     float value = 0.0f;
     Matrix4x4f matrix;
+    // Once untimed: the first notification maps the memory of its stack, a
+    // one-time cost (about 600 page faults at 100,000 levels, 50 ms on this
+    // machine) that would land on one timed iteration.
+    chain.back()->GetLocalToWorldMatrix(matrix);
+    chain.front()->SetLocalPosition(Vector3f(-1.0f, 0.0f, 0.0f));
     for (auto _ : state)
     {
         value += 1.0f;
