@@ -84,9 +84,9 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_WantsChangeMessage(false), m_HasCachedMatrix(false),
-      m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0),
-      m_ScaleKind(kNoScaleTransform), m_CachedScaleKind(kNoScaleTransform), m_Father(nullptr), m_Children(label),
+    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_ScaleKind(kNoScaleTransform),
+      m_CachedScaleKind(kNoScaleTransform), m_WantsChangeMessage(false), m_HasCachedMatrix(false), m_HasChanged(true),
+      m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0), m_Children(label), m_Father(nullptr),
       m_RepairedGeneration(0), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalScale(1.0f, 1.0f, 1.0f)
 {
 }
