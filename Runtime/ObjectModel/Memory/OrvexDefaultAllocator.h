@@ -33,8 +33,8 @@ public:
     static constexpr int kMaxCachedPerClass = 256;
     static constexpr size_t kMaxCachedBytesPerThread = 4 * 1024 * 1024;
     static constexpr size_t kMaxRefilledCapacity = 1024;
-    static constexpr int kMaxRefillBlocks = 64;
-    static constexpr size_t kMaxRefillBytes = 16 * 1024;
+    static constexpr int kMaxRefillBlocks = 256;
+    static constexpr size_t kMaxRefillBytes = 64 * 1024;
 
     explicit OrvexDefaultAllocator(const char* name);
     ~OrvexDefaultAllocator() override;

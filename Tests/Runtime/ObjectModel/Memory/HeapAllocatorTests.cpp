@@ -568,7 +568,7 @@ TEST(OrvexDefaultAllocator, BlocksReleasedOnOtherThreadsKeepTheBooks)
 }
 
 // A class that runs dry takes a run of system blocks, longer with each
-// refill up to 64 blocks and 16 KiB, and hands the run out in address
+// refill up to 256 blocks and 64 KiB, and hands the run out in address
 // order. Classes above 1 KiB take one block at a time. The books hold only
 // the blocks handed out; the rest of a run goes back at detach.
 TEST(OrvexDefaultAllocator, RefillRunsGrowWithinTheirLimitsAndComeOutInAddressOrder)
@@ -579,8 +579,8 @@ TEST(OrvexDefaultAllocator, RefillRunsGrowWithinTheirLimitsAndComeOutInAddressOr
         std::vector<int> runs; // system blocks taken by the first refills
     };
     const Case cases[] = {
-        {200, {1, 2, 4, 8, 16, 32, 64, 64}}, // class 256
-        {1000, {1, 2, 4, 8, 16, 16}},         // class 1024
+        {200, {1, 2, 4, 8, 16, 32, 64, 128, 256, 256}}, // class 224
+        {1000, {1, 2, 4, 8, 16, 32, 64, 64}},            // class 1024
         {1500, {1, 1, 1}},                    // class 1536: never more than one
     };
     for (const Case& c : cases)
