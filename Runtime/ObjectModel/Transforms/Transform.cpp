@@ -748,6 +748,12 @@ constexpr uint32_t kLeavePrefetchDistance = 24;
 // How many levels of a chain ahead the way down fetches.
 constexpr uintptr_t kEnterPrefetchDistance = 16;
 
+// Fetches the line `offset` bytes past address, wherever that lies.
+inline void PrefetchAhead(const void* address, uintptr_t offset)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + offset), 1, 3);
+}
+
 // The walk's stack: the first levels in place, deeper ones in memory of
 // the walk's own. A recursion would keep a machine frame per level, which
 // for a long chain is megabytes of stack traffic, and more than the
@@ -774,10 +780,7 @@ public:
     }
     void Pop() { --m_Count; }
     // The transform `distance` frames below the top, or null.
-    Transform* Below(uint32_t distance)
-    {
-        return distance < m_Count ? At(m_Count - 1 - distance).transform : nullptr;
-    }
+    Transform* Below(uint32_t distance) { return distance < m_Count ? At(m_Count - 1 - distance).transform : nullptr; }
     template <class Function> void ForEach(Function function)
     {
         for (uint32_t i = 0; i < m_Count; ++i)
@@ -793,11 +796,10 @@ private:
         if (capacity > (uint32_t(1) << 30))
             AbortOnContainerOutOfMemory();
         const size_t bytes = size_t(capacity) * sizeof(NotifyFrame);
-        void* memory = m_Spill == nullptr
-                           ? AllocateMemory(bytes, alignof(NotifyFrame), kMemTempAlloc, kAllocateOptionNone,
-                                            __FILE__, __LINE__)
-                           : ReallocateMemory(m_Spill, bytes, alignof(NotifyFrame), kMemTempAlloc,
-                                              kAllocateOptionNone, __FILE__, __LINE__);
+        void* memory = m_Spill == nullptr ? AllocateMemory(bytes, alignof(NotifyFrame), kMemTempAlloc,
+                                                           kAllocateOptionNone, __FILE__, __LINE__)
+                                          : ReallocateMemory(m_Spill, bytes, alignof(NotifyFrame), kMemTempAlloc,
+                                                             kAllocateOptionNone, __FILE__, __LINE__);
         if (memory == nullptr)
             AbortOnContainerOutOfMemory();
         m_Spill = static_cast<NotifyFrame*>(memory);
@@ -834,7 +836,9 @@ void Transform::NotifyChanged(int mask)
     NotifyFrames frames;
     bool quiet = true;
     // The messages of a transform entered; the first ends the quiet part.
+    // clang-format off
     auto send = [&frames, &quiet](Transform& t, int sent) __attribute__((noinline))
+    // clang-format on
     {
         if (quiet)
         {
@@ -912,12 +916,8 @@ void Transform::NotifyChanged(int mask)
                 const uintptr_t ahead =
                     (reinterpret_cast<uintptr_t>(child) - reinterpret_cast<uintptr_t>(t)) * kEnterPrefetchDistance;
                 // The first and the last byte the enter step reads.
-                __builtin_prefetch(
-                    reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&child->m_WantsChangeMessage) + ahead),
-                    1, 3);
-                __builtin_prefetch(
-                    reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(&child->m_Children + 1) - 1 + ahead), 1,
-                    3);
+                PrefetchAhead(&child->m_WantsChangeMessage, ahead);
+                PrefetchAhead(reinterpret_cast<const char*>(&child->m_Children + 1) - 1, ahead);
             }
             int grandchildMask = 0;
             if (child != nullptr && enter(*child, top.childMask, grandchildMask))

@@ -580,8 +580,8 @@ TEST(OrvexDefaultAllocator, RefillRunsGrowWithinTheirLimitsAndComeOutInAddressOr
     };
     const Case cases[] = {
         {200, {1, 2, 4, 8, 16, 32, 64, 128, 256, 256}}, // class 224
-        {1000, {1, 2, 4, 8, 16, 32, 64, 64}},            // class 1024
-        {1500, {1, 1, 1}},                    // class 1536: never more than one
+        {1000, {1, 2, 4, 8, 16, 32, 64, 64}},           // class 1024
+        {1500, {1, 1, 1}},                              // class 1536: never more than one
     };
     for (const Case& c : cases)
     {
