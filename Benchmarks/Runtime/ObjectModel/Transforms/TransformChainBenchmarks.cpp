@@ -36,11 +36,11 @@
 // What changed: the default heap hands a small class's blocks out in runs
 // taken from the system in a row, in address order (up to 256 blocks), so
 // consecutive transforms of a chain made in one go lie 272 bytes apart
-// instead of hundreds of KB (100k: about -30% with runs of 64, -45% with
-// 256, which also break the stride four times less often); a notification that has
-// sent nothing marks what it enters settled and goes back up by its own
-// stack, which holds each level's child count, without reading the
-// transforms again (100k: 38 -> 31 in one run, 1k: -2); the way down
+// instead of hundreds of KB (100k: -15 to -25% with runs of up to 64;
+// runs of 256, which break the stride four times less often, a further
+// -30%); a notification that has sent nothing marks what it enters
+// settled and goes back up by its own stack, which holds each level's
+// child count, without reading the transforms again (100k: 38 -> 31 in one run, 1k: -2); the way down
 // fetches the transform 16 levels ahead on the chain's stride (100k: 5-10%,
 // 1k: +1); what the way down reads lies in 24 bytes at a 16-byte boundary;
 // a settled transform returns before the walk's stack is set up (the setter
