@@ -31,7 +31,9 @@
 //              main    16.1 / 17.0 / 68.9 (4.3x)  now     18.1 / 16.8 / 34.9 (1.9x)
 //              main    21.7 / 22.9 / 70.2 (3.2x)  now     17.9 / 15.9 / 42.5 (2.4x)
 //              main    19.5 / 27.3 / 75.8 (3.9x)  now     17.3 / 16.0 / 41.8 (2.4x)
-// walk_ns now: 6.4-7.8 / 6.3-8.4 / 20-35; roots_ns 100k: main 29-35, now
+//   load 2-3:  main    16.1 / 16.2 / 57.9 (3.6x)  now     17.6 / 15.7 / 39.7 (2.3x)
+//              main    15.5 / 17.7 / 54.2 (3.5x)  now     13.2 / 11.9 / 24.8 (1.9x)
+// walk_ns now: 6.4-7.8 / 5.9-8.9 / 17-35; roots_ns 100k: main 29-35, now
 // 22-28 (the reference gains from the heap's runs too).
 // What changed: the default heap hands a small class's blocks out in runs
 // taken from the system in a row, in address order (up to 256 blocks), so
