@@ -13,6 +13,14 @@
 // the blocks handed out, as without the cache. Raw blocks up to the largest
 // class are obtained at their class's capacity, so any cached block of a
 // class fits every request of that class.
+//
+// A thread whose cache of a small class runs dry takes several raw blocks of
+// that class from the system in a row and keeps all but the first, handing
+// them out in address order: objects made one after another then lie close
+// together in memory, as they would in a pool, and walks over them meet a
+// regular stride. The refill grows with each refill of the class (1, 2, 4,
+// up to kMaxRefillBlocks blocks and kMaxRefillBytes), within the cache's own
+// limits, so a class used a few times costs no idle blocks.
 template <class LowLevel> class OrvexDefaultAllocator : public BaseAllocator, private ThreadCacheOwner
 {
 public:
@@ -24,6 +32,9 @@ public:
     static constexpr size_t kMaxCachedRawSize = 32 * 1024;
     static constexpr int kMaxCachedPerClass = 256;
     static constexpr size_t kMaxCachedBytesPerThread = 4 * 1024 * 1024;
+    static constexpr size_t kMaxRefilledCapacity = 1024;
+    static constexpr int kMaxRefillBlocks = 256;
+    static constexpr size_t kMaxRefillBytes = 64 * 1024;
 
     explicit OrvexDefaultAllocator(const char* name);
     ~OrvexDefaultAllocator() override;
@@ -68,6 +79,8 @@ private:
     {
         void* heads[kSizeClasses];
         int counts[kSizeClasses];
+        // Blocks the next refill of each class takes from the system.
+        int refills[kSizeClasses];
         size_t bytes;
     };
     ThreadCache* MakeThreadCache() override;
@@ -75,6 +88,9 @@ private:
     // A raw block of at least rawSize bytes, from the calling thread's cache
     // or the system; RawCapacity gives what to ask the system for.
     void* TakeRawBlock(size_t rawSize);
+    // The first of a run of raw blocks of class c from the system; the rest
+    // go to the (empty) cache of that class.
+    static void* Refill(FreeBlocks& blocks, int c);
     static size_t RawCapacity(size_t rawSize);
     // Keeps a released raw block whose header said size, or frees it.
     void PutRawBlock(void* raw, size_t size);

@@ -120,6 +120,7 @@ template <class LowLevel> void OrvexDefaultAllocator<LowLevel>::ReturnThreadCach
             LowLevel::Free(raw);
         }
         blocks.counts[c] = 0;
+        blocks.refills[c] = 0;
     }
     blocks.bytes = 0;
 }
@@ -138,8 +139,48 @@ template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::TakeRawBlock(si
             blocks->bytes -= SizeClassCapacity(c);
             return raw;
         }
+        if (SizeClassCapacity(c) <= kMaxRefilledCapacity)
+            return Refill(*blocks, c);
     }
     return LowLevel::Malloc(SizeClassCapacity(c));
+}
+
+template <class LowLevel> void* OrvexDefaultAllocator<LowLevel>::Refill(FreeBlocks& blocks, int c)
+{
+    const size_t capacity = SizeClassCapacity(c);
+    int count = blocks.refills[c] < 1 ? 1 : blocks.refills[c];
+    if (count < kMaxRefillBlocks && size_t(count) * 2 * capacity <= kMaxRefillBytes)
+        blocks.refills[c] = count * 2;
+    // The cache's own limits hold for the kept blocks.
+    const size_t room = (kMaxCachedBytesPerThread - blocks.bytes) / capacity;
+    if (size_t(count - 1) > room)
+        count = int(room) + 1;
+    if (count - 1 > kMaxCachedPerClass - blocks.counts[c])
+        count = kMaxCachedPerClass - blocks.counts[c] + 1;
+
+    void* run[kMaxRefillBlocks];
+    int got = 0;
+    while (got < count)
+    {
+        void* raw = LowLevel::Malloc(capacity);
+        if (raw == nullptr)
+            break;
+        // In address order: insertion into the sorted run.
+        int i = got++;
+        for (; i > 0 && reinterpret_cast<uintptr_t>(run[i - 1]) > reinterpret_cast<uintptr_t>(raw); --i)
+            run[i] = run[i - 1];
+        run[i] = raw;
+    }
+    if (got == 0)
+        return nullptr;
+    for (int i = got; i-- > 1;)
+    {
+        *static_cast<void**>(run[i]) = blocks.heads[c];
+        blocks.heads[c] = run[i];
+    }
+    blocks.counts[c] += got - 1;
+    blocks.bytes += size_t(got - 1) * capacity;
+    return run[0];
 }
 
 template <class LowLevel> void OrvexDefaultAllocator<LowLevel>::PutRawBlock(void* raw, size_t size)

@@ -84,9 +84,9 @@ void SendToGameObject(Transform* transform, const MessageIdentifier& message)
 } // namespace
 
 Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_WantsChangeMessage(false), m_HasCachedMatrix(false),
-      m_HasChanged(true), m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0),
-      m_ScaleKind(kNoScaleTransform), m_CachedScaleKind(kNoScaleTransform), m_Father(nullptr), m_Children(label),
+    : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_ScaleKind(kNoScaleTransform),
+      m_CachedScaleKind(kNoScaleTransform), m_WantsChangeMessage(false), m_HasCachedMatrix(false), m_HasChanged(true),
+      m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0), m_Children(label), m_Father(nullptr),
       m_RepairedGeneration(0), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalScale(1.0f, 1.0f, 1.0f)
 {
 }
@@ -732,17 +732,27 @@ void Transform::UpdateScaleKind()
 
 namespace
 {
-// One transform of a notification walk: the mask its children get and the
-// next child to visit.
+// One transform of a notification walk: the mask its children get, the
+// next child to visit and the child count on entry (what a quiet walk goes
+// by, see NotifyChanged).
 struct NotifyFrame
 {
     Transform* transform;
     int childMask;
     uint32_t nextChild;
+    uint32_t enteredChildCount;
 };
 
 // How many levels ahead the way back up of a notification fetches.
 constexpr uint32_t kLeavePrefetchDistance = 24;
+// How many levels of a chain ahead the way down fetches.
+constexpr uintptr_t kEnterPrefetchDistance = 16;
+
+// Fetches the line `offset` bytes past address, wherever that lies.
+inline void PrefetchAhead(const void* address, uintptr_t offset)
+{
+    __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(address) + offset), 1, 3);
+}
 
 // The walk's stack: the first levels in place, deeper ones in memory of
 // the walk's own. A recursion would keep a machine frame per level, which
@@ -751,35 +761,55 @@ constexpr uint32_t kLeavePrefetchDistance = 24;
 class NotifyFrames
 {
 public:
+    NotifyFrames() = default;
+    ~NotifyFrames()
+    {
+        if (m_Spill != nullptr)
+            FreeMemory(m_Spill, kMemTempAlloc);
+    }
+    NotifyFrames(const NotifyFrames&) = delete;
+    NotifyFrames& operator=(const NotifyFrames&) = delete;
+
     bool Empty() const { return m_Count == 0; }
-    NotifyFrame& Back() { return m_Count <= kInline ? m_Inline[m_Count - 1] : m_Spill.back(); }
+    NotifyFrame& Back() { return At(m_Count - 1); }
     void Push(const NotifyFrame& frame)
     {
-        if (m_Count < kInline)
-            m_Inline[m_Count] = frame;
-        else
-            m_Spill.push_back(frame);
-        ++m_Count;
+        if (m_Count == kInline + m_SpillCapacity)
+            GrowSpill();
+        At(m_Count++) = frame;
     }
-    void Pop()
-    {
-        if (m_Count > kInline)
-            m_Spill.pop_back();
-        --m_Count;
-    }
+    void Pop() { --m_Count; }
     // The transform `distance` frames below the top, or null.
-    Transform* Below(uint32_t distance) const
+    Transform* Below(uint32_t distance) { return distance < m_Count ? At(m_Count - 1 - distance).transform : nullptr; }
+    template <class Function> void ForEach(Function function)
     {
-        if (distance >= m_Count)
-            return nullptr;
-        const uint32_t index = m_Count - 1 - distance;
-        return index < kInline ? m_Inline[index].transform : m_Spill[index - kInline].transform;
+        for (uint32_t i = 0; i < m_Count; ++i)
+            function(At(i));
     }
 
 private:
+    NotifyFrame& At(uint32_t index) { return index < kInline ? m_Inline[index] : m_Spill[index - kInline]; }
+
+    [[gnu::noinline]] void GrowSpill()
+    {
+        const uint32_t capacity = m_SpillCapacity == 0 ? 64 : m_SpillCapacity * 2;
+        if (capacity > (uint32_t(1) << 30))
+            AbortOnContainerOutOfMemory();
+        const size_t bytes = size_t(capacity) * sizeof(NotifyFrame);
+        void* memory = m_Spill == nullptr ? AllocateMemory(bytes, alignof(NotifyFrame), kMemTempAlloc,
+                                                           kAllocateOptionNone, __FILE__, __LINE__)
+                                          : ReallocateMemory(m_Spill, bytes, alignof(NotifyFrame), kMemTempAlloc,
+                                                             kAllocateOptionNone, __FILE__, __LINE__);
+        if (memory == nullptr)
+            AbortOnContainerOutOfMemory();
+        m_Spill = static_cast<NotifyFrame*>(memory);
+        m_SpillCapacity = capacity;
+    }
+
     static constexpr uint32_t kInline = 16;
     NotifyFrame m_Inline[kInline];
-    dynamic_array<NotifyFrame> m_Spill{kMemTempAlloc};
+    NotifyFrame* m_Spill = nullptr;
+    uint32_t m_SpillCapacity = 0;
     uint32_t m_Count = 0;
 };
 } // namespace
@@ -787,26 +817,34 @@ private:
 // Pre-order messages, then each child by index (re-reading the count),
 // then whether the subtree is settled: a depth-first walk on a stack of
 // its own, in the order a recursion over the children would take.
+//
+// Until the first message goes out (or a transform that wants one is
+// entered) the walk is quiet: no handler has run, so the child lists are as
+// they were on entry and every transform entered ends settled (no listener,
+// no pending change, no cached matrix, hasChanged set, its children
+// settled). A quiet walk marks each transform settled as it enters it and
+// goes back up by its own stack alone, without reading the transforms
+// again. Before the first message the marks of the transforms still on the
+// stack, whose subtrees are not done, are taken back, so no handler finds
+// an unfinished subtree settled; from there on each transform is checked
+// after its children, as the walk always did.
 void Transform::NotifyChanged(int mask)
 {
-    // A transform's part before its children; false when its subtree is
-    // settled and nothing would change or be heard.
-    auto enter = [](Transform& t, int changes, int& childMask)
+    // Nothing would change and nobody would hear of it.
+    if (m_SettledEpoch == s_SettledEpoch && (mask & (kParentChanged | kSiblingOrderChanged)) == 0)
+        return;
+    NotifyFrames frames;
+    bool quiet = true;
+    // The messages of a transform entered; the first ends the quiet part.
+    // clang-format off
+    auto send = [&frames, &quiet](Transform& t, int sent) __attribute__((noinline))
+    // clang-format on
     {
-        // Nothing would change and nobody would hear of it.
-        if (t.m_SettledEpoch == s_SettledEpoch && (changes & (kParentChanged | kSiblingOrderChanged)) == 0)
-            return false;
-        const int pending = t.m_PendingChanges;
-        t.m_PendingChanges = 0;
-        t.m_HasCachedMatrix = false;
-        t.m_HasChanged = true;
-        const int combined = pending | changes;
-        childMask = combined | kAncestorChanged | kPositionChanged;
-        const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
-
-        // The game object is another object's memory: read only to send.
-        if (!t.m_WantsChangeMessage && (sent & kParentChanged) == 0)
-            return true;
+        if (quiet)
+        {
+            quiet = false;
+            frames.ForEach([](NotifyFrame& frame) { frame.transform->m_SettledEpoch = 0; });
+        }
         if (GameObject* gameObject = t.GetGameObjectPtr())
         {
             if (t.m_WantsChangeMessage)
@@ -819,6 +857,30 @@ void Transform::NotifyChanged(int mask)
                 gameObject->TransformParentHasChanged();
                 gameObject->SendMessageToComponents(kOnTransformParentChanged);
             }
+        }
+    };
+    // A transform's part before its children; false when its subtree is
+    // settled and nothing would change or be heard.
+    auto enter = [&send, &quiet](Transform& t, int changes, int& childMask)
+    {
+        if (t.m_SettledEpoch == s_SettledEpoch && (changes & (kParentChanged | kSiblingOrderChanged)) == 0)
+            return false;
+        const int pending = t.m_PendingChanges;
+        t.m_PendingChanges = 0;
+        t.m_HasCachedMatrix = false;
+        t.m_HasChanged = true;
+        const int combined = pending | changes;
+        childMask = combined | kAncestorChanged | kPositionChanged;
+        const int sent = pending != 0 ? combined & ~kAncestorChanged : combined;
+        // The game object is another object's memory: read only to send.
+        if (!t.m_WantsChangeMessage && (sent & kParentChanged) == 0)
+        {
+            if (quiet)
+                t.m_SettledEpoch = s_SettledEpoch;
+        }
+        else
+        {
+            send(t, sent);
         }
         return true;
     };
@@ -836,20 +898,36 @@ void Transform::NotifyChanged(int mask)
     };
 
     int childMask = 0;
-    if (!enter(*this, mask, childMask))
-        return;
-    NotifyFrames frames;
-    frames.Push(NotifyFrame{this, childMask, 0});
+    enter(*this, mask, childMask);
+    frames.Push(NotifyFrame{this, childMask, 0, m_Children.size()});
     while (!frames.Empty())
     {
         NotifyFrame& top = frames.Back();
         Transform* t = top.transform;
-        if (top.nextChild < t->m_Children.size())
+        if (top.nextChild < (quiet ? top.enteredChildCount : t->m_Children.size()))
         {
             Transform* child = t->m_Children[top.nextChild++];
+            // The way down is a chase from each transform to the next. A
+            // chain made in one go lies at a steady stride (the heap hands
+            // out a class's blocks in address order), so the transform some
+            // levels below is guessed from it; a wrong guess costs a fetch.
+            if (child != nullptr)
+            {
+                const uintptr_t ahead =
+                    (reinterpret_cast<uintptr_t>(child) - reinterpret_cast<uintptr_t>(t)) * kEnterPrefetchDistance;
+                // The first and the last byte the enter step reads.
+                PrefetchAhead(&child->m_WantsChangeMessage, ahead);
+                PrefetchAhead(reinterpret_cast<const char*>(&child->m_Children + 1) - 1, ahead);
+            }
             int grandchildMask = 0;
             if (child != nullptr && enter(*child, top.childMask, grandchildMask))
-                frames.Push(NotifyFrame{child, grandchildMask, 0});
+                frames.Push(NotifyFrame{child, grandchildMask, 0, child->m_Children.size()});
+            continue;
+        }
+        if (quiet)
+        {
+            // Marked on the way down.
+            frames.Pop();
             continue;
         }
         leave(*t);

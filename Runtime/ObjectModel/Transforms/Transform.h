@@ -231,12 +231,19 @@ private:
     // notification and a walk through the hierarchy read, together in about
     // one cache line right after the component part, with the first child
     // in place: a notification running down a long chain or along many
-    // transforms touches one line per transform. Then what only the world
-    // queries and the matrix cache read.
+    // transforms touches one line per transform. What the notification's
+    // way down reads (flags, settle stamp, child list) are 24 bytes at a
+    // 16-byte boundary, and a local write reads the position and the stamp,
+    // so at 16-byte placements either crosses a line at one in four. Then
+    // what only the world queries and the matrix cache read.
 public:
     // Animation writes these directly, adds the matching pending bit and
     // runs UpdateScaleKind.
     Vector3f m_LocalPosition;
+
+private:
+    TransformScaleKind m_ScaleKind;
+    TransformScaleKind m_CachedScaleKind;
 
 protected:
     bool m_WantsChangeMessage;
@@ -247,10 +254,8 @@ private:
     uint8_t m_PendingChanges;
     // Equal to the current settle epoch while the subtree is settled.
     uint32_t m_SettledEpoch;
-    TransformScaleKind m_ScaleKind;
-    TransformScaleKind m_CachedScaleKind;
-    Transform* m_Father;
     TransformChildList m_Children;
+    Transform* m_Father;
     // The link generation in which this subtree was last repaired.
     uint32_t m_RepairedGeneration;
 

@@ -566,3 +566,91 @@ TEST(OrvexDefaultAllocator, BlocksReleasedOnOtherThreadsKeepTheBooks)
     EXPECT_EQ(allocator.BytesInUse(), 0u);
     EXPECT_EQ(allocator.BytesReserved(), 0u);
 }
+
+// A class that runs dry takes a run of system blocks, longer with each
+// refill up to 256 blocks and 64 KiB, and hands the run out in address
+// order. Classes above 1 KiB take one block at a time. The books hold only
+// the blocks handed out; the rest of a run goes back at detach.
+TEST(OrvexDefaultAllocator, RefillRunsGrowWithinTheirLimitsAndComeOutInAddressOrder)
+{
+    struct Case
+    {
+        size_t size;
+        std::vector<int> runs; // system blocks taken by the first refills
+    };
+    const Case cases[] = {
+        {200, {1, 2, 4, 8, 16, 32, 64, 128, 256, 256}}, // class 224
+        {1000, {1, 2, 4, 8, 16, 32, 64, 64}},           // class 1024
+        {1500, {1, 1, 1}},                              // class 1536: never more than one
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.size);
+        g_SystemBlocks.store(0);
+        CountingAllocator allocator("test");
+        std::vector<int> runs;
+        std::vector<uintptr_t> run;
+        std::vector<void*> blocks;
+        bool ascending = true;
+        for (int i = 0; runs.size() < c.runs.size() || g_SystemBlocks.load() > int(blocks.size()); ++i)
+        {
+            const int before = g_SystemBlocks.load();
+            void* block = allocator.Allocate(c.size, 16);
+            ASSERT_NE(block, nullptr);
+            const int taken = g_SystemBlocks.load() - before;
+            if (taken > 0)
+            {
+                runs.push_back(taken);
+                run.clear();
+            }
+            else if (!run.empty() && reinterpret_cast<uintptr_t>(block) < run.back())
+            {
+                ascending = false;
+            }
+            run.push_back(reinterpret_cast<uintptr_t>(block));
+            blocks.push_back(block);
+        }
+        runs.resize(c.runs.size());
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_TRUE(ascending);
+        EXPECT_EQ(allocator.LiveAllocationCount(), blocks.size());
+        EXPECT_EQ(allocator.BytesInUse(), blocks.size() * c.size);
+        EXPECT_EQ(allocator.BytesReserved(), blocks.size() * (c.size + 19));
+
+        // Part of a run left idle at detach goes back too.
+        allocator.Deallocate(allocator.Allocate(c.size, 16));
+        for (void* block : blocks)
+            allocator.Deallocate(block);
+        EXPECT_EQ(allocator.LiveAllocationCount(), 0u);
+        allocator.DetachThread();
+        EXPECT_EQ(g_SystemBlocks.load(), 0);
+    }
+}
+
+// A thread whose cache holds its byte limit keeps nothing of a refill.
+TEST(OrvexDefaultAllocator, ARefillKeepsNoBlockBeyondTheThreadsByteLimit)
+{
+    g_SystemBlocks.store(0);
+    CountingAllocator allocator("test");
+    std::thread worker(
+        [&]
+        {
+            // 256 blocks of the 16 KiB class: the 4 MiB the cache may hold.
+            std::vector<void*> large;
+            for (int i = 0; i < 256; ++i)
+                large.push_back(allocator.Allocate(16000, 16));
+            for (void* block : large)
+                allocator.Deallocate(block);
+            EXPECT_EQ(g_SystemBlocks.load(), 256);
+            std::vector<void*> small;
+            for (int i = 0; i < 100; ++i)
+            {
+                small.push_back(allocator.Allocate(200, 16));
+                EXPECT_EQ(g_SystemBlocks.load(), 256 + i + 1);
+            }
+            for (void* block : small)
+                allocator.Deallocate(block);
+        });
+    worker.join();
+    EXPECT_EQ(g_SystemBlocks.load(), 0);
+}

@@ -174,6 +174,44 @@ TEST_F(TransformTest, RepeatedChangesStillReachWhatChangedBelow)
     EXPECT_EQ(Journal(), (Strings{"changed Leaf 0x101", "changed Late 0x101"}));
 }
 
+// A walk that has sent nothing yet takes what it enters as settled. The
+// first handler, further down, must find the levels still open above it
+// unsettled: a change it makes there is heard, a child it gives them is
+// visited, and a matrix it caches in a subtree the walk has finished is
+// dropped by the next change.
+TEST_F(TransformTest, AHandlerAfterASilentStartFindsTheOpenLevelsUnsettled)
+{
+    Transform& root = Node("Root");
+    Transform& early = Node("Early", &root);
+    Transform& earlyChild = Node("EarlyChild", &early);
+    Transform& middle = Node("Middle", &root);
+    Transform& leaf = Node("Leaf", &middle, true);
+    Node("Below", &leaf);
+    Transform& late = Node("Late", nullptr, true);
+    bool once = false;
+    ChangeHook() = [&](Object&)
+    {
+        if (once)
+            return;
+        once = true;
+        middle.SetLocalPosition(Vector3f(0.0f, 1.0f, 0.0f));
+        late.SetParent(&middle, kLocalValuesStay | kDisableTransformMessages);
+        Matrix4x4f matrix;
+        earlyChild.GetLocalToWorldMatrix(matrix);
+    };
+    root.SetLocalPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Journal(), (Strings{"changed Leaf 0x101", "changed Leaf 0x101", "changed Late 0x101"}));
+
+    ChangeHook() = nullptr;
+    Journal().clear();
+    root.SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Journal(), (Strings{"changed Leaf 0x101", "changed Late 0x101"}));
+    Matrix4x4f matrix;
+    earlyChild.GetLocalToWorldMatrix(matrix);
+    EXPECT_EQ(matrix.GetPosition(), Vector3f(5.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(early.GetHasChanged());
+}
+
 TEST_F(TransformTest, SetParentRefusesACycleAndKeepsTheWorldPoseOnRequest)
 {
     Transform& a = Node("A", nullptr, true);

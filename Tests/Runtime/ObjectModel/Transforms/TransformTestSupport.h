@@ -6,10 +6,18 @@
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace transformtest
 {
 using namespace objecttest;
+
+// Run by TransformListener after it journals a change, when set.
+inline std::function<void(Object& receiver)>& ChangeHook()
+{
+    static std::function<void(Object&)> hook;
+    return hook;
+}
 
 class TransformListener : public Component
 {
@@ -29,6 +37,8 @@ private:
         char mask[16];
         std::snprintf(mask, sizeof(mask), "0x%X", unsigned(data.GetInt()));
         Note("changed " + Describe(*receiver) + " " + mask);
+        if (ChangeHook())
+            ChangeHook()(*receiver);
     }
     static void OnParent(Object* receiver, int, MessageData&) { Note("parent " + Describe(*receiver)); }
     static void OnBefore(Object* receiver, int, MessageData&) { Note("before " + Describe(*receiver)); }
@@ -44,7 +54,11 @@ protected:
         classes.push_back(ClassOf<TransformListener>(&TransformListener::InitializeClass));
         StartObjectEngine(classes);
     }
-    void TearDown() override { StopObjectEngine(); }
+    void TearDown() override
+    {
+        ChangeHook() = nullptr;
+        StopObjectEngine();
+    }
 
     // A game object under parent (a root for null), journaling its messages
     // when listen is set. Pending changes are flushed and the journal cleared.
