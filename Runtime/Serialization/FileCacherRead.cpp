@@ -64,28 +64,8 @@ void FileCacherRead::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
 {
     // Objects read one after another mostly lock the block the previous
     // one locked: with its read done and the next block held or on its
-    // way, there is nothing to request or wait for.
-    const int held = m_Slots[1].block == block ? 1 : m_Slots[0].block == block ? 0 : -1;
-    if (held >= 0)
-    {
-        Slot& slot = m_Slots[held];
-        const Slot& other = m_Slots[1 - held];
-        if (slot.command.status.load(std::memory_order_acquire) == AsyncReadCommand::kReadDone &&
-            (IsPending(other) || other.locked || other.block == block + 1))
-        {
-            *begin = slot.buffer;
-            *end = slot.buffer + slot.command.size;
-            slot.locked = true;
-            return;
-        }
-    }
-    AsyncReadManager& manager = GetAsyncReadManager();
-    int chosen = -1;
-    for (int i = 0; i < 2; ++i)
-    {
-        if (m_Slots[i].block == block)
-            chosen = i;
-    }
+    // way, the read manager is not called at all.
+    int chosen = m_Slots[1].block == block ? 1 : m_Slots[0].block == block ? 0 : -1;
     if (chosen < 0)
     {
         // The last slot that is not busy loading; with both busy, slot 0
@@ -96,7 +76,7 @@ void FileCacherRead::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
             chosen = 0;
         else
         {
-            manager.WaitForRequest(m_Slots[0].command);
+            GetAsyncReadManager().WaitForRequest(m_Slots[0].command);
             chosen = 0;
         }
         Load(m_Slots[chosen], block);
@@ -106,7 +86,8 @@ void FileCacherRead::LockBlock(size_t block, uint8_t** begin, uint8_t** end)
     if (!IsPending(other) && !other.locked && other.block != block + 1)
         Load(other, block + 1);
 
-    manager.WaitForRequest(slot.command);
+    if (slot.command.status.load(std::memory_order_acquire) == AsyncReadCommand::kReadPending)
+        GetAsyncReadManager().WaitForRequest(slot.command);
     *begin = slot.buffer;
     if (slot.block != block || slot.command.status != AsyncReadCommand::kReadDone)
     {
