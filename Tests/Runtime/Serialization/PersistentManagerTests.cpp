@@ -668,8 +668,11 @@ TEST_F(PersistentManagerTest, ClosingFilesKeepsOrForgetsTheirIDs)
     Manager().CloseFile(plain, true);
     EXPECT_FALSE(Manager().IsFileOpen(plain));
     EXPECT_EQ(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_TRUE(reread->IsPersistent());
     EXPECT_TRUE(Manager().ForgetFileIDs(plain));
     EXPECT_NE(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_EQ(FindLiveObject(plainID), reread) << "forgetting destroys nothing";
+    EXPECT_FALSE(reread->IsPersistent()) << "nothing backs it any more";
     EXPECT_FALSE(Manager().ForgetFileIDs(PathOf("never.assets")));
 
     Manager().CloseFile("archive:/bundle/external", true);
