@@ -1,5 +1,6 @@
 #include "Runtime/Player/VertexWelding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,10 +14,12 @@ std::uint32_t Bits(float value)
     return bits;
 }
 
-// Fills remap (n entries) and answers the number of kept vertices. Nothing
-// moves yet, so a weld whose result does not fit its caller's entries can
-// still be dropped. Chains link input vertices, newest first.
-template <class Entry> size_t MapToKeptVertices(const dynamic_array<Vector3f>& positions, Entry* remap)
+// Fills remap (n entries), moves each kept vertex to its place (kept
+// vertices stay in input order, so a place is never ahead of the vertex)
+// and answers the number kept; positions keeps its size. Chains link kept
+// vertices, newest first, and compare against the moved ones: they lie
+// together at the front, which the cache likes.
+template <class Entry> size_t MergeEqualPositions(dynamic_array<Vector3f>& positions, Entry* remap)
 {
     const size_t n = positions.size();
     size_t tableSize = 1;
@@ -48,29 +51,23 @@ template <class Entry> size_t MapToKeptVertices(const dynamic_array<Vector3f>& p
         }
         if (found >= 0)
         {
-            remap[i] = remap[size_t(found)];
+            remap[i] = Entry(found);
             continue;
         }
-        remap[i] = Entry(kept++);
-        next[i] = heads[bucket];
-        heads[bucket] = int(i);
+        positions[kept] = v;
+        remap[i] = Entry(kept);
+        next[kept] = heads[bucket];
+        heads[bucket] = int(kept);
+        ++kept;
     }
     return kept;
 }
 
-// Kept vertices are the ones whose entry is the next kept position: an
-// entry of a merged vertex names an earlier one.
 template <class Entry>
-void MoveToKeptVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices, const Entry* remap,
+void KeepMergedVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices, const Entry* remap,
                         size_t kept)
 {
     const size_t n = positions.size();
-    size_t next = 0;
-    for (size_t i = 0; i < n; ++i)
-    {
-        if (size_t(remap[i]) == next)
-            positions[next++] = positions[i];
-    }
     positions.resize_uninitialized(kept);
     for (std::uint16_t& index : indices)
         index = index < n ? std::uint16_t(remap[index]) : index;
@@ -81,10 +78,11 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_
                   dynamic_array<std::uint32_t>& remap)
 {
     remap.resize_uninitialized(positions.size());
-    const size_t kept = MapToKeptVertices(positions, remap.data());
+    // With nothing merged every vertex was moved onto itself.
+    const size_t kept = MergeEqualPositions(positions, remap.data());
     if (kept >= positions.size())
         return false;
-    MoveToKeptVertices(positions, indices, remap.data(), kept);
+    KeepMergedVertices(positions, indices, remap.data(), kept);
     return true;
 }
 
@@ -95,24 +93,28 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_
     if (n <= kNarrowEntryLimit)
     {
         remap.resize_uninitialized(n);
-        const size_t kept = MapToKeptVertices(positions, remap.data());
+        const size_t kept = MergeEqualPositions(positions, remap.data());
         if (kept >= n)
             return false;
-        MoveToKeptVertices(positions, indices, remap.data(), kept);
+        KeepMergedVertices(positions, indices, remap.data(), kept);
         return true;
     }
-    // Only the weld tells whether the kept vertices fit 16-bit entries.
+    // Only the weld tells whether the kept vertices fit 16-bit entries, and
+    // it moves vertices as it goes: a weld that does not fit puts them back.
+    dynamic_array<Vector3f> original(kMemTempAlloc);
+    original.assign(positions.data(), positions.data() + n);
     dynamic_array<std::uint32_t> wide(kMemTempAlloc);
     wide.resize_uninitialized(n);
-    const size_t kept = MapToKeptVertices(positions, wide.data());
+    const size_t kept = MergeEqualPositions(positions, wide.data());
     if (kept > kNarrowEntryLimit)
     {
+        std::copy(original.begin(), original.end(), positions.begin());
         remap.clear();
         return false;
     }
     remap.resize_uninitialized(n);
     for (size_t i = 0; i < n; ++i)
         remap[i] = std::uint16_t(wide[i]);
-    MoveToKeptVertices(positions, indices, wide.data(), kept);
+    KeepMergedVertices(positions, indices, wide.data(), kept);
     return true;
 }
