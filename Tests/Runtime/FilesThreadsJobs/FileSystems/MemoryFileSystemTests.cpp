@@ -212,7 +212,8 @@ TEST_F(MemoryFiles, EveryRefusedReadOrWriteSetsItsCountToZero)
         std::function<bool(uint64_t*)> call;
     };
     const Case cases[] = {
-        {"write whose end overflows", [&](uint64_t* n) { return writer.WriteAt(uint64_t(INT64_MAX) - 1, 8, "abcdefgh", n); }},
+        {"write whose end overflows",
+         [&](uint64_t* n) { return writer.WriteAt(uint64_t(INT64_MAX) - 1, 8, "abcdefgh", n); }},
         {"write past the signed range", [&](uint64_t* n) { return writer.WriteAt(uint64_t(1) << 63, 1, "a", n); }},
         {"write in read mode", [&](uint64_t* n) { return reader.Write(1, "a", n); }},
         {"read in write mode", [&](uint64_t* n) { return writer.ReadAt(0, 1, buffer, n); }},
@@ -228,7 +229,8 @@ TEST_F(MemoryFiles, EveryRefusedReadOrWriteSetsItsCountToZero)
         {"accessor write before opening", [&](uint64_t* n) { return notOpen.WriteAt(0, 1, "a", n); }},
         {"accessor write at the position", [&](uint64_t* n) { return notOpen.Write(1, "a", n); }},
         {"archive redirect read", [&](uint64_t* n) { return archive.ReadAt(archiveEntry, 0, 1, buffer, n); }},
-        {"archive redirect read at the position", [&](uint64_t* n) { return archive.Read(archiveEntry, 1, buffer, n); }},
+        {"archive redirect read at the position",
+         [&](uint64_t* n) { return archive.Read(archiveEntry, 1, buffer, n); }},
         {"archive redirect write", [&](uint64_t* n) { return archive.WriteAt(archiveEntry, 0, 1, "a", n); }},
         {"archive redirect write at the position", [&](uint64_t* n) { return archive.Write(archiveEntry, 1, "a", n); }},
     };
