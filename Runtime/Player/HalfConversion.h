@@ -13,7 +13,8 @@ struct HalfConversionBlock
 
 void HalfConversionTables(HalfConversionBlock& block);
 
-// Truncates toward zero; the block must be ready.
+// Truncates toward zero (the image blitter's own conversion rounds instead);
+// the block must be ready.
 inline std::uint16_t FloatToHalf(const HalfConversionBlock& block, float value)
 {
     std::uint32_t bits;

@@ -1,19 +1,25 @@
 #include "Runtime/Player/VertexWelding.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
 {
+constexpr size_t kNarrowEntryLimit = size_t(1) << 16;
+
 std::uint32_t Bits(float value)
 {
     std::uint32_t bits;
     std::memcpy(&bits, &value, sizeof bits);
     return bits;
 }
-} // namespace
 
-bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices,
-                  dynamic_array<std::uint16_t>& remap)
+// Fills remap (n entries), moves each kept vertex to its place (kept
+// vertices stay in input order, so a place is never ahead of the vertex)
+// and answers the number kept; positions keeps its size. Chains link kept
+// vertices, newest first, and compare against the moved ones: they lie
+// together at the front, which the cache likes.
+template <class Entry> size_t MergeEqualPositions(dynamic_array<Vector3f>& positions, Entry* remap)
 {
     const size_t n = positions.size();
     size_t tableSize = 1;
@@ -23,7 +29,6 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_
     dynamic_array<int> heads(tableSize, -1, kMemTempAlloc);
     dynamic_array<int> next(kMemTempAlloc);
     next.resize_uninitialized(n);
-    remap.resize_uninitialized(n);
 
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i)
@@ -46,20 +51,70 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_
         }
         if (found >= 0)
         {
-            remap[i] = std::uint16_t(found);
+            remap[i] = Entry(found);
             continue;
         }
         positions[kept] = v;
-        remap[i] = std::uint16_t(kept);
+        remap[i] = Entry(kept);
         next[kept] = heads[bucket];
         heads[bucket] = int(kept);
         ++kept;
     }
+    return kept;
+}
 
-    if (kept >= n)
-        return false;
+template <class Entry>
+void KeepMergedVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices, const Entry* remap,
+                        size_t kept)
+{
+    const size_t n = positions.size();
     positions.resize_uninitialized(kept);
     for (std::uint16_t& index : indices)
-        index = index < n ? remap[index] : index;
+        index = index < n ? std::uint16_t(remap[index]) : index;
+}
+} // namespace
+
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices,
+                  dynamic_array<std::uint32_t>& remap)
+{
+    remap.resize_uninitialized(positions.size());
+    // With nothing merged every vertex was moved onto itself.
+    const size_t kept = MergeEqualPositions(positions, remap.data());
+    if (kept >= positions.size())
+        return false;
+    KeepMergedVertices(positions, indices, remap.data(), kept);
+    return true;
+}
+
+bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices,
+                  dynamic_array<std::uint16_t>& remap)
+{
+    const size_t n = positions.size();
+    if (n <= kNarrowEntryLimit)
+    {
+        remap.resize_uninitialized(n);
+        const size_t kept = MergeEqualPositions(positions, remap.data());
+        if (kept >= n)
+            return false;
+        KeepMergedVertices(positions, indices, remap.data(), kept);
+        return true;
+    }
+    // Only the weld tells whether the kept vertices fit 16-bit entries, and
+    // it moves vertices as it goes: a weld that does not fit puts them back.
+    dynamic_array<Vector3f> original(kMemTempAlloc);
+    original.assign(positions.data(), positions.data() + n);
+    dynamic_array<std::uint32_t> wide(kMemTempAlloc);
+    wide.resize_uninitialized(n);
+    const size_t kept = MergeEqualPositions(positions, wide.data());
+    if (kept > kNarrowEntryLimit)
+    {
+        std::copy(original.begin(), original.end(), positions.begin());
+        remap.clear();
+        return false;
+    }
+    remap.resize_uninitialized(n);
+    for (size_t i = 0; i < n; ++i)
+        remap[i] = std::uint16_t(wide[i]);
+    KeepMergedVertices(positions, indices, wide.data(), kept);
     return true;
 }

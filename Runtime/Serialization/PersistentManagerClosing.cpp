@@ -1,5 +1,6 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
 #include "Runtime/Serialization/ResourceImage.h"
@@ -44,6 +45,18 @@ bool PersistentManager::ForgetFileIDs(const std::string& path)
         return false;
     dynamic_array<int> forgotten(kMemSerialization);
     m_Remapper.ForgetFile(index, forgotten);
+    // An object that outlives its mapping has nothing behind it any more: it
+    // is a run-time object from now on, as a detached one is.
+    ObjectCreationLock objects;
+    if (IDToObjectMap* map = GetGlobalIDToObjectMap())
+    {
+        for (int instanceID : forgotten)
+        {
+            IDToObjectMap::iterator found = map->Find(instanceID);
+            if (found != map->end() && found->second != nullptr)
+                found->second->SetIsPersistent(false);
+        }
+    }
     return true;
 }
 

@@ -515,7 +515,22 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
     }
     ReadPlaceholders();
     if (preallocate)
+    {
+        // What was read here is not persistent, and the arithmetic form's IDs
+        // map to nothing once the range is cleared. IDs that took the map
+        // lose their mappings the same way: one left behind would let a later
+        // lookup read an object again after its destruction (which detaches
+        // only persistent objects).
+        if (!arithmetic)
+        {
+            for (int i = 0; i < count; ++i)
+            {
+                if (instanceIDs[i] != 0)
+                    m_Remapper.ForgetInstanceID(instanceIDs[i]);
+            }
+        }
         m_Remapper.ClearPreallocatedRange();
+    }
     return 0;
 }
 

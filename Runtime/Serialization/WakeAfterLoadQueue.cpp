@@ -4,7 +4,6 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
 
 #include <algorithm>
 
@@ -120,10 +119,21 @@ void SortByInstanceID(dynamic_array<WakeAfterLoadQueue::Item>& items)
         std::copy(from, from + count, items.data());
 }
 
-// 0 when the object is gone or is no script behaviour.
-int ScriptExecutionOrderOf(const WakeAfterLoadQueue::Item& item)
+// The item's object while it is alive. An object that went away after it
+// was queued stays away: a lookup that loads on a miss would read it again
+// from its file.
+Object* LiveObjectOf(const IDToObjectMap* map, const WakeAfterLoadQueue::Item& item)
 {
-    Object* object = LookupObjectByInstanceID(item.instanceID);
+    if (map == nullptr || item.instanceID == 0)
+        return nullptr;
+    IDToObjectMap::const_iterator found = map->Find(item.instanceID);
+    return found != map->end() ? found->second : nullptr;
+}
+
+// 0 when the object is gone or is no script behaviour.
+int ScriptExecutionOrderOf(const IDToObjectMap* map, const WakeAfterLoadQueue::Item& item)
+{
+    Object* object = LiveObjectOf(map, item);
     if (object == nullptr || !object->IsDerivedFromClass(kZelkorBehaviourClassID))
         return 0;
     return GetScriptExecutionOrder(object);
@@ -220,7 +230,7 @@ void WakeAfterLoadQueue::WakeQueue(int queue, AwakeFromLoadMode mode)
             PrefetchInstanceIDBucket(*map, items[i + kFetchAhead].instanceID);
             __builtin_prefetch(items[i + kFetchAhead / 2].object);
         }
-        if (Object* object = LookupObjectByInstanceID(items[i].instanceID))
+        if (Object* object = LiveObjectOf(map, items[i]))
             object->WakeAfterLoad(mode);
     }
 }
@@ -239,6 +249,7 @@ void WakeAfterLoadQueue::SortAndWakeAll()
 
 void WakeAfterLoadQueue::WakeAll(AwakeFromLoadMode mode, bool checkConsistency)
 {
+    const IDToObjectMap* map = GetGlobalIDToObjectMap();
     for (int queue = 0; queue < kQueueCount; ++queue)
     {
         dynamic_array<Item>& items = m_Queues[queue];
@@ -252,7 +263,7 @@ void WakeAfterLoadQueue::WakeAll(AwakeFromLoadMode mode, bool checkConsistency)
             dynamic_array<Keyed> keyed(kMemTempAlloc);
             keyed.reserve(items.size());
             for (const Item& item : items)
-                keyed.push_back(Keyed{ScriptExecutionOrderOf(item), item});
+                keyed.push_back(Keyed{ScriptExecutionOrderOf(map, item), item});
             std::sort(keyed.begin(), keyed.end(),
                       [](const Keyed& a, const Keyed& b)
                       { return a.order != b.order ? a.order < b.order : a.item.instanceID > b.item.instanceID; });
@@ -263,7 +274,7 @@ void WakeAfterLoadQueue::WakeAll(AwakeFromLoadMode mode, bool checkConsistency)
         {
             for (uint32_t i = 0; i < items.size(); ++i)
             {
-                if (Object* object = LookupObjectByInstanceID(items[i].instanceID))
+                if (Object* object = LiveObjectOf(map, items[i]))
                     object->CheckConsistency();
             }
         }

@@ -56,7 +56,7 @@ struct KeyHash
 };
 
 bool WeldWithUnorderedMap(dynamic_array<Vector3f>& positions, dynamic_array<std::uint16_t>& indices,
-                          dynamic_array<std::uint16_t>& remap)
+                          dynamic_array<std::uint32_t>& remap)
 {
     std::unordered_map<Key, std::uint32_t, KeyHash> seen;
     seen.reserve(positions.size());
@@ -68,13 +68,13 @@ bool WeldWithUnorderedMap(dynamic_array<Vector3f>& positions, dynamic_array<std:
         const auto inserted = seen.emplace(Key{v.x, v.y, v.z}, std::uint32_t(kept));
         if (inserted.second)
             positions[kept++] = v;
-        remap[i] = std::uint16_t(inserted.first->second);
+        remap[i] = inserted.first->second;
     }
     if (kept == positions.size())
         return false;
     positions.resize_uninitialized(kept);
     for (std::uint16_t& index : indices)
-        index = remap[index];
+        index = std::uint16_t(remap[index]);
     return true;
 }
 
@@ -82,7 +82,9 @@ void BM_WeldVertices(benchmark::State& state)
 {
     const size_t count = size_t(state.range(0));
     dynamic_array<Vector3f> source;
-    dynamic_array<std::uint16_t> sourceIndices, remap;
+    // A million vertices keep far more than 16-bit remap entries hold.
+    dynamic_array<std::uint16_t> sourceIndices;
+    dynamic_array<std::uint32_t> remap;
     MakeMesh(count, source, sourceIndices);
     double orvex = 0, reference = 0;
     for (auto _ : state)

@@ -29,10 +29,11 @@ public:
     bool GetRedirect(const std::string& name, std::string& target);
 
     bool Open(FileSystemEntry&, int, int) override { return false; }
-    bool ReadAt(FileSystemEntry&, uint64_t, uint64_t, void*, uint64_t*) override { return false; }
-    bool Read(FileSystemEntry&, uint64_t, void*, uint64_t*) override { return false; }
-    bool WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
-    bool Write(FileSystemEntry&, uint64_t, const void*, uint64_t*) override { return false; }
+    // Nothing is opened here, so nothing moves: the count says so.
+    bool ReadAt(FileSystemEntry&, uint64_t, uint64_t, void*, uint64_t* count) override { return Refuse(count); }
+    bool Read(FileSystemEntry&, uint64_t, void*, uint64_t* count) override { return Refuse(count); }
+    bool WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t* count) override { return Refuse(count); }
+    bool Write(FileSystemEntry&, uint64_t, const void*, uint64_t* count) override { return Refuse(count); }
     bool Close(FileSystemEntry&) override { return false; }
     bool Seek(FileSystemEntry&, int64_t, int) override { return false; }
     int64_t GetPosition(const FileSystemEntry&) override { return 0; }
@@ -56,6 +57,12 @@ public:
     bool IsRegistered() const { return m_Registered; }
 
 private:
+    static bool Refuse(uint64_t* count)
+    {
+        *count = 0;
+        return false;
+    }
+
     std::string m_Prefix;
     bool m_Registered;
     // Loading threads bind entries while the main thread adds and removes.

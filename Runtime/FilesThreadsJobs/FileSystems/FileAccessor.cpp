@@ -50,25 +50,45 @@ bool FileAccessor::Close()
 bool FileAccessor::ReadAt(uint64_t offset, uint64_t length, void* buffer, uint64_t* bytesRead)
 {
     FileAccessorHandler* handler = m_Entry.GetAccessorHandler();
-    return handler != nullptr && handler->ReadAt(m_Entry, offset, length, buffer, bytesRead);
+    if (handler == nullptr)
+    {
+        *bytesRead = 0;
+        return false;
+    }
+    return handler->ReadAt(m_Entry, offset, length, buffer, bytesRead);
 }
 
 bool FileAccessor::Read(uint64_t length, void* buffer, uint64_t* bytesRead)
 {
     FileAccessorHandler* handler = m_Entry.GetAccessorHandler();
-    return handler != nullptr && handler->Read(m_Entry, length, buffer, bytesRead);
+    if (handler == nullptr)
+    {
+        *bytesRead = 0;
+        return false;
+    }
+    return handler->Read(m_Entry, length, buffer, bytesRead);
 }
 
 bool FileAccessor::WriteAt(uint64_t offset, uint64_t length, const void* data, uint64_t* bytesWritten)
 {
     FileAccessorHandler* handler = m_Entry.GetAccessorHandler();
-    return handler != nullptr && handler->WriteAt(m_Entry, offset, length, data, bytesWritten);
+    if (handler == nullptr)
+    {
+        *bytesWritten = 0;
+        return false;
+    }
+    return handler->WriteAt(m_Entry, offset, length, data, bytesWritten);
 }
 
 bool FileAccessor::Write(uint64_t length, const void* data, uint64_t* bytesWritten)
 {
     FileAccessorHandler* handler = m_Entry.GetAccessorHandler();
-    return handler != nullptr && handler->Write(m_Entry, length, data, bytesWritten);
+    if (handler == nullptr)
+    {
+        *bytesWritten = 0;
+        return false;
+    }
+    return handler->Write(m_Entry, length, data, bytesWritten);
 }
 
 bool FileAccessor::Seek(int64_t offset, int origin)

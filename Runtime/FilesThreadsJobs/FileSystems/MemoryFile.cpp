@@ -26,11 +26,12 @@ bool MemoryFile::Close()
     return true;
 }
 
+// Every answer, a refusal too, leaves the count set: callers add it up.
 bool MemoryFile::ReadAt(uint64_t offset, uint64_t length, void* buffer, uint64_t* bytesRead)
 {
+    *bytesRead = 0;
     if (m_Data == nullptr || m_Mode == kFileWrite || m_Mode == kFileAppend)
         return false;
-    *bytesRead = 0;
     if (offset >= m_Data->GetLength())
         return true;
     *bytesRead = m_Data->Read(offset, length, buffer);
@@ -45,6 +46,7 @@ bool MemoryFile::Read(uint64_t length, void* buffer, uint64_t* bytesRead)
 
 bool MemoryFile::WriteAt(uint64_t offset, uint64_t length, const void* data, uint64_t* bytesWritten)
 {
+    *bytesWritten = 0;
     if (m_Data == nullptr || m_Mode == kFileRead)
         return false;
     // The position must stay what a signed seek offset can reach.

@@ -124,26 +124,46 @@ bool MemoryFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t 
                               uint64_t* bytesRead)
 {
     MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->ReadAt(offset, length, buffer, bytesRead);
+    if (file == nullptr)
+    {
+        *bytesRead = 0;
+        return false;
+    }
+    return file->ReadAt(offset, length, buffer, bytesRead);
 }
 
 bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t length, void* buffer, uint64_t* bytesRead)
 {
     MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Read(length, buffer, bytesRead);
+    if (file == nullptr)
+    {
+        *bytesRead = 0;
+        return false;
+    }
+    return file->Read(length, buffer, bytesRead);
 }
 
 bool MemoryFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t length, const void* data,
                                uint64_t* bytesWritten)
 {
     MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->WriteAt(offset, length, data, bytesWritten);
+    if (file == nullptr)
+    {
+        *bytesWritten = 0;
+        return false;
+    }
+    return file->WriteAt(offset, length, data, bytesWritten);
 }
 
 bool MemoryFileSystem::Write(FileSystemEntry& entry, uint64_t length, const void* data, uint64_t* bytesWritten)
 {
     MemoryFile* file = FileOf(entry);
-    return file != nullptr && file->Write(length, data, bytesWritten);
+    if (file == nullptr)
+    {
+        *bytesWritten = 0;
+        return false;
+    }
+    return file->Write(length, data, bytesWritten);
 }
 
 bool MemoryFileSystem::Seek(FileSystemEntry& entry, int64_t offset, int origin)

@@ -52,4 +52,7 @@ void ResizeImageFiltered(const ImageReference& src, ImageReference& dst, bool sR
 void BlitImageFiltered(ImageReference& dst, const ImageReference& src, bool sRGB);
 
 float HalfToFloat(uint16_t half);
+// The blitter's own conversion rounds to nearest (ties away from zero). The
+// engine's table conversion (FloatToHalfByTables), for pixel writes and the
+// Metal device, truncates: the two differ in the last bit on purpose.
 uint16_t FloatToHalf(float value);

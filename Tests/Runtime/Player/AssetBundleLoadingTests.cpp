@@ -194,6 +194,7 @@ TEST_F(AssetBundleLoadingTest, UnloadingKeepsOrDestroysLoadedAssets)
             EXPECT_STREQ(survivor->GetName(), "rock");
             FileObjectKey key;
             EXPECT_FALSE(GetPersistentManager()->KeyForInstanceID(rockID, key)) << "no file behind it";
+            EXPECT_FALSE(survivor->IsPersistent()) << "an ordinary run-time object now";
             DestroyOneObject(survivor);
         }
     }

@@ -136,3 +136,59 @@ TEST(WeldVertices, MergesSignedZerosButNeverNaNAndLeavesUniqueMeshesAlone)
     EXPECT_FALSE(WeldVertices(none, noIndices, remap));
     EXPECT_EQ(remap.size(), 0u);
 }
+
+namespace
+{
+// count distinct positions on a line, then each of them again in the same
+// order: every vertex from count on welds to the one count places before it.
+dynamic_array<Vector3f> DistinctThenRepeated(size_t count)
+{
+    dynamic_array<Vector3f> positions;
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (size_t i = 0; i < count; ++i)
+            positions.push_back(Vector3f(float(i), 0.5f, -float(i)));
+    }
+    return positions;
+}
+} // namespace
+
+// Past 65,536 kept vertices a 16-bit entry would wrap round to an early
+// vertex: the 32-bit form keeps every entry, the 16-bit form declines.
+TEST(WeldVertices, MeshesWithMoreKeptVerticesThan16BitEntriesHold)
+{
+    const size_t kept = 70000;
+    dynamic_array<Vector3f> positions = DistinctThenRepeated(kept);
+    dynamic_array<std::uint16_t> indices{0, 65535, 1};
+    dynamic_array<std::uint32_t> remap;
+    ASSERT_TRUE(WeldVertices(positions, indices, remap));
+    ASSERT_EQ(positions.size(), kept);
+    ASSERT_EQ(remap.size(), 2 * kept);
+    for (std::uint32_t i : {0u, 65535u, 65536u, 69999u})
+    {
+        EXPECT_EQ(remap[i], i);
+        EXPECT_EQ(remap[kept + i], i) << "repeat of " << i;
+        EXPECT_TRUE(positions[i] == Vector3f(float(i), 0.5f, -float(i))) << i;
+    }
+    EXPECT_EQ(indices[1], 65535);
+
+    dynamic_array<Vector3f> narrowPositions = DistinctThenRepeated(kept);
+    dynamic_array<std::uint16_t> narrowIndices{0, 65535, 1};
+    dynamic_array<std::uint16_t> narrow{7, 7};
+    EXPECT_FALSE(WeldVertices(narrowPositions, narrowIndices, narrow));
+    EXPECT_EQ(narrowPositions.size(), 2 * kept) << "left unwelded";
+    EXPECT_TRUE(narrowPositions[kept + 3] == Vector3f(3.0f, 0.5f, -3.0f));
+    EXPECT_EQ(narrowIndices[1], 65535);
+    EXPECT_TRUE(narrow.empty()) << "no entry that wrapped";
+
+    // More input vertices than 16 bits count, but few enough kept ones.
+    dynamic_array<Vector3f> fitting = DistinctThenRepeated(40000);
+    dynamic_array<std::uint16_t> fittingIndices{65535, 40001, 7};
+    ASSERT_TRUE(WeldVertices(fitting, fittingIndices, narrow));
+    EXPECT_EQ(fitting.size(), 40000u);
+    ASSERT_EQ(narrow.size(), 80000u);
+    EXPECT_EQ(narrow[79999], 39999);
+    EXPECT_EQ(fittingIndices[0], 65535 - 40000);
+    EXPECT_EQ(fittingIndices[1], 1);
+    EXPECT_EQ(fittingIndices[2], 7);
+}

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace serializedtest
@@ -30,12 +31,16 @@ public:
     {
         lastWakeMode = int(mode);
         wakeThread = std::this_thread::get_id();
+        ++wakes;
+        if (s_OnWake != nullptr)
+            s_OnWake(*this);
     }
 
     int m_Value = 0;
     PPtr<Object> m_Other;
     std::atomic<int> threadedWakes{0};
     int lastWakeMode = -1;
+    int wakes = 0;
     std::thread::id wakeThread;
     Object* dereferencedWhileReading = reinterpret_cast<Object*>(1);
     Object* producedWhileReading = nullptr;
@@ -44,6 +49,9 @@ public:
     // The link is made to exist (not read) during the read, as a script
     // field's reference is.
     static inline bool s_ProduceWhileReading = false;
+    static inline void (*s_OnWake)(StoredLink&) = nullptr;
+    // Reads of stored data, by value read.
+    static inline std::map<int, int> s_Reads;
 };
 
 template <class TransferFunction> void StoredLink::Transfer(TransferFunction& transfer)
@@ -53,6 +61,7 @@ template <class TransferFunction> void StoredLink::Transfer(TransferFunction& tr
     TRANSFER(m_Other);
     if constexpr (TransferFunction::IsReading())
     {
+        ++s_Reads[m_Value];
         if (s_DereferenceWhileReading)
             dereferencedWhileReading = LookupObjectByInstanceID(m_Other.GetInstanceID());
         if (s_ProduceWhileReading && m_Other.GetInstanceID() != 0)
@@ -97,10 +106,13 @@ protected:
         m_Folder = made;
         StoredLink::s_DereferenceWhileReading = false;
         StoredLink::s_ProduceWhileReading = false;
+        StoredLink::s_OnWake = nullptr;
+        StoredLink::s_Reads.clear();
     }
     void TearDown() override
     {
         StoredLink::s_ProduceWhileReading = false;
+        StoredLink::s_OnWake = nullptr;
         StopObjectEngine();
         DestroyFileSystem();
         std::error_code ignored;
@@ -274,14 +286,23 @@ TEST_F(PersistentManagerTest, LocalIDsThatDoNotFitTheArithmeticFormTakeTheMap)
     Manager().ReserveFileInstanceIDs();
     dynamic_array<int> ids(kMemSerialization);
     ProgressTally progress;
+    // Each object's key, seen right after its read.
+    std::vector<int64_t> keys;
+    progress.callbacks.push_back({[](Object* object, void* userData)
+                                  {
+                                      FileObjectKey key;
+                                      GetPersistentManager()->KeyForInstanceID(object->GetInstanceID(), key);
+                                      static_cast<std::vector<int64_t>*>(userData)->push_back(key.localID);
+                                  },
+                                  &keys});
     ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
     ASSERT_EQ(ids.size(), 3u);
     EXPECT_NE(ids[0], ids[1]);
     EXPECT_NE(ids[1], ids[2]);
     EXPECT_NE(ids[0], ids[2]);
+    EXPECT_EQ(keys, (std::vector<int64_t>{-3, 1, wide})) << "64-bit local IDs stay whole";
     FileObjectKey key;
-    ASSERT_TRUE(Manager().KeyForInstanceID(ids[2], key));
-    EXPECT_EQ(key.localID, wide) << "64-bit local IDs stay whole";
+    EXPECT_FALSE(Manager().KeyForInstanceID(ids[2], key)) << "afterwards they map to nothing, as a range's IDs";
     Manager().IntegratePendingObjects();
     StoredLink* negative = dynamic_cast<StoredLink*>(FindLiveObject(ids[0]));
     ASSERT_NE(negative, nullptr);
@@ -547,6 +568,69 @@ TEST_F(PersistentManagerTest, DestroyingALoadedObjectRecordsItsDeletion)
     EXPECT_EQ(Manager().GetHighestFileInstanceID(), highest) << "a run-time object changes nothing";
 }
 
+// The first object of a batch to wake destroys two later ones: one freed as
+// the unused-asset collector frees it (its ID stays mapped), one destroyed
+// for good. Neither is read again when its turn to wake comes; only an
+// explicit later lookup reads the freed one again, under its old ID.
+TEST_F(PersistentManagerTest, ObjectsAnEarlierWakeUpDestroysAreNotReadAgainByTheBatch)
+{
+    const std::string path = WriteLinks("woken.assets", {1, 2, 3});
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, false, progress), 0);
+    ASSERT_EQ(ids.size(), 3u);
+    static int s_Freed, s_Destroyed;
+    s_Freed = ids[1];
+    s_Destroyed = ids[2];
+    StoredLink::s_OnWake = [](StoredLink& woken)
+    {
+        if (woken.m_Value != 10)
+            return;
+        DestroyOneObject(FindLiveObject(s_Destroyed));
+        ObjectCreationLock lock;
+        DestroyObjectLocked(FindLiveObject(s_Freed));
+    };
+    Manager().IntegratePendingObjects();
+    StoredLink::s_OnWake = nullptr;
+    EXPECT_EQ(FindLiveObject(s_Freed), nullptr);
+    EXPECT_EQ(FindLiveObject(s_Destroyed), nullptr);
+    EXPECT_EQ(StoredLink::s_Reads, (std::map<int, int>{{10, 1}, {20, 1}, {30, 1}}));
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+
+    StoredLink* reread = Load(s_Freed);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->m_Value, 20);
+    EXPECT_EQ(reread->wakes, 1);
+    EXPECT_EQ(Load(s_Destroyed), nullptr);
+}
+
+// A whole-file load whose local IDs take the map reads objects that are not
+// persistent, so destroying one detaches nothing: neither the batch nor a
+// later lookup may bring it back from the file.
+TEST_F(PersistentManagerTest, SceneObjectsOfMappedIDsStayDestroyed)
+{
+    const std::string path = WriteLinks("mapped.assets", {-3, 1, 2});
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    ASSERT_EQ(ids.size(), 3u);
+    static int s_Victim;
+    s_Victim = ids[2];
+    StoredLink::s_OnWake = [](StoredLink& woken)
+    {
+        if (woken.m_Value == -30)
+            DestroyOneObject(FindLiveObject(s_Victim));
+    };
+    Manager().IntegratePendingObjects();
+    StoredLink::s_OnWake = nullptr;
+    ASSERT_NE(FindLiveObject(ids[0]), nullptr);
+    EXPECT_FALSE(FindLiveObject(ids[0])->IsPersistent());
+    EXPECT_EQ(FindLiveObject(s_Victim), nullptr);
+    EXPECT_EQ(StoredLink::s_Reads[20], 1);
+    EXPECT_EQ(Load(s_Victim), nullptr);
+    EXPECT_EQ(StoredLink::s_Reads[20], 1);
+}
+
 TEST_F(PersistentManagerTest, ClosingFilesKeepsOrForgetsTheirIDs)
 {
     const std::string plain = WriteLinks("plain.assets", {1, 2});
@@ -584,8 +668,11 @@ TEST_F(PersistentManagerTest, ClosingFilesKeepsOrForgetsTheirIDs)
     Manager().CloseFile(plain, true);
     EXPECT_FALSE(Manager().IsFileOpen(plain));
     EXPECT_EQ(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_TRUE(reread->IsPersistent());
     EXPECT_TRUE(Manager().ForgetFileIDs(plain));
     EXPECT_NE(Manager().InstanceIDForPathAndLocalID(plain, 2), plainID);
+    EXPECT_EQ(FindLiveObject(plainID), reread) << "forgetting destroys nothing";
+    EXPECT_FALSE(reread->IsPersistent()) << "nothing backs it any more";
     EXPECT_FALSE(Manager().ForgetFileIDs(PathOf("never.assets")));
 
     Manager().CloseFile("archive:/bundle/external", true);

@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/FileSystems/AssetBundleFileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFile.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace
@@ -187,6 +189,58 @@ TEST(MemoryFileData, SeeksNearTheLimitsOfSignedOffsetsAreRefused)
     EXPECT_TRUE(file.Seek(10, kFileSeekCurrent));
     EXPECT_EQ(file.GetPosition(), 10);
     EXPECT_EQ(file.GetLength(), 100u);
+}
+
+// Callers add counts up or compare them with what they asked for: a refused
+// read or write leaves 0 there, never what the variable held before.
+TEST_F(MemoryFiles, EveryRefusedReadOrWriteSetsItsCountToZero)
+{
+    ASSERT_TRUE(MakeFile("mem:/file", "data"));
+    MemoryFile reader(kMemFile, nullptr, kFileRead);
+    MemoryFile writer(kMemFile, nullptr, kFileWrite);
+    MemoryFile appender(kMemFile, nullptr, kFileAppend);
+    MemoryFile closed(kMemFile, nullptr, kFileReadWrite);
+    closed.Close();
+    FileSystemEntry unopened("mem:/file");
+    FileAccessor notOpen;
+    FileSystemEntry archiveEntry("archive:/bundle/file");
+    AssetBundleFileSystem& archive = GetAssetBundleFileSystem();
+    char buffer[8] = {};
+    struct Case
+    {
+        const char* name;
+        std::function<bool(uint64_t*)> call;
+    };
+    const Case cases[] = {
+        {"write whose end overflows",
+         [&](uint64_t* n) { return writer.WriteAt(uint64_t(INT64_MAX) - 1, 8, "abcdefgh", n); }},
+        {"write past the signed range", [&](uint64_t* n) { return writer.WriteAt(uint64_t(1) << 63, 1, "a", n); }},
+        {"write in read mode", [&](uint64_t* n) { return reader.Write(1, "a", n); }},
+        {"read in write mode", [&](uint64_t* n) { return writer.ReadAt(0, 1, buffer, n); }},
+        {"read in append mode", [&](uint64_t* n) { return appender.Read(1, buffer, n); }},
+        {"read of a closed file", [&](uint64_t* n) { return closed.ReadAt(0, 1, buffer, n); }},
+        {"write of a closed file", [&](uint64_t* n) { return closed.Write(1, "a", n); }},
+        {"handler read of an unopened entry", [&](uint64_t* n) { return m_Memory->ReadAt(unopened, 0, 1, buffer, n); }},
+        {"handler read at the position", [&](uint64_t* n) { return m_Memory->Read(unopened, 1, buffer, n); }},
+        {"handler write of an unopened entry", [&](uint64_t* n) { return m_Memory->WriteAt(unopened, 0, 1, "a", n); }},
+        {"handler write at the position", [&](uint64_t* n) { return m_Memory->Write(unopened, 1, "a", n); }},
+        {"accessor read before opening", [&](uint64_t* n) { return notOpen.ReadAt(0, 1, buffer, n); }},
+        {"accessor read at the position", [&](uint64_t* n) { return notOpen.Read(1, buffer, n); }},
+        {"accessor write before opening", [&](uint64_t* n) { return notOpen.WriteAt(0, 1, "a", n); }},
+        {"accessor write at the position", [&](uint64_t* n) { return notOpen.Write(1, "a", n); }},
+        {"archive redirect read", [&](uint64_t* n) { return archive.ReadAt(archiveEntry, 0, 1, buffer, n); }},
+        {"archive redirect read at the position",
+         [&](uint64_t* n) { return archive.Read(archiveEntry, 1, buffer, n); }},
+        {"archive redirect write", [&](uint64_t* n) { return archive.WriteAt(archiveEntry, 0, 1, "a", n); }},
+        {"archive redirect write at the position", [&](uint64_t* n) { return archive.Write(archiveEntry, 1, "a", n); }},
+    };
+    for (const Case& c : cases)
+    {
+        uint64_t count = 77;
+        EXPECT_FALSE(c.call(&count)) << c.name;
+        EXPECT_EQ(count, 0u) << c.name;
+    }
+    EXPECT_EQ(writer.GetPosition(), 0) << "a refused write moves nothing";
 }
 
 TEST_F(MemoryFiles, KeysIgnoreLetterCaseAndOneTrailingSlash)
