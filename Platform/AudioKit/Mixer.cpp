@@ -581,6 +581,18 @@ void Update3D(System::Impl& s, Channel::Impl& c)
     }
     c.doppler = std::isfinite(doppler) ? std::clamp(doppler, 0.1f, 10.0f) : 1.0f;
 }
+
+// The 3D pan level blends between 2D and 3D: at 0 a channel keeps its full
+// level and pitch wherever it is, at 1 it takes the whole distance gain and
+// Doppler shift.
+float BlendedGain3D(const Channel::Impl& c)
+{
+    return (c.mode & MODE_3D) ? 1.0f + (c.gain3D - 1.0f) * c.panLevel : 1.0f;
+}
+float BlendedDoppler(const Channel::Impl& c)
+{
+    return (c.mode & MODE_3D) ? 1.0f + (c.doppler - 1.0f) * c.panLevel : 1.0f;
+}
 } // namespace
 
 Result System::update()
@@ -621,7 +633,7 @@ Result System::update()
                      {
                          if (a->priority != b->priority)
                              return a->priority < b->priority;
-                         return a->volume * a->gain3D > b->volume * b->gain3D;
+                         return a->volume * BlendedGain3D(*a) > b->volume * BlendedGain3D(*b);
                      });
     for (size_t i = 0; i < playing.size(); ++i)
         playing[i]->isVirtual = static_cast<int>(i) >= s.realVoices;
@@ -647,12 +659,12 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
     float* target = (c.group ? c.group : master)->impl()->buffer.data();
     const int outCh = outputChannels;
     const bool silent = c.mute || GroupChainMuted(c.group ? c.group->impl() : nullptr) || c.isVirtual;
-    const float gain = c.volume * ((c.mode & MODE_3D) ? c.gain3D : 1.0f);
+    const float gain = c.volume * BlendedGain3D(c);
     const float pan = (c.mode & MODE_3D) ? (1.0f - c.panLevel) * c.pan + c.panLevel * c.pan3D : c.pan;
     const float leftGain = std::min(1.0f, 1.0f - pan);
     const float rightGain = std::min(1.0f, 1.0f + pan);
     const float pitch = GroupChainPitch(c.group ? c.group->impl() : nullptr);
-    const double step = static_cast<double>(c.frequency) * pitch * ((c.mode & MODE_3D) ? c.doppler : 1.0f) / rate;
+    const double step = static_cast<double>(c.frequency) * pitch * BlendedDoppler(c) / rate;
 
     if (c.dsp)
     {

@@ -635,12 +635,18 @@ void AudioManager::PauseUpdate()
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
         return;
     const uint64_t now = GetDSPClock();
-    if ((m_ListenerPaused || m_SystemPaused) && m_PauseStartClock == 0)
+    // A flag beside the clock: a pause that begins at clock 0 still counts.
+    const bool paused = m_ListenerPaused || m_SystemPaused;
+    if (paused && !m_PauseRecorded)
+    {
         m_PauseStartClock = now;
-    if (!m_ListenerPaused && !m_SystemPaused && m_PauseStartClock != 0)
+        m_PauseRecorded = true;
+    }
+    if (!paused && m_PauseRecorded)
     {
         m_PausedTicks += now - m_PauseStartClock;
         m_PauseStartClock = 0;
+        m_PauseRecorded = false;
     }
 }
 

@@ -181,6 +181,7 @@ private:
     bool m_SystemPaused = false;
     uint64_t m_PausedTicks = 0;
     uint64_t m_PauseStartClock = 0;
+    bool m_PauseRecorded = false;
     std::unique_ptr<SoundManager> m_SoundManager;
     AudioKit::OutputType m_OutputType;
     AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;

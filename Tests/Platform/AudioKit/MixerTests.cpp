@@ -272,3 +272,45 @@ TEST(AudioKitMixer, RolloffPanAndDopplerComeFromTheUpdate)
     EXPECT_FLOAT_EQ(side[0], 0.0f);
     EXPECT_FLOAT_EQ(side[1], 0.25f);
 }
+
+TEST(AudioKitMixer, PanLevelBlendsDistanceGainAndDopplerTowardsTwoD)
+{
+    // 50 units ahead with logarithmic rolloff from 1: a distance gain of
+    // 1/50. Closing at 68 units/s against sound at 340: a shift of 1.25.
+    // Each blends as 1 + (x - 1) x pan level.
+    struct Case
+    {
+        float panLevel, gain, doppler;
+    } cases[] = {{0.0f, 1.0f, 1.0f}, {0.5f, 1.0f + (0.02f - 1.0f) * 0.5f, 1.125f}, {1.0f, 0.02f, 1.25f}};
+    std::vector<float> ramp(64);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(i);
+    for (const Case& c : cases)
+    {
+        ManualKit kit;
+        Sound* bank = nullptr;
+        Sound* sound = kit.OpenSamples(ramp, 1, &bank);
+        ASSERT_NE(sound, nullptr);
+        Channel* ch = Play(kit, sound);
+        ch->setMode(MODE_3D);
+        ch->set3DMinMaxDistance(1.0f, 500.0f);
+        ch->set3DPanLevel(c.panLevel);
+        const Vector at{0, 0, 50};
+        const Vector closing{0, 0, -68};
+        ch->set3DAttributes(&at, &closing);
+        kit.system->update();
+        const std::vector<float> out = kit.Pull(16);
+        for (int k = 0; k < 16; ++k)
+        {
+            // The ramp read at k x Doppler, at the blended level, centred.
+            const float expected = c.gain * static_cast<float>(k) * c.doppler;
+            EXPECT_NEAR(out[2 * k], expected, 1e-5f * (1.0f + expected))
+                << "pan level " << c.panLevel << " frame " << k;
+            EXPECT_EQ(out[2 * k + 1], out[2 * k]) << "pan level " << c.panLevel << " frame " << k;
+        }
+        // The reported 3D gain stays the distance gain alone.
+        float gain = 0.0f;
+        ch->getAudibility3D(&gain);
+        EXPECT_FLOAT_EQ(gain, 0.02f) << c.panLevel;
+    }
+}

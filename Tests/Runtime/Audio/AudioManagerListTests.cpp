@@ -51,6 +51,7 @@ struct TestSource final : AudioSourceListNode
     bool ignoreListenerPause = false;
     bool scheduledEndSet = false;
     uint64_t pauseStartClock = 0;
+    bool pauseRecorded = false;
     int updates = 0, fixedUpdates = 0, updates3D = 0, reroutes = 0;
     std::function<void()> onUpdate;
     std::vector<std::string>* order = nullptr;
@@ -73,9 +74,12 @@ struct TestSource final : AudioSourceListNode
     {
         const bool paused = manager->IsPausedFor(*this);
         const uint64_t now = manager->GetDSPClock();
-        if (paused && pauseStartClock == 0)
+        if (paused && !pauseRecorded)
+        {
             pauseStartClock = now;
-        if (!paused && pauseStartClock != 0)
+            pauseRecorded = true;
+        }
+        if (!paused && pauseRecorded)
         {
             SoundChannelInstance* main = channel.Get();
             if (main && m_ScheduledStartSet)
@@ -85,6 +89,7 @@ struct TestSource final : AudioSourceListNode
                 SetDelay(main, AudioKit::DELAYTYPE_DSPCLOCK_END,
                          Delay(main, AudioKit::DELAYTYPE_DSPCLOCK_END) + now - pauseStartClock);
             pauseStartClock = 0;
+            pauseRecorded = false;
         }
         if (SoundChannelInstance* main = channel.Get())
             main->SetPaused(paused);

@@ -138,6 +138,22 @@ TEST(AudioManager, ScheduledStartsCountFromNowOrFromTheUnpausedClock)
     EXPECT_EQ(manager.GetPausedTicks(), 48100u);
 }
 
+TEST(AudioManager, APauseThatBeginsAtClockZeroIsCounted)
+{
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
+    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
+    manager.m_SampleRate = 48000;
+    ASSERT_TRUE(manager.InitSystem());
+    ASSERT_EQ(manager.GetDSPClock(), 0u);
+    std::vector<float> out(2 * 48000);
+    manager.SetListenerPaused(true);
+    manager.GetFMODSystem()->mixManual(out.data(), 48000);
+    manager.SetListenerPaused(false);
+    EXPECT_EQ(manager.GetPausedTicks(), 48000u);
+    EXPECT_EQ(manager.ScheduledStartClock(10.0), 10u * 48000u + 48000u);
+}
+
 TEST(AudioManager, NonFiniteSettingsTakeTheirDefaults)
 {
     AudioObjectModel model;

@@ -439,6 +439,23 @@ TEST_F(AudioSourceTest, AManagerPauseMovesScheduledStartAndEnd)
     manager->SetListenerPaused(false);
 }
 
+TEST_F(AudioSourceTest, AManagerPauseFromClockZeroMovesLaterStarts)
+{
+    AudioSource* source = NewSource(NewClip(48000));
+    ASSERT_NE(manager->GetFMODSystem(), nullptr);
+    // A pause at the very first DSP frame is a pause like any other.
+    ASSERT_EQ(manager->GetDSPClock(), 0u);
+    manager->SetSystemPaused(true);
+    Mix(48000);
+    manager->SetSystemPaused(false);
+    EXPECT_EQ(manager->GetPausedTicks(), 48000u);
+    source->Play(10.0);
+    manager->Update();
+    SoundChannelInstance* main = source->GetMainChannelInstance();
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(Delay(*main, AudioKit::DELAYTYPE_DSPCLOCK_START), 10u * 48000u + 48000u);
+}
+
 TEST_F(AudioSourceTest, PauseResumesThroughPlayAndOneShots)
 {
     AudioClip* clip = NewClip(48000);
@@ -594,6 +611,41 @@ TEST_F(AudioSourceTest, SpatialUpdateFollowsTheListenerDistance)
 
     // The kit hears the same from the callback as the source computes.
     EXPECT_NEAR(AudioSourceRolloffCallback(main->GetFMODChannel(), 0.0f), 1.0f / 3.0f, 1e-6f);
+}
+
+TEST_F(AudioSourceTest, SpatialBlendScalesTheDistanceAttenuationInTheMix)
+{
+    // 50 units ahead of the listener with logarithmic rolloff from 1: the
+    // distance attenuation is 1/50, and the mix hears
+    // 1 + (attenuation - 1) x spatial blend of it.
+    AddActive<AudioListener>(*NewObject("Ears"));
+    AudioSource* source = NewSource(NewClip(48000), Vector3f(0, 0, 50));
+    source->SetLoop(true);
+    source->Play();
+    manager->Update();
+    ASSERT_NE(source->GetMainChannelInstance(), nullptr);
+    // 4800 frames hold 44 whole periods of the 440 Hz tone of amplitude 0.5.
+    auto rms = [&]
+    {
+        std::vector<float> out(4800 * 2);
+        manager->GetFMODSystem()->mixManual(out.data(), 4800);
+        double sum = 0.0;
+        for (size_t i = 0; i < out.size(); i += 2)
+            sum += static_cast<double>(out[i]) * out[i];
+        return static_cast<float>(std::sqrt(sum / 4800.0));
+    };
+    const float fullLevel = 0.5f / std::sqrt(2.0f);
+    struct Case
+    {
+        float blend, level;
+    } cases[] = {{0.0f, 1.0f}, {0.5f, 1.0f + (0.02f - 1.0f) * 0.5f}, {1.0f, 0.02f}};
+    for (const Case& c : cases)
+    {
+        source->m_PanLevelCustomCurve.m_Curve[0].value = c.blend;
+        source->m_PanLevelCustomCurve.InvalidateCache();
+        manager->Update();
+        EXPECT_NEAR(rms(), fullLevel * c.level, 1e-3f * fullLevel) << "spatial blend " << c.blend;
+    }
 }
 
 TEST_F(AudioSourceTest, AnUpgradedSourceOfAnOld2DClipStays2D)
