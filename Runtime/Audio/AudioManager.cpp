@@ -644,7 +644,7 @@ void AudioManager::PauseUpdate()
     }
     if (!paused && m_PauseRecorded)
     {
-        m_PausedTicks += now - m_PauseStartClock;
+        m_PausedTicks += PausedSpan(m_PauseStartClock, now);
         m_PauseStartClock = 0;
         m_PauseRecorded = false;
     }

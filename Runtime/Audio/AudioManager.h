@@ -26,6 +26,12 @@ extern std::atomic<uint64_t> dspTickCounter;
 int GetAudioOutputSampleRate();
 // Set by every audio update: 1 while the player is paused, else 3.
 int GetAudioPlayerStateWord();
+// DSP ticks between a pause's start and now. A reset of the audio system
+// restarts its clock at 0, so a clock behind the start counts from there.
+inline uint64_t PausedSpan(uint64_t pauseStart, uint64_t now)
+{
+    return now >= pauseStart ? now - pauseStart : now;
+}
 
 constexpr int kClassIDAudioManager = 11;
 

@@ -778,7 +778,7 @@ void AudioSource::ApplyPauseState()
         // Scheduled starts and ends keep their distance to the sound.
         if (SoundChannelInstance* main = m_MainChannel.Get())
         {
-            const uint64_t elapsed = now - m_PauseStartClock;
+            const uint64_t elapsed = PausedSpan(m_PauseStartClock, now);
             if (m_ScheduledStartSet)
                 WriteDelay(*main, AudioKit::DELAYTYPE_DSPCLOCK_START,
                            ReadDelay(*main, AudioKit::DELAYTYPE_DSPCLOCK_START) + elapsed);

@@ -154,6 +154,24 @@ TEST(AudioManager, APauseThatBeginsAtClockZeroIsCounted)
     EXPECT_EQ(manager.ScheduledStartClock(10.0), 10u * 48000u + 48000u);
 }
 
+TEST(AudioManager, APauseOpenAcrossASystemResetCountsFromTheNewClock)
+{
+    AudioObjectModel model;
+    AudioManager& manager = *model.manager;
+    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
+    manager.m_SampleRate = 48000;
+    ASSERT_TRUE(manager.InitSystem());
+    std::vector<float> out(2 * 48000);
+    manager.GetFMODSystem()->mixManual(out.data(), 48000);
+    manager.SetListenerPaused(true);
+    manager.ReloadSystem();
+    ASSERT_EQ(manager.GetDSPClock(), 0u);
+    manager.GetFMODSystem()->mixManual(out.data(), 4800);
+    manager.SetListenerPaused(false);
+    EXPECT_EQ(manager.GetPausedTicks(), 4800u);
+    EXPECT_EQ(manager.ScheduledStartClock(1.0), 48000u + 4800u);
+}
+
 TEST(AudioManager, NonFiniteSettingsTakeTheirDefaults)
 {
     AudioObjectModel model;
