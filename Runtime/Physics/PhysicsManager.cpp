@@ -234,10 +234,15 @@ void PhysicsManager::RecreateSceneIfEmpty()
     KitState& kit = Kit();
     if (!kit.scene)
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager)
+    {
+        manager->m_ListenedTriggerPairs.clear();
+        manager->m_QuietTriggerPairs.clear();
+    }
     kit.scene->fetchResults(true);
     if (kit.scene->getNbActors() != 0)
         return;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
     kit.scene->setSimulationEventCallback(nullptr);
     kit.scene->release();
     kit.scene = CreatePhysicsScene(manager ? manager->m_EnableAdaptiveForce : false);

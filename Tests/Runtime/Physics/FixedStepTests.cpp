@@ -279,22 +279,31 @@ TEST_F(FixedStepTest, RootMotionMovesAKinematicBodyOnceAndSkipsAnAppliedRecord)
     EXPECT_EQ(body->GetPosition().y, 2.0f) << "an applied record moves nothing";
 }
 
-TEST_F(FixedStepTest, ResetEmptiesTheTriggerPairs)
+TEST_F(FixedStepTest, ResetAndSceneUnloadEmptyTheTriggerPairs)
 {
     PhysicsProbe::Mask() = 0x200;
-    GameObject* zone = NewObject("zone", Vector3f(0, 0, 0));
-    Add<BoxCollider>(*zone)->SetIsTrigger(true);
-    GameObject* ball = NewObject("ball", Vector3f(0, 0.2f, 0));
-    Add<Rigidbody>(*ball)->SetUseGravity(false);
-    Add<SphereCollider>(*ball);
-    manager->FixedUpdate(0.02f);
-    ASSERT_EQ(manager->GetListenedTriggerPairCount(), 1u);
-    manager->Reset();
-    EXPECT_EQ(manager->GetListenedTriggerPairCount(), 0u);
-    Journal().clear();
-    // The kit still has the pair touching, so nothing reports it again.
-    manager->FixedUpdate(0.02f);
-    EXPECT_TRUE(Journal().empty()) << Journal().front();
+    for (bool reset : {true, false})
+    {
+        GameObject* zone = NewObject("zone", Vector3f(0, 0, 0));
+        Add<BoxCollider>(*zone)->SetIsTrigger(true);
+        GameObject* ball = NewObject("ball", Vector3f(0, 0.2f, 0));
+        Add<Rigidbody>(*ball)->SetUseGravity(false);
+        Add<SphereCollider>(*ball);
+        manager->FixedUpdate(0.02f);
+        ASSERT_EQ(manager->GetListenedTriggerPairCount(), 1u);
+        if (reset)
+            manager->Reset();
+        else
+            PhysicsManager::RecreateSceneIfEmpty(); // the scene keeps its actors
+        EXPECT_EQ(manager->GetListenedTriggerPairCount(), 0u) << reset;
+        Journal().clear();
+        // The kit still has the pair touching, so nothing reports it again.
+        manager->FixedUpdate(0.02f);
+        EXPECT_TRUE(Journal().empty()) << Journal().front();
+        DestroyObjectChecked(zone);
+        DestroyObjectChecked(ball);
+        manager->FixedUpdate(0.02f);
+    }
 }
 
 TEST_F(FixedStepTest, ARemovedTriggerShapeDropsItsPairWithoutAMessage)
