@@ -405,6 +405,7 @@ TEST_F(FixedStepTest, ATeleportThroughTheBodyIsNotInterpolated)
     // 0.5 x 5 + 0.5 x 0.02 = 2.51; the teleport leaves the transform at 0.04.
     for (bool rotate : {false, true})
     {
+        frames.Start();
         GameObject* go = NewObject("mover", Vector3f(0, 0, 0));
         Rigidbody* body = Add<Rigidbody>(*go);
         Add<SphereCollider>(*go);
