@@ -93,6 +93,19 @@ struct PxSceneWork
 
 namespace
 {
+// The trigger side first, as the callback expects.
+PxTriggerPair TriggerReport(PxShape* a, PxShape* b, PxPairFlag::Enum status)
+{
+    const bool aIsTrigger = a->getFlags() & PxShapeFlag::eTRIGGER_SHAPE;
+    PxTriggerPair pair;
+    pair.triggerShape = aIsTrigger ? a : b;
+    pair.otherShape = aIsTrigger ? b : a;
+    pair.status = status;
+    pair.triggerShapeId = pair.triggerShape->id();
+    pair.otherShapeId = pair.otherShape->id();
+    return pair;
+}
+
 float Combine(PxCombineMode::Enum mode, float a, float b)
 {
     switch (mode)
@@ -189,16 +202,26 @@ void PxScene::addActor(PxRigidActor& actor)
 
 void PxScene::shapeRemoved(PxShape& shape)
 {
-    // Lost touches of a removed shape are reported with the removed flag; the shape pointer stays readable
-    // until the report is delivered at the next fetch.
+    // A touching trigger pair of a removed shape is reported lost with the removed flag of that side, at the
+    // next fetch; the shape is freed by then, so readers go by the ids. Contact reports of the shape are dropped.
+    for (auto& t : m_Work->triggers)
+    {
+        if (t.triggerShape == &shape)
+            t.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER;
+        if (t.otherShape == &shape)
+            t.flags |= PxTriggerPairFlag::eREMOVED_SHAPE_OTHER;
+    }
     for (auto it = m_Work->pairs.begin(); it != m_Work->pairs.end();)
     {
         PxPairState& st = it->second;
         if (st.a == &shape || st.b == &shape)
         {
-            if (st.touching && st.trigger)
+            if (st.touching && st.trigger && (st.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
             {
-                // Trigger lost reports need both shapes alive; the removed side is dropped silently.
+                PxTriggerPair lost = TriggerReport(st.a, st.b, PxPairFlag::eNOTIFY_TOUCH_LOST);
+                lost.flags = uint8_t((lost.triggerShape == &shape ? PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER : 0) |
+                                     (lost.otherShape == &shape ? PxTriggerPairFlag::eREMOVED_SHAPE_OTHER : 0));
+                m_Work->triggers.push_back(lost);
             }
             for (PxShape* s : {st.a, st.b})
                 if (s != &shape)
@@ -214,9 +237,6 @@ void PxScene::shapeRemoved(PxShape& shape)
         for (int i = 0; i < 2; ++i)
             if (c.pair.shapes[i] == &shape)
                 c.pair.shapes[i] = nullptr;
-    for (auto& t : m_Work->triggers)
-        if (t.triggerShape == &shape || t.otherShape == &shape)
-            t.triggerShape = t.otherShape = nullptr;
 }
 
 void PxScene::removeActor(PxRigidActor& actor, bool)
@@ -259,9 +279,6 @@ bool PxScene::fetchResults(bool)
     for (PendingContact& c : contacts)
         if (c.pair.shapes[0] && c.pair.shapes[1])
             cb->onContact(c.header, &c.pair, 1);
-    triggers.erase(
-        std::remove_if(triggers.begin(), triggers.end(), [](const PxTriggerPair& t) { return !t.triggerShape; }),
-        triggers.end());
     if (!triggers.empty())
         cb->onTrigger(triggers.data(), PxU32(triggers.size()));
     return true;
@@ -648,14 +665,12 @@ void PxScene::step(float dt)
             now = !t.contacts.empty() && t.contacts[0].separation < 0;
             if (now && !was && (t.flags & PxPairFlag::eNOTIFY_TOUCH_FOUND))
             {
-                bool aTrig = t.a->m_Flags & PxShapeFlag::eTRIGGER_SHAPE;
-                W.triggers.push_back({aTrig ? t.a : t.b, aTrig ? t.b : t.a, PxPairFlag::eNOTIFY_TOUCH_FOUND});
+                W.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_FOUND));
             }
             st.touching = now;
             if (!now && was && (t.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
             {
-                bool aTrig = t.a->m_Flags & PxShapeFlag::eTRIGGER_SHAPE;
-                W.triggers.push_back({aTrig ? t.a : t.b, aTrig ? t.b : t.a, PxPairFlag::eNOTIFY_TOUCH_LOST});
+                W.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
             }
             continue;
         }
@@ -706,8 +721,7 @@ void PxScene::step(float dt)
             }
             if (st.touching && st.trigger && (st.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
             {
-                bool aTrig = st.a->m_Flags & PxShapeFlag::eTRIGGER_SHAPE;
-                W.triggers.push_back({aTrig ? st.a : st.b, aTrig ? st.b : st.a, PxPairFlag::eNOTIFY_TOUCH_LOST});
+                W.triggers.push_back(TriggerReport(st.a, st.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
             }
         }
         it = W.pairs.erase(it);

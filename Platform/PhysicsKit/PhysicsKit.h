@@ -575,11 +575,25 @@ struct PxContactPairHeader
     PxRigidActor* actors[2] = {nullptr, nullptr};
 };
 
+struct PxTriggerPairFlag
+{
+    enum Enum : uint8_t
+    {
+        eREMOVED_SHAPE_TRIGGER = 1,
+        eREMOVED_SHAPE_OTHER = 2
+    };
+};
+
+// A removed shape (its flag set) is gone: its pointer must not be read, only
+// its id, which the pair carries for that.
 struct PxTriggerPair
 {
     PxShape* triggerShape = nullptr;
     PxShape* otherShape = nullptr;
     PxPairFlag::Enum status = PxPairFlag::eNOTIFY_TOUCH_FOUND;
+    uint8_t flags = 0;
+    PxU32 triggerShapeId = 0;
+    PxU32 otherShapeId = 0;
 };
 
 class PxSimulationEventCallback

@@ -1,6 +1,7 @@
 #include "Runtime/Physics/Collider.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Maths/RendererBounds.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
@@ -513,6 +514,27 @@ void BoxCollider::Reset()
     m_Center = Vector3f(0, 0, 0);
 }
 
+void BoxCollider::EditorReset()
+{
+    Super::EditorReset();
+    SmartReset();
+}
+
+void BoxCollider::SmartReset()
+{
+    AABB bounds;
+    if (GetGameObjectPtr() && GetRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetSize(bounds.m_Extent * 2.0f);
+        SetCenter(bounds.m_Center);
+    }
+    else
+    {
+        SetSize(Vector3f(1, 1, 1));
+        SetCenter(Vector3f(0, 0, 0));
+    }
+}
+
 template <class TransferFunction> void BoxCollider::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
@@ -619,6 +641,27 @@ void SphereCollider::Reset()
     Super::Reset();
     m_Radius = 0.5f;
     m_Center = Vector3f(0, 0, 0);
+}
+
+void SphereCollider::EditorReset()
+{
+    Super::EditorReset();
+    SmartReset();
+}
+
+void SphereCollider::SmartReset()
+{
+    AABB bounds;
+    if (GetGameObjectPtr() && GetRendererLocalBounds(GetGameObject(), bounds))
+    {
+        SetRadius(std::max(bounds.m_Extent.x, std::max(bounds.m_Extent.y, bounds.m_Extent.z)));
+        SetCenter(bounds.m_Center);
+    }
+    else
+    {
+        SetRadius(0.5f);
+        SetCenter(Vector3f(0, 0, 0));
+    }
 }
 
 template <class TransferFunction> void SphereCollider::Transfer(TransferFunction& transfer)

@@ -115,8 +115,12 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
+    // The second reset step: SmartReset.
+    void EditorReset() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
 
+    // Fits the box to the renderer's bounds in the game object's space, else the defaults.
+    void SmartReset();
     const Vector3f& GetSize() const { return m_Size; }
     const Vector3f& GetCenter() const { return m_Center; }
     void SetSize(const Vector3f& size);
@@ -143,8 +147,12 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void Reset() override;
+    // The second reset step: SmartReset.
+    void EditorReset() override;
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
 
+    // The sphere around the renderer's bounds in the game object's space (largest extent), else the defaults.
+    void SmartReset();
     float GetRadius() const { return m_Radius; }
     const Vector3f& GetCenter() const { return m_Center; }
     void SetRadius(float radius);

@@ -10,6 +10,7 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
@@ -106,6 +107,48 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
         Kit().scene->setSimulationEventCallback(this);
 }
 
+PhysicsManager::~PhysicsManager()
+{
+    ClearDeferredErrors();
+}
+
+void DeferredErrorNode::Unlink()
+{
+    if (!m_Owner)
+        return;
+    (m_Previous ? m_Previous->m_Next : m_Owner->m_FirstDeferredError) = m_Next;
+    (m_Next ? m_Next->m_Previous : m_Owner->m_LastDeferredError) = m_Previous;
+    m_Owner = nullptr;
+    m_Previous = m_Next = nullptr;
+}
+
+void PhysicsManager::QueueDeferredError(DeferredErrorNode& node)
+{
+    node.Unlink();
+    node.m_Owner = this;
+    node.m_Previous = m_LastDeferredError;
+    (m_LastDeferredError ? m_LastDeferredError->m_Next : m_FirstDeferredError) = &node;
+    m_LastDeferredError = &node;
+}
+
+void PhysicsManager::ClearDeferredErrors()
+{
+    while (m_FirstDeferredError)
+        m_FirstDeferredError->Unlink();
+}
+
+void PhysicsManager::ReportDeferredErrors()
+{
+    // Logging may run handlers that queue or drop nodes: take each off the list before it is reported.
+    while (DeferredErrorNode* node = m_FirstDeferredError)
+    {
+        node->Unlink();
+        Object* object = FindLiveObject(node->instanceID);
+        const std::string text = node->message + " " + DescribeHierarchyPath(object);
+        LogMessage(text.c_str(), 0, "", 0, kLogModeError, object, node->instanceID);
+    }
+}
+
 namespace
 {
 void PhysicsFixedStepHook()
@@ -191,10 +234,15 @@ void PhysicsManager::RecreateSceneIfEmpty()
     KitState& kit = Kit();
     if (!kit.scene)
         return;
+    PhysicsManager* manager = GetPhysicsManagerPtr();
+    if (manager)
+    {
+        manager->m_ListenedTriggerPairs.clear();
+        manager->m_QuietTriggerPairs.clear();
+    }
     kit.scene->fetchResults(true);
     if (kit.scene->getNbActors() != 0)
         return;
-    PhysicsManager* manager = GetPhysicsManagerPtr();
     kit.scene->setSimulationEventCallback(nullptr);
     kit.scene->release();
     kit.scene = CreatePhysicsScene(manager ? manager->m_EnableAdaptiveForce : false);
@@ -214,6 +262,8 @@ void PhysicsManager::Reset()
     m_BounceThreshold = kDefaultBounceThreshold;
     m_LayerCollisionMatrix.assign(kLayerCount, 0xFFFFFFFFu);
     m_SolverIterationCount = kDefaultSolverIterations;
+    m_ListenedTriggerPairs.clear();
+    m_QuietTriggerPairs.clear();
 }
 
 void PhysicsManager::WakeAfterLoad(AwakeFromLoadMode mode)
@@ -240,6 +290,7 @@ void PhysicsManager::WakeAfterLoad(AwakeFromLoadMode mode)
 void PhysicsManager::MainThreadCleanup()
 {
     // Bodies unregister themselves; the lists are shared by every manager object.
+    ClearDeferredErrors();
     if (Kit().scene)
         Kit().scene->setSimulationEventCallback(nullptr);
     Super::MainThreadCleanup();
@@ -326,9 +377,20 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader& header, const p
 void PhysicsManager::onTrigger(physx::PxTriggerPair* pairs, physx::PxU32 count)
 {
     for (physx::PxU32 i = 0; i < count; ++i)
-        m_PendingTriggers.push_back({physx::PxU32(pairs[i].status),
-                                     static_cast<Collider*>(pairs[i].triggerShape->userData),
-                                     static_cast<Collider*>(pairs[i].otherShape->userData)});
+    {
+        const physx::PxTriggerPair& pair = pairs[i];
+        // A removed shape may be freed already: its pair goes by the ids, without a message.
+        if (pair.flags &
+            (physx::PxTriggerPairFlag::eREMOVED_SHAPE_TRIGGER | physx::PxTriggerPairFlag::eREMOVED_SHAPE_OTHER))
+        {
+            const TriggerKey key(pair.triggerShapeId, pair.otherShapeId);
+            m_ListenedTriggerPairs.erase(key);
+            m_QuietTriggerPairs.erase(key);
+            continue;
+        }
+        m_PendingTriggers.push_back({physx::PxU32(pair.status), static_cast<Collider*>(pair.triggerShape->userData),
+                                     static_cast<Collider*>(pair.otherShape->userData)});
+    }
 }
 
 namespace
@@ -362,6 +424,7 @@ void SendTriggerMessage(Collider* trigger, Collider* other, const MessageIdentif
 
 void PhysicsManager::FixedUpdate(float dt)
 {
+    ReportDeferredErrors();
     physx::PxScene* scene = Kit().scene;
     if (!scene || !(dt > 0.0f) || !std::isfinite(dt))
         return;
@@ -380,8 +443,25 @@ void PhysicsManager::FixedUpdate(float dt)
     ProcessReports();
 }
 
+namespace
+{
+// Scripts may ask to destroy objects while the reports are walked; that waits until the walk is done.
+class ImmediateDestructionForbidden
+{
+public:
+    ImmediateDestructionForbidden() : m_Was(GetDisableImmediateDestruction()) { SetDisableImmediateDestruction(true); }
+    ~ImmediateDestructionForbidden() { SetDisableImmediateDestruction(m_Was); }
+    ImmediateDestructionForbidden(const ImmediateDestructionForbidden&) = delete;
+    ImmediateDestructionForbidden& operator=(const ImmediateDestructionForbidden&) = delete;
+
+private:
+    bool m_Was;
+};
+} // namespace
+
 void PhysicsManager::ProcessReports()
 {
+    ImmediateDestructionForbidden forbidden;
     std::vector<TriggerEvent> triggers;
     triggers.swap(m_PendingTriggers);
     for (const TriggerEvent& e : triggers)

@@ -9,10 +9,12 @@
 #include "Runtime/Physics/PhysicMaterial.h"
 
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 class Collider;
+class PhysicsManager;
 class Rigidbody;
 
 // One contact pair's report, as the collision messages carry it.
@@ -33,6 +35,29 @@ struct CollisionRecord
 
 constexpr int kClassIDPhysicsManager = 55;
 
+// A configuration error that a collider reports, logged at the next fixed
+// step. The collider owns the node; destroying it takes it off the list.
+class DeferredErrorNode
+{
+public:
+    DeferredErrorNode() = default;
+    DeferredErrorNode(const DeferredErrorNode&) = delete;
+    DeferredErrorNode& operator=(const DeferredErrorNode&) = delete;
+    ~DeferredErrorNode() { Unlink(); }
+
+    bool IsLinked() const { return m_Owner != nullptr; }
+    void Unlink();
+
+    std::string message;
+    int instanceID = 0; // the object the error is about
+
+private:
+    friend class PhysicsManager;
+    PhysicsManager* m_Owner = nullptr;
+    DeferredErrorNode* m_Previous = nullptr;
+    DeferredErrorNode* m_Next = nullptr;
+};
+
 class PhysicsManager : public GlobalGameManager, public physx::PxSimulationEventCallback
 {
     ORVEX_OBJECT_CLASS(PhysicsManager, GlobalGameManager, kClassIDPhysicsManager)
@@ -41,6 +66,7 @@ public:
     static constexpr int kDepthListCount = 64;
 
     PhysicsManager(MemoryLabel label, ObjectCreationMode mode);
+    ~PhysicsManager() override;
 
     // Class callbacks: kit start-up and shut-down.
     static void InitializeClass();
@@ -80,6 +106,11 @@ public:
     double GetSimulatedTime() const { return m_SimulatedTime; }
     void RemoveQuietTriggerPairsOfCollider(const Collider* collider);
     void PromoteTriggerPairsOfCollider(const Collider* collider);
+    size_t GetListenedTriggerPairCount() const { return m_ListenedTriggerPairs.size(); }
+    size_t GetQuietTriggerPairCount() const { return m_QuietTriggerPairs.size(); }
+
+    // Links the node at the end of the deferred errors (moving it there when it is already linked).
+    void QueueDeferredError(DeferredErrorNode& node);
 
     static physx::PxPhysics* GetPhysics();
     static physx::PxScene* GetScene();
@@ -113,13 +144,19 @@ private:
     using TriggerKey = std::pair<physx::PxU32, physx::PxU32>;
     // Values are the two colliders' instance IDs (trigger, other), so a destroyed one resolves to null.
     using TriggerPairs = std::map<TriggerKey, std::pair<int, int>>;
+    friend class DeferredErrorNode;
     void ProcessReports();
+    // Logs the queued errors with the object's hierarchy path and empties the list.
+    void ReportDeferredErrors();
+    void ClearDeferredErrors();
     // Bodies register with whichever manager is current; the lists outlive a manager swap.
     static std::vector<Rigidbody*>* DepthLists();
     static std::vector<Rigidbody*>& Interpolated();
     std::vector<TriggerEvent> m_PendingTriggers;
     std::vector<CollisionRecord> m_PendingCollisions;
     TriggerPairs m_ListenedTriggerPairs, m_QuietTriggerPairs;
+    DeferredErrorNode* m_FirstDeferredError = nullptr;
+    DeferredErrorNode* m_LastDeferredError = nullptr;
     bool m_WritingBack = false;
     float m_FixedDeltaTime = 0.02f;
     double m_SimulatedTime = 0;

@@ -515,6 +515,8 @@ void Rigidbody::SetPosition(const Vector3f& position)
         MovePosition(position);
         m_StepFlags &= ~1u;
     }
+    else
+        m_InterpolationDisabled = true; // a teleport: no blend from the pose before it
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.p = ToKit(position);
     m_Actor->setGlobalPose(pose, true);
@@ -536,6 +538,8 @@ void Rigidbody::SetRotation(const Quaternionf& rotation)
         MoveRotation(rotation);
         m_StepFlags &= ~1u;
     }
+    else
+        m_InterpolationDisabled = true;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     pose.q = q;
     m_Actor->setGlobalPose(pose, true);
@@ -759,6 +763,12 @@ void Rigidbody::WriteBackPose()
         return;
     physx::PxTransform pose = m_Actor->getGlobalPose();
     GetGameObject().GetTransform()->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
+    if (m_Actor && GetGameObjectPtr() && (GetGameObject().GetSupportedMessages() & 0x20))
+    {
+        Vector3f velocity = FromKit(m_Actor->getLinearVelocity());
+        MessageData data{kMessageParamVelocityChange, reinterpret_cast<intptr_t>(&velocity), nullptr};
+        GetGameObject().SendMessageToComponents(kOnDidVelocityChange, data);
+    }
 }
 
 void Rigidbody::InterpolatePose(float alpha, float elapsed)

@@ -1,5 +1,6 @@
 #include "Runtime/Physics2D/Collider2D.h"
 
+#include "Runtime/ObjectModel/Maths/RendererBounds.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -449,6 +450,21 @@ void BoxCollider2D::Reset()
 {
     Collider2D::Reset();
     m_Size = Vector2f(1.0f, 1.0f);
+}
+
+void BoxCollider2D::EditorReset()
+{
+    Collider2D::EditorReset();
+    SmartReset();
+}
+
+void BoxCollider2D::SmartReset()
+{
+    AABB bounds;
+    if (GetGameObjectPtr() == nullptr || !GetRendererLocalBounds(GetGameObject(), bounds))
+        return;
+    SetSize(Vector2f(bounds.m_Extent.x * 2.0f, bounds.m_Extent.y * 2.0f));
+    SetOffset(Vector2f(bounds.m_Center.x, bounds.m_Center.y));
 }
 
 void BoxCollider2D::SetSize(const Vector2f& value)

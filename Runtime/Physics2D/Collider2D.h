@@ -97,7 +97,12 @@ public:
 
     void CheckConsistency() override;
     void Reset() override;
+    // The second reset step: SmartReset.
+    void EditorReset() override;
     void Create(const Rigidbody2D* ignoredBody) override;
+
+    // With a renderer, the box takes its bounds in the game object's space.
+    void SmartReset();
 
     void SetSize(const Vector2f& value);
     const Vector2f& GetSize() const { return m_Size; }

@@ -1,9 +1,13 @@
 #include "Runtime/ObjectModel/Maths/RendererBounds.h"
 
 #include "Runtime/ObjectModel/Maths/Intersection.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 
 namespace
 {
+FindRendererFunction s_FindRenderer = nullptr;
+
 void RefreshTransformInfo(BaseRenderer& renderer)
 {
     if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
@@ -48,4 +52,28 @@ bool GetRendererBoundsInGameObjectSpace(BaseRenderer* renderer, const Matrix4x4f
     }
     out = AABB::zero;
     return false;
+}
+
+void SetRendererFinder(FindRendererFunction find)
+{
+    s_FindRenderer = find;
+}
+
+BaseRenderer* FindRenderer(GameObject& gameObject)
+{
+    return s_FindRenderer != nullptr ? s_FindRenderer(gameObject) : nullptr;
+}
+
+bool GetRendererLocalBounds(GameObject& gameObject, AABB& out)
+{
+    Transform* transform = gameObject.GetTransform();
+    BaseRenderer* renderer = FindRenderer(gameObject);
+    if (transform == nullptr || renderer == nullptr)
+    {
+        out = AABB::zero;
+        return false;
+    }
+    Matrix4x4f worldToLocal;
+    transform->GetWorldToLocalMatrix(worldToLocal);
+    return GetRendererBoundsInGameObjectSpace(renderer, worldToLocal, out);
 }

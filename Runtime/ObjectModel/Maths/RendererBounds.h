@@ -42,3 +42,16 @@ bool GetGameObjectRendererBounds(BaseRenderer* renderer, AABB& out);
 // worldToLocal * world matrix; false and the zero box without a renderer or
 // for all-zero local bounds.
 bool GetRendererBoundsInGameObjectSpace(BaseRenderer* renderer, const Matrix4x4f& worldToLocal, AABB& out);
+
+class GameObject;
+
+// Finding a game object's first Renderer, until the renderer components
+// exist: a seam that answers none unless one is installed (null restores
+// that).
+using FindRendererFunction = BaseRenderer* (*)(GameObject& gameObject);
+void SetRendererFinder(FindRendererFunction find);
+BaseRenderer* FindRenderer(GameObject& gameObject);
+
+// The game-object form of GetRendererBoundsInGameObjectSpace, through the
+// game object's own transform (scale included).
+bool GetRendererLocalBounds(GameObject& gameObject, AABB& out);

@@ -39,8 +39,14 @@ struct Events : PxSimulationEventCallback
     void onTrigger(PxTriggerPair* pairs, PxU32 count) override
     {
         for (PxU32 i = 0; i < count; ++i)
+        {
             log.push_back(pairs[i].status == PxPairFlag::eNOTIFY_TOUCH_FOUND ? "trigger enter" : "trigger exit");
+            if (pairs[i].flags)
+                log.back() += " removed " + std::to_string(pairs[i].flags);
+            triggerIds.push_back({pairs[i].triggerShapeId, pairs[i].otherShapeId});
+        }
     }
+    std::vector<std::pair<PxU32, PxU32>> triggerIds;
 };
 
 PxFilterFlags ReportEverything(PxFilterObjectAttributes a0, PxFilterData, PxFilterObjectAttributes a1, PxFilterData,
@@ -226,6 +232,38 @@ TEST_F(Kit, TriggerEnterAndExitFollowTheOverlap)
     // A step detects at the poses it starts from, x = -3 + 0.2 (i - 1): overlap while |x| < 1.5.
     EXPECT_EQ(enterSteps[0], 9);
     EXPECT_EQ(exitSteps[0], 24);
+}
+
+TEST_F(Kit, ARemovedShapeEndsItsTriggerPairsWithTheRemovedFlag)
+{
+    PxRigidStatic* zone = Static(PxSphereGeometry(1), {0, 0, 0}, PxShapeFlag::eTRIGGER_SHAPE);
+    PxRigidDynamic* ball = Dynamic(PxSphereGeometry(0.5f), {0.5f, 0, 0});
+    PxRigidDynamic* other = Dynamic(PxSphereGeometry(0.5f), {-0.6f, 0, 0});
+    for (PxRigidDynamic* d : {ball, other})
+        d->setActorFlagDisableGravity(true);
+    PxShape* zoneShape = nullptr;
+    PxShape* ballShape = nullptr;
+    zone->getShapes(&zoneShape, 1);
+    ball->getShapes(&ballShape, 1);
+    const PxU32 zoneId = zoneShape->id(), ballId = ballShape->id();
+    Step();
+    ASSERT_EQ(events.log.size(), 2u);
+    events.log.clear();
+    events.triggerIds.clear();
+    // The ball's shape goes, then the zone: each pair is lost once, flagged by
+    // every side gone by the time it is delivered.
+    ball->detachShape(*ballShape);
+    zone->release();
+    actors.erase(actors.begin());
+    Step();
+    ASSERT_EQ(events.log.size(), 2u);
+    EXPECT_EQ(events.log[0], "trigger exit removed 3");
+    EXPECT_EQ(events.log[1], "trigger exit removed 1");
+    EXPECT_EQ(events.triggerIds[0], std::make_pair(zoneId, ballId));
+    EXPECT_EQ(events.triggerIds[1].first, zoneId);
+    events.log.clear();
+    Step();
+    EXPECT_TRUE(events.log.empty());
 }
 
 TEST_F(Kit, TriggersOnlyWithABody)

@@ -1,8 +1,11 @@
+#include "Runtime/ObjectModel/Maths/Intersection.h"
+#include "Runtime/ObjectModel/Maths/RendererBounds.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Player/AddComponent.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
@@ -10,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace
 {
@@ -20,6 +25,43 @@ protected:
     GameObject* NewObjectWithTransform(const char* name) { return NewObject(name); }
     // Made in code and not woken: the tests wake what they need.
     template <class T> T* Add(GameObject& go) { return static_cast<T*>(AddComponentToGameObject(go, T::kClassID)); }
+    void TearDown() override
+    {
+        SetRendererFinder(nullptr);
+        PhysicsTest::TearDown();
+    }
+};
+
+// A renderer of one game object: its local bounds under the transform's matrix.
+class BoundsRenderer : public BaseRenderer
+{
+public:
+    BoundsRenderer(GameObject& go, const AABB& local) : m_Owner(go)
+    {
+        m_LocalAABB = local;
+        Installed().push_back(this);
+    }
+    ~BoundsRenderer() override { std::erase(Installed(), this); }
+    void UpdateTransformInfo() override
+    {
+        m_Owner.GetTransform()->GetLocalToWorldMatrix(m_WorldMatrix);
+        TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
+    }
+    static BaseRenderer* Find(GameObject& go)
+    {
+        for (BoundsRenderer* r : Installed())
+            if (&r->m_Owner == &go)
+                return r;
+        return nullptr;
+    }
+
+private:
+    static std::vector<BoundsRenderer*>& Installed()
+    {
+        static std::vector<BoundsRenderer*> installed;
+        return installed;
+    }
+    GameObject& m_Owner;
 };
 
 struct OldBox
@@ -163,4 +205,52 @@ TEST_F(ColliderTest, StoredBoxesConvertOldExtentsAndRefuseNonFiniteValues)
     convertingtest::ConvertIntoObject(bad, *box);
     EXPECT_EQ(box->GetSize().x, 1.0f);
     EXPECT_EQ(box->GetCenter().y, 0.0f);
+}
+
+TEST_F(ColliderTest, SmartResetFitsTheRendererBoundsInLocalSpaceElseTakesTheDefaults)
+{
+    SetRendererFinder(&BoundsRenderer::Find);
+    // Scaled, so local and world bounds differ; the collider scales its local size itself.
+    GameObject* crate = NewObject("crate");
+    crate->GetTransform()->SetLocalScale(Vector3f(2, 2, 2));
+    BoundsRenderer renderer(*crate, AABB(Vector3f(0.5f, 0, 0), Vector3f(1, 2, 3)));
+    GameObject* bare = NewObject("bare");
+    GameObject* flat = NewObject("flat");
+    BoundsRenderer empty(*flat, AABB::zero);
+
+    // Added at run time, the second reset step runs on the woken collider.
+    std::string error;
+    auto* box = static_cast<BoxCollider*>(AddComponentByName(*crate, "BoxCollider", &error));
+    auto* sphere = static_cast<SphereCollider*>(AddComponentByName(*crate, "SphereCollider", &error));
+    ASSERT_TRUE(box && sphere) << error;
+    EXPECT_EQ(box->GetSize(), Vector3f(2, 4, 6));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0.5f, 0, 0));
+    const auto halfExtents = [](BoxCollider* b)
+    {
+        physx::PxBoxGeometry geometry;
+        EXPECT_TRUE(b->GetShape() && b->GetShape()->getBoxGeometry(geometry));
+        return Vector3f(geometry.halfExtents.x, geometry.halfExtents.y, geometry.halfExtents.z);
+    };
+    EXPECT_EQ(halfExtents(box), Vector3f(2, 4, 6));
+    EXPECT_EQ(sphere->GetRadius(), 3.0f);
+    EXPECT_EQ(sphere->GetCenter(), Vector3f(0.5f, 0, 0));
+    EXPECT_EQ(sphere->GetScaledRadius(), 6.0f);
+
+    for (GameObject* go : {bare, flat})
+    {
+        auto* b = static_cast<BoxCollider*>(AddComponentByName(*go, "BoxCollider", &error));
+        auto* s = static_cast<SphereCollider*>(AddComponentByName(*go, "SphereCollider", &error));
+        ASSERT_TRUE(b && s) << error;
+        b->SetSize(Vector3f(3, 3, 3));
+        b->SetCenter(Vector3f(1, 1, 1));
+        s->SetRadius(4);
+        s->SetCenter(Vector3f(1, 1, 1));
+        b->SmartReset();
+        s->SmartReset();
+        EXPECT_EQ(b->GetSize(), Vector3f(1, 1, 1)) << go->GetName();
+        EXPECT_EQ(b->GetCenter(), Vector3f(0, 0, 0)) << go->GetName();
+        EXPECT_EQ(s->GetRadius(), 0.5f) << go->GetName();
+        EXPECT_EQ(s->GetCenter(), Vector3f(0, 0, 0)) << go->GetName();
+        EXPECT_EQ(halfExtents(b), Vector3f(0.5f, 0.5f, 0.5f));
+    }
 }

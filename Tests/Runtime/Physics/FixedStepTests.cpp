@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
@@ -11,6 +12,7 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
 
+#include "Tests/Runtime/Physics/PhysicsLogCapture.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +39,36 @@ public:
         return mask;
     }
     uint32_t GetSupportedMessages() override { return Mask(); }
+    // The object a receiver of the named game object destroys on its first physics message.
+    struct Destruction
+    {
+        std::string receiver;
+        Object* victim = nullptr;
+    };
+    static Destruction& DestroyOnMessage()
+    {
+        static Destruction destruction;
+        return destruction;
+    }
+    static std::vector<Vector3f>& Velocities()
+    {
+        static std::vector<Vector3f> velocities;
+        return velocities;
+    }
+    static void RecordVelocity(Object*, int, MessageData& data)
+    {
+        Velocities().push_back(*reinterpret_cast<const Vector3f*>(data.data));
+    }
     static void Record(Object* receiver, int id, MessageData& data)
     {
         std::string name = static_cast<PhysicsProbe*>(receiver)->GetGameObject().GetName();
+        Destruction& destruction = DestroyOnMessage();
+        if (destruction.victim && destruction.receiver == name)
+        {
+            Object* victim = destruction.victim;
+            destruction.victim = nullptr;
+            DestroyObjectChecked(victim);
+        }
         std::string what = id == kOnTriggerEnter.messageID     ? "enter"
                            : id == kOnTriggerExit.messageID    ? "exit"
                            : id == kOnTriggerStay.messageID    ? "stay"
@@ -56,6 +85,8 @@ public:
             GameObject::RegisterMessageHandler(kClassID, *m, &Record, kClassIDCollider);
         for (MessageIdentifier* m : {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay})
             GameObject::RegisterMessageHandler(kClassID, *m, &Record, kMessageParamCollision);
+        GameObject::RegisterMessageHandler(kClassID, kOnDidVelocityChange, &RecordVelocity,
+                                           kMessageParamVelocityChange);
     }
 };
 
@@ -66,6 +97,8 @@ protected:
     {
         Journal().clear();
         PhysicsProbe::Mask() = 0;
+        PhysicsProbe::DestroyOnMessage() = {};
+        PhysicsProbe::Velocities().clear();
         StartPhysics({ClassOf<PhysicsProbe>(&PhysicsProbe::InitializeClass)});
         frames.Start();
     }
@@ -244,4 +277,192 @@ TEST_F(FixedStepTest, RootMotionMovesAKinematicBodyOnceAndSkipsAnAppliedRecord)
     EXPECT_TRUE(motion.didApply);
     go->SendMessageToComponents(kOnAnimatorMoveBuiltin, data);
     EXPECT_EQ(body->GetPosition().y, 2.0f) << "an applied record moves nothing";
+}
+
+TEST_F(FixedStepTest, ResetAndSceneUnloadEmptyTheTriggerPairs)
+{
+    PhysicsProbe::Mask() = 0x200;
+    for (bool reset : {true, false})
+    {
+        GameObject* zone = NewObject("zone", Vector3f(0, 0, 0));
+        Add<BoxCollider>(*zone)->SetIsTrigger(true);
+        GameObject* ball = NewObject("ball", Vector3f(0, 0.2f, 0));
+        Add<Rigidbody>(*ball)->SetUseGravity(false);
+        Add<SphereCollider>(*ball);
+        manager->FixedUpdate(0.02f);
+        ASSERT_EQ(manager->GetListenedTriggerPairCount(), 1u);
+        if (reset)
+            manager->Reset();
+        else
+            PhysicsManager::RecreateSceneIfEmpty(); // the scene keeps its actors
+        EXPECT_EQ(manager->GetListenedTriggerPairCount(), 0u) << reset;
+        Journal().clear();
+        // The kit still has the pair touching, so nothing reports it again.
+        manager->FixedUpdate(0.02f);
+        EXPECT_TRUE(Journal().empty()) << Journal().front();
+        DestroyObjectChecked(zone);
+        DestroyObjectChecked(ball);
+        manager->FixedUpdate(0.02f);
+    }
+}
+
+TEST_F(FixedStepTest, ARemovedTriggerShapeDropsItsPairWithoutAMessage)
+{
+    GameObject* zone = NewObject("zone", Vector3f(0, 0, 0));
+    SphereCollider* trigger = Add<SphereCollider>(*zone);
+    trigger->SetIsTrigger(true);
+    GameObject* ball = NewObject("ball", Vector3f(0.5f, 0, 0));
+    Add<Rigidbody>(*ball)->SetUseGravity(false);
+    Add<SphereCollider>(*ball);
+    manager->FixedUpdate(0.02f);
+    ASSERT_EQ(Journal().size(), 2u);
+    ASSERT_EQ(manager->GetQuietTriggerPairCount(), 1u);
+    Journal().clear();
+
+    // Switching the trigger off takes its shape away while the pair touches.
+    trigger->SetEnabled(false);
+    manager->FixedUpdate(0.02f);
+    EXPECT_TRUE(Journal().empty()) << Journal().front();
+    EXPECT_EQ(manager->GetQuietTriggerPairCount(), 0u);
+
+    // Back on: a new shape, a new pair.
+    trigger->SetEnabled(true);
+    manager->FixedUpdate(0.02f);
+    ASSERT_EQ(Journal().size(), 2u);
+    EXPECT_EQ(Journal()[0], "zone: enter");
+    EXPECT_EQ(manager->GetQuietTriggerPairCount(), 1u);
+}
+
+TEST_F(FixedStepTest, ImmediateDestructionWaitsUntilTheReportsAreDelivered)
+{
+    // A receiver destroys the other side in its message; the other side is
+    // still owed its own message of the same report.
+    struct Case
+    {
+        bool trigger;
+        const char* expected; // what the victim still receives
+    } cases[] = {{true, "ball: enter"}, {false, "box: collision enter side 1"}};
+    for (const Case& c : cases)
+    {
+        Journal().clear();
+        PhysicsProbe::Mask() = c.trigger ? 0 : 2;
+        GameObject* fixed = NewObject(c.trigger ? "zone" : "floor", Vector3f(0, -0.5f, 0));
+        BoxCollider* box = Add<BoxCollider>(*fixed);
+        box->SetSize(Vector3f(10, 1, 10));
+        box->SetIsTrigger(c.trigger);
+        GameObject* mover = NewObject(c.trigger ? "ball" : "box", Vector3f(0, c.trigger ? 0.2f : 0.51f, 0));
+        Add<Rigidbody>(*mover);
+        Add<BoxCollider>(*mover);
+        PhysicsProbe::DestroyOnMessage() = {fixed->GetName(), mover};
+        const int moverID = mover->GetInstanceID();
+        physicstest::ModeLog log;
+        for (int i = 0; i < 20 && Journal().size() < 2; ++i)
+            manager->FixedUpdate(0.02f);
+        EXPECT_EQ(PhysicsProbe::DestroyOnMessage().victim, nullptr) << "the receiver asked";
+        ASSERT_EQ(FindLiveObject(moverID), mover) << "destroyed while its report was walked";
+        ASSERT_GE(Journal().size(), 2u);
+        EXPECT_EQ(Journal()[1], c.expected);
+        EXPECT_EQ(log.Count("Destroying GameObjects immediately is not permitted during physics trigger/contact"), 1);
+        EXPECT_FALSE(GetDisableImmediateDestruction());
+        DestroyObjectChecked(mover);
+        EXPECT_EQ(FindLiveObject(moverID), nullptr) << "allowed again after the step";
+        DestroyObjectChecked(fixed);
+    }
+}
+
+TEST_F(FixedStepTest, WrittenBackBodiesTellTheirVelocityWhenAsked)
+{
+    for (uint32_t mask : {0x20u, 0u})
+    {
+        PhysicsProbe::Mask() = mask;
+        PhysicsProbe::Velocities().clear();
+        GameObject* go = NewObject("mover", Vector3f(0, 0, 0));
+        Rigidbody* body = Add<Rigidbody>(*go);
+        Add<SphereCollider>(*go);
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(2, 0, 0));
+        manager->FixedUpdate(0.02f);
+        if (mask)
+        {
+            ASSERT_EQ(PhysicsProbe::Velocities().size(), 1u);
+            EXPECT_FLOAT_EQ(PhysicsProbe::Velocities()[0].x, 2.0f);
+            // Asleep: not written back, so not told.
+            body->GetActor()->putToSleep();
+            manager->FixedUpdate(0.02f);
+            EXPECT_EQ(PhysicsProbe::Velocities().size(), 1u);
+        }
+        else
+            EXPECT_TRUE(PhysicsProbe::Velocities().empty());
+        DestroyObjectChecked(go);
+    }
+}
+
+TEST_F(FixedStepTest, ATeleportThroughTheBodyIsNotInterpolated)
+{
+    // As in the half-way case: x = 0.02 before the last step, 0.04 after it;
+    // then the body is put at x = 5 (or turned) and the frame clock stands
+    // half a step past the fixed time. Blending would give
+    // 0.5 x 5 + 0.5 x 0.02 = 2.51; the teleport leaves the transform at 0.04.
+    for (bool rotate : {false, true})
+    {
+        frames.Start();
+        GameObject* go = NewObject("mover", Vector3f(0, 0, 0));
+        Rigidbody* body = Add<Rigidbody>(*go);
+        Add<SphereCollider>(*go);
+        body->SetInterpolation(1);
+        body->UpdateInterpolationNode();
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(1, 0, 0));
+        const auto step = [&] { manager->FixedUpdate(0.02f); };
+        ASSERT_EQ(frames.Frame(0.02, step), 1);
+        ASSERT_EQ(frames.Frame(0.02, step), 1);
+        ASSERT_NEAR(go->GetTransform()->GetPosition().x, 0.04f, 1e-6f);
+        if (rotate)
+            body->SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
+        else
+            body->SetPosition(Vector3f(5, 0, 0));
+        frames.Frame(0.01);
+        manager->Interpolate();
+        EXPECT_NEAR(go->GetTransform()->GetPosition().x, 0.04f, 1e-6f) << rotate;
+        EXPECT_NEAR(go->GetTransform()->GetRotation().w, 1.0f, 1e-6f) << rotate;
+        // The next step clears the mark: interpolation resumes.
+        manager->ResetInterpolatedPoses();
+        ASSERT_EQ(frames.Frame(0.02, step), 1);
+        manager->Interpolate();
+        if (!rotate)
+        {
+            EXPECT_NEAR(go->GetTransform()->GetPosition().x, 5.01f, 1e-5f);
+        }
+        DestroyObjectChecked(go);
+    }
+}
+
+TEST_F(FixedStepTest, DeferredErrorsAreLoggedAtTheNextStepWithTheHierarchyPath)
+{
+    GameObject* root = NewObject("Root", Vector3f(0, 0, 0));
+    GameObject* child = PhysicsTest::NewObject("Child", Vector3f(0, 0, 0), root);
+    BoxCollider* collider = Add<BoxCollider>(*child);
+    DeferredErrorNode first, second;
+    first.message = "First problem.";
+    first.instanceID = collider->GetInstanceID();
+    second.message = "Second problem.";
+    {
+        DeferredErrorNode gone;
+        gone.message = "Never logged.";
+        manager->QueueDeferredError(gone);
+        manager->QueueDeferredError(first);
+        manager->QueueDeferredError(second);
+    }
+    // Queuing a linked node again moves it to the end.
+    manager->QueueDeferredError(first);
+    physicstest::ModeLog log;
+    manager->FixedUpdate(0.02f);
+    ASSERT_EQ(physicstest::ModeLog::Entries().size(), 2u);
+    EXPECT_EQ(physicstest::ModeLog::Entries()[0].first, "Second problem. ");
+    EXPECT_EQ(physicstest::ModeLog::Entries()[1].first, "First problem. Scene hierarchy path \"Root/Child\"");
+    EXPECT_EQ(physicstest::ModeLog::Entries()[1].second, kLogModeError);
+    EXPECT_EQ(physicstest::ModeLog::Contexts()[1], collider);
+    EXPECT_FALSE(first.IsLinked());
+    manager->FixedUpdate(0.02f);
+    EXPECT_EQ(physicstest::ModeLog::Entries().size(), 2u) << "reported once";
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Physics/PhysicsLogCapture.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -13,33 +14,7 @@
 
 namespace
 {
-// Every log call with its mode, as the engine log sees it.
-struct ModeLog
-{
-    static std::vector<std::pair<std::string, int>>& Entries()
-    {
-        static std::vector<std::pair<std::string, int>> entries;
-        return entries;
-    }
-    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int mode,
-                        const Object*)
-    {
-        Entries().push_back({message, mode});
-    }
-    ModeLog()
-    {
-        Entries().clear();
-        SetLogPreprocessor(&Capture);
-    }
-    ~ModeLog() { SetLogPreprocessor(nullptr); }
-    int Count(const std::string& text) const
-    {
-        int n = 0;
-        for (auto& e : Entries())
-            n += e.first.find(text) != std::string::npos;
-        return n;
-    }
-};
+using physicstest::ModeLog;
 
 class PhysicsManagerTest : public ::testing::Test
 {

@@ -1,10 +1,14 @@
+#include "Runtime/ObjectModel/Maths/Intersection.h"
+#include "Runtime/ObjectModel/Maths/RendererBounds.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/RootMotionData.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/AddComponent.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace physics2dtest;
 
@@ -16,6 +20,27 @@ b2Body* BodyOfFixtures(const Collider2D& collider)
 {
     return collider.GetFixtures().empty() ? nullptr : collider.GetFixtures()[0]->GetBody();
 }
+
+// The renderer of one game object: its local bounds under the transform's matrix.
+class BoundsRenderer : public BaseRenderer
+{
+public:
+    static BoundsRenderer*& Current()
+    {
+        static BoundsRenderer* current = nullptr;
+        return current;
+    }
+    static BaseRenderer* Find(GameObject& go)
+    {
+        return Current() && Current()->owner == &go ? Current() : nullptr;
+    }
+    void UpdateTransformInfo() override
+    {
+        owner->GetTransform()->GetLocalToWorldMatrix(m_WorldMatrix);
+        TransformAABB(m_LocalAABB, m_WorldMatrix, m_WorldAABB);
+    }
+    GameObject* owner = nullptr;
+};
 } // namespace
 
 TEST(Polygon2DValidity, FollowsTheLibraryRules)
@@ -355,4 +380,34 @@ TEST_F(ColliderTest, RootMotionLetsGravityActOnlyByItsWeightWhateverTheMass)
             EXPECT_NEAR(at.y, 0.0f, 1e-4f) << "mass " << c.mass;
         DestroyObjectHighLevel(walker);
     }
+}
+
+TEST_F(ColliderTest, SmartResetFitsTheBoxToTheRendererBounds)
+{
+    GameObject* sign = NewGameObject("sign");
+    TransformOf(*sign).SetPosition(Vector3f(3, 0, 0));
+    TransformOf(*sign).SetLocalScale(Vector3f(2, 2, 1));
+    BoundsRenderer renderer;
+    renderer.owner = sign;
+    renderer.m_LocalAABB = AABB(Vector3f(0.5f, -0.25f, 0), Vector3f(1.5f, 0.5f, 0.1f));
+    BoundsRenderer::Current() = &renderer;
+    SetRendererFinder(&BoundsRenderer::Find);
+    std::string error;
+    auto* box = static_cast<BoxCollider2D*>(AddComponentByName(*sign, "BoxCollider2D", &error));
+    GameObject* bare = NewGameObject("bare");
+    auto* plain = static_cast<BoxCollider2D*>(AddComponentByName(*bare, "BoxCollider2D", &error));
+    SetRendererFinder(nullptr);
+    BoundsRenderer::Current() = nullptr;
+    ASSERT_TRUE(box && plain) << error;
+    EXPECT_EQ(box->GetSize(), Vector2f(3.0f, 1.0f));
+    EXPECT_EQ(box->GetOffset(), Vector2f(0.5f, -0.25f));
+    // The fixture follows: its box spans the bounds, scaled, on the ground body.
+    ASSERT_EQ(box->GetFixtures().size(), 1u);
+    b2AABB fixtureBox;
+    box->GetFixtures()[0]->GetShape()->ComputeAABB(&fixtureBox, b2Transform(b2Vec2(0, 0), b2Rot(0)), 0);
+    const float skin = box->GetFixtures()[0]->GetShape()->m_radius;
+    EXPECT_NEAR(fixtureBox.lowerBound.x + skin, 3.0f + 2.0f * (0.5f - 1.5f), 1e-5f);
+    EXPECT_NEAR(fixtureBox.upperBound.y - skin, 2.0f * (-0.25f + 0.5f), 1e-5f);
+    EXPECT_EQ(plain->GetSize(), Vector2f(1.0f, 1.0f));
+    EXPECT_EQ(plain->GetOffset(), Vector2f(0.0f, 0.0f));
 }
