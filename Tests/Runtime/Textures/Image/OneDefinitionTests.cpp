@@ -4,10 +4,11 @@
 // layouts happen to agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -24,14 +25,29 @@ fs::path SourceRoot()
     return path.parent_path();
 }
 
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.rfind(prefix, 0) == 0;
+}
+
+// The identifier at the start of text (after spaces), and what follows it.
+std::string TakeIdentifier(std::string& text)
+{
+    size_t at = text.find_first_not_of(' ');
+    if (at == std::string::npos)
+        return {};
+    size_t end = at;
+    while (end < text.size() && (std::isalnum(static_cast<unsigned char>(text[end])) || text[end] == '_'))
+        ++end;
+    std::string name = text.substr(at, end - at);
+    text = text.substr(end);
+    return name;
+}
+
 // Names of the classes, structs, unions, enums and aliases a file defines
 // outside every namespace (file-local types live in anonymous namespaces).
 std::set<std::string> GlobalTypeDefinitions(const fs::path& file)
 {
-    static const std::regex record(R"(^(?:template\s*<.*>\s*)?(?:class|struct|union)\s+(\w+)\s*([<;])?)");
-    static const std::regex enumeration(R"(^enum\s+(?:class\s+|struct\s+)?(\w+)\b[^;]*$)");
-    static const std::regex alias(R"(^using\s+(\w+)\s*=)");
-    static const std::regex closing(R"(^\}\s*// namespace)");
     std::set<std::string> names;
     std::ifstream in(file);
     std::string line;
@@ -39,8 +55,7 @@ std::set<std::string> GlobalTypeDefinitions(const fs::path& file)
     bool opening = false;
     while (std::getline(in, line))
     {
-        std::smatch m;
-        if (line.rfind("namespace", 0) == 0)
+        if (StartsWith(line, "namespace"))
         {
             if (line.find('{') != std::string::npos)
                 ++depth;
@@ -48,27 +63,56 @@ std::set<std::string> GlobalTypeDefinitions(const fs::path& file)
                 opening = true;
             continue;
         }
-        if (opening && line.rfind("{", 0) == 0)
+        if (opening && StartsWith(line, "{"))
         {
             ++depth;
             opening = false;
             continue;
         }
-        if (std::regex_search(line, closing))
+        if (StartsWith(line, "} // namespace"))
         {
             --depth;
             continue;
         }
-        if (depth > 0)
+        if (depth > 0 || line.empty())
             continue;
-        // A forward declaration (";") or a specialisation ("<") defines no
-        // new name.
-        if (std::regex_search(line, m, record) && !m[2].matched && line.back() != ';')
-            names.insert(m[1]);
-        else if (std::regex_search(line, m, enumeration))
-            names.insert(m[1]);
-        else if (std::regex_search(line, m, alias))
-            names.insert(m[1]);
+        // A forward declaration defines no new name; an alias does.
+        const bool declaration = line.back() == ';';
+        std::string rest = line;
+        if (StartsWith(rest, "template"))
+        {
+            const size_t close = rest.find('>');
+            rest = close == std::string::npos ? std::string() : rest.substr(close + 1);
+            rest = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
+        }
+        const std::string keyword = TakeIdentifier(rest);
+        if (declaration && keyword != "using")
+            continue;
+        if (keyword == "class" || keyword == "struct" || keyword == "union")
+        {
+            const std::string name = TakeIdentifier(rest);
+            // A specialisation ("<") adds no name either.
+            if (!name.empty() && rest.find_first_not_of(' ') != std::string::npos &&
+                rest[rest.find_first_not_of(' ')] == '<')
+                continue;
+            if (!name.empty())
+                names.insert(name);
+        }
+        else if (keyword == "enum")
+        {
+            std::string name = TakeIdentifier(rest);
+            if (name == "class" || name == "struct")
+                name = TakeIdentifier(rest);
+            if (!name.empty())
+                names.insert(name);
+        }
+        else if (keyword == "using")
+        {
+            const std::string name = TakeIdentifier(rest);
+            const size_t next = rest.find_first_not_of(' ');
+            if (!name.empty() && next != std::string::npos && rest[next] == '=')
+                names.insert(name);
+        }
     }
     return names;
 }
