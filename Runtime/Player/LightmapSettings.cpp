@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Textures/Image/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,7 +14,6 @@ namespace
 {
 Texture2DStandIn g_Textures;
 LightProbesStandIn g_LightProbes;
-int g_ColorSpace = 0;
 const LightmapTextureIDPair kZeroPair{0, 0};
 
 StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &UnregisterLightmapSceneCallbacks, 0);
@@ -97,25 +97,6 @@ template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferF
 Texture2DStandIn& GetTexture2DStandIn()
 {
     return g_Textures;
-}
-
-Vector4f GetTextureDecodeValues(int usageMode, int linear)
-{
-    (void)linear;
-    // Only plain lightmaps exist so far; other usage modes arrive with
-    // Texture2D.
-    (void)usageMode;
-    return Vector4f(1.0f, 0.01f, 0.0f, 0.0f);
-}
-
-int LightmapColorSpaceInUse()
-{
-    return g_ColorSpace;
-}
-
-void SetLightmapColorSpaceInUse(int colorSpace)
-{
-    g_ColorSpace = colorSpace;
 }
 
 int LightmapTextureIDOrBlack(int textureInstanceID)
@@ -294,13 +275,15 @@ Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
     int textureID, usage, colorSpace;
     const int first = m_Lightmaps.empty() ? 0 : m_Lightmaps[0].m_Lightmap.GetInstanceID();
     if (first != 0 && g_Textures.resolve != nullptr && g_Textures.resolve(first, textureID, usage, colorSpace))
-        return GetTextureDecodeValues(usage, LightmapColorSpaceInUse() == 1 ? colorSpace : 0);
-    return GetTextureDecodeValues(0, 0);
+        return GetTextureDecodeValues(usage, PlayerSettings::ColorSpaceInUse() == 1 && colorSpace != 0);
+    return GetTextureDecodeValues(0, false);
 }
 
 Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 {
-    return Vector4f(5.0f, LightmapColorSpaceInUse() == 0 ? float(1.0 / 2.2) : 1.0f, 0.0f, 0.0f);
+    // Gamma only when the player settings say so: without them (-1) the
+    // exponent is 1.
+    return Vector4f(5.0f, PlayerSettings::ColorSpaceInUse() == 0 ? float(1.0 / 2.2) : 1.0f, 0.0f, 0.0f);
 }
 
 void LightmapSettings::AssignSceneRanges(int sceneHandle)

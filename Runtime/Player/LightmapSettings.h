@@ -5,8 +5,8 @@
 // scene file carries one; the current one is the level manager of slot 23.
 //
 // Textures resolve through Texture2DStandIn and light-probe sets through
-// LightProbesStandIn: the player library does not link the texture module,
-// and light probes do not exist yet.
+// LightProbesStandIn until their objects are looked up here; the decode
+// values are the textures module's (GetTextureDecodeValues).
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
@@ -52,10 +52,6 @@ struct Texture2DStandIn
     int blackTextureID = 0;
 };
 Texture2DStandIn& GetTexture2DStandIn();
-
-// The texture decode values for a usage mode and linear flag; mode 0 (plain
-// lightmaps) decodes as (1, 0.01, 0, 0).
-Vector4f GetTextureDecodeValues(int usageMode, int linear);
 
 struct LightmapData
 {
@@ -230,11 +226,6 @@ void LightmapsOnSceneAwake(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFrom
 // on the engine's after-wake scene list.
 void RegisterLightmapSceneCallbacks(void* userData);
 void UnregisterLightmapSceneCallbacks(void* userData);
-
-// The colour space PlayerSettings::ColorSpaceInUse answers (0 gamma,
-// 1 linear); set by the player settings until they answer it themselves.
-int LightmapColorSpaceInUse();
-void SetLightmapColorSpaceInUse(int colorSpace);
 
 // The texture ID of a lightmap reference, or the black texture's.
 int LightmapTextureIDOrBlack(int textureInstanceID);

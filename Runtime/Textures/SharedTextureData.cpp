@@ -1,8 +1,10 @@
 #include "Runtime/Textures/SharedTextureData.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Textures/Image/PVRTCDecompressor.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -86,12 +88,32 @@ bool SharedTextureData::ExtractMip(ImageReference& destination, bool scale, int 
     const int level = MatchingMipLevel(destination.GetWidth(), destination.GetHeight());
     const int sw = std::max(1, m_Width >> level), sh = std::max(1, m_Height >> level);
     const size_t offset = MipOffset(imageIndex, level);
-    if (offset + CalculateImageSize(sw, sh, m_Format) > m_Data.size())
+    const bool compressed = IsCompressedTextureFormat(m_Format);
+    if (!compressed && offset + CalculateImageSize(sw, sh, m_Format) > m_Data.size())
         return false;
+    if (compressed)
+    {
+        // The decoder reads its whole block grid, which small levels round
+        // up to its minimum; a store that ends before it is refused.
+        const size_t needed = GetPVRTCDataSize(m_Format, sw, sh);
+        if (needed == 0)
+            return false;
+        if (offset > m_Data.size() || needed > m_Data.size() - offset)
+        {
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "Texture data is too short to decompress: level %d (%d x %d, format %d) needs %zu bytes, "
+                          "%zu remain",
+                          level, sw, sh, int(m_Format), needed,
+                          offset > m_Data.size() ? size_t(0) : m_Data.size() - offset);
+            LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
+            return false;
+        }
+    }
     const uint8_t* bytes = m_Data.data() + offset;
     Image decoded;
     ImageReference source;
-    if (!IsCompressedTextureFormat(m_Format))
+    if (!compressed)
         source =
             ImageReference(sw, sh, GetRowBytesFromWidthAndFormat(sw, m_Format), m_Format, const_cast<uint8_t*>(bytes));
     else

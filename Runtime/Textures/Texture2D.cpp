@@ -345,6 +345,16 @@ void UploadTexture2DWithLimit(int textureID, const uint8_t* data, size_t dataSiz
                             height, format, mips - dropped, flags, usageMode, colorSpace);
 }
 
+namespace
+{
+// The device gets the first image with its mips, not the whole store (other
+// images and the trailing bytes stay behind).
+size_t FirstImageBytes(const SharedTextureData& store)
+{
+    return std::min(size_t(std::max(store.GetImageSize(), 0)), store.GetDataSize());
+}
+} // namespace
+
 void Texture2D::UploadTexture(bool reupload)
 {
     if (m_TexData == nullptr)
@@ -374,8 +384,8 @@ void Texture2D::UploadTexture(bool reupload)
         flags |= 16;
     // Only as many levels as the store holds reach the device.
     const int firstMips = std::min(mips, std::max(first->GetMipCount(), 1));
-    UploadTexture2DWithLimit(m_TextureID, first->GetData(), first->GetDataSize(), first->GetWidth(), first->GetHeight(),
-                             firstMips, first->GetFormat(), flags, m_UsageMode, colorSpace, limit);
+    UploadTexture2DWithLimit(m_TextureID, first->GetData(), FirstImageBytes(*first), first->GetWidth(),
+                             first->GetHeight(), firstMips, first->GetFormat(), flags, m_UsageMode, colorSpace, limit);
     RegisterTextureID(m_TextureID, this);
     m_TextureSettings.Apply(m_TextureID, GetDimension(), first->GetMipCount() > 1, colorSpace);
     m_TextureUploaded = true;
@@ -389,7 +399,7 @@ void Texture2D::UploadTexture(bool reupload)
             secondFlags |= 4;
         m_UnscaledTextureUploaded = true;
         const int secondMips = std::min(mips, std::max(second->GetMipCount(), 1));
-        UploadTexture2DWithLimit(GetTextureID(), second->GetData(), second->GetDataSize(), second->GetWidth(),
+        UploadTexture2DWithLimit(GetTextureID(), second->GetData(), FirstImageBytes(*second), second->GetWidth(),
                                  second->GetHeight(), secondMips, second->GetFormat(), secondFlags, m_UsageMode,
                                  colorSpace, limit);
         RegisterTextureID(GetTextureID(), this);

@@ -83,11 +83,22 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     AddSeed(corpus, kModeLoadImage, png.data(), png.size());
     AddSeed(corpus, kModeLoadImage, jpg.data(), jpg.size());
 
-    const TextureFormat formats[] = {kTexFormatRGB565, kTexFormatRGBA32, kTexFormatDXT1, kTexFormatPVRTC_RGB4};
-    for (TextureFormat format : formats)
+    // The last two are PVRTC block grids that are not powers of two (3 x 2
+    // and 2 x 9 blocks).
+    const struct
     {
+        TextureFormat format;
+        int width, height, flags;
+    } textures[] = {{kTexFormatRGB565, 12, 8, kTextureCreateMipMaps},
+                    {kTexFormatRGBA32, 12, 8, kTextureCreateMipMaps},
+                    {kTexFormatDXT1, 12, 8, kTextureCreateMipMaps},
+                    {kTexFormatPVRTC_RGB4, 12, 8, kTextureCreateMipMaps},
+                    {kTexFormatPVRTC_RGB2, 12, 36, 0}};
+    for (const auto& t : textures)
+    {
+        const TextureFormat format = t.format;
         Texture2D* texture = NewTexture();
-        texture->InitTexture(12, 8, format, kTextureCreateMipMaps);
+        texture->InitTexture(t.width, t.height, format, t.flags);
         Bytes stored;
         MemoryCacheWriter sink(stored);
         StreamWriteTransfer transfer(0);

@@ -7,7 +7,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ImageReference.h"
+#include "Runtime/Textures/Image/Image.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -164,30 +164,33 @@ void FrameBufferGLES::Prepare()
         return;
     RenderSurfaceBase* previous = m_Bound.color[0];
     const bool changed = Bind(1);
+    RenderSurfaceBase* color = m_Bound.colorCount > 0 ? m_Bound.color[0] : nullptr;
+    RenderSurfaceBase* depth = m_Bound.depth;
+    // Contents marked as not needed are cleared the first time their setup
+    // is prepared, even when its framebuffer was bound already (a frame that
+    // begins on the screen): a mark left standing would wipe the screen on
+    // a later return from another target.
+    const bool clearColor = color != nullptr && color->loadAction == 2;
+    const bool clearDepth = depth != nullptr && depth->loadAction == 2;
+    if (clearColor || clearDepth)
+    {
+        const GlesCaps& caps = GetGlesCaps();
+        if (caps.isAdreno && caps.hasInvalidateFramebuffer)
+            InvalidateAttachments(clearColor, clearDepth);
+        if (caps.isPowerVROrMali)
+        {
+            uint32_t flags = (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0);
+            const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+            m_Applied = true;
+            Clear(flags, black, 1.0f, 0);
+        }
+        if (color != nullptr)
+            color->loadAction = 0;
+        if (depth != nullptr)
+            depth->loadAction = 0;
+    }
     if (changed)
     {
-        RenderSurfaceBase* color = m_Bound.colorCount > 0 ? m_Bound.color[0] : nullptr;
-        RenderSurfaceBase* depth = m_Bound.depth;
-        const bool clearColor = color != nullptr && color->loadAction == 2;
-        const bool clearDepth = depth != nullptr && depth->loadAction == 2;
-        if (clearColor || clearDepth)
-        {
-            const GlesCaps& caps = GetGlesCaps();
-            if (caps.isAdreno && caps.hasInvalidateFramebuffer)
-                InvalidateAttachments(clearColor, clearDepth);
-            if (caps.isPowerVROrMali)
-            {
-                uint32_t flags =
-                    (clearColor ? kGfxClearColor : 0) | (clearDepth ? kGfxClearDepth | kGfxClearStencil : 0);
-                const float black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-                m_Applied = true;
-                Clear(flags, black, 1.0f, 0);
-            }
-            if (color != nullptr)
-                color->loadAction = 0;
-            if (depth != nullptr)
-                depth->loadAction = 0;
-        }
         if (previous != nullptr && previous != color && (previous->flags & kSurfaceCreateMipmap) &&
             (previous->flags & kSurfaceCreateAutoGenMips))
         {
@@ -556,18 +559,46 @@ void FrameBufferGLES::ResolveDepth(RenderSurfaceGLES* depth)
     Bind(2);
 }
 
+namespace
+{
+// Bytes per pixel of the image formats a read-back fills; 0 for the others.
+int ReadbackPixelSize(TextureFormat format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8:
+        return 1;
+    case kTexFormatRGB24:
+        return 3;
+    case kTexFormatRGBA32:
+    case kTexFormatARGB32:
+        return 4;
+    case kTexFormatRGB565:
+        return 2;
+    case kTexFormatRGBAHalf:
+        return 8;
+    case kTexFormatARGBFloat:
+    case kTexFormatRGBAFloat:
+        return 16;
+    default:
+        return 0;
+    }
+}
+} // namespace
+
 bool FrameBufferGLES::ReadPixels(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
 {
     // Refuse what would read outside the target or write outside the image.
-    const int pixelSize = GetBytesPerPixel(image.format);
+    const TextureFormat format = image.GetFormat();
+    const int pixelSize = ReadbackPixelSize(format);
     RenderSurfaceGLES* source = m_Active.colorCount > 0 ? static_cast<RenderSurfaceGLES*>(m_Active.color[0]) : nullptr;
-    if (pixelSize == 0 || image.data == nullptr || source == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
+    if (pixelSize == 0 || image.IsEmpty() || source == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 ||
         destX < 0 || destY < 0)
         return false;
     if (int64_t(x) + width > source->width || int64_t(y) + height > source->height)
         return false;
-    if (int64_t(destX) + width > image.width || int64_t(destY) + height > image.height ||
-        int64_t(image.rowBytes) < int64_t(image.width) * pixelSize)
+    if (int64_t(destX) + width > image.GetWidth() || int64_t(destY) + height > image.GetHeight() ||
+        int64_t(image.GetRowBytes()) < int64_t(image.GetWidth()) * pixelSize)
         return false;
 
     Prepare();
@@ -598,47 +629,52 @@ bool FrameBufferGLES::ReadPixels(ImageReference& image, int x, int y, int width,
     {
     }
 
-    const bool floatImage = image.format == kTexFormatARGBFloat || image.format == kTexFormatRGBAHalf ||
-                            image.format == kTexFormatRGBAFloat;
+    // What the image wants (its row of the format table; ARGB32 has none)
+    // against what the framebuffer is taken to deliver.
+    const bool floatImage =
+        format == kTexFormatARGBFloat || format == kTexFormatRGBAHalf || format == kTexFormatRGBAFloat;
     const GLenum halfType = GLenum(GetGlesCaps().halfFloatPixelType);
+    GLenum wantedFormat = kGLNoEquivalent, wantedType = kGLNoEquivalent;
+    const GLTextureFormatRow& row = m_Api.translation->textureFormats[format];
+    if (format != kTexFormatARGB32 && row.internalFormat != kGLNoEquivalent)
+    {
+        wantedFormat = row.format;
+        wantedType = row.type;
+    }
     GLenum deliveredFormat = GL_RGBA;
     GLenum deliveredType = floatImage ? halfType : GLenum(GL_UNSIGNED_BYTE);
     {
         const GLint implFormat = m_Api.GetGLInteger(GL_IMPLEMENTATION_COLOR_READ_FORMAT);
         const GLint implType = m_Api.GetGLInteger(GL_IMPLEMENTATION_COLOR_READ_TYPE);
-        // The implementation's pair only matters for the float formats: RGBA
-        // bytes are always readable.
-        if (floatImage && implFormat != 0 && implType != 0)
+        if (implFormat != 0 && implType != 0)
             deliveredFormat = GLenum(implFormat), deliveredType = GLenum(implType);
     }
-    uint8_t* destination = image.data + size_t(destY) * size_t(image.rowBytes) + size_t(destX) * size_t(pixelSize);
-    const bool straightRGBA =
-        image.format == kTexFormatRGBA32 && deliveredFormat == GL_RGBA && deliveredType == GL_UNSIGNED_BYTE;
+    const bool desktop = m_Api.GetLevel() < 1 || m_Api.GetLevel() > 4;
+    const bool straight = (wantedFormat == deliveredFormat && wantedType == deliveredType) ||
+                          (format == kTexFormatRGBAFloat && deliveredType == halfType) ||
+                          (format == kTexFormatRGBAHalf && deliveredType == GL_FLOAT && desktop);
+    uint8_t* destination =
+        image.GetImageData() + size_t(destY) * size_t(image.GetRowBytes()) + size_t(destX) * size_t(pixelSize);
     // Straight into the image only when its rows are packed exactly.
-    if (straightRGBA && width == image.width && image.rowBytes == image.width * pixelSize)
+    if (straight && width == image.GetWidth() && image.GetRowBytes() == image.GetWidth() * pixelSize)
     {
-        gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+        gl.glReadPixels(x, y, width, height, wantedFormat, wantedType, destination);
         return finish(gl.glGetError() == GL_NO_ERROR);
     }
-    const bool viaFloat = floatImage;
-    if (viaFloat)
-    {
-        std::vector<float> pixels(size_t(width) * size_t(height) * 4);
-        gl.glReadPixels(x, y, width, height, GL_RGBA, GL_FLOAT, pixels.data());
-        if (gl.glGetError() != GL_NO_ERROR)
-            return finish(false);
-        for (int row = 0; row < height; ++row)
-            ConvertRowFromRGBAFloat(pixels.data() + size_t(row) * size_t(width) * 4,
-                                    destination + size_t(row) * size_t(image.rowBytes), width, image.format);
-        return finish(true);
-    }
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    gl.glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // Otherwise through a temporary the framebuffer can always fill: float
+    // RGBA for float images of a float target, else RGBA bytes; the blitter
+    // converts it into the image.
+    const bool viaFloat = floatImage && (deliveredType == halfType || deliveredType == GL_FLOAT);
+    const TextureFormat intermediate = viaFloat ? kTexFormatRGBAFloat : kTexFormatRGBA32;
+    const int intermediateSize = viaFloat ? 16 : 4;
+    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * size_t(intermediateSize));
+    gl.glReadPixels(x, y, width, height, GL_RGBA, viaFloat ? GLenum(GL_FLOAT) : GLenum(GL_UNSIGNED_BYTE),
+                    pixels.data());
     if (gl.glGetError() != GL_NO_ERROR)
         return finish(false);
-    for (int row = 0; row < height; ++row)
-        ConvertRowFromRGBA32(pixels.data() + size_t(row) * size_t(width) * 4,
-                             destination + size_t(row) * size_t(image.rowBytes), width, image.format);
+    ImageReference from(width, height, width * intermediateSize, intermediate, pixels.data());
+    ImageReference to(width, height, image.GetRowBytes(), format, destination);
+    BlitImage(to, from, kImageBlitCopy);
     return finish(true);
 }
 

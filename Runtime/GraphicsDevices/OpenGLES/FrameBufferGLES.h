@@ -11,7 +11,7 @@
 
 class GLApiGLES;
 class GfxDeviceGLES;
-struct ImageReference;
+class ImageReference;
 
 struct RenderSurfaceGLES : RenderSurfaceBase
 {

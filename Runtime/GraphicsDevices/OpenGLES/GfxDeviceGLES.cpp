@@ -11,7 +11,6 @@
 #include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ImageReference.h"
 #include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
 

@@ -21,7 +21,7 @@ class IndexBuffer;
 class VertexDeclaration;
 class DynamicVBO;
 class ImmediateModeRecorder;
-struct ImageReference;
+class ImageReference;
 
 constexpr int kBuiltinVectorCount = 116;
 constexpr int kBuiltinMatrixCount = 17;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -31,35 +32,80 @@ Colour UnpackColourB(uint32_t c)
             int((c & 0xE) | ((c & 0xE) >> 3)), int((c & 0x7000) >> 11)};
 }
 
-int Log2(int v)
+bool IsPowerOfTwo(int v)
+{
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+int CeilLog2(int v)
 {
     int bits = 0;
-    while ((1 << bits) < v)
+    while (bits < 30 && (1 << bits) < v)
         ++bits;
     return bits;
+}
+
+// Twiddled position of block (bx, by) in a grid of 2^xBits x 2^yBits: y bits
+// on the even positions, x bits on the odd ones for as many bits as the
+// shorter side has, the longer side's remaining bits above them.
+uint32_t TwiddleIndex(uint32_t bx, uint32_t by, int xBits, int yBits)
+{
+    const int shared = std::min(xBits, yBits);
+    uint32_t index = 0;
+    for (int b = 0; b < shared; ++b)
+        index |= (((by >> b) & 1u) << (2 * b)) | (((bx >> b) & 1u) << (2 * b + 1));
+    if (xBits > yBits)
+        index |= (bx >> shared) << (2 * shared);
+    else if (yBits > xBits)
+        index |= (by >> shared) << (2 * shared);
+    return index;
 }
 
 struct Grid
 {
     const uint8_t* data;
     int columns, rows, blockWidth;
+    int xBits, yBits;
     bool twoBit;
+    // For a grid that is not a power of two on both sides: the memory slot
+    // of each block (row-major). The blocks keep the twiddled order of the
+    // power-of-two grid around them, with the positions outside the grid
+    // left out, so every slot lies inside the store.
+    std::vector<uint32_t> slots;
 
-    int Wrap(int v, int n) const { return ((v % n) + n) % n; }
+    void Init(const uint8_t* source, int format, int width, int height)
+    {
+        data = source;
+        twoBit = format <= 31;
+        GetPVRTCBlockGrid(format, width, height, columns, rows);
+        blockWidth = twoBit ? 8 : 4;
+        xBits = CeilLog2(columns);
+        yBits = CeilLog2(rows);
+        if (IsPowerOfTwo(columns) && IsPowerOfTwo(rows))
+            return;
+        const size_t count = size_t(columns) * size_t(rows);
+        std::vector<uint32_t> keys(count);
+        for (int by = 0; by < rows; ++by)
+            for (int bx = 0; bx < columns; ++bx)
+                keys[size_t(by) * columns + bx] = TwiddleIndex(uint32_t(bx), uint32_t(by), xBits, yBits);
+        std::vector<uint32_t> order(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = uint32_t(i);
+        std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+        slots.resize(count);
+        for (size_t rank = 0; rank < count; ++rank)
+            slots[order[rank]] = uint32_t(rank);
+    }
 
+    static int Wrap(int v, int n) { return ((v % n) + n) % n; }
+
+    // Neighbours beyond an edge wrap around to the other side.
     const uint8_t* Block(int bx, int by) const
     {
         bx = Wrap(bx, columns);
         by = Wrap(by, rows);
-        const int minimum = std::min(columns, rows);
-        const int bits = Log2(minimum);
-        uint32_t index = 0;
-        for (int b = 0; b < bits; ++b)
-            index |= (((uint32_t(by) >> b) & 1u) << (2 * b)) | (((uint32_t(bx) >> b) & 1u) << (2 * b + 1));
-        if (columns > rows)
-            index |= (uint32_t(bx) >> bits) << (2 * bits);
-        else if (rows > columns)
-            index |= (uint32_t(by) >> bits) << (2 * bits);
+        const uint32_t index =
+            slots.empty() ? TwiddleIndex(uint32_t(bx), uint32_t(by), xBits, yBits) : slots[size_t(by) * columns + bx];
         return data + size_t(index) * 8;
     }
 
@@ -67,11 +113,13 @@ struct Grid
     // or -1 when the block interpolates it from its neighbours.
     int StoredIndex(int x, int y, int& mode) const
     {
-        const int bx = x / blockWidth, by = y / 4;
-        const uint8_t* block = Block(bx, by);
+        // Pixels beyond an edge (the neighbours of border pixels) wrap.
+        x = Wrap(x, columns * blockWidth);
+        y = Wrap(y, rows * 4);
+        const uint8_t* block = Block(x / blockWidth, y / 4);
         uint32_t modulation = ReadWord(block);
         const uint32_t colour = ReadWord(block + 4);
-        const int px = Wrap(x, columns * blockWidth) % blockWidth, py = Wrap(y, rows * 4) % 4;
+        const int px = x % blockWidth, py = y % 4;
         const bool modeBit = (colour & 1) != 0;
         if (!twoBit)
         {
@@ -117,6 +165,22 @@ int Interpolate(int p, int q, int r, int s, int u, int v, int bw)
 }
 } // namespace
 
+void GetPVRTCBlockGrid(int textureFormat, int width, int height, int& columns, int& rows)
+{
+    const int blockWidth = textureFormat <= 31 ? 8 : 4;
+    columns = std::max(2, std::max(width, 0) / blockWidth);
+    rows = std::max(2, std::max(height, 0) / 4);
+}
+
+size_t GetPVRTCDataSize(int textureFormat, int width, int height)
+{
+    if (textureFormat < 30 || textureFormat > 33)
+        return 0;
+    int columns, rows;
+    GetPVRTCBlockGrid(textureFormat, width, height, columns, rows);
+    return size_t(columns) * size_t(rows) * 8;
+}
+
 bool DecompressPVRTC(int textureFormat, int width, int height, const uint8_t src[], int dstRowPixels, uint8_t dst[])
 {
     if (textureFormat < 30 || textureFormat > 33)
@@ -125,11 +189,7 @@ bool DecompressPVRTC(int textureFormat, int width, int height, const uint8_t src
         return true;
     const bool twoBit = textureFormat <= 31;
     Grid grid;
-    grid.data = src;
-    grid.twoBit = twoBit;
-    grid.blockWidth = twoBit ? 8 : 4;
-    grid.columns = std::max(2, width / grid.blockWidth);
-    grid.rows = std::max(2, height / 4);
+    grid.Init(src, textureFormat, width, height);
     const int bw = grid.blockWidth;
     for (int y = 0; y < height; ++y)
     {

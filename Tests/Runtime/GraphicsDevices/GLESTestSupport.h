@@ -8,8 +8,8 @@
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ImageReference.h"
 #include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/Textures/Image/Image.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>

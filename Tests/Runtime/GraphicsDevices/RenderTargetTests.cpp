@@ -1,6 +1,8 @@
 // Render targets, clears and read-back, resolves, grabs and blits.
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
+#include <cstring>
+
 namespace
 {
 const float kR = 0.2f, kG = 0.4f, kB = 0.6f;
@@ -136,6 +138,63 @@ TEST_F(GLESDeviceTest, TheFirstBindAfterBeginFrameClearsToOpaqueBlack)
     EXPECT_TRUE(AllPixels(Read(16, 16), 0, 0, 0, 255));
     device->EndFrame();
     EXPECT_FALSE(device->IsInsideFrame());
+}
+
+TEST_F(GLESDeviceTest, AFrameBegunOnTheBoundScreenClearsItAtItsFirstUseOnly)
+{
+    RenderSurfaceBase* back = device->GetBackBufferColorSurface();
+    RenderSurfaceBase* backDepth = device->GetBackBufferDepthSurface();
+    ClearColor(kR, kG, kB, 1.0f);
+    ASSERT_TRUE(AllPixels(Read(16, 16), 51, 102, 153, 255));
+    // The screen stays bound into the frame: its first use still clears.
+    device->BeginFrame();
+    EXPECT_TRUE(AllPixels(Read(16, 16), 0, 0, 0, 255));
+    device->SetScissorRect(RectInt{0, 0, 8, 8});
+    ClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    device->DisableScissor();
+    // To a render texture and back: the screen keeps what was drawn.
+    SetTarget(MakeColor(16, 16));
+    ClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    SetTarget(back, backDepth);
+    const std::vector<uint8_t> bytes = Read(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+        {
+            const uint8_t* p = Pixel(bytes, 16, x, y);
+            const bool corner = x < 8 && y < 8;
+            ASSERT_TRUE(p[0] == (corner ? 255 : 0) && p[1] == 0 && p[2] == 0 && p[3] == 255) << x << "," << y;
+        }
+    device->EndFrame();
+}
+
+TEST_F(GLESDeviceTest, AnEightBitTargetReadsBackIntoHalfAndFloatImages)
+{
+    SetTarget(MakeColor(16, 16));
+    ClearColor(kR, kG, kB, 1.0f);
+    // Halves, checked through the blitter's way back to bytes.
+    Image half(16, 16, kTexFormatRGBAHalf);
+    ASSERT_TRUE(device->ReadbackImage(half, 0, 0, 16, 16, 0, 0));
+    std::vector<uint8_t> bytes(16 * 16 * 4, 0);
+    ImageReference rgba(16, 16, 16 * 4, kTexFormatRGBA32, bytes.data());
+    BlitImage(rgba, half);
+    EXPECT_TRUE(AllPixels(bytes, 51, 102, 153, 255));
+    // Floats in both channel orders, into a part of a wider image.
+    for (TextureFormat format : {kTexFormatRGBAFloat, kTexFormatARGBFloat})
+    {
+        Image image(12, 4, format);
+        std::memset(image.GetImageData(), 0, size_t(12) * 4 * 16);
+        ASSERT_TRUE(device->ReadbackImage(image, 0, 0, 8, 4, 2, 0)) << format;
+        const int alphaAt = format == kTexFormatARGBFloat ? 0 : 3, redAt = format == kTexFormatARGBFloat ? 1 : 0;
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 12; ++x)
+            {
+                const float* p = reinterpret_cast<const float*>(image.GetRowPtr(y)) + x * 4;
+                const bool inside = x >= 2 && x < 10;
+                ASSERT_NEAR(p[redAt], inside ? 0.2f : 0.0f, 1e-6f) << format << " " << x << "," << y;
+                ASSERT_NEAR(p[redAt + 2], inside ? 0.6f : 0.0f, 1e-6f);
+                ASSERT_EQ(p[alphaAt] > 0.99f, inside);
+            }
+    }
 }
 
 TEST_F(GLESDeviceTest, ARepeatedSetRenderTargetsMakesNoGLCall)

@@ -11,14 +11,15 @@ using namespace playertest;
 
 namespace
 {
-// Instance IDs 100 + n resolve to texture ID n; anything else is missing.
+// Instance IDs 100 + n resolve to texture ID n, with usage mode n / 10 (so
+// 120 is a usage-mode-2 texture); anything else is missing.
 bool Resolve(int instanceID, int& textureID, int& usageMode, int& colorSpace)
 {
     if (instanceID < 100)
         return false;
     textureID = instanceID - 100;
-    usageMode = 0;
-    colorSpace = 0;
+    usageMode = textureID / 10;
+    colorSpace = 1;
     return true;
 }
 
@@ -35,7 +36,6 @@ struct TextureFixture : ManagerTest
     {
         GetTexture2DStandIn() = Texture2DStandIn();
         GetLightProbesStandIn() = LightProbesStandIn();
-        SetLightmapColorSpaceInUse(0);
         ManagerTest::TearDown();
     }
     LightmapSettings* settingsObject = nullptr;
@@ -60,13 +60,38 @@ void ExpectVector(const Vector4f& v, float x, float y, float z, float w)
 
 using LightmapSettingsTest = TextureFixture;
 
-TEST_F(LightmapSettingsTest, DecodeValuesFollowTheColourSpace)
+TEST_F(LightmapSettingsTest, DecodeValuesFollowThePlayerSettingsColourSpace)
 {
     LightmapSettings& settings = *settingsObject;
-    ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 0.45454547f, 0, 0);
-    SetLightmapColorSpaceInUse(1);
+    // No player settings: the colour space in use is -1, not gamma.
+    ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), -1);
     ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 1.0f, 0, 0);
     ExpectVector(settings.GetBakedLightmapDecodeValues(), 1.0f, 0.01f, 0, 0);
+
+    // Player settings in gamma (the device allows no linear space here).
+    PlayerSettings& player = Create<PlayerSettings>(kPlayerSettings);
+    player.m_ActiveColorSpace = 1;
+    ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), 0);
+    ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 0.45454547f, 0, 0);
+
+    // The baked values are the textures' mapping for the first lightmap's
+    // usage mode; its colour space counts only in linear rendering.
+    const struct
+    {
+        int instanceID;
+        float x, y, z;
+    } cases[] = {{100, 1.0f, 0.01f, 0},
+                 {110, 2.0f, 0.01f, 0},
+                 {120, 5.0f, 1.0f, 0},
+                 {140, 2.0f, 0.01f, -1.0f},
+                 {5, 1.0f, 0.01f, 0}};
+    for (const auto& c : cases)
+    {
+        settings.m_Lightmaps.clear();
+        settings.m_Lightmaps.push_back(Lightmap(c.instanceID, 0));
+        SCOPED_TRACE(c.instanceID);
+        ExpectVector(settings.GetBakedLightmapDecodeValues(), c.x, c.y, c.z, 0);
+    }
 }
 
 TEST_F(LightmapSettingsTest, ReplacedLightmapsResolveToPairsAndOtherIndicesGetTheZeroPair)

@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Memory/MemoryLabels.h"
 #include "Runtime/Textures/SharedTextureData.h"
+#include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -104,5 +105,32 @@ TEST(SharedTextureDataTests, BlockRowCopyZeroFillsTheRest)
         EXPECT_EQ(big->GetData()[i], i < 8 ? 0x77 : 0) << i;
     small->Release();
     big->Release();
+}
+} // namespace
+
+namespace
+{
+TEST(SharedTextureDataTests, AStoreShorterThanTheDecoderNeedsIsRefused)
+{
+    // 16 x 16 at 4 bpp needs 4 x 4 blocks (128 bytes); the store has 64.
+    SharedTextureData* shortTop = new SharedTextureData(kMemTexture, 16, 16, kTexFormatPVRTC_RGB4, 64, 1, 1, true);
+    Image image(16, 16, kTexFormatRGBA32);
+    {
+        ConsoleCapture console;
+        EXPECT_FALSE(shortTop->ExtractMip(image, false, 0));
+        EXPECT_EQ(console.CountOf("Texture data is too short to decompress"), 1u);
+    }
+    shortTop->Release();
+
+    // A 4 x 4 chain whose 1 x 1 level (a 2 x 2 block grid, 32 bytes) is cut
+    // to 16 bytes: the top levels still decode, the last is refused.
+    SharedTextureData* shortTail =
+        new SharedTextureData(kMemTexture, 4, 4, kTexFormatPVRTC_RGBA4, 32 + 32 + 16, 1, 3, true);
+    Image top(4, 4, kTexFormatRGBA32), tail(1, 1, kTexFormatRGBA32);
+    ConsoleCapture console;
+    EXPECT_TRUE(shortTail->ExtractMip(top, false, 0));
+    EXPECT_FALSE(shortTail->ExtractMip(tail, false, 0));
+    EXPECT_EQ(console.CountOf("Texture data is too short to decompress"), 1u);
+    shortTail->Release();
 }
 } // namespace

@@ -173,7 +173,7 @@ TEST_F(Texture2DTests, MasterLimitAndDeviceSizeLimit)
         const int dropped = CalculateMipMapCount3D(c.width, c.height, 1) -
                             (c.flags ? m_Device.uploads[0].mips : CalculateMipMapCount3D(c.width, c.height, 1));
         EXPECT_EQ(size_t(m_Device.uploads[0].dataSize),
-                  texture->GetSharedTextureData()->GetDataSize() -
+                  size_t(texture->GetSharedTextureData()->GetImageSize()) -
                       CalculateMipMapChainSize(c.width, c.height, kTexFormatRGBA32, dropped));
     }
     Texture::SetMasterTextureLimit(0, false);
@@ -187,6 +187,59 @@ TEST_F(Texture2DTests, MasterLimitAndDeviceSizeLimit)
     EXPECT_EQ(m_Device.uploads[0].width, 1);
     EXPECT_EQ(m_Device.uploads[0].format, kTexFormatARGB32);
     EXPECT_EQ(m_Device.uploads[0].firstBytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
+TEST_F(Texture2DTests, TheDeviceGetsTheFirstImageNotTheWholeStore)
+{
+    // The store also holds the trailing pixel (and further images); the
+    // upload covers the first image with its mips only.
+    const struct
+    {
+        int width, height;
+        TextureFormat format;
+        int flags, images;
+        int expected;
+    } cases[] = {{16, 16, kTexFormatRGBA32, kTextureCreateMipMaps, 1, 1364},
+                 {4, 4, kTexFormatRGB24, 0, 1, 48},
+                 {8, 8, kTexFormatAlpha8, 0, 3, 64}};
+    for (const auto& c : cases)
+    {
+        Texture2D* texture = Make();
+        ASSERT_TRUE(texture->InitTexture(c.width, c.height, c.format, c.flags, c.images));
+        ASSERT_GT(texture->GetSharedTextureData()->GetDataSize(), size_t(c.expected));
+        m_Device.uploads.clear();
+        texture->UploadTexture(false);
+        ASSERT_EQ(m_Device.uploads.size(), 1u);
+        EXPECT_EQ(m_Device.uploads[0].dataSize, c.expected) << c.width << " x " << c.height << " format " << c.format;
+    }
+}
+
+TEST_F(Texture2DTests, AStoredPVRTCGridThatIsNotAPowerOfTwoDecodesInsideItsStore)
+{
+    // 12 x 36 at 2 bpp: 2 x 9 blocks in 144 bytes, every block the same
+    // opaque colour, so every pixel must come out in it.
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(12, 36, kTexFormatPVRTC_RGB2));
+    SharedTextureData* store = texture->GetSharedTextureData();
+    ASSERT_EQ(store->GetDataSize(), 144u);
+    const uint32_t colour = (uint32_t(0x8000 | (20 << 10) | (10 << 5) | 5) << 16) | 0x8000u;
+    for (size_t i = 0; i < 144; i += 8)
+    {
+        std::memset(store->GetData() + i, 0, 4);
+        std::memcpy(store->GetData() + i + 4, &colour, 4);
+    }
+    Bytes bytes = Write(*texture);
+
+    Texture2D* copy = Make();
+    EXPECT_EQ(Read(*copy, bytes), bytes.size());
+    ASSERT_NE(copy->GetSharedTextureData(), nullptr);
+    Image image(12, 36, kTexFormatRGBA32);
+    ASSERT_TRUE(copy->ExtractImage(image, 0));
+    const uint8_t expected[4] = {uint8_t((20 << 3) | (20 >> 2)), uint8_t((10 << 3) | (10 >> 2)),
+                                 uint8_t((5 << 3) | (5 >> 2)), 255};
+    for (int y = 0; y < 36; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(std::memcmp(image.GetRowPtr(y) + x * 4, expected, 4), 0) << x << "," << y;
 }
 
 TEST_F(Texture2DTests, UploadFlagsReadabilityAndUnload)
