@@ -20,6 +20,13 @@ endif()
 # Results must be identical on every machine.
 set(ORVEX_COMMON_FLAGS -ffp-contract=off -fno-fast-math)
 set(ORVEX_SCRIPT_FLAGS -fwrapv -fno-delete-null-pointer-checks)
+# The sanitizer and fuzzing builds carry debug information, for which the
+# compiler cache also hashes the working folder; with the checkout's own path
+# mapped away a fresh clone elsewhere (CI) reuses what an earlier one compiled.
+# Reports then name sources from the checkout's root.
+if(ORVEX_SANITIZE OR ORVEX_LIBFUZZER)
+  add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=")
+endif()
 
 function(_orvex_sources out)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS

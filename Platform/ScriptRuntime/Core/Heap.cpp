@@ -328,7 +328,9 @@ void* AllocateAtomic(size_t size)
 
 System::Object* AllocateUninitialized(ZelkorClass* klass)
 {
-    System::Object* object = klass->m_Construct(AllocateObject(klass, static_cast<size_t>(klass->m_InstanceSize)));
+    // Acquire: pairs with the release of a typed view installing its constructor.
+    auto construct = klass->m_Construct.load(std::memory_order_acquire);
+    System::Object* object = construct(AllocateObject(klass, static_cast<size_t>(klass->m_InstanceSize)));
     ObjectAccess::SetClass(object, klass);
     return object;
 }
@@ -365,7 +367,7 @@ System::Object* System::Object::MemberwiseClone()
 
 ZelkorObject* zelkor_object_new(ZelkorClass* klass)
 {
-    if (!klass || !klass->m_Construct || (klass->m_Flags & ZELKOR_TYPE_ATTR_ABSTRACT))
+    if (!klass || !klass->m_Construct.load(std::memory_order_acquire) || (klass->m_Flags & ZELKOR_TYPE_ATTR_ABSTRACT))
         return nullptr;
     try
     {

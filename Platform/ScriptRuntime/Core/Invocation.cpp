@@ -413,7 +413,7 @@ ZelkorException* zelkor_exception_from_name_msg(ZelkorImage* image, const char* 
                                                 const char* message)
 {
     ZelkorClass* klass = zelkor_class_from_name(image, nameSpace, name);
-    if (!klass || !IsSubclass(klass, ExceptionClass(), false) || !klass->m_Construct)
+    if (!klass || !IsSubclass(klass, ExceptionClass(), false) || !klass->m_Construct.load(std::memory_order_acquire))
         return nullptr;
     try
     {

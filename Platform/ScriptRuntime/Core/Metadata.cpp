@@ -149,13 +149,13 @@ void CheckLayout(ZelkorClass* klass)
 // constructor, which holds only if the C++ constructor sets none of them.
 void CheckZeroAfterConstruction(ZelkorClass* klass)
 {
-    if (klass->m_Kind != ZelkorClassKind::Class || !klass->m_Construct || !klass->m_Describe ||
-        klass->m_InstanceSize <= 0)
+    auto construct = klass->m_Construct.load(std::memory_order_acquire);
+    if (klass->m_Kind != ZelkorClassKind::Class || !construct || !klass->m_Describe || klass->m_InstanceSize <= 0)
         return;
     size_t size = static_cast<size_t>(AlignUp(klass->m_InstanceSize, 16));
     void* scratch = std::aligned_alloc(16, size);
     std::memset(scratch, 0, size);
-    klass->m_Construct(scratch);
+    construct(scratch);
     for (const ZelkorField* field : klass->m_Fields)
     {
         if (field->m_Flags & ZELKOR_FIELD_ATTR_STATIC)
