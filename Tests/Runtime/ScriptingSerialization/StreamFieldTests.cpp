@@ -278,6 +278,77 @@ TEST_F(ScriptFieldTest, CountsOfValuesThatStoreNothingAreCapped)
     }
 }
 
+namespace
+{
+// A stored tree of one vector field whose "Array" holds its "size" and an
+// element node that is not called "data", as damaged data may have it.
+void TreeWithRenamedElements(TypeTree& tree, const char* field, const char* elementType)
+{
+    TypeTreeTransfer transfer(tree, 0);
+    transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, 0);
+    transfer.BeginTransfer(field, "vector", nullptr, 0);
+    int32_t count = 0;
+    transfer.BeginArrayTransfer("Array", "Array", count, 0);
+    transfer.BeginTransfer("item", elementType, nullptr, 0);
+    transfer.SetByteSize(4);
+    transfer.EndTransfer();
+    transfer.EndArrayTransfer();
+    transfer.EndTransfer();
+    transfer.EndTransfer();
+}
+
+// Reads into a new T; the field's length afterwards (-1 for null) and
+// whether the read stayed sound.
+template <class T, class Held> int32_t ConvertAndMeasure(const TypeTree& tree, Bytes& bytes, Held* T::*field, bool& sound)
+{
+    T* target = zelkor::New<T>();
+    sound = ConvertBytes(tree, bytes, target);
+    const Held* held = target->*field;
+    if (held == nullptr)
+        return -1;
+    if constexpr (requires { held->Count(); })
+        return held->Count();
+    else
+        return held->Length();
+}
+} // namespace
+
+TEST_F(ScriptFieldTest, ConvertingReadOfACountWithoutElementsFailsAtOnce)
+{
+    using Read = int32_t (*)(const TypeTree&, Bytes&, bool&);
+    struct Case
+    {
+        const char* field;
+        const char* elementType;
+        Read read;
+    };
+    const Case cases[] = {
+        {"numbers", "int", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::numbers, s); }},
+        {"words", "string", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::words, s); }},
+        {"points", "Vector3f", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::points, s); }},
+        {"intList", "int", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::intList, s); }},
+        {"array", "PPtr<Object>", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &References::array, s); }},
+        {"nestedArray", "Nested", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &References::nestedArray, s); }},
+        {"curves", "AnimationCurve", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &EngineValues::curves, s); }},
+    };
+    // A count the 4 KB of data could hold, and the largest one.
+    for (const uint32_t count : {16u, 0x7FFFFFFFu})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.field) + " " + std::to_string(count));
+            TypeTree tree;
+            TreeWithRenamedElements(tree, c.field, c.elementType);
+            Bytes bytes;
+            bytes.resize_initialized(4096, 0);
+            std::memcpy(bytes.data(), &count, 4);
+            ConsoleCapture console;
+            bool sound = true;
+            EXPECT_EQ(c.read(tree, bytes, sound), 0);
+            EXPECT_FALSE(sound);
+            EXPECT_NE(console.CountOf("is corrupted! Remove it and launch orvex again!"), 0u) << console.Text();
+        }
+}
+
 TEST_F(ScriptFieldTest, ConvertingReadRefusesCountsBeyondTheData)
 {
     TreeSample* stored = zelkor::New<TreeSample>();
