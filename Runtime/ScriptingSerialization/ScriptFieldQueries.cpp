@@ -7,9 +7,9 @@
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
-#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 
 #include <algorithm>

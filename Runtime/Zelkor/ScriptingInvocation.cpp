@@ -232,8 +232,8 @@ ScriptingMethodPtr FindMethodByName(const char* assembly, const char* nameSpace,
     // loaded, whatever assembly the caller names. Without one (tests that
     // bring only a common table) the named assembly is all there is.
     const ZelkorManager* manager = GetZelkorManagerPtr();
-    ScriptingClassPtr klass = manager ? manager->FindClass(assembly, nameSpace, className)
-                                      : FindScriptClass(assembly, nameSpace, className);
+    ScriptingClassPtr klass =
+        manager ? manager->FindClass(assembly, nameSpace, className) : FindScriptClass(assembly, nameSpace, className);
     return klass ? FindMethod(klass, methodName, -1, 0) : nullptr;
 }
 

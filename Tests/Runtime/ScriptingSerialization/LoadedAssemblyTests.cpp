@@ -49,8 +49,8 @@ protected:
 
     void StartManager(std::vector<EngineString> assemblies)
     {
-        manager = static_cast<ZelkorManager*>(
-            Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        manager =
+            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         manager->Reset();
         manager->SetAssemblyNames(std::move(assemblies));
         ConsoleCapture quiet; // the engine's common table misses most classes here

@@ -297,13 +297,19 @@ void TreeWithRenamedElements(TypeTree& tree, const char* field, const char* elem
     transfer.EndTransfer();
 }
 
-// Reads into a new T; the field's length afterwards (-1 for null) and
-// whether the read stayed sound.
-template <class T, class Held> int32_t ConvertAndMeasure(const TypeTree& tree, Bytes& bytes, Held* T::*field, bool& sound)
+template <class Member> struct MemberOf;
+template <class T, class Held> struct MemberOf<Held * T::*>
 {
-    T* target = zelkor::New<T>();
+    using Owner = T;
+};
+
+// Reads into a new object of the field's class; the field's length
+// afterwards (-1 for null) and whether the read stayed sound.
+template <auto kField> int32_t ConvertAndMeasure(const TypeTree& tree, Bytes& bytes, bool& sound)
+{
+    auto* target = zelkor::New<typename MemberOf<decltype(kField)>::Owner>();
     sound = ConvertBytes(tree, bytes, target);
-    const Held* held = target->*field;
+    const auto* held = target->*kField;
     if (held == nullptr)
         return -1;
     if constexpr (requires { held->Count(); })
@@ -323,13 +329,13 @@ TEST_F(ScriptFieldTest, ConvertingReadOfACountWithoutElementsFailsAtOnce)
         Read read;
     };
     const Case cases[] = {
-        {"numbers", "int", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::numbers, s); }},
-        {"words", "string", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::words, s); }},
-        {"points", "Vector3f", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::points, s); }},
-        {"intList", "int", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &AllKinds::intList, s); }},
-        {"array", "PPtr<Object>", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &References::array, s); }},
-        {"nestedArray", "Nested", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &References::nestedArray, s); }},
-        {"curves", "AnimationCurve", [](const TypeTree& t, Bytes& b, bool& s) { return ConvertAndMeasure(t, b, &EngineValues::curves, s); }},
+        {"numbers", "int", &ConvertAndMeasure<&AllKinds::numbers>},
+        {"words", "string", &ConvertAndMeasure<&AllKinds::words>},
+        {"points", "Vector3f", &ConvertAndMeasure<&AllKinds::points>},
+        {"intList", "int", &ConvertAndMeasure<&AllKinds::intList>},
+        {"array", "PPtr<Object>", &ConvertAndMeasure<&References::array>},
+        {"nestedArray", "Nested", &ConvertAndMeasure<&References::nestedArray>},
+        {"curves", "AnimationCurve", &ConvertAndMeasure<&EngineValues::curves>},
     };
     // A count the 4 KB of data could hold, and the largest one.
     for (const uint32_t count : {16u, 0x7FFFFFFFu})
