@@ -284,6 +284,13 @@ void EngineValueArrayStep(const SerializationCommand& command, SerializationComm
             ScriptingObjectPtr handle = ElementHandle(command, view, i);
             V value = CopyOut<V>(handle, command.handleOffset);
             transfer.Transfer(value, "data");
+            if (!transfer.DidReadLastField())
+            {
+                // No "data" under the count: no pass would read anything.
+                FailCorruptRead(transfer);
+                ResizeArrayView(view, command.valueClass, 0);
+                break;
+            }
             CopyIn(handle, command.handleOffset, value);
             AfterStyleRead<V>(command, handle);
             if (transfer.DidReadFail())

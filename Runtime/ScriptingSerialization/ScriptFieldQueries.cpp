@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -15,20 +16,6 @@
 #include <cstring>
 #include <mutex>
 #include <set>
-
-namespace
-{
-bool NotCoreLibrary(ScriptingImagePtr image)
-{
-    return image != nullptr && image != zelkor_get_corlib();
-}
-std::atomic<LoadedScriptAssemblyPredicate> s_LoadedAssembly{&NotCoreLibrary};
-} // namespace
-
-void SetLoadedScriptAssemblyPredicate(LoadedScriptAssemblyPredicate predicate)
-{
-    s_LoadedAssembly.store(predicate != nullptr ? predicate : &NotCoreLibrary);
-}
 
 ScriptFieldCommonClasses ResolveScriptFieldCommonClasses()
 {
@@ -99,7 +86,10 @@ bool IsSerializableScriptClass(ScriptingClassPtr klass)
     if (zelkor_class_is_abstract(klass) || zelkor_class_is_interface(klass) || zelkor_class_is_generic(klass))
         return false;
     ScriptingImagePtr image = zelkor_class_get_image(klass);
-    return image != zelkor_get_corlib() && s_LoadedAssembly.load()(image);
+    if (image == nullptr || image == zelkor_get_corlib())
+        return false;
+    const LoadedScriptAssemblyPredicate loaded = GetLoadedScriptAssemblyPredicate();
+    return loaded == nullptr || loaded(image);
 }
 
 bool DerivesFromEngineObject(ScriptingClassPtr klass, const ScriptFieldCommonClasses& common)

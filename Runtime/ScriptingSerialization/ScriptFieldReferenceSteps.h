@@ -148,7 +148,10 @@ template <class T> void ReferenceArrayStep(const SerializationCommand& command, 
             if (transfer.BeginTransfer("data", "PPtr<$>", nullptr, true) == TypeCheckedReadTransfer::kAbsent)
             {
                 if (i == 0)
-                    count = 0;
+                    FailMissingStoredElements(transfer, count);
+                else
+                    FailCorruptRead(transfer);
+                count = 0;
                 break;
             }
             if (i == 0)
@@ -310,21 +313,28 @@ template <class T> void NestedArrayStep(const SerializationCommand& command, Ser
         for (uint32_t i = 0; i < count; ++i)
         {
             const int found = transfer.BeginTransfer("data", command.elementTypeName, nullptr, true);
+            if (found == TypeCheckedReadTransfer::kAbsent)
+            {
+                if (i == 0)
+                {
+                    FailMissingStoredElements(transfer, count);
+                    ResizeArrayView(view, command.valueClass, 0);
+                }
+                else
+                    FailCorruptRead(transfer);
+                break;
+            }
             if (i == 0)
             {
-                if (found != TypeCheckedReadTransfer::kAbsent)
-                    count = CheckStoredCount(transfer, count,
-                                             uint64_t(std::max<int64_t>(StoredElementMinimum(transfer, 1), 0)));
+                count = CheckStoredCount(transfer, count,
+                                         uint64_t(std::max<int64_t>(StoredElementMinimum(transfer, 1), 0)));
                 ResizeArrayView(view, command.valueClass, count);
                 if (view.array == nullptr || count == 0)
                 {
-                    if (found != TypeCheckedReadTransfer::kAbsent)
-                        transfer.EndTransfer();
+                    transfer.EndTransfer();
                     break;
                 }
             }
-            if (found == TypeCheckedReadTransfer::kAbsent)
-                continue;
             RunNested(nested, command.nestedCount, &transfer, NestedElementLocation(command, view.array, i));
             transfer.EndTransfer();
             if (transfer.DidReadFail())

@@ -496,6 +496,22 @@ inline uint32_t CheckStoredCount(TypeCheckedReadTransfer& transfer, uint32_t cou
     return reader.CanRead(uint64_t(count) * minimum) ? count : 0;
 }
 
+// Fails the read with the reader's report of corrupt data (made once).
+inline void FailCorruptRead(TypeCheckedReadTransfer& transfer)
+{
+    transfer.GetCachedReader().CanRead(uint64_t(-1));
+}
+
+// A stored count with no "data" element under it: every pass would read
+// nothing while walking the stored siblings, as often as the count says.
+// The count is still held against the bytes left (from the open "Array");
+// either way the read ends as corrupt.
+inline void FailMissingStoredElements(TypeCheckedReadTransfer& transfer, uint32_t count)
+{
+    CheckStoredCount(transfer, count, 1);
+    FailCorruptRead(transfer);
+}
+
 // The smallest stored size of an element found by the first lookup.
 inline uint64_t StoredElementMinimum(TypeCheckedReadTransfer& transfer, uint64_t variableMinimum)
 {
@@ -524,25 +540,27 @@ void ConvertingArrayStep(const SerializationCommand& command, SerializationComma
         return;
     }
     const int32_t stride = command.elementSize;
+    const char* elementType = E == ScriptElement::String ? "string" : info.typeName;
     ConversionFunction converter = nullptr;
-    const int first = transfer.BeginTransfer("data", E == ScriptElement::String ? "string" : info.typeName, &converter,
-                                             info.composite);
-    const uint64_t minimum = first == TypeCheckedReadTransfer::kAbsent
-                                 ? 1
-                                 : StoredElementMinimum(transfer, E == ScriptElement::String ? 4 : 1);
-    count = first == TypeCheckedReadTransfer::kAbsent ? count
-                                                      : CheckStoredCount(transfer, count, minimum == 0 ? 1 : minimum);
+    const int first = transfer.BeginTransfer("data", elementType, &converter, info.composite);
+    if (first == TypeCheckedReadTransfer::kAbsent)
+    {
+        FailMissingStoredElements(transfer, count);
+        ResizeArrayView(view, command.valueClass, 0);
+        CloseStoredVector(transfer, vector);
+        return;
+    }
+    const uint64_t minimum = StoredElementMinimum(transfer, E == ScriptElement::String ? 4 : 1);
+    count = CheckStoredCount(transfer, count, minimum == 0 ? 1 : minimum);
     ResizeArrayView(view, command.valueClass, count);
     if (view.array == nullptr || count == 0)
     {
-        if (first != TypeCheckedReadTransfer::kAbsent)
-            transfer.EndTransfer();
+        transfer.EndTransfer();
         CloseStoredVector(transfer, vector);
         return;
     }
     char* data = ScriptArrayData(view.array, stride);
-    const TypeTreeNode* stored =
-        first != TypeCheckedReadTransfer::kAbsent ? transfer.GetCurrentStoredNode().GetNode() : nullptr;
+    const TypeTreeNode* stored = transfer.GetCurrentStoredNode().GetNode();
     if constexpr (!info.composite && E != ScriptElement::String)
     {
         if (first == TypeCheckedReadTransfer::kFoundFixedLayout && stored != nullptr &&
@@ -584,17 +602,29 @@ void ConvertingArrayStep(const SerializationCommand& command, SerializationComma
         }
         transfer.EndTransfer();
     };
-    if (first != TypeCheckedReadTransfer::kAbsent)
-        readFound(first, converter, 0);
-    for (uint32_t i = first != TypeCheckedReadTransfer::kAbsent ? 1 : 0; i < count; ++i)
+    // Elements that store bytes lie one after another; one that starts where
+    // the last one did means stored data the skip could not get past.
+    const bool elementsAdvance = stored == nullptr || stored->m_ByteSize != 0;
+    size_t previous = transfer.GetCurrentPosition();
+    readFound(first, converter, 0);
+    for (uint32_t i = 1; i < count && !transfer.DidReadFail(); ++i)
     {
         ConversionFunction convert = nullptr;
-        const int found = transfer.BeginTransfer("data", E == ScriptElement::String ? "string" : info.typeName,
-                                                 &convert, info.composite);
-        if (found != TypeCheckedReadTransfer::kAbsent)
-            readFound(found, convert, i);
-        if (transfer.DidReadFail())
+        const int found = transfer.BeginTransfer("data", elementType, &convert, info.composite);
+        if (found == TypeCheckedReadTransfer::kAbsent)
+        {
+            FailCorruptRead(transfer);
             break;
+        }
+        const size_t position = transfer.GetCurrentPosition();
+        if (elementsAdvance && position <= previous)
+        {
+            transfer.EndTransfer();
+            FailCorruptRead(transfer);
+            break;
+        }
+        previous = position;
+        readFound(found, convert, i);
     }
     if constexpr (!info.composite && E != ScriptElement::String)
     {

@@ -30,9 +30,3 @@ void FreeSerializationCommandCache(SerializationCommandCache* cache);
 // The list of a class for one kind, built into queue (depth 0).
 template <class TransferFunction>
 void BuildSerializationCommandsForClass(ScriptingClassPtr klass, SerializationCommandQueue& queue);
-
-// Nested serializable classes must come from an assembly the script manager
-// loaded. Until the script manager tracks its assemblies, this seam answers:
-// by default every image but the core library's.
-using LoadedScriptAssemblyPredicate = bool (*)(ScriptingImagePtr image);
-void SetLoadedScriptAssemblyPredicate(LoadedScriptAssemblyPredicate predicate);

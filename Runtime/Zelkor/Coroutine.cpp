@@ -3,12 +3,14 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -52,6 +54,59 @@ void Schedule(Coroutine* record, float delay, int mode)
     Coroutine::AddRef(record);
     delayed->Schedule(&ResumeCoroutine, record->behaviour->GetInstanceID(), delay, record, 0.0f,
                       &Coroutine::ReleaseFromDelayedCall, mode);
+}
+
+// The completion callback of an operation a coroutine waits for: the step
+// runs at once, inside the operation's completion. Whoever completes an
+// operation holds a reference to it meanwhile (the preload queue does), so
+// a step that yields another operation may drop the record's.
+void ResumeFromOperation(Object* behaviour, void* userData)
+{
+    CoroutineOperationWait* wait = static_cast<CoroutineOperationWait*>(userData);
+    Coroutine* record = wait->record;
+    if (record->operationWait != wait)
+        return;
+    record->operationWait = nullptr;
+    ResumeCoroutine(behaviour, record);
+}
+
+// After the completion callback, or in its place when the operation cancels
+// it or its behaviour is gone: the wait and its reference go. The step run
+// by the completion may have begun a wait of its own meanwhile.
+void ReleaseOperationWait(void* userData, int)
+{
+    CoroutineOperationWait* wait = static_cast<CoroutineOperationWait*>(userData);
+    Coroutine* record = wait->record;
+    if (record->operationWait == wait)
+        record->operationWait = nullptr;
+    delete wait;
+    Coroutine::Release(record);
+}
+
+void WaitForOperation(Coroutine* record, AsyncOperation* operation)
+{
+    // A done operation, or one without a native side, goes on next frame.
+    if (operation == nullptr || operation->IsDone())
+    {
+        Schedule(record, 0.0f, kModeDynamicFrame | kModeNotBeforeNextFrame);
+        return;
+    }
+    if (operation->HasCompletionCallback())
+    {
+        Log("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation "
+            "can only be yielded once.",
+            kLogModeError, record->behaviour);
+        Schedule(record, 0.0f, kModeDynamicFrame | kModeNotBeforeNextFrame);
+        return;
+    }
+    operation->Retain();
+    if (record->operation != nullptr)
+        record->operation->Release();
+    record->operation = operation;
+    Coroutine::AddRef(record);
+    record->operationWait = new CoroutineOperationWait{record};
+    operation->SetCompletionCallback(&ResumeFromOperation, record->behaviour, record->operationWait,
+                                     &ReleaseOperationWait);
 }
 
 // What a step leaves to do at once: the next record to step, and whether
@@ -111,11 +166,19 @@ NextStep HandleYield(Coroutine* record)
         record->waitingFor = awaited;
         Coroutine::AddRef(record);
     }
-    else if (IsSubclassOrSame(klass, s_Download) || IsSubclassOrSame(klass, s_Operation))
+    else if (IsSubclassOrSame(klass, s_Download))
     {
-        // Downloads and asynchronous operations resume their coroutine from
-        // their own completion once those modules exist; without a native
-        // operation nothing is scheduled.
+        // Downloads resume their coroutine from their own completion once
+        // the download module exists; until then nothing is scheduled.
+    }
+    else if (IsSubclassOrSame(klass, s_Operation))
+    {
+        // The native pointer is the base class's one field: a request class
+        // derived from it has fields of its own.
+        void* native = nullptr;
+        if (ScriptingFieldPtr field = FirstField(s_Operation))
+            zelkor_field_get_value(ToZelkor(value), field, &native);
+        WaitForOperation(record, static_cast<AsyncOperation*>(native));
     }
     else
         Schedule(record, 0.0f, kModeDynamicFrame | kModeNotBeforeNextFrame);
@@ -213,6 +276,13 @@ void Coroutine::Release(Coroutine* record)
             record->waitingFor = nullptr;
         }
         UnlinkCoroutine(*record);
+        // No wait is pending at zero (it holds a reference): only the held
+        // operation is left to let go.
+        if (record->operation != nullptr)
+        {
+            record->operation->Release();
+            record->operation = nullptr;
+        }
         zelkor_gchandle_free(record->handle);
         record->handle = 0;
         record->enumerator = nullptr;
@@ -238,6 +308,20 @@ void Coroutine::Stop(Coroutine* record)
         record->waitingFor = nullptr;
         Release(record);
     }
+    else
+        CancelOperationWait(record);
+}
+
+void Coroutine::CancelOperationWait(Coroutine* record)
+{
+    CoroutineOperationWait* wait = record->operationWait;
+    if (wait == nullptr)
+        return;
+    // Taken back without its clean-up, which is done here instead.
+    record->operationWait = nullptr;
+    record->operation->SetCompletionCallback(nullptr, nullptr, nullptr, nullptr);
+    delete wait;
+    Release(record);
 }
 
 void ResumeCoroutine(Object* behaviour, void* userData)
@@ -360,10 +444,31 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByEnumerator(ScriptingObjectPt
     return WrapCoroutine(CreateCoroutine(enumerator, nullptr));
 }
 
+namespace
+{
+// The operation waits of the behaviour's coroutines that match. Each is held
+// while the waits are taken back, so none goes from the list under the walk.
+void CancelOperationWaits(Coroutine* list, bool (*matches)(void*, void*), void* value)
+{
+    std::vector<Coroutine*> waiting;
+    for (Coroutine* record = list; record; record = record->next)
+        if (record->operationWait != nullptr && matches(record, value))
+        {
+            Coroutine::AddRef(record);
+            waiting.push_back(record);
+        }
+    for (Coroutine* record : waiting)
+        Coroutine::CancelOperationWait(record);
+    for (Coroutine* record : waiting)
+        Coroutine::Release(record);
+}
+} // namespace
+
 void ZelkorBehaviour::StopCoroutineByName(const char* name)
 {
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->CancelCallDelayed(GetInstanceID(), &ResumeCoroutine, &MethodNamed, const_cast<char*>(name));
+    CancelOperationWaits(m_Coroutines, &MethodNamed, const_cast<char*>(name));
     for (Coroutine* record = m_Coroutines; record; record = record->next)
         if (MethodNamed(record, const_cast<char*>(name)))
         {
@@ -378,6 +483,7 @@ void ZelkorBehaviour::StopCoroutineByEnumerator(ScriptingObjectPtr enumerator)
         return;
     if (DelayedCallManager* delayed = GetDelayedCallManager())
         delayed->CancelCallDelayed(GetInstanceID(), &ResumeCoroutine, &RunsEnumerator, enumerator);
+    CancelOperationWaits(m_Coroutines, &RunsEnumerator, enumerator);
     for (Coroutine* record = m_Coroutines; record; record = record->next)
         if (record->enumerator == enumerator)
         {

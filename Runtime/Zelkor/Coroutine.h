@@ -7,9 +7,17 @@
 
 #include <cstdint>
 
+class AsyncOperation;
 class Object;
 
 class ZelkorBehaviour;
+struct Coroutine;
+
+// The user data of an operation's completion and clean-up callbacks.
+struct CoroutineOperationWait
+{
+    Coroutine* record;
+};
 
 struct Coroutine
 {
@@ -27,6 +35,12 @@ struct Coroutine
     bool inList = false;
     Coroutine* waiter = nullptr;
     Coroutine* waitingFor = nullptr;
+    // The operation last yielded while not done, with a reference of its
+    // own; kept until another is yielded or the record goes.
+    AsyncOperation* operation = nullptr;
+    // Set while that operation's completion callback is set for this record;
+    // the wait holds one reference on the record.
+    CoroutineOperationWait* operationWait = nullptr;
 
     bool IsInList() const { return inList; }
 
@@ -37,6 +51,9 @@ struct Coroutine
     static void ReleaseFromDelayedCall(void* record);
     // Leaves the list, forgets the behaviour, releases what waiting held.
     static void Stop(Coroutine* record);
+    // Takes the completion callback back from the operation waited for and
+    // drops the reference it held (nothing when not waiting).
+    static void CancelOperationWait(Coroutine* record);
 };
 
 // The script-side handle's finalizer; frees a record no one else holds.

@@ -30,3 +30,12 @@ struct ScriptFieldTransferHooks
 // Never null; all entries null until the serializer installs them.
 ScriptFieldTransferHooks& GetScriptFieldTransferHooks();
 void ResetScriptFieldTransferHooks();
+
+// Nested serializable classes must come from a script assembly the script
+// manager loaded. The script manager installs its test while it hosts the
+// runtime and removes it when it stops; without one, every image but the
+// core library's counts (the serializer's tests bring no script manager).
+using LoadedScriptAssemblyPredicate = bool (*)(ScriptingImagePtr image);
+void SetLoadedScriptAssemblyPredicate(LoadedScriptAssemblyPredicate predicate);
+// Null while none is installed.
+LoadedScriptAssemblyPredicate GetLoadedScriptAssemblyPredicate();

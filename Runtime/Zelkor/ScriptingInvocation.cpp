@@ -3,6 +3,7 @@
 #include "Runtime/Zelkor/ScriptingExceptions.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 
 #include <atomic>
 #include <cstring>
@@ -227,7 +228,12 @@ ScriptingMethodPtr FindMethod(ScriptingClassPtr klass, const char* name, int arg
 ScriptingMethodPtr FindMethodByName(const char* assembly, const char* nameSpace, const char* className,
                                     const char* methodName)
 {
-    ScriptingClassPtr klass = FindScriptClass(assembly, nameSpace, className);
+    // The script manager's search: the core library, then every image it
+    // loaded, whatever assembly the caller names. Without one (tests that
+    // bring only a common table) the named assembly is all there is.
+    const ZelkorManager* manager = GetZelkorManagerPtr();
+    ScriptingClassPtr klass =
+        manager ? manager->FindClass(assembly, nameSpace, className) : FindScriptClass(assembly, nameSpace, className);
     return klass ? FindMethod(klass, methodName, -1, 0) : nullptr;
 }
 

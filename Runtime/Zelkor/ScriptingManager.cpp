@@ -202,11 +202,6 @@ const CommonScriptEntry kCommonEntries[] = {
     CLASS_O("NavMeshTriangulation"),
 };
 
-void LogError(const std::string& text)
-{
-    LogMessage(text.c_str(), 0, "", 0, kLogModeError);
-}
-
 bool Equal(const char* a, const char* b)
 {
     return a && b && std::strcmp(a, b) == 0;
@@ -216,7 +211,12 @@ bool Equal(const char* a, const char* b)
 ScriptingManager::ScriptingManager()
 {
     StartNewGeneration();
-    g_Manager = this;
+    // A second one must not take the place of the first: destroying it
+    // would leave the process with none.
+    if (g_Manager == nullptr)
+        g_Manager = this;
+    else
+        LogError("There is already a script manager: the new one is refused and the first one stays.");
 }
 
 void ScriptingManager::StartNewGeneration()
@@ -235,6 +235,11 @@ ScriptingManager::~ScriptingManager()
         g_Manager = nullptr;
 }
 
+bool ScriptingManager::IsProcessScriptingManager() const
+{
+    return g_Manager == this;
+}
+
 ScriptingManager& GetScriptingManager()
 {
     return *g_Manager;
@@ -244,14 +249,6 @@ ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, c
 {
     ScriptingImagePtr image = zelkor_assembly_open(zelkor_domain_get(), assembly);
     return image ? zelkor_class_from_name(image, nameSpace, className) : nullptr;
-}
-
-ScriptingClassPtr FindEngineScriptClass(const char* className, bool quiet)
-{
-    ScriptingClassPtr klass = FindScriptClass(kEngine, kNs, className);
-    if (!klass && !quiet)
-        LogError(std::string("Unable to find type [") + kEngine + "]" + kNs + "." + className);
-    return klass;
 }
 
 void ScriptingManager::FillCommonScriptTable()

@@ -23,11 +23,14 @@ struct CommonScriptEntry
 class ScriptingManager
 {
 public:
-    // Becomes the process's scripting manager; the last one made wins.
+    // Becomes the process's scripting manager unless there is one already:
+    // a second is refused (logged) and stays a plain table of its own.
     ScriptingManager();
     virtual ~ScriptingManager();
     ScriptingManager(const ScriptingManager&) = delete;
     ScriptingManager& operator=(const ScriptingManager&) = delete;
+
+    bool IsProcessScriptingManager() const;
 
     // Resolves the engine's table; the form with a table serves tests.
     void FillCommonScriptTable();
@@ -103,10 +106,12 @@ inline ScriptingManager* GetScriptingManagerPtr()
 }
 ScriptingManager& GetScriptingManager();
 
-// A class of an assembly ("OrvexEngine.dll"); null when either is missing.
+// A class of that very assembly ("OrvexEngine.dll"); null when either is
+// missing. The common table names its assemblies this way.
 ScriptingClassPtr FindScriptClass(const char* assembly, const char* nameSpace, const char* className);
-// In the engine's script assembly, namespace "OrvexEngine"; logs when
-// missing unless quiet.
+// Namespace "OrvexEngine" of the script manager's first image (the engine's
+// assembly without a script manager); logs "Zelkor Class %s couldn't be
+// found! ..." when missing unless quiet (ZelkorManager.cpp).
 ScriptingClassPtr FindEngineScriptClass(const char* className, bool quiet = false);
 
 // Field-serializer class queries.

@@ -195,12 +195,15 @@ void ZelkorBehaviour::CleanupClass()
 void ZelkorBehaviour::MainThreadCleanup()
 {
     LeaveLists();
-    // Pending resumptions outlive the behaviour; they must not reach it.
+    // Pending resumptions outlive the behaviour; they must not reach it. An
+    // operation that never completes would keep a waiting record (and the
+    // record it) alive, so those waits go now.
     while (m_Coroutines)
     {
         Coroutine* record = m_Coroutines;
         UnlinkCoroutine(*record);
         record->behaviour = nullptr;
+        Coroutine::CancelOperationWait(record);
     }
     m_AudioFilterHandle = 0;
     m_Methods = nullptr;

@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Runtime/Zelkor/ScriptingExceptions.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace
@@ -54,6 +56,16 @@ ScriptingClassPtr FindClassHook(const char* assemblyName, const char* nameSpace,
     ZelkorManager* manager = GetZelkorManagerPtr();
     return manager ? manager->FindClass(assemblyName, nameSpace, className) : nullptr;
 }
+
+// The manager whose images count as the loaded script assemblies; read by
+// list builds on the loading thread.
+std::atomic<const ZelkorManager*> s_AssemblyHost{nullptr};
+
+bool LoadedByScriptManager(ScriptingImagePtr image)
+{
+    const ZelkorManager* manager = s_AssemblyHost.load();
+    return manager != nullptr && manager->GetImageIndex(image) >= 0;
+}
 } // namespace
 
 ZelkorManager::~ZelkorManager()
@@ -66,6 +78,9 @@ void ZelkorManager::StopBridge()
     if (!m_BridgeStarted)
         return;
     m_BridgeStarted = false;
+    const ZelkorManager* self = this;
+    if (s_AssemblyHost.compare_exchange_strong(self, nullptr))
+        SetLoadedScriptAssemblyPredicate(nullptr);
     StopScriptBridge();
 }
 
@@ -79,13 +94,21 @@ void ZelkorManager::MainThreadCleanup()
 void ZelkorManager::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::WakeAfterLoad(mode);
+    // A second manager was refused at construction: the first one keeps
+    // hosting the runtime, so this one opens and installs nothing.
+    if (!IsProcessScriptingManager())
+        return;
     m_AssemblyImages.assign(m_AssemblyNames.size(), nullptr);
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
         if (!m_AssemblyNames[i].empty())
             m_AssemblyImages[i] = ScriptingAssemblyOpen(m_AssemblyNames[i].c_str());
+    s_AssemblyHost.store(this);
+    SetLoadedScriptAssemblyPredicate(&LoadedByScriptManager);
 
-    ScriptingInvocation catcher = ScriptingInvocation::ScriptingInvocationByName(
-        "OrvexEngine.dll", "OrvexEngine", "UnhandledExceptionHandler", "RegisterUECatcher");
+    // Found the way an invocation by name finds it, through this manager
+    // (the game-manager slot may not hold it yet).
+    ScriptingInvocation catcher(FindClass("OrvexEngine.dll", "OrvexEngine", "UnhandledExceptionHandler"),
+                                "RegisterUECatcher");
     catcher.InvokeIfValid();
 
     StartScriptBridge(*this);
@@ -121,6 +144,21 @@ ScriptingClassPtr ZelkorManager::FindEngineClass(const char* name, bool quiet) c
         char text[1024];
         std::snprintf(text, sizeof(text),
                       "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", name);
+        LogError(text);
+    }
+    return klass;
+}
+
+ScriptingClassPtr FindEngineScriptClass(const char* className, bool quiet)
+{
+    if (const ZelkorManager* manager = GetZelkorManagerPtr())
+        return manager->FindEngineClass(className, quiet);
+    ScriptingClassPtr klass = FindScriptClass("OrvexEngine.dll", "OrvexEngine", className);
+    if (klass == nullptr && !quiet)
+    {
+        char text[1024];
+        std::snprintf(text, sizeof(text),
+                      "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", className);
         LogError(text);
     }
     return klass;

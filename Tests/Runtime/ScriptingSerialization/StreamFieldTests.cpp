@@ -278,6 +278,83 @@ TEST_F(ScriptFieldTest, CountsOfValuesThatStoreNothingAreCapped)
     }
 }
 
+namespace
+{
+// A stored tree of one vector field whose "Array" holds its "size" and an
+// element node that is not called "data", as damaged data may have it.
+void TreeWithRenamedElements(TypeTree& tree, const char* field, const char* elementType)
+{
+    TypeTreeTransfer transfer(tree, 0);
+    transfer.BeginTransfer("Base", "ZelkorBehaviour", nullptr, 0);
+    transfer.BeginTransfer(field, "vector", nullptr, 0);
+    int32_t count = 0;
+    transfer.BeginArrayTransfer("Array", "Array", count, 0);
+    transfer.BeginTransfer("item", elementType, nullptr, 0);
+    transfer.SetByteSize(4);
+    transfer.EndTransfer();
+    transfer.EndArrayTransfer();
+    transfer.EndTransfer();
+    transfer.EndTransfer();
+}
+
+template <class Member> struct MemberOf;
+template <class T, class Held> struct MemberOf<Held * T::*>
+{
+    using Owner = T;
+};
+
+// Reads into a new object of the field's class; the field's length
+// afterwards (-1 for null) and whether the read stayed sound.
+template <auto kField> int32_t ConvertAndMeasure(const TypeTree& tree, Bytes& bytes, bool& sound)
+{
+    auto* target = zelkor::New<typename MemberOf<decltype(kField)>::Owner>();
+    sound = ConvertBytes(tree, bytes, target);
+    const auto* held = target->*kField;
+    if (held == nullptr)
+        return -1;
+    if constexpr (requires { held->Count(); })
+        return held->Count();
+    else
+        return held->Length();
+}
+} // namespace
+
+TEST_F(ScriptFieldTest, ConvertingReadOfACountWithoutElementsFailsAtOnce)
+{
+    using Read = int32_t (*)(const TypeTree&, Bytes&, bool&);
+    struct Case
+    {
+        const char* field;
+        const char* elementType;
+        Read read;
+    };
+    const Case cases[] = {
+        {"numbers", "int", &ConvertAndMeasure<&AllKinds::numbers>},
+        {"words", "string", &ConvertAndMeasure<&AllKinds::words>},
+        {"points", "Vector3f", &ConvertAndMeasure<&AllKinds::points>},
+        {"intList", "int", &ConvertAndMeasure<&AllKinds::intList>},
+        {"array", "PPtr<Object>", &ConvertAndMeasure<&References::array>},
+        {"nestedArray", "Nested", &ConvertAndMeasure<&References::nestedArray>},
+        {"curves", "AnimationCurve", &ConvertAndMeasure<&EngineValues::curves>},
+    };
+    // A count the 4 KB of data could hold, and the largest one.
+    for (const uint32_t count : {16u, 0x7FFFFFFFu})
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.field) + " " + std::to_string(count));
+            TypeTree tree;
+            TreeWithRenamedElements(tree, c.field, c.elementType);
+            Bytes bytes;
+            bytes.resize_initialized(4096, 0);
+            std::memcpy(bytes.data(), &count, 4);
+            ConsoleCapture console;
+            bool sound = true;
+            EXPECT_EQ(c.read(tree, bytes, sound), 0);
+            EXPECT_FALSE(sound);
+            EXPECT_NE(console.CountOf("is corrupted! Remove it and launch orvex again!"), 0u) << console.Text();
+        }
+}
+
 TEST_F(ScriptFieldTest, ConvertingReadRefusesCountsBeyondTheData)
 {
     TreeSample* stored = zelkor::New<TreeSample>();

@@ -12,9 +12,19 @@ ZELKOR_REGISTER_CLASS(BridgeTests::DerivedLifecycle, "BridgeTests", "DerivedLife
 ZELKOR_REGISTER_CLASS(BridgeTests::BadMessages, "BridgeTests", "BadMessages", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::CoroutineStart, "BridgeTests", "CoroutineStart", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::AwakeDisabler, "BridgeTests", "AwakeDisabler", "ZelkorBridgeTests") {}
+ZELKOR_REGISTER_CLASS(BridgeTests::OperationHandle, "OrvexEngine", "AsyncOperation", "ZelkorBridgeTests")
+{
+    ZELKOR_FIELD(m_Ptr, Private);
+}
+ZELKOR_REGISTER_CLASS(BridgeTests::RequestHandle, "BridgeTests", "RequestHandle", "ZelkorBridgeTests")
+{
+    ZELKOR_FIELD(asset, Public);
+    ZELKOR_FIELD(extra, Public);
+}
 ZELKOR_REGISTER_CLASS(BridgeTests::Routines, "BridgeTests", "Routines", "ZelkorBridgeTests")
 {
     ZELKOR_FIELD(shared, Public);
+    ZELKOR_FIELD(operation, Public);
     ZELKOR_METHOD(EndOfFrame);
     ZELKOR_METHOD(NextFrame);
     ZELKOR_METHOD(Seconds);
@@ -25,6 +35,7 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Routines, "BridgeTests", "Routines", "ZelkorB
     ZELKOR_METHOD(AwaitShared);
     ZELKOR_METHOD(Chain);
     ZELKOR_METHOD(Throws);
+    ZELKOR_METHOD(AwaitOperation);
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DataAsset, "BridgeTests", "DataAsset", "ZelkorBridgeTests") {}
 
@@ -121,6 +132,13 @@ IEnumerator* Routines::Throws()
 {
     co_yield nullptr;
     zelkor::Raise<System::InvalidOperationException>("coroutine failed");
+}
+
+IEnumerator* Routines::AwaitOperation()
+{
+    Report("before operation");
+    co_yield operation;
+    Report("after operation");
 }
 
 } // namespace BridgeTests

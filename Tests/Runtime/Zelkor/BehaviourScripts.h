@@ -3,6 +3,7 @@
 // They report what the engine calls into a journal of plain text.
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/ScriptableObject.h"
 
 #include <string>
@@ -66,6 +67,23 @@ class AwakeDisabler : public OrvexEngine::ZelkorBehaviour
     void OnEnable() { Report("OnEnable"); }
 };
 
+// Stands in for the scripting API's OrvexEngine.AsyncOperation until it has
+// one: the engine operation's pointer is its one field.
+class OperationHandle : public OrvexEngine::YieldInstruction
+{
+    ZELKOR_CLASS(OperationHandle, OrvexEngine::YieldInstruction)
+public:
+    void* m_Ptr;
+};
+// A request class with fields of its own before the base's pointer is read.
+class RequestHandle : public OperationHandle
+{
+    ZELKOR_CLASS(RequestHandle, OperationHandle)
+public:
+    System::Object* asset;
+    int32_t extra;
+};
+
 // Coroutines started by name from the tests.
 class Routines : public OrvexEngine::ZelkorBehaviour
 {
@@ -80,8 +98,10 @@ class Routines : public OrvexEngine::ZelkorBehaviour
     System::Collections::IEnumerator* AwaitShared();
     System::Collections::IEnumerator* Chain(int32_t depth);
     System::Collections::IEnumerator* Throws();
+    System::Collections::IEnumerator* AwaitOperation();
 
     OrvexEngine::Coroutine* shared;
+    OrvexEngine::YieldInstruction* operation;
 };
 
 class DataAsset : public OrvexEngine::ScriptableObject

@@ -1,3 +1,4 @@
+#include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/Coroutine.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -25,6 +26,21 @@ size_t IndexOf(const std::vector<std::string>& journal, const std::string& entry
 size_t Count(const std::vector<std::string>& journal, const std::string& entry)
 {
     return size_t(std::count(journal.begin(), journal.end(), entry));
+}
+
+class TestOperation final : public AsyncOperation
+{
+public:
+    bool IsDone() const override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+};
+
+template <class Handle> Handle* HandleOn(AsyncOperation* operation)
+{
+    Handle* handle = zelkor::New<Handle>();
+    handle->m_Ptr = operation;
+    return handle;
 }
 } // namespace
 
@@ -194,6 +210,109 @@ TEST_F(ScriptManagerTest, CoroutinesAwaitingCoroutines)
         expected.push_back("chain " + std::to_string(i));
     expected.push_back("render");
     EXPECT_EQ(Journal(), expected);
+}
+
+TEST_F(ScriptManagerTest, YieldedOperationsResumeWhenTheyCompleteOrTheNextFrameWhenDone)
+{
+    using Entries = std::vector<std::string>;
+    GameObject* gameObject = objecttest::NewGameObject("Runner");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* routines = ScriptOf<BridgeTests::Routines>(behaviour);
+    Frame();
+
+    // Running: the coroutine waits, holding the operation, and goes on
+    // inside its completion. The pointer is the base class's field, not the
+    // request class's first one.
+    auto* loading = new TestOperation;
+    auto* request = HandleOn<BridgeTests::RequestHandle>(loading);
+    request->extra = 7;
+    routines->operation = request;
+    Journal().clear();
+    ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
+    EXPECT_TRUE(loading->HasCompletionCallback());
+    EXPECT_EQ(loading->GetReferenceCount(), 2);
+    Frame();
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before operation", "render", "render"}));
+    Journal().clear();
+    loading->done = true;
+    loading->InvokeCompletionCallback();
+    EXPECT_EQ(Journal(), (Entries{"after operation"}));
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_EQ(loading->GetReferenceCount(), 1);
+    loading->Release();
+
+    // Done already, or no native operation at all: the next frame.
+    auto* finished = new TestOperation;
+    finished->done = true;
+    for (AsyncOperation* operation : {static_cast<AsyncOperation*>(finished), static_cast<AsyncOperation*>(nullptr)})
+    {
+        routines->operation = HandleOn<BridgeTests::OperationHandle>(operation);
+        Journal().clear();
+        ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
+        EXPECT_EQ(Journal(), (Entries{"before operation"}));
+        Frame();
+        EXPECT_EQ(Journal(), (Entries{"before operation", "after operation", "render"}));
+    }
+    EXPECT_FALSE(finished->HasCompletionCallback());
+    EXPECT_EQ(finished->GetReferenceCount(), 1);
+    finished->Release();
+}
+
+TEST_F(ScriptManagerTest, AnOperationWaitEndsWithItsCoroutineOrItsOperation)
+{
+    using Entries = std::vector<std::string>;
+    GameObject* gameObject = objecttest::NewGameObject("Runner");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* routines = ScriptOf<BridgeTests::Routines>(behaviour);
+    Frame();
+
+    // A second coroutine yielding the same running operation is refused and
+    // goes on the next frame; the first still waits.
+    auto* shared = new TestOperation;
+    routines->operation = HandleOn<BridgeTests::OperationHandle>(shared);
+    {
+        ConsoleCapture console;
+        behaviour->StartCoroutineByName("AwaitOperation", nullptr);
+        behaviour->StartCoroutineByName("AwaitOperation", nullptr);
+        EXPECT_EQ(console.CountOf("This asynchronous operation is already being yielded from another coroutine. An "
+                                  "asynchronous operation can only be yielded once."),
+                  1u);
+    }
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"after operation", "render"}));
+    ASSERT_NE(behaviour->FirstCoroutine(), nullptr);
+
+    // Stopped: the operation forgets it and lets it go.
+    Journal().clear();
+    behaviour->StopCoroutineByName("AwaitOperation");
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_FALSE(shared->HasCompletionCallback());
+    EXPECT_EQ(shared->GetReferenceCount(), 1);
+    shared->done = true;
+    shared->InvokeCompletionCallback();
+    EXPECT_TRUE(Journal().empty());
+    shared->Release();
+
+    // Cancelled by the operation (the preload queue at shutdown): never
+    // resumed, and nothing is left waiting.
+    auto* cancelled = new TestOperation;
+    routines->operation = HandleOn<BridgeTests::OperationHandle>(cancelled);
+    behaviour->StartCoroutineByName("AwaitOperation", nullptr);
+    cancelled->CancelCompletionCallback(1);
+    Frame();
+    EXPECT_EQ(Count(Journal(), "after operation"), 0u);
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 1);
+
+    // A behaviour that goes while its coroutine waits leaves nothing behind.
+    behaviour->StartCoroutineByName("AwaitOperation", nullptr);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 2);
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_FALSE(cancelled->HasCompletionCallback());
+    EXPECT_EQ(cancelled->GetReferenceCount(), 1);
+    cancelled->Release();
 }
 
 TEST_F(ScriptManagerTest, StoppingByNameStopsOneButCancelsEveryResumptionOfTheName)

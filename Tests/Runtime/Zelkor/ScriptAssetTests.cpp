@@ -107,12 +107,15 @@ TEST_F(ScriptManagerTest, ScriptsAndTheManagerRoundTripThroughTheStream)
     manager->AddScript(script);
     manager->AddScript(copy);
     Bytes managerBytes = WriteWith([&](StreamWriteTransfer& transfer) { manager->VirtualTransfer(transfer); });
-    ZelkorManager* read = objecttest::NewObject<ZelkorManager>();
+    ZelkorManager* read = nullptr;
+    {
+        ConsoleCapture refused; // a second script manager
+        read = objecttest::NewObject<ZelkorManager>();
+    }
     ASSERT_EQ(ReadWith<StreamReadTransfer>(managerBytes, [&](StreamReadTransfer& t) { read->VirtualTransfer(t); }),
               managerBytes.size());
     EXPECT_EQ(read->GetScripts().size(), 2u);
     EXPECT_EQ(read->GetAssemblyNames(), manager->GetAssemblyNames());
-    // Made last, it took the scripting manager's place; it leaves it again.
     DestroyObjectHighLevel(read);
 }
 
