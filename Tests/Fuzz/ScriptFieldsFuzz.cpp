@@ -30,8 +30,10 @@
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <vector>
 
 namespace FieldsFuzz
 {
@@ -50,7 +52,20 @@ public:
     OrvexEngine::Vector3 where;
 };
 
-// Handles on engine values: the first field points at the value.
+// Handles on engine values: the first field points at the value. Nothing
+// runs the collector's finalizers between inputs, and a read that fails may
+// drop handles it made, so every live handle is listed and the harness frees
+// their values after each input.
+class Curve;
+class Colours;
+std::vector<Curve*> g_LiveCurves;
+std::vector<Colours*> g_LiveColours;
+
+template <class H> void Forget(std::vector<H*>& live, H* handle)
+{
+    live.erase(std::remove(live.begin(), live.end(), handle), live.end());
+}
+
 class Curve : public System::Object
 {
     ZELKOR_CLASS(Curve, System::Object)
@@ -59,8 +74,14 @@ public:
     {
         Object::Ctor();
         m_Ptr = new AnimationCurve();
+        g_LiveCurves.push_back(this);
     }
-    void Finalize() override { delete static_cast<AnimationCurve*>(m_Ptr); }
+    void Finalize() override
+    {
+        delete static_cast<AnimationCurve*>(m_Ptr);
+        m_Ptr = nullptr;
+        Forget(g_LiveCurves, this);
+    }
     void* m_Ptr;
 };
 class Colours : public System::Object
@@ -71,8 +92,14 @@ public:
     {
         Object::Ctor();
         m_Ptr = new Gradient();
+        g_LiveColours.push_back(this);
     }
-    void Finalize() override { delete static_cast<Gradient*>(m_Ptr); }
+    void Finalize() override
+    {
+        delete static_cast<Gradient*>(m_Ptr);
+        m_Ptr = nullptr;
+        Forget(g_LiveColours, this);
+    }
     void* m_Ptr;
 };
 
@@ -259,24 +286,22 @@ Everything* Filled()
 }
 
 // The engine values behind the handles go now, not with their finalizers.
-void ReleaseHandles(Everything* e)
+// Frees the values of every handle made so far, reachable from the object
+// or not.
+void ReleaseHandles()
 {
-    auto releaseCurve = [](FieldsFuzz::Curve* curve)
+    for (FieldsFuzz::Curve* curve : FieldsFuzz::g_LiveCurves)
     {
-        if (curve != nullptr)
-        {
-            delete static_cast<AnimationCurve*>(curve->m_Ptr);
-            curve->m_Ptr = nullptr;
-        }
-    };
-    releaseCurve(e->curve);
-    for (int32_t i = 0; e->curves != nullptr && i < e->curves->Length(); ++i)
-        releaseCurve((*e->curves)[i]);
-    if (e->gradient != nullptr)
-    {
-        delete static_cast<Gradient*>(e->gradient->m_Ptr);
-        e->gradient->m_Ptr = nullptr;
+        delete static_cast<AnimationCurve*>(curve->m_Ptr);
+        curve->m_Ptr = nullptr;
     }
+    for (FieldsFuzz::Colours* colours : FieldsFuzz::g_LiveColours)
+    {
+        delete static_cast<Gradient*>(colours->m_Ptr);
+        colours->m_Ptr = nullptr;
+    }
+    FieldsFuzz::g_LiveCurves.clear();
+    FieldsFuzz::g_LiveColours.clear();
 }
 
 Older* FilledOlder()
@@ -346,7 +371,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         transfer.EndTransfer();
         transfer.GetCachedReader().EndRead();
     }
-    ReleaseHandles(target);
+    ReleaseHandles();
     return 0;
 }
 
@@ -372,7 +397,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         LLVMFuzzerInitialize(nullptr, nullptr);
     Everything* filled = Filled();
     const Bytes own = WriteOf(filled);
-    ReleaseHandles(filled);
+    ReleaseHandles();
     for (uint8_t mode = 0; mode < 2; ++mode)
     {
         std::vector<uint8_t> seed(own.size() + 1, mode);
@@ -384,7 +409,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     {
         filled = Filled();
         OrvexFuzzAddSeed(corpus, StoredSeed(filled, swap));
-        ReleaseHandles(filled);
+        ReleaseHandles();
         OrvexFuzzAddSeed(corpus, StoredSeed(FilledOlder(), swap));
     }
 }
