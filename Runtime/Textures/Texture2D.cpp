@@ -520,7 +520,9 @@ const char* Texture2D::CheckStoredFields(int width, int height, TextureFormat fo
         return "Texture has out of range width / height";
     if (!IsValidTextureFormat(format))
         return "TextureFormat is invalid!";
-    if (imageCount < 0 || completeImageSize < 0)
+    // Images of no bytes carry nothing past the first, and a count of them
+    // that no data backs would keep every per-image walk busy.
+    if (imageCount < 0 || completeImageSize < 0 || (completeImageSize == 0 && imageCount > 1))
         return "Texture data has an invalid image count or size";
     const int glWidth = GetGLSize(width, mipCount > 1, format);
     const int glHeight = GetGLSize(height, mipCount > 1, format);

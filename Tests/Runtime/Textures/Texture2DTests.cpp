@@ -374,6 +374,21 @@ TEST_F(Texture2DTests, ReadRefusesInconsistentStoredSizes)
         EXPECT_GE(console.Entries().size(), 1u) << c.why;
         copy->UploadTexture(false);
     }
+    // Images of a format with no bytes per pixel: any count above one is
+    // backed by no data and is refused.
+    {
+        Texture2D* empty = Make();
+        ASSERT_TRUE(empty->InitTexture(8, 8, 61));
+        ASSERT_EQ(empty->GetSharedTextureData()->GetImageSize(), 0);
+        Bytes bytes = Write(*empty);
+        patch(bytes, kCountAt, 1000000000);
+        Texture2D* copy = Make();
+        ConsoleCapture console;
+        EXPECT_EQ(Read(*copy, bytes), bytes.size());
+        EXPECT_EQ(copy->GetSharedTextureData(), nullptr);
+        EXPECT_EQ(console.CountOf("Texture data has an invalid image count or size"), 1u);
+        copy->UploadTexture(false);
+    }
     // A data size beyond the stream reads as empty and is refused.
     Bytes bytes = good;
     patch(bytes, kDataSizeAt, 0x7FFFFFF0);
