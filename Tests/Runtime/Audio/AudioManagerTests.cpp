@@ -113,13 +113,19 @@ TEST(AudioManager, GroupGraphAndMasterDSPCountOutputSamples)
     EXPECT_EQ(manager.GetDSPClock(), 700u);
 }
 
+// A manager mixing by hand at 48 kHz, its clock at 0.
+static bool StartManualAt48k(AudioManager& manager)
+{
+    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
+    manager.m_SampleRate = 48000;
+    return manager.InitSystem();
+}
+
 TEST(AudioManager, ScheduledStartsCountFromNowOrFromTheUnpausedClock)
 {
     AudioObjectModel model;
     AudioManager& manager = *model.manager;
-    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
-    manager.m_SampleRate = 48000;
-    ASSERT_TRUE(manager.InitSystem());
+    ASSERT_TRUE(StartManualAt48k(manager));
     std::vector<float> out(2 * 48000);
     AudioKit::System* kit = manager.GetFMODSystem();
     kit->mixManual(out.data(), 1000);
@@ -142,9 +148,7 @@ TEST(AudioManager, APauseThatBeginsAtClockZeroIsCounted)
 {
     AudioObjectModel model;
     AudioManager& manager = *model.manager;
-    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
-    manager.m_SampleRate = 48000;
-    ASSERT_TRUE(manager.InitSystem());
+    ASSERT_TRUE(StartManualAt48k(manager));
     ASSERT_EQ(manager.GetDSPClock(), 0u);
     std::vector<float> out(2 * 48000);
     manager.SetListenerPaused(true);
@@ -158,9 +162,7 @@ TEST(AudioManager, APauseOpenAcrossASystemResetCountsFromTheNewClock)
 {
     AudioObjectModel model;
     AudioManager& manager = *model.manager;
-    manager.SetOutputType(AudioKit::OUTPUT_MANUAL);
-    manager.m_SampleRate = 48000;
-    ASSERT_TRUE(manager.InitSystem());
+    ASSERT_TRUE(StartManualAt48k(manager));
     std::vector<float> out(2 * 48000);
     manager.GetFMODSystem()->mixManual(out.data(), 48000);
     manager.SetListenerPaused(true);
