@@ -113,6 +113,22 @@ protected:
     {
         return PhysicsTest::NewObject(name, at, nullptr, PhysicsProbe::kClassID);
     }
+    // A sphere moving 1 unit per second along x, interpolated, after two
+    // frames of one fixed step each: x = 0.02 before the last step, 0.04
+    // after it, and the frame clock stands at the fixed time.
+    Rigidbody* InterpolatedMoverAfterTwoSteps(GameObject*& go)
+    {
+        go = NewObject("mover", Vector3f(0, 0, 0));
+        Rigidbody* body = Add<Rigidbody>(*go);
+        Add<SphereCollider>(*go);
+        body->SetInterpolation(1);
+        body->UpdateInterpolationNode();
+        body->SetUseGravity(false);
+        body->SetVelocity(Vector3f(1, 0, 0));
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ(frames.Frame(0.02, [&] { manager->FixedUpdate(0.02f); }), 1);
+        return body;
+    }
 
     VirtualFrameClock frames;
 };
@@ -199,18 +215,8 @@ TEST_F(FixedStepTest, CollisionsGoToBothSidesSideZeroFirst)
 
 TEST_F(FixedStepTest, InterpolatedBodiesStandHalfWayAndSleepersAreNotWritten)
 {
-    GameObject* go = NewObject("mover", Vector3f(0, 0, 0));
-    Rigidbody* body = Add<Rigidbody>(*go);
-    Add<SphereCollider>(*go);
-    body->SetInterpolation(1);
-    body->UpdateInterpolationNode();
-    body->SetUseGravity(false);
-    body->SetVelocity(Vector3f(1, 0, 0));
-    // Two frames of one fixed step each: the frame clock then stands at the
-    // fixed time.
-    const auto step = [&] { manager->FixedUpdate(0.02f); };
-    ASSERT_EQ(frames.Frame(0.02, step), 1);
-    ASSERT_EQ(frames.Frame(0.02, step), 1);
+    GameObject* go = nullptr;
+    Rigidbody* body = InterpolatedMoverAfterTwoSteps(go);
     const float before = 0.02f, after = body->GetPosition().x;
     EXPECT_NEAR(after, 0.04f, 1e-6f);
     manager->Interpolate();
@@ -406,16 +412,9 @@ TEST_F(FixedStepTest, ATeleportThroughTheBodyIsNotInterpolated)
     for (bool rotate : {false, true})
     {
         frames.Start();
-        GameObject* go = NewObject("mover", Vector3f(0, 0, 0));
-        Rigidbody* body = Add<Rigidbody>(*go);
-        Add<SphereCollider>(*go);
-        body->SetInterpolation(1);
-        body->UpdateInterpolationNode();
-        body->SetUseGravity(false);
-        body->SetVelocity(Vector3f(1, 0, 0));
+        GameObject* go = nullptr;
+        Rigidbody* body = InterpolatedMoverAfterTwoSteps(go);
         const auto step = [&] { manager->FixedUpdate(0.02f); };
-        ASSERT_EQ(frames.Frame(0.02, step), 1);
-        ASSERT_EQ(frames.Frame(0.02, step), 1);
         ASSERT_NEAR(go->GetTransform()->GetPosition().x, 0.04f, 1e-6f);
         if (rotate)
             body->SetRotation(Quaternionf(0, 0.70710677f, 0, 0.70710677f));
