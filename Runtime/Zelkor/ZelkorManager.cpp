@@ -54,6 +54,26 @@ ScriptingClassPtr FindClassHook(const char* assemblyName, const char* nameSpace,
     ZelkorManager* manager = GetZelkorManagerPtr();
     return manager ? manager->FindClass(assemblyName, nameSpace, className) : nullptr;
 }
+
+ScriptingClassPtr BehaviourScriptClassOf(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+        return nullptr;
+    ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(object)->GetInstance();
+    return instance ? ScriptingObjectGetClass(instance) : nullptr;
+}
+
+bool ClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass && base && (klass == base || ScriptingClassIsSubclassOf(klass, base));
+}
+
+std::string ClassNameOf(ScriptingClassPtr klass, bool fullName)
+{
+    if (!klass)
+        return std::string();
+    return fullName ? ScriptingClassFullName(klass) : std::string(ScriptingClassGetName(klass));
+}
 } // namespace
 
 ZelkorManager::~ZelkorManager()
@@ -96,6 +116,9 @@ void ZelkorManager::WakeAfterLoad(AwakeFromLoadMode mode)
     hooks.findClass = &FindClassHook;
     hooks.scriptType = &ScriptTypeOf;
     hooks.prepareScriptForUnload = &PrepareForUnload;
+    hooks.behaviourScriptClass = &BehaviourScriptClassOf;
+    hooks.classDerivesFrom = &ClassDerivesFrom;
+    hooks.scriptClassName = &ClassNameOf;
 }
 
 ScriptingClassPtr ZelkorManager::FindClass(const char*, const char* nameSpace, const char* className) const
