@@ -233,6 +233,8 @@ bool InitializeEngine()
     InitializeManagerClassIDs();
     RunModuleInitializers();
     CallPostInitializeClassCallbacks();
+    // Once, however often the engine starts without a clean-up between.
+    EngineCallbackLists::Get().objectsWillWake.Unregister(&RepairSceneHierarchies);
     EngineCallbackLists::Get().objectsWillWake.Register(&RepairSceneHierarchies);
     return true;
 }

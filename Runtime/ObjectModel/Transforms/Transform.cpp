@@ -112,9 +112,15 @@ uint32_t Transform::GetLiveTransformCount()
 void Transform::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     // The whole batch is integrated by now, so every list the data holds
-    // has been read: links that still disagree are damage.
+    // has been read: links that still disagree are damage. A game object
+    // that does not hold this transform gets it back (the component's own
+    // repair, which wakes it: the tree is repaired first), so it cannot be
+    // destroyed leaving the transform naming it.
     if (mode == kAwakeFromLoader)
+    {
         RepairHierarchyAfterLoad();
+        Component::CheckConsistency();
+    }
     Component::WakeAfterLoad(mode);
     if (mode != kAwakeMadeInCode)
         return;
