@@ -146,6 +146,20 @@ TEST_F(TransformTest, TheLoadersWakeUpCutsLooseAChildItsFatherDoesNotHold)
         DestroyOneObject(t);
 }
 
+TEST_F(TransformTest, AGameObjectThatDoesNotHoldALoadedTransformGetsItBackAndTakesItAlong)
+{
+    GameObject* holder = NewGameObject("Holder");
+    Transform* loaded = NewObject<Transform>();
+    ReadLinks(*loaded, holder, {}, nullptr);
+    const int loadedID = loaded->GetInstanceID();
+    ConsoleCapture console;
+    WakeAsLoaded({loaded});
+    EXPECT_GE(holder->GetComponentIndex(loaded), 0);
+    EXPECT_EQ(console.CountOf("CheckConsistency: GameObject does not reference component Transform. Fixing."), 1u);
+    DestroyObjectHighLevel(holder);
+    EXPECT_EQ(FindLiveObject(loadedID), nullptr) << "no transform is left naming the destroyed game object";
+}
+
 TEST_F(TransformTest, ARectTransformListingItselfIsRepairedBeforeItsWakeUpWalksIt)
 {
     // Its game object does not list it, so the component repair adds it and
