@@ -29,10 +29,28 @@ void LogError(const std::string& text, const Object* context)
     LogMessage(text.c_str(), 0, "", 0, kLogModeError, context);
 }
 
-std::string ComponentName(const Component& component)
+bool IsScriptBehaviour(int classID)
 {
-    // A behaviour is named after its script once the script bridge answers
-    // it; without one its class name stands.
+    return Object::IsDerivedFrom(classID, kClassIDZelkorBehaviour);
+}
+
+// The script class of a script behaviour; null for anything else and for a
+// behaviour without a script object.
+ZelkorClass* ScriptClassOf(Component& component)
+{
+    return IsScriptBehaviour(component.GetClassID()) ? GetBehaviourScriptClass(&component) : nullptr;
+}
+
+// A script behaviour is named after its script class; without one (or
+// without the script bridge) its class name stands.
+std::string ComponentName(Component& component)
+{
+    if (ZelkorClass* script = ScriptClassOf(component))
+    {
+        const std::string name = ScriptClassNameOf(script, false);
+        if (!name.empty())
+            return name + " (Script)";
+    }
     return component.GetClassName();
 }
 
@@ -117,8 +135,10 @@ void DestroyGameObjectChecked(GameObject& gameObject)
                         &gameObject);
     if (gameObject.IsDestroying())
         return LogError(kDestroyTwice, &gameObject);
+    // Damaged data can leave the father a transform destroyed on its own
+    // before: only a father the instance-ID map still holds is looked at.
     Transform* transform = gameObject.GetTransform();
-    GameObject* parent = transform != nullptr ? OwnerOf(transform->GetParent()) : nullptr;
+    GameObject* parent = transform != nullptr ? OwnerOf(transform->GetLiveParent()) : nullptr;
     if (IsBeingActivated(gameObject) || (parent != nullptr && IsBeingActivated(*parent)))
         return LogError(kGameObjectWhileActivating, &gameObject);
     DestroyGameObjectHierarchy(gameObject);
@@ -339,12 +359,16 @@ bool CanRemoveComponent(Component& component, std::string* error)
                             gameObject->GetName());
         return false;
     }
+    // Script behaviours are of one kind when their script classes are.
+    const bool script = IsScriptBehaviour(classID);
+    ZelkorClass* scriptClass = script ? ScriptClassOf(component) : nullptr;
     std::string dependents;
     int sameKind = 0;
     for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
     {
         const int otherClassID = gameObject->GetComponentClassIDAtIndex(i);
-        if (otherClassID == classID)
+        if (otherClassID == classID &&
+            (!script || ScriptClassOf(*gameObject->GetComponentPtrAtIndex(i)) == scriptClass))
             ++sameKind;
         const std::span<const int> required = RequiredComponentClasses(otherClassID);
         if (std::binary_search(required.begin(), required.end(), classID))
@@ -395,7 +419,7 @@ void DestroyGameObjectHierarchy(GameObject& root)
     root.Deactivate(kDeactivateDestroyingGameObject);
     std::vector<VisitedGameObject>& visited = lease.Lists().visited;
     const size_t total = PrepareHierarchy(root, visited, lease.Lists().pending);
-    if (Transform* transform = root.GetTransform())
+    if (Transform* transform = root.GetTransform(); transform != nullptr && transform->GetLiveParent() != nullptr)
         transform->RemoveFromParent(1);
     if (total == 0)
         return;
@@ -422,9 +446,21 @@ Component* FindMainCamera()
     return nullptr;
 }
 
-Component* FindComponentWithScriptClass(GameObject& gameObject, int classID, ZelkorClass*)
+Component* FindComponentWithScriptClass(GameObject& gameObject, int classID, ZelkorClass* script)
 {
-    return gameObject.FindComponent(classID);
+    if (classID != kClassIDZelkorBehaviour)
+        return gameObject.FindComponent(classID);
+    if (script == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (!IsScriptBehaviour(gameObject.GetComponentClassIDAtIndex(i)))
+            continue;
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (ZelkorClass* own = ScriptClassOf(*component); own != nullptr && ScriptClassDerivesFrom(own, script))
+            return component;
+    }
+    return nullptr;
 }
 
 void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, int classID,
@@ -476,6 +512,13 @@ std::string GetObjectDescription(Object* object)
 {
     if (object == nullptr)
         return "null";
+    // A script behaviour goes by its script's full class name.
+    if (object->GetClassID() == kClassIDZelkorBehaviour)
+    {
+        const std::string script = ScriptClassNameOf(GetBehaviourScriptClass(object), true);
+        if (!script.empty())
+            return Format("%s (%s)", object->GetName(), script.c_str());
+    }
     return Format("%s (OrvexEngine.%s)", object->GetName(), object->GetClassName());
 }
 

@@ -11,7 +11,8 @@
 class Behaviour;
 
 // False when the component is the Transform, or another component needs it
-// and it is the only one of its kind.
+// and it is the only one of its kind (for script behaviours: of its script
+// class). A script behaviour is named "<script class> (Script)".
 bool CanRemoveComponent(Component& component, std::string* error);
 
 // Deactivates the root, prepares the hierarchy parent first (components are
@@ -22,8 +23,9 @@ void DestroyGameObjectHierarchy(GameObject& root);
 // The first game object tagged "MainCamera" (tag 5) holding an enabled
 // component of exactly class 20.
 Component* FindMainCamera();
-// The first component derived from the class (script behaviours are matched
-// on class only until the script bridge answers their script classes).
+// The first component derived from the class; for the script behaviour
+// class (114), the first script behaviour whose script object's class is
+// script or derives from it (null without a script).
 Component* FindComponentWithScriptClass(GameObject& gameObject, int classID, ZelkorClass* script);
 // Depth first, a game object before its children.
 void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, int classID,
@@ -31,7 +33,8 @@ void CollectComponentsInChildren(GameObject& gameObject, bool includeInactive, i
 // From the game object up its parents: the first holding exactly the class.
 Component* FindComponentInSelfOrParents(GameObject& gameObject, int classID);
 
-// "null", or "name (OrvexEngine.ClassName)".
+// "null", or "name (OrvexEngine.ClassName)"; for a script behaviour
+// (exactly class 114) "name (Namespace.ScriptClass)".
 std::string GetObjectDescription(Object* object);
 // The tag manager's number for the name. Null raises the script's
 // null-reference exception "Tag: tag name is null.", a name the tag manager

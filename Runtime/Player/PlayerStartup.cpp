@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
@@ -135,6 +136,26 @@ template <class Predicate> void DestroyLiveGameObjects(Predicate predicate)
 }
 
 constexpr int kHideFlagDontSave = 4;
+
+// A loaded scene's hierarchies are repaired before anything of it wakes:
+// layout, physics and canvas components wake before the transforms do and
+// walk the hierarchy. Each transform's own wake-up repairs again (once per
+// tree), which covers loads that pass no batch here.
+void RepairSceneHierarchies(int, WakeAfterLoadQueue* queue, AwakeFromLoadMode)
+{
+    if (queue == nullptr)
+        return;
+    for (int index = 0; index < WakeAfterLoadQueue::kQueueCount; ++index)
+    {
+        for (const WakeAfterLoadQueue::Item& item : queue->GetQueue(index))
+        {
+            if (!Object::IsDerivedFrom(item.classID, kClassIDTransform))
+                continue;
+            if (Object* object = FindLiveObject(item.instanceID))
+                static_cast<Transform*>(object)->RepairHierarchyAfterLoad();
+        }
+    }
+}
 } // namespace
 
 void SetAdditionalClassRegistration(AdditionalClassRegistration registration)
@@ -212,6 +233,9 @@ bool InitializeEngine()
     InitializeManagerClassIDs();
     RunModuleInitializers();
     CallPostInitializeClassCallbacks();
+    // Once, however often the engine starts without a clean-up between.
+    EngineCallbackLists::Get().objectsWillWake.Unregister(&RepairSceneHierarchies);
+    EngineCallbackLists::Get().objectsWillWake.Register(&RepairSceneHierarchies);
     return true;
 }
 
@@ -372,6 +396,7 @@ void CleanupEngine()
         DeleteLiveObjectsAtOnce([](Object&) { return true; });
     }
     SetGameManager(kPlayerSettings, nullptr);
+    EngineCallbackLists::Get().objectsWillWake.Unregister(&RepairSceneHierarchies);
     CallCleanupClassCallbacks();
     RunModuleCleanups();
     CleanupEngineGraphics();

@@ -66,6 +66,26 @@ bool LoadedByScriptManager(ScriptingImagePtr image)
     const ZelkorManager* manager = s_AssemblyHost.load();
     return manager != nullptr && manager->GetImageIndex(image) >= 0;
 }
+
+ScriptingClassPtr BehaviourScriptClassOf(Object* object)
+{
+    if (object == nullptr || !object->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+        return nullptr;
+    ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(object)->GetInstance();
+    return instance ? ScriptingObjectGetClass(instance) : nullptr;
+}
+
+bool ClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass && base && (klass == base || ScriptingClassIsSubclassOf(klass, base));
+}
+
+std::string ClassNameOf(ScriptingClassPtr klass, bool fullName)
+{
+    if (!klass)
+        return std::string();
+    return fullName ? ScriptingClassFullName(klass) : std::string(ScriptingClassGetName(klass));
+}
 } // namespace
 
 ZelkorManager::~ZelkorManager()
@@ -119,6 +139,9 @@ void ZelkorManager::WakeAfterLoad(AwakeFromLoadMode mode)
     hooks.findClass = &FindClassHook;
     hooks.scriptType = &ScriptTypeOf;
     hooks.prepareScriptForUnload = &PrepareForUnload;
+    hooks.behaviourScriptClass = &BehaviourScriptClassOf;
+    hooks.classDerivesFrom = &ClassDerivesFrom;
+    hooks.scriptClassName = &ClassNameOf;
 }
 
 ScriptingClassPtr ZelkorManager::FindClass(const char*, const char* nameSpace, const char* className) const

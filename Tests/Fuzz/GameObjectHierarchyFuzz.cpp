@@ -1,7 +1,11 @@
 // Game objects, transforms and RectTransforms read from data, as a scene's
 // objects are: whatever the bytes, reading, resolving the references, the
 // repairs and wake-ups after a load, some walks over the result and the
-// destruction end without a crash, a hang or objects left behind.
+// destruction end without a crash, a hang or objects left behind. Every
+// input is woken twice over: once with every object's consistency check
+// first, once as the player wakes a loaded scene, where the transforms'
+// own wake-ups must repair their links (the game objects are still
+// checked: their component lists have no other repair).
 //
 // An input is a run of records, one object each: its class ID (game object,
 // transform or RectTransform; others are skipped), the byte count and the
@@ -241,7 +245,9 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         });
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+namespace
+{
+void LoadWakeAndDestroy(const uint8_t* data, size_t size, bool checkConsistency)
 {
     const std::set<int> before = LiveIDs();
 
@@ -295,7 +301,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         WakeAfterLoadQueue queue(kMemTempAlloc);
         for (Object* object : objects)
             queue.Add(*object);
-        queue.WakeAll(kAwakeFromLoader, true);
+        if (checkConsistency)
+        {
+            queue.WakeAll(kAwakeFromLoader, true);
+        }
+        else
+        {
+            for (const LoadedObject& entry : loaded)
+            {
+                if (entry.classID != kClassIDGameObject)
+                    continue;
+                if (Object* gameObject = FindLiveObject(entry.instanceID))
+                    gameObject->CheckConsistency();
+            }
+            queue.SortAndWakeAll();
+        }
     }
     Exercise(loaded);
 
@@ -313,5 +333,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     DestroyAllBut(before);
     GetMemoryManager().EndOfFrame(true);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    LoadWakeAndDestroy(data, size, true);
+    LoadWakeAndDestroy(data, size, false);
     return 0;
 }

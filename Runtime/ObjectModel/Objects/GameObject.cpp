@@ -77,7 +77,7 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
     if (kept.m_Father != nullptr && kept.m_Father->IsChildOf(&other))
     {
         kept.m_Father->EraseChild(&kept);
-        kept.m_Father = nullptr;
+        kept.SetFatherLink(nullptr);
     }
     if (Transform* otherParent = other.m_Father)
     {
@@ -85,13 +85,13 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
         if (kept.m_Father == nullptr && slot != otherParent->m_Children.end() && !otherParent->IsChildOf(&kept))
         {
             *slot = &kept;
-            kept.m_Father = otherParent;
+            kept.SetFatherLink(otherParent);
         }
         else
         {
             otherParent->EraseChild(&other);
         }
-        other.m_Father = nullptr;
+        other.SetFatherLink(nullptr);
     }
     for (Transform* child : other.m_Children)
     {
@@ -100,7 +100,7 @@ void GameObject::MergeTransformInto(Transform& kept, Transform& other, bool full
             continue;
         if (kept.FindChildSlot(child) == kept.m_Children.end())
             kept.m_Children.push_back(child);
-        child->m_Father = &kept;
+        child->SetFatherLink(&kept);
     }
     other.m_Children.clear();
     if (fullMerge)

@@ -47,6 +47,18 @@ std::string NoScriptString(ScriptingStringPtr)
 {
     return std::string();
 }
+ScriptingClassPtr NoBehaviourClass(Object*)
+{
+    return nullptr;
+}
+bool NoSubclass(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return klass != nullptr && klass == base;
+}
+std::string NoClassName(ScriptingClassPtr, bool)
+{
+    return std::string();
+}
 // No script runtime to raise in: the message is not lost.
 void LogInsteadOfRaising(const char* message)
 {
@@ -69,7 +81,10 @@ constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,
                                              &NoLoadedScript,
                                              &NoScriptString,
                                              &LogInsteadOfRaising,
-                                             &LogInsteadOfRaising};
+                                             &LogInsteadOfRaising,
+                                             &NoBehaviourClass,
+                                             &NoSubclass,
+                                             &NoClassName};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -166,4 +181,19 @@ void ScriptingRaiseNullReferenceException(const char* message)
 void ScriptingRaiseEngineException(const char* message)
 {
     s_Hooks.raiseEngineException(message);
+}
+
+ScriptingClassPtr GetBehaviourScriptClass(Object* behaviour)
+{
+    return s_Hooks.behaviourScriptClass(behaviour);
+}
+
+bool ScriptClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base)
+{
+    return s_Hooks.classDerivesFrom(klass, base);
+}
+
+std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName)
+{
+    return s_Hooks.scriptClassName(klass, fullName);
 }

@@ -71,6 +71,14 @@ struct ScriptBridgeHooks
     // message is logged as an error and the call returns.
     void (*raiseNullReferenceException)(const char* message);
     void (*raiseEngineException)(const char* message);
+    // The class of a script behaviour's bound script object; null without
+    // one.
+    ScriptingClassPtr (*behaviourScriptClass)(Object* behaviour);
+    // True when klass is base or derives from it.
+    bool (*classDerivesFrom)(ScriptingClassPtr klass, ScriptingClassPtr base);
+    // The class's name; with fullName its namespace and name joined by "."
+    // (the name alone without a namespace).
+    std::string (*scriptClassName)(ScriptingClassPtr klass, bool fullName);
 };
 
 // Never null; the bridge overwrites entries, and may restore the defaults
@@ -96,3 +104,6 @@ bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object*
 std::string ScriptingStringToUtf8(ScriptingStringPtr string);
 void ScriptingRaiseNullReferenceException(const char* message);
 void ScriptingRaiseEngineException(const char* message);
+ScriptingClassPtr GetBehaviourScriptClass(Object* behaviour);
+bool ScriptClassDerivesFrom(ScriptingClassPtr klass, ScriptingClassPtr base);
+std::string ScriptClassNameOf(ScriptingClassPtr klass, bool fullName);

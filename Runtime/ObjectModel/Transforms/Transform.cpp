@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +30,11 @@ uint32_t s_SettledEpoch = 1;
 // One counter for all lookups: relative and absolute lookups recurse into
 // each other.
 int s_FindDepth = 0;
+
+// Transforms exist on the loading thread and die on the batch-delete
+// thread too. A father chain without a loop holds distinct live
+// transforms, so no walk up needs more steps than there are.
+std::atomic<uint32_t> s_LiveTransforms{0};
 
 struct FindDepthScope
 {
@@ -87,14 +93,34 @@ Transform::Transform(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_LocalPosition(0.0f, 0.0f, 0.0f), m_ScaleKind(kNoScaleTransform),
       m_CachedScaleKind(kNoScaleTransform), m_WantsChangeMessage(false), m_HasCachedMatrix(false), m_HasChanged(true),
       m_PendingChanges(kPositionRotationScaleChanged), m_SettledEpoch(0), m_Children(label), m_Father(nullptr),
-      m_RepairedGeneration(0), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalScale(1.0f, 1.0f, 1.0f)
+      m_RepairedGeneration(0), m_LocalRotation(0.0f, 0.0f, 0.0f, 1.0f), m_LocalScale(1.0f, 1.0f, 1.0f),
+      m_FatherInstanceID(0)
 {
+    s_LiveTransforms.fetch_add(1, std::memory_order_relaxed);
 }
 
-Transform::~Transform() = default;
+Transform::~Transform()
+{
+    s_LiveTransforms.fetch_sub(1, std::memory_order_relaxed);
+}
+
+uint32_t Transform::GetLiveTransformCount()
+{
+    return s_LiveTransforms.load(std::memory_order_relaxed);
+}
 
 void Transform::WakeAfterLoad(AwakeFromLoadMode mode)
 {
+    // The whole batch is integrated by now, so every list the data holds
+    // has been read: links that still disagree are damage. A game object
+    // that does not hold this transform gets it back (the component's own
+    // repair, which wakes it: the tree is repaired first), so it cannot be
+    // destroyed leaving the transform naming it.
+    if (mode == kAwakeFromLoader)
+    {
+        RepairHierarchyAfterLoad();
+        Component::CheckConsistency();
+    }
     Component::WakeAfterLoad(mode);
     if (mode != kAwakeMadeInCode)
         return;
@@ -142,12 +168,37 @@ void Transform::CheckConsistency()
     ZeroNonFinite(m_LocalScale.GetPtr(), 3);
     m_LocalRotation = NormalizeRotation(m_LocalRotation);
 
-    if (m_Father != nullptr && m_Father->FindChildSlot(this) == m_Father->m_Children.end())
-    {
-        m_Father->m_Children.push_back(this);
-        m_Father->Unsettle();
-    }
+    // Repaired before in this generation, this transform may have lost its
+    // father or its place in the father's list since.
+    const bool cut = CutLooseFromDeadFather() || CutLooseFromUnlistingFather();
     RepairChildList();
+    if (cut)
+        InvalidateWorldCache();
+}
+
+Transform* Transform::GetLiveParent()
+{
+    if (m_Father != nullptr && FindLiveObject(m_FatherInstanceID) != m_Father)
+        SetFatherLink(nullptr);
+    return m_Father;
+}
+
+// Nothing of the father is read before the map vouches for it.
+bool Transform::CutLooseFromDeadFather()
+{
+    if (m_Father == nullptr || GetLiveParent() != nullptr)
+        return false;
+    LogError("CheckConsistency: Transform parent can't be loaded; the transform is detached from it", this);
+    return true;
+}
+
+bool Transform::CutLooseFromUnlistingFather()
+{
+    if (m_Father == nullptr || m_Father->FindChildSlot(this) != m_Father->m_Children.end())
+        return false;
+    LogError("CheckConsistency: Transform is not a child of its parent; the transform is detached from it", this);
+    SetFatherLink(nullptr);
+    return true;
 }
 
 void Transform::RepairChildList()
@@ -244,7 +295,7 @@ void Transform::CutFatherCycle()
         last = last->m_Father;
     // Its entry in the old father's list now names another parent: the list
     // repair removes it with its report.
-    last->m_Father = nullptr;
+    last->SetFatherLink(nullptr);
 }
 
 void Transform::RepairHierarchyAfterLoad()
@@ -252,11 +303,26 @@ void Transform::RepairHierarchyAfterLoad()
     const uint32_t generation = s_LinkGeneration;
     if (m_RepairedGeneration == generation)
         return;
+    // The cycle search reads every father up the chain: each must be one
+    // the map still holds. A loop of live fathers ends this at the count.
+    uint32_t steps = GetLiveTransformCount();
+    for (Transform* t = this; t != nullptr && t->m_RepairedGeneration != generation && steps > 0;
+         t = t->m_Father, --steps)
+    {
+        if (t->CutLooseFromDeadFather())
+            break;
+    }
     CutFatherCycle();
     // Every ancestor of a repaired transform is repaired too, so the walk up
-    // stops at the first one.
+    // stops at the first one. One cut loose is a root: the walk ends there.
+    // Caches are cleared once the subtree below is a tree to walk.
     for (Transform* t = this; t != nullptr && t->m_RepairedGeneration != generation; t = t->m_Father)
+    {
+        const bool cut = t->CutLooseFromUnlistingFather();
         t->RepairSubtreeLinks();
+        if (cut)
+            t->InvalidateWorldCache();
+    }
 }
 
 // Depth first on an explicit stack: loaded chains can be deep. Once a list
@@ -293,7 +359,7 @@ void Transform::ForgetLinksTo(const Transform& gone)
         if (&t == &gone)
             continue;
         if (t.m_Father == &gone)
-            t.m_Father = nullptr;
+            t.SetFatherLink(nullptr);
         for (uint32_t i = 0; i < t.m_Children.size();)
         {
             if (t.m_Children[i] == &gone)
@@ -324,30 +390,36 @@ void Transform::EraseChild(Transform* child)
         m_Children.erase(slot);
 }
 
+// The walks up stop after as many steps as there are transforms: only a
+// loop of fathers (damaged data the load-time repair missed) gets that far.
 Transform* Transform::GetRoot()
 {
     Transform* t = this;
-    while (t->m_Father != nullptr)
+    for (uint32_t steps = GetLiveTransformCount(); t->m_Father != nullptr && steps > 0; --steps)
         t = t->m_Father;
     return t;
 }
 
 bool Transform::IsChildOf(const Transform* other) const
 {
+    uint32_t steps = GetLiveTransformCount();
     for (const Transform* t = this; t != nullptr; t = t->m_Father)
     {
         if (t == other)
             return true;
+        if (steps-- == 0)
+            break;
     }
     return false;
 }
 
 int Transform::GetAncestorCount() const
 {
-    int count = 0;
-    for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
+    const uint32_t limit = GetLiveTransformCount();
+    uint32_t count = 0;
+    for (const Transform* t = m_Father; t != nullptr && count < limit; t = t->m_Father)
         ++count;
-    return count;
+    return int(count);
 }
 
 int Transform::GetSiblingIndex() const
@@ -381,8 +453,8 @@ bool Transform::SetParent(Transform* newParent, int options)
     // Only a transform with children can be above its new parent: building
     // a deep hierarchy leaf by leaf then costs no walk up per link. A stored
     // transform may be named as father by a child read after it that its
-    // list does not hold yet (until that child's consistency check), so it
-    // is always walked.
+    // list does not hold (until that child's load-time repair), so it is
+    // always walked.
     if (newParent == this ||
         (newParent != nullptr && (!m_Children.empty() || IsPersistent()) && newParent->IsChildOf(this)))
         return false;
@@ -416,7 +488,7 @@ bool Transform::SetParent(Transform* newParent, int options)
         newParent->m_Children.push_back(this);
         newParent->Unsettle();
     }
-    m_Father = newParent;
+    SetFatherLink(newParent);
 
     if (sendMessages)
     {
@@ -460,10 +532,10 @@ void Transform::RemoveFromParent(int notify)
 
 void Transform::CutFromParent()
 {
-    if (m_Father == nullptr)
+    if (GetLiveParent() == nullptr)
         return;
     m_Father->EraseChild(this);
-    m_Father = nullptr;
+    SetFatherLink(nullptr);
     InvalidateWorldCache();
 }
 
@@ -570,7 +642,8 @@ EngineString BuildTransformPath(Transform* t, Transform* root)
 {
     EngineString path;
     bool first = true;
-    for (; t != nullptr && t != root; t = t->GetParent())
+    for (uint32_t steps = Transform::GetLiveTransformCount(); t != nullptr && t != root && steps > 0;
+         t = t->GetParent(), --steps)
     {
         const GameObject* gameObject = t->GetGameObjectPtr();
         EngineString name(gameObject != nullptr ? gameObject->GetName() : "");

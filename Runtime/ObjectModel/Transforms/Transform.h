@@ -70,6 +70,11 @@ public:
 
     // Hierarchy.
     Transform* GetParent() const { return m_Father; }
+    // The father when the instance-ID map still holds it under the ID it
+    // had when linked; otherwise the link is dropped and null returned. A
+    // dead father is never read: for paths that must not trust damaged
+    // links (destruction, the load-time repair).
+    Transform* GetLiveParent();
     uint32_t GetChildrenCount() const { return m_Children.size(); }
     Transform* GetChild(uint32_t index) const { return m_Children[index]; }
     // False when refused: a game object involved is being destroyed, is
@@ -81,6 +86,7 @@ public:
     void RemoveFromParent(int notify);
     // Out of the father's list and the father cleared, nothing sent: a
     // transform that outlives a destroyed father must not keep its address.
+    // A father already gone is only forgotten.
     void CutFromParent();
     // Indices past the end (negative ones too) move to the last place.
     void SetSiblingIndex(unsigned index, int notify);
@@ -88,10 +94,15 @@ public:
     // Every child that can be re-parented to the root with its world pose;
     // a refused child stays.
     void DetachChildren();
+    // The walks up take at most as many steps as there are live
+    // transforms, so a loop of fathers ends them (at an arbitrary member
+    // of the loop, not found, or at the step count).
     Transform* GetRoot();
     // True for this transform and its ancestors.
     bool IsChildOf(const Transform* other) const;
     int GetAncestorCount() const;
+    // Transforms constructed and not yet destroyed (on any thread).
+    static uint32_t GetLiveTransformCount();
     // Relative path lookup: "a/b", "..", "../a", "" (this), "/root/a".
     Transform* Find(const char* path, bool activeOnly);
     // The entry holding child, or the end of the array; the erase sends nothing.
@@ -100,10 +111,14 @@ public:
     // Data can make a transform its own ancestor, list itself or list
     // children that belong elsewhere; walking such links never ends. This
     // cuts every father chain that loops back on itself, on the way from
-    // this transform to its root, then repairs (as CheckConsistency does)
-    // the child lists of every subtree hanging from that chain, so walks up
-    // and down from here stay in one tree. Done once per tree until links
-    // are read from data or merged again.
+    // this transform to its root, cuts loose (with an error) a transform on
+    // that chain whose father is not live or does not list it, then
+    // repairs (as CheckConsistency does) the child lists of every subtree
+    // hanging from that chain, so walks up and down from here stay in one
+    // tree whose links all agree. Done once per tree until links are read
+    // from data or merged again. Runs when a loaded transform wakes, after
+    // its whole batch is in the instance-ID map: while one transform is
+    // read, its father's list may not hold it yet.
     void RepairHierarchyAfterLoad();
     // Links were set from data or merged: trees are checked again.
     static void HierarchyLinksChanged();
@@ -119,7 +134,7 @@ public:
     void AppendClonedChild(Transform& child)
     {
         m_Children.push_back(&child);
-        child.m_Father = this;
+        child.SetFatherLink(this);
         Unsettle();
     }
 
@@ -219,6 +234,19 @@ protected:
 private:
     friend class GameObject; // merges transforms while repairing a loaded game object
 
+    // Every write of m_Father goes through here: the father's instance ID
+    // is kept with it, so a dead father can be told without reading it.
+    void SetFatherLink(Transform* father)
+    {
+        m_Father = father;
+        m_FatherInstanceID = father != nullptr ? father->GetInstanceID() : 0;
+    }
+    // A father the instance-ID map does not hold (not loaded, or gone), or
+    // one that does not list this transform: the link is cut with an error.
+    // True when it was. The second reads the father: check the first
+    // before.
+    bool CutLooseFromDeadFather();
+    bool CutLooseFromUnlistingFather();
     // The child-list part of the consistency check.
     void RepairChildList();
     void RepairSubtreeLinks();
@@ -264,6 +292,10 @@ public:
     Vector3f m_LocalScale;
 
 private:
+    // The instance ID m_Father had when linked (0 without a father); read
+    // only by the paths that check the link. In the padding before the
+    // matrix.
+    int32_t m_FatherInstanceID;
     Matrix4x4f m_CachedLocalToWorld;
 };
 

@@ -67,7 +67,10 @@ template <class TransferFunction> void Transform::Transfer(TransferFunction& tra
         transfer.Transfer(m_Father, "m_Father", kFatherMetaFlags);
         // Links from data may loop: trees are repaired again before walks.
         if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+        {
+            SetFatherLink(m_Father);
             HierarchyLinksChanged();
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -147,6 +148,28 @@ TEST_F(ObjectDestructionTest, DamagedLinksDoNotOutliveTheHierarchy)
     EXPECT_EQ(console.CountOf("Transform is not destroyed with its parent's hierarchy"), 1u);
 }
 
+// Damaged data can leave a child naming a father that does not list it;
+// destroying the father then leaves the child's link pointing at freed
+// memory. Nothing may follow it: the instance-ID map tells it is gone.
+TEST_F(ObjectDestructionTest, AFatherDestroyedOnItsOwnIsNeverReadAgain)
+{
+    GameObject& parent = Make("Parent");
+    GameObject& first = Make("First", &parent);
+    GameObject& second = Make("Second", &parent);
+    for (GameObject* child : {&first, &second})
+        TransformOf(parent).EraseChild(child->GetTransform());
+    const int firstID = first.GetInstanceID();
+    Transform& secondTransform = TransformOf(second);
+
+    DestroyObjectChecked(&parent);
+    ASSERT_TRUE(IsAlive(firstID));
+    DestroyObjectChecked(&first);
+    EXPECT_FALSE(IsAlive(firstID));
+    EXPECT_EQ(secondTransform.GetLiveParent(), nullptr);
+    EXPECT_EQ(secondTransform.GetParent(), nullptr) << "the dead link is dropped";
+    EXPECT_EQ(secondTransform.GetRoot(), &secondTransform);
+}
+
 // Child lists from data can loop back up the hierarchy.
 TEST_F(ObjectDestructionTest, ALoopOfChildListsEnds)
 {
@@ -280,6 +303,72 @@ TEST_F(ObjectDestructionTest, PathsDescriptionsAndSearches)
     EXPECT_EQ(FindMainCamera(), camera);
     camera->SetEnabled(false);
     EXPECT_EQ(FindMainCamera(), nullptr);
+}
+
+// Script classes as the fake bridge below answers them: Derived derives
+// from Base, Other stands alone (without a namespace); a behaviour not in
+// the map has no script object.
+char s_Base, s_Derived, s_Other;
+ZelkorClass* const kBase = reinterpret_cast<ZelkorClass*>(&s_Base);
+ZelkorClass* const kDerived = reinterpret_cast<ZelkorClass*>(&s_Derived);
+ZelkorClass* const kOther = reinterpret_cast<ZelkorClass*>(&s_Other);
+std::map<Object*, ZelkorClass*> s_ScriptClasses;
+
+void InstallFakeScriptClasses()
+{
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.behaviourScriptClass = [](Object* behaviour) -> ZelkorClass*
+    {
+        const auto found = s_ScriptClasses.find(behaviour);
+        return found != s_ScriptClasses.end() ? found->second : nullptr;
+    };
+    hooks.classDerivesFrom = [](ZelkorClass* klass, ZelkorClass* base)
+    { return klass == base || (klass == kDerived && base == kBase); };
+    hooks.scriptClassName = [](ZelkorClass* klass, bool fullName) -> std::string
+    {
+        if (klass == kOther)
+            return "Other";
+        const char* name = klass == kBase ? "Base" : klass == kDerived ? "Derived" : nullptr;
+        return name == nullptr ? "" : fullName ? std::string("Game.") + name : name;
+    };
+}
+
+TEST_F(ObjectDestructionTest, ScriptBehavioursAreFoundAndDescribedByTheirScriptClass)
+{
+    GameObject& holder = Make("Holder");
+    Component* camera = AddComponent<Camera>(holder);
+    ZelkorBehaviour* other = AddComponent<ZelkorBehaviour>(holder);
+    ZelkorBehaviour* derived = AddComponent<ZelkorBehaviour>(holder);
+    ZelkorBehaviour* missing = AddComponent<ZelkorBehaviour>(holder);
+    s_ScriptClasses = {{other, kOther}, {derived, kDerived}};
+    InstallFakeScriptClasses();
+
+    const struct
+    {
+        int classID;
+        ZelkorClass* script;
+        Component* found;
+    } searches[] = {
+        {ZelkorBehaviour::kClassID, kBase, derived}, // a derived script class counts
+        {ZelkorBehaviour::kClassID, kDerived, derived},
+        {ZelkorBehaviour::kClassID, kOther, other},
+        {ZelkorBehaviour::kClassID, nullptr, nullptr},
+        {ZelkorBehaviour::kClassID, reinterpret_cast<ZelkorClass*>(&holder), nullptr},
+        {kClassIDBehaviour, kDerived, camera}, // the script only narrows script behaviours
+    };
+    for (const auto& s : searches)
+        EXPECT_EQ(FindComponentWithScriptClass(holder, s.classID, s.script), s.found);
+
+    EXPECT_EQ(GetObjectDescription(derived), "Holder (Game.Derived)");
+    EXPECT_EQ(GetObjectDescription(other), "Holder (Other)") << "no namespace";
+    EXPECT_EQ(GetObjectDescription(missing), "Holder (OrvexEngine.ZelkorBehaviour)") << "no script object";
+    EXPECT_EQ(GetObjectDescription(camera), "Holder (OrvexEngine.Camera)");
+
+    // Without the script bridge nothing has a script class.
+    ResetScriptBridgeHooks();
+    s_ScriptClasses.clear();
+    EXPECT_EQ(FindComponentWithScriptClass(holder, ZelkorBehaviour::kClassID, kBase), nullptr);
+    EXPECT_EQ(GetObjectDescription(derived), "Holder (OrvexEngine.ZelkorBehaviour)");
 }
 
 // What the script bridge raises, as a C++ exception; script strings are

@@ -441,10 +441,16 @@ TEST_F(TransformTest, TheConsistencyCheckRepairsValuesAndChildLists)
     EXPECT_EQ(root.GetLocalPosition(), Vector3f(0.0f, 1.0f, 0.0f));
     EXPECT_EQ(root.GetLocalRotation(), Quaternionf::identity);
 
-    // A father that lost its child gets it back.
+    // A child its father no longer lists is cut loose: it is a root, and
+    // the father's list stays as it is.
     root.EraseChild(&b);
     b.CheckConsistency();
-    EXPECT_EQ(root.GetChild(1), &b);
+    EXPECT_EQ(console.CountOf("CheckConsistency: Transform is not a child of its parent; the transform is "
+                              "detached from it"),
+              1u);
+    EXPECT_EQ(b.GetParent(), nullptr);
+    ASSERT_EQ(root.GetChildrenCount(), 1u);
+    EXPECT_EQ(root.GetChild(0), &a);
 }
 
 // The names of t's children in sibling order.

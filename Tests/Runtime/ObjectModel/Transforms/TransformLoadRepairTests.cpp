@@ -6,6 +6,7 @@
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -59,6 +60,104 @@ void ExpectTree(const std::vector<Transform*>& transforms)
                 EXPECT_NE(t->GetChild(i), t->GetChild(j));
         }
     }
+}
+
+const char kNotAChild[] = "CheckConsistency: Transform is not a child of its parent; the transform is detached from it";
+const char kParentGone[] = "CheckConsistency: Transform parent can't be loaded; the transform is detached from it";
+
+// The player's wake-up of a loaded batch: no consistency checks, only the
+// wake-ups (queue by queue, ascending instance IDs).
+void WakeAsLoaded(const std::vector<Object*>& objects)
+{
+    WakeAfterLoadQueue queue(kMemTempAlloc);
+    for (Object* object : objects)
+        queue.Add(*object);
+    queue.SortAndWakeAll();
+}
+
+TEST_F(TransformTest, WalksUpALoopOfFathersEnd)
+{
+    // lead -> a -> b -> c -> a, as read from data, before any repair.
+    Transform* lead = NewObject<Transform>();
+    std::vector<Transform*> loop{NewObject<Transform>(), NewObject<Transform>(), NewObject<Transform>()};
+    Transform* stranger = NewObject<Transform>();
+    ReadLinks(*lead, nullptr, {}, loop[0]);
+    for (size_t i = 0; i < loop.size(); ++i)
+        ReadLinks(*loop[i], nullptr, {}, loop[(i + 1) % loop.size()]);
+
+    EXPECT_FALSE(lead->IsChildOf(stranger));
+    EXPECT_TRUE(lead->IsChildOf(loop[2]));
+    EXPECT_TRUE(lead->IsChildOf(lead));
+    Transform* root = lead->GetRoot();
+    EXPECT_NE(std::find(loop.begin(), loop.end(), root), loop.end()) << "somewhere on the loop";
+    EXPECT_GE(lead->GetAncestorCount(), 3);
+    EXPECT_LE(uint32_t(lead->GetAncestorCount()), Transform::GetLiveTransformCount());
+    (void)BuildTransformPath(lead, stranger);
+
+    for (Transform* t : {lead, loop[0], loop[1], loop[2], stranger})
+        DestroyOneObject(t);
+}
+
+// What a damaged file leaves: a father that does not list its child, two
+// transforms naming each other as father with neither listing the other
+// (one list holding a reference that did not resolve), a father destroyed
+// before its child wakes. The player wakes a batch without consistency
+// checks: the wake-up itself must make one tree whose links all agree.
+TEST_F(TransformTest, TheLoadersWakeUpCutsLooseAChildItsFatherDoesNotHold)
+{
+    Transform* root = NewObject<Transform>();
+    Transform* listed = NewObject<Transform>();
+    Transform* unlisted = NewObject<Transform>();
+    ReadLinks(*root, nullptr, {listed}, nullptr);
+    ReadLinks(*listed, nullptr, {}, root);
+    ReadLinks(*unlisted, nullptr, {}, root);
+
+    Transform* p = NewObject<Transform>();
+    Transform* q = NewObject<Transform>();
+    ReadLinks(*p, nullptr, {nullptr}, q);
+    ReadLinks(*q, nullptr, {}, p);
+
+    Transform* orphan = NewObject<Transform>();
+    Transform* gone = NewObject<Transform>();
+    ReadLinks(*gone, nullptr, {orphan}, nullptr);
+    ReadLinks(*orphan, nullptr, {}, gone);
+    DestroyOneObject(gone);
+
+    ConsoleCapture console;
+    WakeAsLoaded({root, listed, unlisted, p, q, orphan});
+    EXPECT_EQ(unlisted->GetParent(), nullptr);
+    ASSERT_EQ(root->GetChildrenCount(), 1u);
+    EXPECT_EQ(root->GetChild(0), listed);
+    EXPECT_EQ(listed->GetParent(), root);
+    EXPECT_EQ(p->GetParent(), nullptr);
+    EXPECT_EQ(q->GetParent(), nullptr);
+    EXPECT_EQ(p->GetChildrenCount(), 0u);
+    EXPECT_EQ(orphan->GetParent(), nullptr) << "the destroyed father is dropped unread";
+    ExpectTree({root, listed, unlisted, p, q, orphan});
+    EXPECT_EQ(console.CountOf(kNotAChild), 2u) << "the unlisted child and one of the pair";
+    EXPECT_EQ(console.CountOf(kParentGone), 1u);
+    EXPECT_EQ(console.CountOf("CheckConsistency: Transform child can't be loaded"), 1u);
+
+    // Woken again (another load of the batch), nothing is left to repair.
+    Transform::HierarchyLinksChanged();
+    WakeAsLoaded({root, listed, unlisted, p, q, orphan});
+    EXPECT_EQ(console.CountOf("CheckConsistency:"), 4u);
+    for (Transform* t : {listed, unlisted, root, p, q, orphan})
+        DestroyOneObject(t);
+}
+
+TEST_F(TransformTest, AGameObjectThatDoesNotHoldALoadedTransformGetsItBackAndTakesItAlong)
+{
+    GameObject* holder = NewGameObject("Holder");
+    Transform* loaded = NewObject<Transform>();
+    ReadLinks(*loaded, holder, {}, nullptr);
+    const int loadedID = loaded->GetInstanceID();
+    ConsoleCapture console;
+    WakeAsLoaded({loaded});
+    EXPECT_GE(holder->GetComponentIndex(loaded), 0);
+    EXPECT_EQ(console.CountOf("CheckConsistency: GameObject does not reference component Transform. Fixing."), 1u);
+    DestroyObjectHighLevel(holder);
+    EXPECT_EQ(FindLiveObject(loadedID), nullptr) << "no transform is left naming the destroyed game object";
 }
 
 TEST_F(TransformTest, ARectTransformListingItselfIsRepairedBeforeItsWakeUpWalksIt)
