@@ -19,10 +19,7 @@ namespace fs = std::filesystem;
 // The repository root, from this file's own path.
 fs::path SourceRoot()
 {
-    fs::path path = fs::path(__FILE__).parent_path();
-    while (!path.empty() && path.filename() != "Tests")
-        path = path.parent_path();
-    return path.parent_path();
+    return fs::path(ORVEX_SOURCE_ROOT);
 }
 
 bool StartsWith(const std::string& text, const char* prefix)
