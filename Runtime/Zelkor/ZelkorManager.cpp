@@ -158,17 +158,23 @@ ScriptingClassPtr ZelkorManager::FindClass(const char*, const char* nameSpace, c
     return nullptr;
 }
 
+namespace
+{
+void ReportMissingEngineClass(const char* name)
+{
+    char text[1024];
+    std::snprintf(text, sizeof(text), "Zelkor Class %s couldn't be found! This might lead to random crashes later on!",
+                  name);
+    LogError(text);
+}
+} // namespace
+
 ScriptingClassPtr ZelkorManager::FindEngineClass(const char* name, bool quiet) const
 {
     ScriptingImagePtr first = m_AssemblyImages.empty() ? nullptr : m_AssemblyImages[0];
     ScriptingClassPtr klass = first ? zelkor_class_from_name(first, "OrvexEngine", name) : nullptr;
     if (klass == nullptr && !quiet)
-    {
-        char text[1024];
-        std::snprintf(text, sizeof(text),
-                      "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", name);
-        LogError(text);
-    }
+        ReportMissingEngineClass(name);
     return klass;
 }
 
@@ -178,12 +184,7 @@ ScriptingClassPtr FindEngineScriptClass(const char* className, bool quiet)
         return manager->FindEngineClass(className, quiet);
     ScriptingClassPtr klass = FindScriptClass("OrvexEngine.dll", "OrvexEngine", className);
     if (klass == nullptr && !quiet)
-    {
-        char text[1024];
-        std::snprintf(text, sizeof(text),
-                      "Zelkor Class %s couldn't be found! This might lead to random crashes later on!", className);
-        LogError(text);
-    }
+        ReportMissingEngineClass(className);
     return klass;
 }
 
