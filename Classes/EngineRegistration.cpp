@@ -12,8 +12,8 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Zelkor/SendMessageQueue.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Runtime/ScriptBridge/SendMessageQueue.h"
+#include "Runtime/ScriptBridge/ZelkorManager.h"
 
 namespace
 {

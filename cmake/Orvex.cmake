@@ -28,9 +28,16 @@ if(ORVEX_SANITIZE OR ORVEX_LIBFUZZER)
   add_compile_options("-fdebug-prefix-map=${CMAKE_SOURCE_DIR}/=")
 endif()
 
+# Every source under the calling folder, less those of a subfolder with a
+# CMakeLists.txt of its own: that subfolder is a library (or program) of its own.
 function(_orvex_sources out)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp" "${CMAKE_CURRENT_SOURCE_DIR}/*.c")
+  file(GLOB_RECURSE lists CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+  foreach(list IN LISTS lists)
+    get_filename_component(folder "${list}" DIRECTORY)
+    list(FILTER srcs EXCLUDE REGEX "^${folder}/")
+  endforeach()
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 

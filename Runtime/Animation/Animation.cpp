@@ -15,6 +15,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
 
 namespace
 {

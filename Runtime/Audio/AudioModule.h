@@ -2,7 +2,7 @@
 // The audio module's face to the rest of the engine: the player loop and the
 // script side call these through GetAudioInterface(), which is null when the
 // module is absent.
-#include "Platform/AudioKit/AudioKit.h"
+#include "Kits/AudioKit/AudioKit.h"
 
 class AudioCustomFilter;
 class AudioClip;

@@ -2,8 +2,8 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 
 bool IsClientCapableRenderer(int rendererCode)
 {

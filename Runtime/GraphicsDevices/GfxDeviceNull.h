@@ -1,7 +1,7 @@
 #pragma once
 // The null device (renderer code 4): keeps the state it is given and draws
 // nothing. The shell makes it for "--renderer null"; tests use it.
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <memory>
 #include <set>

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
-#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
-#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Player/PlayerLog.h"
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/QualitySettings.h"

@@ -5,8 +5,8 @@
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/PlatformPaths.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 
 #include <png.h>
 

@@ -1,16 +1,16 @@
 #include "Runtime/ScriptingSerialization/ScriptFieldQueries.h"
 
-#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Kits/ScriptRuntime/Core/EngineObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/TransferFlags.h"
-#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
-#include "Runtime/Zelkor/ScriptingInvocation.h"
-#include "Runtime/Zelkor/ScriptingManager.h"
-#include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
+#include "Runtime/ScriptBridge/ScriptingInvocation.h"
+#include "Runtime/ScriptBridge/ScriptingManager.h"
+#include "Runtime/ScriptBridge/ScriptingObjects.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldReferenceSteps.h"
-#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
-#include "Runtime/Zelkor/ZelkorScriptCache.h"
+#include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
+#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
 
 #include <mutex>
 #include <new>

@@ -1,7 +1,7 @@
 #pragma once
 // Reads a file in fixed-size blocks through the asynchronous read manager,
 // keeping two blocks: the one being parsed and the next, loaded ahead.
-#include "Runtime/Serialization/AsyncReadManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/Serialization/CacheReader.h"
 
 #include <string>

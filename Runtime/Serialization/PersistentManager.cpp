@@ -12,6 +12,7 @@
 #include "Runtime/Serialization/PersistentManagerInternal.h"
 #include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 
 #include <algorithm>
 #include <climits>

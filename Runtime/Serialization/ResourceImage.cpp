@@ -2,7 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Serialization/AsyncReadManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 
 ResourceImage::ResourceImage(const char* path, bool streamed) : m_Path(path)
 {

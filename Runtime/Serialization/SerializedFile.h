@@ -3,7 +3,7 @@
 // parsed into tables (stored types, objects, script and external
 // references), and its objects read in place through the transfer kind the
 // stored layout calls for. The engine never writes whole files; objects are
-// written only into memory buffers (see the functions at the end).
+// written only into memory buffers (ObjectBuffers.h).
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Memory/MemoryLabels.h"
 #include "Runtime/Serialization/IDCollector.h"
@@ -156,18 +156,3 @@ private:
     // Kept between objects: its stacks are allocated once per file.
     std::unique_ptr<TypeCheckedReadTransfer> m_ConvertingRead;
 };
-
-// The table of conversions between basic types the converting read uses:
-// 75 rows; filled when the persistent manager is created.
-void RegisterBasicTypeConverters();
-void ClearBasicTypeConverters();
-
-// Objects through memory buffers, in the stream layout.
-void WriteObjectToBuffer(Object& object, dynamic_array<uint8_t>& buffer, uint32_t options);
-void ReadObjectFromBuffer(Object& object, dynamic_array<uint8_t>& buffer, uint32_t options);
-// Copies every serialized field of source into destination (same class).
-void CopyObjectThroughBuffer(Object& source, Object& destination);
-// The object and everything it reaches through strong references.
-void CollectReferencedIDs(Object& object, InstanceIDSet& ids);
-// A field below iterator by a dot-separated path of field names.
-TypeTreeIterator FindFieldByPath(TypeTreeIterator iterator, const char* path);

@@ -178,3 +178,18 @@ bool IsSameLayout(TypeTreeIterator a, TypeTreeIterator b)
         ++j;
     }
 }
+
+TypeTreeIterator FindFieldByPath(TypeTreeIterator iterator, const char* path)
+{
+    if (iterator.IsNull() || path == nullptr)
+        return TypeTreeIterator();
+    const char* dot = std::strchr(path, '.');
+    const size_t length = dot != nullptr ? size_t(dot - path) : std::strlen(path);
+    for (TypeTreeIterator child = iterator.FirstChild(); !child.IsNull(); child = child.NextSibling())
+    {
+        const char* name = child.Name();
+        if (std::strlen(name) == length && std::strncmp(name, path, length) == 0)
+            return dot != nullptr ? FindFieldByPath(child, dot + 1) : child;
+    }
+    return TypeTreeIterator();
+}

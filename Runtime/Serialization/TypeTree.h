@@ -103,3 +103,6 @@ private:
 // both subtrees, node by node; other meta flags, indices and array markers
 // do not count.
 bool IsSameLayout(TypeTreeIterator a, TypeTreeIterator b);
+
+// A field below iterator by a dot-separated path of field names.
+TypeTreeIterator FindFieldByPath(TypeTreeIterator iterator, const char* path);

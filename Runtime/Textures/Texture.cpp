@@ -3,8 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/TextureSettingsSeams.h"
 

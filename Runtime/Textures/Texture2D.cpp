@@ -6,9 +6,9 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/TextureSettingsSeams.h"
 
 #include <algorithm>

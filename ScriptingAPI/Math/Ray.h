@@ -2,7 +2,7 @@
 // engine's Ray).
 #pragma once
 
-#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Kits/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 namespace System

@@ -5,7 +5,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/PersistentManager.h"

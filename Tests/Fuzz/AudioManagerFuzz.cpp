@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeCheckedReadTransfer.h"

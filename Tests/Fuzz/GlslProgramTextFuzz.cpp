@@ -3,7 +3,7 @@
 // reader take any bytes and never read past them.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
-#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <algorithm>

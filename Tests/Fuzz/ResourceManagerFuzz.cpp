@@ -5,6 +5,7 @@
 // References to objects that do not exist resolve to null; nothing crashes
 // or hangs, whatever the lists hold.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"

@@ -15,6 +15,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/StreamReadTransfer.h"

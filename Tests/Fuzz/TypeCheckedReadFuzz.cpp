@@ -7,6 +7,7 @@
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/Serialization/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/TypeTreeStoredForm.h"

@@ -1,6 +1,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"

@@ -12,7 +12,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/Image.h"
 
 #include <benchmark/benchmark.h>

@@ -13,8 +13,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
-#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <benchmark/benchmark.h>
 

@@ -29,6 +29,7 @@
 // the next block is due and the loader reads that block itself.
 #include "Benchmarks/Runtime/Serialization/BenchObjectModel.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // buffers by usage and size, so storage the GPU may still read from the
 // last four frames is never written in place.
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
-#include "Runtime/Shaders/GfxDevice/GfxBuffer.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstdlib>

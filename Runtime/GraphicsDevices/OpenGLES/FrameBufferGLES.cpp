@@ -6,7 +6,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/Image/Image.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 // discards carried out when a setup is bound.
 #include "Runtime/GraphicsDevices/OpenGLES/GLESBlitter.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
 
 #include <cstring>
 #include <map>

@@ -4,7 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <atomic>
 #include <cstring>

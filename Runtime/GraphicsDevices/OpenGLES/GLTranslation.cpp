@@ -1,6 +1,6 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GLTranslation.h"
 
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 namespace
 {

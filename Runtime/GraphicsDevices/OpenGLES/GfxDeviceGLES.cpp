@@ -10,9 +10,9 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
-#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/VertexDeclarationsGLES.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstring>
 #include <map>

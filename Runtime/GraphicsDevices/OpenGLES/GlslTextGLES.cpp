@@ -1,7 +1,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
-#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 
 #include <cstdint>
 #include <cstring>

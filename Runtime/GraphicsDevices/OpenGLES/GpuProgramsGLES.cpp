@@ -4,9 +4,9 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
-#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 

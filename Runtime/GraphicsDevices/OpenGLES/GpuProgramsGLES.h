@@ -3,7 +3,7 @@
 // linked GL program whose uniforms, blocks and samplers fill the pass's
 // parameter table.
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstdint>
 #include <string>

@@ -5,7 +5,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/VertexDeclarationsGLES.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
 #include <cstring>

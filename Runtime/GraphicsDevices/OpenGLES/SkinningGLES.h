@@ -3,7 +3,7 @@
 // program as uniforms, a uniform block or a float texture, and the skinned
 // vertices are captured into the destination buffer.
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 // One shared declaration per distinct channel layout, and the per-draw set-up
 // of GL attribute arrays from a declaration, the program's inputs and the
 // vertex streams.
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstring>
 #include <map>

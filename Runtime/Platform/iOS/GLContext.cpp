@@ -2,8 +2,8 @@
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
-#include "Runtime/Shaders/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "Platform/AudioKit/AudioKit.h"
+#include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClipRules.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 

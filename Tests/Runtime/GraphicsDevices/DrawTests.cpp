@@ -2,8 +2,8 @@
 // matrices, vertex streams and ranges, read back pixel-exact.
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
-#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>

@@ -6,9 +6,9 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tests/Common/EngineTestSupport.h"
 

@@ -4,8 +4,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
-#include "Runtime/Shaders/GfxDevice/GpuProgramSources.h"
-#include "Runtime/Shaders/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLESBlitter.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
-#include "Runtime/Shaders/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 

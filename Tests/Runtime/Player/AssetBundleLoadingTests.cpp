@@ -4,7 +4,7 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/Player/AssetBundleCreateRequest.h"
-#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Tests/Common/EngineTestSupport.h"

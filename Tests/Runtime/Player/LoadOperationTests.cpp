@@ -2,7 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Player/AssetBundleManager.h"
+#include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"

@@ -1,11 +1,11 @@
 #pragma once
 // Script classes of the field serializer's tests (image "ScriptFieldTests").
 // Handles on engine values stand in here until the scripting API has them.
-#include "Platform/ScriptRuntime/Core/EngineObject.h"
-#include "Platform/ScriptRuntime/System/Array.h"
-#include "Platform/ScriptRuntime/System/Collections/List.h"
-#include "Platform/ScriptRuntime/System/Delegate.h"
-#include "Platform/ScriptRuntime/System/String.h"
+#include "Kits/ScriptRuntime/Core/EngineObject.h"
+#include "Kits/ScriptRuntime/System/Array.h"
+#include "Kits/ScriptRuntime/System/Collections/List.h"
+#include "Kits/ScriptRuntime/System/Delegate.h"
+#include "Kits/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Math/Bounds.h"

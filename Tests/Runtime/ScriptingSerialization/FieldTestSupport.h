@@ -1,7 +1,7 @@
 #pragma once
 // The field serializer's tests: a scripting manager whose common table finds
 // the stand-ins, and the transfer kinds run over one script instance.
-#include "Platform/ScriptRuntime/Core/Object.h"
+#include "Kits/ScriptRuntime/Core/Object.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
@@ -10,9 +10,9 @@
 #include "Runtime/Serialization/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/TypeTree.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
-#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
-#include "Runtime/Zelkor/ScriptingManager.h"
-#include "Runtime/Zelkor/ZelkorScriptCache.h"
+#include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
+#include "Runtime/ScriptBridge/ScriptingManager.h"
+#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ScriptingSerialization/FieldTestScripts.h"
 

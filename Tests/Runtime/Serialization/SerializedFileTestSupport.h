@@ -6,6 +6,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"

@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/FileCacherRead.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SwapEndianBytes.h"
 #include "Runtime/Serialization/TypeTreeStoredForm.h"

@@ -2,6 +2,7 @@
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 #include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"

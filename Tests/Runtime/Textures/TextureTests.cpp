@@ -1,5 +1,5 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
-#include "Runtime/Shaders/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/TextureSettingsSeams.h"
 #include "Tests/Common/EngineTestSupport.h"

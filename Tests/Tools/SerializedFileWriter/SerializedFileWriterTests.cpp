@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"

@@ -3,6 +3,7 @@
 #include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 

@@ -1,0 +1,24 @@
+#include "Runtime/ScriptBridge/BehaviourBindings.h"
+#include "Runtime/ScriptBridge/ComponentBindings.h"
+#include "Runtime/ScriptBridge/GameObjectBindings.h"
+#include "Runtime/ScriptBridge/InputBindings.h"
+#include "Runtime/ScriptBridge/LightBindings.h"
+#include "Runtime/ScriptBridge/MathBindings.h"
+#include "Runtime/ScriptBridge/ObjectBindings.h"
+#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/ScriptBridge/TimeRandomBindings.h"
+#include "Runtime/ScriptBridge/TransformBindings.h"
+
+// Module by module; names are unique, so the order shows nowhere.
+void RegisterAllInternalCalls()
+{
+    RegisterObjectBindings();
+    RegisterMathBindings();
+    RegisterBehaviourBindings();
+    RegisterInputBindings();
+    RegisterTimeRandomBindings();
+    RegisterLightBindings();
+    RegisterComponentBindings();
+    RegisterGameObjectBindings();
+    RegisterTransformBindings();
+}

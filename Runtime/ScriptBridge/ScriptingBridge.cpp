@@ -1,0 +1,27 @@
+#include "Runtime/ScriptBridge/ScriptingBridge.h"
+
+#include "Runtime/ScriptBridge/ScriptingExceptions.h"
+#include "Runtime/ScriptBridge/ScriptingManager.h"
+#include "Runtime/ScriptBridge/ScriptingObjects.h"
+
+void StartScriptBridge(ScriptingManager& manager)
+{
+    manager.FillCommonScriptTable();
+    manager.RebuildClassIDTable();
+    InstallScriptBridgeHooks();
+    InstallLogStackTraceCallback();
+}
+
+void StopScriptBridge()
+{
+    RemoveLogStackTraceCallback();
+    ResetScriptBridge();
+}
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
+void ScriptingRuntimeLogToEngine(int level, const char* message)
+{
+    static const int kModes[] = {kLogModeScriptLog, kLogModeWarning, kLogModeError};
+    LogMessage(message, 0, "", 0, kModes[level < 0 || level > 2 ? 2 : level]);
+}
