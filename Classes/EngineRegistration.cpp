@@ -7,9 +7,12 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/ScriptBridge/SendMessageQueue.h"
@@ -40,6 +43,11 @@ void RegisterSubsystemModules()
     RegisterPhysics2DModule();
 }
 
+bool ReadBackFromGfxDevice(int x, int y, int width, int height, std::uint8_t* rgba)
+{
+    return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
+}
+
 void StopScriptRuntime()
 {
     CleanupScriptRuntime();
@@ -55,4 +63,5 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterScriptFieldTransfer();
     SetScriptRuntimeShutdown(&StopScriptRuntime);
     SetSendMessageQueueProcessor(&SendMessageQueue::ProcessSendMessageQueue);
+    SetDeviceScreenshotReadBack(&ReadBackFromGfxDevice);
 }

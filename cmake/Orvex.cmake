@@ -1,7 +1,10 @@
 # Helpers shared by every subsystem's CMakeLists.txt.
 #
-#   orvex_library(<name> [SCRIPT] [SCRIPT_CLASSES] [DEPS <targets>...])
-#       Static library orvex_<name> from every .cpp under the calling folder.
+#   orvex_library(<name> [SCRIPT] [SCRIPT_CLASSES] [FOLDERS <folders>...]
+#                 [EXCLUDE <subfolders>...] [DEPS <targets>...])
+#       Static library orvex_<name> from every .cpp under the calling folder,
+#       and under FOLDERS (from the repository root), less the EXCLUDE
+#       subfolders of the calling folder.
 #       SCRIPT marks script-side code (script runtime, scripting API, game):
 #       integers wrap and null checks are never optimised away.
 #       SCRIPT_CLASSES marks a library of script classes: every test and
@@ -41,6 +44,20 @@ function(_orvex_sources out)
   set(${out} ${srcs} PARENT_SCOPE)
 endfunction()
 
+# _orvex_library_sources(out FOLDERS... EXCLUDE...): the library's sources.
+function(_orvex_library_sources out folders excluded)
+  _orvex_sources(srcs)
+  foreach(sub IN LISTS excluded)
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
+  foreach(folder IN LISTS folders)
+    file(GLOB_RECURSE more CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.c")
+    list(APPEND srcs ${more})
+  endforeach()
+  set(${out} ${srcs} PARENT_SCOPE)
+endfunction()
+
 function(_orvex_common target)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_compile_options(${target} PRIVATE ${ORVEX_WARNINGS} ${ORVEX_COMMON_FLAGS})
@@ -63,11 +80,10 @@ function(_orvex_whole_script_classes out)
 endfunction()
 
 function(orvex_library name)
-  cmake_parse_arguments(ARG "SCRIPT;SCRIPT_CLASSES" "" "DEPS" ${ARGN})
-  _orvex_sources(srcs)
+  cmake_parse_arguments(ARG "SCRIPT;SCRIPT_CLASSES" "" "FOLDERS;EXCLUDE;DEPS" ${ARGN})
+  _orvex_library_sources(srcs "${ARG_FOLDERS}" "${ARG_EXCLUDE}")
   if(NOT srcs)
-    # A folder with no sources yet still links (libraries may depend on each
-    # other in a cycle, which CMake allows only between static libraries).
+    # A folder with no sources yet still links.
     set(srcs "${CMAKE_SOURCE_DIR}/cmake/Empty.cpp")
   endif()
   add_library(orvex_${name} STATIC ${srcs})

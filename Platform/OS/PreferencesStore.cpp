@@ -1,15 +1,14 @@
 #include "Platform/OS/PreferencesStore.h"
 
 #include "Platform/OS/DataRoot.h"
-#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Platform/OS/OSReport.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 // File layout, little-endian:
 //   "OrvexPrf", u32 version, u32 entry count,
@@ -19,6 +18,12 @@
 namespace
 {
 const char kMagic[8] = {'O', 'r', 'v', 'e', 'x', 'P', 'r', 'f'};
+
+// The standard reflected CRC-32; sizes are bounded by kMaxFileSize.
+uint32_t Crc32(const char* data, size_t size)
+{
+    return uint32_t(crc32(0L, reinterpret_cast<const Bytef*>(data), uInt(size)));
+}
 
 bool IsValidRelativePath(const std::string& path)
 {
@@ -224,9 +229,8 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ReadWholeFile(path, contents, missing))
     {
         if (!missing)
-            LogWarning(
-                Format("Could not read the preferences file '%s'; starting with empty preferences.", path.c_str())
-                    .c_str());
+            ReportFromOS(OSReportKind::kWarning,
+                         "Could not read the preferences file '" + path + "'; starting with empty preferences.");
         return false;
     }
 
@@ -236,7 +240,7 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     {
         uint32_t stored = 0;
         Reader(contents.data() + contents.size() - 4, 4).ReadU32(stored);
-        ok = CRC32Finish(CRC32Update(CRC32Begin(), contents.data(), int(contents.size() - 4))) == stored;
+        ok = Crc32(contents.data(), contents.size() - 4) == stored;
     }
     uint32_t version = 0, count = 0;
     if (ok)
@@ -278,8 +282,8 @@ bool PreferencesStore::LoadFile(const std::string& path, Values& values)
     if (!ok)
     {
         values.clear();
-        LogWarning(
-            Format("The preferences file '%s' is damaged; starting with empty preferences.", path.c_str()).c_str());
+        ReportFromOS(OSReportKind::kWarning,
+                     "The preferences file '" + path + "' is damaged; starting with empty preferences.");
     }
     return ok;
 }
@@ -391,13 +395,13 @@ bool PreferencesStore::Synchronize()
             break;
         }
     }
-    AppendU32(contents, CRC32Finish(CRC32Update(CRC32Begin(), contents.data(), int(contents.size()))));
+    AppendU32(contents, Crc32(contents.data(), contents.size()));
 
     const std::string root = m_LoadedPath.substr(0, m_LoadedPath.size() - m_RelativePath.size() - 1);
     if (contents.size() > kMaxFileSize || !EnsureParentFolders(root, m_RelativePath) ||
         !ReplaceFileAtomically(m_LoadedPath, contents))
     {
-        LogError(Format("Could not write the preferences file '%s'.", m_LoadedPath.c_str()).c_str());
+        ReportFromOS(OSReportKind::kError, "Could not write the preferences file '" + m_LoadedPath + "'.");
         return false;
     }
     m_Dirty = false;

@@ -1,6 +1,6 @@
 // The player's calls into the audio module. Only the interface's virtual
 // calls are used, so the player does not link the audio library.
-#include "Runtime/Audio/AudioModule.h"
+#include "Runtime/ObjectModel/Objects/Modules/AudioInterface.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/Player/PlayerSeams.h"
 

@@ -2,10 +2,10 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
+#include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Textures/Image/Image.h"
 
 #include <algorithm>
 #include <cmath>

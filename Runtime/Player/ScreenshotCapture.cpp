@@ -4,9 +4,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <png.h>
 
@@ -45,9 +43,11 @@ Thread& Writer()
     return *g_Writer;
 }
 
+ScreenshotReadBack g_DeviceReadBack = nullptr;
+
 bool DeviceReadBack(int x, int y, int width, int height, std::uint8_t* rgba)
 {
-    return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
+    return g_DeviceReadBack != nullptr && g_DeviceReadBack(x, y, width, height, rgba);
 }
 
 void LogCaptureFailed()
@@ -133,6 +133,11 @@ bool EncodePNGRGB(const std::uint8_t* rgb, int width, int height, std::vector<st
     const bool ok = EncodeRows(png, info, rows.data(), width, height);
     png_destroy_write_struct(&png, &info);
     return ok;
+}
+
+void SetDeviceScreenshotReadBack(ScreenshotReadBack readBack)
+{
+    g_DeviceReadBack = readBack;
 }
 
 ScreenshotHost& GetScreenshotHost()

@@ -50,6 +50,11 @@ struct ScreenshotHost
 };
 ScreenshotHost& GetScreenshotHost();
 
+// The graphics device's screenshot read-back, the host's default. The
+// devices sit above the player, so the shell sets it at registration.
+using ScreenshotReadBack = bool (*)(int x, int y, int width, int height, std::uint8_t* rgba);
+void SetDeviceScreenshotReadBack(ScreenshotReadBack readBack);
+
 // Captures above this many bytes (or whose size overflows) are refused.
 constexpr std::uint64_t kMaxScreenshotBytes = std::uint64_t(1) << 30;
 

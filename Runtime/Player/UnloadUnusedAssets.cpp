@@ -1,7 +1,7 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
-#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManager.h"
 

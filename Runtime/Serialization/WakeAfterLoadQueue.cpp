@@ -1,6 +1,6 @@
 #include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"

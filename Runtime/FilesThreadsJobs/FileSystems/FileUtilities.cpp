@@ -6,7 +6,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Utilities/FileMoveHelpers.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <cerrno>
 #include <cstdio>

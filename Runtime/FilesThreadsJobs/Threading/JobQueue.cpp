@@ -55,7 +55,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Platform/iOS/ProcessorCount.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <algorithm>
 #include <climits>

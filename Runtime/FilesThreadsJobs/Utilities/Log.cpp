@@ -1,5 +1,6 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 
+#include "Platform/OS/OSReport.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StaticInstanceHolder.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
@@ -152,6 +153,16 @@ bool SeenBefore(const char* message, int mode, const Object* context)
         return false;
     return !seen->insert(LogOnceKey{UtilityString(message), mode, context}).second;
 }
+
+// The OS layer sits below the log and reports through its own hook.
+void LogFromOS(OSReportKind kind, const char* message)
+{
+    if (kind == OSReportKind::kError)
+        LogError(message);
+    else
+        LogWarning(message);
+}
+[[maybe_unused]] const bool s_OSReportsLogged = (SetOSReportHandler(&LogFromOS), true);
 } // namespace
 
 LogType LogTypeForMode(int mode)

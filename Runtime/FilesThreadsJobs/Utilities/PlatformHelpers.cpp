@@ -1,6 +1,6 @@
 #include "Runtime/FilesThreadsJobs/Utilities/PlatformHelpers.h"
 
-#include "Runtime/Platform/iOS/UserDefaults.h"
+#include "Runtime/Platform/Platform.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -12,7 +12,7 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <lzma/LzmaDec.h>
 

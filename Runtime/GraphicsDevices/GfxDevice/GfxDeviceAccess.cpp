@@ -140,3 +140,18 @@ void DestroyGfxDevice()
         ORVEX_DELETE(kMemGfxDevice, s_MainDevice);
     s_MainDevice = nullptr;
 }
+
+void PresentFrameStatistics()
+{
+    PresentRecord record{};
+    if (GfxDevice* device = GetUncheckedGfxDevice())
+    {
+        const GfxDeviceStats& stats = device->GetFrameStats();
+        record.drawCalls = stats.m_Device.drawCalls;
+        record.batches = stats.m_Device.dynamicBatches + stats.m_Device.staticBatches;
+        record.triangles = stats.m_Device.primitives;
+        record.vertices = stats.m_Device.vertices;
+        record.frameTime = stats.m_FrameTime;
+    }
+    NotifyPresent(record);
+}

@@ -31,3 +31,7 @@ bool InitializeGfxDevice();
 // Destroys the main device (and a back end set apart from it); tests and
 // shut-down.
 void DestroyGfxDevice();
+
+// Reads the main device's statistics and notifies the platform's present
+// callback (zeros without a device).
+void PresentFrameStatistics();

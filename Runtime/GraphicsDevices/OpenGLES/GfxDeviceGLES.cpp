@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
@@ -8,7 +9,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Platform/iOS/DisplayPresent.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"

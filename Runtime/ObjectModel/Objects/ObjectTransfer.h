@@ -12,7 +12,7 @@
 //     }
 //     ORVEX_IMPLEMENT_TRANSFER(Light)
 #include "Runtime/ObjectModel/Containers/EngineString.h"
-#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"

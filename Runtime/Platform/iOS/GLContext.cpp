@@ -2,8 +2,6 @@
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 
 #include <unistd.h>
 
@@ -68,21 +66,6 @@ void NotifyPresent(const PresentRecord& record)
 {
     if (s_PresentCallback != nullptr)
         s_PresentCallback(record, s_PresentUserData);
-}
-
-void PresentFrameStatistics()
-{
-    PresentRecord record{};
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-    {
-        const GfxDeviceStats& stats = device->GetFrameStats();
-        record.drawCalls = stats.m_Device.drawCalls;
-        record.batches = stats.m_Device.dynamicBatches + stats.m_Device.staticBatches;
-        record.triangles = stats.m_Device.primitives;
-        record.vertices = stats.m_Device.vertices;
-        record.frameTime = stats.m_FrameTime;
-    }
-    NotifyPresent(record);
 }
 
 int GetPhysicalMemoryMB()

@@ -32,8 +32,6 @@ struct PresentRecord
 using PresentCallback = void (*)(const PresentRecord& record, void* userData);
 void SetPresentCallback(PresentCallback callback, void* userData);
 void NotifyPresent(const PresentRecord& record);
-// Reads the main device's statistics and notifies the present callback.
-void PresentFrameStatistics();
 
 // Physical memory in megabytes, 0 when unknown (cached).
 int GetPhysicalMemoryMB();

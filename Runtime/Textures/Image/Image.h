@@ -68,6 +68,3 @@ void BlitImage(ImageReference& dst, const ImageReference& src, bool sRGB, ImageB
 
 // Fills the levels after level 0 of a packed mip chain (uncompressed only).
 void CreateMipMap(uint8_t* data, int width, int height, int depth, TextureFormat format);
-
-Vector4f GetTextureDecodeValues(int usageMode, bool linear);
-Vector4f GetTextureDecodeValuesWithIntensity(int usageMode, bool linear, float intensity);

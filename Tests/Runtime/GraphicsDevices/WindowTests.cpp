@@ -3,7 +3,7 @@
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include "Platform/GLES/GLESPlatform.h"
-#include "Runtime/Platform/iOS/DisplayPresent.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 
 TEST(GLESWindowTest, TheDisplayIsPresentedOntoTheWindow)
 {

@@ -1,5 +1,5 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"

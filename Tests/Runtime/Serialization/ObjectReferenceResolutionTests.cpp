@@ -1,5 +1,5 @@
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
-#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 

@@ -2,7 +2,7 @@
 // IDs, on-demand and whole-file loading, integration, detaching and
 // closing files.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
-#include "Runtime/ObjectModel/Containers/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"

@@ -2,7 +2,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/FileMoveHelpers.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/FilesThreadsJobs/FileSystems/FileSystemTestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/LocalFileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/FilesThreadsJobs/FileSystems/FileSystemTestSupport.h"
 

@@ -2,7 +2,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/FilesThreadsJobs/Threading/LockFreeRecords.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
-#include "Runtime/Platform/iOS/ProcessorCount.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 #include "Tests/Runtime/FilesThreadsJobs/FileSystems/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"

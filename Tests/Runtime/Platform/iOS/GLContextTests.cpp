@@ -1,5 +1,6 @@
 // The rendering API choice, the GL context calls and the machine's memory.
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 
 #include <gtest/gtest.h>

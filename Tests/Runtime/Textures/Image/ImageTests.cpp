@@ -1,3 +1,4 @@
+#include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageBlitting.h"
 #include "Tests/Common/EngineTestSupport.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/DisplayPresent.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"

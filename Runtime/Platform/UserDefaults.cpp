@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/UserDefaults.h"
+#include "Runtime/Platform/Platform.h"
 
 #include "Platform/OS/PreferencesStore.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/ProcessorCount.h"
+#include "Runtime/Platform/Platform.h"
 
 #include <gtest/gtest.h>
 

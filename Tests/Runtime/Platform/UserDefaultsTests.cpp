@@ -1,5 +1,5 @@
 #include "Platform/OS/PreferencesStore.h"
-#include "Runtime/Platform/iOS/UserDefaults.h"
+#include "Runtime/Platform/Platform.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>

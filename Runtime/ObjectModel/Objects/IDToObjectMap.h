@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/ObjectModel/Containers/InstanceIDHash.h"
+#include "Runtime/ObjectModel/Objects/InstanceIDHash.h"
 
 #include <cstddef>
 #include <cstdint>

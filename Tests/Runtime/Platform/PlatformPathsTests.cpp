@@ -1,5 +1,5 @@
 #include "Platform/OS/DataRoot.h"
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "Runtime/Platform/iOS/PlatformPaths.h"
+#include "Runtime/Platform/Platform.h"
 
 #include "Platform/OS/DataRoot.h"
 

@@ -1,0 +1,35 @@
+#pragma once
+// The audio module's interface, owned here so the player loop and the
+// script side reach the module through GetAudioInterface() without linking
+// it; the audio library implements it and registers it at start-up.
+namespace AudioKit
+{
+class DSP;
+}
+class AudioCustomFilter;
+class AudioClip;
+class ZelkorBehaviour;
+class WebStream;
+
+class IAudio
+{
+public:
+    virtual ~IAudio() = default;
+    virtual void SetListenerPaused(bool paused) = 0;
+    virtual void SetSystemPaused(bool paused) = 0;
+    virtual void FixedUpdate() = 0;
+    virtual void Update() = 0;
+    virtual void PlaybackObjectsOnCleanup() = 0;
+    virtual void PlaybackObjectsAfterRender() = 0;
+    virtual void PlaybackObjectsOnSceneLoaded() = 0;
+    virtual void PlaybackObjectsFirstSpare() = 0;
+    virtual void PlaybackObjectsSecondSpare() = 0;
+    virtual AudioClip* CreateClipFromStream(WebStream* stream, bool threeD, bool stream2, int audioType) = 0;
+    virtual bool IsSupportedAudioFile(const char* name) = 0;
+    virtual void InitScriptFilterBuffers(AudioCustomFilter* filter) = 0;
+    virtual AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour* behaviour) = 0;
+    virtual void DestroyScriptFilter(AudioCustomFilter* filter) = 0;
+    virtual AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter* filter) = 0;
+    virtual void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) = 0;
+    virtual void ReloadSettings(int mode) = 0;
+};
