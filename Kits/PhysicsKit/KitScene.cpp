@@ -284,100 +284,192 @@ bool PxScene::fetchResults(bool)
     return true;
 }
 
+// ---- The step ---------------------------------------------------------------
+
+// A shape in the sweep along x, with its bounds for this step.
+struct BroadPhaseEntry
+{
+    PxBounds3 bounds;
+    PxShape* shape;
+};
+
+// A pair that touches this step (or any trigger pair with contacts), kept for the reports.
+struct TouchingPair
+{
+    PxShape* a;
+    PxShape* b;
+    PxPairFlags flags;
+    bool trigger;
+    std::vector<KitContact> contacts;
+    int manifold = -1; // its solver manifold, -1 when it is not solved
+};
+
+// The working state of one step, handed from phase to phase.
+struct PxStepState
+{
+    float dt;
+    // Every dynamic actor by insertion order, with its solver body at the same index.
+    std::vector<PxRigidDynamic*> bodies;
+    std::vector<SolverBody> solverBodies;
+    std::map<PxRigidActor*, int> bodyIndex;
+    // Broad-phase pairs, lower shape id first, ordered by shape ids.
+    std::vector<std::pair<PxShape*, PxShape*>> candidatePairs;
+    std::vector<SolverManifold> manifolds;
+    std::vector<SolverPoint> points; // the manifolds' points, each manifold's in one run
+    // Union-find over body indices: bodies joined by a solved contact share an island.
+    std::vector<int> islandParent;
+    std::vector<TouchingPair> touches;
+
+    int islandRoot(int x)
+    {
+        while (islandParent[x] != x)
+            x = islandParent[x] = islandParent[islandParent[x]];
+        return x;
+    }
+    // Solver helpers; a body index below 0 (static or kinematic) takes no impulse.
+    PxVec3 velocityAt(int i, const PxVec3& r) const
+    {
+        return i >= 0 ? solverBodies[i].v + solverBodies[i].w.cross(r) : PxVec3();
+    }
+    float effectiveMass(int i, const PxVec3& r, const PxVec3& dir) const
+    {
+        if (i < 0)
+            return 0.0f;
+        PxVec3 rn = r.cross(dir);
+        return solverBodies[i].invMass + rn.dot(solverBodies[i].applyInvInertia(rn));
+    }
+    void applyImpulse(int i, const PxVec3& r, const PxVec3& impulse)
+    {
+        if (i < 0)
+            return;
+        solverBodies[i].v += impulse * solverBodies[i].invMass;
+        solverBodies[i].w += solverBodies[i].applyInvInertia(r.cross(impulse));
+        solverBodies[i].mask();
+    }
+};
+
+namespace
+{
+bool IsAwakeDynamic(PxShape* s)
+{
+    PxRigidDynamic* body = DynamicOf(s);
+    return body && !body->isSleeping();
+}
+
+PendingContact ContactReport(PxShape* a, PxShape* b, PxPairFlags event)
+{
+    PendingContact report;
+    report.header.actors[0] = a->getActor();
+    report.header.actors[1] = b->getActor();
+    report.pair.shapes[0] = a;
+    report.pair.shapes[1] = b;
+    report.pair.events = event;
+    return report;
+}
+} // namespace
+
 void PxScene::step(float dt)
 {
     ++m_Steps;
-    PxSceneWork& W = *m_Work;
-    W.queryDirty = true;
-    // Solver bodies: every awake, non-kinematic dynamic body; kinematics move with their target velocity.
-    std::vector<PxRigidDynamic*> bodies;
-    std::vector<SolverBody> sb;
-    std::map<PxRigidActor*, int> index;
-    for (PxRigidActor* a : m_Actors)
+    m_Work->queryDirty = true;
+    PxStepState state;
+    state.dt = dt;
+    prepareBodies(state);
+    findCandidatePairs(state);
+    findContacts(state);
+    solveContacts(state);
+    integratePoses(state);
+    updateSleeping(state);
+    reportTouches(state);
+    reportLostPairs();
+}
+
+// One solver body per dynamic actor: awake simulated bodies take forces, gravity and damping into their
+// velocities, kinematics move with their target velocity, sleeping ones stay still. The queued forces are used up.
+void PxScene::prepareBodies(PxStepState& state)
+{
+    const float dt = state.dt;
+    for (PxRigidActor* actor : m_Actors)
     {
-        if (a->getType() != PxActorType::eRIGID_DYNAMIC)
+        if (actor->getType() != PxActorType::eRIGID_DYNAMIC)
             continue;
-        auto* d = static_cast<PxRigidDynamic*>(a);
-        SolverBody s;
-        PxTransform comPose = d->m_Pose * d->m_CMass;
-        s.com = comPose.p;
-        s.frame = comPose.q;
-        s.locks = d->m_LockFlags;
-        if (d->isKinematic())
+        auto* body = static_cast<PxRigidDynamic*>(actor);
+        SolverBody solverBody;
+        PxTransform comPose = body->m_Pose * body->m_CMass;
+        solverBody.com = comPose.p;
+        solverBody.frame = comPose.q;
+        solverBody.locks = body->m_LockFlags;
+        if (body->isKinematic())
         {
-            if (d->m_HasTarget)
+            if (body->m_HasTarget)
             {
-                PxTransform tc = d->m_Target * d->m_CMass;
-                s.v = (tc.p - s.com) * (1.0f / dt);
-                PxQuat dq = tc.q * comPose.q.getConjugate();
+                PxTransform targetCom = body->m_Target * body->m_CMass;
+                solverBody.v = (targetCom.p - solverBody.com) * (1.0f / dt);
+                PxQuat dq = targetCom.q * comPose.q.getConjugate();
                 if (dq.w < 0)
                     dq = PxQuat(-dq.x, -dq.y, -dq.z, -dq.w);
                 float sinHalf = std::sqrt(dq.x * dq.x + dq.y * dq.y + dq.z * dq.z);
                 float angle = 2.0f * std::atan2(sinHalf, dq.w);
-                s.w = sinHalf > 1e-9f ? PxVec3(dq.x, dq.y, dq.z) * (angle / sinHalf / dt) : PxVec3();
+                solverBody.w = sinHalf > 1e-9f ? PxVec3(dq.x, dq.y, dq.z) * (angle / sinHalf / dt) : PxVec3();
             }
-            d->m_LinVel = s.v;
-            d->m_AngVel = s.w;
+            body->m_LinVel = solverBody.v;
+            body->m_AngVel = solverBody.w;
         }
-        else if (!d->m_Sleeping)
+        else if (!body->m_Sleeping)
         {
-            s.invMass = d->m_Mass > 0 ? 1.0f / d->m_Mass : 0.0f;
+            solverBody.invMass = body->m_Mass > 0 ? 1.0f / body->m_Mass : 0.0f;
             for (int k = 0; k < 3; ++k)
-                s.invInertiaLocal[k] = d->m_Inertia[k] > 0 ? 1.0f / d->m_Inertia[k] : 0.0f;
-            PxVec3 g = d->m_NoGravity ? PxVec3() : m_Desc.gravity;
-            s.v = d->m_LinVel + (g + d->m_Force * s.invMass) * dt + d->m_DeltaV;
-            s.w =
-                d->m_AngVel + s.applyInvInertia(d->m_Torque) * dt + d->m_AngAccel * dt + s.applyInvInertia(d->m_DeltaW);
-            s.v = s.v * (1.0f / (1.0f + dt * d->m_LinDamping));
-            s.w = s.w * (1.0f / (1.0f + dt * d->m_AngDamping));
-            s.mask();
+                solverBody.invInertiaLocal[k] = body->m_Inertia[k] > 0 ? 1.0f / body->m_Inertia[k] : 0.0f;
+            PxVec3 g = body->m_NoGravity ? PxVec3() : m_Desc.gravity;
+            solverBody.v = body->m_LinVel + (g + body->m_Force * solverBody.invMass) * dt + body->m_DeltaV;
+            solverBody.w = body->m_AngVel + solverBody.applyInvInertia(body->m_Torque) * dt + body->m_AngAccel * dt +
+                           solverBody.applyInvInertia(body->m_DeltaW);
+            solverBody.v = solverBody.v * (1.0f / (1.0f + dt * body->m_LinDamping));
+            solverBody.w = solverBody.w * (1.0f / (1.0f + dt * body->m_AngDamping));
+            solverBody.mask();
         }
-        d->m_Force = d->m_Torque = d->m_AngAccel = d->m_DeltaV = d->m_DeltaW = PxVec3();
-        index[a] = int(bodies.size());
-        bodies.push_back(d);
-        sb.push_back(s);
+        body->m_Force = body->m_Torque = body->m_AngAccel = body->m_DeltaV = body->m_DeltaW = PxVec3();
+        state.bodyIndex[actor] = int(state.bodies.size());
+        state.bodies.push_back(body);
+        state.solverBodies.push_back(solverBody);
     }
-    auto active = [&](PxShape* s)
-    {
-        PxRigidDynamic* d = DynamicOf(s);
-        return d && !d->m_Sleeping;
-    };
+}
 
-    // Broad phase: sweep and prune along x over shapes that simulate or trigger.
-    struct Entry
-    {
-        PxBounds3 b;
-        PxShape* s;
-    };
-    std::vector<Entry> entries;
-    for (PxRigidActor* a : m_Actors)
-        for (PxShape* s : a->m_Shapes)
+// Broad phase: sweep and prune along x over shapes that simulate or trigger.
+void PxScene::findCandidatePairs(PxStepState& state)
+{
+    std::vector<BroadPhaseEntry> entries;
+    for (PxRigidActor* actor : m_Actors)
+        for (PxShape* s : actor->m_Shapes)
         {
             if (!(s->m_Flags & (PxShapeFlag::eSIMULATION_SHAPE | PxShapeFlag::eTRIGGER_SHAPE)))
                 continue;
             float inflate = s->m_ContactOffset;
-            PxBounds3 b = s->worldBounds(inflate);
-            if (PxRigidDynamic* d = DynamicOf(s))
-                if (d->m_Flags & PxRigidBodyFlag::eENABLE_CCD)
+            PxBounds3 bounds = s->worldBounds(inflate);
+            if (PxRigidDynamic* body = DynamicOf(s))
+                if (body->m_Flags & PxRigidBodyFlag::eENABLE_CCD)
                 {
                     // Continuous mode: the step's travel widens the box.
-                    PxVec3 travel = sb[index[d]].v.abs() * dt;
-                    b.minimum -= travel;
-                    b.maximum += travel;
+                    PxVec3 travel = state.solverBodies[state.bodyIndex[body]].v.abs() * state.dt;
+                    bounds.minimum -= travel;
+                    bounds.maximum += travel;
                 }
-            entries.push_back({b, s});
+            entries.push_back({bounds, s});
         }
     std::sort(entries.begin(), entries.end(),
-              [](const Entry& x, const Entry& y)
-              { return x.b.minimum.x < y.b.minimum.x || (x.b.minimum.x == y.b.minimum.x && x.s->m_Id < y.s->m_Id); });
-    std::vector<std::pair<PxShape*, PxShape*>> candidates;
+              [](const BroadPhaseEntry& x, const BroadPhaseEntry& y)
+              {
+                  return x.bounds.minimum.x < y.bounds.minimum.x ||
+                         (x.bounds.minimum.x == y.bounds.minimum.x && x.shape->m_Id < y.shape->m_Id);
+              });
+    std::vector<std::pair<PxShape*, PxShape*>>& candidates = state.candidatePairs;
     for (size_t i = 0; i < entries.size(); ++i)
-        for (size_t j = i + 1; j < entries.size() && entries[j].b.minimum.x <= entries[i].b.maximum.x; ++j)
+        for (size_t j = i + 1; j < entries.size() && entries[j].bounds.minimum.x <= entries[i].bounds.maximum.x; ++j)
         {
-            if (!entries[i].b.intersects(entries[j].b))
+            if (!entries[i].bounds.intersects(entries[j].bounds))
                 continue;
-            PxShape* a = entries[i].s;
-            PxShape* b = entries[j].s;
+            PxShape* a = entries[i].shape;
+            PxShape* b = entries[j].shape;
             if (a->m_Actor == b->m_Actor)
                 continue;
             if (a->m_Id > b->m_Id)
@@ -388,162 +480,146 @@ void PxScene::step(float dt)
               [](const auto& x, const auto& y) {
                   return std::make_pair(x.first->m_Id, x.second->m_Id) < std::make_pair(y.first->m_Id, y.second->m_Id);
               });
+}
 
-    // Narrow phase and pair rules.
-    std::vector<SolverManifold> manifolds;
-    std::vector<SolverPoint> points;
-    std::vector<KitContact> manifoldContacts;
-    std::vector<int> islandParent(bodies.size());
-    std::iota(islandParent.begin(), islandParent.end(), 0);
-    auto find = [&](int x)
+// Narrow phase: pair rules and the filter shader, exact contacts, solver manifolds and islands.
+void PxScene::findContacts(PxStepState& state)
+{
+    state.islandParent.resize(state.bodies.size());
+    std::iota(state.islandParent.begin(), state.islandParent.end(), 0);
+    for (auto [a, b] : state.candidatePairs)
     {
-        while (islandParent[x] != x)
-            x = islandParent[x] = islandParent[islandParent[x]];
-        return x;
-    };
-    struct Touch
-    {
-        PxShape* a;
-        PxShape* b;
-        PxPairFlags flags;
-        bool trigger;
-        std::vector<KitContact> contacts;
-        int manifold = -1;
-    };
-    std::vector<Touch> touches;
-    for (auto [a, b] : candidates)
-    {
-        PxRigidDynamic* da = DynamicOf(a);
-        PxRigidDynamic* db = DynamicOf(b);
+        PxRigidDynamic* dynamicA = DynamicOf(a);
+        PxRigidDynamic* dynamicB = DynamicOf(b);
         bool trigger = ((a->m_Flags | b->m_Flags) & PxShapeFlag::eTRIGGER_SHAPE) != 0;
-        if (!da && !db)
+        if (!dynamicA && !dynamicB)
             continue; // static against static: never
-        bool kinA = da && da->isKinematic(), kinB = db && db->isKinematic();
-        if (!trigger && !((da && !kinA) || (db && !kinB)))
+        bool kinematicA = dynamicA && dynamicA->isKinematic(), kinematicB = dynamicB && dynamicB->isKinematic();
+        if (!trigger && !((dynamicA && !kinematicA) || (dynamicB && !kinematicB)))
             continue; // a solid pair needs a simulated body
         // Both sides asleep (or static): the pair keeps its state untouched.
-        if (!active(a) && !active(b) && !kinA && !kinB)
+        if (!IsAwakeDynamic(a) && !IsAwakeDynamic(b) && !kinematicA && !kinematicB)
         {
-            auto it = W.pairs.find({a->m_Id, b->m_Id});
-            if (it != W.pairs.end())
+            auto it = m_Work->pairs.find({a->m_Id, b->m_Id});
+            if (it != m_Work->pairs.end())
                 it->second.seenStep = m_Steps;
             continue;
         }
         PxPairFlags flags = 0;
-        PxFilterFlags ff = PxFilterFlag::eDEFAULT;
+        PxFilterFlags filterFlags = PxFilterFlag::eDEFAULT;
         if (m_Desc.filterShader)
-            ff = m_Desc.filterShader(AttributesOf(a), a->m_SimFilter, AttributesOf(b), b->m_SimFilter, flags, nullptr,
-                                     0);
+            filterFlags = m_Desc.filterShader(AttributesOf(a), a->m_SimFilter, AttributesOf(b), b->m_SimFilter, flags,
+                                              nullptr, 0);
         else
             flags = trigger ? PxPairFlags(PxPairFlag::eTRIGGER_DEFAULT) : PxPairFlags(PxPairFlag::eCONTACT_DEFAULT);
-        if (ff & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS))
+        if (filterFlags & (PxFilterFlag::eKILL | PxFilterFlag::eSUPPRESS))
             continue;
         float margin = trigger ? 0.0f : a->m_ContactOffset + b->m_ContactOffset;
         if (!trigger && (flags & PxPairFlag::eDETECT_CCD_CONTACT))
         {
             // Continuous pairs look ahead by the closing speed of this step.
-            PxVec3 va = da ? sb[index[da]].v : PxVec3(), vb = db ? sb[index[db]].v : PxVec3();
-            margin += (va - vb).magnitude() * dt;
+            PxVec3 va = dynamicA ? state.solverBodies[state.bodyIndex[dynamicA]].v : PxVec3(),
+                   vb = dynamicB ? state.solverBodies[state.bodyIndex[dynamicB]].v : PxVec3();
+            margin += (va - vb).magnitude() * state.dt;
         }
-        KitContact cs[8];
-        int n = CollideShapes(a->m_Geometry, a->globalPose(), b->m_Geometry, b->globalPose(), margin, cs);
+        KitContact contacts[8];
+        int count = CollideShapes(a->m_Geometry, a->globalPose(), b->m_Geometry, b->globalPose(), margin, contacts);
         bool touching = false;
         if (trigger)
-            touching = n > 0 && cs[0].separation < 0;
+            touching = count > 0 && contacts[0].separation < 0;
         else
-            for (int i = 0; i < n; ++i)
-                touching = touching || cs[i].separation <= a->m_ContactOffset + b->m_ContactOffset;
-        if (n == 0)
+            for (int i = 0; i < count; ++i)
+                touching = touching || contacts[i].separation <= a->m_ContactOffset + b->m_ContactOffset;
+        if (count == 0)
             continue;
-        Touch t{a, b, flags, trigger, std::vector<KitContact>(cs, cs + n)};
+        TouchingPair touch{a, b, flags, trigger, std::vector<KitContact>(contacts, contacts + count)};
         if (!trigger && (flags & PxPairFlag::eSOLVE_CONTACT))
         {
-            int ia = da && !kinA ? index[da] : -1, ib = db && !kinB ? index[db] : -1;
-            // A sleeping body touched by an awake one wakes up and joins next step.
-            if (ia >= 0 && bodies[ia]->m_Sleeping && ib >= 0 && !bodies[ib]->m_Sleeping)
-                bodies[ia]->wakeUp();
-            if (ib >= 0 && bodies[ib]->m_Sleeping && ia >= 0 && !bodies[ia]->m_Sleeping)
-                bodies[ib]->wakeUp();
-            if (ia >= 0 && bodies[ia]->m_Sleeping)
-                ia = -2;
-            if (ib >= 0 && bodies[ib]->m_Sleeping)
-                ib = -2;
-            if (ia != -2 && ib != -2 && (ia >= 0 || ib >= 0))
-            {
-                SolverManifold m;
-                m.a = ia;
-                m.b = ib;
-                m.n = cs[0].normal;
-                m.t[0] = Perpendicular(m.n);
-                m.t[1] = m.n.cross(m.t[0]);
-                PxMaterial* ma = a->m_Material;
-                PxMaterial* mb = b->m_Material;
-                m.friction = Combine(Stronger(ma->frictionCombine, mb->frictionCombine), ma->dynamicFriction,
-                                     mb->dynamicFriction);
-                m.restitution =
-                    Combine(Stronger(ma->restitutionCombine, mb->restitutionCombine), ma->restitution, mb->restitution);
-                m.firstPoint = int(points.size());
-                m.pointCount = n;
-                m.pairIndex = int(touches.size());
-                for (int i = 0; i < n; ++i)
-                {
-                    SolverPoint p;
-                    p.rA = ia >= 0 ? cs[i].position - sb[ia].com : PxVec3();
-                    p.rB = ib >= 0 ? cs[i].position - sb[ib].com : PxVec3();
-                    p.sep = cs[i].separation;
-                    points.push_back(p);
-                }
-                t.manifold = int(manifolds.size());
-                manifolds.push_back(m);
-                if (ia >= 0 && ib >= 0)
-                    islandParent[find(ia)] = find(ib);
-            }
+            int ia = dynamicA && !kinematicA ? state.bodyIndex[dynamicA] : -1;
+            int ib = dynamicB && !kinematicB ? state.bodyIndex[dynamicB] : -1;
+            touch.manifold = addManifold(state, a, b, ia, ib, contacts, count);
         }
         if (touching || trigger)
-            touches.push_back(std::move(t));
+            state.touches.push_back(std::move(touch));
     }
+}
 
-    // Solver: sequential impulses, then one restitution pass.
-    PxU32 iterations = 1;
-    for (size_t i = 0; i < bodies.size(); ++i)
-        if (sb[i].invMass > 0)
-            iterations = std::max(iterations, bodies[i]->m_Iterations);
-    auto velAt = [&](int i, const PxVec3& r) { return i >= 0 ? sb[i].v + sb[i].w.cross(r) : PxVec3(); };
-    auto effMass = [&](int i, const PxVec3& r, const PxVec3& dir)
+// A solved contact between solver bodies ia and ib (-1 for static or kinematic): wakes a sleeping side touched by
+// an awake one, and unless a side still sleeps, adds the manifold and joins the islands. Returns the manifold, or -1.
+int PxScene::addManifold(PxStepState& state, PxShape* a, PxShape* b, int ia, int ib, const KitContact* contacts,
+                         int count)
+{
+    std::vector<PxRigidDynamic*>& bodies = state.bodies;
+    // A sleeping body touched by an awake one wakes up and joins next step.
+    if (ia >= 0 && bodies[ia]->m_Sleeping && ib >= 0 && !bodies[ib]->m_Sleeping)
+        bodies[ia]->wakeUp();
+    if (ib >= 0 && bodies[ib]->m_Sleeping && ia >= 0 && !bodies[ia]->m_Sleeping)
+        bodies[ib]->wakeUp();
+    if (ia >= 0 && bodies[ia]->m_Sleeping)
+        ia = -2;
+    if (ib >= 0 && bodies[ib]->m_Sleeping)
+        ib = -2;
+    if (ia == -2 || ib == -2 || (ia < 0 && ib < 0))
+        return -1;
+    SolverManifold m;
+    m.a = ia;
+    m.b = ib;
+    m.n = contacts[0].normal;
+    m.t[0] = Perpendicular(m.n);
+    m.t[1] = m.n.cross(m.t[0]);
+    PxMaterial* ma = a->m_Material;
+    PxMaterial* mb = b->m_Material;
+    m.friction = Combine(Stronger(ma->frictionCombine, mb->frictionCombine), ma->dynamicFriction, mb->dynamicFriction);
+    m.restitution = Combine(Stronger(ma->restitutionCombine, mb->restitutionCombine), ma->restitution, mb->restitution);
+    m.firstPoint = int(state.points.size());
+    m.pointCount = count;
+    m.pairIndex = int(state.touches.size());
+    for (int i = 0; i < count; ++i)
     {
-        if (i < 0)
-            return 0.0f;
-        PxVec3 rn = r.cross(dir);
-        return sb[i].invMass + rn.dot(sb[i].applyInvInertia(rn));
-    };
-    auto apply = [&](int i, const PxVec3& r, const PxVec3& impulse)
-    {
-        if (i < 0)
-            return;
-        sb[i].v += impulse * sb[i].invMass;
-        sb[i].w += sb[i].applyInvInertia(r.cross(impulse));
-        sb[i].mask();
-    };
-    for (SolverManifold& m : manifolds)
+        SolverPoint p;
+        p.rA = ia >= 0 ? contacts[i].position - state.solverBodies[ia].com : PxVec3();
+        p.rB = ib >= 0 ? contacts[i].position - state.solverBodies[ib].com : PxVec3();
+        p.sep = contacts[i].separation;
+        state.points.push_back(p);
+    }
+    int manifold = int(state.manifolds.size());
+    state.manifolds.push_back(m);
+    if (ia >= 0 && ib >= 0)
+        state.islandParent[state.islandRoot(ia)] = state.islandRoot(ib);
+    return manifold;
+}
+
+namespace
+{
+// Effective masses and the approach speed of every contact point, before any impulse.
+void PrepareContactPoints(PxStepState& state)
+{
+    for (SolverManifold& m : state.manifolds)
         for (int k = 0; k < m.pointCount; ++k)
         {
-            SolverPoint& p = points[m.firstPoint + k];
-            float kn = effMass(m.a, p.rA, m.n) + effMass(m.b, p.rB, m.n);
+            SolverPoint& p = state.points[m.firstPoint + k];
+            float kn = state.effectiveMass(m.a, p.rA, m.n) + state.effectiveMass(m.b, p.rB, m.n);
             p.normalMass = kn > 0 ? 1.0f / kn : 0.0f;
             for (int j = 0; j < 2; ++j)
             {
-                float kt = effMass(m.a, p.rA, m.t[j]) + effMass(m.b, p.rB, m.t[j]);
+                float kt = state.effectiveMass(m.a, p.rA, m.t[j]) + state.effectiveMass(m.b, p.rB, m.t[j]);
                 p.tangentMass[j] = kt > 0 ? 1.0f / kt : 0.0f;
             }
-            p.relativeVelocity = (velAt(m.b, p.rB) - velAt(m.a, p.rA)).dot(m.n);
+            p.relativeVelocity = (state.velocityAt(m.b, p.rB) - state.velocityAt(m.a, p.rA)).dot(m.n);
         }
+}
+
+// Sequential impulses: the normal impulse with a bias that pushes overlap out, then Coulomb friction.
+void SolveVelocities(PxStepState& state, PxU32 iterations)
+{
+    const float dt = state.dt;
     const float slop = 0.005f, beta = 0.2f, maxPush = 2.0f;
     for (PxU32 it = 0; it < iterations; ++it)
-        for (SolverManifold& m : manifolds)
+        for (SolverManifold& m : state.manifolds)
             for (int k = 0; k < m.pointCount; ++k)
             {
-                SolverPoint& p = points[m.firstPoint + k];
-                PxVec3 dv = velAt(m.b, p.rB) - velAt(m.a, p.rA);
+                SolverPoint& p = state.points[m.firstPoint + k];
+                PxVec3 dv = state.velocityAt(m.b, p.rB) - state.velocityAt(m.a, p.rA);
                 float vn = dv.dot(m.n);
                 float bias = p.sep > 0 ? p.sep / dt : std::max(beta * std::min(0.0f, p.sep + slop) / dt, -maxPush);
                 float lambda = -p.normalMass * (vn + bias);
@@ -551,139 +627,158 @@ void PxScene::step(float dt)
                 lambda = newImpulse - p.normalImpulse;
                 p.normalImpulse = newImpulse;
                 p.maxNormalImpulse = std::max(p.maxNormalImpulse, newImpulse);
-                apply(m.a, p.rA, m.n * -lambda);
-                apply(m.b, p.rB, m.n * lambda);
+                state.applyImpulse(m.a, p.rA, m.n * -lambda);
+                state.applyImpulse(m.b, p.rB, m.n * lambda);
                 for (int j = 0; j < 2; ++j)
                 {
-                    PxVec3 dvt = velAt(m.b, p.rB) - velAt(m.a, p.rA);
+                    PxVec3 dvt = state.velocityAt(m.b, p.rB) - state.velocityAt(m.a, p.rA);
                     float vt = dvt.dot(m.t[j]);
                     float lt = -p.tangentMass[j] * vt;
                     float limit = m.friction * p.normalImpulse;
                     float nt = std::clamp(p.tangentImpulse[j] + lt, -limit, limit);
                     lt = nt - p.tangentImpulse[j];
                     p.tangentImpulse[j] = nt;
-                    apply(m.a, p.rA, m.t[j] * -lt);
-                    apply(m.b, p.rB, m.t[j] * lt);
+                    state.applyImpulse(m.a, p.rA, m.t[j] * -lt);
+                    state.applyImpulse(m.b, p.rB, m.t[j] * lt);
                 }
             }
-    for (SolverManifold& m : manifolds)
+}
+
+// One restitution pass over the points that approached faster than the bounce threshold and were pushed.
+void ApplyRestitution(PxStepState& state, float bounceThreshold)
+{
+    for (SolverManifold& m : state.manifolds)
     {
         if (m.restitution <= 0)
             continue;
         for (int k = 0; k < m.pointCount; ++k)
         {
-            SolverPoint& p = points[m.firstPoint + k];
-            if (p.relativeVelocity > -m_Desc.bounceThresholdVelocity || p.maxNormalImpulse <= 0)
+            SolverPoint& p = state.points[m.firstPoint + k];
+            if (p.relativeVelocity > -bounceThreshold || p.maxNormalImpulse <= 0)
                 continue;
-            float vn = (velAt(m.b, p.rB) - velAt(m.a, p.rA)).dot(m.n);
+            float vn = (state.velocityAt(m.b, p.rB) - state.velocityAt(m.a, p.rA)).dot(m.n);
             float lambda = -p.normalMass * (vn + m.restitution * p.relativeVelocity);
             float newImpulse = std::max(p.normalImpulse + lambda, 0.0f);
             lambda = newImpulse - p.normalImpulse;
             p.normalImpulse = newImpulse;
-            apply(m.a, p.rA, m.n * -lambda);
-            apply(m.b, p.rB, m.n * lambda);
+            state.applyImpulse(m.a, p.rA, m.n * -lambda);
+            state.applyImpulse(m.b, p.rB, m.n * lambda);
         }
     }
+}
+} // namespace
 
-    // Integrate and write poses back.
-    for (size_t i = 0; i < bodies.size(); ++i)
+// Solver: sequential impulses with the most iterations any simulated body asks for, then one restitution pass.
+void PxScene::solveContacts(PxStepState& state)
+{
+    PxU32 iterations = 1;
+    for (size_t i = 0; i < state.bodies.size(); ++i)
+        if (state.solverBodies[i].invMass > 0)
+            iterations = std::max(iterations, state.bodies[i]->m_Iterations);
+    PrepareContactPoints(state);
+    SolveVelocities(state, iterations);
+    ApplyRestitution(state, m_Desc.bounceThresholdVelocity);
+}
+
+// Integrate and write poses back; kinematics take their target.
+void PxScene::integratePoses(PxStepState& state)
+{
+    const float dt = state.dt;
+    for (size_t i = 0; i < state.bodies.size(); ++i)
     {
-        PxRigidDynamic* d = bodies[i];
-        SolverBody& s = sb[i];
-        if (d->isKinematic())
+        PxRigidDynamic* body = state.bodies[i];
+        SolverBody& solverBody = state.solverBodies[i];
+        if (body->isKinematic())
         {
-            if (d->m_HasTarget)
+            if (body->m_HasTarget)
             {
-                d->m_Pose = d->m_Target;
-                d->m_HasTarget = false;
+                body->m_Pose = body->m_Target;
+                body->m_HasTarget = false;
             }
             else
-                d->m_LinVel = d->m_AngVel = PxVec3();
+                body->m_LinVel = body->m_AngVel = PxVec3();
             continue;
         }
-        if (d->m_Sleeping)
+        if (body->m_Sleeping)
             continue;
-        float wl = s.w.magnitude();
-        if (wl > d->m_MaxAngVel && wl > 0)
-            s.w = s.w * (d->m_MaxAngVel / wl);
-        d->m_LinVel = s.v;
-        d->m_AngVel = s.w;
-        PxVec3 com = s.com + s.v * dt;
-        PxQuat q = s.frame;
-        PxQuat spin(s.w.x * 0.5f * dt, s.w.y * 0.5f * dt, s.w.z * 0.5f * dt, 0);
+        float wl = solverBody.w.magnitude();
+        if (wl > body->m_MaxAngVel && wl > 0)
+            solverBody.w = solverBody.w * (body->m_MaxAngVel / wl);
+        body->m_LinVel = solverBody.v;
+        body->m_AngVel = solverBody.w;
+        PxVec3 com = solverBody.com + solverBody.v * dt;
+        PxQuat q = solverBody.frame;
+        PxQuat spin(solverBody.w.x * 0.5f * dt, solverBody.w.y * 0.5f * dt, solverBody.w.z * 0.5f * dt, 0);
         PxQuat dq = spin * q;
         q = PxQuat(q.x + dq.x, q.y + dq.y, q.z + dq.z, q.w + dq.w).getNormalized();
         PxTransform comPose(com, q);
-        PxTransform pose = comPose * d->m_CMass.getInverse();
-        if (!pose.p.isFinite() || !pose.q.isFinite() || !s.v.isFinite() || !s.w.isFinite())
+        PxTransform pose = comPose * body->m_CMass.getInverse();
+        if (!pose.p.isFinite() || !pose.q.isFinite() || !solverBody.v.isFinite() || !solverBody.w.isFinite())
         {
             // Overflowing input (huge forces or gravity) never reaches the poses: the body stops where it was.
             KitError(m_Physics, PxErrorCode::eINVALID_OPERATION, "PxScene::simulate: body state became non-finite");
-            d->m_LinVel = d->m_AngVel = PxVec3();
+            body->m_LinVel = body->m_AngVel = PxVec3();
             continue;
         }
-        d->m_Pose = pose;
+        body->m_Pose = pose;
     }
+}
 
-    // Sleeping: an island sleeps when every body in it has been slow for the wake counter's time.
-    std::vector<bool> islandAwake(bodies.size(), false);
-    for (size_t i = 0; i < bodies.size(); ++i)
+// Sleeping: an island sleeps when every body in it has been slow for the wake counter's time.
+void PxScene::updateSleeping(PxStepState& state)
+{
+    std::vector<bool> islandAwake(state.bodies.size(), false);
+    for (size_t i = 0; i < state.bodies.size(); ++i)
     {
-        PxRigidDynamic* d = bodies[i];
-        if (d->isKinematic() || d->m_Sleeping)
+        PxRigidDynamic* body = state.bodies[i];
+        if (body->isKinematic() || body->m_Sleeping)
             continue;
-        float m = d->m_Mass > 0 ? d->m_Mass : 1.0f;
-        PxVec3 wl = sb[i].frame.rotateInv(d->m_AngVel);
-        float energy = 0.5f * d->m_LinVel.magnitudeSquared() + 0.5f * wl.dot(wl.multiply(d->m_Inertia)) / m;
-        if (energy < d->m_SleepThreshold)
-            d->m_WakeCounter = std::max(0.0f, d->m_WakeCounter - dt);
+        float m = body->m_Mass > 0 ? body->m_Mass : 1.0f;
+        PxVec3 wl = state.solverBodies[i].frame.rotateInv(body->m_AngVel);
+        float energy = 0.5f * body->m_LinVel.magnitudeSquared() + 0.5f * wl.dot(wl.multiply(body->m_Inertia)) / m;
+        if (energy < body->m_SleepThreshold)
+            body->m_WakeCounter = std::max(0.0f, body->m_WakeCounter - state.dt);
         else
-            d->m_WakeCounter = m_Desc.wakeCounterResetValue;
-        if (d->m_WakeCounter > 0)
-            islandAwake[find(int(i))] = true;
+            body->m_WakeCounter = m_Desc.wakeCounterResetValue;
+        if (body->m_WakeCounter > 0)
+            islandAwake[state.islandRoot(int(i))] = true;
     }
-    for (size_t i = 0; i < bodies.size(); ++i)
+    for (size_t i = 0; i < state.bodies.size(); ++i)
     {
-        PxRigidDynamic* d = bodies[i];
-        if (!d->isKinematic() && !d->m_Sleeping && !islandAwake[find(int(i))])
-            d->putToSleep();
+        PxRigidDynamic* body = state.bodies[i];
+        if (!body->isKinematic() && !body->m_Sleeping && !islandAwake[state.islandRoot(int(i))])
+            body->putToSleep();
     }
+}
 
-    // Reports: compare this step's touches with the last step's.
-    for (Touch& t : touches)
+// Reports: compare this step's touches with the last step's.
+void PxScene::reportTouches(PxStepState& state)
+{
+    PxSceneWork& work = *m_Work;
+    for (TouchingPair& t : state.touches)
     {
-        PxPairState& st = W.pairs[{t.a->m_Id, t.b->m_Id}];
-        bool was = st.touching;
-        st.a = t.a;
-        st.b = t.b;
-        st.trigger = t.trigger;
-        st.flags = t.flags;
-        st.seenStep = m_Steps;
-        bool now = true;
+        PxPairState& pairState = work.pairs[{t.a->m_Id, t.b->m_Id}];
+        bool was = pairState.touching;
+        pairState.a = t.a;
+        pairState.b = t.b;
+        pairState.trigger = t.trigger;
+        pairState.flags = t.flags;
+        pairState.seenStep = m_Steps;
         if (t.trigger)
         {
-            now = !t.contacts.empty() && t.contacts[0].separation < 0;
+            bool now = !t.contacts.empty() && t.contacts[0].separation < 0;
             if (now && !was && (t.flags & PxPairFlag::eNOTIFY_TOUCH_FOUND))
-            {
-                W.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_FOUND));
-            }
-            st.touching = now;
+                work.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_FOUND));
+            pairState.touching = now;
             if (!now && was && (t.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
-            {
-                W.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
-            }
+                work.triggers.push_back(TriggerReport(t.a, t.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
             continue;
         }
-        st.touching = true;
+        pairState.touching = true;
         PxPairFlags event = was ? PxPairFlag::eNOTIFY_TOUCH_PERSISTS : PxPairFlag::eNOTIFY_TOUCH_FOUND;
         if (t.flags & event)
         {
-            PendingContact pc;
-            pc.header.actors[0] = t.a->m_Actor;
-            pc.header.actors[1] = t.b->m_Actor;
-            pc.pair.shapes[0] = t.a;
-            pc.pair.shapes[1] = t.b;
-            pc.pair.events = event;
+            PendingContact report = ContactReport(t.a, t.b, event);
             if (t.flags & PxPairFlag::eNOTIFY_CONTACT_POINTS)
                 for (size_t k = 0; k < t.contacts.size(); ++k)
                 {
@@ -692,39 +787,35 @@ void PxScene::step(float dt)
                     p.separation = t.contacts[k].separation;
                     p.normal = -t.contacts[k].normal;
                     if (t.manifold >= 0)
-                        p.impulse = p.normal * -points[manifolds[t.manifold].firstPoint + int(k)].normalImpulse;
-                    pc.pair.points.push_back(p);
+                        p.impulse =
+                            p.normal * -state.points[state.manifolds[t.manifold].firstPoint + int(k)].normalImpulse;
+                    report.pair.points.push_back(p);
                 }
-            W.contacts.push_back(std::move(pc));
+            work.contacts.push_back(std::move(report));
         }
     }
-    // Pairs not seen this step have lost touch.
-    for (auto it = W.pairs.begin(); it != W.pairs.end();)
+}
+
+// Pairs not seen this step have lost touch.
+void PxScene::reportLostPairs()
+{
+    PxSceneWork& work = *m_Work;
+    for (auto it = work.pairs.begin(); it != work.pairs.end();)
     {
-        PxPairState& st = it->second;
-        if (st.seenStep == m_Steps && st.touching)
+        PxPairState& pairState = it->second;
+        if (pairState.seenStep == m_Steps && pairState.touching)
         {
             ++it;
             continue;
         }
-        if (st.touching || st.seenStep != m_Steps)
+        if (pairState.touching || pairState.seenStep != m_Steps)
         {
-            if (st.touching && !st.trigger && (st.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
-            {
-                PendingContact pc;
-                pc.header.actors[0] = st.a->m_Actor;
-                pc.header.actors[1] = st.b->m_Actor;
-                pc.pair.shapes[0] = st.a;
-                pc.pair.shapes[1] = st.b;
-                pc.pair.events = PxPairFlag::eNOTIFY_TOUCH_LOST;
-                W.contacts.push_back(std::move(pc));
-            }
-            if (st.touching && st.trigger && (st.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
-            {
-                W.triggers.push_back(TriggerReport(st.a, st.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
-            }
+            if (pairState.touching && !pairState.trigger && (pairState.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
+                work.contacts.push_back(ContactReport(pairState.a, pairState.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
+            if (pairState.touching && pairState.trigger && (pairState.flags & PxPairFlag::eNOTIFY_TOUCH_LOST))
+                work.triggers.push_back(TriggerReport(pairState.a, pairState.b, PxPairFlag::eNOTIFY_TOUCH_LOST));
         }
-        it = W.pairs.erase(it);
+        it = work.pairs.erase(it);
     }
 }
 
@@ -760,27 +851,27 @@ bool RayBounds(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float max
 
 void PxScene::buildQueryTree() const
 {
-    PxSceneWork& W = *m_Work;
-    W.items.clear();
-    W.nodes.clear();
+    PxSceneWork& work = *m_Work;
+    work.items.clear();
+    work.nodes.clear();
     for (PxRigidActor* a : m_Actors)
         for (PxShape* s : a->m_Shapes)
             if (s->m_Flags & PxShapeFlag::eSCENE_QUERY_SHAPE)
-                W.items.push_back(s);
-    std::vector<PxBounds3> bounds(W.items.size());
-    std::vector<int> order(W.items.size());
-    for (size_t i = 0; i < W.items.size(); ++i)
+                work.items.push_back(s);
+    std::vector<PxBounds3> bounds(work.items.size());
+    std::vector<int> order(work.items.size());
+    for (size_t i = 0; i < work.items.size(); ++i)
     {
-        bounds[i] = W.items[i]->worldBounds(0);
+        bounds[i] = work.items[i]->worldBounds(0);
         order[i] = int(i);
     }
     struct Range
     {
         int node, first, count;
     };
-    if (!W.items.empty())
+    if (!work.items.empty())
     {
-        W.nodes.push_back({});
+        work.nodes.push_back({});
         std::vector<Range> stack{{0, 0, int(order.size())}};
         while (!stack.empty())
         {
@@ -789,11 +880,11 @@ void PxScene::buildQueryTree() const
             PxBounds3 b = bounds[order[r.first]];
             for (int i = 1; i < r.count; ++i)
                 b = Merge(b, bounds[order[r.first + i]]);
-            W.nodes[r.node].bounds = b;
+            work.nodes[r.node].bounds = b;
             if (r.count <= 4)
             {
-                W.nodes[r.node].first = r.first;
-                W.nodes[r.node].count = r.count;
+                work.nodes[r.node].first = r.first;
+                work.nodes[r.node].count = r.count;
                 continue;
             }
             PxVec3 ext = b.maximum - b.minimum;
@@ -806,20 +897,20 @@ void PxScene::buildQueryTree() const
                                  float cy = bounds[y].minimum[axis] + bounds[y].maximum[axis];
                                  return cx < cy || (cx == cy && x < y);
                              });
-            int l = int(W.nodes.size());
-            W.nodes.push_back({});
-            W.nodes.push_back({});
-            W.nodes[r.node].left = l;
-            W.nodes[r.node].right = l + 1;
+            int l = int(work.nodes.size());
+            work.nodes.push_back({});
+            work.nodes.push_back({});
+            work.nodes[r.node].left = l;
+            work.nodes[r.node].right = l + 1;
             stack.push_back({l, r.first, half});
             stack.push_back({l + 1, r.first + half, r.count - half});
         }
     }
-    std::vector<PxShape*> sorted(W.items.size());
+    std::vector<PxShape*> sorted(work.items.size());
     for (size_t i = 0; i < order.size(); ++i)
-        sorted[i] = W.items[order[i]];
-    W.items.swap(sorted);
-    W.queryDirty = false;
+        sorted[i] = work.items[order[i]];
+    work.items.swap(sorted);
+    work.queryDirty = false;
 }
 
 bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distance, PxRaycastHit& closest,
@@ -830,8 +921,8 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
         return false;
     if (m_Work->queryDirty)
         buildQueryTree();
-    const PxSceneWork& W = *m_Work;
-    if (W.nodes.empty())
+    const PxSceneWork& work = *m_Work;
+    if (work.nodes.empty())
         return false;
     float maxDist = std::isfinite(distance) ? distance : 3.0e38f;
     PxVec3 inv(1.0f / unitDir.x, 1.0f / unitDir.y, 1.0f / unitDir.z);
@@ -841,7 +932,7 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
     stack[top++] = 0;
     while (top > 0)
     {
-        const QueryNode& node = W.nodes[stack[--top]];
+        const QueryNode& node = work.nodes[stack[--top]];
         if (!RayBounds(origin, inv, node.bounds, maxDist))
             continue;
         if (node.left >= 0)
@@ -852,7 +943,7 @@ bool PxScene::raycast(const PxVec3& origin, const PxVec3& unitDir, float distanc
         }
         for (int i = 0; i < node.count; ++i)
         {
-            PxShape* s = W.items[node.first + i];
+            PxShape* s = work.items[node.first + i];
             PxQueryHitType::Enum type = filter ? filter->preFilter(s->m_QueryFilter, s) : PxQueryHitType::eBLOCK;
             if (type == PxQueryHitType::eNONE)
                 continue;

@@ -699,6 +699,8 @@ struct PxSceneDesc
 
 struct PxPairState;
 struct PxSceneWork;
+struct PxStepState;
+struct KitContact;
 class PxScene;
 void MarkQueriesDirty(PxScene& scene);
 float SceneWakeCounterReset(const PxScene& scene);
@@ -738,7 +740,17 @@ private:
     PxScene(PxPhysics& physics, const PxSceneDesc& desc);
     void shapeRemoved(PxShape& shape);
     void buildQueryTree() const;
+    // One step: its phases in the order step() runs them, each over the step's working state.
     void step(float dt);
+    void prepareBodies(PxStepState& state);
+    void findCandidatePairs(PxStepState& state);
+    void findContacts(PxStepState& state);
+    int addManifold(PxStepState& state, PxShape* a, PxShape* b, int ia, int ib, const KitContact* contacts, int count);
+    void solveContacts(PxStepState& state);
+    void integratePoses(PxStepState& state);
+    void updateSleeping(PxStepState& state);
+    void reportTouches(PxStepState& state);
+    void reportLostPairs();
     PxPhysics& m_Physics;
     PxSceneDesc m_Desc;
     PxTaskManager m_TaskManager;

@@ -418,3 +418,144 @@ TEST_F(Kit, StackedBoxesGiveTheSameBitsEveryRun)
     uint64_t first = run();
     EXPECT_EQ(first, run());
 }
+
+namespace
+{
+// Contacts as ReportEverything gives them; shapes whose filter word0 has bit 0 also look ahead continuously.
+PxFilterFlags ReportEverythingContinuous(PxFilterObjectAttributes a0, PxFilterData d0, PxFilterObjectAttributes a1,
+                                         PxFilterData d1, PxPairFlags& flags, const void* block, PxU32 size)
+{
+    PxFilterFlags ff = ReportEverything(a0, d0, a1, d1, flags, block, size);
+    if ((d0.word0 | d1.word0) & 1)
+        flags |= PxPairFlag::eDETECT_CCD_CONTACT;
+    return ff;
+}
+
+struct Fnv
+{
+    uint64_t value = 1469598103934665603ull;
+    void Bytes(const void* data, size_t size)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i)
+            value = (value ^ p[i]) * 1099511628211ull;
+    }
+    void Vec(const PxVec3& v)
+    {
+        float f[3] = {v.x, v.y, v.z};
+        Bytes(f, sizeof f);
+    }
+    void U32(PxU32 x) { Bytes(&x, sizeof x); }
+};
+
+// Every report in arrival order, with its points' bits, folded into the hash.
+struct HashingEvents : PxSimulationEventCallback
+{
+    Fnv* hash = nullptr;
+    void onContact(const PxContactPairHeader&, const PxContactPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            hash->U32(1);
+            hash->U32(pairs[i].shapes[0]->id());
+            hash->U32(pairs[i].shapes[1]->id());
+            hash->U32(pairs[i].events);
+            for (const PxContactPairPoint& p : pairs[i].points)
+            {
+                hash->Vec(p.position);
+                hash->Bytes(&p.separation, sizeof p.separation);
+                hash->Vec(p.normal);
+                hash->Vec(p.impulse);
+            }
+        }
+    }
+    void onTrigger(PxTriggerPair* pairs, PxU32 count) override
+    {
+        for (PxU32 i = 0; i < count; ++i)
+        {
+            hash->U32(2);
+            hash->U32(pairs[i].triggerShapeId);
+            hash->U32(pairs[i].otherShapeId);
+            hash->U32(pairs[i].status);
+            hash->U32(pairs[i].flags);
+        }
+    }
+};
+} // namespace
+
+// A fixed scene touching every phase of the step (a stack, a bounce, a capsule, a kinematic pusher, a fast
+// continuous sphere, a trigger, locked axes, sleeping and waking): the bits of the bodies and of every report after
+// 200 steps are pinned, so a change to the step that moves any result shows here.
+TEST_F(Kit, AFixedSceneGivesPinnedBits)
+{
+    PxSceneDesc desc;
+    desc.gravity = PxVec3(0, -9.81f, 0);
+    desc.filterShader = ReportEverythingContinuous;
+    Fnv hash;
+    HashingEvents hashing;
+    hashing.hash = &hash;
+    desc.simulationEventCallback = &hashing;
+    scene->release();
+    scene = physics->createScene(desc);
+
+    PxMaterial* bouncy = physics->createMaterial(0.3f, 0.3f, 0.8f);
+    bouncy->setRestitutionCombineMode(PxCombineMode::eMAX);
+    Static(PxBoxGeometry(20, 0.5f, 20), {0, -0.5f, 0});
+    Static(PxBoxGeometry(0.5f, 3, 5), {12, 3, 0}); // the wall the fast sphere hits
+    std::vector<PxRigidDynamic*> bodies;
+    for (int i = 0; i < 4; ++i)
+        bodies.push_back(Dynamic(PxBoxGeometry(0.5f, 0.5f, 0.5f), {0.05f * float(i), 0.5f + 1.02f * float(i), 0}));
+    PxRigidDynamic* ball = Dynamic(PxSphereGeometry(0.4f), {-4, 3, 0});
+    PxShape* ballShape;
+    ball->getShapes(&ballShape, 1);
+    ballShape->setMaterials(&bouncy, 1);
+    bodies.push_back(ball);
+    PxRigidDynamic* capsule = Dynamic(PxCapsuleGeometry(0.3f, 0.6f), {4, 1.5f, 0});
+    capsule->setAngularVelocity({0, 0, -3});
+    bodies.push_back(capsule);
+    PxRigidDynamic* pusher = Dynamic(PxBoxGeometry(0.5f, 0.5f, 0.5f), {-3, 0.5f, 3});
+    pusher->setRigidBodyFlag(PxRigidBodyFlag::eKINEMATIC, true);
+    bodies.push_back(pusher);
+    bodies.push_back(Dynamic(PxBoxGeometry(0.4f, 0.4f, 0.4f), {-1.5f, 0.4f, 3}));
+    PxRigidDynamic* fast = Dynamic(PxSphereGeometry(0.2f), {6, 1, 0});
+    fast->setRigidBodyFlag(PxRigidBodyFlag::eENABLE_CCD, true);
+    fast->setLinearVelocity({120, 0, 0});
+    PxShape* fastShape;
+    fast->getShapes(&fastShape, 1);
+    fastShape->setSimulationFilterData(PxFilterData(1, 0, 0, 0));
+    bodies.push_back(fast);
+    Static(PxBoxGeometry(1, 1, 1), {-4, 1, -4}, PxShapeFlag::eTRIGGER_SHAPE);
+    PxRigidDynamic* faller = Dynamic(PxSphereGeometry(0.3f), {-4, 4, -4});
+    faller->setLinearVelocity({1.2f, 0, 0});
+    bodies.push_back(faller);
+    PxRigidDynamic* locked = Dynamic(PxBoxGeometry(0.3f, 0.3f, 0.3f), {8, 2, 4});
+    locked->setRigidDynamicLockFlags(PxRigidDynamicLockFlag::eLOCK_LINEAR_X | PxRigidDynamicLockFlag::eLOCK_ANGULAR_Y);
+    locked->setAngularVelocity({1, 2, 3});
+    locked->addForce({50, 0, 20}, PxForceMode::eIMPULSE);
+    bodies.push_back(locked);
+
+    for (int step = 0; step < 200; ++step)
+    {
+        if (step < 60)
+            pusher->setKinematicTarget(PxTransform(PxVec3(-3 + 0.05f * float(step + 1), 0.5f, 3 - 0.04f * float(step)),
+                                                   PxQuat(0, 0.005f * float(step), 0, 1).getNormalized()));
+        if (step == 170)
+            bodies[3]->addForce({0, 0, 300}, PxForceMode::eIMPULSE); // knocks the top of the settled stack
+        scene->simulate(1.0f / 60.0f);
+        scene->fetchResults(true);
+    }
+    for (PxRigidDynamic* b : bodies)
+    {
+        PxTransform p = b->getGlobalPose();
+        hash.Vec(p.p);
+        float q[4] = {p.q.x, p.q.y, p.q.z, p.q.w};
+        hash.Bytes(q, sizeof q);
+        hash.Vec(b->getLinearVelocity());
+        hash.Vec(b->getAngularVelocity());
+        float wake = b->getWakeCounter();
+        hash.Bytes(&wake, sizeof wake);
+        hash.U32(b->isSleeping());
+    }
+    EXPECT_EQ(hash.value, 17005263042097868919ull);
+    EXPECT_TRUE(errors.reports.empty());
+}
