@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The layer check: no engine library includes or depends on one above it.
 
-usage: check_layers.py <root> [--layers FILE]
+usage: check_layers.py <root> [--layers FILE] [--link ARCHIVE...]
 
 The libraries come from the build: every orvex_library(<name> ...) call in a
 CMakeLists.txt below the root is a library of the files under its folder,
@@ -13,7 +13,12 @@ bottom-up). Fails, listing every case, when
     the tests, benchmarks, tools or shell (which no library may reach);
   - a library's DEPS name a library above it;
   - a library is missing from the layers file, or the file names one the
-    build does not have.
+    build does not have;
+  - with --link and the built liborvex_<name>.a archives, a library's
+    archive calls a function (or reads a variable) that only an archive
+    above it defines: a declaration below with its definition above is an
+    upward dependency too. The engine's replacement of the global operators
+    new and delete is meant for every library and does not count.
 """
 import os
 import re
@@ -62,9 +67,62 @@ def library_calls(text):
         yield words[0], args
 
 
+def archive_symbols(path):
+    """(defined, undefined) symbol names of a static library."""
+    out = subprocess.run(["nm", "--format=posix", path], check=True, capture_output=True, text=True).stdout
+    defined, undefined = set(), set()
+    for line in out.split("\n"):
+        fields = line.split()
+        if len(fields) < 2 or fields[0].endswith(":") or fields[0].endswith("]:"):
+            continue
+        kind = fields[1]
+        if kind == "U":
+            undefined.add(fields[0])
+        elif kind not in ("w", "v", "W", "V") and kind.isupper():
+            defined.add(fields[0])
+    return defined, undefined - defined
+
+
+# Mangled global operators new and delete (and their array, sized, aligned
+# and nothrow forms).
+REPLACEABLE = ("_Znw", "_Zna", "_Zdl", "_Zda")
+
+
+def link_problems(paths, rank, describe):
+    archives = {}
+    for path in paths:
+        name = os.path.basename(path)
+        if name.startswith("liborvex_") and name.endswith(".a") and name[9:-2] in rank:
+            archives[name[9:-2]] = path
+    symbols = {name: archive_symbols(path) for name, path in archives.items()}
+    problems = []
+    for name, (_, undefined) in sorted(symbols.items()):
+        for other, (defined, _) in symbols.items():
+            if rank[other] <= rank[name]:
+                continue
+            used = sorted(u for u in undefined & defined if not u.startswith(REPLACEABLE))
+            if used:
+                shown = ", ".join(demangle(used[:3])) + (f" and {len(used) - 3} more" if len(used) > 3 else "")
+                problems.append(f"{os.path.basename(archives[name])}: {describe(name)} uses what only "
+                                f"{describe(other)}, above it, defines: {shown}")
+    return problems
+
+
+def demangle(names):
+    try:
+        out = subprocess.run(["c++filt"], input="\n".join(names), check=True, capture_output=True, text=True)
+        return out.stdout.split("\n")[:len(names)]
+    except (OSError, subprocess.CalledProcessError):
+        return names
+
+
 def main(argv):
     args = [a for a in argv[1:]]
-    layers_path = None
+    layers_path = link_dir = None
+    if "--link" in args:
+        i = args.index("--link")
+        link_dir = args[i + 1:]
+        del args[i:]
     if "--layers" in args:
         i = args.index("--layers")
         layers_path = args[i + 1]
@@ -91,14 +149,16 @@ def main(argv):
     owner = {}  # folder prefix -> library, longest prefix wins
     for name, (path, folder, call) in libraries.items():
         owner[folder + "/"] = name
-        for extra in call.get("FOLDERS", []):
-            owner[extra.rstrip("/") + "/"] = name
         for sub in call.get("EXCLUDE", []):
-            owner[folder + "/" + sub.rstrip("/") + "/"] = None
+            owner.setdefault(folder + "/" + sub.rstrip("/") + "/", None)
     # A subfolder with its own CMakeLists.txt but no library of its own
-    # belongs to no library.
+    # belongs to no library; one that another library names in FOLDERS
+    # belongs to that one.
     for folder in list_folders:
         owner.setdefault(folder + "/", None)
+    for name, (path, folder, call) in libraries.items():
+        for extra in call.get("FOLDERS", []):
+            owner[extra.rstrip("/") + "/"] = name
     prefixes = sorted(owner, key=len, reverse=True)
 
     def library_of(path):
@@ -147,6 +207,9 @@ def main(argv):
                 if rank[other] > rank[name]:
                     problems.append(f"{path}:{number}: includes {target}: {describe(name)} may not include "
                                     f"{describe(other)}, which is above it")
+
+    if link_dir:
+        problems.extend(link_problems(link_dir, rank, describe))
 
     for problem in problems:
         print(problem)
