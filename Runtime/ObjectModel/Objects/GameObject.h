@@ -152,7 +152,6 @@ private:
     void RemoveDuplicateEntries();
     void RemoveUnloadableEntries();
     void RepairBackLinks();
-    void ReportRepair(const char* text) const;
 
     Container m_Component;
     uint32_t m_Layer;
