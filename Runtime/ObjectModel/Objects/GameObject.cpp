@@ -273,6 +273,7 @@ int GameObject::GetComponentIndex(const Component* component) const
 
 void GameObject::AddComponentEntry(Component* component)
 {
+    ORVEX_ASSERT(component != nullptr);
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     component->m_GameObject = this;
 }
