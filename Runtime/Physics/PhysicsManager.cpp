@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsManager.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
@@ -330,6 +331,8 @@ void PhysicsManager::RemoveFromDepthList(Rigidbody* body, int list)
 
 void PhysicsManager::AddInterpolated(Rigidbody* body)
 {
+    // The interpolation pass reads every listed body without a check.
+    ORVEX_ASSERT(body != nullptr);
     if (std::find(Interpolated().begin(), Interpolated().end(), body) == Interpolated().end())
         Interpolated().push_back(body);
 }

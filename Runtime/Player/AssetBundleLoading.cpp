@@ -18,11 +18,6 @@ namespace
 {
 constexpr uint32_t kOpenArchiveFileOptions = 256;
 
-void LogBundleError(const std::string& message)
-{
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
-}
-
 std::string WithName(const char* format, const std::string& name)
 {
     std::string text = format;
@@ -111,7 +106,7 @@ AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displa
     }
     if (!IsBundleArchive(entries))
     {
-        LogBundleError("The orvex3d file is not a valid AssetBundle.");
+        ORVEX_LOG_ERROR("The orvex3d file is not a valid AssetBundle.");
         return nullptr;
     }
 
@@ -123,9 +118,9 @@ AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displa
         if (persistent.IsFileOpen(prefix + entry.name))
         {
             persistent.Unlock();
-            LogBundleError(WithName("The AssetBundle '%s' can't be loaded because another AssetBundle with the same "
-                                    "files are already loaded",
-                                    displayName));
+            ORVEX_LOG_ERROR(WithName("The AssetBundle '%s' can't be loaded because another AssetBundle with the same "
+                                     "files are already loaded",
+                                     displayName));
             return nullptr;
         }
     }
@@ -143,9 +138,9 @@ AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displa
         if (!persistent.OpenExternalFile(path, entry.path, kOpenArchiveFileOptions, 0, -1))
         {
             persistent.Unlock();
-            LogBundleError(WithName("The AssetBundle '%s' can't be loaded because it was not built with the right "
-                                    "version or build target.",
-                                    displayName));
+            ORVEX_LOG_ERROR(WithName("The AssetBundle '%s' can't be loaded because it was not built with the right "
+                                     "version or build target.",
+                                     displayName));
             closeOpened();
             return nullptr;
         }
@@ -159,7 +154,7 @@ AssetBundle* LoadBundleFromArchive(WebStream* archive, const std::string& displa
             if (!CheckTypeHashes(path, displayName, message))
             {
                 persistent.Unlock();
-                LogBundleError(message);
+                ORVEX_LOG_ERROR(message);
                 closeOpened();
                 return nullptr;
             }
@@ -207,7 +202,7 @@ AssetBundle* CreateOrReuseAssetBundleObject(const std::string& displayName, cons
     std::string message;
     if (checkCompatibility && !CheckRuntimeCompatibility(*bundle, displayName, message))
     {
-        LogBundleError(message);
+        ORVEX_LOG_ERROR(message);
         UnloadAssetBundle(*bundle, true);
         return nullptr;
     }

@@ -1,8 +1,8 @@
 #include "Runtime/Player/BuiltInResourceTable.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Player/PlayerLog.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
@@ -148,7 +148,7 @@ Object* BuiltInResourceTable::Find(int classID, const char* name)
     Object* object = instanceID != 0 ? LookupObjectByInstanceID(instanceID) : nullptr;
     if (object != nullptr && object->IsDerivedFromClass(classID))
         return object;
-    LogPlayerError((std::string("The resource ") + name + " could not be loaded from the resource file!").c_str());
+    LogError(std::string("The resource ") + name + " could not be loaded from the resource file!");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
@@ -7,7 +8,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Player/AssetBundleLoading.h"
-#include "Runtime/Player/PlayerLog.h"
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -61,7 +61,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
 
     const std::string failure = persistent->DescribeOpenFailure(scenePath);
     if (!failure.empty())
-        LogPlayerError(failure.c_str());
+        LogError(failure.c_str());
 
     dynamic_array<int64_t> loadList(kMemSerialization);
     dynamic_array<size_t> latePositions(kMemSerialization);

@@ -24,11 +24,6 @@ const char* kDestroyTwice =
 const char* kComponentWhileActivating = "Cannot destroy Component while GameObject is being activated or deactivated.";
 const char* kGameObjectWhileActivating = "Cannot destroy GameObject while it is being activated or deactivated.";
 
-void LogError(const std::string& text, const Object* context)
-{
-    LogMessage(text.c_str(), 0, "", 0, kLogModeError, context);
-}
-
 bool IsScriptBehaviour(int classID)
 {
     return Object::IsDerivedFrom(classID, kClassIDZelkorBehaviour);

@@ -1,12 +1,12 @@
 #include "Runtime/Player/PlayerLoop.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/Player/InputManager.h"
-#include "Runtime/Player/PlayerLog.h"
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/TimeManager.h"
@@ -110,7 +110,7 @@ void RenderFrame()
     {
         if (!GfxDeviceHandleInvalidState())
         {
-            LogPlayerMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+            LogPlain("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
             return;
         }
     }
@@ -126,7 +126,7 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
     // hooks alone.
     if (s_InPlayerLoop)
     {
-        LogPlayerError("PlayerLoop called recursively!");
+        LogError("PlayerLoop called recursively!");
         return;
     }
     s_InPlayerLoop = true;
@@ -139,7 +139,7 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
     const bool deviceValid = IsGfxDeviceValid() || GfxDeviceHandleInvalidState();
     if (!deviceValid)
     {
-        LogPlayerMessage("Skipped frame because GfxDevice is in invalid state (device lost)");
+        LogPlain("Skipped frame because GfxDevice is in invalid state (device lost)");
         s_InPlayerLoop = false;
         return;
     }

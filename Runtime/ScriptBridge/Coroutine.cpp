@@ -14,11 +14,6 @@
 
 namespace
 {
-void Log(const std::string& text, int mode, const Object* context)
-{
-    LogMessage(text.c_str(), 0, "", 0, mode, context);
-}
-
 ScriptingFieldPtr FirstField(ScriptingClassPtr klass)
 {
     void* iterator = nullptr;
@@ -93,9 +88,10 @@ void WaitForOperation(Coroutine* record, AsyncOperation* operation)
     }
     if (operation->HasCompletionCallback())
     {
-        Log("This asynchronous operation is already being yielded from another coroutine. An asynchronous operation "
+        LogError(
+            "This asynchronous operation is already being yielded from another coroutine. An asynchronous operation "
             "can only be yielded once.",
-            kLogModeError, record->behaviour);
+            record->behaviour);
         Schedule(record, 0.0f, kModeDynamicFrame | kModeNotBeforeNextFrame);
         return;
     }
@@ -157,9 +153,10 @@ NextStep HandleYield(Coroutine* record)
             return {record, false};
         if (awaited->waiter)
         {
-            Log("Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
+            LogScriptLog(
+                "Another coroutine is already waiting for this coroutine!\nCurrently only one coroutine can wait for "
                 "another coroutine!",
-                kLogModeScriptLog, record->behaviour);
+                record->behaviour);
             return {};
         }
         awaited->waiter = record;
@@ -329,7 +326,7 @@ void ResumeCoroutine(Object* behaviour, void* userData)
     Coroutine* record = static_cast<Coroutine*>(userData);
     if (record->behaviour != behaviour)
     {
-        Log("Coroutine continue failure", kLogModeError, behaviour);
+        LogError("Coroutine continue failure", behaviour);
         return;
     }
     Coroutine::Run(record);
@@ -347,7 +344,7 @@ void ReleaseCoroutineFromScript(Coroutine* record)
     if (record->IsInList())
     {
         // Never freed while linked: the list would keep a dangling record.
-        Log("coroutine->IsInList()", kLogModeError, nullptr);
+        LogError("coroutine->IsInList()");
         UnlinkCoroutine(*record);
     }
     delete record;
@@ -390,10 +387,9 @@ Coroutine* ZelkorBehaviour::CreateCoroutine(ScriptingObjectPtr enumerator, Scrip
     if (moveNext == nullptr || current == nullptr)
     {
         if (method)
-            Log(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!",
-                kLogModeScriptLog, this);
+            LogScriptLog(std::string("Coroutine '") + zelkor_method_get_name(method) + "' couldn't be started!", this);
         else
-            Log("Coroutine couldn't be started!", kLogModeScriptLog, this);
+            LogScriptLog("Coroutine couldn't be started!", this);
         return nullptr;
     }
     Coroutine* record = new Coroutine;
@@ -419,13 +415,13 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByName(const char* name, Scrip
         std::snprintf(text, sizeof(text),
                       "Coroutine '%s' couldn't be started because the the game object '%s' is inactive!", name,
                       GetName());
-        Log(text, kLogModeError, this);
+        LogError(text, this);
         return nullptr;
     }
     ScriptingMethodPtr method = FindMethod(GetClass(), name, -1, kFindInstanceOnly);
     if (method == nullptr)
     {
-        Log(std::string("Coroutine '") + name + "' couldn't be started!", kLogModeError, this);
+        LogError(std::string("Coroutine '") + name + "' couldn't be started!", this);
         return nullptr;
     }
     return WrapCoroutine(CallMethodWithArgument(method, argument));
@@ -438,7 +434,7 @@ ScriptingObjectPtr ZelkorBehaviour::StartCoroutineByEnumerator(ScriptingObjectPt
         char text[1024];
         std::snprintf(text, sizeof(text), "Coroutine couldn't be started because the the game object '%s' is inactive!",
                       GetName());
-        Log(text, kLogModeError, this);
+        LogError(text, this);
         return nullptr;
     }
     return WrapCoroutine(CreateCoroutine(enumerator, nullptr));

@@ -21,11 +21,6 @@ namespace
 {
 constexpr int kHideFlagDontSaveInEditor = 4;
 
-void LogError(const std::string& text)
-{
-    LogMessage(text.c_str(), 0, "", 0, kLogModeError);
-}
-
 void DisableBehavioursOf(GameObject& gameObject)
 {
     for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)

@@ -1,5 +1,6 @@
 #include "Runtime/ScriptBridge/ScriptingManager.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -258,6 +259,7 @@ void ScriptingManager::FillCommonScriptTable()
 
 void ScriptingManager::FillCommonScriptTable(const CommonScriptEntry* entries, size_t count)
 {
+    ORVEX_ASSERT(entries != nullptr || count == 0);
     StartNewGeneration();
     m_Common.clear();
     m_Common.reserve(count);

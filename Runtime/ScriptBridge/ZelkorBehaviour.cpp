@@ -28,11 +28,6 @@ namespace
 constexpr int kAnimationWake = 16;
 constexpr float kLazyStartDelay = -10.0f;
 
-void Log(const std::string& text, int mode, const Object* context)
-{
-    LogMessage(text.c_str(), 0, "", 0, mode, context);
-}
-
 // The GUI and render-object lists; the behaviour managers hold the others.
 BehaviourList* s_GUIList = nullptr;
 BehaviourList* s_RenderObjectList = nullptr;
@@ -113,7 +108,7 @@ void ForwardMessage(Object* receiver, int messageID, MessageData& data)
                 std::snprintf(
                     text, sizeof(text), "%s couldn't be called because the expected parameter %s doesn't match %s.",
                     zelkor_method_get_name(method), zelkor_class_get_name(expected), zelkor_class_get_name(actual));
-                Log(text, kLogModeError, &behaviour);
+                LogError(text, &behaviour);
                 return;
             }
         }
@@ -288,7 +283,7 @@ uint32_t ZelkorBehaviour::GetSupportedMessages()
 void ZelkorBehaviour::ReportMissingScriptClass() const
 {
     if (IsPlayerSimulating())
-        Log("The referenced script on this Behaviour is missing!", kLogModeWarning, this);
+        LogWarning("The referenced script on this Behaviour is missing!", this);
 }
 
 ZelkorScript* ZelkorBehaviour::ResolveScript(bool loading) const
@@ -364,7 +359,7 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
                           "Instance of %s couldn't be created. The the script class needs to derive from "
                           "ScriptableObject.",
                           zelkor_class_get_name(klass));
-            Log(text, kLogModeError, this);
+            LogError(text, this);
             return;
         }
         if (script->GetClass())
@@ -375,7 +370,7 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
         std::snprintf(text, sizeof(text),
                       "Instance of %s couldn't be created. All script needs to successfully compile first!",
                       zelkor_class_get_name(klass));
-        Log(text, kLogModeError, this);
+        LogError(text, this);
         return;
     }
     const bool added = IsAddedToManager();
@@ -414,7 +409,7 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     if (cache->scriptType != 0 && cache->scriptType != 1 && cache->scriptType != 2)
     {
         if (IsPlayerSimulating())
-            Log(ScriptTypeErrorText(cache->scriptType, GetScriptDisplayName().c_str()), kLogModeWarning, this);
+            LogWarning(ScriptTypeErrorText(cache->scriptType, GetScriptDisplayName().c_str()), this);
         return;
     }
     m_Methods = cache->methods;
@@ -427,8 +422,7 @@ void ZelkorBehaviour::RebuildScriptInstance(ScriptingClassPtr klass, ScriptingOb
     if (instance == nullptr)
     {
         if (IsPlayerSimulating())
-            Log("The script behaviour '" + GetScriptDisplayName() + "' could not be instantiated!", kLogModeWarning,
-                this);
+            LogWarning("The script behaviour '" + GetScriptDisplayName() + "' could not be instantiated!", this);
         return;
     }
     BindScriptObject(instance, this);
@@ -486,7 +480,7 @@ Coroutine* ZelkorBehaviour::CallMethodWithArgument(ScriptingMethodPtr method, Sc
         else
             std::snprintf(text, sizeof(text), "Calling function %s with no parameters but the function requires %d.",
                           zelkor_method_get_name(method), count);
-        Log(message + text, kLogModeError, this);
+        LogError(message + text, this);
         return nullptr;
     }
     double asDouble = 0;
@@ -702,8 +696,8 @@ void ZelkorBehaviour::WillDestroyComponent()
 {
     if (m_IsDestroying)
     {
-        Log("DestroyImmediate should not be called on the same game object when destroying a ZelkorBehaviour",
-            kLogModeError, this);
+        LogError("DestroyImmediate should not be called on the same game object when destroying a ZelkorBehaviour",
+                 this);
         return;
     }
     m_IsDestroying = true;

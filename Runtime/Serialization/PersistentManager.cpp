@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
@@ -171,7 +172,7 @@ void Remapper::ForgetFile(int serializedFileIndex, dynamic_array<int>& instanceI
     for (auto i = begin; i != end; ++i)
     {
         if (i->first.serializedFileIndex != serializedFileIndex)
-            LogPersistentError("i->first.serializedFileIndex != serializedFileIndex");
+            ORVEX_LOG_ERROR("i->first.serializedFileIndex != serializedFileIndex");
         m_Maps->idToKey.erase(i->second);
         instanceIDs.push_back(i->second);
     }

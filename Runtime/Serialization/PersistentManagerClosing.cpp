@@ -70,7 +70,7 @@ bool PersistentManager::OpenExternalFile(const std::string& path, const std::str
     FileSlot& slot = *m_Slots[index];
     if (slot.file != nullptr)
     {
-        LogPersistentError("Tryng to load a stream which is already loaded.");
+        ORVEX_LOG_ERROR("Tryng to load a stream which is already loaded.");
         return false;
     }
     if (!IsFileCreated(location))

@@ -5,8 +5,6 @@
 
 #include <sparsehash/dense_hash_map>
 
-void LogPersistentError(const char* message, int instanceID = 0);
-
 // A whole file's load fills the table with runs of neighbouring IDs. Runs of
 // 64 buckets stay together (an ID's bits 1..6) and the runs are scattered by
 // the instance-ID hash of the higher bits: a load then touches the table,

@@ -20,11 +20,6 @@ const char* const kRecursiveLoadError =
     "stacktrace.)";
 } // namespace
 
-void LogPersistentError(const char* message, int instanceID)
-{
-    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError, nullptr, instanceID);
-}
-
 struct PersistentManager::FileReferenceTable
 {
     using StoredKey = std::pair<int, int64_t>;
@@ -116,7 +111,7 @@ Object* PersistentManager::LoadObject(int instanceID)
         return live;
     if (m_LoadingFileIndex != -1)
     {
-        LogPersistentError(kRecursiveLoadError);
+        ORVEX_LOG_ERROR(kRecursiveLoadError);
         return nullptr;
     }
     Object* object = LoadAndReadObject(instanceID);
@@ -208,7 +203,7 @@ Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int inde
     if (object == nullptr)
     {
         const std::string message = "Could not produce class with ID " + std::to_string(info.classID);
-        LogPersistentError(message.c_str());
+        ORVEX_LOG_ERROR(message);
         return nullptr;
     }
     if (info.script.pathID != 0 && Object::IsDerivedFrom(info.classID, kClassIDZelkorBehaviour))
@@ -549,12 +544,12 @@ bool PersistentManager::RereadObjectFromFile(Object& object)
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(object.GetInstanceID(), key))
     {
-        LogPersistentError("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        ORVEX_LOG_ERROR("Trying to reload asset from disk that is not stored on disk", nullptr, object.GetInstanceID());
         return false;
     }
     if (!HasStoredObject(key, &file))
     {
-        LogPersistentError("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        ORVEX_LOG_ERROR("Trying to reload asset but can't find object on disk", nullptr, object.GetInstanceID());
         return false;
     }
     ReadKeyedObject(*file, key.serializedFileIndex, key.localID, object, true);

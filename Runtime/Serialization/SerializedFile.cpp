@@ -20,11 +20,6 @@
 
 namespace
 {
-void LogError(const std::string& message)
-{
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError);
-}
-
 uint32_t ReadBigEndian32(const uint8_t* bytes)
 {
     return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | uint32_t(bytes[3]);
@@ -362,8 +357,8 @@ bool SerializedFileView::ParseMetadataInOrder(int formatVersion, uint32_t dataOf
         !VersionCheckPasses(engineVersion))
     {
         const char* source = m_Reader != nullptr ? m_Reader->SourceName() : "MemoryStream";
-        LogError(std::string("Invalid serialized file version. File: \"") + source +
-                 "\". Expected version: " + GetEngineVersionString() + ". Actual version: " + engineVersion + ".");
+        ORVEX_LOG_ERROR(std::string("Invalid serialized file version. File: \"") + source + "\". Expected version: " +
+                        GetEngineVersionString() + ". Actual version: " + engineVersion + ".");
         return false;
     }
 

@@ -80,16 +80,6 @@ void LogKitError(AudioKit::Result result, const char* file, int line, const char
     LogMessage(buffer, 0, file, line, kLogModeError, context);
 }
 
-void SoundLogError(const char* message, const Object* context)
-{
-    LogMessage(message, 0, "", 0, kLogModeError, context);
-}
-
-void SoundLogWarning(const char* message, const Object* context)
-{
-    LogMessage(message, 0, "", 0, kLogModeWarning, context);
-}
-
 void CheckStuckLoop(double startSeconds, const char* file, int line)
 {
     if (SecondsNow() - startSeconds <= 15.0)
@@ -97,7 +87,7 @@ void CheckStuckLoop(double startSeconds, const char* file, int line)
     char buffer[512];
     std::snprintf(buffer, sizeof(buffer), "Stuck in loop at %s line %d", file, line);
     PrintConsole("%s\n", buffer);
-    SoundLogError(buffer);
+    LogError(buffer);
     std::exit(1);
 }
 #define SOUND_STUCK_LOOP(start) CheckStuckLoop(start, __FILE__, __LINE__)
@@ -341,13 +331,12 @@ AudioKit::Result SoundHandle::Instance::PlayPaused(AudioKit::Channel** channel)
 {
     const AudioKit::Result r = m_Manager.GetSystem()->playSound(m_Sound, nullptr, true, channel);
     if (r == AudioKit::ERR_CHANNEL_ALLOC)
-        SoundLogWarning("Ran out of virtual channels. Sound will not be played.", Context());
+        LogWarning("Ran out of virtual channels. Sound will not be played.", Context());
     else if (r == AudioKit::ERR_NOTREADY)
-        SoundLogWarning(
-            Format("Streaming system overload -- deferring playback. FMOD Error: %s", AudioKit::ErrorString(r)).c_str(),
-            Context());
+        LogWarning(Format("Streaming system overload -- deferring playback. FMOD Error: %s", AudioKit::ErrorString(r)),
+                   Context());
     else if (r != AudioKit::OK)
-        SoundLogError(Format("Sound could not be played. FMOD Error: %s", AudioKit::ErrorString(r)).c_str(), Context());
+        LogError(Format("Sound could not be played. FMOD Error: %s", AudioKit::ErrorString(r)), Context());
     return r;
 }
 
@@ -359,7 +348,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
         return SoundChannel();
     if (m_Disposed)
     {
-        SoundLogError("Error: Trying to play disposed sound!\n", Context());
+        LogError("Error: Trying to play disposed sound!\n", Context());
         return SoundChannel();
     }
     if ((m_SoundFlags & kSoundInstancePerChannel) && !m_Channels.empty())
@@ -483,10 +472,9 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int32_t su
     }
     if (r != AudioKit::OK)
     {
-        SoundLogError(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
-                             resource.m_Source.c_str(), AudioKit::ErrorString(r))
-                          .c_str(),
-                      clip ? clip->GetContextObject() : nullptr);
+        LogError(Format("Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.m_Source.c_str(),
+                        AudioKit::ErrorString(r)),
+                 clip ? clip->GetContextObject() : nullptr);
         DestroyInstance(instance);
         return SoundHandle();
     }

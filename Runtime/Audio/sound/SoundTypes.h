@@ -76,7 +76,3 @@ void LogKitError(AudioKit::Result result, const char* file, int line, const char
         if (kitResult_ != AudioKit::OK)                                                                                \
             LogKitError(kitResult_, __FILE__, __LINE__, text, context);                                                \
     } while (0)
-
-// Error and warning logs with a context object.
-void SoundLogError(const char* message, const Object* context = nullptr);
-void SoundLogWarning(const char* message, const Object* context = nullptr);

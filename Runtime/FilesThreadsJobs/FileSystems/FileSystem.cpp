@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/MemoryFileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
@@ -100,6 +101,8 @@ bool FileSystem::IsMounted(const FileSystemHandler* handler) const
 
 FileSystemHandler* FileSystem::GetHandlerForPath(const char* path) const
 {
+    // The handlers read the path without a check.
+    ORVEX_ASSERT(path != nullptr);
     MutexAutoLock lock(m_Handlers->mutex);
     const dynamic_array<FileSystemHandler*>& handlers = m_Handlers->m_Handlers;
     for (uint32_t i = handlers.size(); i-- > 0;)
@@ -124,11 +127,13 @@ bool FileSystem::AnyMountedHandlerCallsAbsolute(const char* path) const
 
 bool FileSystem::IsAbsolutePath(const char* path) const
 {
+    ORVEX_ASSERT(path != nullptr);
     return AnyMountedHandlerCallsAbsolute(path) || m_Local->IsAbsolutePath(path);
 }
 
 std::string FileSystem::ToAbsolutePath(const char* path) const
 {
+    ORVEX_ASSERT(path != nullptr);
     return AnyMountedHandlerCallsAbsolute(path) ? std::string(path) : m_Local->ToAbsolutePath(path);
 }
 

@@ -193,7 +193,10 @@ JobRecordStore& Records()
 JobQueue& Queue()
 {
     // acquire: pairs with the release in CreateJobQueue (a fully built queue).
-    return *s_JobQueue.load(std::memory_order_acquire);
+    JobQueue* queue = s_JobQueue.load(std::memory_order_acquire);
+    // Work scheduled before CreateJobQueue or after DestroyJobQueue.
+    ORVEX_ASSERT(queue != nullptr);
+    return *queue;
 }
 
 uint32_t VersionOfGroup(const JobGroup* group)
@@ -1200,6 +1203,7 @@ void ScheduleBatch(JobFence& fence, const JobBatchEntry* jobs, int count, const 
 {
     if (count <= 0)
         return;
+    ORVEX_ASSERT(jobs != nullptr);
     SyncIfPending(fence);
     JobQueue& queue = Queue();
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
@@ -1208,6 +1212,8 @@ void ScheduleBatch(JobFence& fence, const JobBatchEntry* jobs, int count, const 
     // relaxed: the group is this thread's until ScheduleGroup publishes it.
     for (uint32_t job = FirstJobOf(group); job != 0; job = records.jobs[job].next.load(std::memory_order_relaxed))
     {
+        // Workers call it without a check.
+        ORVEX_ASSERT(jobs[i].function != nullptr);
         records.jobs[job].function = jobs[i].function;
         records.jobs[job].data = jobs[i].data;
         ++i;
@@ -1222,6 +1228,7 @@ void ScheduleForEach(JobFence& fence, JobFunc function, void* data, int count, c
     fence.ClearWithoutSync();
     if (count <= 0)
         return;
+    ORVEX_ASSERT(function != nullptr);
     JobQueue& queue = Queue();
     JobGroup* group = queue.CreateGroup(count, ResolveDependency(dependency, flags));
     JobRecordStore& records = Records();
@@ -1353,6 +1360,7 @@ JobBatchDispatcher::~JobBatchDispatcher()
 
 void JobBatchDispatcher::ScheduleJob(JobFence& fence, JobFunc function, void* data, const JobFence& dependency)
 {
+    ORVEX_ASSERT(function != nullptr);
     SyncIfPending(fence);
     const bool given = !dependency.IsEmpty() && dependency.m_HoldsList == 0;
     JobGroup* group = Queue().CreateGroup(1, given ? dependency : m_DefaultDependency);

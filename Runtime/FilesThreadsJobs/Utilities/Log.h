@@ -72,6 +72,38 @@ inline void LogScriptLog(const char* message, const Object* context = nullptr)
     LogMessage(message, 0, "", 0, kLogModeScriptLog, context);
 }
 
+// The same calls for composed texts.
+inline void LogMessage(const std::string& message, int errorNumber, const char* file, int line, int mode,
+                       const Object* context = nullptr, int identifier = 0, void* extra = nullptr)
+{
+    LogMessage(message.c_str(), errorNumber, file, line, mode, context, identifier, extra);
+}
+inline void LogError(const std::string& message, const Object* context = nullptr)
+{
+    LogError(message.c_str(), context);
+}
+inline void LogWarning(const std::string& message, const Object* context = nullptr)
+{
+    LogWarning(message.c_str(), context);
+}
+inline void LogPlain(const std::string& message, const Object* context = nullptr)
+{
+    LogPlain(message.c_str(), context);
+}
+inline void LogScriptLog(const std::string& message, const Object* context = nullptr)
+{
+    LogScriptLog(message.c_str(), context);
+}
+
+// An error or warning that names the calling file and line. The message is a
+// C string or a std::string; an optional context object and identifier
+// follow it: ORVEX_LOG_ERROR(text), ORVEX_LOG_ERROR(text, object),
+// ORVEX_LOG_ERROR(text, nullptr, instanceID).
+#define ORVEX_LOG_ERROR(message, ...)                                                                                  \
+    ::LogMessage((message), 0, __FILE__, __LINE__, kLogModeError __VA_OPT__(, ) __VA_ARGS__)
+#define ORVEX_LOG_WARNING(message, ...)                                                                                \
+    ::LogMessage((message), 0, __FILE__, __LINE__, kLogModeWarning __VA_OPT__(, ) __VA_ARGS__)
+
 // Logs once until ClearLogMessagesOnce for each {message, mode, context};
 // safe from any thread. Before the start-up init pass every call logs.
 void LogMessageOnce(const char* message, int mode, const Object* context = nullptr);

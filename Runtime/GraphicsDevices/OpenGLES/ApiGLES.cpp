@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
@@ -43,6 +44,7 @@ GLint GLApiGLES::GetGLInteger(GLenum name) const
 
 void GLApiGLES::EnableGLCapability(int capability)
 {
+    ORVEX_ASSERT(capability >= 0 && capability < kGLCapCount);
     const uint64_t bit = uint64_t(1) << capability;
     if (m_CacheValid && (m_EnabledCaps & bit))
         return;
@@ -52,6 +54,7 @@ void GLApiGLES::EnableGLCapability(int capability)
 
 void GLApiGLES::DisableGLCapability(int capability)
 {
+    ORVEX_ASSERT(capability >= 0 && capability < kGLCapCount);
     const uint64_t bit = uint64_t(1) << capability;
     if (m_CacheValid && !(m_EnabledCaps & bit))
         return;
@@ -107,6 +110,7 @@ void GLApiGLES::SetGLDrawBuffers(int count, const GLenum* buffers)
 
 GLenum GLApiGLES::BindGLBuffer(GLuint name, int targetIndex)
 {
+    ORVEX_ASSERT(targetIndex >= 0 && targetIndex < kGLBufferTargetCount);
     if (caps != nullptr && !IsDesktop() && m_Level == 1 && targetIndex > kGLBufferArray)
         targetIndex = caps->bufferUploadTarget;
     const GLenum target = GLenum(translation->bufferTargets[targetIndex]);

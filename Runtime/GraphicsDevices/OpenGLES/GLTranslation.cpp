@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GLTranslation.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 namespace
@@ -86,6 +87,15 @@ const GLenum kBarrier[] = {
     GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT,  GL_ATOMIC_COUNTER_BARRIER_BIT,
     GL_SHADER_STORAGE_BARRIER_BIT};
 static_assert(sizeof(kCapability) / sizeof(kCapability[0]) == kGLCapCount);
+// One entry per engine value, so a value added to an enumeration fails here.
+static_assert(sizeof(kCompare) / sizeof(kCompare[0]) == kFuncAlways + 1);
+static_assert(sizeof(kBlendFactor) / sizeof(kBlendFactor[0]) == kBlendOneMinusSrcAlpha + 1);
+static_assert(sizeof(kShaderStage) / sizeof(kShaderStage[0]) == kShaderStageCount);
+static_assert(sizeof(kTopology) / sizeof(kTopology[0]) == kPrimitivePoints + 1);
+static_assert(sizeof(GLTranslation::textureFormats) / sizeof(GLTranslation::textureFormats[0]) == kTextureFormatCount);
+static_assert(sizeof(GLTranslation::renderTextureFormats) / sizeof(GLTranslation::renderTextureFormats[0]) ==
+              kRenderTextureFormatCount);
+static_assert(sizeof(GLTranslation::bufferTargets) / sizeof(GLTranslation::bufferTargets[0]) == kGLBufferTargetCount);
 } // namespace
 
 const GLenum kGLSwizzleTable[9][4] = {{GL_ZERO, GL_ZERO, GL_ZERO, GL_ONE},   {GL_RED, GL_ZERO, GL_ZERO, GL_ONE},
@@ -214,10 +224,10 @@ void GLTranslation::Initialize(const GlesCaps& caps, int level)
                           1u | immutable,
                           3};
 
-    const int32_t rt[22] = {GL_RGBA8,   0,        GL_RGBA16F,   0,       GL_RGB565, GL_RGBA4,
-                            GL_RGB5_A1, 0,        GL_RGB10_A2,  0,       0,         GL_RGBA32F,
-                            GL_RG32F,   GL_RG16F, GL_R32F,      GL_R16F, GL_R8,     GL_RGBA32I,
-                            GL_RG32I,   GL_R32I,  GL_BGRA8_EXT, 0};
+    const int32_t rt[] = {GL_RGBA8,    0,          GL_RGBA16F, 0,          GL_RGB565,    GL_RGBA4, GL_RGB5_A1, 0,
+                          GL_RGB10_A2, 0,          0,          GL_RGBA32F, GL_RG32F,     GL_RG16F, GL_R32F,    GL_R16F,
+                          GL_R8,       GL_RGBA32I, GL_RG32I,   GL_R32I,    GL_BGRA8_EXT, 0};
+    static_assert(sizeof(rt) == sizeof(renderTextureFormats));
     for (int i = 0; i < 22; ++i)
         renderTextureFormats[i] = rt[i];
     depthFormats[0] = 0;
@@ -230,25 +240,27 @@ void GLTranslation::Initialize(const GlesCaps& caps, int level)
     vertexTypes[2] = GL_UNSIGNED_BYTE;
     vertexTypes[3] = GL_BYTE;
     vertexTypes[4] = GL_UNSIGNED_INT;
-    const int32_t targets[14] = {
+    const int32_t targets[] = {
         GL_ELEMENT_ARRAY_BUFFER,  GL_ARRAY_BUFFER,         GL_COPY_WRITE_BUFFER,        GL_COPY_READ_BUFFER,
         GL_PIXEL_PACK_BUFFER,     GL_PIXEL_UNPACK_BUFFER,  GL_DISPATCH_INDIRECT_BUFFER, GL_DRAW_INDIRECT_BUFFER,
         GL_PARAMETER_BUFFER,      GL_QUERY_BUFFER,         GL_UNIFORM_BUFFER,           GL_TRANSFORM_FEEDBACK_BUFFER,
         GL_SHADER_STORAGE_BUFFER, GL_ATOMIC_COUNTER_BUFFER};
+    static_assert(sizeof(targets) == sizeof(bufferTargets));
     for (int i = 0; i < 14; ++i)
         bufferTargets[i] = targets[i];
     const bool khr = caps.hasKHRDebug != 0;
-    const int32_t labels[11] = {khr ? GL_BUFFER : GL_BUFFER_OBJECT_EXT,
-                                khr ? GL_SHADER : GL_SHADER_OBJECT_EXT,
-                                khr ? GL_PROGRAM : GL_PROGRAM_OBJECT_EXT,
-                                khr ? GL_VERTEX_ARRAY : GL_VERTEX_ARRAY_OBJECT_EXT,
-                                khr ? GL_QUERY : GL_QUERY_OBJECT_EXT,
-                                khr ? GL_PROGRAM_PIPELINE : GL_PROGRAM_PIPELINE_OBJECT_EXT,
-                                GL_TRANSFORM_FEEDBACK,
-                                GL_SAMPLER,
-                                GL_TEXTURE,
-                                GL_RENDERBUFFER,
-                                GL_FRAMEBUFFER};
+    const int32_t labels[] = {khr ? GL_BUFFER : GL_BUFFER_OBJECT_EXT,
+                              khr ? GL_SHADER : GL_SHADER_OBJECT_EXT,
+                              khr ? GL_PROGRAM : GL_PROGRAM_OBJECT_EXT,
+                              khr ? GL_VERTEX_ARRAY : GL_VERTEX_ARRAY_OBJECT_EXT,
+                              khr ? GL_QUERY : GL_QUERY_OBJECT_EXT,
+                              khr ? GL_PROGRAM_PIPELINE : GL_PROGRAM_PIPELINE_OBJECT_EXT,
+                              GL_TRANSFORM_FEEDBACK,
+                              GL_SAMPLER,
+                              GL_TEXTURE,
+                              GL_RENDERBUFFER,
+                              GL_FRAMEBUFFER};
+    static_assert(sizeof(labels) == sizeof(labelTypes));
     for (int i = 0; i < 11; ++i)
         labelTypes[i] = labels[i];
 }

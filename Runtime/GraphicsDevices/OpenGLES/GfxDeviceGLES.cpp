@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
@@ -611,6 +612,7 @@ void GfxDeviceGLES::BindTextureToUnit(int unit, GLuint texture, int targetIndex,
 
 void GfxDeviceGLES::SetTextures(int /*stage*/, int count, const GfxTextureBinding* textures)
 {
+    ORVEX_ASSERT(count <= 0 || textures != nullptr);
     for (int i = 0; i < count; ++i)
     {
         const GfxTextureBinding& binding = textures[i];

@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/Objects/CloneObject.h"
 
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -157,6 +159,7 @@ int RemapFunctorTempRemapTable::TranslateID(int instanceID, TransferMetaFlags)
 
 Object* CloneObjectImpl(Object& source, TempRemapTable& table)
 {
+    ORVEX_ASSERT(CurrentThreadIsMainThread());
     const bool hierarchy = CollectClones(source, table);
 
     // One writer for all objects: its blocks are reused from one to the next.

@@ -273,6 +273,7 @@ int GameObject::GetComponentIndex(const Component* component) const
 
 void GameObject::AddComponentEntry(Component* component)
 {
+    ORVEX_ASSERT(component != nullptr);
     m_Component.push_back(ComponentPair{component->GetClassID(), component});
     component->m_GameObject = this;
 }
@@ -587,11 +588,6 @@ void GameObject::RegisterMessageHandler(int classID, const MessageIdentifier& me
     MessageHandler::RegisterHandler(classID, message, handler, parameterType);
 }
 
-void GameObject::ReportRepair(const char* text) const
-{
-    LogError(text, this);
-}
-
 void GameObject::RemoveDuplicateEntries()
 {
     for (uint32_t i = 0; i < m_Component.size(); ++i)
@@ -604,9 +600,9 @@ void GameObject::RemoveDuplicateEntries()
                 ++j;
                 continue;
             }
-            ReportRepair(Format("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
-                                GetClassName(), GetName(), Object::ClassIDToString(m_Component[j].classID))
-                             .c_str());
+            LogError(Format("Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+                            GetClassName(), GetName(), Object::ClassIDToString(m_Component[j].classID)),
+                     this);
             m_Component.erase(m_Component.begin() + j);
         }
     }
@@ -628,9 +624,9 @@ void GameObject::RemoveUnloadableEntries()
         if (pair.classID == kRemovedComponentClassID)
             DestroyObjectByID(instanceID);
         else
-            ReportRepair(Format("Component %s could not be loaded when loading game object. Cleaning up!",
-                                Object::ClassIDToString(pair.classID))
-                             .c_str());
+            LogError(Format("Component %s could not be loaded when loading game object. Cleaning up!",
+                            Object::ClassIDToString(pair.classID)),
+                     this);
         m_Component.erase(m_Component.begin() + i);
     }
 }
@@ -649,14 +645,14 @@ void GameObject::RepairBackLinks()
         if (component != nullptr && component->m_GameObject == nullptr)
         {
             component->m_GameObject = this;
-            ReportRepair(
-                Format("Component (%s) has a broken GameObject reference. Fixing!", component->GetClassName()).c_str());
+            LogError(Format("Component (%s) has a broken GameObject reference. Fixing!", component->GetClassName()),
+                     this);
             ++i;
             continue;
         }
         const char* className =
             component != nullptr ? component->GetClassName() : Object::ClassIDToString(m_Component[i].classID);
-        ReportRepair(Format("Failed to load component (%s)! Removing it!", className).c_str());
+        LogError(Format("Failed to load component (%s)! Removing it!", className), this);
         if (component != nullptr)
             component->SetHideFlags(kHideFlagsOfRejected);
         m_Component.erase(m_Component.begin() + i);
@@ -674,9 +670,10 @@ void GameObject::CheckConsistency()
     }
     RepairBackLinks();
     if (!EnsureUniqueTransform(false, false))
-        ReportRepair(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would "
-                                      "not be safe."
-                                    : "GameObject has multiple Transform components! Merged into single one.");
+        LogError(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would "
+                                  "not be safe."
+                                : "GameObject has multiple Transform components! Merged into single one.",
+                 this);
 }
 
 bool GameObject::EnsureUniqueTransform(bool keepLatest, bool allowOnPersistent)

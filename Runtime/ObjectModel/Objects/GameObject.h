@@ -3,6 +3,7 @@
 // activation with the cached active-in-hierarchy state, layers, tags, hide
 // flags, the lists of active game objects, the mask of message kinds the
 // components want, and the repairs after loading.
+#include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
@@ -76,8 +77,16 @@ public:
 
     // Component list.
     uint32_t GetComponentCount() const { return m_Component.size(); }
-    Component* GetComponentPtrAtIndex(uint32_t index) const { return m_Component[index].component; }
-    int GetComponentClassIDAtIndex(uint32_t index) const { return m_Component[index].classID; }
+    Component* GetComponentPtrAtIndex(uint32_t index) const
+    {
+        ORVEX_ASSERT(index < m_Component.size());
+        return m_Component[index].component;
+    }
+    int GetComponentClassIDAtIndex(uint32_t index) const
+    {
+        ORVEX_ASSERT(index < m_Component.size());
+        return m_Component[index].classID;
+    }
     Container& GetComponentContainer() { return m_Component; }
     // The first Transform or RectTransform.
     Transform* GetTransform() const;
@@ -152,7 +161,6 @@ private:
     void RemoveDuplicateEntries();
     void RemoveUnloadableEntries();
     void RepairBackLinks();
-    void ReportRepair(const char* text) const;
 
     Container m_Component;
     uint32_t m_Layer;

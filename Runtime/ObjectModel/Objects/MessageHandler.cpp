@@ -13,11 +13,6 @@ MessageHandler* s_Registry = nullptr;
 dynamic_array<MessageHandler::ClassEntry>* s_Registrations = nullptr;
 int s_HighestComponentClassID = -1;
 
-void ReportMessageProblem(const std::string& text)
-{
-    LogError(text.c_str());
-}
-
 dynamic_array<MessageHandler::ClassEntry>& Registrations()
 {
     if (s_Registrations == nullptr)
@@ -105,11 +100,11 @@ void MessageHandler::AssignMessageIDs()
                                      ". The parameter of one message has to be the same across all definitions of "
                                      "that message.";
         if (first.parameterType != message->parameterType)
-            ReportMessageProblem(conflict);
+            LogError(conflict);
         if (!sameClassName)
-            ReportMessageProblem(conflict);
+            LogError(conflict);
         if (first.options != message->options)
-            ReportMessageProblem(std::string("There are conflicting options of the message: ") + message->name);
+            LogError(std::string("There are conflicting options of the message: ") + message->name);
     }
 
     m_Messages.clear();
@@ -215,9 +210,9 @@ void MessageHandler::BuildTable()
             bool bit = handles;
             if (handles && expected != 0 && expected != message.parameterType)
             {
-                ReportMessageProblem(Format("The message: %s in the class with classID: %d uses a parameter type "
-                                            "that is different from the message's parameter type: %d != %d.",
-                                            message.name, c, expected, message.parameterType));
+                LogError(Format("The message: %s in the class with classID: %d uses a parameter type "
+                                "that is different from the message's parameter type: %d != %d.",
+                                message.name, c, expected, message.parameterType));
                 bit = false;
             }
             registry.m_Table.set(size_t(c) + size_t(m) * size_t(classCount), bit);

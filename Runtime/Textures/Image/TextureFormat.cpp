@@ -1,12 +1,14 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+
 #include <algorithm>
 
 namespace
 {
 // Bytes per pixel by format number; compressed formats and unused numbers
 // hold 0.
-const uint8_t kBytesPerPixel[62] = {
+const uint8_t kBytesPerPixel[] = {
     0,  1, 2, 3,  4, 4, 16, 2, 3, 2, //  0 -  9
     0,  0, 0, 2,  4, 2, 4,  8, 4, 8, // 10 - 19
     16, 2, 0, 12, 0, 0, 0,  0, 0, 0, // 20 - 29
@@ -15,6 +17,7 @@ const uint8_t kBytesPerPixel[62] = {
     0,  0, 0, 0,  0, 0, 0,  0, 0, 0, // 50 - 59
     0,  0,                           // 60 - 61
 };
+static_assert(sizeof(kBytesPerPixel) == kTextureFormatCount);
 
 size_t Blocks(int size, int block)
 {
