@@ -1,10 +1,10 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
-#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/Transfer/ResourceImage.h"
 
 #include <algorithm>
 

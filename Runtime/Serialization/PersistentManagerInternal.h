@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the persistent manager's files.
-#include "Runtime/ObjectModel/Containers/InstanceIDHash.h"
+#include "Runtime/ObjectModel/Objects/InstanceIDHash.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include <sparsehash/dense_hash_map>

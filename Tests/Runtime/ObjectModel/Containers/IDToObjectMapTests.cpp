@@ -1,4 +1,4 @@
-#include "Runtime/ObjectModel/Containers/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 
 #include <gtest/gtest.h>
 

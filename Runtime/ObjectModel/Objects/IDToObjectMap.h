@@ -1,0 +1,148 @@
+#pragma once
+#include "Runtime/ObjectModel/Objects/InstanceIDHash.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+
+class Object;
+
+// Instance ID to object: an open-addressed table of 16-byte buckets (key and
+// value in one bucket) probed with growing steps (1, 2, 3, ...) from the
+// hashed bucket. -1 and -2 mark empty and deleted buckets, so they are never
+// stored. Buckets live under label 58 "STL" with alignment 16.
+//
+// Placement, growth and iteration order are those of the sparsehash dense
+// map with the engine's size policy: the table doubles when more than half
+// full; erased buckets count towards that until they are purged, which
+// happens instead of doubling when under 40 % of the doubled table would be
+// live; it never shrinks on erase. The purge rebuilds the table in place
+// (no second table, so no fresh pages to fault in) and leaves every entry
+// where a rebuild into a fresh table would have put it.
+class IDToObjectMap
+{
+public:
+    struct Entry
+    {
+        int first;
+        Object* second;
+    };
+    using key_type = int;
+    using mapped_type = Object*;
+    using value_type = Entry;
+    using size_type = size_t;
+
+    static constexpr int kEmptyKey = -1;
+    static constexpr int kDeletedKey = -2;
+
+    // Steps over empty and erased buckets, in bucket order. Never change an
+    // entry's key through it.
+    template <class Bucket> class Iterator
+    {
+    public:
+        Iterator() = default;
+        Iterator(Bucket* position, Bucket* end) : m_Position(position), m_End(end) { SkipFree(); }
+        template <class Other> Iterator(const Iterator<Other>& other) : m_Position(other.m_Position), m_End(other.m_End)
+        {
+        }
+        Bucket& operator*() const { return *m_Position; }
+        Bucket* operator->() const { return m_Position; }
+        Iterator& operator++()
+        {
+            ++m_Position;
+            SkipFree();
+            return *this;
+        }
+        Iterator operator++(int)
+        {
+            Iterator previous = *this;
+            ++*this;
+            return previous;
+        }
+        template <class Other> bool operator==(const Iterator<Other>& other) const
+        {
+            return m_Position == other.m_Position;
+        }
+        template <class Other> bool operator!=(const Iterator<Other>& other) const
+        {
+            return m_Position != other.m_Position;
+        }
+
+    private:
+        template <class> friend class Iterator;
+        friend class IDToObjectMap;
+        void SkipFree()
+        {
+            while (m_Position != m_End && (m_Position->first == kEmptyKey || m_Position->first == kDeletedKey))
+                ++m_Position;
+        }
+        Bucket* m_Position = nullptr;
+        Bucket* m_End = nullptr;
+    };
+    using iterator = Iterator<Entry>;
+    using const_iterator = Iterator<const Entry>;
+
+    // Holds bucketCount buckets from the start (a power of two, at least 32).
+    explicit IDToObjectMap(size_type bucketCount = 32);
+    ~IDToObjectMap();
+    IDToObjectMap(const IDToObjectMap&) = delete;
+    IDToObjectMap& operator=(const IDToObjectMap&) = delete;
+
+    iterator begin() { return iterator(m_Buckets, m_Buckets + m_BucketCount); }
+    iterator end() { return iterator(m_Buckets + m_BucketCount, m_Buckets + m_BucketCount); }
+    const_iterator begin() const { return const_iterator(m_Buckets, m_Buckets + m_BucketCount); }
+    const_iterator end() const { return const_iterator(m_Buckets + m_BucketCount, m_Buckets + m_BucketCount); }
+
+    size_type size() const { return m_Used - m_Deleted; }
+    bool empty() const { return size() == 0; }
+    size_type bucket_count() const { return m_BucketCount; }
+    int empty_key() const { return kEmptyKey; }
+    int deleted_key() const { return kDeletedKey; }
+
+    // Starts fetching the bucket a lookup of the ID probes first. Always
+    // inlined: a call that only fetches changes nothing the compiler can
+    // see, and it drops such calls.
+    [[gnu::always_inline]] void PrefetchHomeBucket(int instanceID) const
+    {
+        if (m_BucketCount != 0)
+            __builtin_prefetch(&m_Buckets[InstanceIDHash()(instanceID) & (m_BucketCount - 1)]);
+    }
+    iterator find(int instanceID);
+    const_iterator find(int instanceID) const;
+    iterator Find(int instanceID) { return find(instanceID); }
+    const_iterator Find(int instanceID) const { return find(instanceID); }
+
+    // An existing key keeps its value.
+    std::pair<iterator, bool> insert(const Entry& entry);
+    size_type erase(int instanceID);
+    void erase(iterator position);
+
+private:
+    // The bucket holding the key, or null.
+    Entry* Locate(int instanceID) const;
+    // Makes room for one more entry: doubles the table or purges its erased
+    // buckets when used ones (live and erased) would pass half of it.
+    void MakeRoomForOne();
+    void Rebuild(size_type bucketCount);
+    void PurgeInPlace();
+
+    Entry* m_Buckets = nullptr;
+    size_type m_BucketCount = 0;
+    size_type m_Used = 0;    // live and erased buckets
+    size_type m_Deleted = 0; // erased buckets
+    size_type m_EnlargeThreshold = 0;
+};
+
+// The object registry's map, created and destroyed with the object system.
+// Its users hold the object lock while they change it.
+constexpr size_t kGlobalIDToObjectMapBuckets = 0x20000;
+void CreateGlobalIDToObjectMap();
+void DestroyGlobalIDToObjectMap();
+IDToObjectMap* GetGlobalIDToObjectMap();
+
+// Starts fetching the bucket a lookup of the ID probes first, changing
+// nothing: a caller erasing a run of IDs calls it a few IDs ahead.
+[[gnu::always_inline]] inline void PrefetchInstanceIDBucket(const IDToObjectMap& map, int instanceID)
+{
+    map.PrefetchHomeBucket(instanceID);
+}
