@@ -13,9 +13,9 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/ObjectBuffers.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
 namespace
 {

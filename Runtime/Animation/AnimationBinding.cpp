@@ -10,10 +10,11 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationRendererSeam.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 #include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

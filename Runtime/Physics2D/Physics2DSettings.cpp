@@ -6,7 +6,7 @@
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
 #include <algorithm>
 #include <cmath>

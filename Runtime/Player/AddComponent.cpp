@@ -201,7 +201,7 @@ GameObject* CreateGameObjectFromList(const char* name, bool active, int hideFlag
 }
 } // namespace
 
-Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error)
+Component* PlayerAddComponent(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error)
 {
     ComponentPlan plan;
     ComponentPlan visited;
@@ -216,11 +216,6 @@ Component* AddComponentToGameObject(GameObject& gameObject, int classID, ZelkorC
             *error += failure;
     }
     return last;
-}
-
-std::span<const int> GetConflictingComponentClasses(int classID)
-{
-    return ConflictingComponentClasses(classID);
 }
 
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error)

@@ -6,6 +6,9 @@
 
 #include <string>
 
+// AddComponentToGameObject as the player fills it in (PlayerClasses.cpp).
+Component* PlayerAddComponent(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error);
+
 // A leading "OrvexEngine." is dropped; an engine class of the name, else a
 // script class of the name.
 Component* AddComponentByName(GameObject& gameObject, const char* name, std::string* error);

@@ -3,9 +3,9 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStreamFile.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Serialization/AssetBundle.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
 
 AssetBundleCreateRequest::AssetBundleCreateRequest(const uint8_t* bytes, size_t length)
 {

@@ -5,10 +5,10 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 

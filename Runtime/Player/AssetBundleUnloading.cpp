@@ -4,10 +4,10 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/AssetBundle.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
-#include "Runtime/Serialization/IDCollector.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 namespace

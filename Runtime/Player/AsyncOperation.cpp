@@ -1,7 +1,7 @@
 #include "Runtime/Player/AsyncOperation.h"
 
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 
 void AsyncOperation::Release()
 {

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <cmath>
 #include <cstdio>

@@ -11,7 +11,7 @@
 #include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 template <class TransferFunction> void PreloadData::Transfer(TransferFunction& transfer)
 {

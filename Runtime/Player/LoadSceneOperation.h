@@ -7,8 +7,8 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/LoadOperation.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
+#include "Runtime/Player/LoadOperation.h"
 
 #include <string>
 #include <vector>

@@ -385,7 +385,7 @@ bool CanRemoveComponent(Component& component, std::string* error)
     return true;
 }
 
-void DestroyObjectChecked(Object* object, bool skipDependencyCheck)
+void PlayerDestroyObject(Object* object, bool skipDependencyCheck)
 {
     if (object == nullptr)
         return;

@@ -10,6 +10,9 @@
 
 class Behaviour;
 
+// DestroyObjectChecked as the player fills it in (PlayerClasses.cpp).
+void PlayerDestroyObject(Object* object, bool skipDependencyCheck);
+
 // False when the component is the Transform, or another component needs it
 // and it is the only one of its kind (for script behaviours: of its script
 // class). A script behaviour is named "<script class> (Script)".

@@ -3,8 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/SettingsSeams.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <algorithm>
 

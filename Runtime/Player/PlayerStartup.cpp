@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
@@ -28,7 +29,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializationClasses.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/Serialization/StoredGameManagers.h"
 
 #include <sys/stat.h>
 

@@ -130,8 +130,3 @@ void DestroyPreloadManager();
 // Queues a new unused-asset collection; the caller owns the creation
 // reference.
 UnloadUnusedAssetsOperation* QueueUnloadUnusedAssets(bool includeScriptReferences);
-// The name the scene registry uses.
-inline UnloadUnusedAssetsOperation* UnloadUnusedAssets(bool includeScriptReferences)
-{
-    return QueueUnloadUnusedAssets(includeScriptReferences);
-}

@@ -3,7 +3,7 @@
 #include "Platform/OS/PreferencesStore.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/SettingsSeams.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 namespace
 {

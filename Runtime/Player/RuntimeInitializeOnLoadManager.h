@@ -3,7 +3,7 @@
 // after the first scene loads, in the order fixed at build time: the
 // engine's own first, then the game's. Global manager of slot 18.
 #include "Runtime/ObjectModel/Objects/GameManager.h"
-#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/Transfer/SerializeTraits.h"
 
 #include <string>
 #include <vector>

@@ -1,16 +1,16 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/BatchDelete.h"
-#include "Runtime/Serialization/GenerateIDFunctor.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -2,8 +2,8 @@
 // Script behaviours transfer their script fields through this table. The
 // script-field serializer builds on the bridge, so it fills the table at its
 // start-up; until then script fields are skipped (every entry is null).
-#include "Runtime/Serialization/TransferKinds.h"
 #include "Runtime/ScriptBridge/ScriptingRuntime.h"
+#include "Runtime/Serialization/Transfer/TransferKinds.h"
 
 struct ZelkorScriptCache;
 struct SerializationCommandCache;

@@ -7,8 +7,6 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/Serialization/TransferFlags.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
@@ -17,6 +15,8 @@
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
 #include "Runtime/ScriptBridge/ZelkorClasses.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 #include <cstdlib>
 #include <cstring>

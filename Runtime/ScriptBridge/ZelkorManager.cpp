@@ -7,7 +7,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBridge.h"
@@ -16,6 +15,7 @@
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorClasses.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <atomic>
 #include <cstring>

@@ -3,14 +3,14 @@
 #include "Kits/ScriptRuntime/Core/EngineObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
-#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingInvocation.h"
 #include "Runtime/ScriptBridge/ScriptingManager.h"
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,11 +4,11 @@
 // same element type are shared by every field of that type.
 #include "Runtime/ScriptingSerialization/ScriptFieldElements.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldQueries.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 #include <cstring>
 #include <string>

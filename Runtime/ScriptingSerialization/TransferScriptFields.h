@@ -3,7 +3,7 @@
 // reach these through the hook table (Runtime/ScriptBridge/ScriptFieldTransferHooks.h)
 // once RegisterScriptFieldTransfer has run.
 #include "Runtime/ScriptingSerialization/SerializationCommand.h"
-#include "Runtime/Serialization/TransferKinds.h"
+#include "Runtime/Serialization/Transfer/TransferKinds.h"
 
 struct ZelkorScriptCache;
 

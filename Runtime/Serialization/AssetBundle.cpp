@@ -3,9 +3,9 @@
 #include "Runtime/FilesThreadsJobs/WebStreams/DownloadCache.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/AssetBundleManager.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 namespace
 {

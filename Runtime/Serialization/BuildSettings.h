@@ -5,7 +5,7 @@
 // graphics APIs. Global manager of slot 10.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
-#include "Runtime/Serialization/SerializeTraits.h"
+#include "Runtime/Serialization/Transfer/SerializeTraits.h"
 
 #include <map>
 #include <string>

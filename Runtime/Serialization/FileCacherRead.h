@@ -2,7 +2,7 @@
 // Reads a file in fixed-size blocks through the asynchronous read manager,
 // keeping two blocks: the one being parsed and the next, loaded ahead.
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
-#include "Runtime/Serialization/CacheReader.h"
+#include "Runtime/Serialization/Transfer/CacheReader.h"
 
 #include <string>
 

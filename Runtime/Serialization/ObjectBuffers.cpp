@@ -1,12 +1,13 @@
 #include "Runtime/Serialization/ObjectBuffers.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 void WriteObjectToBuffer(Object& object, dynamic_array<uint8_t>& buffer, uint32_t options)
 {

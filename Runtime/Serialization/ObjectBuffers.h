@@ -2,7 +2,7 @@
 // Objects through memory buffers, in the stream layout: the engine never
 // writes whole files, only objects into buffers.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Serialization/IDCollector.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
 
 #include <cstdint>
 

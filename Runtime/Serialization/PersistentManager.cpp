@@ -10,10 +10,11 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/PersistenceHooks.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
-#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/ResourceImage.h"
 
 #include <algorithm>
 #include <climits>
@@ -607,10 +608,49 @@ PersistentManager* GetPersistentManager()
     return s_Manager;
 }
 
+namespace
+{
+// What the object model and the transfer kinds reach through their hook
+// tables; each copes with the manager being gone again.
+Object* LoadStoredObject(int instanceID)
+{
+    return s_Manager != nullptr ? s_Manager->LoadObject(instanceID) : nullptr;
+}
+Object* ProduceReferencedObject(int instanceID)
+{
+    return s_Manager != nullptr ? s_Manager->ProduceReferencedObject(instanceID) : FindLiveObject(instanceID);
+}
+Object* FindPendingObject(int instanceID)
+{
+    return s_Manager != nullptr ? s_Manager->FindPendingObject(instanceID) : nullptr;
+}
+bool CanLoadObject(int instanceID)
+{
+    return s_Manager != nullptr && s_Manager->CanLoadObject(instanceID);
+}
+void DetachObjectFromFile(int instanceID, bool recordDeletion)
+{
+    if (s_Manager != nullptr)
+        s_Manager->DetachObjectFromFile(instanceID, recordDeletion);
+}
+int FileReferenceToInstanceID(const FileRelativeRef& reference)
+{
+    return s_Manager != nullptr ? s_Manager->FileAndLocalIDToInstanceID(reference) : 0;
+}
+FileRelativeRef InstanceIDToFileReference(int instanceID)
+{
+    return s_Manager != nullptr ? s_Manager->InstanceIDToFileAndLocalID(instanceID) : FileRelativeRef{};
+}
+} // namespace
+
 void CreatePersistentManager()
 {
-    if (s_Manager == nullptr)
-        s_Manager = new PathNamePersistentManager(2);
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = new PathNamePersistentManager(2);
+    SetPersistenceHooks(
+        {&LoadStoredObject, &ProduceReferencedObject, &FindPendingObject, &CanLoadObject, &DetachObjectFromFile});
+    SetFileReferenceTranslation({&FileReferenceToInstanceID, &InstanceIDToFileReference});
 }
 
 void DestroyPersistentManager()

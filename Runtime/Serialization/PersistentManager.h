@@ -8,7 +8,8 @@
 // them. Lock order: manager, pending, object creation.
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Serialization/IDCollector.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
+#include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
 
 #include <cstdint>
 #include <map>
@@ -23,15 +24,6 @@ class SerializedFileView;
 class WakeAfterLoadQueue;
 struct ResourceImageGroup;
 struct SerializedExternalReference;
-
-// A reference relative to one file: file 0 is that file, n its external
-// reference n (from 1). Path ID 0 is the null reference.
-struct FileRelativeRef
-{
-    int fileID = 0;
-    int64_t pathID = 0;
-};
-using FileAndPathID = FileRelativeRef;
 
 struct FileObjectKey
 {

@@ -3,8 +3,8 @@
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
-#include "Runtime/Serialization/ResourceImage.h"
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/Transfer/ResourceImage.h"
 
 #include <algorithm>
 

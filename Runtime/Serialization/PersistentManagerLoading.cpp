@@ -5,9 +5,9 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/Serialization/PersistentManagerInternal.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include <algorithm>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include <algorithm>

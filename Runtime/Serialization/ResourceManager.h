@@ -3,7 +3,7 @@
 // run time and the objects each of them needs loaded first.
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <map>
 #include <string>

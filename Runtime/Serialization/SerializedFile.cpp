@@ -1,16 +1,17 @@
 #include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Serialization/FileCacherRead.h"
-#include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/SwapEndianBytes.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/SwapEndianBytes.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 #include <algorithm>
 #include <cstdio>

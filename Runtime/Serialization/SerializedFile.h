@@ -6,8 +6,8 @@
 // written only into memory buffers (ObjectBuffers.h).
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Memory/MemoryLabels.h"
-#include "Runtime/Serialization/IDCollector.h"
-#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
 
 #include <atomic>
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/ObjectReadFuzzing.h"

@@ -11,7 +11,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurveTransfer.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tests/Fuzz/Common/ObjectReadFuzzing.h"

@@ -8,7 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Tests/Common/ObjectModelHarness.h"

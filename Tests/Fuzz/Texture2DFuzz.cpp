@@ -2,13 +2,13 @@
 // files handed to the loader: any bytes read, load and upload without a
 // crash and with memory bounded by the input and the pixel budget.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -4,9 +4,10 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

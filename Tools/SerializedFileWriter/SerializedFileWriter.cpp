@@ -1,12 +1,13 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
-#include "Runtime/Serialization/SwapEndianBytes.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/SwapEndianBytes.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <vector>

@@ -9,7 +9,7 @@
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

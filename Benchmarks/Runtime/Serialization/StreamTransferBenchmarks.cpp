@@ -23,10 +23,10 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/Player/RuntimeInitialize.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <benchmark/benchmark.h>

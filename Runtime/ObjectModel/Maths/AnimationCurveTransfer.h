@@ -13,8 +13,8 @@
 // in one piece. Every read ends by resetting the evaluation caches; keys are
 // kept in stored order, unchecked.
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
-#include "Runtime/Serialization/SerializeTraits.h"
-#include "Runtime/Serialization/TransferFlags.h"
+#include "Runtime/Serialization/Transfer/SerializeTraits.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 template <class T> template <class TransferFunction> void KeyframeTpl<T>::Transfer(TransferFunction& transfer)
 {

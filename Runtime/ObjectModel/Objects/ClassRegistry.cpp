@@ -1,10 +1,10 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/DynamicBitSet.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 
 #include <algorithm>

@@ -6,12 +6,12 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 
 #include <algorithm>
 

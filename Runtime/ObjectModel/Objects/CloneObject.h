@@ -7,7 +7,7 @@
 // references out of it stay. Main thread only.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
-#include "Runtime/Serialization/GenerateIDFunctor.h"
+#include "Runtime/Serialization/Transfer/GenerateIDFunctor.h"
 
 class Object;
 struct Quaternionf;

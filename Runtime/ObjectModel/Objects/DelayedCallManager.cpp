@@ -4,8 +4,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/GameClock.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Player/TimeManager.h"
 
 #include <iterator>
 #include <limits>
@@ -70,15 +70,15 @@ void DelayedCallManager::Schedule(DelayedCallback call, int objectID, float dela
 {
     double base = std::numeric_limits<double>::max();
     if ((mode & kModeFixedStep) != 0)
-        base = GetFixedClockTime();
-    if ((mode & kModeDynamicFrame) != 0 && GetFrameClockTime() < base)
-        base = GetFrameClockTime();
+        base = GetGameClockHooks().fixedClockTime();
+    if ((mode & kModeDynamicFrame) != 0 && GetGameClockHooks().frameClockTime() < base)
+        base = GetGameClockHooks().frameClockTime();
     if ((mode & (kModeFixedStep | kModeDynamicFrame)) == 0)
-        base = GetCurTime();
+        base = GetGameClockHooks().currentTime();
 
     DelayedCall record;
     record.time = base + double(delay);
-    record.frame = (mode & kModeNotBeforeNextFrame) != 0 ? GetFrameCount() + 1 : -1;
+    record.frame = (mode & kModeNotBeforeNextFrame) != 0 ? GetGameClockHooks().frameCount() + 1 : -1;
     record.repeatRate = repeatRate;
     record.repeat = repeatRate != 0.0f;
     record.userData = userData;
@@ -99,8 +99,8 @@ void DelayedCallManager::Remove(CallQueue::iterator record)
 
 void DelayedCallManager::Update(int modeMask)
 {
-    const double now = GetCurTime();
-    const int frameCount = GetFrameCount();
+    const double now = GetGameClockHooks().currentTime();
+    const int frameCount = GetGameClockHooks().frameCount();
     m_TimeStamp = NextTimeStamp(m_TimeStamp);
 
     CallQueue::iterator position = m_CallQueue.begin();
@@ -126,7 +126,7 @@ void DelayedCallManager::Update(int modeMask)
             DelayedCall again = record;
             again.time += double(again.repeatRate);
             if ((again.mode & kModeNotBeforeNextFrame) != 0)
-                again.frame = GetFrameCount() + 1;
+                again.frame = GetGameClockHooks().frameCount() + 1;
             m_CallQueue.insert(again);
             Remove(position);
             record.call(object, record.userData);

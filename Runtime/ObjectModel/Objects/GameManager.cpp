@@ -4,8 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 
 #include <algorithm>
 
@@ -142,33 +141,6 @@ std::string PreloadGlobalManagers(const ManagerList& managers)
             return Format("Could..... not preload global game manager #%i   i=%i", slot, position);
     }
     return std::string();
-}
-
-ManagerList CollectGlobalManagersFromFile(const std::string& path)
-{
-    ManagerList managers;
-    PersistentManager* persistent = GetPersistentManager();
-    if (persistent == nullptr)
-        return managers;
-    persistent->Lock();
-    dynamic_array<int64_t> localIDs(kMemSerialization);
-    dynamic_array<int> classIDs(kMemSerialization);
-    persistent->ListLocalIDsAndClasses(path, localIDs, classIDs);
-    for (size_t i = 0; i < localIDs.size(); ++i)
-    {
-        if (Object::IsDerivedFrom(classIDs[i], kClassIDGlobalGameManager))
-            managers.push_back(
-                ManagerListEntry{classIDs[i], persistent->InstanceIDForPathAndLocalID(path, localIDs[i])});
-    }
-    persistent->Unlock();
-    std::stable_sort(managers.begin(), managers.end(),
-                     [](const ManagerListEntry& a, const ManagerListEntry& b) { return a.classID < b.classID; });
-    return managers;
-}
-
-std::string PreloadGlobalManagers(const std::string& path)
-{
-    return PreloadGlobalManagers(CollectGlobalManagersFromFile(path));
 }
 
 std::string FindLoadedGlobalManagers(uint32_t slotMask)

@@ -111,12 +111,8 @@ Object* FindManagerInList(const ManagerList& managers, int classID);
 // list and stops at the first that stays empty or holds an object of
 // another class: "" on success, else the error text.
 std::string PreloadGlobalManagers(const ManagerList& managers);
-
-// The global managers stored in a data file, ascending class IDs (read
-// under the persistent manager's lock); empty without a persistent manager.
-ManagerList CollectGlobalManagersFromFile(const std::string& path);
-// The same preloading over the managers of a data file.
-std::string PreloadGlobalManagers(const std::string& path);
+// The managers of a data file come from the persistent manager
+// (Runtime/Serialization/StoredGameManagers.h).
 
 // For every slot in the mask: exactly one live manager of the slot's class
 // fills it; none or several leave it empty and, for global slots, append

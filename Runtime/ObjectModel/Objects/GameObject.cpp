@@ -5,9 +5,9 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include <utility>
 

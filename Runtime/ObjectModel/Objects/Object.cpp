@@ -3,12 +3,12 @@
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/PersistenceHooks.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
-#include "Runtime/Serialization/PersistentManager.h"
 
 struct Object::EventEntry
 {
@@ -197,16 +197,14 @@ Object* InstanceIDToObjectThreadSafe(int instanceID, bool fromLoadingThread)
         return InstanceIDToObject(instanceID);
     if (Object* live = FindLiveObject(instanceID))
         return live;
-    PersistentManager* manager = GetPersistentManager();
-    return manager != nullptr ? manager->FindPendingObject(instanceID) : nullptr;
+    return GetPersistenceHooks().findPendingObject(instanceID);
 }
 
 bool IsObjectAvailable(int instanceID)
 {
     if (FindLiveObject(instanceID) != nullptr)
         return true;
-    PersistentManager* manager = GetPersistentManager();
-    return manager != nullptr && manager->CanLoadObject(instanceID);
+    return GetPersistenceHooks().canLoadObject(instanceID);
 }
 
 void FilterLoadedInstanceIDs(int* instanceIDs, size_t count)
@@ -264,17 +262,15 @@ void DestroyOneObject(Object* object)
 {
     if (object == nullptr)
         return;
-    PersistentManager* manager = GetPersistentManager();
-    if (object->IsPersistent() && manager != nullptr)
-        manager->DetachObjectFromFile(object->GetInstanceID(), true);
+    if (object->IsPersistent())
+        GetPersistenceHooks().detachObjectFromFile(object->GetInstanceID(), true);
     ObjectCreationLock lock;
     DestroyObjectLocked(object);
 }
 
 void DestroyObjectByID(int instanceID)
 {
-    if (PersistentManager* manager = GetPersistentManager())
-        manager->DetachObjectFromFile(instanceID, false);
+    GetPersistenceHooks().detachObjectFromFile(instanceID, false);
     ObjectCreationLock lock;
     if (IDToObjectMap* map = GetGlobalIDToObjectMap())
     {

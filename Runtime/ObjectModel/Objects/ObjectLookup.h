@@ -1,8 +1,7 @@
 #pragma once
 // Reference dereference as the containers and transfers name it. Defined
-// with the serialization layer's reference resolution
-// (Runtime/Serialization/ObjectReferenceResolution.cpp), which may ask the
-// persistent manager; the containers themselves know no files.
+// with the reference resolution (ObjectReferenceResolution.cpp), which
+// reaches the persistent manager through PersistenceHooks.h.
 class Object;
 
 // 0 gives null, a mapped ID its object, a positive one is left to the

@@ -1,8 +1,9 @@
 #pragma once
 // The guarded object operations game objects need: adding a component under
-// the component rules, and destroying an object with its checks. The player
-// library implements them (Runtime/Player/AddComponent.cpp and
-// ObjectDestruction.cpp).
+// the component rules, and destroying an object with its checks. The rules
+// are the player's (Runtime/Player/AddComponent.cpp, ObjectDestruction.cpp),
+// which fills ObjectOperationHooks when it registers its classes; until
+// then no component is added, no class conflicts and nothing is destroyed.
 #include <span>
 #include <string>
 
@@ -32,3 +33,12 @@ inline void DestroyObjectHighLevel(Object* object, bool = true)
 {
     DestroyObjectChecked(object, false);
 }
+
+struct ObjectOperationHooks
+{
+    Component* (*addComponent)(GameObject& gameObject, int classID, ZelkorClass* scriptClass, std::string* error);
+    std::span<const int> (*conflictingComponentClasses)(int classID);
+    void (*destroyObject)(Object* object, bool skipDependencyCheck);
+};
+
+void SetObjectOperationHooks(const ObjectOperationHooks& hooks);

@@ -12,15 +12,15 @@
 //     }
 //     ORVEX_IMPLEMENT_TRANSFER(Light)
 #include "Runtime/ObjectModel/Containers/EngineString.h"
-#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 #include <type_traits>
 

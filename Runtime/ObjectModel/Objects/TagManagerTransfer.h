@@ -6,7 +6,7 @@
 // "layers", which only the type-checked read meets. That read may find a
 // field missing: what was not read registers nothing.
 #include "Runtime/ObjectModel/Objects/TagManager.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <cstdio>
 

@@ -6,12 +6,13 @@
 // own writers.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // rotation curves and the stored form with its conversions.
 #include "AnimationTestSupport.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/TimeManager.h"
 
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 

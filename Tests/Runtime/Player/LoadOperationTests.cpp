@@ -1,4 +1,4 @@
-#include "Runtime/Serialization/LoadOperation.h"
+#include "Runtime/Player/LoadOperation.h"
 
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"

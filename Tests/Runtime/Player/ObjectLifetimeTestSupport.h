@@ -6,7 +6,7 @@
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/ComponentRequirements.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 

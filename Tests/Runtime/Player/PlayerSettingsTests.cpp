@@ -1,3 +1,4 @@
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 #include "Tests/Common/EngineTestSupport.h"

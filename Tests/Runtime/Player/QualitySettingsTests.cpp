@@ -2,7 +2,7 @@
 
 #include "Platform/OS/PreferencesStore.h"
 #include "Runtime/Player/SettingsSeams.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"

@@ -2,7 +2,7 @@
 // script is already pending in the same load or alive; the loader never
 // reads the script for it.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Runtime/ScriptBridge/ScriptManagerTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Tests/Runtime/ScriptBridge/ScriptManagerTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
-#include "Tests/Runtime/ScriptBridge/ScriptManagerTestSupport.h"
 
 using namespace scriptmanagertest;
 

@@ -1,7 +1,7 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestSupport.h"
 
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 
 using namespace fieldtest;
 using namespace FieldTests;

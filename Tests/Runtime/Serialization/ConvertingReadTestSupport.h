@@ -4,11 +4,11 @@
 // with the engine's kinds and read back into the current routine.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 namespace convertingtest
 {

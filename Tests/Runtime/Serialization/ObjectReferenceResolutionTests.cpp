@@ -1,6 +1,6 @@
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"

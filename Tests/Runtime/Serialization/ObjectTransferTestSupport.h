@@ -2,9 +2,10 @@
 // Engine objects through the transfer kinds: a test class with a routine of
 // its own, the fixture that registers it, byte builders in either byte
 // order and type-tree listings.
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/GenerateIDFunctor.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Transfer/GenerateIDFunctor.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 

@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

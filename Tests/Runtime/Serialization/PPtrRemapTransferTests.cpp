@@ -1,5 +1,5 @@
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 
 #include <gtest/gtest.h>

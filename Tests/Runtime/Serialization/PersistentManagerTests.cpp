@@ -3,10 +3,11 @@
 // closing files.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
+#include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Serialization/ObjectReferenceResolution.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/Serialization/StoredGameManagers.h"
 #include "Tests/Runtime/Serialization/SerializedFileTestSupport.h"
 
 #include <algorithm>

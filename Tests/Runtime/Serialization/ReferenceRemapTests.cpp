@@ -1,5 +1,5 @@
-#include "Runtime/Serialization/IDCollector.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

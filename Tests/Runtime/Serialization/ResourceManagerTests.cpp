@@ -1,5 +1,6 @@
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

@@ -4,10 +4,10 @@
 // memory and damage its bytes.
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

@@ -1,9 +1,10 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/FileCacherRead.h"
 #include "Runtime/Serialization/ObjectBuffers.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
-#include "Runtime/Serialization/SwapEndianBytes.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/SwapEndianBytes.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
 #include "Tests/Runtime/Serialization/SerializedFileTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 

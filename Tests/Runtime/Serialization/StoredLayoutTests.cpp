@@ -7,8 +7,8 @@
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Maths/Vector4.h"
 #include "Runtime/ObjectModel/Transforms/Rect.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
-#include "Runtime/Serialization/StoredLayout.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/StoredLayout.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 

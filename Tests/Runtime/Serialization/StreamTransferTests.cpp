@@ -1,6 +1,6 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
-#include "Runtime/Serialization/ResourceImage.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/ResourceImage.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 

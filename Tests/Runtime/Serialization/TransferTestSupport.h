@@ -3,11 +3,11 @@
 // writing and reading them through memory, and byte literals.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/Serialization/MemoryCaches.h"
-#include "Runtime/Serialization/StreamReadTransfer.h"
-#include "Runtime/Serialization/StreamWriteTransfer.h"
-#include "Runtime/Serialization/TypeTree.h"
-#include "Runtime/Serialization/TypeTreeTransfer.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "Runtime/Serialization/CommonString.h"
-#include "Runtime/Serialization/SerializeTraitsSTL.h"
-#include "Runtime/Serialization/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/CommonString.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 

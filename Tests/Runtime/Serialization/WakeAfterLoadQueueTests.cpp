@@ -1,4 +1,4 @@
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 

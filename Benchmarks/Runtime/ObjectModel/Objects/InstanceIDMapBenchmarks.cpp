@@ -54,9 +54,9 @@
 // ID to fetch its object ahead stalled on that bucket and made destroying
 // slower (190 to 344 ns).
 #include "Benchmarks/Common/ThreadClock.h"
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 
 #include "Tests/Common/ObjectModelHarness.h"

@@ -4,7 +4,6 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/ObjectModel/Objects/Scenes/PreloadManager.h"
 
 namespace
 {
@@ -26,7 +25,21 @@ void DeleteRecord(SceneRecord* record)
 {
     ORVEX_DELETE(kMemSceneManager, record);
 }
+
+LoadSceneOperation* NoSceneLoad(SceneRecord*, const char*, int, bool)
+{
+    return nullptr;
+}
+void NoLoads() {}
+void NoRelease(LoadSceneOperation*) {}
+
+SceneLoadHooks s_LoadHooks = {&NoSceneLoad, &NoLoads, &NoLoads, &NoRelease};
 } // namespace
+
+void SetSceneLoadHooks(const SceneLoadHooks& hooks)
+{
+    s_LoadHooks = hooks;
+}
 
 void SceneRecord::UnloadContents()
 {
@@ -59,14 +72,9 @@ LoadSceneOperation* SceneRegistry::CreateSceneAndLoad(const char* scenePath, con
     record->buildIndex = parameter;
     m_Scenes.push_back(record);
 
-    LoadSceneOperation* operation = new LoadSceneOperation();
-    operation->SetScene(record);
-    operation->SetScenePath(scenePath);
-    operation->SetMode(loadMode);
-    operation->SetMustCompleteNextFrame(mustCompleteNextFrame);
-    GetPreloadManager().AddToQueue(operation);
+    LoadSceneOperation* operation = s_LoadHooks.queueSceneLoad(record, scenePath, loadMode, mustCompleteNextFrame);
     if (loadMode == 0 || loadMode == 3)
-        UnloadUnusedAssets(false)->Release();
+        s_LoadHooks.queueUnusedAssetCollection();
     return operation;
 }
 
@@ -76,8 +84,8 @@ SceneRecord* SceneRegistry::LoadSceneNow(const char* scenePath, const char* asse
     LoadSceneOperation* operation = CreateSceneAndLoad(scenePath, assetPath, parameter, loadMode, true, record);
     if (operation == nullptr)
         return nullptr;
-    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-    operation->Release();
+    s_LoadHooks.waitForAllLoads();
+    s_LoadHooks.releaseSceneLoad(operation);
     return record;
 }
 

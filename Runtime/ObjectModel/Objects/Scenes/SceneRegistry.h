@@ -5,8 +5,8 @@
 // gathers newly loaded roots and drops scenes again. Main thread only.
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Serialization/IDCollector.h"
 
 class LoadSceneOperation;
 class Transform;
@@ -93,6 +93,23 @@ private:
     EngineString m_LevelPath;
     EngineString m_PendingLevelPath;
 };
+
+// How the registry has scenes loaded: the player's preload manager and
+// scene load, filled when the player registers its classes. Until then
+// nothing loads (CreateSceneAndLoad answers null after making the record).
+struct SceneLoadHooks
+{
+    // Makes the record's load operation and queues it; the operation comes
+    // back with the caller's reference.
+    LoadSceneOperation* (*queueSceneLoad)(SceneRecord* record, const char* scenePath, int loadMode,
+                                          bool mustCompleteNextFrame);
+    // Queues an unused-asset collection, keeping no reference to it.
+    void (*queueUnusedAssetCollection)();
+    void (*waitForAllLoads)();
+    void (*releaseSceneLoad)(LoadSceneOperation* operation);
+};
+
+void SetSceneLoadHooks(const SceneLoadHooks& hooks);
 
 // Null before the start-up table's init pass and after its clean-up pass.
 SceneRegistry* GetSceneRegistry();

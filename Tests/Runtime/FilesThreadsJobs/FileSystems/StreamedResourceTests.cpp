@@ -1,9 +1,9 @@
 // The streamed-resource record in every transfer kind, and its equality.
 #include "Runtime/FilesThreadsJobs/FileSystems/StreamedResource.h"
-#include "Runtime/Serialization/GenerateIDFunctor.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/SerializedFile.h"
-#include "Runtime/Serialization/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 

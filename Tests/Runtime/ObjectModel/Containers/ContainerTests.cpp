@@ -1,11 +1,11 @@
 #include "Runtime/ObjectModel/Containers/CallbackList.h"
 #include "Runtime/ObjectModel/Containers/EngineString.h"
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
-#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Memory/BaseAllocator.h"
 #include "Runtime/ObjectModel/Memory/StackAllocator.h"
 #include "Runtime/ObjectModel/Memory/TLSAllocator.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
+#include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 

@@ -1,7 +1,7 @@
 // The curve's stored form in every transfer kind, for each key type.
 #include "MathsTestHelpers.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurveTransfer.h"
-#include "Runtime/Serialization/PPtrRemapTransfer.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 

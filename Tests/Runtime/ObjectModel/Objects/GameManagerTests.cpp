@@ -1,8 +1,8 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/TagManager.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
 
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"

@@ -1,9 +1,9 @@
-#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 

@@ -1,5 +1,5 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
-#include "Runtime/Serialization/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Tests/Runtime/ObjectModel/Transforms/RectTransformTestSupport.h"
 
 #include <string>

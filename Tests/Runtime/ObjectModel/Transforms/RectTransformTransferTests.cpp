@@ -1,4 +1,4 @@
-#include "Runtime/Serialization/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Tests/Runtime/ObjectModel/Transforms/RectTransformTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 

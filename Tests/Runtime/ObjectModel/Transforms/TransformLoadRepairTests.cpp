@@ -1,7 +1,7 @@
 // Hierarchies read from data that are no trees: transforms listing
 // themselves, father chains that loop, lists naming each other. The repair
 // on load must end every walk and leave one tree.
-#include "Runtime/Serialization/WakeAfterLoadQueue.h"
+#include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"

@@ -1,7 +1,8 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/ObjectModel/Objects/Scenes/PreloadManager.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
