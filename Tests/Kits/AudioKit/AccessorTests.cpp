@@ -1,4 +1,5 @@
 // The plain accessors of groups, DSPs, sounds and channels.
+#include "Kits/AudioKit/AudioKitImpl.h"
 #include "Tests/Kits/AudioKit/AudioKitTestSupport.h"
 
 #include <cmath>
@@ -131,4 +132,52 @@ TEST(AudioKitAccessors, AStoppedChannelRefusesEveryAccessorAndLeavesTheOutValue)
     EXPECT_EQ(data, &tag);
     EXPECT_EQ(group, reinterpret_cast<ChannelGroup*>(&tag));
     EXPECT_EQ(current, bank);
+}
+
+// Frequency, pan level, spread and Doppler level take finite values, clamped
+// into their ranges; anything else is refused and the stored value stays.
+TEST(AudioKitAccessors, RangedChannelSettersClampFiniteValuesAndRefuseTheRest)
+{
+    ManualKit kit;
+    Sound* bank = nullptr;
+    Sound* sound = kit.OpenSamples(std::vector<float>(64, 0.5f), 1, &bank);
+    ASSERT_NE(sound, nullptr);
+    Channel* channel = nullptr;
+    ASSERT_EQ(kit.system->playSound(sound, nullptr, true, &channel), OK);
+    const Channel::Impl& impl = *channel->impl();
+    using Setter = Result (Channel::*)(float);
+    const struct
+    {
+        const char* what;
+        Setter set;
+        const float& stored;
+        float value;
+        Result result;
+        float expected;
+    } cases[] = {
+        {"frequency", &Channel::setFrequency, impl.frequency, 22050.0f, OK, 22050.0f},
+        {"frequency", &Channel::setFrequency, impl.frequency, -5.0f, OK, 0.0f},
+        {"frequency", &Channel::setFrequency, impl.frequency, NAN, ERR_INVALID_PARAM, 0.0f},
+        {"frequency", &Channel::setFrequency, impl.frequency, 2e7f, OK, 1536000.0f},
+        {"pan level", &Channel::set3DPanLevel, impl.panLevel, 0.25f, OK, 0.25f},
+        {"pan level", &Channel::set3DPanLevel, impl.panLevel, 7.0f, OK, 1.0f},
+        {"pan level", &Channel::set3DPanLevel, impl.panLevel, -INFINITY, ERR_INVALID_PARAM, 1.0f},
+        {"spread", &Channel::set3DSpread, impl.spread, 90.0f, OK, 90.0f},
+        {"spread", &Channel::set3DSpread, impl.spread, 720.0f, OK, 360.0f},
+        {"spread", &Channel::set3DSpread, impl.spread, NAN, ERR_INVALID_PARAM, 360.0f},
+        {"spread", &Channel::set3DSpread, impl.spread, -1.0f, OK, 0.0f},
+        {"doppler level", &Channel::set3DDopplerLevel, impl.dopplerLevel, 2.5f, OK, 2.5f},
+        {"doppler level", &Channel::set3DDopplerLevel, impl.dopplerLevel, 9.0f, OK, 5.0f},
+        {"doppler level", &Channel::set3DDopplerLevel, impl.dopplerLevel, INFINITY, ERR_INVALID_PARAM, 5.0f},
+        {"doppler level", &Channel::set3DDopplerLevel, impl.dopplerLevel, -2.0f, OK, 0.0f},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ((channel->*c.set)(c.value), c.result) << c.what << " " << c.value;
+        EXPECT_EQ(c.stored, c.expected) << c.what << " " << c.value;
+    }
+    // A stopped channel refuses before it looks at the value.
+    ASSERT_EQ(channel->stop(), OK);
+    for (const auto& c : cases)
+        EXPECT_EQ((channel->*c.set)(c.value), ERR_INVALID_HANDLE) << c.what << " " << c.value;
 }
