@@ -34,6 +34,18 @@ template <class Impl, class T> Result Store(Impl& impl, T Impl::*field, std::typ
     return OK;
 }
 
+// A finite value, clamped into [low, high]; anything else is refused.
+template <class Impl> Result StoreInRange(Impl& impl, float Impl::*field, float value, float low, float high)
+{
+    Lock lock(impl.system->lock);
+    if (!IsLive(impl))
+        return ERR_INVALID_HANDLE;
+    if (!std::isfinite(value))
+        return ERR_INVALID_PARAM;
+    impl.*field = std::clamp(value, low, high);
+    return OK;
+}
+
 template <class Impl, class T> Result Load(Impl& impl, T Impl::*field, T* out)
 {
     Lock lock(impl.system->lock);
@@ -540,11 +552,7 @@ Result Channel::getVolume(float* volume)
 
 Result Channel::setFrequency(float frequency)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(frequency))
-        return ERR_INVALID_PARAM;
-    m_Impl->frequency = std::clamp(frequency, 0.0f, 1536000.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::frequency, frequency, 0.0f, 1536000.0f);
 }
 
 Result Channel::getFrequency(float* frequency)
@@ -692,29 +700,17 @@ Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 
 Result Channel::set3DPanLevel(float level)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(level))
-        return ERR_INVALID_PARAM;
-    m_Impl->panLevel = std::clamp(level, 0.0f, 1.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::panLevel, level, 0.0f, 1.0f);
 }
 
 Result Channel::set3DSpread(float degrees)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(degrees))
-        return ERR_INVALID_PARAM;
-    m_Impl->spread = std::clamp(degrees, 0.0f, 360.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::spread, degrees, 0.0f, 360.0f);
 }
 
 Result Channel::set3DDopplerLevel(float level)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(level))
-        return ERR_INVALID_PARAM;
-    m_Impl->dopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::dopplerLevel, level, 0.0f, 5.0f);
 }
 
 Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
