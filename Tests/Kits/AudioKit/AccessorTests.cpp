@@ -20,22 +20,38 @@ void ExpectStored(Object* object, Result (Object::*set)(T), Result (Object::*get
     EXPECT_EQ(out, expected) << what;
     EXPECT_EQ((object->*get)(nullptr), OK) << what;
 }
+
+// A kit with one short sound on a paused channel of the master group.
+struct OneChannel
+{
+    ManualKit kit;
+    Sound* bank = nullptr;
+    Sound* sound = nullptr;
+    Channel* channel = nullptr;
+
+    OneChannel()
+    {
+        sound = kit.OpenSamples(std::vector<float>(64, 0.5f), 1, &bank);
+        if (sound)
+        {
+            EXPECT_EQ(kit.system->playSound(sound, nullptr, true, &channel), OK);
+        }
+    }
+};
 } // namespace
 
 TEST(AudioKitAccessors, GettersReturnWhatSettersStored)
 {
-    ManualKit kit;
+    OneChannel one;
+    ASSERT_NE(one.channel, nullptr);
+    Sound* sound = one.sound;
+    Channel* channel = one.channel;
     ChannelGroup* master = nullptr;
     ChannelGroup* group = nullptr;
     DSP* dsp = nullptr;
-    ASSERT_EQ(kit.system->getMasterChannelGroup(&master), OK);
-    ASSERT_EQ(kit.system->createChannelGroup("music", &group), OK);
-    ASSERT_EQ(kit.system->createDSPByType(DSP_TYPE_SFXREVERB, &dsp), OK);
-    Sound* bank = nullptr;
-    Sound* sound = kit.OpenSamples(std::vector<float>(64, 0.5f), 1, &bank);
-    ASSERT_NE(sound, nullptr);
-    Channel* channel = nullptr;
-    ASSERT_EQ(kit.system->playSound(sound, group, true, &channel), OK);
+    ASSERT_EQ(one.kit.system->getMasterChannelGroup(&master), OK);
+    ASSERT_EQ(one.kit.system->createChannelGroup("music", &group), OK);
+    ASSERT_EQ(one.kit.system->createDSPByType(DSP_TYPE_SFXREVERB, &dsp), OK);
     int tag = 0;
 
     ExpectStored(group, &ChannelGroup::setVolume, &ChannelGroup::getVolume, 0.25f, 0.25f, "group volume");
@@ -90,12 +106,9 @@ TEST(AudioKitAccessors, GettersReturnWhatSettersStored)
 
 TEST(AudioKitAccessors, AStoppedChannelRefusesEveryAccessorAndLeavesTheOutValue)
 {
-    ManualKit kit;
-    Sound* bank = nullptr;
-    Sound* sound = kit.OpenSamples(std::vector<float>(64, 0.5f), 1, &bank);
-    ASSERT_NE(sound, nullptr);
-    Channel* channel = nullptr;
-    ASSERT_EQ(kit.system->playSound(sound, nullptr, false, &channel), OK);
+    OneChannel one;
+    ASSERT_NE(one.channel, nullptr);
+    Channel* channel = one.channel;
     ASSERT_EQ(channel->stop(), OK);
 
     int tag = 0;
@@ -103,7 +116,7 @@ TEST(AudioKitAccessors, AStoppedChannelRefusesEveryAccessorAndLeavesTheOutValue)
     float number = -3.0f;
     void* data = &tag;
     ChannelGroup* group = reinterpret_cast<ChannelGroup*>(&tag);
-    Sound* current = bank;
+    Sound* current = one.bank;
     const struct
     {
         const char* what;
@@ -131,19 +144,16 @@ TEST(AudioKitAccessors, AStoppedChannelRefusesEveryAccessorAndLeavesTheOutValue)
     EXPECT_EQ(number, -3.0f);
     EXPECT_EQ(data, &tag);
     EXPECT_EQ(group, reinterpret_cast<ChannelGroup*>(&tag));
-    EXPECT_EQ(current, bank);
+    EXPECT_EQ(current, one.bank);
 }
 
 // Frequency, pan level, spread and Doppler level take finite values, clamped
 // into their ranges; anything else is refused and the stored value stays.
 TEST(AudioKitAccessors, RangedChannelSettersClampFiniteValuesAndRefuseTheRest)
 {
-    ManualKit kit;
-    Sound* bank = nullptr;
-    Sound* sound = kit.OpenSamples(std::vector<float>(64, 0.5f), 1, &bank);
-    ASSERT_NE(sound, nullptr);
-    Channel* channel = nullptr;
-    ASSERT_EQ(kit.system->playSound(sound, nullptr, true, &channel), OK);
+    OneChannel one;
+    ASSERT_NE(one.channel, nullptr);
+    Channel* channel = one.channel;
     const Channel::Impl& impl = *channel->impl();
     using Setter = Result (Channel::*)(float);
     const struct
