@@ -5,10 +5,57 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 namespace AudioKit
 {
 using Lock = std::lock_guard<std::recursive_mutex>;
+
+namespace
+{
+// Sounds, groups and DSPs answer until released; a channel refuses once it
+// has ended.
+template <class Impl> bool IsLive(const Impl&)
+{
+    return true;
+}
+bool IsLive(const Channel::Impl& channel)
+{
+    return channel.alive;
+}
+
+// The plain accessors: one field written or read under the system lock.
+template <class Impl, class T> Result Store(Impl& impl, T Impl::*field, std::type_identity_t<T> value)
+{
+    Lock lock(impl.system->lock);
+    if (!IsLive(impl))
+        return ERR_INVALID_HANDLE;
+    impl.*field = value;
+    return OK;
+}
+
+// A finite value, clamped into [low, high]; anything else is refused.
+template <class Impl> Result StoreInRange(Impl& impl, float Impl::*field, float value, float low, float high)
+{
+    Lock lock(impl.system->lock);
+    if (!IsLive(impl))
+        return ERR_INVALID_HANDLE;
+    if (!std::isfinite(value))
+        return ERR_INVALID_PARAM;
+    impl.*field = std::clamp(value, low, high);
+    return OK;
+}
+
+template <class Impl, class T> Result Load(Impl& impl, T Impl::*field, T* out)
+{
+    Lock lock(impl.system->lock);
+    if (!IsLive(impl))
+        return ERR_INVALID_HANDLE;
+    if (out)
+        *out = impl.*field;
+    return OK;
+}
+} // namespace
 
 const char* ErrorString(int result)
 {
@@ -131,10 +178,7 @@ Result Sound::release()
 
 Result Sound::getOpenState(OpenState* state)
 {
-    Lock lock(m_Impl->system->lock);
-    if (state)
-        *state = m_Impl->state;
-    return OK;
+    return Load(*m_Impl, &Impl::state, state);
 }
 
 Result Sound::getNumSubSounds(int* count)
@@ -226,10 +270,7 @@ Result Sound::getFormat(SoundType* type, SoundFormat* format, int* channels, int
 
 Result Sound::getMode(uint32_t* mode)
 {
-    Lock lock(m_Impl->system->lock);
-    if (mode)
-        *mode = m_Impl->mode;
-    return OK;
+    return Load(*m_Impl, &Impl::mode, mode);
 }
 
 Result Sound::setMode(uint32_t mode)
@@ -264,17 +305,12 @@ Result Sound::getLoopPoints(unsigned int* start, TimeUnit startUnit, unsigned in
 
 Result Sound::setUserData(void* data)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->userData = data;
-    return OK;
+    return Store(*m_Impl, &Impl::userData, data);
 }
 
 Result Sound::getUserData(void** data)
 {
-    Lock lock(m_Impl->system->lock);
-    if (data)
-        *data = m_Impl->userData;
-    return OK;
+    return Load(*m_Impl, &Impl::userData, data);
 }
 
 Result Sound::getSystemObject(System** system)
@@ -496,63 +532,42 @@ Result Channel::isPlaying(bool* playing)
 
 Result Channel::setPaused(bool paused)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->paused = paused;
-    return OK;
+    return Store(*m_Impl, &Impl::paused, paused);
 }
 
 Result Channel::getPaused(bool* paused)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (paused)
-        *paused = m_Impl->paused;
-    return OK;
+    return Load(*m_Impl, &Impl::paused, paused);
 }
 
 Result Channel::setVolume(float volume)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->volume = std::isfinite(volume) ? volume : 0.0f;
-    return OK;
+    return Store(*m_Impl, &Impl::volume, std::isfinite(volume) ? volume : 0.0f);
 }
 
 Result Channel::getVolume(float* volume)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (volume)
-        *volume = m_Impl->volume;
-    return OK;
+    return Load(*m_Impl, &Impl::volume, volume);
 }
 
 Result Channel::setFrequency(float frequency)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(frequency))
-        return ERR_INVALID_PARAM;
-    m_Impl->frequency = std::clamp(frequency, 0.0f, 1536000.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::frequency, frequency, 0.0f, 1536000.0f);
 }
 
 Result Channel::getFrequency(float* frequency)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (frequency)
-        *frequency = m_Impl->frequency;
-    return OK;
+    return Load(*m_Impl, &Impl::frequency, frequency);
 }
 
 Result Channel::setPan(float pan)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
-    return OK;
+    return Store(*m_Impl, &Impl::pan, std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f);
 }
 
 Result Channel::setMute(bool mute)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->mute = mute;
-    return OK;
+    return Store(*m_Impl, &Impl::mute, mute);
 }
 
 Result Channel::setPriority(int priority)
@@ -640,10 +655,7 @@ Result Channel::setChannelGroup(ChannelGroup* group)
 
 Result Channel::getChannelGroup(ChannelGroup** group)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (group)
-        *group = m_Impl->group;
-    return OK;
+    return Load(*m_Impl, &Impl::group, group);
 }
 
 namespace
@@ -688,29 +700,17 @@ Result Channel::get3DMinMaxDistance(float* minDistance, float* maxDistance)
 
 Result Channel::set3DPanLevel(float level)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(level))
-        return ERR_INVALID_PARAM;
-    m_Impl->panLevel = std::clamp(level, 0.0f, 1.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::panLevel, level, 0.0f, 1.0f);
 }
 
 Result Channel::set3DSpread(float degrees)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(degrees))
-        return ERR_INVALID_PARAM;
-    m_Impl->spread = std::clamp(degrees, 0.0f, 360.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::spread, degrees, 0.0f, 360.0f);
 }
 
 Result Channel::set3DDopplerLevel(float level)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (!std::isfinite(level))
-        return ERR_INVALID_PARAM;
-    m_Impl->dopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    return OK;
+    return StoreInRange(*m_Impl, &Impl::dopplerLevel, level, 0.0f, 5.0f);
 }
 
 Result Channel::setReverbProperties(const ReverbChannelProperties* properties)
@@ -733,48 +733,32 @@ Result Channel::getReverbProperties(ReverbChannelProperties* properties)
 
 Result Channel::setCallback(ChannelCallback callback)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->callback = callback;
-    return OK;
+    return Store(*m_Impl, &Impl::callback, callback);
 }
 
 Result Channel::setUserData(void* data)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    m_Impl->userData = data;
-    return OK;
+    return Store(*m_Impl, &Impl::userData, data);
 }
 
 Result Channel::getUserData(void** data)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (data)
-        *data = m_Impl->userData;
-    return OK;
+    return Load(*m_Impl, &Impl::userData, data);
 }
 
 Result Channel::isVirtual(bool* isVirtual)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (isVirtual)
-        *isVirtual = m_Impl->isVirtual;
-    return OK;
+    return Load(*m_Impl, &Impl::isVirtual, isVirtual);
 }
 
 Result Channel::getCurrentSound(Sound** sound)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (sound)
-        *sound = m_Impl->sound;
-    return OK;
+    return Load(*m_Impl, &Impl::sound, sound);
 }
 
 Result Channel::getAudibility3D(float* gain)
 {
-    AUDIOKIT_CHANNEL_LOCK();
-    if (gain)
-        *gain = m_Impl->gain3D;
-    return OK;
+    return Load(*m_Impl, &Impl::gain3D, gain);
 }
 
 // ---- ChannelGroup ----
@@ -824,25 +808,17 @@ Result ChannelGroup::addGroup(ChannelGroup* child)
 
 Result ChannelGroup::getParentGroup(ChannelGroup** parent)
 {
-    Lock lock(m_Impl->system->lock);
-    if (parent)
-        *parent = m_Impl->parent;
-    return OK;
+    return Load(*m_Impl, &Impl::parent, parent);
 }
 
 Result ChannelGroup::setVolume(float volume)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->volume = std::isfinite(volume) ? volume : 0.0f;
-    return OK;
+    return Store(*m_Impl, &Impl::volume, std::isfinite(volume) ? volume : 0.0f);
 }
 
 Result ChannelGroup::getVolume(float* volume)
 {
-    Lock lock(m_Impl->system->lock);
-    if (volume)
-        *volume = m_Impl->volume;
-    return OK;
+    return Load(*m_Impl, &Impl::volume, volume);
 }
 
 Result ChannelGroup::setPitch(float pitch)
@@ -856,32 +832,22 @@ Result ChannelGroup::setPitch(float pitch)
 
 Result ChannelGroup::getPitch(float* pitch)
 {
-    Lock lock(m_Impl->system->lock);
-    if (pitch)
-        *pitch = m_Impl->pitch;
-    return OK;
+    return Load(*m_Impl, &Impl::pitch, pitch);
 }
 
 Result ChannelGroup::setMute(bool mute)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->mute = mute;
-    return OK;
+    return Store(*m_Impl, &Impl::mute, mute);
 }
 
 Result ChannelGroup::getMute(bool* mute)
 {
-    Lock lock(m_Impl->system->lock);
-    if (mute)
-        *mute = m_Impl->mute;
-    return OK;
+    return Load(*m_Impl, &Impl::mute, mute);
 }
 
 Result ChannelGroup::setPaused(bool paused)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->paused = paused;
-    return OK;
+    return Store(*m_Impl, &Impl::paused, paused);
 }
 
 Result ChannelGroup::addDSP(DSP* dsp)
@@ -913,10 +879,7 @@ Result ChannelGroup::getNumChannels(int* count)
 
 Result ChannelGroup::getName(std::string* name)
 {
-    Lock lock(m_Impl->system->lock);
-    if (name)
-        *name = m_Impl->name;
-    return OK;
+    return Load(*m_Impl, &Impl::name, name);
 }
 
 // ---- DSP ----
@@ -951,32 +914,22 @@ Result DSP::release()
 
 Result DSP::setBypass(bool bypass)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->bypass = bypass;
-    return OK;
+    return Store(*m_Impl, &Impl::bypass, bypass);
 }
 
 Result DSP::getBypass(bool* bypass)
 {
-    Lock lock(m_Impl->system->lock);
-    if (bypass)
-        *bypass = m_Impl->bypass;
-    return OK;
+    return Load(*m_Impl, &Impl::bypass, bypass);
 }
 
 Result DSP::setActive(bool active)
 {
-    Lock lock(m_Impl->system->lock);
-    m_Impl->active = active;
-    return OK;
+    return Store(*m_Impl, &Impl::active, active);
 }
 
 Result DSP::getActive(bool* active)
 {
-    Lock lock(m_Impl->system->lock);
-    if (active)
-        *active = m_Impl->active;
-    return OK;
+    return Load(*m_Impl, &Impl::active, active);
 }
 
 Result DSP::setParameter(int index, float value)

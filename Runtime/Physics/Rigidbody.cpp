@@ -46,6 +46,20 @@ Quaternionf FromKit(const physx::PxQuat& q)
     return Quaternionf(q.x, q.y, q.z, q.w);
 }
 
+// v with its components along the locked axes zeroed; x, y and z are the
+// freeze flags of the axes (position ones for the linear velocity, rotation
+// ones for the angular velocity and the inertia).
+template <class Vector> Vector ZeroLockedAxes(Vector v, int constraints, int x, int y, int z)
+{
+    if (constraints & x)
+        v.x = 0;
+    if (constraints & y)
+        v.y = 0;
+    if (constraints & z)
+        v.z = 0;
+    return v;
+}
+
 // Parent first, children in order; a work list, since hierarchies from data
 // can be deeper than the stack, and each transform once, should damaged
 // links form a loop.
@@ -463,13 +477,7 @@ void Rigidbody::SetDetectCollisions(bool detect)
 
 void Rigidbody::SetVelocity(const Vector3f& velocity)
 {
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezePositionX)
-        v.x = 0;
-    if (m_Constraints & kFreezePositionY)
-        v.y = 0;
-    if (m_Constraints & kFreezePositionZ)
-        v.z = 0;
+    const Vector3f v = ZeroLockedAxes(velocity, m_Constraints, kFreezePositionX, kFreezePositionY, kFreezePositionZ);
     if (m_Actor)
         m_Actor->setLinearVelocity(ToKit(v), true);
 }
@@ -481,13 +489,7 @@ Vector3f Rigidbody::GetVelocity() const
 
 void Rigidbody::SetAngularVelocity(const Vector3f& velocity)
 {
-    Vector3f v = velocity;
-    if (m_Constraints & kFreezeRotationX)
-        v.x = 0;
-    if (m_Constraints & kFreezeRotationY)
-        v.y = 0;
-    if (m_Constraints & kFreezeRotationZ)
-        v.z = 0;
+    const Vector3f v = ZeroLockedAxes(velocity, m_Constraints, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ);
     if (m_Actor)
         m_Actor->setAngularVelocity(ToKit(v), true);
 }
@@ -660,16 +662,8 @@ void Rigidbody::UpdateMassDistribution()
     }
     // Frozen rotation axes: infinite inertia on those axes.
     if (m_Constraints & kFreezeRotation)
-    {
-        physx::PxVec3 inertia = m_Actor->getMassSpaceInertiaTensor();
-        if (m_Constraints & kFreezeRotationX)
-            inertia.x = 0;
-        if (m_Constraints & kFreezeRotationY)
-            inertia.y = 0;
-        if (m_Constraints & kFreezeRotationZ)
-            inertia.z = 0;
-        m_Actor->setMassSpaceInertiaTensor(inertia);
-    }
+        m_Actor->setMassSpaceInertiaTensor(ZeroLockedAxes(m_Actor->getMassSpaceInertiaTensor(), m_Constraints,
+                                                          kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ));
 }
 
 void Rigidbody::TransformChanged(int flags)

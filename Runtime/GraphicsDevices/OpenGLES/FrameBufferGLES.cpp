@@ -13,6 +13,20 @@
 #include <cstdio>
 #include <vector>
 
+namespace
+{
+// One colour surface (or none) over a depth surface, as the cache keys it.
+GfxRenderTargetSetup OneSurfaceSetup(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxRenderTargetSetup setup;
+    setup.color[0] = color;
+    setup.depth = depth;
+    setup.colorCount = color != nullptr ? 1 : 0;
+    setup.cubemapFace = -1;
+    return setup;
+}
+} // namespace
+
 bool FrameBufferGLES::SetupLess::operator()(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b) const
 {
     if (a.colorCount != b.colorCount)
@@ -55,11 +69,7 @@ void FrameBufferGLES::SetupBackBuffer(GLuint framebuffer, RenderSurfaceGLES*& co
     m_BackColor.height = m_BackDepth.height = viewport[3];
     m_BackColor.glFormat = GL_RGBA8;
     m_BackDepth.glFormat = GL_DEPTH24_STENCIL8;
-    m_Default = GfxRenderTargetSetup();
-    m_Default.color[0] = &m_BackColor;
-    m_Default.depth = &m_BackDepth;
-    m_Default.colorCount = 1;
-    m_Default.cubemapFace = -1;
+    m_Default = OneSurfaceSetup(&m_BackColor, &m_BackDepth);
     m_Cache[m_Default] = framebuffer;
     m_Active = m_Default;
     m_ActiveFramebuffer = framebuffer;
@@ -81,22 +91,13 @@ void FrameBufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& color, cons
     m_BackColor.isBackBuffer = m_BackDepth.isBackBuffer = 1;
     m_BackColor.isColor = 1;
     m_Cache.erase(m_Default);
-    m_Default = GfxRenderTargetSetup();
-    m_Default.color[0] = &m_BackColor;
-    m_Default.depth = &m_BackDepth;
-    m_Default.colorCount = 1;
-    m_Default.cubemapFace = -1;
+    m_Default = OneSurfaceSetup(&m_BackColor, &m_BackDepth);
     m_Cache[m_Default] = framebuffer;
 }
 
 void FrameBufferGLES::RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer)
 {
-    GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.cubemapFace = -1;
-    m_Cache[setup] = framebuffer;
+    m_Cache[OneSurfaceSetup(color, depth)] = framebuffer;
 }
 
 void FrameBufferGLES::SetActiveSetup(const GfxRenderTargetSetup& setup)
@@ -495,12 +496,7 @@ void FrameBufferGLES::DestroyTemporary(RenderSurfaceGLES* surface)
 
 GLuint FrameBufferGLES::OneSurfaceFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxRenderTargetSetup setup;
-    setup.color[0] = color;
-    setup.depth = depth;
-    setup.colorCount = color != nullptr ? 1 : 0;
-    setup.cubemapFace = -1;
-    return GetFramebuffer(setup);
+    return GetFramebuffer(OneSurfaceSetup(color, depth));
 }
 
 bool FrameBufferGLES::NeedsResolve(const RenderSurfaceGLES* source, const RenderSurfaceGLES* destination) const

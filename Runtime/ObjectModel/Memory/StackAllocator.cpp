@@ -65,14 +65,7 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
                 return user;
             }
         }
-        BaseAllocator* overflow = OverflowAllocator();
-        void* pointer = overflow != nullptr ? overflow->Allocate(size, OverflowAlignment(alignment)) : nullptr;
-        if (pointer == nullptr)
-            return nullptr;
-        m_OverflowBytesInUse += overflow->BlockSize(pointer);
-        if (m_OverflowBytesInUse > m_OverflowPeak)
-            m_OverflowPeak = m_OverflowBytesInUse;
-        return pointer;
+        return AllocateOverflow(size, alignment);
     }
 #endif
     const uintptr_t blockStart = reinterpret_cast<uintptr_t>(m_Block);
@@ -94,14 +87,23 @@ void* StackAllocator::Allocate(size_t size, size_t alignment)
         return user;
     }
 
+    return AllocateOverflow(size, alignment);
+}
+
+void* StackAllocator::AllocateOverflow(size_t size, size_t alignment)
+{
     BaseAllocator* overflow = OverflowAllocator();
     void* pointer = overflow != nullptr ? overflow->Allocate(size, OverflowAlignment(alignment)) : nullptr;
-    if (pointer == nullptr)
-        return nullptr;
-    m_OverflowBytesInUse += overflow->BlockSize(pointer);
+    if (pointer != nullptr)
+        CountOverflow(overflow->BlockSize(pointer));
+    return pointer;
+}
+
+void StackAllocator::CountOverflow(uint64_t bytes)
+{
+    m_OverflowBytesInUse += bytes;
     if (m_OverflowBytesInUse > m_OverflowPeak)
         m_OverflowPeak = m_OverflowBytesInUse;
-    return pointer;
 }
 
 void StackAllocator::ReleaseInBlock(void* pointer)
@@ -171,9 +173,7 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
         if (moved == nullptr)
             return nullptr;
         SubtractClamped(m_OverflowBytesInUse, oldBytes);
-        m_OverflowBytesInUse += overflow->BlockSize(moved);
-        if (m_OverflowBytesInUse > m_OverflowPeak)
-            m_OverflowPeak = m_OverflowBytesInUse;
+        CountOverflow(overflow->BlockSize(moved));
         return moved;
     }
 
@@ -226,20 +226,15 @@ void StackAllocator::EndOfFrame(bool)
     uint64_t size = 1;
     while (size < wanted)
         size = size <= kGrowthStep ? size * 2 : size + kGrowthStep;
-    if (PassesThrough())
+    if (!PassesThrough())
     {
-        m_BlockSize = size_t(size);
-        m_BytesReserved = m_BlockSize;
-        m_OverflowBytesInUse = 0;
-        m_OverflowPeak = 0;
-        return;
+        // Keep the old block when the system cannot give a larger one.
+        void* block = LowLevelAllocator::Malloc(size_t(size));
+        if (block == nullptr)
+            return;
+        LowLevelAllocator::Free(m_Block, m_BlockSize);
+        m_Block = static_cast<unsigned char*>(block);
     }
-    // Keep the old block when the system cannot give a larger one.
-    void* block = LowLevelAllocator::Malloc(size_t(size));
-    if (block == nullptr)
-        return;
-    LowLevelAllocator::Free(m_Block, m_BlockSize);
-    m_Block = static_cast<unsigned char*>(block);
     m_BlockSize = size_t(size);
     m_BytesReserved = m_BlockSize;
     m_OverflowBytesInUse = 0;

@@ -74,6 +74,9 @@ private:
         return HeaderOf(pointer)->sizeWord >> 1;
     }
     BaseAllocator* OverflowAllocator() const;
+    // What the block cannot hold goes to the overflow allocator, counted here.
+    void* AllocateOverflow(size_t size, size_t alignment);
+    void CountOverflow(uint64_t bytes);
     void ReleaseInBlock(void* pointer);
 
     unsigned char* m_Block;

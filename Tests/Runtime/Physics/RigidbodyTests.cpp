@@ -84,6 +84,45 @@ TEST_F(RigidbodyTest, RotationMustBeUnitAndFrozenAxesZeroVelocity)
               std::string::npos);
 }
 
+// Position locks zero the linear velocity's axes; rotation locks the angular
+// velocity's and the inertia's (a body without shapes has unit inertia).
+TEST_F(RigidbodyTest, LockedAxesZeroTheirVelocityAndInertiaComponents)
+{
+    using R = Rigidbody;
+    struct Case
+    {
+        int constraints;
+        Vector3f linear, angular, inertia;
+    };
+    const Case cases[] = {
+        {0, {3, 4, 5}, {-6, 7, -8}, {1, 1, 1}},
+        {R::kFreezePositionX, {0, 4, 5}, {-6, 7, -8}, {1, 1, 1}},
+        {R::kFreezePositionY | R::kFreezePositionZ, {3, 0, 0}, {-6, 7, -8}, {1, 1, 1}},
+        {R::kFreezeRotationX, {3, 4, 5}, {0, 7, -8}, {0, 1, 1}},
+        {R::kFreezeRotationY | R::kFreezeRotationZ, {3, 4, 5}, {-6, 0, 0}, {1, 0, 0}},
+        {R::kFreezePositionZ | R::kFreezeRotationY, {3, 4, 0}, {-6, 0, -8}, {1, 0, 1}},
+        {R::kFreezePositionX | R::kFreezePositionY | R::kFreezePositionZ | R::kFreezeRotation,
+         {0, 0, 0},
+         {0, 0, 0},
+         {0, 0, 0}},
+    };
+    auto same = [](const Vector3f& a, const Vector3f& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    GameObject* go = NewObject("body");
+    Rigidbody* body = Add<Rigidbody>(*go);
+    ASSERT_NE(body->GetActor(), nullptr);
+    for (const Case& c : cases)
+    {
+        body->SetConstraints(c.constraints);
+        body->SetVelocity(Vector3f(3, 4, 5));
+        body->SetAngularVelocity(Vector3f(-6, 7, -8));
+        const physx::PxVec3 inertia = body->GetActor()->getMassSpaceInertiaTensor();
+        EXPECT_TRUE(same(body->GetVelocity(), c.linear)) << "linear, constraints " << c.constraints;
+        EXPECT_TRUE(same(body->GetAngularVelocity(), c.angular)) << "angular, constraints " << c.constraints;
+        EXPECT_TRUE(same(Vector3f(inertia.x, inertia.y, inertia.z), c.inertia))
+            << "inertia, constraints " << c.constraints;
+    }
+}
+
 TEST_F(RigidbodyTest, AChildShapeJoinsTheNearestActiveBodyElseItsOwnStaticActor)
 {
     GameObject* parent = NewObject("parent");

@@ -98,6 +98,80 @@ TEST(StackAllocator, OverflowGrowsTheBlockAtTheEndOfFrame)
     }
 }
 
+// The sanitizer build's stack hands what fits to the system heap and the
+// rest to the overflow allocator, as the others do.
+TEST(StackAllocator, OverflowBlocksAreAlignedAndCountedWithTheirPeak)
+{
+    struct Case
+    {
+        size_t size;
+        size_t alignment;
+    };
+    const Case cases[] = {{5 * KiB, 1}, {6 * KiB, 8}, {7 * KiB + 3, 16}, {9 * KiB, 32}, {5 * KiB, 64}};
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+    const bool modes[] = {false, true};
+#else
+    const bool modes[] = {false};
+#endif
+    for (const bool passThrough : modes)
+    {
+        StackAllocator stack(4 * KiB, "test");
+#if defined(ORVEX_MEMORY_PASSTHROUGH)
+        if (passThrough)
+            stack.EnablePassThrough();
+#endif
+        std::vector<void*> spilled;
+        uint64_t counted = 0;
+        for (const Case& c : cases)
+        {
+            void* block = stack.Allocate(c.size, c.alignment);
+            ASSERT_NE(block, nullptr) << c.size;
+            EXPECT_FALSE(stack.InBlock(block)) << c.size;
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % std::max<size_t>(c.alignment, 16), 0u) << c.alignment;
+            EXPECT_GE(stack.BlockSize(block), c.size);
+            counted += stack.BlockSize(block);
+            EXPECT_EQ(stack.OverflowBytesInUse(), counted) << c.size << (passThrough ? " passing through" : "");
+            EXPECT_EQ(stack.OverflowPeak(), counted) << c.size;
+            spilled.push_back(block);
+        }
+        // Growing an overflow block moves the count by the difference.
+        counted -= stack.BlockSize(spilled.back());
+        spilled.back() = stack.Reallocate(spilled.back(), 20 * KiB, 64);
+        ASSERT_NE(spilled.back(), nullptr);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(spilled.back()) % 64, 0u);
+        counted += stack.BlockSize(spilled.back());
+        EXPECT_EQ(stack.OverflowBytesInUse(), counted);
+        EXPECT_EQ(stack.OverflowPeak(), counted);
+
+        // Releases lower what is in use, never the peak.
+        const uint64_t peak = counted;
+        for (void* block : spilled)
+        {
+            counted -= stack.BlockSize(block);
+            stack.Deallocate(block);
+            EXPECT_EQ(stack.OverflowBytesInUse(), counted);
+            EXPECT_EQ(stack.OverflowPeak(), peak);
+        }
+        void* again = stack.Allocate(5 * KiB, 16);
+        EXPECT_EQ(stack.OverflowBytesInUse(), stack.BlockSize(again));
+        EXPECT_EQ(stack.OverflowPeak(), peak);
+        stack.Deallocate(again);
+        EXPECT_EQ(stack.OverflowBytesInUse(), 0u);
+        EXPECT_TRUE(stack.IsEmpty());
+
+        // The end of frame grows the block past the peak; what spilled fits.
+        stack.EndOfFrame(false);
+        EXPECT_GE(stack.GetBlockSize(), 4 * KiB + peak);
+        EXPECT_EQ(stack.BytesReserved(), stack.GetBlockSize());
+        EXPECT_EQ(stack.OverflowPeak(), 0u);
+        void* fits = stack.Allocate(20 * KiB, 64);
+        EXPECT_TRUE(stack.InBlock(fits));
+        EXPECT_EQ(stack.OverflowBytesInUse(), 0u);
+        stack.Deallocate(fits);
+        EXPECT_TRUE(stack.IsEmpty());
+    }
+}
+
 TEST(StackAllocator, ReallocateInPlaceWherePossible)
 {
     StackAllocator stack(8 * KiB, "test");
