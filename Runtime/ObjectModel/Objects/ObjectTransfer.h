@@ -14,6 +14,7 @@
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Containers/ObjectLookup.h"
 #include "Runtime/ObjectModel/Objects/ConstantString.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Serialization/ObjectReferenceResolution.h"
 #include "Runtime/Serialization/PPtrRemapTransfer.h"
