@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/Serialization/MemoryCaches.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/BasicTypeConverters.h"

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
+#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
 #include "Runtime/Serialization/AllowedFieldRenames.h"
 
 #include <algorithm>
