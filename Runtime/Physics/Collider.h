@@ -7,10 +7,10 @@
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Physics/PhysicMaterial.h"
 
 #include <vector>
 
+class PhysicMaterial;
 class Rigidbody;
 class Transform;
 

@@ -6,7 +6,6 @@
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Physics/PhysicMaterial.h"
 
 #include <map>
 #include <string>
@@ -14,6 +13,7 @@
 #include <vector>
 
 class Collider;
+class PhysicMaterial;
 class PhysicsManager;
 class Rigidbody;
 

@@ -1,7 +1,6 @@
 #include "Runtime/Player/UserList.h"
 
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
-#include "Runtime/ObjectModel/Objects/Object.h"
 
 void UserListNode::Clear()
 {

@@ -6,6 +6,7 @@
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 
 #include <cstdio>
 

@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"

@@ -8,13 +8,13 @@
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ScriptBridge/ScriptingRuntime.h"
-#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/ScriptBridge/ZelkorScriptCache.h"
 
 #include <string>
 
 struct Coroutine;
 class GameObject;
+class ZelkorScript;
 
 class ZelkorBehaviour : public Behaviour
 {

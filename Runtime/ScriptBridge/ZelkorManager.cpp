@@ -7,6 +7,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBridge.h"

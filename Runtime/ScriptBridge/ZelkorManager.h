@@ -8,12 +8,12 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ZelkorScript.h"
 
 #include <set>
 #include <vector>
 
 class GameObject;
+class ZelkorScript;
 
 constexpr int kClassIDZelkorManager = 116;
 

@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/Serialization/SerializedFile.h"

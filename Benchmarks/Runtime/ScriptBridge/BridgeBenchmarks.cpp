@@ -18,6 +18,7 @@
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "Tests/Common/ObjectModelHarness.h"

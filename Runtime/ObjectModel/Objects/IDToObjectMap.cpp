@@ -2,7 +2,6 @@
 
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/ObjectModel/Objects/Object.h"
 
 #include <cstring>
 

@@ -3,7 +3,11 @@
 // null). Dereferencing goes to the instance-ID map, then the persistent
 // manager; an object of another class than T counts as missing, since a
 // data file may name any object.
-#include "Runtime/ObjectModel/Objects/Object.h"
+class Object;
+
+// The object of the instance ID when it is of the class or derived from it,
+// else null.
+Object* InstanceIDToObjectOfClass(int instanceID, int classID);
 
 template <class T> class PPtr
 {
@@ -22,10 +26,7 @@ public:
 
     T* Dereference() const
     {
-        Object* object = InstanceIDToObject(m_InstanceID);
-        if (object == nullptr || !object->IsDerivedFromClass(T::kClassID))
-            return nullptr;
-        return static_cast<T*>(object);
+        return static_cast<T*>(InstanceIDToObjectOfClass(m_InstanceID, T::kClassID));
     }
     operator T*() const { return Dereference(); }
     T* operator->() const { return Dereference(); }

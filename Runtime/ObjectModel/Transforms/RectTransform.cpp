@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
 
 #include <algorithm>
 #include <cmath>

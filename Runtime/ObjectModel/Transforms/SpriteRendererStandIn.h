@@ -4,7 +4,8 @@
 // the class; the real SpriteRenderer replaces this header.
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
+
+class Sprite;
 
 class SpriteRenderer : public Component
 {

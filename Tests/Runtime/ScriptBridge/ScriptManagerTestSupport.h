@@ -9,6 +9,7 @@
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorClasses.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"

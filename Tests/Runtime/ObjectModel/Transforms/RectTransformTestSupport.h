@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
+#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
 #include <ostream>
