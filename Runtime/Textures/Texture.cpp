@@ -268,32 +268,6 @@ void Texture::CleanupClass()
     g_TextureIDMap = nullptr;
 }
 
-bool IsValidTextureFormat(TextureFormat format)
-{
-    return (format >= 1 && format <= 22) || (format >= 30 && format <= 36) || (format >= 41 && format <= 61);
-}
-
-int GetTextureFormatBlockSize(TextureFormat format)
-{
-    if ((format >= 10 && format <= 12) || (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
-        return 4;
-    return 1;
-}
-
-int GetTextureFormatMinimumMipSize(TextureFormat format)
-{
-    if (format == 30 || format == 31)
-        return 16;
-    if (format == 32 || format == 33)
-        return 8;
-    return GetTextureFormatBlockSize(format);
-}
-
-bool IsFloat32TextureFormat(TextureFormat format)
-{
-    return format == 6 || format == 18 || format == 19 || format == 20 || format == 23;
-}
-
 void RegisterTexturesClasses()
 {
     RegisterClassInitCallbacks(Texture::kClassID, &Texture::RegisterClassWithBases, &Texture::InitializeClass, nullptr,

@@ -91,11 +91,6 @@ protected:
 void SetGlobalAnisoLimits(int minimum, int maximum);
 void GetGlobalAnisoLimits(int& minimum, int& maximum);
 
-// Texture-format queries of the texture code.
-bool IsValidTextureFormat(TextureFormat format);
-int GetTextureFormatBlockSize(TextureFormat format);
-int GetTextureFormatMinimumMipSize(TextureFormat format);
-bool IsFloat32TextureFormat(TextureFormat format);
 
 // Registers the texture classes with the class registry.
 void RegisterTexturesClasses();

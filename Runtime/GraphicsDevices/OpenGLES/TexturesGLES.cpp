@@ -12,7 +12,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/PVRTCDecompressor.h"
-#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <cstdio>

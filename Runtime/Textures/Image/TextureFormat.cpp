@@ -161,3 +161,29 @@ size_t CalculateImageSizeWithMipMaps(int width, int height, TextureFormat format
 {
     return CalculateMipMapChainSize(width, height, format, CalculateMipMapCount3D(width, height, 1));
 }
+
+bool IsValidTextureFormat(TextureFormat format)
+{
+    return (format >= 1 && format <= 22) || (format >= 30 && format <= 36) || (format >= 41 && format <= 61);
+}
+
+int GetTextureFormatBlockSize(TextureFormat format)
+{
+    if ((format >= 10 && format <= 12) || (format >= 34 && format <= 36) || (format >= 41 && format <= 47))
+        return 4;
+    return 1;
+}
+
+int GetTextureFormatMinimumMipSize(TextureFormat format)
+{
+    if (format == 30 || format == 31)
+        return 16;
+    if (format == 32 || format == 33)
+        return 8;
+    return GetTextureFormatBlockSize(format);
+}
+
+bool IsFloat32TextureFormat(TextureFormat format)
+{
+    return format == 6 || format == 18 || format == 19 || format == 20 || format == 23;
+}

@@ -67,6 +67,13 @@ bool HasAlphaTextureFormat(TextureFormat format);
 // Formats the image operations accept (1 to 8, 13 to 21, 23, 1000).
 bool IsValidImageFormat(TextureFormat format);
 
+// The formats a texture may have; 4 for the 4x4 block formats, else 1; the
+// smallest mip level's edge (16 and 8 for the PVRTC formats); 32-bit float.
+bool IsValidTextureFormat(TextureFormat format);
+int GetTextureFormatBlockSize(TextureFormat format);
+int GetTextureFormatMinimumMipSize(TextureFormat format);
+bool IsFloat32TextureFormat(TextureFormat format);
+
 size_t CalculateImageSize(int width, int height, TextureFormat format);
 int CalculateMipMapCount3D(int width, int height, int depth);
 size_t CalculateMipMapChainSize(int width, int height, TextureFormat format, int count);
