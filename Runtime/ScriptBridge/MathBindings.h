@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/ObjectModel/Maths/AABB.h"
+#include "Runtime/ObjectModel/Maths/ColorSpace.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Plane.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
@@ -10,8 +11,7 @@
 // The native side of the scripting API's maths types. Values arrive by
 // reference in the engine's layouts; none of these raises a script exception.
 
-// sRGB decoding of one channel.
-float GammaToLinearSpace(float value);
+// GammaToLinearSpace (sRGB decoding of one channel) is the maths one.
 
 // The tag manager's layer names; "" (logged) outside 0 to 31.
 ScriptingStringPtr LayerToName(int layer);
