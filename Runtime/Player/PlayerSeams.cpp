@@ -1,30 +1,6 @@
 #include "Runtime/Player/PlayerSeams.h"
 
-namespace
-{
-bool s_DeviceLost = false;
-bool s_DeviceRecoverable = true;
-} // namespace
-
 void UploadQueuedTexturesToDevice() {}
-
-bool IsGfxDeviceValid()
-{
-    return !s_DeviceLost;
-}
-
-bool GfxDeviceHandleInvalidState()
-{
-    if (s_DeviceLost && s_DeviceRecoverable)
-        s_DeviceLost = false;
-    return !s_DeviceLost;
-}
-
-void SimulateGfxDeviceLost(bool lost, bool recoverable)
-{
-    s_DeviceLost = lost;
-    s_DeviceRecoverable = recoverable;
-}
 
 void UpdateWebStreams() {}
 void TemporaryRenderTexturePoolFrameStep(int) {}

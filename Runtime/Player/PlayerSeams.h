@@ -6,11 +6,8 @@
 // Texture uploads queued by loading threads.
 void UploadQueuedTexturesToDevice();
 
-// The graphics device stands in as a null device that is always valid;
-// tests simulate a lost device, recoverable or not.
-bool IsGfxDeviceValid();
-bool GfxDeviceHandleInvalidState();
-void SimulateGfxDeviceLost(bool lost, bool recoverable);
+// The graphics device's validity (and the tests' lost device).
+#include "Runtime/Player/PlayerServices.h"
 
 // Frame steps of the loop.
 void UpdateWebStreams();
