@@ -7,7 +7,7 @@ namespace
 constexpr PlayerServiceInfo kServices[] = {
     {"GraphicsDevice", "orvex_gfxdevice", "GfxDevice::IsDeviceValid"},
     {"Screen", "orvex_textures", "ScreenManager::RequestResolution"},
-    {"TextureSettings", "orvex_textures", "Texture::SetGlobalTextureLimit"},
+    {"Textures", "orvex_textures", "Texture::SetGlobalTextureLimit"},
     {"LODGroups", "orvex_meshes", "LODGroupManager::SetLODBias"},
 };
 static_assert(std::size(kServices) == size_t(PlayerService::kCount), "one entry per service, in enum order");
@@ -31,7 +31,7 @@ template <class Interface> struct Installed
 
 Installed<PlayerGraphicsDevice> s_GraphicsDevice;
 Installed<PlayerScreen> s_Screen;
-Installed<PlayerTextureSettings> s_TextureSettings;
+Installed<PlayerTextures> s_Textures;
 Installed<PlayerLODGroups> s_LODGroups;
 
 bool s_SimulatedLost = false;
@@ -51,8 +51,8 @@ const char* GetPlayerServiceInstaller(PlayerService service)
         return s_GraphicsDevice.installedBy;
     case PlayerService::kScreen:
         return s_Screen.installedBy;
-    case PlayerService::kTextureSettings:
-        return s_TextureSettings.installedBy;
+    case PlayerService::kTextures:
+        return s_Textures.installedBy;
     case PlayerService::kLODGroups:
         return s_LODGroups.installedBy;
     case PlayerService::kCount:
@@ -81,14 +81,14 @@ void SetPlayerScreen(PlayerScreen* screen, const char* installedBy)
     s_Screen.Set(screen, installedBy);
 }
 
-PlayerTextureSettings& GetPlayerTextureSettings()
+PlayerTextures& GetPlayerTextures()
 {
-    return s_TextureSettings.Get();
+    return s_Textures.Get();
 }
 
-void SetPlayerTextureSettings(PlayerTextureSettings* settings, const char* installedBy)
+void SetPlayerTextures(PlayerTextures* textures, const char* installedBy)
 {
-    s_TextureSettings.Set(settings, installedBy);
+    s_Textures.Set(textures, installedBy);
 }
 
 PlayerLODGroups& GetPlayerLODGroups()

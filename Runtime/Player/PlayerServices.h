@@ -65,11 +65,12 @@ public:
     virtual void SetDefaultCursor(Object*, const Vector2f&) {}
 };
 
-// What applying a quality level hands to the textures.
-class PlayerTextureSettings
+// What the player asks of the textures: the texture globals a quality level
+// sets.
+class PlayerTextures
 {
 public:
-    virtual ~PlayerTextureSettings() = default;
+    virtual ~PlayerTextures() = default;
     virtual void SetGlobalAnisotropyMode(int) {}
     // The number of top mip levels every texture skips; with reload, a
     // changed limit uploads the textures again.
@@ -90,7 +91,7 @@ enum class PlayerService : uint8_t
 {
     kGraphicsDevice,
     kScreen,
-    kTextureSettings,
+    kTextures,
     kLODGroups,
     kCount
 };
@@ -115,8 +116,8 @@ PlayerGraphicsDevice& GetPlayerGraphicsDevice();
 void SetPlayerGraphicsDevice(PlayerGraphicsDevice* device, const char* installedBy);
 PlayerScreen& GetPlayerScreen();
 void SetPlayerScreen(PlayerScreen* screen, const char* installedBy);
-PlayerTextureSettings& GetPlayerTextureSettings();
-void SetPlayerTextureSettings(PlayerTextureSettings* settings, const char* installedBy);
+PlayerTextures& GetPlayerTextures();
+void SetPlayerTextures(PlayerTextures* textures, const char* installedBy);
 PlayerLODGroups& GetPlayerLODGroups();
 void SetPlayerLODGroups(PlayerLODGroups* groups, const char* installedBy);
 
