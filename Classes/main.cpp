@@ -1,8 +1,13 @@
 // Stands in for the application shell: starts the engine from a Data
 // folder, loads the first scene and drives frames headless on a virtual
-// clock of 1/60 s until the frame count or a quit request.
-//   orvex_player [--frames N] [--data DIR]
+// clock of 1/60 s until the frame count or a quit request, printing one
+// line per virtual second (Classes/SampleReport.h).
+//   orvex_player [--frames N] [--data DIR] [--audio-out FILE]
+// Audio mixes on the same clock: into nothing, or with --audio-out into a
+// WAV file, so a machine without a sound device runs the same.
 #include "Classes/EngineRegistration.h"
+#include "Classes/SampleReport.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -57,6 +62,13 @@ int LiveObjectCount()
     Object::FindObjectIDsOfType(kClassIDObject, ids, false);
     return int(ids.size());
 }
+
+bool CreateGraphicsDevice()
+{
+    // SHELL-GRAPHICS-DEVICE: becomes `return CreatePlayerGraphicsDevice();`
+    // (Classes/EngineRegistration.h) once that is on main; no device until then.
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -67,15 +79,18 @@ int main(int argc, char** argv)
     int frames = 300;
     const std::string applicationFolder = ExecutableFolder();
     std::string dataFolder = applicationFolder + "/Data";
+    std::string audioOut;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc && ParseCount(argv[i + 1], frames))
             ++i;
         else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
             dataFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--audio-out") == 0 && i + 1 < argc && argv[i + 1][0] != '\0')
+            audioOut = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR]\n");
+            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE]\n");
             return 2;
         }
     }
@@ -83,21 +98,26 @@ int main(int argc, char** argv)
     RuntimeInitialize();
     RegisterEngineSubsystems(dataFolder.c_str(), argc, argv);
     SetTimeSinceStartupSource(&VirtualClock);
-    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !PlayerInitEngineGraphics())
+    AudioManager::SetDefaultOutputType(audioOut.empty() ? AudioKit::OUTPUT_NOSOUND : AudioKit::OUTPUT_WAVWRITER);
+    AudioManager::SetDefaultWavOutputPath(audioOut);
+    AudioManager::SetDefaultOutputClock(&VirtualClock);
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !CreateGraphicsDevice() ||
+        !PlayerInitEngineGraphics())
     {
         std::fflush(stdout);
         return 1;
     }
     LoadFirstScene();
+    LogPreloadFilesThatDidNotOpen();
     PrintConsole("First scene loaded: %d objects\n", LiveObjectCount());
 
+    SampleReport report;
     for (int frame = 1; frame <= frames; ++frame)
     {
         s_VirtualNow = frame / 60.0;
         PlayerLoop(false, true, nullptr);
         if (frame % 60 == 0)
-            PrintConsole("Second %d: frame %d, time %.3f s, %d objects\n", frame / 60, GetFrameCount(), GetCurTime(),
-                         LiveObjectCount());
+            PrintConsole("%s\n", report.Line(frame / 60).c_str());
         InputManager* input = GetInputManager();
         if (input != nullptr && input->quitRequested)
             break;

@@ -337,6 +337,9 @@ struct DriverCaps
 
 Result System_Create(System** system);
 
+// Seconds on the caller's clock (a virtual one in headless runs).
+using OutputClock = double (*)();
+
 class System
 {
 public:
@@ -352,6 +355,11 @@ public:
     Result setDSPBufferSize(unsigned int frames, int count);
     Result getDSPBufferSize(unsigned int* frames, int* count);
     Result setWavOutputPath(const std::string& path);
+    // Paces the no-sound and WAV outputs by a clock in seconds instead of
+    // their real-time thread: each update() then mixes, on its caller's
+    // thread, the frames that bring the DSP clock to (clock now - clock at
+    // init) x rate. Null (the default) mixes in real time.
+    Result setOutputClock(OutputClock clock);
     // Manual output: what the driver reports (tests steer it).
     Result setManualDriverCaps(int driverCount, const DriverCaps& caps);
     Result getNumDrivers(int* count);

@@ -141,12 +141,20 @@ struct System::Impl
     unsigned int sdlDevice = 0;
     void* wavFile = nullptr;
     uint64_t wavFrames = 0;
+    // Paced outputs: the clock, its reading at init and the block mixed into.
+    OutputClock outputClock = nullptr;
+    double outputClockStart = 0.0;
+    std::vector<float> pacedBlock;
 
     void Mix(float* out, unsigned int frames);
     void MixChannel(Channel::Impl& c, unsigned int frames);
     void EndChannel(Channel::Impl& c);
     Result StartOutput();
     void StopOutput();
+    // Mixes one block of the no-sound or WAV output (into the file for WAV).
+    void MixOutputBlock(float* block, unsigned int frames);
+    // A paced output: the frames its clock asks for since the last call.
+    void MixPacedOutput();
     Result OpenSound(Sound::Impl& s);
     Result OpenSubSound(Sound::Impl& s);
 };

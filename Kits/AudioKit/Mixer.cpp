@@ -136,6 +136,13 @@ Result System::setWavOutputPath(const std::string& path)
     return OK;
 }
 
+Result System::setOutputClock(OutputClock clock)
+{
+    AUDIOKIT_BEFORE_INIT();
+    m_Impl->outputClock = clock;
+    return OK;
+}
+
 Result System::setManualDriverCaps(int driverCount, const DriverCaps& caps)
 {
     Lock lock(m_Impl->lock);
@@ -637,6 +644,9 @@ Result System::update()
                      });
     for (size_t i = 0; i < playing.size(); ++i)
         playing[i]->isVirtual = static_cast<int>(i) >= s.realVoices;
+    // A paced output mixes here, with this update's gains and voices, so the
+    // ends it finds are reported below.
+    s.MixPacedOutput();
     // Ends found by the mixer are reported here.
     for (auto& ch : s.channels)
         if (ch->impl()->alive && ch->impl()->ended)
@@ -983,6 +993,13 @@ Result System::Impl::StartOutput()
         wavFrames = 0;
         WriteWavHeader(f, rate, outputChannels, 0);
     }
+    if (outputClock)
+    {
+        // Paced: update() mixes what the clock asks for.
+        outputClockStart = outputClock();
+        pacedBlock.assign(static_cast<size_t>(blockFrames) * outputChannels, 0.0f);
+        return OK;
+    }
     // The no-sound and WAV outputs mix in real time on a thread of their own.
     running = true;
     thread = std::thread(
@@ -995,18 +1012,45 @@ Result System::Impl::StartOutput()
             {
                 {
                     std::lock_guard<std::recursive_mutex> guard(lock);
-                    Mix(block.data(), blockFrames);
-                    if (wavFile)
-                    {
-                        std::fwrite(block.data(), sizeof(float), block.size(), static_cast<FILE*>(wavFile));
-                        wavFrames += blockFrames;
-                    }
+                    MixOutputBlock(block.data(), blockFrames);
                 }
                 next += period;
                 std::this_thread::sleep_until(next);
             }
         });
     return OK;
+}
+
+void System::Impl::MixOutputBlock(float* block, unsigned int frames)
+{
+    Mix(block, frames);
+    if (wavFile)
+    {
+        std::fwrite(block, sizeof(float), static_cast<size_t>(frames) * outputChannels, static_cast<FILE*>(wavFile));
+        wavFrames += frames;
+    }
+}
+
+void System::Impl::MixPacedOutput()
+{
+    if (!outputClock || (output != OUTPUT_NOSOUND && output != OUTPUT_WAVWRITER) || pacedBlock.empty())
+        return;
+    // Rounded to the nearest frame: k / 60 s at 48000 Hz is exactly 800 k
+    // frames, whatever the clock's last bit. A clock that stands or goes
+    // back mixes nothing.
+    const double seconds = outputClock() - outputClockStart;
+    if (!(seconds > 0.0) || !std::isfinite(seconds))
+        return;
+    const uint64_t due = static_cast<uint64_t>(std::llround(seconds * rate));
+    if (due <= dspClock)
+        return;
+    uint64_t remaining = due - dspClock;
+    while (remaining > 0)
+    {
+        const unsigned int frames = static_cast<unsigned int>(std::min<uint64_t>(remaining, blockFrames));
+        MixOutputBlock(pacedBlock.data(), frames);
+        remaining -= frames;
+    }
 }
 
 void System::Impl::StopOutput()

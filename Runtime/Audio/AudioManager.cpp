@@ -100,11 +100,23 @@ void RegisterAudioClasses()
 namespace
 {
 AudioKit::OutputType g_DefaultOutputType = AudioKit::OUTPUT_AUTODETECT;
-}
+std::string g_DefaultWavOutputPath;
+AudioKit::OutputClock g_DefaultOutputClock = nullptr;
+} // namespace
 
 void AudioManager::SetDefaultOutputType(AudioKit::OutputType output)
 {
     g_DefaultOutputType = output;
+}
+
+void AudioManager::SetDefaultWavOutputPath(const std::string& path)
+{
+    g_DefaultWavOutputPath = path;
+}
+
+void AudioManager::SetDefaultOutputClock(AudioKit::OutputClock clock)
+{
+    g_DefaultOutputClock = clock;
 }
 
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
@@ -200,6 +212,9 @@ bool AudioManager::SetupOutput()
 {
     AudioKit::System* kit = m_FMODSystem;
     kit->setOutput(m_OutputType);
+    kit->setOutputClock(g_DefaultOutputClock);
+    if (!g_DefaultWavOutputPath.empty())
+        kit->setWavOutputPath(g_DefaultWavOutputPath);
     if (m_OutputType == AudioKit::OUTPUT_MANUAL)
         kit->setManualDriverCaps(m_ManualDriverCount, m_ManualDriverCaps);
     int drivers = 0;

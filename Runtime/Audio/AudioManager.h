@@ -139,6 +139,11 @@ public:
     // managers start with the default.
     void SetOutputType(AudioKit::OutputType output) { m_OutputType = output; }
     static void SetDefaultOutputType(AudioKit::OutputType output);
+    // Every kit start-up from now on: the WAV output's file (empty: the
+    // kit's own name) and the clock that paces the no-sound and WAV outputs
+    // (null: real time). A headless shell sets both before the engine starts.
+    static void SetDefaultWavOutputPath(const std::string& path);
+    static void SetDefaultOutputClock(AudioKit::OutputClock clock);
     AudioKit::OutputType GetSelectedOutputType() const { return m_SelectedOutput; }
     // Driver answers of the manual output (tests steer them).
     void SetManualDrivers(int count, const AudioKit::DriverCaps& caps)

@@ -8,15 +8,131 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <set>
 
 namespace
 {
-GameObject* NewSceneObject(const std::string& name)
+bool Fail(std::string* error, const std::string& reason)
+{
+    if (error != nullptr)
+        *error = reason;
+    return false;
+}
+
+// The instance IDs an object's references name, left unchanged.
+class ReferenceCollector : public GenerateIDFunctor
+{
+public:
+    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
+    int TranslateID(int instanceID, TransferMetaFlags) override
+    {
+        if (instanceID != 0)
+            m_IDs.insert(instanceID);
+        return instanceID;
+    }
+
+private:
+    std::set<int>& m_IDs;
+};
+
+// A game object, its components, then its children in the same order.
+void AppendHierarchy(GameObject& gameObject, std::vector<Object*>& out)
+{
+    out.push_back(&gameObject);
+    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+        out.push_back(gameObject.GetComponentPtrAtIndex(i));
+    Transform* transform = gameObject.GetTransform();
+    for (uint32_t i = 0; transform != nullptr && i < transform->GetChildrenCount(); ++i)
+        AppendHierarchy(transform->GetChild(i)->GetGameObject(), out);
+}
+
+struct PlannedFile
+{
+    std::string name;
+    std::vector<Object*> objects; // local IDs from 1
+};
+
+struct Location
+{
+    size_t file;
+    int64_t localID;
+};
+
+// Writes one file: its objects, the externals their references need and
+// the script reference of each script behaviour.
+bool WritePlannedFile(const std::string& folder, const std::vector<PlannedFile>& files, size_t index,
+                      const std::map<int, Location>& where, const std::map<const Object*, const Object*>& scripts)
+{
+    const PlannedFile& file = files[index];
+    SerializedFileWriter writer;
+    std::map<size_t, int> externalIDs;
+    auto externalOf = [&](size_t other)
+    {
+        auto found = externalIDs.find(other);
+        if (found != externalIDs.end())
+            return found->second;
+        const int id = writer.AddExternal(SerializedExternalReference{files[other].name, 0, {}});
+        externalIDs[other] = id;
+        return id;
+    };
+
+    std::vector<std::pair<int, Location>> externalObjects;
+    std::set<int> seen;
+    for (Object* object : file.objects)
+    {
+        std::set<int> ids;
+        ReferenceCollector collector(ids);
+        PPtrRemapTransfer transfer(kNoTransferOptions, false);
+        transfer.SetGenerateIDFunctor(&collector);
+        object->VirtualTransfer(transfer);
+        for (int id : ids)
+        {
+            auto found = where.find(id);
+            if (found != where.end() && found->second.file != index && seen.insert(id).second)
+                externalObjects.push_back({id, found->second});
+        }
+    }
+    // Externals in the order their files are first referenced.
+    std::sort(externalObjects.begin(), externalObjects.end(),
+              [](const auto& a, const auto& b)
+              { return a.second.file != b.second.file ? a.second.file < b.second.file : a.first < b.first; });
+    for (const auto& [id, location] : externalObjects)
+        externalOf(location.file);
+
+    bool ok = true;
+    for (size_t i = 0; i < file.objects.size(); ++i)
+    {
+        Object* object = file.objects[i];
+        int scriptIndex = -1;
+        auto script = scripts.find(object);
+        if (script != scripts.end())
+        {
+            auto found = where.find(script->second->GetInstanceID());
+            if (found != where.end())
+            {
+                const int fileID = found->second.file == index ? 0 : externalOf(found->second.file);
+                scriptIndex = writer.AddScriptReference({fileID, found->second.localID});
+            }
+        }
+        ok = writer.AddObject(*object, int64_t(i + 1), scriptIndex) && ok;
+    }
+    // The reference table is shared by every writer: this file's view of the
+    // others goes in just before it is written.
+    for (const auto& [id, location] : externalObjects)
+        writer.AddExternalObject(id, externalOf(location.file), location.localID);
+    const std::string path = folder + "/" + file.name;
+    return writer.WriteToFile(path.c_str()) && ok;
+}
+} // namespace
+
+GameObject* NewSampleGameObject(const std::string& name)
 {
     GameObject* gameObject =
         static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
@@ -30,21 +146,13 @@ GameObject* NewSceneObject(const std::string& name)
     return gameObject;
 }
 
-bool Fail(std::string* error, const std::string& reason)
-{
-    if (error != nullptr)
-        *error = reason;
-    return false;
-}
-} // namespace
-
 bool WriteSampleData(const std::string& folder, const SampleDataOptions& options, std::string* error)
 {
     ::mkdir(folder.c_str(), 0755);
     std::vector<Object*> made;
-    SerializedFileWriter mainData;
-    int64_t localID = 1;
+    SampleContent content;
 
+    std::vector<Object*> managers;
     for (int slot = 0; slot < kGlobalManagerCount; ++slot)
     {
         const int classID = GetManagerSlotClassID(slot);
@@ -57,13 +165,14 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         if (options.adjustManager)
             options.adjustManager(*manager);
         made.push_back(manager);
-        mainData.AddObject(*manager, localID++);
+        managers.push_back(manager);
+        content.managers.push_back(manager);
     }
 
     std::vector<GameObject*> sceneObjects;
     for (int i = 0; i < options.sceneObjectCount; ++i)
     {
-        GameObject* gameObject = NewSceneObject(Format("Object %d", i));
+        GameObject* gameObject = NewSampleGameObject(Format("Object %d", i));
         if (gameObject == nullptr)
             continue;
         if (i % 2 == 1 && !sceneObjects.empty())
@@ -72,7 +181,7 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     }
     if (!options.extraSceneClassIDs.empty())
     {
-        GameObject* holder = NewSceneObject("Extras");
+        GameObject* holder = NewSampleGameObject("Extras");
         if (holder != nullptr)
         {
             sceneObjects.push_back(holder);
@@ -80,32 +189,75 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
                 AddComponentToGameObject(*holder, classID);
         }
     }
+
+    std::string contentError;
+    const bool contentMade =
+        !options.addContent || options.addContent(folder, content, error != nullptr ? &contentError : nullptr);
+    for (GameObject* root : content.sceneRoots)
+    {
+        if (root != nullptr && std::find(sceneObjects.begin(), sceneObjects.end(), root) == sceneObjects.end())
+            sceneObjects.push_back(root);
+    }
+
+    // "mainData": the managers, the scene's other objects, its game objects
+    // (the bare ones are listed flat, each child after its parent).
+    std::vector<PlannedFile> files(2);
+    files[0].name = "mainData";
+    files[0].objects = managers;
+    for (Object* object : content.sceneObjects)
+        files[0].objects.push_back(object);
+    std::set<Object*> placed(files[0].objects.begin(), files[0].objects.end());
     for (GameObject* gameObject : sceneObjects)
     {
-        made.push_back(gameObject);
-        mainData.AddObject(*gameObject, localID++);
-        for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+        std::vector<Object*> hierarchy;
+        AppendHierarchy(*gameObject, hierarchy);
+        for (Object* object : hierarchy)
         {
-            Object* component = gameObject->GetComponentPtrAtIndex(i);
-            made.push_back(component);
-            mainData.AddObject(*component, localID++);
+            if (placed.insert(object).second)
+                files[0].objects.push_back(object);
         }
     }
 
     PreloadData* preload =
         static_cast<PreloadData*>(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    SerializedFileWriter sharedAssets;
+    files[1].name = "sharedassets0.assets";
     if (preload != nullptr)
     {
         preload->Reset();
-        made.push_back(preload);
-        sharedAssets.AddObject(*preload, 1);
+        for (Object* asset : content.preloadAssets)
+            preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(asset->GetInstanceID()));
+        files[1].objects.push_back(preload);
     }
+    for (Object* asset : content.sharedAssets)
+        files[1].objects.push_back(asset);
+    for (const SampleAssetFile& file : content.assetFiles)
+        files.push_back(PlannedFile{file.name, file.objects});
 
-    const std::string mainPath = folder + "/mainData";
-    const std::string assetsPath = folder + "/sharedassets0.assets";
-    bool ok = mainData.WriteToFile(mainPath.c_str());
-    ok = sharedAssets.WriteToFile(assetsPath.c_str()) && ok;
+    std::map<int, Location> where;
+    for (size_t f = 0; f < files.size(); ++f)
+    {
+        for (size_t i = 0; i < files[f].objects.size(); ++i)
+        {
+            Object* object = files[f].objects[i];
+            where[object->GetInstanceID()] = Location{f, int64_t(i + 1)};
+            if (std::find(made.begin(), made.end(), object) == made.end())
+                made.push_back(object);
+        }
+    }
+    std::map<const Object*, const Object*> scripts;
+    for (const auto& [behaviour, script] : content.behaviourScripts)
+        scripts[behaviour] = script;
+
+    bool ok = contentMade;
+    std::string failed;
+    for (size_t f = 0; contentMade && f < files.size(); ++f)
+    {
+        if (!WritePlannedFile(folder, files, f, where, scripts))
+        {
+            ok = false;
+            failed += (failed.empty() ? "" : ", ") + folder + "/" + files[f].name;
+        }
+    }
 
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->ForgetFileReferences();
@@ -129,5 +281,7 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
                 DestroyObjectLocked(object);
         }
     }
-    return ok ? true : Fail(error, "could not write " + mainPath + " or " + assetsPath);
+    if (!contentMade)
+        return Fail(error, "could not make the sample content: " + contentError);
+    return ok ? true : Fail(error, "could not write " + failed);
 }

@@ -2,13 +2,54 @@
 // The sample Data folder the player starts from, written with the engine's
 // own writer: "mainData" with the global managers and the first scene's
 // game objects, "sharedassets0.assets" with the PreloadData at local ID 1.
-// The engine's classes must be registered and the persistent manager must
-// exist; the objects made for writing are destroyed again.
+// A content writer (the demo scene, Tools/SampleData/Demo/) adds scene
+// objects, assets and asset files of its own. The engine's classes must be
+// registered and the persistent manager must exist; the objects made for
+// writing are destroyed again.
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class GameManager;
+class GameObject;
+class Object;
+
+// An asset file of its own in the data folder; its objects take the local
+// IDs 1, 2, ... in this order.
+struct SampleAssetFile
+{
+    std::string name;
+    std::vector<Object*> objects;
+};
+
+// What a content writer adds: objects it made in code, which WriteSampleData
+// lays out, writes (references between the files become externals) and
+// destroys with the rest.
+struct SampleContent
+{
+    // The global managers about to be written (after adjustManager); the
+    // content may change them.
+    std::vector<GameManager*> managers;
+    // Root game objects of the first scene, written to "mainData" with their
+    // components and their children.
+    std::vector<GameObject*> sceneRoots;
+    // The scene's other objects (its level managers), written to "mainData"
+    // before its game objects.
+    std::vector<Object*> sceneObjects;
+    // The first scene's assets, in "sharedassets0.assets" after its
+    // PreloadData.
+    std::vector<Object*> sharedAssets;
+    std::vector<SampleAssetFile> assetFiles;
+    // The PreloadData's list: what the scene load reads first, from any file.
+    std::vector<Object*> preloadAssets;
+    // Each script behaviour of the scene with the script asset it runs.
+    std::vector<std::pair<Object*, Object*>> behaviourScripts;
+};
+
+// Makes the content (plain files of its own it writes into the folder
+// itself); false with the reason in error.
+using SampleContentWriter = std::function<bool(const std::string& folder, SampleContent& content, std::string* error)>;
 
 struct SampleDataOptions
 {
@@ -21,7 +62,13 @@ struct SampleDataOptions
     std::vector<int> extraSceneClassIDs;
     // Changes a manager before it is written (a test's damaged setting).
     std::function<void(GameManager&)> adjustManager;
+    // Adds content after the managers and the bare scene objects are made.
+    SampleContentWriter addContent;
 };
 
 // False with the reason in error when a file cannot be written.
 bool WriteSampleData(const std::string& folder, const SampleDataOptions& options, std::string* error = nullptr);
+
+// A woken, active game object with a transform, as the sample scene's
+// objects are made.
+GameObject* NewSampleGameObject(const std::string& name);

@@ -306,3 +306,72 @@ TEST(AudioKitOutput, WavWriterLeavesAFloatWaveFileAndDriversAreSteerable)
     manual->release();
     std::filesystem::remove_all(dir);
 }
+
+namespace
+{
+double g_PacedClock = 0.0;
+double PacedClock()
+{
+    return g_PacedClock;
+}
+} // namespace
+
+TEST(AudioKitOutput, APacedWavOutputMixesWhatItsClockAsksForInEachUpdate)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "orvex-audiokit-paced";
+    std::filesystem::create_directories(dir);
+    const std::string path = (dir / "paced.wav").string();
+    g_PacedClock = 10.0; // the clock's reading at init is frame 0
+    System* system = nullptr;
+    System_Create(&system);
+    system->setOutput(OUTPUT_WAVWRITER);
+    system->setWavOutputPath(path);
+    system->setSoftwareFormat(48000, SPEAKERMODE_STEREO);
+    ASSERT_EQ(system->setOutputClock(&PacedClock), OK);
+    ASSERT_EQ(system->init(8, 0, nullptr), OK);
+    EXPECT_EQ(system->setOutputClock(nullptr), ERR_INITIALIZED);
+
+    const std::vector<uint8_t> bank =
+        AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCMFloat(std::vector<float>(4800, 0.25f), 1, 48000)});
+    CreateSoundInfo info;
+    info.length = bank.size();
+    Sound* container = nullptr;
+    ASSERT_EQ(system->createSound(reinterpret_cast<const char*>(bank.data()), OPENMEMORY, &info, &container), OK);
+    Sound* sound = nullptr;
+    container->getSubSound(0, &sound);
+    Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(sound, nullptr, false, &channel), OK);
+
+    // Frames due at each update: k / 60 s is exactly 800 k frames; a clock
+    // that stands or goes back mixes nothing.
+    const struct
+    {
+        double seconds;
+        uint64_t frames;
+    } steps[] = {{0.0, 0}, {1.0 / 60, 800}, {7.0 / 60, 5600}, {5.0 / 60, 5600}, {7.0 / 60, 5600}, {1.0, 48000}};
+    for (const auto& step : steps)
+    {
+        g_PacedClock = 10.0 + step.seconds;
+        EXPECT_EQ(system->update(), OK);
+        unsigned int hi = 1, lo = 0;
+        system->getDSPClock(&hi, &lo);
+        EXPECT_EQ((uint64_t(hi) << 32) | lo, step.frames) << step.seconds;
+    }
+    system->close();
+    system->release();
+
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(file.size(), 44u + 48000u * 2 * 4);
+    uint32_t dataBytes = 0;
+    std::memcpy(&dataBytes, file.data() + 40, 4);
+    EXPECT_EQ(dataBytes, 48000u * 2 * 4);
+    // The sound (4800 frames, not looping) in both sides, then silence.
+    float samples[4] = {};
+    std::memcpy(samples, file.data() + 44 + 4799 * 8, sizeof(samples));
+    EXPECT_EQ(samples[0], 0.25f);
+    EXPECT_EQ(samples[1], 0.25f);
+    EXPECT_EQ(samples[2], 0.0f);
+    EXPECT_EQ(samples[3], 0.0f);
+    std::filesystem::remove_all(dir);
+}

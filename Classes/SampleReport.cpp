@@ -1,0 +1,121 @@
+#include "Classes/SampleReport.h"
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Tools/SampleData/Demo/DemoScene.h"
+#include "Tools/SampleData/Scripts/SampleScripts.h"
+
+#include <cstring>
+#include <set>
+
+namespace
+{
+int LiveObjectCount()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
+    return int(ids.size());
+}
+
+GameObject* FindGameObject(const char* name)
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDGameObject, ids, false);
+    for (int id : ids)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(FindLiveObject(id));
+        if (gameObject != nullptr && std::strcmp(gameObject->GetName(), name) == 0)
+            return gameObject;
+    }
+    return nullptr;
+}
+
+// "-" for a missing object; `format` takes the coordinate as a double.
+std::string Coordinate(const char* name, int axis, const char* format)
+{
+    GameObject* gameObject = FindGameObject(name);
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    if (transform == nullptr)
+        return "-";
+    return Format(format, double(transform->GetPosition().GetPtr()[axis]));
+}
+
+const OrvexSample::SampleCounter* FindCounter()
+{
+    GameObject* gameObject = FindGameObject(SampleDemo::kCounter);
+    if (gameObject == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+    {
+        Object* component = gameObject->GetComponentPtrAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+            continue;
+        ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(component)->GetInstance();
+        System::Object* object =
+            instance ? zelkor_object_isinst(ToZelkor(instance), OrvexSample::SampleCounter::ZelkorStaticClass())
+                     : nullptr;
+        if (object != nullptr)
+            return static_cast<const OrvexSample::SampleCounter*>(object);
+    }
+    return nullptr;
+}
+} // namespace
+
+void LogPreloadFilesThatDidNotOpen()
+{
+    PersistentManager* persistent = GetPersistentManager();
+    if (persistent == nullptr)
+        return;
+    dynamic_array<int> preloads;
+    Object::FindObjectIDsOfType(kClassIDPreloadData, preloads, false);
+    std::set<std::string> reported;
+    for (int preloadID : preloads)
+    {
+        const PreloadData* preload = static_cast<const PreloadData*>(FindLiveObject(preloadID));
+        for (size_t i = 0; preload != nullptr && i < preload->m_Assets.size(); ++i)
+        {
+            const int assetID = preload->m_Assets[i].GetInstanceID();
+            FileObjectKey key;
+            if (assetID == 0 || FindLiveObject(assetID) != nullptr || !persistent->KeyForInstanceID(assetID, key))
+                continue;
+            const std::string path = persistent->IndexToPath(key.serializedFileIndex);
+            const std::string failure = persistent->DescribeOpenFailure(path);
+            if (!failure.empty() && reported.insert(path).second)
+                LogError(failure.c_str());
+        }
+    }
+}
+
+std::string SampleReport::Line(int second)
+{
+    std::string line = Format("Second %d: frame %d, time %.3f s, %d objects", second, GetFrameCount(), GetCurTime(),
+                              LiveObjectCount());
+    const OrvexSample::SampleCounter* counter = FindCounter();
+    if (counter != nullptr)
+    {
+        line += Format(", fixed steps %d", int(counter->fixedUpdates - m_FixedUpdatesBefore));
+        m_FixedUpdatesBefore = counter->fixedUpdates;
+    }
+    else
+        line += ", fixed steps -";
+    line += ", body y " + Coordinate(SampleDemo::kBody, 1, "%.3f");
+    line += ", body2D y " + Coordinate(SampleDemo::kBody2D, 1, "%.3f");
+    AudioManager* audio = GetAudioManagerPtr();
+    line += audio != nullptr ? Format(", audio %llu frames", static_cast<unsigned long long>(audio->GetDSPClock()))
+                             : std::string(", audio - frames");
+    // Every digit of the float: the clip's end key is reached exactly or not.
+    line += ", clip x " + Coordinate(SampleDemo::kMover, 0, "%.9g");
+    if (counter != nullptr)
+        line += Format(", script %d updates %d resumes", int(counter->updates), int(counter->resumes));
+    else
+        line += ", script - updates - resumes";
+    return line;
+}

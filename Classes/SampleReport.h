@@ -1,0 +1,26 @@
+#pragma once
+// The headless player's line for each virtual second: the frame clock and
+// what each piece of the sample data's demo scene did (Tools/SampleData/Demo/
+// names them). A piece the data lacks shows "-".
+#include <cstdint>
+#include <string>
+
+// The loader describes a data file that did not open only when asked: this
+// asks for the file of every asset the loaded scenes' preload lists name
+// but that did not load, and logs each description once as an error.
+void LogPreloadFilesThatDidNotOpen();
+
+class SampleReport
+{
+public:
+    // "Second 2: frame 120, time 1.987 s, 42 objects, fixed steps 50, body y
+    // 0.995, body2D y 1.015, audio 96000 frames, clip x 2, script 120 updates
+    // 1 resumes": the frame clock, the live objects, the fixed steps of the
+    // second just ended (the script's FixedUpdate calls), the bodies'
+    // heights, the frames the audio output mixed, the animated x (every
+    // digit), the script's Update calls and coroutine resumptions.
+    std::string Line(int second);
+
+private:
+    int32_t m_FixedUpdatesBefore = 0;
+};

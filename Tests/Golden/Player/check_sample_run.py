@@ -1,0 +1,241 @@
+#!/usr/bin/env python3
+"""The headless player on the sample data, checked from the outside.
+
+usage: check_sample_run.py --player P --writer W --golden-dir D --work DIR [--update]
+
+Writes the sample data with W (the demo scene of Tools/SampleData/Demo/) and
+runs the player P on it:
+  - 180 frames: the per-second lines equal D/sample_run.txt (a diff is
+    printed otherwise; --update rewrites it), and what they say holds: the
+    bodies rest within 0.01 of their resting heights and do not sink, the
+    audio output mixed 48000 frames per virtual second, the animated x
+    reaches the clip's end key exactly, the script's Update calls equal the
+    frame count and its one-second coroutine resumed once per second;
+  - data written with a fixed timestep of 0.01: twice the fixed steps per
+    second, the bodies at the same heights;
+  - --audio-out: a WAV whose level over the tone's second is the source's
+    (amplitude x volume / sqrt 2) within 1 %, silent after it;
+  - the sound bank removed, the texture's file truncated: the loader's error
+    in the log, everything else as in the golden run, exit status 0;
+  - a folder without "mainData": exit status 1 and the player's message.
+"""
+import argparse
+import difflib
+import math
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+FRAMES = 180
+SECONDS = FRAMES // 60
+RATE = 48000
+REST_3D = 1.0  # floor top 0.5 + half the unit box
+# Box2D keeps the boxes apart by their two polygon skins (0.01 each) less
+# its allowed overlap (0.005).
+REST_2D = 1.015
+TOLERANCE = 0.01
+CLIP_END_X = "2"
+TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
+
+LINE = re.compile(
+    r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
+    r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
+    r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
+    r"(?:, textures (?P<textures>\d+) uploaded)?$")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def run(command, expect_status=0, label=""):
+    result = subprocess.run(command, capture_output=True, text=True)
+    output = result.stdout + result.stderr
+    check(result.returncode == expect_status,
+          f"{label}: exit status {result.returncode}, expected {expect_status}\n{tail(output)}")
+    return output
+
+
+def tail(text, lines=30):
+    return "\n".join(text.splitlines()[-lines:])
+
+
+def write_data(args, folder, *extra):
+    shutil.rmtree(folder, ignore_errors=True)
+    run([args.writer, folder, *extra], 0, f"orvex_sample_data {' '.join(extra)}")
+
+
+def second_lines(output):
+    return [line for line in output.splitlines() if line.startswith("Second ")]
+
+
+def parse(lines, label):
+    parsed = []
+    for line in lines:
+        match = LINE.match(line)
+        if check(match is not None, f"{label}: unreadable line: {line}"):
+            parsed.append(match.groupdict())
+    check(len(parsed) == SECONDS, f"{label}: {len(parsed)} per-second lines, expected {SECONDS}")
+    return parsed
+
+
+def check_at_rest(rows, key, rest, label):
+    heights = [float(row[key]) for row in rows]
+    for second, height in enumerate(heights, 1):
+        check(abs(height - rest) <= TOLERANCE,
+              f"{label}: {key} y {height} at second {second}, resting height {rest} +- {TOLERANCE}")
+    for before, after in zip(heights, heights[1:]):
+        check(after >= before - 0.0005, f"{label}: {key} sinks: {heights}")
+
+
+def check_run(rows, label):
+    check_at_rest(rows, "body", REST_3D, label)
+    check_at_rest(rows, "body2d", REST_2D, label)
+    for row in rows:
+        second = int(row["second"])
+        check(int(row["frame"]) == second * 60, f"{label}: frame {row['frame']} at second {second}")
+        check(int(row["audio"]) == second * RATE,
+              f"{label}: {row['audio']} audio frames at second {second}, the clock implies {second * RATE}")
+        check(int(row["updates"]) == int(row["frame"]),
+              f"{label}: {row['updates']} script updates in {row['frame']} frames")
+        # The coroutine started with the game clock at 0 and waits a second
+        # of game time each round.
+        check(int(row["resumes"]) == math.floor(float(row["time"])),
+              f"{label}: {row['resumes']} resumes at game time {row['time']}")
+    check(rows and rows[-1]["clip"] == CLIP_END_X,
+          f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
+
+
+def compare_with_golden(lines, golden_path, update):
+    if update:
+        with open(golden_path, "w", encoding="utf-8") as out:
+            out.write("\n".join(lines) + "\n")
+        return
+    with open(golden_path, encoding="utf-8") as source:
+        golden = source.read().splitlines()
+    if lines != golden:
+        diff = "\n".join(difflib.unified_diff(golden, lines, "golden " + golden_path, "this run", lineterm=""))
+        failures.append("the per-second lines differ from the golden text:\n" + diff)
+
+
+def read_wav(path):
+    with open(path, "rb") as source:
+        data = source.read()
+    if len(data) < 44 or data[0:4] != b"RIFF" or data[8:16] != b"WAVEfmt ":
+        return None
+    audio_format, channels, rate = struct.unpack_from("<HHI", data, 20)
+    bits = struct.unpack_from("<H", data, 34)[0]
+    size = struct.unpack_from("<I", data, 40)[0]
+    if audio_format != 3 or bits != 32 or data[36:40] != b"data" or 44 + size > len(data):
+        return None
+    samples = struct.unpack_from(f"<{size // 4}f", data, 44)
+    return rate, channels, [samples[c::channels] for c in range(channels)]
+
+
+def rms(values):
+    return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--writer", required=True)
+    parser.add_argument("--golden-dir", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--update", action="store_true")
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.work, exist_ok=True)
+    data = os.path.join(args.work, "Data")
+    player = [args.player, "--frames", str(FRAMES), "--data"]
+
+    # The golden run.
+    write_data(args, data)
+    golden_lines = second_lines(run(player + [data], 0, "golden run"))
+    compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
+    rows = parse(golden_lines, "golden run")
+    check_run(rows, "golden run")
+
+    # A fixed timestep of 0.01 instead of 0.02.
+    fine = os.path.join(args.work, "DataFixed001")
+    write_data(args, fine, "--fixed-timestep", "0.01")
+    fine_rows = parse(second_lines(run(player + [fine], 0, "fixed timestep 0.01")), "fixed timestep 0.01")
+    check_run(fine_rows, "fixed timestep 0.01")
+    for row, fine_row in zip(rows[1:], fine_rows[1:]):
+        check(int(fine_row["fixed"]) == 2 * int(row["fixed"]),
+              f"fixed timestep 0.01: {fine_row['fixed']} fixed steps in second {row['second']}, "
+              f"twice {row['fixed']} expected")
+    if rows and fine_rows:
+        for key in ("body", "body2d"):
+            check(abs(float(fine_rows[-1][key]) - float(rows[-1][key])) <= TOLERANCE,
+                  f"fixed timestep 0.01: {key} y {fine_rows[-1][key]}, {rows[-1][key]} at 0.02")
+
+    # The WAV output.
+    wav = os.path.join(args.work, "sample_run.wav")
+    if os.path.exists(wav):
+        os.remove(wav)
+    run(player + [data, "--audio-out", wav], 0, "--audio-out")
+    decoded = read_wav(wav) if os.path.exists(wav) else None
+    if check(decoded is not None, f"--audio-out: no readable 32-bit float WAV at {wav}"):
+        rate, channels, sides = decoded
+        check(rate == RATE and channels == 2, f"--audio-out: {rate} Hz, {channels} channels")
+        check(len(sides[0]) == FRAMES * RATE // 60, f"--audio-out: {len(sides[0])} frames for {FRAMES} frames")
+        for index, side in enumerate(sides):
+            level = rms(side[:RATE])
+            check(abs(level - TONE_RMS) <= 0.01 * TONE_RMS,
+                  f"--audio-out: channel {index} level {level:.6f} over the tone's second, expected {TONE_RMS:.6f}")
+            check(rms(side[RATE:]) == 0.0, f"--audio-out: channel {index} not silent after the tone")
+
+    # Damaged data: the loader's error, the rest as in the golden run.
+    golden_rows = rows
+    no_bank = os.path.join(args.work, "DataWithoutBank")
+    shutil.rmtree(no_bank, ignore_errors=True)
+    shutil.copytree(data, no_bank)
+    os.remove(os.path.join(no_bank, "sharedassets0.resource"))
+    output = run(player + [no_bank], 0, "sound bank removed")
+    check("Cannot create FMOD::Sound instance for resource" in output and "sharedassets0.resource" in output,
+          "sound bank removed: no error about the clip's resource in the log\n" + tail(output))
+    check(second_lines(output) == golden_lines, "sound bank removed: the per-second lines differ from the golden run")
+
+    bad_texture = os.path.join(args.work, "DataWithTruncatedTexture")
+    shutil.rmtree(bad_texture, ignore_errors=True)
+    shutil.copytree(data, bad_texture)
+    texture_file = os.path.join(bad_texture, "textures.assets")
+    with open(texture_file, "r+b") as damaged:
+        damaged.truncate(os.path.getsize(texture_file) // 2)
+    output = run(player + [bad_texture], 0, "texture file truncated")
+    check("Unknown error occurred while loading 'textures.assets'." in output,
+          "texture file truncated: no loader error in the log\n" + tail(output))
+    damaged_rows = parse(second_lines(output), "texture file truncated")
+    for row, golden in zip(damaged_rows, golden_rows):
+        for key in golden:
+            if key in ("objects", "textures"):
+                continue
+            check(row[key] == golden[key],
+                  f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
+        check(int(row["objects"]) == int(golden["objects"]) - 1,
+              f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
+
+    empty = os.path.join(args.work, "DataWithoutMainData")
+    shutil.rmtree(empty, ignore_errors=True)
+    os.makedirs(empty)
+    output = run(player + [empty], 1, "no mainData")
+    check("No mainData file was found, quitting player!" in output, "no mainData: message missing\n" + tail(output))
+
+    for failure in failures:
+        print("FAILED: " + failure)
+    if failures:
+        return 1
+    print(f"check_sample_run: {SECONDS} seconds on the sample data as expected (golden, fixed timestep 0.01, "
+          "WAV output, damaged data, no mainData)")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

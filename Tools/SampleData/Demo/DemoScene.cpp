@@ -1,0 +1,206 @@
+#include "Tools/SampleData/Demo/DemoScene.h"
+
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics2D/Collider2D.h"
+#include "Runtime/Physics2D/Rigidbody2D.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Tools/SampleData/Scripts/SampleScripts.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace SampleDemo
+{
+namespace
+{
+bool Fail(std::string* error, const std::string& reason)
+{
+    if (error != nullptr)
+        *error = reason;
+    return false;
+}
+
+template <class T> T* MakeAsset(const char* name)
+{
+    T* asset = static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    if (asset == nullptr)
+        return nullptr;
+    asset->Reset();
+    asset->SetName(name);
+    return asset;
+}
+
+template <class T> T* Add(GameObject& gameObject)
+{
+    return static_cast<T*>(AddComponentToGameObject(gameObject, T::kClassID));
+}
+
+GameObject* Place(const char* name, const Vector3f& position)
+{
+    GameObject* gameObject = NewSampleGameObject(name);
+    if (gameObject != nullptr)
+        gameObject->GetTransform()->SetPosition(position);
+    return gameObject;
+}
+
+// The tone's bank, whole, as the clip's streamed resource.
+bool WriteToneBank(const std::string& folder, StreamedResource& resource)
+{
+    const std::vector<float> tone = AudioBankWriter::Sine(kToneRate, 1, kToneRate, kToneHertz, kToneAmplitude);
+    const std::vector<uint8_t> bank = AudioBankWriter::WriteSoundBank({AudioBankWriter::MakePCM16(tone, 1, kToneRate)});
+    const std::string path = folder + "/" + kSoundBankFile;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(bank.data(), 1, bank.size(), file) == bank.size();
+    const bool closed = std::fclose(file) == 0;
+    resource.m_Source = kSoundBankFile;
+    resource.m_Offset = 0;
+    resource.m_Size = bank.size();
+    return written && closed;
+}
+
+// A 4 x 4 checker of two greys.
+Texture2D* MakeChecker()
+{
+    Texture2D* texture = MakeAsset<Texture2D>("Checker");
+    if (texture == nullptr || !texture->InitTexture(4, 4, kTexFormatRGBA32))
+        return texture;
+    ImageReference image;
+    if (texture->GetImageReference(image))
+    {
+        for (int y = 0; y < 4; ++y)
+        {
+            uint8_t* row = image.GetRowPtr(y);
+            for (int x = 0; x < 4; ++x)
+            {
+                const uint8_t grey = (x + y) % 2 == 0 ? 200 : 60;
+                row[x * 4 + 0] = row[x * 4 + 1] = row[x * 4 + 2] = grey;
+                row[x * 4 + 3] = 255;
+            }
+        }
+    }
+    return texture;
+}
+
+// x from 0 to 2 over one second through 1.5 at half time, each side linear.
+AnimationClip* MakeSlide()
+{
+    AnimationClip* clip = MakeAsset<AnimationClip>("Slide");
+    if (clip == nullptr)
+        return nullptr;
+    clip->m_Legacy = true;
+    clip->m_WrapMode = kWrapClampForever;
+    Vector3Keyframe start(0.0f, Vector3f(0, 0, 0));
+    Vector3Keyframe middle(kSlideLength / 2, Vector3f(1.5f, 0, 0));
+    Vector3Keyframe end(kSlideLength, Vector3f(kSlideEndX, 0, 0));
+    start.inSlope = start.outSlope = middle.inSlope = Vector3f(3.0f, 0, 0);
+    middle.outSlope = end.inSlope = end.outSlope = Vector3f(1.0f, 0, 0);
+    Vector3Curve curve;
+    curve.curve.AddKey(start);
+    curve.curve.AddKey(middle);
+    curve.curve.AddKey(end);
+    clip->GetPositionCurves().push_back(curve);
+    clip->ClipWasModified();
+    return clip;
+}
+} // namespace
+
+bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
+{
+    for (GameManager* manager : content.managers)
+    {
+        if (manager->GetClassID() == kClassIDZelkorManager)
+            static_cast<ZelkorManager*>(manager)->SetAssemblyNames(
+                {EngineString("OrvexEngine.dll"), EngineString(OrvexSample::kSampleScriptsAssembly)});
+    }
+
+    // Assets.
+    StreamedResource toneResource;
+    if (!WriteToneBank(folder, toneResource))
+        return Fail(error, "could not write " + folder + "/" + kSoundBankFile);
+    AudioClip* tone = MakeAsset<AudioClip>("Tone");
+    AnimationClip* slide = MakeSlide();
+    ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
+    Texture2D* checker = MakeChecker();
+    LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
+        Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    if (tone == nullptr || slide == nullptr || script == nullptr || checker == nullptr || lightmaps == nullptr)
+        return Fail(error, "the demo scene's classes are not registered");
+    tone->m_Resource = toneResource;
+    tone->m_Channels = 1;
+    tone->m_Frequency = kToneRate;
+    tone->m_BitsPerSample = 16;
+    tone->m_Length = 1.0f;
+    tone->m_PreloadAudioData = true;
+    script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    lightmaps->Reset();
+    LightmapData lightmap;
+    lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
+    lightmaps->m_Lightmaps.push_back(lightmap);
+    content.sharedAssets = {script, tone, slide};
+    content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
+    content.preloadAssets = {script, tone, slide, checker};
+    content.sceneObjects.push_back(lightmaps);
+
+    // The scene.
+    GameObject* floor = Place(kFloor, Vector3f(0, 0, 0));
+    GameObject* body = Place(kBody, Vector3f(0, kDropHeight, 0));
+    GameObject* ground2D = Place(kGround2D, Vector3f(0, 0, 0));
+    GameObject* body2D = Place(kBody2D, Vector3f(0, kDropHeight, 0));
+    GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
+    GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
+    GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
+    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter})
+    {
+        if (gameObject == nullptr)
+            return Fail(error, "could not make the demo scene's game objects");
+        content.sceneRoots.push_back(gameObject);
+    }
+
+    BoxCollider* floorBox = Add<BoxCollider>(*floor);
+    Rigidbody* rigidbody = Add<Rigidbody>(*body);
+    BoxCollider* bodyBox = Add<BoxCollider>(*body);
+    BoxCollider2D* groundBox2D = Add<BoxCollider2D>(*ground2D);
+    Rigidbody2D* rigidbody2D = Add<Rigidbody2D>(*body2D);
+    BoxCollider2D* bodyBox2D = Add<BoxCollider2D>(*body2D);
+    AudioSource* source = Add<AudioSource>(*speaker);
+    Animation* animation = Add<Animation>(*mover);
+    ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
+    if (floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr || groundBox2D == nullptr ||
+        rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr || animation == nullptr ||
+        behaviour == nullptr)
+        return Fail(error, "could not add the demo scene's components");
+    floorBox->SetSize(Vector3f(10, 1, 10));
+    bodyBox->SetSize(Vector3f(1, 1, 1));
+    groundBox2D->SetSize(Vector2f(10, 1));
+    bodyBox2D->SetSize(Vector2f(1, 1));
+    source->m_AudioClip.SetInstanceID(tone->GetInstanceID());
+    source->m_Volume = kSourceVolume;
+    source->m_PlayOnAwake = true;
+    source->m_Loop = false;
+    animation->SetClip(PPtr<AnimationClip>(slide));
+    animation->m_Animations.push_back(PPtr<AnimationClip>(slide));
+    animation->m_PlayAutomatically = true;
+    behaviour->SetupScript(script->GetInstanceID(), nullptr);
+    content.behaviourScripts.push_back({behaviour, script});
+    return true;
+}
+} // namespace SampleDemo

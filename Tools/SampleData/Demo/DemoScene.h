@@ -1,0 +1,51 @@
+#pragma once
+// The demo scene of the sample data: one piece per built subsystem, each
+// named so the player's per-second report finds it.
+//   "Floor"     a static box collider, its top at y = 0.5;
+//   "Body"      a rigid body with a unit box collider dropped from y = 2
+//               onto the floor (at rest its centre is at y = 1);
+//   "Ground2D"  a static 2D box, its top at y = 0.5;
+//   "Body2D"    a 2D body with a unit 2D box falling onto it from y = 2;
+//   "Speaker"   an audio source playing on awake, once (not looping), the
+//               one-second tone of "sharedassets0.resource", a sound bank
+//               the writer makes, at volume 0.5, 2D (pan level 0);
+//   "Mover"     a legacy Animation moving its own transform along the clip
+//               "Slide" (clamped: it stays on its last key, x = 2);
+//   "Counter"   the script behaviour OrvexSample.SampleCounter
+//               (Tools/SampleData/Scripts/), stored through its ZelkorScript.
+// The scene's LightmapSettings name the texture "Checker" (4 x 4 RGBA32) as
+// their lightmap and the scene's preload list reads it first; it is the one
+// object of "textures.assets", so damaging that file breaks nothing else.
+// The clips and the script are assets of "sharedassets0.assets".
+#include "Tools/SampleData/SampleData.h"
+
+#include <string>
+
+namespace SampleDemo
+{
+inline constexpr const char* kFloor = "Floor";
+inline constexpr const char* kBody = "Body";
+inline constexpr const char* kGround2D = "Ground2D";
+inline constexpr const char* kBody2D = "Body2D";
+inline constexpr const char* kSpeaker = "Speaker";
+inline constexpr const char* kMover = "Mover";
+inline constexpr const char* kCounter = "Counter";
+
+inline constexpr float kDropHeight = 2.0f;
+inline constexpr float kRestHeight = 1.0f;
+
+inline constexpr const char* kSoundBankFile = "sharedassets0.resource";
+inline constexpr const char* kTextureFile = "textures.assets";
+inline constexpr int kToneRate = 48000;
+inline constexpr float kToneHertz = 440.0f;
+inline constexpr float kToneAmplitude = 0.8f;
+inline constexpr float kSourceVolume = 0.5f;
+
+// The clip's keys of x (y and z stay 0): 0 at 0 s, 1.5 at 0.5 s, 2 at 1 s.
+inline constexpr float kSlideLength = 1.0f;
+inline constexpr float kSlideEndX = 2.0f;
+
+// A content writer for SampleDataOptions::addContent. The script manager's
+// assembly list gains the sample scripts' assembly.
+bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error);
+} // namespace SampleDemo

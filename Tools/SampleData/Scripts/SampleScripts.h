@@ -1,0 +1,31 @@
+#pragma once
+// The sample scene's script: counts its frame and fixed-step updates and
+// runs a coroutine that waits one second of game time in a loop, counting
+// its resumptions. The player's per-second report reads the counts.
+#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
+#include "ScriptingAPI/Core/Behaviour.h"
+
+#include <cstdint>
+
+namespace OrvexSample
+{
+
+// Image and assembly of the sample scripts (the script manager opens the
+// assembly by name).
+inline constexpr const char* kSampleScriptsImage = "OrvexSampleScripts";
+inline constexpr const char* kSampleScriptsAssembly = "OrvexSampleScripts.dll";
+
+class SampleCounter : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(SampleCounter, OrvexEngine::ZelkorBehaviour)
+    void Start();
+    void Update() { ++updates; }
+    void FixedUpdate() { ++fixedUpdates; }
+    System::Collections::IEnumerator* EverySecond();
+
+    int32_t updates;
+    int32_t fixedUpdates;
+    int32_t resumes;
+};
+
+} // namespace OrvexSample
