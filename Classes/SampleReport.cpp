@@ -1,15 +1,15 @@
 #include "Classes/SampleReport.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
@@ -18,13 +18,6 @@
 
 namespace
 {
-int LiveObjectCount()
-{
-    dynamic_array<int> ids;
-    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
-    return int(ids.size());
-}
-
 GameObject* FindGameObject(const char* name)
 {
     dynamic_array<int> ids;
@@ -69,6 +62,13 @@ const OrvexSample::SampleCounter* FindCounter()
 }
 } // namespace
 
+int CountLiveObjects()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
+    return int(ids.size());
+}
+
 void LogPreloadFilesThatDidNotOpen()
 {
     PersistentManager* persistent = GetPersistentManager();
@@ -97,7 +97,7 @@ void LogPreloadFilesThatDidNotOpen()
 std::string SampleReport::Line(int second)
 {
     std::string line = Format("Second %d: frame %d, time %.3f s, %d objects", second, GetFrameCount(), GetCurTime(),
-                              LiveObjectCount());
+                              CountLiveObjects());
     const OrvexSample::SampleCounter* counter = FindCounter();
     if (counter != nullptr)
     {

@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string>
 
+// Every live object.
+int CountLiveObjects();
+
 // The loader describes a data file that did not open only when asked: this
 // asks for the file of every asset the loaded scenes' preload lists name
 // but that did not load, and logs each description once as an error.

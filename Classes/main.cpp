@@ -56,13 +56,6 @@ bool ParseCount(const char* text, int& value)
     return true;
 }
 
-int LiveObjectCount()
-{
-    dynamic_array<int> ids;
-    Object::FindObjectIDsOfType(kClassIDObject, ids, false);
-    return int(ids.size());
-}
-
 bool CreateGraphicsDevice()
 {
     // SHELL-GRAPHICS-DEVICE: becomes `return CreatePlayerGraphicsDevice();`
@@ -109,7 +102,7 @@ int main(int argc, char** argv)
     }
     LoadFirstScene();
     LogPreloadFilesThatDidNotOpen();
-    PrintConsole("First scene loaded: %d objects\n", LiveObjectCount());
+    PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
 
     SampleReport report;
     for (int frame = 1; frame <= frames; ++frame)

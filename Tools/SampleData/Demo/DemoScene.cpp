@@ -140,8 +140,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AnimationClip* slide = MakeSlide();
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     Texture2D* checker = MakeChecker();
-    LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
-        Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    LightmapSettings* lightmaps =
+        static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || script == nullptr || checker == nullptr || lightmaps == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
