@@ -1,13 +1,15 @@
 // Stands in for the application shell: starts the engine from a Data
 // folder, loads the first scene and drives frames headless on a virtual
 // clock of 1/60 s until the frame count or a quit request.
-//   orvex_player [--frames N] [--data DIR]
+//   orvex_player [--frames N] [--data DIR] [--steps]
+// --steps starts the engine, prints its step table and stops.
 #include "Classes/EngineRegistration.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
@@ -65,6 +67,7 @@ int main(int argc, char** argv)
     GC_allow_register_threads();
 
     int frames = 300;
+    bool printSteps = false;
     const std::string applicationFolder = ExecutableFolder();
     std::string dataFolder = applicationFolder + "/Data";
     for (int i = 1; i < argc; ++i)
@@ -73,9 +76,11 @@ int main(int argc, char** argv)
             ++i;
         else if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc)
             dataFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--steps") == 0)
+            printSteps = true;
         else
         {
-            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR]\n");
+            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--steps]\n");
             return 2;
         }
     }
@@ -83,13 +88,22 @@ int main(int argc, char** argv)
     RuntimeInitialize();
     RegisterEngineSubsystems(dataFolder.c_str(), argc, argv);
     SetTimeSinceStartupSource(&VirtualClock);
-    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !PlayerInitEngineGraphics())
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !CreatePlayerGraphicsDevice() ||
+        !PlayerInitEngineGraphics())
     {
         std::fflush(stdout);
         return 1;
     }
-    LoadFirstScene();
-    PrintConsole("First scene loaded: %d objects\n", LiveObjectCount());
+    if (printSteps)
+    {
+        std::fputs(DescribePlayerSteps().c_str(), stdout);
+        frames = 0;
+    }
+    else
+    {
+        LoadFirstScene();
+        PrintConsole("First scene loaded: %d objects\n", LiveObjectCount());
+    }
 
     for (int frame = 1; frame <= frames; ++frame)
     {
@@ -103,6 +117,7 @@ int main(int argc, char** argv)
             break;
     }
     PlayerCleanup(true);
+    DestroyPlayerGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
     RuntimeCleanup();
     return 0;
