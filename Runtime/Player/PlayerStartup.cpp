@@ -38,7 +38,9 @@
 #include "Platform/OS/PreferencesStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <iterator>
 
 namespace
@@ -60,6 +62,16 @@ std::string JoinPath(const std::string& folder, const char* name)
     if (folder.empty())
         return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder[0] == '/')
+        return folder;
+    char working[PATH_MAX];
+    if (::getcwd(working, sizeof(working)) == nullptr)
+        return folder;
+    return folder.empty() ? std::string(working) : JoinPath(working, folder.c_str());
 }
 
 std::string ToLowerASCII(std::string text)
@@ -205,8 +217,11 @@ void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageD
     }
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& applicationFolder)
 {
+    // The current directory joins every relative path it resolves, a
+    // resolved one again too: a relative data folder would be taken twice.
+    const std::string dataFolder = AbsoluteFolder(givenDataFolder);
     if (!IsRegularFile(JoinPath(dataFolder, kMainDataFileName)))
     {
         PrintConsole("No mainData file was found, quitting player!\n");
