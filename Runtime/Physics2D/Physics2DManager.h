@@ -152,12 +152,3 @@ Physics2DManager* GetPhysics2DManager();
 // per frame) will call; until the hook table exists, tests call them.
 void Physics2DFixedUpdateHook();
 void Physics2DInterpolateHook();
-
-// Until the time manager has its fixed step: the fixed delta time. The time
-// of the last fixed step and the current time come from the time manager's
-// fixed and frame clocks. Replaced by the time manager's own values.
-struct FixedStepTimeSeam
-{
-    float fixedDeltaTime = 0.02f;
-};
-FixedStepTimeSeam& GetFixedStepTimeSeam();
