@@ -148,7 +148,7 @@ void Physics2DModuleInitialize();
 void Physics2DModuleCleanup();
 Physics2DManager* GetPhysics2DManager();
 
-// The functions player-loop hook slots 8 (once per fixed step) and 7 (once
-// per frame) will call; until the hook table exists, tests call them.
+// The player's 2D fixed step (once per fixed step) and interpolation (once
+// per frame); tests call them directly.
 void Physics2DFixedUpdateHook();
 void Physics2DInterpolateHook();

@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/FilesThreadsJobs/Threading/MainThreadReleaseQueue.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -249,6 +250,7 @@ void FillLowerLayerSteps()
 {
     PlayerStepTable& steps = GetPlayerSteps();
     steps.Fill(PlayerStep::kWebStreams, &UpdateAllWebStreams, "orvex_core");
+    steps.Fill(PlayerStep::kMainThreadRelease, &MainThreadReleaseQueue::ReleaseQueued, "orvex_core");
     steps.Fill(PlayerStep::kJobUpkeep, &RunMainThreadJobs, "orvex_core");
     steps.Fill(PlayerStep::kFlushPreferences, &FlushPreferences, "orvex_platform_os");
 }
@@ -451,6 +453,8 @@ void CleanupEngine()
     StopBatchDeleteThread();
     if (JobQueueExists())
         DestroyJobQueue();
+    // Nothing queues any more: the workers and loading threads have stopped.
+    MainThreadReleaseQueue::ReleaseAll();
     s_FocusGate = 0;
 }
 
