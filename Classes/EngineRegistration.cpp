@@ -9,13 +9,14 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/ScriptBridge/SendMessageQueue.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 
 namespace
@@ -47,11 +48,6 @@ bool ReadBackFromGfxDevice(int x, int y, int width, int height, std::uint8_t* rg
 {
     return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
 }
-
-void StopScriptRuntime()
-{
-    CleanupScriptRuntime();
-}
 } // namespace
 
 void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv)
@@ -61,7 +57,18 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
         registry->EnsureRegistered(&RegisterSubsystemModules);
     InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
     RegisterScriptFieldTransfer();
-    SetScriptRuntimeShutdown(&StopScriptRuntime);
-    SetSendMessageQueueProcessor(&SendMessageQueue::ProcessSendMessageQueue);
     SetDeviceScreenshotReadBack(&ReadBackFromGfxDevice);
+    InstallGfxDeviceForPlayer();
+}
+
+bool CreatePlayerGraphicsDevice()
+{
+    if (GetUncheckedGfxDevice() == nullptr)
+        SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
+    return GetUncheckedGfxDevice() != nullptr;
+}
+
+void DestroyPlayerGraphicsDevice()
+{
+    DestroyGfxDevice();
 }

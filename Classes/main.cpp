@@ -2,9 +2,10 @@
 // folder, loads the first scene and drives frames headless on a virtual
 // clock of 1/60 s until the frame count or a quit request, printing one
 // line per virtual second (Classes/SampleReport.h).
-//   orvex_player [--frames N] [--data DIR] [--audio-out FILE]
+//   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
 // Audio mixes on the same clock: into nothing, or with --audio-out into a
-// WAV file, so a machine without a sound device runs the same.
+// WAV file, so a machine without a sound device runs the same. --steps
+// starts the engine, prints its step table and stops.
 #include "Classes/EngineRegistration.h"
 #include "Classes/SampleReport.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -13,6 +14,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
@@ -55,13 +57,6 @@ bool ParseCount(const char* text, int& value)
     value = int(parsed);
     return true;
 }
-
-bool CreateGraphicsDevice()
-{
-    // SHELL-GRAPHICS-DEVICE: becomes `return CreatePlayerGraphicsDevice();`
-    // (Classes/EngineRegistration.h) once that is on main; no device until then.
-    return true;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +65,7 @@ int main(int argc, char** argv)
     GC_allow_register_threads();
 
     int frames = 300;
+    bool printSteps = false;
     const std::string applicationFolder = ExecutableFolder();
     std::string dataFolder = applicationFolder + "/Data";
     std::string audioOut;
@@ -81,9 +77,11 @@ int main(int argc, char** argv)
             dataFolder = argv[++i];
         else if (std::strcmp(argv[i], "--audio-out") == 0 && i + 1 < argc && argv[i + 1][0] != '\0')
             audioOut = argv[++i];
+        else if (std::strcmp(argv[i], "--steps") == 0)
+            printSteps = true;
         else
         {
-            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE]\n");
+            std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]\n");
             return 2;
         }
     }
@@ -94,15 +92,23 @@ int main(int argc, char** argv)
     AudioManager::SetDefaultOutputType(audioOut.empty() ? AudioKit::OUTPUT_NOSOUND : AudioKit::OUTPUT_WAVWRITER);
     AudioManager::SetDefaultWavOutputPath(audioOut);
     AudioManager::SetDefaultOutputClock(&VirtualClock);
-    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !CreateGraphicsDevice() ||
+    if (!PlayerInitEngineNoGraphics(dataFolder, applicationFolder) || !CreatePlayerGraphicsDevice() ||
         !PlayerInitEngineGraphics())
     {
         std::fflush(stdout);
         return 1;
     }
-    LoadFirstScene();
-    LogPreloadFilesThatDidNotOpen();
-    PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
+    if (printSteps)
+    {
+        std::fputs(DescribePlayerSteps().c_str(), stdout);
+        frames = 0;
+    }
+    else
+    {
+        LoadFirstScene();
+        LogPreloadFilesThatDidNotOpen();
+        PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
+    }
 
     SampleReport report;
     for (int frame = 1; frame <= frames; ++frame)
@@ -116,6 +122,7 @@ int main(int argc, char** argv)
             break;
     }
     PlayerCleanup(true);
+    DestroyPlayerGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
     RuntimeCleanup();
     return 0;

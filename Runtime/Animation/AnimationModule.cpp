@@ -5,7 +5,7 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 
 void RegisterAnimationClasses()
 {
@@ -17,10 +17,13 @@ void RegisterAnimationClasses()
 
 namespace
 {
+// The same update runs inside every fixed step (components animating
+// physics) and once per frame (all others).
 void FillAnimationHookSlots()
 {
-    GetModuleHookTable().Set(9, &AnimationManagerUpdateHook);
-    GetModuleHookTable().Set(10, &AnimationManagerUpdateHook);
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kAnimationFixedStep, &AnimationManagerUpdateHook, "orvex_animation");
+    steps.Fill(PlayerStep::kAnimation, &AnimationManagerUpdateHook, "orvex_animation");
 }
 
 void NoModuleWork() {}

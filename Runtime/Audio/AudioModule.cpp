@@ -4,6 +4,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 
 #include <cctype>
 #include <cstring>
@@ -96,12 +97,34 @@ public:
 
 AudioModule* g_AudioModule = nullptr;
 
+void AudioFixedUpdateStep()
+{
+    if (g_AudioModule)
+        g_AudioModule->FixedUpdate();
+}
+
+void AudioUpdateStep()
+{
+    if (g_AudioModule)
+        g_AudioModule->Update();
+}
+
+void AudioAfterRenderStep()
+{
+    if (g_AudioModule)
+        g_AudioModule->PlaybackObjectsAfterRender();
+}
+
 void CreateAudioModule()
 {
     if (g_AudioModule)
         return;
     g_AudioModule = new AudioModule();
     SetAudioInterface(g_AudioModule);
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kAudioFixedUpdate, &AudioFixedUpdateStep, "orvex_audio");
+    steps.Fill(PlayerStep::kAudioUpdate, &AudioUpdateStep, "orvex_audio");
+    steps.Fill(PlayerStep::kAudioAfterRender, &AudioAfterRenderStep, "orvex_audio");
 }
 
 void NoAudioRegistrationWork() {}

@@ -13,7 +13,7 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/ObjectDestruction.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
@@ -171,17 +171,18 @@ void PhysicsFirstFixedStepHook()
         manager->ResetInterpolatedPoses();
 }
 
-// Slot 4 has no effect; slot 5 steps cloth, which this build does not have.
+// The time-scale-zero step has no effect; the cloth step has nothing to
+// step, as this build has no cloth.
 void PhysicsNoEffectHook() {}
 
 void FillPhysicsHookSlots()
 {
-    ModuleHookTable& hooks = GetModuleHookTable();
-    hooks.Set(2, &PhysicsFixedStepHook);
-    hooks.Set(3, &PhysicsInterpolateHook);
-    hooks.Set(4, &PhysicsNoEffectHook);
-    hooks.Set(5, &PhysicsNoEffectHook);
-    hooks.Set(6, &PhysicsFirstFixedStepHook);
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kPhysicsFixedStep, &PhysicsFixedStepHook, "orvex_physics");
+    steps.Fill(PlayerStep::kPhysicsInterpolate, &PhysicsInterpolateHook, "orvex_physics");
+    steps.Fill(PlayerStep::kTimeScaleZero, &PhysicsNoEffectHook, "orvex_physics");
+    steps.Fill(PlayerStep::kPhysicsCloth, &PhysicsNoEffectHook, "orvex_physics");
+    steps.Fill(PlayerStep::kPhysicsFirstFixedStep, &PhysicsFirstFixedStepHook, "orvex_physics");
 }
 } // namespace
 

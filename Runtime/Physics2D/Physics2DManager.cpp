@@ -251,7 +251,11 @@ void Physics2DManager::FixedUpdate()
     Physics2DWorld* state = GetPhysics2DWorld();
     if (state == nullptr || state->world == nullptr)
         return;
-    const float deltaTime = GetFixedStepTimeSeam().fixedDeltaTime;
+    // No time manager (or a step that is not a positive number): nothing
+    // advances, so nothing is stepped, copied or reported.
+    const float deltaTime = GetFixedDeltaTime();
+    if (!(deltaTime > 0.0f) || !std::isfinite(deltaTime))
+        return;
 
     for (Physics2DBodyLink* link = m_InterpolationHead; link != nullptr; link = link->m_InterpolationNext)
     {
@@ -302,7 +306,7 @@ void Physics2DManager::Interpolate()
     if (m_InterpolationHead == nullptr)
         return;
     SetTransformMessageEnabled(false, true);
-    const float deltaTime = GetFixedStepTimeSeam().fixedDeltaTime;
+    const float deltaTime = GetFixedDeltaTime();
     const float elapsed = float(GetFrameClockTime() - GetFixedClockTime());
     float alpha = deltaTime > 0.0f ? std::min(elapsed / deltaTime, 1.0f) : 1.0f;
     if (!std::isfinite(alpha))
@@ -443,10 +447,4 @@ void Physics2DInterpolateHook()
 {
     if (g_World != nullptr && g_World->manager != nullptr)
         g_World->manager->Interpolate();
-}
-
-FixedStepTimeSeam& GetFixedStepTimeSeam()
-{
-    static FixedStepTimeSeam seam;
-    return seam;
 }

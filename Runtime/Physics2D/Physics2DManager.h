@@ -148,16 +148,7 @@ void Physics2DModuleInitialize();
 void Physics2DModuleCleanup();
 Physics2DManager* GetPhysics2DManager();
 
-// The functions player-loop hook slots 8 (once per fixed step) and 7 (once
-// per frame) will call; until the hook table exists, tests call them.
+// The player's 2D fixed step (once per fixed step) and interpolation (once
+// per frame); tests call them directly.
 void Physics2DFixedUpdateHook();
 void Physics2DInterpolateHook();
-
-// Until the time manager has its fixed step: the fixed delta time. The time
-// of the last fixed step and the current time come from the time manager's
-// fixed and frame clocks. Replaced by the time manager's own values.
-struct FixedStepTimeSeam
-{
-    float fixedDeltaTime = 0.02f;
-};
-FixedStepTimeSeam& GetFixedStepTimeSeam();

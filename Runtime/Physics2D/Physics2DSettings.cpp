@@ -5,7 +5,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Physics2D/Box2DAdapter.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
 #include <algorithm>
@@ -199,8 +199,9 @@ void Physics2DSettings::InitializeClass()
     RegisterAllowedFieldRename("Physics2DSettings", "m_DeleteStopsCallbacks", "m_ChangeStopsCallbacks");
     EngineCallbackLists::Get().sceneReset.Register(&ResetPhysics2DWorld);
     CreatePhysics2DWorld();
-    GetModuleHookTable().Set(7, &Physics2DInterpolateHook);
-    GetModuleHookTable().Set(8, &Physics2DFixedUpdateHook);
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kPhysics2DInterpolate, &Physics2DInterpolateHook, "orvex_physics2d");
+    steps.Fill(PlayerStep::kPhysics2DFixedStep, &Physics2DFixedUpdateHook, "orvex_physics2d");
 }
 
 void Physics2DSettings::CleanupClass()

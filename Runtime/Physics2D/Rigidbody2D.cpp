@@ -483,7 +483,7 @@ Rigidbody2D* Rigidbody2D::FindRigidbody2D(const GameObject* gameObject, const Ri
 void Rigidbody2D::RotateInOneStep(float targetAngle)
 {
     b2Body* body = GetBody();
-    const float deltaTime = GetFixedStepTimeSeam().fixedDeltaTime;
+    const float deltaTime = GetFixedDeltaTime();
     if (body == nullptr || !std::isfinite(targetAngle) || !(deltaTime > 0.0f))
         return;
     float difference = targetAngle - body->GetAngle();

@@ -8,7 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Player/AssetBundleLoading.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
@@ -162,5 +162,5 @@ void LoadSceneOperation::FinishFirstSceneLoad()
         delayed->Update(kModeSceneLoaded);
     if (QualitySettings* quality = GetQualitySettingsIfExists())
         quality->ApplyCurrentLevel();
-    RenderersPreRenderUpdate();
+    CallPlayerStep(PlayerStep::kRenderersPreRender);
 }

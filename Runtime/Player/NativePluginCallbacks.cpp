@@ -1,6 +1,6 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerServices.h"
 
 #include <cstddef>
 
@@ -31,9 +31,9 @@ void DispatchPluginRenderEvent(int eventID)
     {
         if (plugin.renderEvent == nullptr)
             continue;
-        GfxDeviceBeginNativeCallback();
+        GetPlayerGraphicsDevice().BeginNativeCallback();
         plugin.renderEvent(eventID);
-        GfxDeviceEndNativeCallback();
+        GetPlayerGraphicsDevice().EndNativeCallback();
     }
 }
 

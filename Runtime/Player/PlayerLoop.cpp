@@ -7,7 +7,8 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/Player/InputManager.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Serialization/BuildSettings.h"
@@ -22,9 +23,9 @@ bool s_FrameRendered = false;
 bool s_FirstPresent = false;
 int s_TargetFrameRate = -1;
 
-void Hook(int slot)
+void Step(PlayerStep step)
 {
-    GetModuleHookTable().Call(slot);
+    CallPlayerStep(step);
 }
 
 void UpdateDelayedCalls(int modeMask)
@@ -41,12 +42,6 @@ template <class Field, class Body> void Timed(Field& field, Body body)
     field += Field(GetCurrentTicks() - start);
 }
 } // namespace
-
-ModuleHookTable& GetModuleHookTable()
-{
-    static ModuleHookTable table;
-    return table;
-}
 
 const FrameTimingStats& GetFrameTimingStats()
 {
@@ -75,25 +70,29 @@ void UpdateCursorInsideWindow()
         return;
     const float x = input->mousePosition[0];
     const float y = input->mousePosition[1];
-    const bool inside = x >= 0.0f && y >= 0.0f && x <= float(ScreenWidth()) && y <= float(ScreenHeight());
-    ScreenManagerSetCursorInsideWindow(inside);
+    PlayerScreen& screen = GetPlayerScreen();
+    const bool inside = x >= 0.0f && y >= 0.0f && x <= float(screen.GetWidth()) && y <= float(screen.GetHeight());
+    screen.SetCursorInsideWindow(inside);
 }
 
 void RenderGUILayer()
 {
-    // sRGB writing is off for the GUI on the null device already.
-    Hook(40);
+    PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    Step(PlayerStep::kIMGUIDraw);
+    device.SetSRGBWrite(sRGBWrite);
 }
 
 void EndOfFrameDelayedCalls()
 {
     UpdateDelayedCalls(kModeEndOfFrame);
-    Hook(39);
+    Step(PlayerStep::kEndOfFrame);
 }
 
 void PresentFrame()
 {
-    GfxDevicePresentFrame();
+    GetPlayerGraphicsDevice().PresentFrame(s_FrameTimingStats);
     s_FrameRendered = false;
     s_FrameTimingStats = FrameTimingStats();
 }
@@ -114,9 +113,13 @@ void RenderFrame()
             return;
         }
     }
-    RenderAllCameras();
-    Hook(13);
+    Step(PlayerStep::kRenderCameras);
+    PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    Step(PlayerStep::kCanvasDrawOverlay);
     RenderGUILayer();
+    device.DeleteAllDeformedMeshBuffers();
     s_FrameRendered = true;
 }
 
@@ -132,9 +135,9 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
     s_InPlayerLoop = true;
     if (TimeManager* time = GetTimeManager())
         time->Update();
-    Hook(18);
-    Hook(17);
-    Hook(37);
+    Step(PlayerStep::kFrameStartA);
+    Step(PlayerStep::kFrameStartB);
+    Step(PlayerStep::kAfterRecursionGuard);
 
     const bool deviceValid = IsGfxDeviceValid() || GfxDeviceHandleInvalidState();
     if (!deviceValid)
@@ -145,150 +148,152 @@ void PlayerLoop(bool batchMode, bool rendering, PlayerLoopCallback* callback)
     }
     FrameTimingStats& stats = s_FrameTimingStats;
 
-    Hook(34);
+    Step(PlayerStep::kAfterDeviceCheck);
     if (!batchMode)
         UpdateCursorInsideWindow();
-    UpdateWebStreams();
+    Step(PlayerStep::kWebStreams);
     GetPreloadManager().UpdatePreloading();
     if (rendering)
-        RendererSceneBeginFrame();
-    TemporaryRenderTexturePoolFrameStep(15);
-    Hook(19);
-    Hook(14);
+        Step(PlayerStep::kRendererSceneBeginFrame);
+    Step(PlayerStep::kTemporaryRenderTextures);
+    Step(PlayerStep::kTextFrame);
+    Step(PlayerStep::kCanvasFrameStart);
     if (InputManager* input = GetInputManager())
         input->ProcessInput();
     Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeFrameStart); });
     if (std::fabs(GetTimeScale()) <= 1e-6f)
-        Hook(4);
-    DeliverDeferredPlatformEvents();
-    ReleaseMainThreadQueuedObjects();
-    Hook(30);
+        Step(PlayerStep::kTimeScaleZero);
+    Step(PlayerStep::kDeferredPlatformEvents);
+    Step(PlayerStep::kMainThreadRelease);
+    Step(PlayerStep::kDirectorAdvanceFrame);
 
     int fixedSteps = 0;
     TimeManager* time = GetTimeManager();
     while (time != nullptr && time->StepFixedTime())
     {
-        Hook(31);
+        Step(PlayerStep::kDirectorAdvanceFixed);
         if (fixedSteps == 0)
-            Hook(6);
-        AudioModuleFixedUpdate();
+            Step(PlayerStep::kPhysicsFirstFixedStep);
+        Step(PlayerStep::kAudioFixedUpdate);
         Timed(stats.fixedBehaviourUpdate,
               []
               {
                   if (FixedBehaviourManager* fixed = GetFixedBehaviourManager())
                       fixed->Update();
-                  Hook(25);
+                  Step(PlayerStep::kDirectorPhase0);
               });
-        Timed(stats.animation, [] { Hook(10); });
+        Timed(stats.animation, [] { Step(PlayerStep::kAnimationFixedStep); });
         Timed(stats.fixedPhysics,
               []
               {
-                  Hook(2);
-                  Hook(8);
+                  Step(PlayerStep::kPhysicsFixedStep);
+                  Step(PlayerStep::kPhysics2DFixedStep);
               });
-        Hook(28);
+        Step(PlayerStep::kDirectorPhase1);
         Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeFixedStep); });
         ++fixedSteps;
         time = GetTimeManager();
     }
     stats.fixedStepCount = fixedSteps;
 
-    Hook(3);
-    Hook(7);
-    Hook(41);
+    Step(PlayerStep::kPhysicsInterpolate);
+    Step(PlayerStep::kPhysics2DInterpolate);
+    Step(PlayerStep::kIMGUIInput);
     if (BuildSettings* build = GetBuildSettingsIfExists(); build != nullptr && build->usesOnMouseEvents)
-        InvokeSendMouseEvents(1);
-    Hook(0);
-    Hook(32);
+        Step(PlayerStep::kSendMouseEvents);
+    Step(PlayerStep::kBeforeSpeedTreeWind);
+    Step(PlayerStep::kSpeedTreeWind);
     Timed(stats.behaviourUpdate,
           []
           {
               if (BehaviourManager* behaviours = GetBehaviourManager())
                   behaviours->Update();
-              Hook(23);
+              Step(PlayerStep::kDirectorPhase2);
           });
     Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeDynamicFrame); });
-    Hook(1);
+    Step(PlayerStep::kAfterUpdateCalls);
     Timed(stats.animation,
           []
           {
-              Hook(26);
-              Hook(10);
-              Hook(27);
+              Step(PlayerStep::kDirectorPhase3);
+              Step(PlayerStep::kAnimation);
+              Step(PlayerStep::kDirectorPhase4);
           });
     if (GameManager* network = GetGameManagerIfExists(kNetworkManager))
         network->NetworkUpdate();
     if (GameManager* master = GetGameManagerIfExists(kMasterServerInterface))
         master->NetworkUpdate();
-    InvokeNetworkStaticUpdate();
-    Hook(20);
+    Step(PlayerStep::kNetworkStaticUpdate);
+    Step(PlayerStep::kParticlesBeginFrame);
     Timed(stats.behaviourUpdate,
           []
           {
               if (LateBehaviourManager* late = GetLateBehaviourManager())
                   late->Update();
-              for (int slot : {14, 15, 16, 36, 38, 24})
-                  Hook(slot);
+              for (PlayerStep step : {PlayerStep::kCanvasAfterLateUpdate, PlayerStep::kCanvasPlaceInFrontOfCamera,
+                                      PlayerStep::kCanvasWillRender, PlayerStep::kAfterCanvasA,
+                                      PlayerStep::kAfterCanvasB, PlayerStep::kDirectorPhase5})
+                  Step(step);
           });
     Timed(stats.delayedCallsAndCoroutines, [] { UpdateDelayedCalls(kModeDynamicFrame); });
-    AudioModuleUpdate();
-    Hook(22);
+    Step(PlayerStep::kAudioUpdate);
+    Step(PlayerStep::kLegacyParticles);
     if (rendering && IsGfxDeviceValid())
-        Hook(5);
-    Hook(21);
-    ProceduralTexturesUpdate(false);
-    RenderersPreRenderUpdate();
-    Hook(33);
+        Step(PlayerStep::kPhysicsCloth);
+    Step(PlayerStep::kParticlesEndFrame);
+    Step(PlayerStep::kProceduralTextures);
+    Step(PlayerStep::kRenderersPreRender);
+    Step(PlayerStep::kGlobalIllumination);
     if (callback != nullptr)
         callback->Call();
     Timed(stats.skinning,
           [&]
           {
               if (rendering && IsGfxDeviceValid())
-                  UpdateAllSkinnedMeshes();
+                  Step(PlayerStep::kSkinnedMeshes);
           });
-    ProcessSendMessageQueue();
+    Step(PlayerStep::kSendMessageQueue);
     if (UpdateManager* updates = GetUpdateManager())
         updates->Update();
     if (callback != nullptr)
         callback->Call();
     if (rendering && IsGfxDeviceValid())
     {
-        AudioModuleAfterRender();
-        Hook(29);
+        Step(PlayerStep::kAudioAfterRender);
+        Step(PlayerStep::kDirectorPhase6);
     }
-    Hook(11);
-    JobSchedulerFrameUpkeep();
-    Hook(12);
+    Step(PlayerStep::kCanvasCullWorld);
+    Step(PlayerStep::kJobUpkeep);
+    Step(PlayerStep::kCanvasCullCamera);
     if (rendering)
     {
         // The present clears the statistics, so this frame's rendering
         // time reaches the platform with the next frame's.
         const uint64_t start = GetCurrentTicks();
         if (batchMode)
-            RenderAllCameras();
+            Step(PlayerStep::kRenderCameras);
         else
             RenderFrame();
         EndOfFrameDelayedCalls();
         if (!batchMode)
         {
-            GfxDeviceEndFrame();
+            GetPlayerGraphicsDevice().EndFrame();
             MaybePresentFrame();
         }
         stats.rendering += int64_t(GetCurrentTicks() - start);
     }
-    RendererSceneEndFrame();
-    if (ScreenManagerApplyPendingResolution())
+    Step(PlayerStep::kRendererSceneEndFrame);
+    if (GetPlayerScreen().ApplyPendingResolution())
     {
         s_FrameRendered = false;
         s_FirstPresent = false;
     }
     if (InputManager* input = GetInputManager())
         input->ClearFrameInput();
-    GUIEventManagerClear();
-    ApplyPendingShaderChanges();
+    Step(PlayerStep::kGUIEventsClear);
+    Step(PlayerStep::kShaderChanges);
     GetMemoryManager().EndOfFrame(false);
-    DeliverQueuedGameCenterCallback();
-    GfxDeviceFrameReset();
+    Step(PlayerStep::kGameCenterCallback);
+    GetPlayerGraphicsDevice().ResetFrame();
     s_InPlayerLoop = false;
 }

@@ -1,39 +1,8 @@
 #pragma once
-// One frame of the engine on the main thread, in a fixed order. Modules
-// outside the core take part through the hook table: each fills fixed
-// slots when it registers and the loop calls every filled slot at its
-// point.
+// One frame of the engine on the main thread, in a fixed order. The steps
+// other libraries carry out are the named slots of PlayerLoopSteps.h, each
+// called at its point when filled.
 #include <cstdint>
-
-class ModuleHookTable
-{
-public:
-    using Hook = void (*)();
-    static constexpr int kSlotCount = 42;
-
-    void Set(int slot, Hook hook)
-    {
-        if (slot >= 0 && slot < kSlotCount)
-            m_Slots[slot] = hook;
-    }
-    Hook Get(int slot) const { return slot >= 0 && slot < kSlotCount ? m_Slots[slot] : nullptr; }
-    void Call(int slot) const
-    {
-        if (Hook hook = Get(slot))
-            hook();
-    }
-    // For tests: empties every slot.
-    void Clear()
-    {
-        for (Hook& hook : m_Slots)
-            hook = nullptr;
-    }
-
-private:
-    Hook m_Slots[kSlotCount] = {};
-};
-
-ModuleHookTable& GetModuleHookTable();
 
 // Per-frame time in groups of steps, in platform ticks.
 struct FrameTimingStats

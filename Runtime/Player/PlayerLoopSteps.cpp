@@ -87,9 +87,9 @@ constexpr PlayerStepInfo kSteps[] = {
 };
 static_assert(std::size(kSteps) == size_t(PlayerStep::kCount), "one entry per step, in enum order");
 
-const char* OrEmpty(const char* text)
+std::string FilledBy(const char* library)
 {
-    return text != nullptr ? text : "empty";
+    return library != nullptr ? std::string("filled by ") + library : std::string("empty");
 }
 } // namespace
 
@@ -125,16 +125,16 @@ std::string DescribePlayerSteps()
     {
         const PlayerStep step = PlayerStep(i);
         const PlayerStepInfo& info = GetPlayerStepInfo(step);
-        text += Format("step %2d %-9s %-30s owner %-20s %s %s\n", i, info.frame ? "frame" : "clean-up", info.name,
-                       *info.owner != '\0' ? info.owner : "none", OrEmpty(table.GetFilledBy(step)),
+        text += Format("step %2d %-8s %-30s owner %-18s %-28s %s\n", i, info.frame ? "frame" : "clean-up", info.name,
+                       *info.owner != '\0' ? info.owner : "none", FilledBy(table.GetFilledBy(step)).c_str(),
                        *info.function != '\0' ? info.function : "-");
     }
     for (int i = 0; i < int(PlayerService::kCount); ++i)
     {
         const PlayerService service = PlayerService(i);
         const PlayerServiceInfo& info = GetPlayerServiceInfo(service);
-        text += Format("service %d %-30s owner %-20s %s %s\n", i, info.name, info.owner,
-                       OrEmpty(GetPlayerServiceInstaller(service)), info.function);
+        text += Format("service %d %-28s owner %-18s %-28s %s\n", i, info.name, info.owner,
+                       FilledBy(GetPlayerServiceInstaller(service)).c_str(), info.function);
     }
     return text;
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Player/SettingsSeams.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
@@ -126,7 +126,7 @@ void PlayerSettings::CheckConsistency()
 void PlayerSettings::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::WakeAfterLoad(mode);
-    if ((int(mode) == 1 || int(mode) == 2) && IsGraphicsDeviceCreated())
+    if ((int(mode) == 1 || int(mode) == 2) && GetPlayerGraphicsDevice().IsCreated())
         ApplyDefaultCursor();
 }
 
@@ -136,7 +136,7 @@ void PlayerSettings::ApplyDefaultCursor()
     // resolves to nothing, and a null texture changes nothing.
     Object* texture = InstanceIDToObject(defaultCursor.GetInstanceID());
     if (texture != nullptr && texture->IsDerivedFromClass(Texture2DReference::kClassID))
-        SetDefaultCursor(texture, cursorHotspot);
+        GetPlayerScreen().SetDefaultCursor(texture, cursorHotspot);
 }
 
 bool PlayerSettings::GetAutorotationAllowed(int orientation) const
@@ -159,7 +159,7 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
 
 int PlayerSettings::GetEffectiveColorSpace() const
 {
-    return GraphicsDeviceAllowsLinearColorSpace() ? m_ActiveColorSpace : 0;
+    return GetPlayerGraphicsDevice().AllowsLinearColorSpace() ? m_ActiveColorSpace : 0;
 }
 
 int PlayerSettings::ColorSpaceInUse()

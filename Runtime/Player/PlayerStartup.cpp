@@ -2,14 +2,19 @@
 
 #include "Runtime/FilesThreadsJobs/FileSystems/AsyncReadManager.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/FilesThreadsJobs/Threading/MainThreadReleaseQueue.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/Modules/AudioInterface.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
@@ -20,7 +25,8 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Player/ScreenshotCapture.h"
@@ -30,9 +36,12 @@
 #include "Runtime/Serialization/SerializationClasses.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/StoredGameManagers.h"
+#include "Platform/OS/PreferencesStore.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <climits>
 #include <iterator>
 
 namespace
@@ -54,6 +63,16 @@ std::string JoinPath(const std::string& folder, const char* name)
     if (folder.empty())
         return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string AbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder[0] == '/')
+        return folder;
+    char working[PATH_MAX];
+    if (::getcwd(working, sizeof(working)) == nullptr)
+        return folder;
+    return folder.empty() ? std::string(working) : JoinPath(working, folder.c_str());
 }
 
 std::string ToLowerASCII(std::string text)
@@ -138,6 +157,16 @@ template <class Predicate> void DestroyLiveGameObjects(Predicate predicate)
 
 constexpr int kHideFlagDontSave = 4;
 
+void RunMainThreadJobs()
+{
+    ExecuteMainThreadJobs();
+}
+
+void FlushPreferences()
+{
+    GetStandardUserDefaults().Synchronize();
+}
+
 // A loaded scene's hierarchies are repaired before anything of it wakes:
 // layout, physics and canvas components wake before the transforms do and
 // walk the hierarchy. Each transform's own wake-up repairs again (once per
@@ -189,8 +218,11 @@ void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageD
     }
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& applicationFolder)
 {
+    // The current directory joins every relative path it resolves, a
+    // resolved one again too: a relative data folder would be taken twice.
+    const std::string dataFolder = AbsoluteFolder(givenDataFolder);
     if (!IsRegularFile(JoinPath(dataFolder, kMainDataFileName)))
     {
         PrintConsole("No mainData file was found, quitting player!\n");
@@ -214,6 +246,15 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     return true;
 }
 
+void FillLowerLayerSteps()
+{
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kWebStreams, &UpdateAllWebStreams, "orvex_core");
+    steps.Fill(PlayerStep::kMainThreadRelease, &MainThreadReleaseQueue::ReleaseQueued, "orvex_core");
+    steps.Fill(PlayerStep::kJobUpkeep, &RunMainThreadJobs, "orvex_core");
+    steps.Fill(PlayerStep::kFlushPreferences, &FlushPreferences, "orvex_platform_os");
+}
+
 bool InitializeEngine()
 {
     MainThreadID = Thread::GetCurrentThreadID();
@@ -232,6 +273,7 @@ bool InitializeEngine()
     MessageHandler::Create();
     CallInitializeClassCallbacks();
     InitializeManagerClassIDs();
+    FillLowerLayerSteps();
     RunModuleInitializers();
     CallPostInitializeClassCallbacks();
     // Once, however often the engine starts without a clean-up between.
@@ -245,6 +287,8 @@ bool InitializeEngineGraphics()
     if (s_EngineGraphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", GetEngineVersionString());
+    if (!JobQueueExists())
+        CreateJobQueue();
     MessageHandler::BuildTable();
     InitializeBuiltInResourceTable();
     s_EngineGraphicsInitialized = true;
@@ -330,11 +374,12 @@ void SetPlayerPauseState(int state)
         return;
     if (GetBuildSettingsIfExists() == nullptr)
         return;
-    AudioModuleSetPause(state != kPlayerRunning);
+    if (IAudio* audio = GetAudioInterface())
+        audio->SetSystemPaused(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManager())
         time->MarkFirstFrameAfterPause();
     if (state == kPlayerPausedNotRendering)
-        ScreenManagerReleaseCursor();
+        GetPlayerScreen().ReleaseCursor();
     s_PauseState = state;
 }
 
@@ -360,9 +405,10 @@ bool NotifyPlayerQuit(bool forceQuit)
     input = GetInputManager();
     if (!forceQuit && input != nullptr && !input->quitRequested)
         return false;
-    AudioModuleOnQuit();
-    NetworkManagersOnQuit();
-    ScreenManagerRestoreCursor();
+    if (IAudio* audio = GetAudioInterface())
+        audio->PlaybackObjectsOnCleanup();
+    CallPlayerStep(PlayerStep::kNetworkQuit);
+    GetPlayerScreen().RestoreCursor();
     if (PreloadManager* preload = GetPreloadManagerIfExists())
         preload->StopThread();
     return true;
@@ -378,10 +424,10 @@ bool PlayerCleanup(bool forceQuit)
     }
     EngineCallbackLists::Get().playerCleanup.Invoke();
     DestroyPreloadManager();
-    FlushPlatformPreferences();
+    CallPlayerStep(PlayerStep::kFlushPreferences);
     CleanupEngine();
-    ShutdownScriptRuntime();
-    CleanupPlatformInput();
+    CallPlayerStep(PlayerStep::kShutdownScriptRuntime);
+    CallPlayerStep(PlayerStep::kCleanupPlatformInput);
     DestroyPersistentManager();
     AsyncReadManager::Destroy();
     return true;
@@ -389,6 +435,9 @@ bool PlayerCleanup(bool forceQuit)
 
 void CleanupEngine()
 {
+    PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
+    if (device.IsCreated())
+        device.FinishCommands();
     DestroyAllObjects();
     // The player settings outlive every other object; nothing reads them
     // once the classes are cleaned up.
@@ -402,6 +451,10 @@ void CleanupEngine()
     RunModuleCleanups();
     CleanupEngineGraphics();
     StopBatchDeleteThread();
+    if (JobQueueExists())
+        DestroyJobQueue();
+    // Nothing queues any more: the workers and loading threads have stopped.
+    MainThreadReleaseQueue::ReleaseAll();
     s_FocusGate = 0;
 }
 
@@ -409,7 +462,7 @@ void CleanupEngineGraphics()
 {
     if (!s_EngineGraphicsInitialized)
         return;
-    ShaderSystemCleanup();
+    CallPlayerStep(PlayerStep::kShaderSystemCleanup);
     GetBuiltInResourceTable().Cleanup();
     s_EngineGraphicsInitialized = false;
 }
@@ -437,8 +490,8 @@ void DestroyAllObjects()
     if (persistent != nullptr)
         persistent->Lock();
     ObjectCreationLock lock;
-    TextModuleClearCaches();
-    ReleaseTemporaryRenderTextures();
+    CallPlayerStep(PlayerStep::kTextCachesClear);
+    CallPlayerStep(PlayerStep::kReleaseTemporaryRenderTextures);
     auto isManager = [](const Object& object) { return object.IsDerivedFromClass(kClassIDGameManager); };
     DeleteLiveObjectsAtOnce([&](Object& object)
                             { return !isManager(object) && (object.GetHideFlags() & kHideFlagDontSave) == 0; });
@@ -456,6 +509,6 @@ void DestroyAllObjects()
     // Managers outside the table; the player settings stay.
     GameManager* playerSettings = GetGameManagerIfExists(kPlayerSettings);
     DeleteLiveObjectsAtOnce([&](Object& object) { return &object != playerSettings; });
-    ReleaseMaterialsGPUData();
+    CallPlayerStep(PlayerStep::kReleaseMaterialsGPUData);
     WaitForScreenshotWriter();
 }

@@ -22,6 +22,10 @@ constexpr const char* kFirstSceneAssetsFileName = "sharedassets0.assets";
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
 bool InitializeEngine();
+// The steps of the libraries below the player (web streams, the main-thread
+// release queue, main-thread jobs, the preference flush), which cannot see
+// its step table; part of InitializeEngine.
+void FillLowerLayerSteps();
 bool PlayerInitEngineGraphics();
 bool InitializeEngineGraphics();
 void PlayerLoadGlobalManagers(std::string& error, const char* fileName, uint32_t slotMask);

@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
@@ -125,7 +125,7 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMillisecond
         if (hasWork)
             m_Thread.Run(&PreloadManager::Run, this, kPreloadThreadStackSize, 1);
     }
-    UploadQueuedTexturesToDevice();
+    CallPlayerStep(PlayerStep::kTextureUploads);
 
     PreloadManagerOperation* operation;
     {

@@ -2,7 +2,7 @@
 
 #include "Platform/OS/PreferencesStore.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Player/SettingsSeams.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
 #include <algorithm>
@@ -196,11 +196,12 @@ QualitySetting& QualitySettings::GetCurrentLevel()
 void QualitySettings::ApplyCurrentLevel()
 {
     const QualitySetting& level = GetCurrentLevel();
-    SetGlobalAnisotropyMode(level.anisotropicTextures);
-    SetGlobalTextureLimit(level.textureQuality, true);
-    LODGroupManagerSettings& lod = GetLODGroupManagerSettings();
-    lod.lodBias = level.lodBias;
-    lod.maximumLODLevel = std::max(m_StrippedMaximumLODLevel, level.maximumLODLevel);
+    PlayerTextures& textures = GetPlayerTextures();
+    textures.SetGlobalAnisotropyMode(level.anisotropicTextures);
+    textures.SetGlobalTextureLimit(level.textureQuality, true);
+    PlayerLODGroups& lod = GetPlayerLODGroups();
+    lod.SetLODBias(level.lodBias);
+    lod.SetMaximumLODLevel(std::max(m_StrippedMaximumLODLevel, level.maximumLODLevel));
 }
 
 void QualitySettings::SetPixelLightCount(int count)

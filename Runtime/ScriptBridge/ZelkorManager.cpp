@@ -1,4 +1,5 @@
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/PlayerLoopScriptSteps.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -329,6 +330,7 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     zelkor_set_commandline(argc, argv);
     zelkor_set_dirs(dataFolder, configFolder);
     zelkor_init(kRootDomainName);
+    FillScriptBridgePlayerSteps();
     return true;
 }
 

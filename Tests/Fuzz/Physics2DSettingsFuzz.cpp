@@ -13,6 +13,7 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Runtime/Physics2D/Physics2DTimeSupport.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -102,9 +103,10 @@ template <class Reader> void LoadAndStep(Bytes& bytes)
     GetPhysics2DManager()->AddBody(link);
     VirtualFrameClock frames;
     frames.Start();
+    physics2dtest::LoadTimeSettings(frames.Time(), 0.02f);
     for (int step = 0; step < 10; ++step)
     {
-        frames.Frame(double(GetFixedStepTimeSeam().fixedDeltaTime), [] { Physics2DFixedUpdateHook(); });
+        frames.Frame(double(GetFixedDeltaTime()), [] { Physics2DFixedUpdateHook(); });
         frames.Frame(0.005);
         Physics2DInterpolateHook();
         const Vector3f position = link.transform->GetPosition();

@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
+#include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <benchmark/benchmark.h>
@@ -30,6 +31,9 @@ void BringUp()
     BringUpObjectModel({ExtraClass{kClassIDPhysics2DSettings, &Physics2DSettings::RegisterClassWithBases,
                                    &Physics2DSettings::InitializeClass, &Physics2DSettings::CleanupClass}});
     Physics2DModuleInitialize();
+    // The step reads its delta from the time manager: the default 0.02 s,
+    // the same as the bare step below.
+    SetGameManager(kTimeManager, CreateGameManager(kClassIDTimeManager));
 }
 
 // A floor and a pile of boxes dropped onto it, in the given world.

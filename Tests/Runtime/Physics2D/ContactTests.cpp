@@ -53,8 +53,7 @@ protected:
         Physics2DModuleInitialize();
         settings = static_cast<Physics2DSettings*>(CreateGameManager(kClassIDPhysics2DSettings));
         SetGameManager(kPhysics2DSettings, settings);
-        GetFixedStepTimeSeam().fixedDeltaTime = 0.02f;
-        frames.Start();
+        StartClock(0.02f);
         World().SetGravity(b2Vec2(0.0f, 0.0f));
     }
     static ContactProbe* Probe(GameObject& gameObject) { return AddComponent<ContactProbe>(gameObject); }

@@ -10,6 +10,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/VirtualFrameClock.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Physics2D/Physics2DTimeSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,7 @@ protected:
         Physics2DModuleInitialize();
         settings = static_cast<Physics2DSettings*>(CreateGameManager(kClassIDPhysics2DSettings));
         SetGameManager(kPhysics2DSettings, settings);
-        GetFixedStepTimeSeam().fixedDeltaTime = 0.02f;
-        frames.Start();
+        StartClock(0.02f);
     }
     void TearDown() override
     {
@@ -55,6 +55,14 @@ protected:
     void FixedStep()
     {
         frames.Frame(double(frames.Time().GetFixedTimestep()), [] { Physics2DFixedUpdateHook(); });
+    }
+
+    // The time manager in its slot with the given stored fixed step, its
+    // clocks at 0 on the virtual platform clock.
+    void StartClock(float fixedTimestep)
+    {
+        frames.Start();
+        LoadTimeSettings(frames.Time(), fixedTimestep);
     }
 
     VirtualFrameClock frames;

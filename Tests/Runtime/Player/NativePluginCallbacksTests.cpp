@@ -1,6 +1,6 @@
 #include "Runtime/Player/NativePluginCallbacks.h"
 
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Player/PlayerServices.h"
 
 #include <gtest/gtest.h>
 

@@ -18,6 +18,8 @@
 #include "Tests/Runtime/Player/PlayerTestData.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -115,6 +117,8 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
          "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
         {"no time manager", true, {5}, true, "Loading manager failed, creating from code 5\n"},
         {"every manager", true, {}, true, "Initialize engine version: "},
+        {"every manager, the folder given relative to the working directory", true, {}, true,
+         "Initialize engine version: "},
     };
     for (const Case& c : cases)
     {
@@ -125,8 +129,15 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
                 options.omittedManagerClassIDs = c.omitted;
                 if (c.writeData)
                     WriteDataFolder(data.Folder(), options);
+                std::string folder = data.Folder();
+                if (std::string(c.name).find("relative") != std::string::npos)
+                {
+                    const size_t slash = folder.rfind('/');
+                    EXPECT_EQ(::chdir(folder.substr(0, slash).c_str()), 0);
+                    folder = folder.substr(slash + 1);
+                }
                 std::string console;
-                EXPECT_EQ(StartPlayer(data.Folder(), &console), c.started) << c.name;
+                EXPECT_EQ(StartPlayer(folder, &console), c.started) << c.name;
                 EXPECT_NE(console.find(c.console), std::string::npos) << c.name << ": " << console;
                 if (c.started)
                 {

@@ -1,7 +1,7 @@
 #include "Runtime/Player/QualitySettings.h"
 
 #include "Platform/OS/PreferencesStore.h"
-#include "Runtime/Player/SettingsSeams.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
@@ -11,12 +11,28 @@ using namespace playertest;
 
 namespace
 {
+// What applying a level hands to the textures and the LOD groups.
+struct AppliedTargets final : PlayerTextures, PlayerLODGroups
+{
+    void SetGlobalAnisotropyMode(int mode) override { anisotropy = mode; }
+    void SetGlobalTextureLimit(int limit, bool) override { textureLimit = limit; }
+    void SetLODBias(float bias) override { lodBias = bias; }
+    void SetMaximumLODLevel(int level) override { maximumLODLevel = level; }
+
+    int anisotropy = -1;
+    int textureLimit = -1;
+    float lodBias = -1.0f;
+    int maximumLODLevel = -1;
+};
+
 class QualitySettingsTest : public ManagerTest
 {
 protected:
     void SetUp() override
     {
         ManagerTest::SetUp();
+        SetPlayerTextures(&applied, "test");
+        SetPlayerLODGroups(&applied, "test");
         GetStandardUserDefaults().Reload();
         quality = &Create<QualitySettings>(kQualitySettings);
     }
@@ -24,9 +40,12 @@ protected:
     {
         GetStandardUserDefaults().DeleteAll();
         ManagerTest::TearDown();
+        SetPlayerTextures(nullptr, nullptr);
+        SetPlayerLODGroups(nullptr, nullptr);
     }
 
     TemporaryDataRoot root;
+    AppliedTargets applied;
     QualitySettings* quality = nullptr;
 };
 
@@ -75,8 +94,8 @@ TEST_F(QualitySettingsTest, ResetGivesSixLevelsFromFastestToFantastic)
     EXPECT_EQ(levels[5].shadowCascades, 4);
     EXPECT_EQ(levels[4].antiAliasing, 2);
     EXPECT_EQ(quality->GetCurrentIndex(), 5);
-    EXPECT_EQ(GetLODGroupManagerSettings().lodBias, 2.0f) << "the wake-up applied the level";
-    EXPECT_EQ(GetGlobalAnisotropyMode(), 2);
+    EXPECT_EQ(applied.lodBias, 2.0f) << "the wake-up applied the level";
+    EXPECT_EQ(applied.anisotropy, 2);
 }
 
 TEST_F(QualitySettingsTest, ThePreferenceChoosesTheLevelWithinTheList)
@@ -153,7 +172,7 @@ TEST_F(QualitySettingsTest, AnEmptyListBecomesOneGoodLevel)
     quality->WakeAfterLoad(kAwakeFromLoader);
     ASSERT_EQ(quality->GetLevels().size(), 1u);
     EXPECT_EQ(quality->GetCurrentIndex(), 0);
-    EXPECT_EQ(GetLODGroupManagerSettings().lodBias, 1.0f);
+    EXPECT_EQ(applied.lodBias, 1.0f);
 }
 
 TEST_F(QualitySettingsTest, SettersStoreOnTheCurrentLevelAndApplyOnlyChanges)
@@ -163,18 +182,18 @@ TEST_F(QualitySettingsTest, SettersStoreOnTheCurrentLevelAndApplyOnlyChanges)
     quality->CheckConsistency();
     EXPECT_EQ(quality->GetCurrentLevel().pixelLightCount, 0);
 
-    GetLODGroupManagerSettings().lodBias = 9.0f;
+    applied.lodBias = 9.0f;
     quality->SetLODBias(2.0f);
-    EXPECT_EQ(GetLODGroupManagerSettings().lodBias, 9.0f) << "the same value applies nothing";
+    EXPECT_EQ(applied.lodBias, 9.0f) << "the same value applies nothing";
     quality->SetLODBias(1.25f);
-    EXPECT_EQ(GetLODGroupManagerSettings().lodBias, 1.25f);
+    EXPECT_EQ(applied.lodBias, 1.25f);
 
     quality->SetBlendWeights(3);
     EXPECT_EQ(quality->GetCurrentLevel().blendWeights, 2);
     quality->SetTextureQuality(3);
-    EXPECT_EQ(GetGlobalTextureLimit(), 3);
+    EXPECT_EQ(applied.textureLimit, 3);
     quality->SetAnisotropicTextures(7);
-    EXPECT_EQ(GetGlobalAnisotropyMode(), 3);
+    EXPECT_EQ(applied.anisotropy, 3);
 
     quality->SetShadowDistance(-4.0f);
     EXPECT_EQ(quality->GetShadowDistance(), 0.0f);
@@ -184,7 +203,7 @@ TEST_F(QualitySettingsTest, SettersStoreOnTheCurrentLevelAndApplyOnlyChanges)
     quality->SetStrippedMaximumLODLevel(2);
     quality->GetCurrentLevel().maximumLODLevel = 1;
     quality->ApplyCurrentLevel();
-    EXPECT_EQ(GetLODGroupManagerSettings().maximumLODLevel, 2);
+    EXPECT_EQ(applied.maximumLODLevel, 2);
 }
 
 TEST_F(QualitySettingsTest, TheStreamFormIsTheIndexTheLevelsAndTheStrippedLevel)
