@@ -5,7 +5,9 @@
 //   "Body"      a rigid body with a unit box collider dropped from y = 2
 //               onto the floor (at rest its centre is at y = 1);
 //   "Ground2D"  a static 2D box, its top at y = 0.5;
-//   "Body2D"    a 2D body with a unit 2D box falling onto it from y = 2;
+//   "Body2D"    a 2D body with a unit 2D box falling onto it from y = 2
+//               (at rest at y = 1.015: the 2D boxes keep their two skins,
+//               0.01 each, apart less the solver's allowed overlap, 0.005);
 //   "Speaker"   an audio source playing on awake, once (not looping), the
 //               one-second tone of "sharedassets0.resource", a sound bank
 //               the writer makes, at volume 0.5, 2D (pan level 0);
@@ -33,6 +35,7 @@ inline constexpr const char* kCounter = "Counter";
 
 inline constexpr float kDropHeight = 2.0f;
 inline constexpr float kRestHeight = 1.0f;
+inline constexpr float kRestHeight2D = 1.015f;
 
 inline constexpr const char* kSoundBankFile = "sharedassets0.resource";
 inline constexpr const char* kTextureFile = "textures.assets";
