@@ -43,11 +43,6 @@ void RegisterSubsystemModules()
     RegisterPhysics2DModule();
 }
 
-bool ReadBackFromGfxDevice(int x, int y, int width, int height, std::uint8_t* rgba)
-{
-    return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
-}
-
 void StopScriptRuntime()
 {
     CleanupScriptRuntime();
@@ -63,5 +58,4 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterScriptFieldTransfer();
     SetScriptRuntimeShutdown(&StopScriptRuntime);
     SetSendMessageQueueProcessor(&SendMessageQueue::ProcessSendMessageQueue);
-    SetDeviceScreenshotReadBack(&ReadBackFromGfxDevice);
 }

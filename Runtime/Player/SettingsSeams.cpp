@@ -1,5 +1,7 @@
 #include "Runtime/Player/SettingsSeams.h"
 
+#include "Runtime/Player/PlayerServices.h"
+
 namespace
 {
 int s_GlobalTextureLimit = 0;
@@ -9,7 +11,7 @@ LODGroupManagerSettings s_LODSettings;
 
 bool GraphicsDeviceAllowsLinearColorSpace()
 {
-    return false;
+    return GetPlayerGraphicsDevice().AllowsLinearColorSpace();
 }
 
 bool IsGraphicsDeviceCreated()
