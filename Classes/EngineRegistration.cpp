@@ -7,14 +7,12 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerStartup.h"
-#include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
@@ -43,11 +41,6 @@ void RegisterSubsystemModules()
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
 }
-
-bool ReadBackFromGfxDevice(int x, int y, int width, int height, std::uint8_t* rgba)
-{
-    return GetGfxDevice().CaptureScreenshot(x, y, width, height, rgba);
-}
 } // namespace
 
 void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv)
@@ -57,8 +50,8 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
         registry->EnsureRegistered(&RegisterSubsystemModules);
     InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
     RegisterScriptFieldTransfer();
-    SetDeviceScreenshotReadBack(&ReadBackFromGfxDevice);
     InstallGfxDeviceForPlayer();
+    RegisterTexturesModule();
 }
 
 bool CreatePlayerGraphicsDevice()

@@ -126,3 +126,39 @@ void GfxDeviceNull::FreeRenderSurface(RenderSurfaceBase* surface)
 {
     ORVEX_FREE(kMemGfxDevice, surface);
 }
+
+int GfxDeviceNull::UploadTexture2D(int textureID, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int)
+{
+    if (textureID != 0)
+        m_UploadedTextures.insert(textureID);
+    return 0;
+}
+
+int GfxDeviceNull::UploadTextureCube(int textureID, const uint8_t*, int, int, int, int, int, uint32_t, int)
+{
+    if (textureID != 0)
+        m_UploadedTextures.insert(textureID);
+    return 0;
+}
+
+int GfxDeviceNull::UploadTexture3D(int textureID, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+    if (textureID != 0)
+        m_UploadedTextures.insert(textureID);
+    return 0;
+}
+
+void GfxDeviceNull::DeleteTexture(int textureID)
+{
+    m_UploadedTextures.erase(textureID);
+}
+
+bool GfxDeviceNull::IsTextureUploaded(int textureID) const
+{
+    return m_UploadedTextures.count(textureID) != 0;
+}
+
+int GfxDeviceNull::GetUploadedTextureCount() const
+{
+    return int(m_UploadedTextures.size());
+}

@@ -68,11 +68,15 @@ public:
     void CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) override;
     void FreeRenderSurface(RenderSurfaceBase* surface) override;
     void SetRenderSurfaceOptions(RenderSurfaceBase*, int, int) override {}
-    int UploadTexture2D(int, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override { return 0; }
+    int UploadTexture2D(int textureID, int, const uint8_t*, int, int, int, int, int, uint32_t, int, int) override;
     void UploadTextureSubData2D(int, const uint8_t*, int, int, int, int, int, int, int, int) override {}
-    int UploadTextureCube(int, const uint8_t*, int, int, int, int, int, uint32_t, int) override { return 0; }
-    int UploadTexture3D(int, const uint8_t*, int, int, int, int, int, int, uint32_t) override { return 0; }
-    void DeleteTexture(int) override {}
+    int UploadTextureCube(int textureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override;
+    int UploadTexture3D(int textureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override;
+    void DeleteTexture(int textureID) override;
+    // Whether a 2D, cube or 3D upload gave the ID data that no deletion has
+    // taken away since.
+    bool IsTextureUploaded(int textureID) const;
+    int GetUploadedTextureCount() const;
     bool IsValidState() override { return true; }
     void BeginFrame() override { m_InsideFrame = true; }
     void EndFrame() override { m_InsideFrame = false; }
@@ -114,4 +118,5 @@ private:
     RenderSurfaceBase m_BackColor{};
     RenderSurfaceBase m_BackDepth{};
     GfxRenderTargetSetup m_Active;
+    std::set<int> m_UploadedTextures;
 };

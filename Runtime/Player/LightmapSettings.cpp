@@ -5,6 +5,8 @@
 #include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/BuildSettings.h"
 
 #include <algorithm>
@@ -12,12 +14,16 @@
 
 namespace
 {
-Texture2DStandIn g_Textures;
 LightProbesStandIn g_LightProbes;
 const LightmapTextureIDPair kZeroPair{0, 0};
 
 StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &UnregisterLightmapSceneCallbacks, 0);
 } // namespace
+
+template <> const char* PPtr<Texture2D>::GetTypeString()
+{
+    return "PPtr<Texture2D>";
+}
 
 LightProbesStandIn& GetLightProbesStandIn()
 {
@@ -94,18 +100,14 @@ template <class TransferFunction> void EnlightenSceneMapping::Transfer(TransferF
         ValidateAndRebuildLookup();
 }
 
-Texture2DStandIn& GetTexture2DStandIn()
+int LightmapTextureIDOrBlack(const PPtr<Texture2D>& texture)
 {
-    return g_Textures;
-}
-
-int LightmapTextureIDOrBlack(int textureInstanceID)
-{
+    PlayerTextures& textures = GetPlayerTextures();
     int textureID, usage, colorSpace;
-    if (textureInstanceID != 0 && g_Textures.resolve != nullptr &&
-        g_Textures.resolve(textureInstanceID, textureID, usage, colorSpace))
+    if (texture.GetInstanceID() != 0 &&
+        textures.ResolveTexture2D(texture.GetInstanceID(), textureID, usage, colorSpace))
         return textureID;
-    return g_Textures.blackTextureID;
+    return textures.GetBlackTextureID();
 }
 
 void EnlightenSceneMapping::Clear()
@@ -243,8 +245,8 @@ void LightmapSettings::RebuildLightmapTextureIDs()
     dynamic_array<LightmapTextureIDPair> ids(kMemDynamicArray);
     ids.resize_uninitialized(m_Lightmaps.size());
     for (size_t i = 0; i < m_Lightmaps.size(); ++i)
-        ids[i] = LightmapTextureIDPair{LightmapTextureIDOrBlack(m_Lightmaps[i].m_Lightmap.GetInstanceID()),
-                                       LightmapTextureIDOrBlack(m_Lightmaps[i].m_IndirectLightmap.GetInstanceID())};
+        ids[i] = LightmapTextureIDPair{LightmapTextureIDOrBlack(m_Lightmaps[i].m_Lightmap),
+                                       LightmapTextureIDOrBlack(m_Lightmaps[i].m_IndirectLightmap)};
     lightmapTextureIDs = std::move(ids);
 }
 
@@ -274,7 +276,7 @@ Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
 {
     int textureID, usage, colorSpace;
     const int first = m_Lightmaps.empty() ? 0 : m_Lightmaps[0].m_Lightmap.GetInstanceID();
-    if (first != 0 && g_Textures.resolve != nullptr && g_Textures.resolve(first, textureID, usage, colorSpace))
+    if (first != 0 && GetPlayerTextures().ResolveTexture2D(first, textureID, usage, colorSpace))
         return GetTextureDecodeValues(usage, PlayerSettings::ColorSpaceInUse() == 1 && colorSpace != 0);
     return GetTextureDecodeValues(0, false);
 }

@@ -4,9 +4,11 @@
 // mapping, the GI settings and the decode vectors for the shaders. Every
 // scene file carries one; the current one is the level manager of slot 23.
 //
-// Textures resolve through Texture2DStandIn and light-probe sets through
-// LightProbesStandIn until their objects are looked up here; the decode
-// values are the textures module's (GetTextureDecodeValues).
+// The lightmaps are 2D texture references; the textures, which sit above
+// the player, resolve them through the player's textures service
+// (PlayerServices.h). Light-probe sets resolve through LightProbesStandIn
+// until their class exists; the decode values are the textures module's
+// (GetTextureDecodeValues).
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
@@ -14,11 +16,15 @@
 #include "Runtime/ObjectModel/Maths/Vector4.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
-#include "Runtime/Player/PlayerSettings.h"
 
 #include <cstdint>
 
+class Texture2D;
 class WakeAfterLoadQueue;
+
+// "PPtr<Texture2D>", defined here: the player names the class without its
+// header (Runtime/Textures/Texture2D.h declares the same).
+template <> const char* PPtr<Texture2D>::GetTypeString();
 
 constexpr int kClassIDLightmapSettings = 157;
 
@@ -43,20 +49,10 @@ struct LightProbesStandIn
 };
 LightProbesStandIn& GetLightProbesStandIn();
 
-// What the lightmap code needs of a texture: its device texture ID and its
-// decode values, by the texture's instance ID. Replaced by Texture2D.
-struct Texture2DStandIn
-{
-    // False when the reference does not resolve.
-    bool (*resolve)(int instanceID, int& textureID, int& usageMode, int& colorSpace) = nullptr;
-    int blackTextureID = 0;
-};
-Texture2DStandIn& GetTexture2DStandIn();
-
 struct LightmapData
 {
-    PPtr<Texture2DReference> m_Lightmap;
-    PPtr<Texture2DReference> m_IndirectLightmap;
+    PPtr<Texture2D> m_Lightmap;
+    PPtr<Texture2D> m_IndirectLightmap;
 
     static const char* GetTypeString() { return "LightmapData"; }
     static constexpr bool kMightContainReferences = true;
@@ -227,8 +223,9 @@ void LightmapsOnSceneAwake(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFrom
 void RegisterLightmapSceneCallbacks(void* userData);
 void UnregisterLightmapSceneCallbacks(void* userData);
 
-// The texture ID of a lightmap reference, or the black texture's.
-int LightmapTextureIDOrBlack(int textureInstanceID);
+// The device texture ID of a lightmap reference, or the built-in black
+// texture's when it does not resolve.
+int LightmapTextureIDOrBlack(const PPtr<Texture2D>& texture);
 
 // (u, v, w) with p ~ u a + v b + w c, by projected areas.
 Vector3f TriangleBarycentrics(const Vector3f& a, const Vector3f& b, const Vector3f& c, const Vector3f& p);

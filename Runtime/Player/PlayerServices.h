@@ -66,7 +66,9 @@ public:
 };
 
 // What the player asks of the textures: the texture globals a quality level
-// sets.
+// sets, the 2D textures the lightmaps bind, the screenshot's supersampling
+// and its PNG file. The null implementation is a build without textures:
+// nothing resolves, nothing is written.
 class PlayerTextures
 {
 public:
@@ -75,6 +77,33 @@ public:
     // The number of top mip levels every texture skips; with reload, a
     // changed limit uploads the textures again.
     virtual void SetGlobalTextureLimit(int, bool) {}
+
+    // The 2D texture of an instance ID (loaded when it is not in memory):
+    // its device texture ID, usage mode and stored colour space; false when
+    // no 2D texture answers to the ID.
+    virtual bool ResolveTexture2D(int, int&, int&, int&) { return false; }
+    // The device texture ID of the built-in black texture; 0 while there is
+    // none.
+    virtual int GetBlackTextureID() { return 0; }
+
+    // The clamp of every texture's anisotropy (minimum, maximum).
+    virtual void GetGlobalAnisoLimits(int& minimum, int& maximum)
+    {
+        minimum = 1;
+        maximum = 16;
+    }
+    virtual void SetGlobalAnisoLimits(int, int) {}
+    // A supersized capture: every live texture's mip bias is recorded, and
+    // 2D textures with mip maps have theirs lowered by the given amount and
+    // their settings applied. The restore writes back every recorded bias
+    // and applies the settings of each recorded texture still alive.
+    virtual void LowerMipBiasesForCapture(float) {}
+    virtual void RestoreMipBiasesAfterCapture() {}
+
+    // Writes width x height pixels of 3 (RGB) or 4 (RGBA) bytes, bottom row
+    // first, as a PNG file at path; false when no file was written. Any
+    // thread.
+    virtual bool WritePNGFile(const uint8_t*, int, int, int, const char*) { return false; }
 };
 
 // The level-of-detail group manager's globals, set by the quality level.

@@ -1,16 +1,14 @@
 #include "Runtime/Player/ScreenshotCapture.h"
 
-#include "Runtime/FilesThreadsJobs/FileSystems/FileUtilities.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/Platform.h"
-
-#include <png.h>
+#include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/PlayerServices.h"
 
 #include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <cstring>
 #include <memory>
 
@@ -24,7 +22,7 @@ struct PendingRequest
 };
 
 PendingRequest g_Pending;
-ScreenshotHost g_Host;
+std::vector<CameraStandIn*> g_Cameras;
 Thread* g_Writer = nullptr;
 
 struct ScreenshotJob
@@ -33,6 +31,8 @@ struct ScreenshotJob
     int width;
     int height;
     std::vector<std::uint8_t> rgba; // format 4, bottom row first
+    // Taken on the main thread, where services are installed.
+    PlayerTextures* textures;
 };
 
 Thread& Writer()
@@ -43,11 +43,9 @@ Thread& Writer()
     return *g_Writer;
 }
 
-ScreenshotReadBack g_DeviceReadBack = nullptr;
-
-bool DeviceReadBack(int x, int y, int width, int height, std::uint8_t* rgba)
+bool ReadBack(int x, int y, int width, int height, std::uint8_t* rgba)
 {
-    return g_DeviceReadBack != nullptr && g_DeviceReadBack(x, y, width, height, rgba);
+    return GetPlayerGraphicsDevice().ReadScreenPixels(x, y, width, height, rgba);
 }
 
 void LogCaptureFailed()
@@ -63,86 +61,26 @@ void LogStoreFailed()
 void* WriteScreenshotThreadMain(void* userData)
 {
     std::unique_ptr<ScreenshotJob> job(static_cast<ScreenshotJob*>(userData));
-    // Format 3 (alpha dropped), top row first as the PNG stores it.
-    const size_t w = size_t(job->width), h = size_t(job->height);
-    std::vector<std::uint8_t> rgb(w * h * 3);
-    for (size_t y = 0; y < h; ++y)
+    // Format 3 (alpha dropped), still bottom row first: the encoder writes
+    // the last row first, as the PNG stores it.
+    const size_t pixels = size_t(job->width) * size_t(job->height);
+    std::vector<std::uint8_t> rgb(pixels * 3);
+    for (size_t i = 0; i < pixels; ++i)
     {
-        const std::uint8_t* source = job->rgba.data() + (h - 1 - y) * w * 4;
-        std::uint8_t* target = rgb.data() + y * w * 3;
-        for (size_t x = 0; x < w; ++x)
-        {
-            target[x * 3 + 0] = source[x * 4 + 0];
-            target[x * 3 + 1] = source[x * 4 + 1];
-            target[x * 3 + 2] = source[x * 4 + 2];
-        }
+        rgb[i * 3 + 0] = job->rgba[i * 4 + 0];
+        rgb[i * 3 + 1] = job->rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = job->rgba[i * 4 + 2];
     }
     job->rgba = std::vector<std::uint8_t>();
-    std::vector<std::uint8_t> png;
-    png.reserve(4096);
-    if (!EncodePNGRGB(rgb.data(), job->width, job->height, png) || !WriteBytesToFile(png.data(), png.size(), job->path))
+    if (!job->textures->WritePNGFile(rgb.data(), job->width, job->height, 3, job->path.c_str()))
         LogStoreFailed();
     return nullptr;
 }
-
-struct PNGMemory
-{
-    std::vector<std::uint8_t>* out;
-};
-
-void WritePNGBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    PNGMemory* memory = static_cast<PNGMemory*>(png_get_io_ptr(png));
-    memory->out->insert(memory->out->end(), data, data + length);
-}
-
-void FlushPNG(png_structp) {}
-
-// Only plain data crosses the longjmp: nothing here has a destructor.
-bool EncodeRows(png_structp png, png_infop info, png_bytep* rows, int width, int height)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, info);
-    return true;
-}
 } // namespace
 
-bool EncodePNGRGB(const std::uint8_t* rgb, int width, int height, std::vector<std::uint8_t>& out)
+std::vector<CameraStandIn*>& GetScreenshotCameras()
 {
-    if (width <= 0 || height <= 0)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr)
-    {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    PNGMemory memory{&out};
-    png_set_write_fn(png, &memory, &WritePNGBytes, &FlushPNG);
-    std::vector<png_bytep> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = const_cast<png_bytep>(rgb + size_t(y) * size_t(width) * 3);
-    const bool ok = EncodeRows(png, info, rows.data(), width, height);
-    png_destroy_write_struct(&png, &info);
-    return ok;
-}
-
-void SetDeviceScreenshotReadBack(ScreenshotReadBack readBack)
-{
-    g_DeviceReadBack = readBack;
-}
-
-ScreenshotHost& GetScreenshotHost()
-{
-    return g_Host;
+    return g_Cameras;
 }
 
 void QueueScreenshot(const std::string& fileName, int supersize)
@@ -179,15 +117,21 @@ bool SizeFits(int width, int height, int m, std::uint64_t& bytes)
     return bytes <= kMaxScreenshotBytes;
 }
 
-void ApplyTextureSettings(TextureStandIn& texture)
+// The steps the player loop runs around camera rendering, in the capture's
+// order.
+void RenderTile()
 {
-    ++texture.appliedCount;
+    CallPlayerStep(PlayerStep::kCanvasPlaceInFrontOfCamera);
+    CallPlayerStep(PlayerStep::kCanvasWillRender);
+    CallPlayerStep(PlayerStep::kCanvasCullCamera);
+    CallPlayerStep(PlayerStep::kRenderCameras);
+    CallPlayerStep(PlayerStep::kIMGUIDraw);
+    CallPlayerStep(PlayerStep::kCanvasDrawOverlay);
 }
 
 bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& result)
 {
-    ScreenshotHost& host = g_Host;
-    auto readBack = host.readBack != nullptr ? host.readBack : &DeviceReadBack;
+    PlayerTextures& textures = GetPlayerTextures();
     std::vector<std::uint8_t> tile(size_t(w) * size_t(h) * 4);
     const size_t resultWidth = size_t(w) * size_t(m);
 
@@ -197,31 +141,19 @@ bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& 
         float viewport[4];
     };
     std::vector<SavedCamera> cameras;
-    for (CameraStandIn* camera : host.cameras)
+    for (CameraStandIn* camera : g_Cameras)
         if (camera != nullptr)
         {
             SavedCamera saved{camera, {}};
             std::memcpy(saved.viewport, camera->viewport, sizeof saved.viewport);
             cameras.push_back(saved);
         }
-    std::vector<std::pair<TextureStandIn*, float>> textures;
-    const float biasDrop = 1.0f + std::log2(float(m));
-    for (TextureStandIn* texture : host.textures)
-    {
-        if (texture == nullptr)
-            continue;
-        textures.emplace_back(texture, texture->mipmapBias);
-        if (texture->hasMipmaps && texture->dimension == 2)
-        {
-            texture->mipmapBias -= biasDrop;
-            ApplyTextureSettings(*texture);
-        }
-    }
+    // The anisotropy limits go up before the lowered biases are applied, so
+    // the applied settings carry both.
     int anisoMin = 0, anisoMax = 0;
-    if (host.getAnisoLimits != nullptr)
-        host.getAnisoLimits(anisoMin, anisoMax);
-    if (host.setAnisoLimits != nullptr)
-        host.setAnisoLimits(16, 16);
+    textures.GetGlobalAnisoLimits(anisoMin, anisoMax);
+    textures.SetGlobalAnisoLimits(16, 16);
+    textures.LowerMipBiasesForCapture(1.0f + std::log2(float(m)));
 
     bool ok = true;
     for (int K = 0; K < m && ok; ++K)
@@ -249,9 +181,8 @@ bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& 
                 camera.projection = p;
                 camera.implicitProjection = false;
             }
-            if (host.renderAllCameras != nullptr)
-                host.renderAllCameras();
-            if (!readBack(x, y, w, h, tile.data()))
+            RenderTile();
+            if (!ReadBack(x, y, w, h, tile.data()))
             {
                 ok = false;
                 break;
@@ -267,13 +198,8 @@ bool CaptureTiles(int x, int y, int w, int h, int m, std::vector<std::uint8_t>& 
         }
     }
 
-    if (host.setAnisoLimits != nullptr)
-        host.setAnisoLimits(anisoMin, anisoMax);
-    for (auto& [texture, bias] : textures)
-    {
-        texture->mipmapBias = bias;
-        ApplyTextureSettings(*texture);
-    }
+    textures.SetGlobalAnisoLimits(anisoMin, anisoMax);
+    textures.RestoreMipBiasesAfterCapture();
     for (SavedCamera& saved : cameras)
     {
         std::memcpy(saved.camera->viewport, saved.viewport, sizeof saved.viewport);
@@ -292,10 +218,10 @@ void CaptureScreenshotNow()
     // The request is consumed whatever happens below.
     g_Pending = PendingRequest();
 
-    ScreenshotHost& host = g_Host;
+    PlayerScreen& screen = GetPlayerScreen();
     const int x = 0, y = 0;
-    const int w = host.screenWidth != nullptr ? host.screenWidth() : 0;
-    const int h = host.screenHeight != nullptr ? host.screenHeight() : 0;
+    const int w = screen.GetWidth();
+    const int h = screen.GetHeight();
     const int factor = m < 2 ? 1 : m;
     std::uint64_t bytes = 0;
     if (!SizeFits(w, h, factor, bytes))
@@ -309,12 +235,10 @@ void CaptureScreenshotNow()
     job->width = w * factor;
     job->height = h * factor;
     job->rgba.resize(size_t(bytes));
+    job->textures = &GetPlayerTextures();
     bool ok;
     if (factor == 1)
-    {
-        auto readBack = host.readBack != nullptr ? host.readBack : &DeviceReadBack;
-        ok = readBack(x, y, w, h, job->rgba.data());
-    }
+        ok = ReadBack(x, y, w, h, job->rgba.data());
     else
         ok = CaptureTiles(x, y, w, h, factor, job->rgba);
     if (!ok)

@@ -1,15 +1,14 @@
 #include "Runtime/Textures/Texture.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureSettingsSeams.h"
 
 #include <algorithm>
-#include <atomic>
 #include <map>
 
 namespace
@@ -21,7 +20,6 @@ int g_UserMinAniso = 1;
 int g_UserMaxAniso = 16;
 int g_MasterTextureLimit = 0;
 std::map<int, Texture*>* g_TextureIDMap = nullptr;
-std::atomic<int> g_ColorSpaceInUse{0};
 
 void CollectTextures(dynamic_array<Object*>& textures, bool sorted)
 {
@@ -30,22 +28,6 @@ void CollectTextures(dynamic_array<Object*>& textures, bool sorted)
 
 constexpr int kClassIDProceduralTexture = 186;
 } // namespace
-
-int PlayerSettingsSeam::ColorSpaceInUse()
-{
-    return g_ColorSpaceInUse.load(std::memory_order_relaxed);
-}
-
-void PlayerSettingsSeam::SetColorSpaceInUseForTests(int colorSpace)
-{
-    g_ColorSpaceInUse.store(colorSpace, std::memory_order_relaxed);
-}
-
-void QualitySettingsSeam::ApplyTextureQuality()
-{
-    Texture::SetAnisotropicFilteringMode(GetAnisotropicTextures());
-    Texture::SetMasterTextureLimit(GetMasterTextureLimit(), true);
-}
 
 void GLTextureSettings::CheckConsistency()
 {
@@ -93,10 +75,14 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
     m_TextureID = device != nullptr ? device->CreateTextureID() : 0;
 }
 
+int Texture::GetDeviceColorSpace() const
+{
+    return PlayerSettings::ColorSpaceInUse() == 1 ? m_ColorSpace : 0;
+}
+
 void Texture::ApplySettings()
 {
-    m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(),
-                            PlayerSettingsSeam::ColorSpaceInUse() == 1 ? m_ColorSpace : 0);
+    m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), GetDeviceColorSpace());
 }
 
 void Texture::MainThreadCleanup()

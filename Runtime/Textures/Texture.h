@@ -61,6 +61,9 @@ public:
     GLTextureSettings& GetSettingsForWrite() { return m_TextureSettings; }
     int GetUsageMode() const { return m_UsageMode; }
     int GetStoredColorSpace() const { return m_ColorSpace; }
+    // The colour space the device gets: the stored one while the player
+    // renders in linear space, else 0.
+    int GetDeviceColorSpace() const;
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
 
@@ -91,6 +94,9 @@ protected:
 void SetGlobalAnisoLimits(int minimum, int maximum);
 void GetGlobalAnisoLimits(int& minimum, int& maximum);
 
-
 // Registers the texture classes with the class registry.
 void RegisterTexturesClasses();
+// Installs the textures' answers to the player (its PlayerTextures service)
+// and fills the player's texture-upload step with
+// Texture2D::ProcessPendingUploads.
+void RegisterTexturesModule();

@@ -3,13 +3,12 @@
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Textures/TextureSettingsSeams.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -376,7 +375,7 @@ void Texture2D::UploadTexture(bool reupload)
     }
     const int mips = HasMipMap() ? CalculateMipMapCount3D(m_GLWidth, m_GLHeight, 1) : 1;
     const int limit = GetMasterTextureLimit();
-    const int colorSpace = PlayerSettingsSeam::ColorSpaceInUse() == 1 ? m_ColorSpace : 0;
+    const int colorSpace = GetDeviceColorSpace();
     uint32_t flags = (!reupload && m_TextureUploaded) ? 1u : 3u;
     if (m_InitFlags & kTextureCreateDeviceFlag4)
         flags |= 4;
@@ -416,8 +415,7 @@ void Texture2D::ApplySettings()
 {
     Super::ApplySettings();
     if (m_UnscaledTextureUploaded)
-        m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(),
-                                PlayerSettingsSeam::ColorSpaceInUse() == 1 ? m_ColorSpace : 0);
+        m_TextureSettings.Apply(GetTextureID(), GetDimension(), HasMipMap(), GetDeviceColorSpace());
 }
 
 void Texture2D::UnloadFromGfxDevice(bool forceUnloadAll)

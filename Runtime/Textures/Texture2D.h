@@ -2,6 +2,7 @@
 // The image texture: one or more images of one size and format, each with an
 // optional mip chain, kept in a shared pixel store and uploaded to the
 // device (padded copies where the device needs other sizes).
+#include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -98,6 +99,11 @@ private:
     bool m_IsUnreloadable = false;
     int m_UnscaledTextureID = 0;
 };
+
+// The player holds references to 2D textures without seeing the class (its
+// lightmaps), so the reference's type name is defined once there
+// (Runtime/Player/LightmapSettings.cpp) and declared wherever the class is.
+template <> const char* PPtr<Texture2D>::GetTypeString();
 
 // Uploads level data with the master texture limit and the device's size
 // limit applied; too large a texture gets the 1 x 1 fallback pixel.

@@ -1,43 +1,59 @@
 #include "Runtime/Player/LightmapSettings.h"
 
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace playertest;
 
 namespace
 {
-// Instance IDs 100 + n resolve to texture ID n, with usage mode n / 10 (so
-// 120 is a usage-mode-2 texture); anything else is missing.
-bool Resolve(int instanceID, int& textureID, int& usageMode, int& colorSpace)
+// The textures as the player sees them (the textures sit above the player;
+// their own tests bind real 2D textures). Instance IDs 100 + n resolve to
+// texture ID n, with usage mode n / 10 (so 120 is a usage-mode-2 texture) in
+// sRGB; anything else is missing, and the black texture is ID 77.
+struct TableTextures : PlayerTextures
 {
-    if (instanceID < 100)
-        return false;
-    textureID = instanceID - 100;
-    usageMode = textureID / 10;
-    colorSpace = 1;
-    return true;
-}
+    bool ResolveTexture2D(int instanceID, int& textureID, int& usageMode, int& colorSpace) override
+    {
+        if (instanceID < 100)
+            return false;
+        textureID = instanceID - 100;
+        usageMode = textureID / 10;
+        colorSpace = 1;
+        return true;
+    }
+    int GetBlackTextureID() override { return 77; }
+};
+
+struct LinearDevice : PlayerGraphicsDevice
+{
+    bool AllowsLinearColorSpace() override { return true; }
+};
 
 struct TextureFixture : ManagerTest
 {
     void SetUp() override
     {
         ManagerTest::SetUp();
-        GetTexture2DStandIn().resolve = &Resolve;
-        GetTexture2DStandIn().blackTextureID = 77;
+        SetPlayerTextures(&textures, "test");
         settingsObject = &Create<LightmapSettings>(kLightmapSettings);
     }
     void TearDown() override
     {
-        GetTexture2DStandIn() = Texture2DStandIn();
+        SetPlayerTextures(nullptr, nullptr);
+        SetPlayerGraphicsDevice(nullptr, nullptr);
         GetLightProbesStandIn() = LightProbesStandIn();
         ManagerTest::TearDown();
     }
+    TableTextures textures;
     LightmapSettings* settingsObject = nullptr;
 };
 
@@ -92,6 +108,17 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowThePlayerSettingsColourSpace)
         SCOPED_TRACE(c.instanceID);
         ExpectVector(settings.GetBakedLightmapDecodeValues(), c.x, c.y, c.z, 0);
     }
+
+    // Linear rendering once the device allows it: the sRGB lightmap decodes
+    // linearly and the realtime exponent is 1.
+    LinearDevice device;
+    SetPlayerGraphicsDevice(&device, "test");
+    ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), 1);
+    settings.m_Lightmaps.clear();
+    settings.m_Lightmaps.push_back(Lightmap(120, 0));
+    ExpectVector(settings.GetBakedLightmapDecodeValues(), 34.493244f, 2.2f, 0, 0);
+    ExpectVector(settings.GetRealtimeLightmapDecodeValues(), 5.0f, 1.0f, 0, 0);
+    SetPlayerGraphicsDevice(nullptr, nullptr);
 }
 
 TEST_F(LightmapSettingsTest, ReplacedLightmapsResolveToPairsAndOtherIndicesGetTheZeroPair)
@@ -215,6 +242,11 @@ TEST_F(LightmapSettingsTest, TypeTreeNamesTheStoredLayout)
                                                "m_RuntimeCPUUsage int"};
     EXPECT_EQ(topLevel, expected);
     EXPECT_TRUE(giVersion2);
+    // The lightmap pair names the texture class, whose header the player
+    // does not see.
+    for (const char* line : {"3 data LightmapData 24 0x0 v1", "4 m_Lightmap PPtr<Texture2D> 12 0x0 v1",
+                             "4 m_IndirectLightmap PPtr<Texture2D> 12 0x0 v1", "5 m_PathID SInt64 8 0x1 v1"})
+        EXPECT_NE(std::find(tree.begin(), tree.end(), line), tree.end()) << line;
 }
 
 // Older stored layouts: settings before the realtime GI switches, and GI

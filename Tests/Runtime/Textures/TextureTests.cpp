@@ -1,9 +1,9 @@
-#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Textures/TextureSettingsSeams.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,6 @@ protected:
         TearDownObjectModel();
         SetGfxDevice(nullptr);
         delete m_Device;
-        PlayerSettingsSeam::SetColorSpaceInUseForTests(0);
     }
     ProbeTexture* Make()
     {
@@ -104,9 +103,14 @@ TEST_F(TextureTests, SettersApplyOnlyChanges)
     // The stored colour space reaches the device only in linear space.
     texture->SetStoredColorSpace(1);
     EXPECT_EQ(m_Device->calls.back().colorSpace, 0);
-    PlayerSettingsSeam::SetColorSpaceInUseForTests(1);
-    texture->SetWrapMode(1);
-    EXPECT_EQ(m_Device->calls.back().colorSpace, 1);
+    {
+        LinearColorSpace linear;
+        ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), 1);
+        texture->SetWrapMode(1);
+        EXPECT_EQ(m_Device->calls.back().colorSpace, 1);
+    }
+    texture->SetWrapMode(0);
+    EXPECT_EQ(m_Device->calls.back().colorSpace, 0);
 
     // Mode changes re-apply every texture; an unchanged mode does nothing.
     m_Device->calls.clear();
