@@ -3,6 +3,9 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -117,5 +120,11 @@ std::string SampleReport::Line(int second)
         line += Format(", script %d updates %d resumes", int(counter->updates), int(counter->resumes));
     else
         line += ", script - updates - resumes";
+    // Only the null device keeps count of the textures it holds.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device != nullptr && device->GetRenderer() == kGfxRendererNull)
+        line += Format(", textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
+    else
+        line += ", textures - uploaded";
     return line;
 }

@@ -17,11 +17,12 @@ class SampleReport
 {
 public:
     // "Second 2: frame 120, time 1.987 s, 42 objects, fixed steps 50, body y
-    // 0.995, body2D y 1.015, audio 96000 frames, clip x 2, script 120 updates
-    // 1 resumes": the frame clock, the live objects, the fixed steps of the
-    // second just ended (the script's FixedUpdate calls), the bodies'
-    // heights, the frames the audio output mixed, the animated x (every
-    // digit), the script's Update calls and coroutine resumptions.
+    // 1.000, body2D y 1.015, audio 96000 frames, clip x 2, script 120 updates
+    // 1 resumes, textures 1 uploaded": the frame clock, the live objects, the
+    // fixed steps of the second just ended (the script's FixedUpdate calls),
+    // the bodies' heights, the frames the audio output mixed, the animated x
+    // (every digit), the script's Update calls and coroutine resumptions,
+    // the textures the (null) graphics device holds.
     std::string Line(int second);
 
 private:

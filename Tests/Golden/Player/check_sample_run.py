@@ -16,7 +16,8 @@ runs the player P on it:
   - --audio-out: a WAV whose level over the tone's second is the source's
     (amplitude x volume / sqrt 2) within 1 %, silent after it;
   - the sound bank removed, the texture's file truncated: the loader's error
-    in the log, everything else as in the golden run, exit status 0;
+    in the log, everything else as in the golden run (no texture on the
+    device, one object fewer), exit status 0;
   - a folder without "mainData": exit status 1 and the player's message.
 """
 import argparse
@@ -44,7 +45,7 @@ LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
-    r"(?:, textures (?P<textures>\d+) uploaded)?$")
+    r", textures (?P<textures>\d+) uploaded$")
 
 failures = []
 
@@ -109,6 +110,7 @@ def check_run(rows, label):
         # of game time each round.
         check(int(row["resumes"]) == math.floor(float(row["time"])),
               f"{label}: {row['resumes']} resumes at game time {row['time']}")
+        check(int(row["textures"]) == 1, f"{label}: {row['textures']} textures uploaded at second {second}, 1 expected")
     check(rows and rows[-1]["clip"] == CLIP_END_X,
           f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
 
@@ -221,6 +223,7 @@ def main(argv):
                   f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
         check(int(row["objects"]) == int(golden["objects"]) - 1,
               f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
+        check(row["textures"] == "0", f"texture file truncated: {row['textures']} textures uploaded, none expected")
 
     empty = os.path.join(args.work, "DataWithoutMainData")
     shutil.rmtree(empty, ignore_errors=True)
