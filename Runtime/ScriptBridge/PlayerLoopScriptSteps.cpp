@@ -9,11 +9,33 @@
 
 namespace
 {
-ScriptingMethodPtr CommonMethodOrNull(const char* className, const char* methodName)
+// A common-table method the loop invokes every frame, looked up again only
+// when the table was filled anew.
+class CachedCommonMethod
 {
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    return manager != nullptr ? manager->CommonMethod(className, methodName) : nullptr;
-}
+public:
+    CachedCommonMethod(const char* className, const char* methodName) : m_ClassName(className), m_MethodName(methodName)
+    {
+    }
+    ScriptingMethodPtr Get()
+    {
+        ScriptingManager* manager = GetScriptingManagerPtr();
+        if (manager == nullptr)
+            return nullptr;
+        if (manager->GetGeneration() != m_Generation)
+        {
+            m_Method = manager->CommonMethod(m_ClassName, m_MethodName);
+            m_Generation = manager->GetGeneration();
+        }
+        return m_Method;
+    }
+
+private:
+    const char* m_ClassName;
+    const char* m_MethodName;
+    uint32_t m_Generation = 0;
+    ScriptingMethodPtr m_Method = nullptr;
+};
 
 void ProcessQueuedScriptMessages()
 {
@@ -23,7 +45,8 @@ void ProcessQueuedScriptMessages()
 
 void InvokeSendMouseEvents()
 {
-    ScriptingMethodPtr method = CommonMethodOrNull("SendMouseEvents", "DoSendMouseEvents");
+    static CachedCommonMethod s_Method("SendMouseEvents", "DoSendMouseEvents");
+    ScriptingMethodPtr method = s_Method.Get();
     if (method == nullptr)
         return;
     ScriptingInvocation invocation(method);
@@ -34,7 +57,8 @@ void InvokeSendMouseEvents()
 
 void InvokeNetworkStaticUpdate()
 {
-    ScriptingMethodPtr method = CommonMethodOrNull("NetworkIdentity", "OrvexNetStaticUpdate");
+    static CachedCommonMethod s_Method("NetworkIdentity", "OrvexNetStaticUpdate");
+    ScriptingMethodPtr method = s_Method.Get();
     if (method == nullptr)
         return;
     ScriptingInvocationNoArgs invocation(method);

@@ -40,6 +40,9 @@ public:
     // The resolved entry of the common table, null when missing.
     ScriptingClassPtr CommonClass(const char* nameSpace, const char* className) const;
     ScriptingMethodPtr CommonMethod(const char* className, const char* methodName) const;
+    // Changes with every fill of either table, over every manager of the
+    // process: what was looked up under one generation stands until it moves.
+    uint32_t GetGeneration() const { return m_Generation; }
 
     ScriptingClassPtr ScriptClassForClassID(int classID) const
     {
