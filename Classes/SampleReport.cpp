@@ -120,11 +120,15 @@ std::string SampleReport::Line(int second)
         line += Format(", script %d updates %d resumes", int(counter->updates), int(counter->resumes));
     else
         line += ", script - updates - resumes";
+    line += ", " + TexturesOnDevice();
+    return line;
+}
+
+std::string SampleReport::TexturesOnDevice()
+{
     // Only the null device keeps count of the textures it holds.
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device != nullptr && device->GetRenderer() == kGfxRendererNull)
-        line += Format(", textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
-    else
-        line += ", textures - uploaded";
-    return line;
+        return Format("textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
+    return "textures - uploaded";
 }

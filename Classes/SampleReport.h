@@ -24,6 +24,9 @@ public:
     // (every digit), the script's Update calls and coroutine resumptions,
     // the textures the (null) graphics device holds.
     std::string Line(int second);
+    // "textures 1 uploaded": what the (null) graphics device holds; the
+    // shell also reports it after the first frame.
+    static std::string TexturesOnDevice();
 
 private:
     int32_t m_FixedUpdatesBefore = 0;

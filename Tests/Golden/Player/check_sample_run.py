@@ -5,7 +5,8 @@ usage: check_sample_run.py --player P --writer W --golden-dir D --work DIR [--up
 
 Writes the sample data with W (the demo scene of Tools/SampleData/Demo/) and
 runs the player P on it:
-  - 180 frames: the per-second lines equal D/sample_run.txt (a diff is
+  - 180 frames: the scene's texture is on the (null) device after the first
+    frame; the per-second lines equal D/sample_run.txt (a diff is
     printed otherwise; --update rewrites it), and what they say holds: the
     bodies rest within 0.01 of their resting heights and do not sink, the
     audio output mixed 48000 frames per virtual second, the animated x
@@ -159,7 +160,10 @@ def main(argv):
 
     # The golden run.
     write_data(args, data)
-    golden_lines = second_lines(run(player + [data], 0, "golden run"))
+    output = run(player + [data], 0, "golden run")
+    check("After frame 1: textures 1 uploaded" in output.splitlines(),
+          "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
+    golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")
     check_run(rows, "golden run")
@@ -214,6 +218,8 @@ def main(argv):
     output = run(player + [bad_texture], 0, "texture file truncated")
     check("Unknown error occurred while loading 'textures.assets'." in output,
           "texture file truncated: no loader error in the log\n" + tail(output))
+    check("After frame 1: textures 0 uploaded" in output.splitlines(),
+          "texture file truncated: a texture on the device after the first frame\n" + tail(output))
     damaged_rows = parse(second_lines(output), "texture file truncated")
     for row, golden in zip(damaged_rows, golden_rows):
         for key in golden:
