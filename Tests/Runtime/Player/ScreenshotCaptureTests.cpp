@@ -5,6 +5,7 @@
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
+#include "Tests/Runtime/Player/TileReadBack.h"
 
 #include <gtest/gtest.h>
 
@@ -24,26 +25,9 @@ struct TestScreen : PlayerScreen
 };
 
 // Tile n fills red with n, green and blue with the pixel's x and y.
-struct TileDevice : PlayerGraphicsDevice
+struct TileDevice : TileReadBack
 {
-    bool ReadScreenPixels(int, int, int w, int h, std::uint8_t* rgba) override
-    {
-        if (fail)
-            return false;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                std::uint8_t* p = rgba + (size_t(y) * size_t(w) + size_t(x)) * 4;
-                p[0] = std::uint8_t(tile);
-                p[1] = std::uint8_t(x);
-                p[2] = std::uint8_t(y);
-                p[3] = 200;
-            }
-        ++tile;
-        return true;
-    }
-    int tile = 0;
-    bool fail = false;
+    TileDevice() : TileReadBack(200) {}
 };
 
 struct WrittenFile

@@ -16,6 +16,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/TemporaryDataRoot.h"
+#include "Tests/Runtime/Player/TileReadBack.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -203,27 +204,12 @@ TEST_F(TexturesPlayerServiceTest, LightmapsBindTheTexturesDeviceIDsAndDecodeByTh
     DestroyOneObject(settings);
 }
 
-// A screen whose read-back numbers its tiles: tile n fills red with n,
-// green and blue with the pixel's x and y.
-struct TileScreen : PlayerScreen, PlayerGraphicsDevice
+// A screen whose read-back numbers its tiles.
+struct TileScreen : PlayerScreen, TileReadBack
 {
+    TileScreen() : TileReadBack(77) {}
     int GetWidth() override { return 8; }
     int GetHeight() override { return 4; }
-    bool ReadScreenPixels(int, int, int w, int h, std::uint8_t* rgba) override
-    {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-            {
-                std::uint8_t* p = rgba + (size_t(y) * size_t(w) + size_t(x)) * 4;
-                p[0] = std::uint8_t(tile);
-                p[1] = std::uint8_t(x);
-                p[2] = std::uint8_t(y);
-                p[3] = 77;
-            }
-        ++tile;
-        return true;
-    }
-    int tile = 0;
 };
 
 Texture2D* s_Observed = nullptr;
