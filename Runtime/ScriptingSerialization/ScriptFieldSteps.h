@@ -239,6 +239,120 @@ void StreamArrayStep(const SerializationCommand& command, SerializationCommandCo
     }
 }
 
+// ---- Runs of plain values ------------------------------------------------------
+
+template <class T> constexpr bool kMergesPlainRuns =
+    std::is_same_v<T, StreamReadTransfer> || std::is_same_v<T, StreamWriteTransfer>;
+
+// The copies of a run are a few to some dozens of bytes: inline moves that
+// may overlap inside the target instead of a library call.
+inline void CopyRunBytes(void* to, const void* from, size_t size)
+{
+    char* out = static_cast<char*>(to);
+    const char* in = static_cast<const char*>(from);
+    if (size <= 16)
+        CopyCachedBytes(out, in, size);
+    else if (size <= 32)
+    {
+        std::memcpy(out, in, 16);
+        std::memcpy(out + size - 16, in + size - 16, 16);
+    }
+    else
+    {
+        // 32 bytes at a time, the last 32 ending at the end; no call, so
+        // the run step stays free of spills.
+        for (size_t at = 0; at + 32 < size; at += 32)
+            std::memcpy(out + at, in + at, 32);
+        std::memcpy(out + size - 32, in + size - 32, 32);
+    }
+}
+
+// Each command of the run through its own step, as if there were no run.
+[[gnu::noinline]] inline void RunFieldByField(const SerializationCommand& first, SerializationCommandContext& context)
+{
+    const SerializationCommand* end = &first + first.runCount;
+    first.fieldStep(first, context);
+    for (const SerializationCommand* command = &first + 1; command != end; ++command)
+        command->step(*command, context);
+    context.current = end;
+}
+
+// A run in one piece when it lies inside the locked block and starts where
+// its layout was worked out for (a multiple of 4, if it aligns at all):
+// then every value's own read or write would have taken its fast path, so
+// the copies give the same bytes. Anything else (block edges, data too
+// short, no object to fill) goes field by field and fails where it did.
+template <class T> void StreamRunStep(const SerializationCommand& command, SerializationCommandContext& context)
+{
+    T& transfer = context.Transfer<T>();
+    char* base = context.location.pointer;
+    uint8_t* cursor;
+    bool inOnePiece;
+    if constexpr (std::is_same_v<T, StreamWriteTransfer>)
+    {
+        const BlockCachedWriter::BlockSpan span = transfer.GetCachedWriter().GetBlockSpan();
+        cursor = span.cursor;
+        // Room for the zeros stored past a padded value too; the cursor
+        // never rests on the block end.
+        inOnePiece = span.end - span.cursor > ptrdiff_t(command.runStoredSize) + 4 &&
+                     (command.runAligns == 0 || ((span.cursor - span.begin) & 3) == 0);
+    }
+    else
+    {
+        const BlockCachedReader::BlockSpan span = transfer.GetCachedReader().GetBlockSpan();
+        cursor = span.cursor;
+        // Signed: the cursor may stand past the block end after an alignment.
+        inOnePiece = span.end - span.cursor >= ptrdiff_t(command.runReadSize) &&
+                     (command.runAligns == 0 || ((span.cursor - span.begin) & 3) == 0);
+    }
+    if (base == nullptr || !inOnePiece)
+    {
+        RunFieldByField(command, context);
+        return;
+    }
+    if (!context.location.isObject)
+        base -= ZELKOR_OBJECT_HEADER_SIZE;
+    const SerializationCommand* slot = &command;
+    for (int32_t i = 0; i < command.runCopies; ++i, ++slot)
+    {
+        char* value = base + slot->copyFieldOffset;
+        uint8_t* stored = cursor + slot->copyStreamOffset;
+        if constexpr (std::is_same_v<T, StreamWriteTransfer>)
+        {
+            CopyRunBytes(stored, value, size_t(slot->copySize));
+            // The padding after a short value is zeros, as Align stores
+            // them; the next copy writes over what runs into it.
+            if (((slot->copyStreamOffset + slot->copySize) & 3) != 0)
+                std::memset(stored + slot->copySize, 0, 4);
+        }
+        else
+            CopyRunBytes(value, stored, size_t(slot->copySize));
+    }
+    slot = &command;
+    for (int32_t i = 0; i < command.runBytes; ++i, ++slot)
+    {
+        char* value = base + slot->byteFieldOffset;
+        uint8_t* stored = cursor + slot->byteStreamOffset;
+        if constexpr (std::is_same_v<T, StreamWriteTransfer>)
+        {
+            // The value, then zeros to the next multiple of 4.
+            const uint32_t word = uint8_t(*value);
+            std::memcpy(stored, &word, 4);
+        }
+        else
+        {
+            // Stored bytes are outside input: a bool is 0 or 1.
+            const uint8_t byte = *stored;
+            *value = char(slot->byteIsBool != 0 ? uint8_t(byte != 0) : byte);
+        }
+    }
+    if constexpr (std::is_same_v<T, StreamWriteTransfer>)
+        transfer.GetCachedWriter().SetCursorInBlock(cursor + command.runStoredSize);
+    else
+        transfer.GetCachedReader().SetCursorInBlock(cursor + command.runStoredSize);
+    context.current = &command + command.runCount;
+}
+
 // ---- Type trees -------------------------------------------------------------
 
 inline void EmitComposite(TypeTreeTransfer& transfer, const char* name, const ScriptElementInfo& info,

@@ -8,19 +8,28 @@
 
 #include <mutex>
 #include <new>
+#include <optional>
 #include <set>
 
 using namespace scriptsteps;
 
-void RunSerializationCommands(const SerializationCommand* begin, const SerializationCommand* end, void* transfer,
-                              const ScriptFieldValueLocation& location)
+namespace
 {
-    SerializationCommandContext context{location, begin, begin, end, transfer, ScriptArrayView{}};
+inline void RunContext(SerializationCommandContext& context)
+{
     while (context.current != context.end)
     {
         const SerializationCommand& command = *context.current++;
         command.step(command, context);
     }
+}
+} // namespace
+
+void RunSerializationCommands(const SerializationCommand* begin, const SerializationCommand* end, void* transfer,
+                              const ScriptFieldValueLocation& location)
+{
+    SerializationCommandContext context{location, begin, begin, end, transfer, ScriptArrayView{}};
+    RunContext(context);
 }
 
 int64_t scriptsteps::MinimumStoredBytes(const SerializationCommand* first, int32_t count)
@@ -346,7 +355,13 @@ private:
             if (step == nullptr)
                 return;
             SerializationCommand command = FieldCommand(info, step);
-            command.storedMinimum = ScriptElementInfoOf(element).size;
+            const ScriptElementInfo& stored = ScriptElementInfoOf(element);
+            command.storedMinimum = stored.size;
+            if (kMergesPlainRuns<T> && element != ScriptElement::String && !stored.permuted)
+            {
+                command.plainSize = stored.size;
+                command.plainAlignAfter = stored.alignAfter;
+            }
             Append(queue, command);
             return;
         }
@@ -448,10 +463,81 @@ private:
     const ScriptFieldCommonClasses& m_Common;
 };
 
+// Lays out the run [first, last) from a stream position that is a multiple
+// of 4 and gives its first command the run step.
+template <class T> void MakePlainRun(SerializationCommand* first, SerializationCommand* last)
+{
+    int32_t stored = 0;
+    int32_t readEnd = 0;
+    bool aligns = false;
+    SerializationCommand* copy = first - 1;
+    SerializationCommand* byte = first;
+    for (SerializationCommand* command = first; command != last; ++command)
+    {
+        if (command->plainSize == 1)
+        {
+            // Always followed by alignment, so it ends any copy before it.
+            byte->byteStreamOffset = stored;
+            byte->byteFieldOffset = command->fieldOffset;
+            byte->byteIsBool = command->valueTypeCode == ZELKOR_TYPE_BOOLEAN;
+            ++byte;
+        }
+        else if (copy >= first && stored == copy->copyStreamOffset + copy->copySize &&
+                 command->fieldOffset == copy->copyFieldOffset + copy->copySize)
+            copy->copySize += command->plainSize;
+        else
+        {
+            ++copy;
+            copy->copyStreamOffset = stored;
+            copy->copyFieldOffset = command->fieldOffset;
+            copy->copySize = command->plainSize;
+        }
+        stored += command->plainSize;
+        readEnd = stored;
+        if (command->plainAlignAfter != 0)
+        {
+            stored = (stored + 3) & ~3;
+            aligns = true;
+        }
+    }
+    first->runCount = int32_t(last - first);
+    first->runCopies = int32_t(copy + 1 - first);
+    first->runBytes = int32_t(byte - first);
+    first->runReadSize = readEnd;
+    first->runStoredSize = stored;
+    first->runAligns = aligns;
+    first->fieldStep = first->step;
+    first->step = &StreamRunStep<T>;
+}
+
+// Runs of two or more plain values, each inside the commands of one class:
+// the commands of a nested class or array element are a scope of their own.
+template <class T> void MergePlainRuns(SerializationCommand* first, SerializationCommand* last)
+{
+    for (SerializationCommand* command = first; command != last;)
+    {
+        if (command->plainSize == 0)
+        {
+            if (command->nestedCount > 0)
+                MergePlainRuns<T>(command + 1, command + 1 + command->nestedCount);
+            command += 1 + command->nestedCount;
+            continue;
+        }
+        SerializationCommand* end = command + 1;
+        while (end != last && end->plainSize != 0)
+            ++end;
+        if (end - command >= 2)
+            MakePlainRun<T>(command, end);
+        command = end;
+    }
+}
+
 template <class T>
 void BuildInto(ScriptingClassPtr klass, SerializationCommandQueue& queue, const ScriptFieldCommonClasses& common)
 {
     CommandBuilder<T>(common).BuildClass(klass, queue, 0, false, zelkor_class_get_name(klass));
+    if constexpr (kMergesPlainRuns<T>)
+        MergePlainRuns<T>(queue.commands.begin(), queue.commands.end());
 }
 
 template <class T>
@@ -489,11 +575,38 @@ SerializationCommandCache* BuildSerializationCommandCache(ScriptingClassPtr klas
     return cache;
 }
 
+namespace
+{
+// Where BuildSerializationCommandCache puts the list of a key.
+constexpr int32_t CacheSlotOf(uint8_t kind)
+{
+    switch (kind)
+    {
+    case kScriptKindStreamRead:
+        return 0;
+    case kScriptKindStreamWrite:
+        return 1;
+    case kScriptKindTypeTree:
+        return 2;
+    case kScriptKindPPtrRemap:
+        return 3;
+    case kScriptKindTypeCheckedRead:
+        return 4;
+    default:
+        return -1;
+    }
+}
+} // namespace
+
 const SerializationCommandQueue* FindSerializationCommands(const SerializationCommandCache* cache, uint8_t kind,
                                                            uint8_t referencesOnly)
 {
     if (cache == nullptr)
         return nullptr;
+    const int32_t slot = CacheSlotOf(kind);
+    if (slot >= 0 && slot < cache->count && cache->entries[slot].kind == kind &&
+        cache->entries[slot].referencesOnly == referencesOnly)
+        return &cache->entries[slot].queue;
     for (int32_t i = 0; i < cache->count; ++i)
         if (cache->entries[i].kind == kind && cache->entries[i].referencesOnly == referencesOnly)
             return &cache->entries[i].queue;
@@ -543,15 +656,27 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
     // Only the type tree describes a class without an instance.
     if (klass == nullptr || (instance == nullptr && !std::is_same_v<TransferFunction, TypeTreeTransfer>))
         return;
+    constexpr uint8_t kKind = ScriptTransferKindOf<TransferFunction>::kKind;
+    constexpr uint8_t kReferencesOnly = ScriptTransferKindOf<TransferFunction>::kReferencesOnly;
     bool depthError = false;
-    const SerializationCommandQueue* queue =
-        GetSerializationCommands(cache, klass, ScriptTransferKindOf<TransferFunction>::kKind,
-                                 ScriptTransferKindOf<TransferFunction>::kReferencesOnly, depthError);
-    SerializationCommandQueue temporary;
+    // Once the class's cache is published its list is found in place.
+    const SerializationCommandCache* published =
+        cache != nullptr ? cache->serializationCommandCache.load(std::memory_order_acquire) : nullptr;
+    const SerializationCommandQueue* queue = nullptr;
+    constexpr int32_t kSlot = CacheSlotOf(kKind);
+    if (published != nullptr && kSlot >= 0 && kSlot < published->count && published->entries[kSlot].kind == kKind &&
+        published->entries[kSlot].referencesOnly == kReferencesOnly)
+        queue = &published->entries[kSlot].queue;
+    else if (published != nullptr)
+        queue = FindSerializationCommands(published, kKind, kReferencesOnly);
+    else
+        queue = GetSerializationCommands(cache, klass, kKind, kReferencesOnly, depthError);
+    // Made only when there is no cached list: most calls allocate nothing.
+    std::optional<SerializationCommandQueue> temporary;
     if (queue == nullptr)
     {
-        BuildSerializationCommandsForClass<TransferFunction>(klass, temporary);
-        queue = &temporary;
+        BuildSerializationCommandsForClass<TransferFunction>(klass, temporary.emplace());
+        queue = &*temporary;
     }
     if constexpr (std::is_same_v<TransferFunction, TypeTreeTransfer>)
     {
@@ -564,8 +689,15 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr instanc
         // class name.
         transfer.SetRequestedType(zelkor_class_get_name(klass));
     }
-    RunSerializationCommands(queue->commands.begin(), queue->commands.end(), &transfer,
-                             ScriptFieldValueLocation{true, reinterpret_cast<char*>(instance), klass});
+    // The context is made here, field by field: copying a location just
+    // stored on the stack as one block would wait on those stores.
+    SerializationCommandContext context{ScriptFieldValueLocation{true, reinterpret_cast<char*>(instance), klass},
+                                        queue->commands.begin(),
+                                        queue->commands.begin(),
+                                        queue->commands.end(),
+                                        &transfer,
+                                        ScriptArrayView{}};
+    RunContext(context);
 }
 
 #define ORVEX_INSTANTIATE(T)                                                                                           \

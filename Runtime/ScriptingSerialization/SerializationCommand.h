@@ -62,6 +62,37 @@ struct SerializationCommand
     // Engine-value handles: the offset of the handle's pointer to its
     // engine value.
     int32_t handleOffset;
+    // Stream read and write: a value whose stored bytes are its memory (no
+    // string, no reordering), their count and whether the stream aligns
+    // after them.
+    int32_t plainSize;
+    uint8_t plainAlignAfter;
+    // Consecutive plain values of one class go through the stream as one
+    // run: one bounds check, a copy per stretch of values of two or more
+    // bytes that lie back to back in both the stream and the object, and
+    // the one-byte values (bools made 0 or 1) one by one. On the run's first
+    // command: the commands in it (itself included), its copies and bytes,
+    // the stored bytes to the end of its last value and with the alignment
+    // after it, whether any value in it is followed by alignment, and the
+    // command's own step, taken with the others' when the run cannot go in
+    // one piece.
+    int32_t runCount;
+    int32_t runCopies;
+    int32_t runBytes;
+    int32_t runReadSize;
+    int32_t runStoredSize;
+    uint8_t runAligns;
+    SerializationStep fieldStep;
+    // The run's k-th copy and k-th byte are kept on its k-th command, so a
+    // run walks its records in order with no look-up from one to the next.
+    // Stream places count from the run's start, object places as field
+    // offsets do.
+    int32_t copyStreamOffset;
+    int32_t copyFieldOffset;
+    int32_t copySize;
+    int32_t byteStreamOffset;
+    int32_t byteFieldOffset;
+    uint8_t byteIsBool;
 };
 
 struct SerializationCommandQueue
