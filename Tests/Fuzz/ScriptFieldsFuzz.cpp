@@ -2,7 +2,9 @@
 // field kind: input = mode byte, then for the stream reads (modes 0 and 1,
 // native and swapped) the object's bytes, for the converting read (modes 2
 // and 3, native and swapped) a blob-form stored tree and the bytes. Any input
-// must read without crashing, looping or growing beyond the data.
+// must read without crashing, looping or growing beyond the data. The native
+// stream read must also end exactly as the same list taken field by field
+// (its runs of plain values undone) does.
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Array.h"
 #include "Kits/ScriptRuntime/System/Collections/List.h"
@@ -32,6 +34,7 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdarg>
 #include <cstring>
 #include <vector>
@@ -333,6 +336,50 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
+namespace
+{
+// The stream-read list of Everything with each run taken apart again.
+const SerializationCommandQueue& FieldByFieldList()
+{
+    static const SerializationCommandQueue* s_List = []
+    {
+        SerializationCommandQueue* list = new SerializationCommandQueue();
+        BuildSerializationCommandsForClass<StreamReadTransfer>(zelkor::ClassOf<Everything>(), *list);
+        for (SerializationCommand& command : list->commands)
+            if (command.runCount != 0)
+                command.step = command.fieldStep;
+        return list;
+    }();
+    return *s_List;
+}
+
+struct StreamOutcome
+{
+    bool failed;
+    size_t end;
+    Bytes fields;
+};
+
+StreamOutcome ReadNative(Bytes& bytes, bool fieldByField)
+{
+    MemoryCacheReader source(bytes);
+    Everything* target = Filled();
+    StreamReadTransfer transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    if (fieldByField)
+        RunSerializationCommands(FieldByFieldList().commands.begin(), FieldByFieldList().commands.end(), &transfer,
+                                 ScriptFieldValueLocation{true, reinterpret_cast<char*>(ToScripting(target)),
+                                                          zelkor::ClassOf<Everything>()});
+    else
+        TransferScriptFields(transfer, ToScripting(target), zelkor::ClassOf<Everything>(), g_Cache);
+    StreamOutcome outcome;
+    outcome.end = transfer.GetCachedReader().EndRead();
+    outcome.failed = transfer.DidReadFail();
+    outcome.fields = WriteOf(target);
+    return outcome;
+}
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
@@ -353,6 +400,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         transfer.GetCachedReader().InitRead(source, 0, bytes.size());
         TransferScriptFields(transfer, ToScripting(target), klass, g_Cache);
         transfer.GetCachedReader().EndRead();
+        const StreamOutcome merged = ReadNative(bytes, false);
+        const StreamOutcome alone = ReadNative(bytes, true);
+        if (merged.failed != alone.failed || merged.end != alone.end || merged.fields.size() != alone.fields.size() ||
+            std::memcmp(merged.fields.data(), alone.fields.data(), merged.fields.size()) != 0)
+            std::abort();
     }
     else if (mode == 1)
     {

@@ -386,3 +386,226 @@ TEST_F(ScriptFieldTest, ConvertingReadRefusesCountsBeyondTheData)
         }
     }
 }
+
+namespace
+{
+// A stream list with every run taken apart again: each field through its
+// own step, the way the list ran before runs existed.
+template <class Kind> SerializationCommandQueue FieldByFieldList(ScriptingClassPtr klass, int& runs)
+{
+    SerializationCommandQueue queue;
+    BuildSerializationCommandsForClass<Kind>(klass, queue);
+    runs = 0;
+    for (SerializationCommand& command : queue.commands)
+        if (command.runCount != 0)
+        {
+            command.step = command.fieldStep;
+            ++runs;
+        }
+    return queue;
+}
+
+void RunList(const SerializationCommandQueue& list, void* transfer, ScriptingObjectPtr target, ScriptingClassPtr klass)
+{
+    RunSerializationCommands(list.commands.begin(), list.commands.end(), transfer,
+                             ScriptFieldValueLocation{true, reinterpret_cast<char*>(target), klass});
+}
+
+// What a read left: sound or not, where it ended, its corruption reports,
+// and the fields it set, written out again.
+struct ReadOutcome
+{
+    bool sound = false;
+    size_t end = 0;
+    size_t reports = 0;
+    std::string fields;
+    bool operator==(const ReadOutcome&) const = default;
+};
+
+// Reads data into a fresh T after stepping over skip bytes, from one block
+// of memory or from blocks of blockSize bytes; through the class's cached
+// list, or through fieldByField when given.
+template <class T>
+ReadOutcome ReadOnce(const Bytes& data, size_t skip, size_t blockSize, ZelkorScriptCache* cache,
+                     const SerializationCommandQueue* fieldByField)
+{
+    Bytes bytes;
+    bytes.assign(data.begin(), data.end());
+    std::vector<std::vector<uint8_t>> blocks;
+    std::vector<uint8_t*> blockStarts;
+    for (size_t at = 0; blockSize != 0 && at < bytes.size(); at += blockSize)
+    {
+        blocks.emplace_back(bytes.begin() + at, bytes.begin() + std::min(size_t(bytes.size()), at + blockSize));
+        blocks.back().resize(blockSize);
+    }
+    for (std::vector<uint8_t>& block : blocks)
+        blockStarts.push_back(block.data());
+    MemoryCacheReader memory(bytes);
+    MemoryCacherReadBlocks inBlocks(blockStarts.data(), bytes.size(), blockSize);
+    CacheReaderBase& source = blockSize == 0 ? static_cast<CacheReaderBase&>(memory) : inBlocks;
+
+    T* target = zelkor::New<T>();
+    ReadOutcome outcome;
+    {
+        ConsoleCapture console;
+        StreamReadTransfer transfer(0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        uint8_t ignored[4];
+        transfer.ReadDirect(ignored, skip);
+        if (fieldByField != nullptr)
+            RunList(*fieldByField, &transfer, ToScripting(target), ClassOfScript<T>());
+        else
+            GetScriptFieldTransferHooks().streamRead(transfer, ToScripting(target), ClassOfScript<T>(), cache);
+        outcome.end = transfer.GetCachedReader().EndRead();
+        outcome.sound = !transfer.DidReadFail();
+        outcome.reports = console.CountOf("is corrupted! Remove it and launch orvex again!");
+    }
+    outcome.fields = Hex(WriteScript(target));
+    return outcome;
+}
+
+// Every cut of the stored bytes of source, at every start offset 0 to 3 in
+// one block and from the start in small blocks: the merged runs end as the
+// field-by-field read does, values, failures and reports alike.
+template <class T> void ExpectRunsReadAsFieldByField(T* source)
+{
+    ScopedScriptCache cache;
+    int runs = 0;
+    const SerializationCommandQueue fieldByField = FieldByFieldList<StreamReadTransfer>(ClassOfScript<T>(), runs);
+    ASSERT_GT(runs, 0);
+    const Bytes written = WriteScript(source);
+    struct Layout
+    {
+        size_t skip;
+        size_t blockSize;
+    };
+    for (const Layout layout : {Layout{0, 0}, Layout{1, 0}, Layout{2, 0}, Layout{3, 0}, Layout{0, 8}, Layout{0, 12},
+                                Layout{0, 20}, Layout{2, 36}})
+        for (size_t cut = 0; cut <= written.size() + layout.skip; ++cut)
+        {
+            SCOPED_TRACE(testing::Message() << "skip " << layout.skip << ", blocks " << layout.blockSize << ", cut "
+                                            << cut << " of " << written.size());
+            Bytes data;
+            data.resize_initialized(uint32_t(layout.skip), 7);
+            for (uint8_t byte : written)
+                data.push_back(byte);
+            data.resize_uninitialized(uint32_t(cut));
+            const ReadOutcome merged = ReadOnce<T>(data, layout.skip, layout.blockSize, &cache.record, nullptr);
+            const ReadOutcome alone = ReadOnce<T>(data, layout.skip, layout.blockSize, nullptr, &fieldByField);
+            ASSERT_EQ(merged.sound, alone.sound);
+            ASSERT_EQ(merged.end, alone.end);
+            ASSERT_EQ(merged.reports, alone.reports);
+            ASSERT_EQ(merged.fields, alone.fields);
+            if (layout.skip == 0 && cut == written.size())
+            {
+                EXPECT_TRUE(merged.sound);
+                EXPECT_EQ(merged.fields, Hex(written));
+            }
+        }
+}
+
+// The write through the cached list and field by field, after skip bytes,
+// over memory that held other bytes.
+template <class T> void ExpectRunsWriteAsFieldByField(T* source)
+{
+    ScopedScriptCache cache;
+    int runs = 0;
+    const SerializationCommandQueue fieldByField = FieldByFieldList<StreamWriteTransfer>(ClassOfScript<T>(), runs);
+    ASSERT_GT(runs, 0);
+    for (size_t skip = 0; skip < 4; ++skip)
+    {
+        SCOPED_TRACE(skip);
+        Bytes out[2];
+        for (int path = 0; path < 2; ++path)
+        {
+            out[path].resize_initialized(4096, 0xAA);
+            MemoryCacheWriter sink(out[path]);
+            StreamWriteTransfer transfer(0);
+            transfer.GetCachedWriter().InitWrite(sink);
+            const uint8_t lead[3] = {1, 2, 3};
+            transfer.Write(lead, skip);
+            if (path == 0)
+                GetScriptFieldTransferHooks().streamWrite(transfer, ToScripting(source), ClassOfScript<T>(),
+                                                          &cache.record);
+            else
+                RunList(fieldByField, &transfer, ToScripting(source), ClassOfScript<T>());
+            transfer.GetCachedWriter().CompleteWriting();
+        }
+        EXPECT_EQ(Hex(out[0]), Hex(out[1]));
+    }
+}
+
+References* FilledReferences()
+{
+    References* script = zelkor::New<References>();
+    script->before = 1;
+    script->inlined = {2, 3};
+    script->after = 4;
+    script->nested = zelkor::New<Nested>();
+    script->nested->pair = {5, 6};
+    script->nestedArray = ArrayOf<Nested*>({zelkor::New<Nested>(), zelkor::New<Nested>()});
+    (*script->nestedArray)[1]->pair = {7, 8};
+    return script;
+}
+} // namespace
+
+TEST_F(ScriptFieldTest, ShortDataInsideAMergedRunFailsWhereTheFieldDid)
+{
+    // a, b (and its padding) and c form one run; the data ends inside c.
+    Stream3* stored = zelkor::New<Stream3>();
+    stored->a = 1;
+    stored->b = true;
+    stored->c = 3;
+    const Bytes written = WriteScript(stored);
+    ASSERT_EQ(written.size(), 12u);
+    for (const size_t cut : {size_t(5), size_t(8), size_t(11)})
+    {
+        SCOPED_TRACE(cut);
+        Bytes bytes;
+        bytes.assign(written.begin(), written.begin() + ptrdiff_t(cut));
+        ScopedScriptCache cache;
+        Stream3* script = zelkor::New<Stream3>();
+        script->c = 77;
+        ConsoleCapture console;
+        EXPECT_FALSE(ReadScript<StreamReadTransfer>(bytes, script, &cache.record));
+        EXPECT_NE(console.CountOf("is corrupted! Remove it and launch orvex again!"), 0u);
+        // What lies before the cut is read; the value it cuts reads as 0.
+        EXPECT_EQ(script->a, 1);
+        EXPECT_EQ(script->b, true);
+        EXPECT_EQ(script->c, 0);
+    }
+}
+
+TEST_F(ScriptFieldTest, MergedRunsReadEveryCutAsFieldByField)
+{
+    AllKinds* kinds = zelkor::New<AllKinds>();
+    FillAllKinds(kinds);
+    // Stored bools other than 0 and 1 inside a run.
+    Bytes stored = WriteScript(kinds);
+    stored[0] = 0x80;
+    AllKinds* fromOddBool = zelkor::New<AllKinds>();
+    ScopedScriptCache cache;
+    ASSERT_TRUE(ReadScript<StreamReadTransfer>(stored, fromOddBool, &cache.record));
+    EXPECT_EQ(reinterpret_cast<const uint8_t&>(fromOddBool->flag), 1);
+    {
+        SCOPED_TRACE("AllKinds");
+        ExpectRunsReadAsFieldByField(kinds);
+    }
+    {
+        SCOPED_TRACE("References");
+        ExpectRunsReadAsFieldByField(FilledReferences());
+    }
+}
+
+TEST_F(ScriptFieldTest, MergedRunsWriteTheBytesOfFieldByField)
+{
+    AllKinds* kinds = zelkor::New<AllKinds>();
+    FillAllKinds(kinds);
+    ExpectRunsWriteAsFieldByField(kinds);
+    ExpectRunsWriteAsFieldByField(FilledReferences());
+    Small* small = zelkor::New<Small>();
+    small->packed = {255, 0, 128, 64};
+    small->twice = 1.0;
+    small->letter = u'A';
+    ExpectRunsWriteAsFieldByField(small);
+}
