@@ -241,8 +241,8 @@ void StreamArrayStep(const SerializationCommand& command, SerializationCommandCo
 
 // ---- Runs of plain values ------------------------------------------------------
 
-template <class T> constexpr bool kMergesPlainRuns =
-    std::is_same_v<T, StreamReadTransfer> || std::is_same_v<T, StreamWriteTransfer>;
+template <class T>
+constexpr bool kMergesPlainRuns = std::is_same_v<T, StreamReadTransfer> || std::is_same_v<T, StreamWriteTransfer>;
 
 // The copies of a run are a few to some dozens of bytes: inline moves that
 // may overlap inside the target instead of a library call.

@@ -1,10 +1,10 @@
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
-#include "Runtime/ScriptingSerialization/ScriptFieldReferenceSteps.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ZelkorScriptCache.h"
+#include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
+#include "Runtime/ScriptingSerialization/ScriptFieldReferenceSteps.h"
 
 #include <mutex>
 #include <new>

@@ -34,8 +34,8 @@
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
