@@ -2,7 +2,9 @@
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace physics2dtest;
 using namespace Physics2DQueries;
@@ -119,4 +121,61 @@ TEST_F(QueryTest, SegmentsTooLongForFloatsAreNotCast)
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
     EXPECT_EQ(Linecast(Vector2f(-3e38f, 0), Vector2f(3e38f, 0), -1, -kInf, kInf, false, hits), 0);
     EXPECT_EQ(RaycastAll(Vector2f(-3e38f, 0), Vector2f(1, 0), kInf, -1, -kInf, kInf, false, hits), 0);
+}
+
+namespace
+{
+// The library's own crossings of a segment, one per collider, ordered the way
+// the query promises (ascending fraction, sorted over the whole records).
+class PlainCrossings : public b2RayCastCallback
+{
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        RaycastHit2D hit;
+        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.fraction = fraction;
+        hit.distance = fraction * length;
+        hit.collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        hits.push_back(hit);
+        return 1.0f;
+    }
+    float length = 0.0f;
+    std::vector<RaycastHit2D> hits;
+};
+} // namespace
+
+TEST_F(QueryTest, ManyCrossingsKeepTheirOrderAndValuesAcrossCasts)
+{
+    // Boxes scattered along the ray, several stacked at one x so that their
+    // fractions are equal; the tree reports them out of order.
+    for (int i = 0; i < 60; ++i)
+    {
+        const float x = float((i * 37) % 60) * 0.75f + 1.0f;
+        NewBox("box", i % 5 == 0 ? 20.0f : x, float(i % 3) * 0.1f, false, Vector2f(0.5f, 1.0f));
+    }
+    settings->m_QueriesStartInColliders = false;
+    PlainCrossings plain;
+    plain.length = 50.0f;
+    World().RayCast(&plain, b2Vec2(0.0f, 0.0f), b2Vec2(50.0f, 0.0f));
+    ASSERT_EQ(plain.hits.size(), 60u);
+    std::sort(plain.hits.begin(), plain.hits.end(),
+              [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+
+    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
+    for (int cast = 0; cast < 2; ++cast)
+    {
+        ASSERT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 50.0f, -1, -kInf, kInf, false, hits), 60);
+        for (size_t i = 0; i < plain.hits.size(); ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(hits[uint32_t(i)].collider, plain.hits[i].collider);
+            EXPECT_EQ(hits[uint32_t(i)].fraction, plain.hits[i].fraction);
+            EXPECT_EQ(hits[uint32_t(i)].distance, plain.hits[i].distance);
+            EXPECT_EQ(hits[uint32_t(i)].point.x, plain.hits[i].point.x);
+            EXPECT_EQ(hits[uint32_t(i)].normal.x, plain.hits[i].normal.x);
+        }
+    }
+    EXPECT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(-1, 0), 50.0f, -1, -kInf, kInf, false, hits), 0);
 }
