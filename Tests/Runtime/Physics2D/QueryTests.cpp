@@ -146,36 +146,70 @@ public:
 };
 } // namespace
 
-TEST_F(QueryTest, ManyCrossingsKeepTheirOrderAndValuesAcrossCasts)
+class CrossingsTest : public QueryTest
+{
+protected:
+    // RaycastAll over 50 units along +x from the origin (or back along -x
+    // from x = 50) against the library's crossings sorted the plain way;
+    // twice, into the same array.
+    void ExpectPlainOrder(size_t expected, bool backwards = false)
+    {
+        const b2Vec2 start(backwards ? 50.0f : 0.0f, 0.0f);
+        const b2Vec2 end(backwards ? 0.0f : 50.0f, 0.0f);
+        PlainCrossings plain;
+        plain.length = 50.0f;
+        World().RayCast(&plain, start, end);
+        ASSERT_EQ(plain.hits.size(), expected);
+        std::sort(plain.hits.begin(), plain.hits.end(),
+                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        for (int cast = 0; cast < 2; ++cast)
+        {
+            ASSERT_EQ(RaycastAll(Vector2f(start.x, start.y), Vector2f(backwards ? -1.0f : 1.0f, 0.0f), 50.0f, -1,
+                                 -kInf, kInf, false, hits),
+                      int(expected));
+            for (size_t i = 0; i < expected; ++i)
+            {
+                SCOPED_TRACE(i);
+                const RaycastHit2D& hit = hits[uint32_t(i)];
+                EXPECT_EQ(hit.collider, plain.hits[i].collider);
+                EXPECT_EQ(hit.fraction, plain.hits[i].fraction);
+                EXPECT_EQ(hit.distance, plain.hits[i].distance);
+                EXPECT_EQ(hit.point.x, plain.hits[i].point.x);
+                EXPECT_EQ(hit.centroid.y, plain.hits[i].centroid.y);
+                EXPECT_EQ(hit.normal.x, plain.hits[i].normal.x);
+            }
+        }
+    }
+    dynamic_array<RaycastHit2D> hits{kMemTempAlloc};
+};
+
+TEST_F(CrossingsTest, ScatteredAndStackedCollidersKeepTheirOrderAndValues)
 {
     // Boxes scattered along the ray, several stacked at one x so that their
     // fractions are equal; the tree reports them out of order.
+    settings->m_QueriesStartInColliders = false;
     for (int i = 0; i < 60; ++i)
     {
         const float x = float((i * 37) % 60) * 0.75f + 1.0f;
         NewBox("box", i % 5 == 0 ? 20.0f : x, float(i % 3) * 0.1f, false, Vector2f(0.5f, 1.0f));
     }
-    settings->m_QueriesStartInColliders = false;
-    PlainCrossings plain;
-    plain.length = 50.0f;
-    World().RayCast(&plain, b2Vec2(0.0f, 0.0f), b2Vec2(50.0f, 0.0f));
-    ASSERT_EQ(plain.hits.size(), 60u);
-    std::sort(plain.hits.begin(), plain.hits.end(),
-              [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
-
-    dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
-    for (int cast = 0; cast < 2; ++cast)
-    {
-        ASSERT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 50.0f, -1, -kInf, kInf, false, hits), 60);
-        for (size_t i = 0; i < plain.hits.size(); ++i)
-        {
-            SCOPED_TRACE(i);
-            EXPECT_EQ(hits[uint32_t(i)].collider, plain.hits[i].collider);
-            EXPECT_EQ(hits[uint32_t(i)].fraction, plain.hits[i].fraction);
-            EXPECT_EQ(hits[uint32_t(i)].distance, plain.hits[i].distance);
-            EXPECT_EQ(hits[uint32_t(i)].point.x, plain.hits[i].point.x);
-            EXPECT_EQ(hits[uint32_t(i)].normal.x, plain.hits[i].normal.x);
-        }
-    }
+    ExpectPlainOrder(60);
+    ExpectPlainOrder(60, true);
     EXPECT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(-1, 0), 50.0f, -1, -kInf, kInf, false, hits), 0);
+}
+
+TEST_F(CrossingsTest, RowsOfCollidersKeepTheirOrderAndValues)
+{
+    // Evenly spaced rows, whose crossings the tree reports in order along
+    // one way of the ray and in reverse along the other, or mixed.
+    settings->m_QueriesStartInColliders = false;
+    size_t count = 0;
+    for (const size_t row : {1, 2, 7, 24})
+    {
+        SCOPED_TRACE(row);
+        for (; count < row; ++count)
+            NewBox("box", float(count) * 2.0f + 1.0f, 0.0f, false);
+        ExpectPlainOrder(row);
+        ExpectPlainOrder(row, true);
+    }
 }
