@@ -321,8 +321,12 @@ int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, i
 int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
                float maxDepth, bool forceStartInside, dynamic_array<RaycastHit2D>& results)
 {
-    // Emptied, keeping its storage for the next cast.
-    results.resize_uninitialized(0);
+    // Emptied, keeping storage of its own for the next cast (a view of
+    // memory owned elsewhere is let go, never written).
+    if (results.owns_data())
+        results.resize_uninitialized(0);
+    else
+        results.clear();
     const bool infinite =
         CastRay(origin, direction, distance, layerMask, minDepth, maxDepth, forceStartInside, results);
     if (infinite)

@@ -213,3 +213,17 @@ TEST_F(CrossingsTest, RowsOfCollidersKeepTheirOrderAndValues)
         ExpectPlainOrder(row, true);
     }
 }
+
+TEST_F(CrossingsTest, AViewOfOtherMemoryIsLetGoNotWritten)
+{
+    settings->m_QueriesStartInColliders = false;
+    NewBox("box", 5.0f, 0.0f, false);
+    RaycastHit2D outside[4] = {};
+    outside[0].fraction = 7.0f;
+    hits.assign_external(outside, outside + 4);
+    ASSERT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 10.0f, -1, -kInf, kInf, false, hits), 1);
+    EXPECT_TRUE(hits.owns_data());
+    EXPECT_NEAR(hits[0].fraction, 0.45f, 0.002f);
+    EXPECT_EQ(outside[0].fraction, 7.0f);
+    EXPECT_EQ(outside[0].collider, nullptr);
+}
