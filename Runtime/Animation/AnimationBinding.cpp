@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationRendererSeam.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/SerializedFile.h"
@@ -310,15 +311,49 @@ void Animation::ReleaseBoundCurves()
 
 void Animation::ValidateBoundCurves()
 {
-    for (const BoundCurve& bound : m_BoundCurves)
+    if (m_BoundCurves.empty())
+        return;
+    // One pass under the object lock, so an ID looked up once in the pass
+    // answers the same for the other slots of its object (a transform's
+    // position, rotation and scale): those come from a small table.
+    struct Seen
     {
-        Object* live = bound.targetInstanceID != 0 ? FindLiveObject(bound.targetInstanceID) : nullptr;
-        if (live != bound.targetObject)
+        int instanceID;
+        Object* object;
+    };
+    constexpr uint32_t kSeenSlots = 64;
+    Seen seen[kSeenSlots] = {};
+    bool stale = false;
+    {
+        ObjectCreationLock lock;
+        IDToObjectMap* map = GetGlobalIDToObjectMap();
+        for (const BoundCurve& bound : m_BoundCurves)
         {
-            ReleaseBoundCurves();
-            m_DirtyFlags |= kDirtyRebindCurves;
-            return;
+            const int id = bound.targetInstanceID;
+            Object* live = nullptr;
+            if (id != 0 && map != nullptr)
+            {
+                Seen& entry = seen[(uint32_t(id) >> 1) & (kSeenSlots - 1)];
+                if (entry.instanceID == id)
+                    live = entry.object;
+                else
+                {
+                    const IDToObjectMap::iterator found = map->Find(id);
+                    live = found != map->end() ? found->second : nullptr;
+                    entry = Seen{id, live};
+                }
+            }
+            if (live != bound.targetObject)
+            {
+                stale = true;
+                break;
+            }
         }
+    }
+    if (stale)
+    {
+        ReleaseBoundCurves();
+        m_DirtyFlags |= kDirtyRebindCurves;
     }
 }
 

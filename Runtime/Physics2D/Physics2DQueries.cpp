@@ -106,6 +106,72 @@ private:
     dynamic_array<Collider2D*>& m_Results;
 };
 
+// Ascending fraction; equal fractions may come in any order, so they keep
+// the order the sort has always given them. Fractions that strictly rise or
+// fall (the library's tree often reports a ray's crossings far to near) have
+// only one sorted order: kept, or reversed. Anything else sorts small
+// (fraction, index) keys with the same comparison, which makes the same moves
+// a sort of the whole records would, and then follows the permutation's
+// cycles to put the records in place.
+void SortByFraction(dynamic_array<RaycastHit2D>& hits)
+{
+    const uint32_t count = hits.size();
+    if (count < 2)
+        return;
+    bool rising = true;
+    bool falling = true;
+    for (uint32_t i = 1; i < count && (rising || falling); ++i)
+    {
+        rising = rising && hits[i - 1].fraction < hits[i].fraction;
+        falling = falling && hits[i].fraction < hits[i - 1].fraction;
+    }
+    if (rising)
+        return;
+    if (falling)
+    {
+        std::reverse(hits.begin(), hits.end());
+        return;
+    }
+    struct Key
+    {
+        float fraction;
+        uint32_t index;
+    };
+    constexpr uint32_t kInlineKeys = 1024;
+    Key inlineKeys[kInlineKeys];
+    dynamic_array<Key> heapKeys(kMemTempAlloc);
+    Key* keys = inlineKeys;
+    if (count > kInlineKeys)
+    {
+        heapKeys.resize_uninitialized(count);
+        keys = heapKeys.data();
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        keys[i] = Key{hits[i].fraction, i};
+    std::sort(keys, keys + count, [](const Key& a, const Key& b) { return a.fraction < b.fraction; });
+    // Place i takes the record at keys[i].index; a place filled is marked
+    // by pointing at itself.
+    for (uint32_t start = 0; start < count; ++start)
+    {
+        if (keys[start].index == start)
+            continue;
+        const RaycastHit2D first = hits[start];
+        uint32_t place = start;
+        for (;;)
+        {
+            const uint32_t from = keys[place].index;
+            keys[place].index = place;
+            if (from == start)
+            {
+                hits[place] = first;
+                break;
+            }
+            hits[place] = hits[from];
+            place = from;
+        }
+    }
+}
+
 class Raycast2DQuery : public b2RayCastCallback
 {
 public:
@@ -122,27 +188,26 @@ public:
         if (!PassesFilter(fixture, m_LayerMask, m_Depth, m_HitTriggers))
             return -1.0f;
         auto* collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        RaycastHit2D hit;
-        hit.centroid = Vector2f(point.x, point.y);
-        hit.point = hit.centroid;
-        hit.normal = Vector2f(normal.x, normal.y);
-        hit.fraction = fraction;
-        hit.distance = fraction > 0.0f ? fraction * m_Length : 0.0f;
-        hit.collider = collider;
         // A one-fixture collider has only one crossing, unless start-inside
-        // detection already added it.
+        // detection already added it (those hits come first, at fraction 0).
+        const bool oneFixture = collider->GetFixtures().size() == 1;
         for (RaycastHit2D& existing : m_Results)
         {
-            if (collider->GetFixtures().size() == 1 && existing.fraction > 0.0f)
+            if (oneFixture && existing.fraction > 0.0f)
                 break;
             if (existing.collider == collider)
             {
                 if (fraction < existing.fraction)
-                    existing = hit;
+                    Fill(existing, collider, point, normal, fraction);
                 return 1.0f;
             }
         }
-        m_Results.push_back(hit);
+        // Written in place: a record built aside and copied in costs a stall.
+        if (m_Results.size() < m_Results.capacity())
+            m_Results.resize_uninitialized(m_Results.size() + 1);
+        else
+            m_Results.push_back(RaycastHit2D());
+        Fill(m_Results.back(), collider, point, normal, fraction);
         return 1.0f;
     }
 
@@ -177,12 +242,20 @@ public:
         // A segment whose length overflows would reach the library as NaN.
         if (lengthSquared > kMinSegmentSquared && std::isfinite(lengthSquared))
             world->RayCast(this, b2Vec2(m_Origin.x, m_Origin.y), b2Vec2(m_End.x, m_End.y));
-        // Equal fractions may come in any order.
-        std::sort(m_Results.begin(), m_Results.end(),
-                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        SortByFraction(m_Results);
     }
 
 private:
+    void Fill(RaycastHit2D& hit, Collider2D* collider, const b2Vec2& point, const b2Vec2& normal, float fraction) const
+    {
+        hit.centroid = Vector2f(point.x, point.y);
+        hit.point = hit.centroid;
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.distance = fraction > 0.0f ? fraction * m_Length : 0.0f;
+        hit.fraction = fraction;
+        hit.collider = collider;
+    }
+
     int m_LayerMask;
     DepthRange m_Depth;
     Vector2f m_Origin;
@@ -248,7 +321,12 @@ int Raycast(const Vector2f& origin, const Vector2f& direction, float distance, i
 int RaycastAll(const Vector2f& origin, const Vector2f& direction, float distance, int layerMask, float minDepth,
                float maxDepth, bool forceStartInside, dynamic_array<RaycastHit2D>& results)
 {
-    results.clear();
+    // Emptied, keeping storage of its own for the next cast (a view of
+    // memory owned elsewhere is let go, never written).
+    if (results.owns_data())
+        results.resize_uninitialized(0);
+    else
+        results.clear();
     const bool infinite =
         CastRay(origin, direction, distance, layerMask, minDepth, maxDepth, forceStartInside, results);
     if (infinite)

@@ -120,17 +120,28 @@ void AnimationManagerUpdate(benchmark::State& state)
 }
 BENCHMARK(AnimationManagerUpdate);
 
-// The same curves evaluated and blended into plain arrays.
+// The clips loop over their keys' range [0, 1]: a state's time past the end
+// is evaluated where the loop puts it.
+float Looped(float time)
+{
+    return time - std::floor(time);
+}
+
+// The same curves evaluated at the same times and blended into plain arrays.
 void PlainCurveLoop(benchmark::State& state)
 {
     Scene& scene = StartOnce();
     std::vector<Vector3f> positions(kBones), scales(kBones);
     std::vector<Quaternionf> rotations(kBones);
+    for (int i = 0; i < kComponents; ++i)
+        if (scene.animations[size_t(i)]->GetState("a")->GetWrappedTime() != Looped(float(i) * 0.01f) ||
+            scene.animations[size_t(i)]->GetState("b")->GetWrappedTime() != Looped(float(i) * 0.013f))
+            state.SkipWithError("the states' times differ from the plain loop's");
     for (auto _ : state)
     {
         for (int i = 0; i < kComponents; ++i)
         {
-            const float ta = float(i) * 0.01f, tb = float(i) * 0.013f;
+            const float ta = Looped(float(i) * 0.01f), tb = Looped(float(i) * 0.013f);
             for (int bone = 0; bone < kBones; ++bone)
             {
                 positions[bone] = scene.a->GetPositionCurves()[bone].curve.EvaluateClamp(ta) * 0.6f +

@@ -67,6 +67,7 @@ public:
     const std::string& GetError() const { return m_Error; }
     void SetError(const std::string& text) { m_Error = text; }
     bool HasError() const { return !m_Error.empty(); }
+    // Before the first bytes: without an expected CRC none is computed.
     void SetExpectedCRC(uint32_t crc) { m_ExpectedCRC = crc; }
     // Readers of the entry list hold this.
     Mutex& GetEntriesMutex() { return m_EntriesMutex; }

@@ -6,6 +6,8 @@
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace animtest;
 
@@ -260,6 +262,59 @@ TEST_F(AnimationComponentTest, FieldsAndActivationBindBelowTheRoot)
     // Four curves, the missing path bound to nothing.
     ASSERT_EQ(4u, animation->GetBoundCurves().size());
     EXPECT_EQ(kBindNone, animation->GetBoundCurves()[3].GetKind());
+}
+
+TEST_F(AnimationComponentTest, DestroyingABoundTargetRebindsAtTheNextSample)
+{
+    // More targets than the validation's table of looked-up IDs holds, with
+    // three slots each.
+    constexpr int kBones = 80;
+    std::vector<GameObject*> bones;
+    AnimationClip* clip = NewClip("many");
+    for (int i = 0; i < kBones; ++i)
+    {
+        const std::string name = "bone" + std::to_string(i);
+        bones.push_back(NewObject(name.c_str(), root));
+        Vector3Curve position;
+        position.path = name;
+        Vector3Keyframe a(0.0f, Vector3f(float(i), 0, 0)), b(1.0f, Vector3f(float(i) + 1.0f, 0, 0));
+        a.inSlope = a.outSlope = b.inSlope = b.outSlope = Vector3f(1, 0, 0);
+        position.curve.AddKey(a);
+        position.curve.AddKey(b);
+        Vector3Curve scale = position;
+        QuaternionCurve rotation;
+        rotation.path = name;
+        rotation.curve.AddKey(QuaternionKeyframe(0.0f, Quaternionf(0, 0, 0, 1)));
+        clip->GetPositionCurves().push_back(position);
+        clip->GetScaleCurves().push_back(scale);
+        clip->GetRotationCurves().push_back(rotation);
+    }
+    clip->ClipWasModified();
+    animation->m_Animations.push_back(PPtr<AnimationClip>(clip));
+    animation->Play("many", Animation::kStopSameLayer);
+    AnimationState& state = *animation->GetState("many");
+    state.SetTime(0.5f);
+    animation->Sample();
+    ASSERT_EQ(size_t(3 * kBones), animation->GetBoundCurves().size());
+    EXPECT_FLOAT_EQ(79.5f, bones[79]->GetTransform()->GetLocalPosition().x);
+
+    // A sample with every target alive keeps the binding.
+    const Object* boundBefore = animation->GetBoundCurves()[70].targetObject;
+    state.SetTime(0.75f);
+    animation->Sample();
+    EXPECT_EQ(boundBefore, animation->GetBoundCurves()[70].targetObject);
+    EXPECT_FLOAT_EQ(70.75f, bones[70]->GetTransform()->GetLocalPosition().x);
+
+    DestroyObjectHighLevel(bones[70]);
+    state.SetTime(0.25f);
+    animation->Sample();
+    ASSERT_EQ(size_t(3 * kBones), animation->GetBoundCurves().size());
+    int unbound = 0;
+    for (const BoundCurve& bound : animation->GetBoundCurves())
+        unbound += bound.GetKind() == kBindNone ? 1 : 0;
+    EXPECT_EQ(3, unbound) << "the destroyed bone's position, rotation and scale";
+    EXPECT_FLOAT_EQ(0.25f, bones[0]->GetTransform()->GetLocalPosition().x);
+    EXPECT_FLOAT_EQ(79.25f, bones[79]->GetTransform()->GetLocalScale().x);
 }
 
 TEST_F(AnimationComponentTest, RemovingTheFiringClipFromItsEventIsSafe)

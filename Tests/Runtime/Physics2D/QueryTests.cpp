@@ -2,7 +2,9 @@
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace physics2dtest;
 using namespace Physics2DQueries;
@@ -119,4 +121,109 @@ TEST_F(QueryTest, SegmentsTooLongForFloatsAreNotCast)
     dynamic_array<RaycastHit2D> hits(kMemTempAlloc);
     EXPECT_EQ(Linecast(Vector2f(-3e38f, 0), Vector2f(3e38f, 0), -1, -kInf, kInf, false, hits), 0);
     EXPECT_EQ(RaycastAll(Vector2f(-3e38f, 0), Vector2f(1, 0), kInf, -1, -kInf, kInf, false, hits), 0);
+}
+
+namespace
+{
+// The library's own crossings of a segment, one per collider, ordered the way
+// the query promises (ascending fraction, sorted over the whole records).
+class PlainCrossings : public b2RayCastCallback
+{
+public:
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override
+    {
+        RaycastHit2D hit;
+        hit.centroid = hit.point = Vector2f(point.x, point.y);
+        hit.normal = Vector2f(normal.x, normal.y);
+        hit.fraction = fraction;
+        hit.distance = fraction * length;
+        hit.collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        hits.push_back(hit);
+        return 1.0f;
+    }
+    float length = 0.0f;
+    std::vector<RaycastHit2D> hits;
+};
+} // namespace
+
+class CrossingsTest : public QueryTest
+{
+protected:
+    // RaycastAll over 50 units along +x from the origin (or back along -x
+    // from x = 50) against the library's crossings sorted the plain way;
+    // twice, into the same array.
+    void ExpectPlainOrder(size_t expected, bool backwards = false)
+    {
+        const b2Vec2 start(backwards ? 50.0f : 0.0f, 0.0f);
+        const b2Vec2 end(backwards ? 0.0f : 50.0f, 0.0f);
+        PlainCrossings plain;
+        plain.length = 50.0f;
+        World().RayCast(&plain, start, end);
+        ASSERT_EQ(plain.hits.size(), expected);
+        std::sort(plain.hits.begin(), plain.hits.end(),
+                  [](const RaycastHit2D& a, const RaycastHit2D& b) { return a.fraction < b.fraction; });
+        for (int cast = 0; cast < 2; ++cast)
+        {
+            ASSERT_EQ(RaycastAll(Vector2f(start.x, start.y), Vector2f(backwards ? -1.0f : 1.0f, 0.0f), 50.0f, -1,
+                                 -kInf, kInf, false, hits),
+                      int(expected));
+            for (size_t i = 0; i < expected; ++i)
+            {
+                SCOPED_TRACE(i);
+                const RaycastHit2D& hit = hits[uint32_t(i)];
+                EXPECT_EQ(hit.collider, plain.hits[i].collider);
+                EXPECT_EQ(hit.fraction, plain.hits[i].fraction);
+                EXPECT_EQ(hit.distance, plain.hits[i].distance);
+                EXPECT_EQ(hit.point.x, plain.hits[i].point.x);
+                EXPECT_EQ(hit.centroid.y, plain.hits[i].centroid.y);
+                EXPECT_EQ(hit.normal.x, plain.hits[i].normal.x);
+            }
+        }
+    }
+    dynamic_array<RaycastHit2D> hits{kMemTempAlloc};
+};
+
+TEST_F(CrossingsTest, ScatteredAndStackedCollidersKeepTheirOrderAndValues)
+{
+    // Boxes scattered along the ray, several stacked at one x so that their
+    // fractions are equal; the tree reports them out of order.
+    settings->m_QueriesStartInColliders = false;
+    for (int i = 0; i < 60; ++i)
+    {
+        const float x = float((i * 37) % 60) * 0.75f + 1.0f;
+        NewBox("box", i % 5 == 0 ? 20.0f : x, float(i % 3) * 0.1f, false, Vector2f(0.5f, 1.0f));
+    }
+    ExpectPlainOrder(60);
+    ExpectPlainOrder(60, true);
+    EXPECT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(-1, 0), 50.0f, -1, -kInf, kInf, false, hits), 0);
+}
+
+TEST_F(CrossingsTest, RowsOfCollidersKeepTheirOrderAndValues)
+{
+    // Evenly spaced rows, whose crossings the tree reports in order along
+    // one way of the ray and in reverse along the other, or mixed.
+    settings->m_QueriesStartInColliders = false;
+    size_t count = 0;
+    for (const size_t row : {1, 2, 7, 24})
+    {
+        SCOPED_TRACE(row);
+        for (; count < row; ++count)
+            NewBox("box", float(count) * 2.0f + 1.0f, 0.0f, false);
+        ExpectPlainOrder(row);
+        ExpectPlainOrder(row, true);
+    }
+}
+
+TEST_F(CrossingsTest, AViewOfOtherMemoryIsLetGoNotWritten)
+{
+    settings->m_QueriesStartInColliders = false;
+    NewBox("box", 5.0f, 0.0f, false);
+    RaycastHit2D outside[4] = {};
+    outside[0].fraction = 7.0f;
+    hits.assign_external(outside, outside + 4);
+    ASSERT_EQ(RaycastAll(Vector2f(0, 0), Vector2f(1, 0), 10.0f, -1, -kInf, kInf, false, hits), 1);
+    EXPECT_TRUE(hits.owns_data());
+    EXPECT_NEAR(hits[0].fraction, 0.45f, 0.002f);
+    EXPECT_EQ(outside[0].fraction, 7.0f);
+    EXPECT_EQ(outside[0].collider, nullptr);
 }

@@ -127,6 +127,11 @@ void DecodeInOneCall(Fixture& fixture)
 void LzmaArchive(benchmark::State& state)
 {
     Fixture& fixture = Shared();
+    // Both sides start warm: the bare decode's buffer was touched when the
+    // fixture sized it, the stream's files take memory the allocator then
+    // keeps.
+    UnpackThroughWebStream(fixture);
+    DecodeInOneCall(fixture);
     double streamSeconds = 0;
     double decodeSeconds = 0;
     for (auto _ : state)

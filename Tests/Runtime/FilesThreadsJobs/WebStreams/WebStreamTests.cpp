@@ -210,6 +210,69 @@ TEST_F(WebStreams, NamesStayInsideTheOutputFolder)
     }
 }
 
+TEST_F(WebStreams, BothMemoryKindsGiveANameThatRepeatsTheLastFileOfIt)
+{
+    // "x/../a" and "a" name one file: it ends with the second entry's bytes.
+    const std::vector<WebStreamWriterFile> files = {
+        {"x/../a", Noise(9000, 3)}, {"a", Bytes("later")}, {"b", Noise(20001, 4)}};
+    for (bool compressed : {false, true})
+    {
+        SCOPED_TRACE(compressed);
+        WebStreamWriterOptions options;
+        options.compressed = compressed;
+        options.lzmaLevel = 1;
+        const std::vector<uint8_t> archive = WriteWebStreamArchive(files, options);
+        Stream stream;
+        ASSERT_TRUE(stream.FeedInChunks(archive, 777));
+        stream->WaitAndUpdate();
+        ASSERT_FALSE(stream->HasError()) << stream->GetError();
+        MutexAutoLock lock(stream->GetFileStream()->GetEntriesMutex());
+        const std::vector<FileStreamEntry>& entries = stream->GetFileStream()->GetEntries();
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].path, entries[1].path);
+        EXPECT_EQ(ReadAll(entries[1].path), Bytes("later"));
+        EXPECT_EQ(ReadAll(entries[2].path), files[2].bytes);
+    }
+}
+
+TEST_F(WebStreams, TheCRCCoversTheFileBytesOfEitherKindInAnyChunking)
+{
+    // Files of odd sizes, so the running value is taken over pieces that
+    // start and end anywhere.
+    const std::vector<WebStreamWriterFile> files = {
+        {"CAB-crc/first", Noise(300007, 5)}, {"second", Bytes("hello")}, {"third", Noise(70001, 6)}};
+    std::vector<uint8_t> fileBytes;
+    for (const WebStreamWriterFile& file : files)
+        fileBytes.insert(fileBytes.end(), file.bytes.begin(), file.bytes.end());
+    const uint32_t crc = uint32_t(crc32(0L, fileBytes.data(), uInt(fileBytes.size())));
+    for (bool compressed : {false, true})
+        for (size_t chunk : {size_t(1), size_t(1000), size_t(WebStream::kBlockSize + 3)})
+        {
+            SCOPED_TRACE(testing::Message() << "compressed " << compressed << ", chunk " << chunk);
+            if (chunk == 1 && compressed)
+                continue; // a byte at a time is the stored kind's case; LZMA is slow at it
+            WebStreamWriterOptions options;
+            options.compressed = compressed;
+            options.lzmaLevel = 1;
+            const std::vector<uint8_t> archive = WriteWebStreamArchive(files, options);
+            {
+                Stream stream(std::string(), crc);
+                ASSERT_TRUE(stream.FeedInChunks(archive, chunk));
+                stream->WaitAndUpdate();
+                EXPECT_TRUE(stream->IsDone());
+                ExpectUnpacked(*stream, files);
+            }
+            Stream stream(std::string(), crc + 1);
+            ASSERT_TRUE(stream.FeedInChunks(archive, chunk));
+            stream->WaitAndUpdate();
+            char expected[160];
+            std::snprintf(expected, sizeof(expected),
+                          "CRC Mismatch. Provided %x, calculated %x from downloaded data. Will not load AssetBundle",
+                          crc + 1, crc);
+            EXPECT_EQ(stream->GetError(), expected);
+        }
+}
+
 TEST_F(WebStreams, OnlyTheLowWordOfTheLzmaSizeCounts)
 {
     const std::vector<WebStreamWriterFile> files = SampleFiles();
