@@ -574,7 +574,7 @@ void ZelkorBehaviour::CallUpdateMethod(int index)
 // The short way stands for the checks above while it holds: no template (the
 // class can never be one), the script object (dropped with the instance),
 // the lazy start (done, and never undone), an active game object (the
-// behaviour leaves the lists before its game object goes inactive, and the
+// behaviour leaves the lists when its game object goes inactive, and the
 // short way goes with it). Only whether the script object still has this
 // behaviour is asked again, on the object the call reads anyway.
 void ZelkorBehaviour::PrepareFrameCall(int index, ScriptingMethodPtr method)
