@@ -19,9 +19,18 @@
 // Now the internal call is the only call besides the engine's search: the
 // type object's class, the manager and the kept class-ID answer are read in
 // place, anything not kept yet goes out of line (one saved register), and
-// the cast compares the class with the type object's before any call. What
-// is left is the protocol itself: the indirect call, the result cell, the
-// null/destroyed, type-object, generation and own-class checks.
+// the cast compares the class with the type object's before any call. The
+// own-class test is kept in the class's engine word beside the class ID and
+// the generation, so the binding reads one word instead of the class-ID
+// table (about 12 fewer instructions per lookup by callgrind: 102 to 90 for
+// the binding with the engine's search, which alone is 48).
+// Later figures, a shared machine (load 6-12), 5 runs of 3 repetitions each,
+// medians of the runs' ratios: before, pinned 2.01x (game object) and 1.80x
+// (component), unpinned 2.03x and 1.84x; after, pinned 1.69x and 1.69x,
+// unpinned 1.49x and 1.69x (single runs ranged 1.1x-3.0x with the noise).
+// What is left is the protocol itself: the indirect call, the result cell,
+// the null/destroyed and type-object checks, one word for the generation and
+// own class, and the checked cast.
 #include "Benchmarks/ScriptingAPI/BenchmarkRig.h"
 
 #include <benchmark/benchmark.h>

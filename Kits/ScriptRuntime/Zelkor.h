@@ -320,6 +320,16 @@ ZelkorObject* zelkor_runtime_invoke(ZelkorMethod* method, void* target, void** a
 // returned; false for a null method or an exception (stored as above).
 bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** arguments, void* result,
                                 ZelkorObject** exception);
+// For a caller that calls one parameterless method on one target many times
+// (the engine's per-frame message calls): whether the pair passes the target
+// check of zelkor_runtime_invoke (a static method takes any target), so that
+// zelkor_runtime_invoke_prepared may skip it. The answer holds for the
+// target's life: an object never changes its class.
+bool zelkor_method_prepare_call(ZelkorMethod* method, void* target);
+// zelkor_runtime_invoke of a method without parameters whose result is not
+// wanted, on a pair zelkor_method_prepare_call accepted: the same frame, the
+// same exception delivery, no target check.
+void zelkor_runtime_invoke_prepared(ZelkorMethod* method, void* target, ZelkorObject** exception);
 // Raises the domain's unhandled-exception event; logs when nobody listens.
 void zelkor_unhandled_exception(ZelkorObject* exception);
 // Whether a handler of the domain's unhandled-exception event is registered

@@ -237,15 +237,13 @@ inline void WriteResultWord(void* resultAddress, ScriptingObjectPtr value)
 }
 
 // The engine class of a type from what is kept already (the type object's
-// class, the manager's answer of this generation, the class being that
-// class's own script class: the table gives null for -1); false sends the
-// call the general way.
+// class, the manager's answer of this generation for an engine class's own
+// script class, one word); false sends the call the general way.
 inline bool KeptEngineClassID(ScriptingObjectPtr type, int& classID)
 {
     ScriptingClassPtr klass = System::Type::ClassHandleOf(ToZelkor(type));
     ScriptingManager* manager = GetScriptingManagerPtr();
-    return klass != nullptr && manager != nullptr && manager->KeptClassIDForScriptClass(klass, classID) &&
-           manager->ScriptClassForClassID(classID) == klass;
+    return klass != nullptr && manager != nullptr && manager->KeptOwnClassIDForScriptClass(klass, classID);
 }
 
 __attribute__((noinline)) ScriptingObjectPtr FastPathTheGeneralWay(GameObject& gameObject, ScriptingObjectPtr type,

@@ -113,7 +113,7 @@ bool ScriptingInvocationNoArgs::InvokeBooleanUnboxed(ScriptingExceptionPtr* exce
     return false;
 }
 
-void ScriptingInvocationNoArgs::Report()
+void ReportInvocationException(ScriptingExceptionPtr exception, Object* logContext, bool logException)
 {
     if (logException)
         LogScriptException(exception, logContext);
@@ -121,6 +121,11 @@ void ScriptingInvocationNoArgs::Report()
     // but the runtime's own no-listener line would log it a second time.
     if (s_ReportUnhandled && zelkor_unhandled_exception_has_listeners())
         zelkor_unhandled_exception(exception);
+}
+
+void ScriptingInvocationNoArgs::Report()
+{
+    ReportInvocationException(exception, logContext, logException);
 }
 
 ScriptingObjectPtr ScriptingInvocationNoArgs::Invoke(ScriptingExceptionPtr* exceptionOut)

@@ -109,6 +109,10 @@ public:
     InvocationArguments arguments;
 };
 
+// The report of an invocation's exception: logged with the context (unless
+// logException is false), then handed to the domain's handlers.
+void ReportInvocationException(ScriptingExceptionPtr exception, Object* logContext, bool logException = true);
+
 // The invocation with the script object of an engine object as its one
 // argument.
 ScriptingObjectPtr InvokeWithEngineObject(ScriptingMethodPtr method, Object* argument);

@@ -224,9 +224,9 @@ void ScriptingManager::StartNewGeneration()
 {
     // 0 is the word of a class nobody asked about yet.
     static std::atomic<uint32_t> s_LastGeneration{0};
-    uint32_t generation = s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+    uint32_t generation = (s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & ~kOwnClassTag;
     while (generation == 0)
-        generation = s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1;
+        generation = (s_LastGeneration.fetch_add(1, std::memory_order_relaxed) + 1) & ~kOwnClassTag;
     m_Generation = generation;
 }
 
@@ -359,7 +359,8 @@ int ScriptingManager::KeepClassIDForScriptClass(ScriptingClassPtr klass) const
     if (klass == nullptr)
         return -1;
     const int classID = LookUpClassIDForScriptClass(klass);
-    zelkor_class_set_engine_word(klass, (uint64_t(m_Generation) << 32) | uint32_t(classID));
+    const uint32_t tag = classID != -1 && ScriptClassForClassID(classID) == klass ? kOwnClassTag : 0;
+    zelkor_class_set_engine_word(klass, (uint64_t(m_Generation | tag) << 32) | uint32_t(classID));
     return classID;
 }
 

@@ -64,7 +64,15 @@ public:
     {
         const uint64_t word = zelkor::ClassEngineWord(klass); // zelkor_class_get_engine_word in place
         classID = int(int32_t(uint32_t(word)));
-        return klass != nullptr && uint32_t(word >> 32) == m_Generation;
+        return klass != nullptr && (uint32_t(word >> 32) & ~kOwnClassTag) == m_Generation;
+    }
+    // The same, true only when the class is that engine class's own script
+    // class (ScriptClassForClassID gives it back), which the word also keeps.
+    bool KeptOwnClassIDForScriptClass(ScriptingClassPtr klass, int& classID) const
+    {
+        const uint64_t word = zelkor::ClassEngineWord(klass);
+        classID = int(int32_t(uint32_t(word)));
+        return klass != nullptr && uint32_t(word >> 32) == (m_Generation | kOwnClassTag);
     }
     ScriptingObjectPtr NewScriptObjectOfClass(ScriptingClassPtr klass) const;
 
@@ -95,7 +103,10 @@ private:
     std::vector<std::pair<ScriptingClassPtr, int>> m_ScriptClassToClassID; // sorted by class
     ScriptingImagePtr m_EngineImage = nullptr;
     ScriptingClassPtr m_ObjectClass = nullptr;
-    uint32_t m_Generation = 0; // unique over every manager and refill of the process
+    // The engine word: the class ID low, the generation high, with the top
+    // bit set for an engine class's own script class.
+    static constexpr uint32_t kOwnClassTag = 0x80000000u;
+    uint32_t m_Generation = 0; // unique over every manager and refill of the process; below the tag
 };
 
 namespace scriptingmanagerdetail

@@ -7,7 +7,6 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
@@ -16,6 +15,7 @@
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
 #include "Runtime/ScriptBridge/ZelkorClasses.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Serialization/Transfer/TransferFlags.h"
 
@@ -161,7 +161,7 @@ bool InvokeNameMatches(void* userData, void* name)
 } // namespace
 
 ZelkorBehaviour::ZelkorBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_UpdateNode(this), m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this),
+    : Behaviour(label, mode), m_FrameCalls{FrameCall(this), FrameCall(this), FrameCall(this)}, m_GUINode(this),
       m_RenderObjectNode(this)
 {
 }
@@ -209,9 +209,9 @@ void ZelkorBehaviour::MainThreadCleanup()
 
 void ZelkorBehaviour::LeaveLists()
 {
-    m_UpdateNode.RemoveFromList();
-    m_FixedUpdateNode.RemoveFromList();
-    m_LateUpdateNode.RemoveFromList();
+    for (FrameCall& call : m_FrameCalls)
+        call.node.RemoveFromList();
+    ForgetFrameCalls();
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
 }
@@ -384,6 +384,7 @@ void ZelkorBehaviour::SetScriptClass(ScriptingClassPtr klass, ScriptingObjectPtr
 
 void ZelkorBehaviour::ReleaseScriptInstance()
 {
+    ForgetFrameCalls();
     SetCachedScriptingObject(nullptr);
     m_Methods = nullptr;
     ReleaseReference(m_Cache);
@@ -564,7 +565,62 @@ void ZelkorBehaviour::CallUpdateMethod(int index)
     static const int kSlots[] = {kSlotUpdate, kSlotLateUpdate, kSlotFixedUpdate};
     ScriptingMethodPtr method = GetMethod(kSlots[index]);
     if (method && GameObjectActive())
+    {
+        PrepareFrameCall(index, method);
         CallMethod(method);
+    }
+}
+
+// The short way stands for the checks above while it holds: no template (the
+// class can never be one), the script object (dropped with the instance),
+// the lazy start (done, and never undone), an active game object (the
+// behaviour leaves the lists when its game object goes inactive, and the
+// short way goes with it). Only whether the script object still has this
+// behaviour is asked again, on the object the call reads anyway.
+void ZelkorBehaviour::PrepareFrameCall(int index, ScriptingMethodPtr method)
+{
+    FrameCall& call = m_FrameCalls[index];
+    const bool mayBecomeTemplate = m_Cache && m_Cache->isStateMachineBehaviour && !m_Cache->isSharedBetweenAnimators;
+    if (call.prepared == nullptr && m_DidStart && !mayBecomeTemplate && call.node.IsInList() &&
+        zelkor_method_prepare_call(method, ToZelkor(GetInstance())))
+        call.prepared = method;
+}
+
+void ZelkorBehaviour::ForgetFrameCalls()
+{
+    for (FrameCall& call : m_FrameCalls)
+        call.prepared = nullptr;
+}
+
+inline void ZelkorBehaviour::CallFrameMethod(int index)
+{
+    const FrameCall& call = m_FrameCalls[index];
+    ScriptingObjectPtr instance = GetInstance();
+    if (call.prepared == nullptr || !call.node.IsInList() || instance == nullptr ||
+        ScriptingObjectGetCachedPtr(instance) != this)
+    {
+        CallUpdateMethod(index);
+        return;
+    }
+    ScriptingExceptionPtr exception = nullptr;
+    zelkor_runtime_invoke_prepared(call.prepared, ToZelkor(instance), &exception);
+    if (exception)
+        ReportInvocationException(exception, this);
+}
+
+void ZelkorBehaviour::Update()
+{
+    CallFrameMethod(0);
+}
+
+void ZelkorBehaviour::LateUpdate()
+{
+    CallFrameMethod(1);
+}
+
+void ZelkorBehaviour::FixedUpdate()
+{
+    CallFrameMethod(2);
 }
 
 void ZelkorBehaviour::CallGUI()
@@ -645,11 +701,11 @@ void ZelkorBehaviour::AddToManager()
     ZelkorScript* script = m_Script;
     const int order = script ? script->GetExecutionOrder() : 0;
     if (GetMethod(kSlotUpdate) && GetBehaviourManager())
-        GetBehaviourManager()->AddBehaviour(m_UpdateNode, order);
+        GetBehaviourManager()->AddBehaviour(m_FrameCalls[0].node, order);
     if (GetMethod(kSlotFixedUpdate) && GetFixedBehaviourManager())
-        GetFixedBehaviourManager()->AddBehaviour(m_FixedUpdateNode, order);
+        GetFixedBehaviourManager()->AddBehaviour(m_FrameCalls[2].node, order);
     if (GetMethod(kSlotLateUpdate) && GetLateBehaviourManager())
-        GetLateBehaviourManager()->AddBehaviour(m_LateUpdateNode, order);
+        GetLateBehaviourManager()->AddBehaviour(m_FrameCalls[1].node, order);
     if (GetMethod(kSlotOnRenderObject) && s_RenderObjectList)
         s_RenderObjectList->PushBack(m_RenderObjectNode);
     if (GetMethod(kSlotOnGUI) && s_GUIList)

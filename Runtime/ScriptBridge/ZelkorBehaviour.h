@@ -34,9 +34,9 @@ public:
     void WillDestroyComponent() override;
     void Deactivate(DeactivateOperation operation) override;
 
-    void Update() override { CallUpdateMethod(0); }
-    void LateUpdate() override { CallUpdateMethod(1); }
-    void FixedUpdate() override { CallUpdateMethod(2); }
+    void Update() override;
+    void LateUpdate() override;
+    void FixedUpdate() override;
     void AddToManager() override;
     void RemoveFromManager() override;
 
@@ -70,6 +70,9 @@ public:
     Coroutine* CallMethodWithArgument(ScriptingMethodPtr method, ScriptingObjectPtr argument);
     // 0 Update, 1 LateUpdate, 2 FixedUpdate (after the lazy start).
     void CallUpdateMethod(int index);
+    // Whether that call goes the short way: the first one found the method
+    // callable while the behaviour is in that manager's list (tests).
+    bool IsFrameCallPrepared(int index) const { return m_FrameCalls[index].prepared != nullptr; }
     void CallLazyStart();
     void CallGUI();
     void CallRenderObject();
@@ -102,6 +105,21 @@ private:
     friend void LinkCoroutine(ZelkorBehaviour&, Coroutine&);
     friend void UnlinkCoroutine(Coroutine&);
 
+    // One per-frame call (indexed as CallUpdateMethod): the node of its
+    // manager's list and, next to it, the method a call in that list makes
+    // without the checks of the first one. The pair sits at the front of
+    // the behaviour's members, near the object's header, so that a pass
+    // touches few cache lines per behaviour.
+    struct FrameCall
+    {
+        explicit FrameCall(Behaviour* owner) : node(owner) {}
+        BehaviourListNode node;
+        ScriptingMethodPtr prepared = nullptr;
+    };
+    void CallFrameMethod(int index);
+    void PrepareFrameCall(int index, ScriptingMethodPtr method);
+    void ForgetFrameCalls();
+
     void ApplyScript(PPtr<ZelkorScript> script, ScriptingObjectPtr existing, bool loading);
     // On the loading thread only objects live or pending count.
     ZelkorScript* ResolveScript(bool loading) const;
@@ -114,14 +132,12 @@ private:
     void CancelLazyStart();
     void ReportMissingScriptClass() const;
 
+    FrameCall m_FrameCalls[3];
     PPtr<ZelkorScript> m_Script;
     EngineString m_Name;
     ZelkorScriptCache* m_Cache = nullptr;
     ScriptMethodEntry* m_Methods = nullptr;
     Coroutine* m_Coroutines = nullptr;
-    BehaviourListNode m_UpdateNode;
-    BehaviourListNode m_FixedUpdateNode;
-    BehaviourListNode m_LateUpdateNode;
     BehaviourListNode m_GUINode;
     BehaviourListNode m_RenderObjectNode;
     bool m_DidAwake = false;

@@ -4,6 +4,14 @@
 // an engine object beside a plain pointer test; an Update pass over script
 // behaviours beside plain virtual calls, and coroutine resumptions beside
 // native delayed calls through the same manager.
+//
+// The Update pass (Release, a shared machine, pinned, medians of 3
+// repetitions, 5 runs): 13.9 ns against 2.0 ns per behaviour before (6.9x;
+// 149 instructions per behaviour by callgrind), 5.7-7.0 ns after (2.8x-3.6x
+// with the load; 68 instructions). The short way of a listed behaviour
+// touches its header line, the line of its list node and kept method, and
+// its script object; what is left is mostly those cache lines (the native
+// side's 10,000 small objects sit in 160 KB) and the manager's relinking.
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Coroutine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"

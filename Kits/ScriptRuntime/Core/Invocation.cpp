@@ -359,6 +359,31 @@ bool zelkor_runtime_invoke_into(ZelkorMethod* method, void* target, void** argum
     }
 }
 
+bool zelkor_method_prepare_call(ZelkorMethod* method, void* target)
+{
+    if (!method || !method->m_Invoke || !method->m_Params.empty())
+        return false;
+    if (method->m_Flags & ZELKOR_METHOD_ATTR_STATIC)
+        return true;
+    auto* self = static_cast<System::Object*>(target);
+    return self && (self->GetClass() == method->m_Class || IsInstance(self, method->m_Class));
+}
+
+void zelkor_runtime_invoke_prepared(ZelkorMethod* method, void* target, ZelkorObject** exception)
+{
+    if (exception)
+        *exception = nullptr;
+    try
+    {
+        FrameScope frame(method);
+        method->m_Invoke(method, static_cast<System::Object*>(target), nullptr);
+    }
+    catch (...)
+    {
+        Deliver(CurrentException(), exception);
+    }
+}
+
 void zelkor_runtime_object_init(ZelkorObject* object, ZelkorObject** exception)
 {
     if (exception)

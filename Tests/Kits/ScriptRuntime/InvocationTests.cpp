@@ -318,6 +318,46 @@ TEST(Invocation, WrongTargetsAreRefusedWithAnException)
     EXPECT_EQ(exception, nullptr);
 }
 
+TEST(Invocation, PreparedCallsCheckTheTargetOnceAndThenRunAsInvokeDoes)
+{
+    ZelkorMethod* update = Find(zelkor::ClassOf<Tests::Mover>(), "Update", 0);
+    ZelkorMethod* legs = Find(zelkor::ClassOf<Animal>(), "Legs");
+    auto* mover = zelkor::New<Tests::FastMover>();
+    struct Case
+    {
+        ZelkorMethod* method;
+        void* target;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {update, mover, true},                                      // a subclass's object
+        {legs, zelkor::New<Dog>(), true},                           // likewise
+        {legs, nullptr, false},                                     // no target
+        {legs, mover, false},                                       // another class's object
+        {Find(zelkor::ClassOf<Animal>(), "Fail"), mover, false},    // parameters
+        {Find(zelkor::ClassOf<Animal>(), "Twice"), nullptr, false}, // parameters, static
+        {nullptr, mover, false},                                    // no method
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zelkor_method_prepare_call(c.method, c.target), c.accepted)
+            << (c.method ? zelkor_method_get_name(c.method) : "null");
+
+    ZelkorObject* exception = zelkor::New<System::Exception>();
+    zelkor_runtime_invoke_prepared(update, mover, &exception);
+    zelkor_runtime_invoke_prepared(update, mover, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(mover->m_Updates, 2);
+
+    // An exception lands in the slot with the frame of the call in its trace.
+    ZelkorObject* stubborn = zelkor_object_new(zelkor::ClassOf<Tests::Stubborn>());
+    ZelkorMethod* ctor = Find(zelkor::ClassOf<Tests::Stubborn>(), ".ctor", 0, ZELKOR_FIND_NO_BASES);
+    ASSERT_TRUE(zelkor_method_prepare_call(ctor, stubborn));
+    zelkor_runtime_invoke_prepared(ctor, stubborn, &exception);
+    ASSERT_NE(exception, nullptr);
+    EXPECT_EQ(exception->GetClass(), zelkor::ClassOf<System::InvalidOperationException>());
+    EXPECT_EQ(static_cast<System::Exception*>(exception)->get_StackTrace()->ToUtf8(), "Tests.Stubborn:.ctor()\n");
+}
+
 TEST(Invocation, ObjectNewAllocatesZeroedAndNewRunsTheConstructor)
 {
     ZelkorObject* raw = zelkor_object_new(zelkor::ClassOf<Dog>());

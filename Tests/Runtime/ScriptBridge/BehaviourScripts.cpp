@@ -9,6 +9,11 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Lifecycle, "BridgeTests", "Lifecycle", "Zelko
     ZELKOR_METHOD(Take);
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DerivedLifecycle, "BridgeTests", "DerivedLifecycle", "ZelkorBridgeTests") {}
+ZELKOR_REGISTER_CLASS(BridgeTests::FailingUpdate, "BridgeTests", "FailingUpdate", "ZelkorBridgeTests") {}
+ZELKOR_REGISTER_CLASS(BridgeTests::Deactivator, "BridgeTests", "Deactivator", "ZelkorBridgeTests")
+{
+    ZELKOR_FIELD(target, Public);
+}
 ZELKOR_REGISTER_CLASS(BridgeTests::BadMessages, "BridgeTests", "BadMessages", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::CoroutineStart, "BridgeTests", "CoroutineStart", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::AwakeDisabler, "BridgeTests", "AwakeDisabler", "ZelkorBridgeTests") {}
@@ -49,6 +54,12 @@ std::vector<std::string>& ScriptJournal()
 {
     static std::vector<std::string> journal;
     return journal;
+}
+
+void FailingUpdate::Update()
+{
+    Report("Update");
+    zelkor::Raise<System::InvalidOperationException>("update failed");
 }
 
 IEnumerator* BadMessages::Awake()

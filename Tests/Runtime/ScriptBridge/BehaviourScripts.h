@@ -4,6 +4,7 @@
 #include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/ScriptableObject.h"
 
 #include <string>
@@ -39,6 +40,26 @@ class DerivedLifecycle : public Lifecycle
 {
     ZELKOR_CLASS(DerivedLifecycle, Lifecycle)
     void Update() { Report("Derived Update"); }
+};
+
+// Raises from every Update.
+class FailingUpdate : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(FailingUpdate, OrvexEngine::ZelkorBehaviour)
+    void Update();
+};
+
+// Its Update switches the target game object off, when it has one.
+class Deactivator : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(Deactivator, OrvexEngine::ZelkorBehaviour)
+    void Update()
+    {
+        Report("Deactivator Update");
+        if (target)
+            target->SetActive(false);
+    }
+    zelkor::EngineRef<OrvexEngine::GameObject> target;
 };
 
 class BadMessages : public OrvexEngine::ZelkorBehaviour

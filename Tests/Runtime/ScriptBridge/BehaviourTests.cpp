@@ -543,3 +543,82 @@ TEST_F(ScriptManagerTest, ObjectModelHooksReachTheBehaviour)
     PrepareScriptForUnload(static_cast<Object*>(data->GetCachedPtr()));
     EXPECT_EQ(Journal(), (std::vector<std::string>{"Data OnDisable"}));
 }
+
+TEST_F(ScriptManagerTest, LaterUpdatesGoTheShortWayAndReportEachExceptionAsTheFirst)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Player");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "FailingUpdate");
+    ASSERT_NE(behaviour, nullptr);
+    ConsoleCapture console;
+    Frame();
+    EXPECT_TRUE(behaviour->IsFrameCallPrepared(0));
+    Frame();
+    Frame();
+    EXPECT_EQ(Count(Journal(), "Update"), 3u);
+    const std::vector<ConsoleCapture::Entry> entries = console.Entries();
+    ASSERT_EQ(entries.size(), 3u) << console.Text();
+    for (const ConsoleCapture::Entry& entry : entries)
+    {
+        EXPECT_EQ(entry.text.rfind("System.InvalidOperationException: update failed\n"
+                                   "BridgeTests.FailingUpdate:Update()\n",
+                                   0),
+                  0u)
+            << entry.text;
+        EXPECT_EQ(entry.text, entries[0].text);
+        EXPECT_EQ(entry.type, entries[0].type);
+    }
+}
+
+TEST_F(ScriptManagerTest, TheShortWayEndsWithTheListsAndTheScriptInstance)
+{
+    GameObject* gameObject = objecttest::NewGameObject("Player");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Lifecycle");
+    ASSERT_NE(behaviour, nullptr);
+    Frame();
+    EXPECT_TRUE(behaviour->IsFrameCallPrepared(0));
+    EXPECT_TRUE(behaviour->IsFrameCallPrepared(1));
+
+    gameObject->SetActive(false);
+    EXPECT_FALSE(behaviour->IsFrameCallPrepared(0));
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Count(Journal(), "Update"), 0u);
+    // Outside the lists a direct call makes the full checks.
+    behaviour->Update();
+    EXPECT_EQ(Count(Journal(), "Update"), 0u);
+    gameObject->SetActive(true);
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Count(Journal(), "Update"), 2u);
+
+    // A new instance of another class is called, never the old method.
+    behaviour->SetScriptClass(TestClass("DerivedLifecycle"));
+    EXPECT_FALSE(behaviour->IsFrameCallPrepared(0));
+    Journal().clear();
+    Frame();
+    Frame();
+    EXPECT_EQ(Count(Journal(), "Derived Update"), 2u);
+    EXPECT_EQ(Count(Journal(), "Update"), 0u);
+    EXPECT_EQ(Count(Journal(), "LateUpdate"), 2u);
+}
+
+TEST_F(ScriptManagerTest, AGameObjectSwitchedOffEarlierInThePassMissesItsShortWayUpdate)
+{
+    GameObject* first = objecttest::NewGameObject("First");
+    GameObject* second = objecttest::NewGameObject("Second");
+    ZelkorBehaviour* deactivator = AddScript(*first, "Deactivator");
+    ZelkorBehaviour* victim = AddScript(*second, "Lifecycle");
+    ASSERT_NE(deactivator, nullptr);
+    ASSERT_NE(victim, nullptr);
+    Frame();
+    ASSERT_TRUE(victim->IsFrameCallPrepared(0));
+    ScriptOf<BridgeTests::Deactivator>(deactivator)->target =
+        reinterpret_cast<OrvexEngine::GameObject*>(GetOrCreateScriptObjectOf(second));
+    Journal().clear();
+    Frame();
+    EXPECT_EQ(Count(Journal(), "Deactivator Update"), 1u);
+    EXPECT_EQ(Count(Journal(), "OnDisable"), 1u);
+    EXPECT_EQ(Count(Journal(), "Update"), 0u);
+    EXPECT_EQ(Count(Journal(), "LateUpdate"), 0u);
+}
