@@ -27,7 +27,11 @@ uint64_t ElapsedMilliseconds(uint64_t startTicks)
 bool PersistentManager::TryTakeLoadedObject(int instanceID)
 {
     if (!m_PendingLock.TryLock())
+    {
+        m_PendingWanted.store(true, std::memory_order_relaxed);
         return false;
+    }
+    m_PendingWanted.store(false, std::memory_order_relaxed);
     // Releases the pending lock; an ID not read yet or no longer pending
     // is skipped.
     TakeLoadedObject(instanceID);
@@ -181,7 +185,16 @@ bool IntegrationQueue::IntegrateFromQueue(int budgetMilliseconds)
 void LoadOperation::PushEarlyIntegration(Object* object, void* userData)
 {
     if (object != nullptr && NeedsEarlyIntegration(object->GetClassID()))
+    {
         static_cast<IntegrationQueue*>(userData)->PushID(object->GetInstanceID());
+        NotifyIntegrationWork(nullptr);
+    }
+}
+
+void LoadOperation::NotifyIntegrationWork(void*)
+{
+    if (PreloadManager* manager = GetPreloadManagerIfExists())
+        manager->NotifyMainThreadWork();
 }
 
 void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
@@ -193,15 +206,23 @@ void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
     persistent->PushPendingIDs(pending);
     for (int instanceID : pending)
         queue.PushID(instanceID);
+    if (!pending.empty())
+        NotifyIntegrationWork(nullptr);
+}
+
+void LoadOperation::SetUpTally(ProgressTally& tally, float total)
+{
+    tally.progress = &m_Progress;
+    tally.weight = 0.9f;
+    tally.total = total;
+    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, &m_Queue});
+    tally.released = &LoadOperation::NotifyIntegrationWork;
 }
 
 void LoadOperation::LoadOnPreloadThread()
 {
     ProgressTally tally;
-    tally.progress = &m_Progress;
-    tally.weight = 0.9f;
-    tally.total = float(m_InstanceIDs.size());
-    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, &m_Queue});
+    SetUpTally(tally, float(m_InstanceIDs.size()));
     if (PersistentManager* persistent = GetPersistentManager())
     {
         persistent->Lock();

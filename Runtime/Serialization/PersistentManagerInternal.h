@@ -1,9 +1,15 @@
 #pragma once
 // Shared by the persistent manager's files.
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/InstanceIDHash.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
 #include <sparsehash/dense_hash_map>
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+#include <vector>
 
 // A whole file's load fills the table with runs of neighbouring IDs. Runs of
 // 64 buckets stay together (an ID's bits 1..6) and the runs are scattered by
@@ -19,25 +25,108 @@ struct PendingIDHash
     }
 };
 
-// Open addressing keyed by instance ID, -1 empty and -2 deleted, as the
-// instance-ID map.
+// The pending objects, keyed by instance ID: an open-addressing hash map (-1
+// empty, -2 deleted, as the instance-ID map) and, beside it, one slot array
+// per whole-file load with arithmetic IDs (a "run"): slot n holds the entry
+// of local ID n of that file, so the objects of the file being read, and
+// the references between them, are found by index instead of by hashing.
+// A run takes entries only while its load is open; it goes once its last
+// entry has left. Guarded by the pending lock.
 struct PersistentManager::PendingTable
 {
-    google::dense_hash_map<int, PendingObject, PendingIDHash> entries;
-    // Raised by every insert, erase, resize and clear, under the pending
-    // lock: an entry pointer taken under one version is still that entry's
-    // while the version is unchanged.
+    using HashMap = google::dense_hash_map<int, PendingObject, PendingIDHash>;
+
+    struct Run
+    {
+        int firstID = 0;
+        int lastID = 0;
+        bool open = true;
+        size_t live = 0;
+        // instanceID 0 marks a free slot (file IDs are never 0).
+        dynamic_array<PendingObject> slots{kMemSerialization};
+
+        PendingObject* Slot(int instanceID)
+        {
+            if (instanceID < firstID || instanceID > lastID || ((instanceID - firstID) & 1) != 0)
+                return nullptr;
+            return &slots[size_t(instanceID - firstID) / 2];
+        }
+    };
+
+    HashMap entries;
+    std::vector<std::unique_ptr<Run>> runs;
+    size_t runLive = 0;
+    // Raised by every change that may move hash entries or free a run,
+    // under the pending lock: an entry pointer taken under one version is
+    // still that entry's while the version is unchanged.
     uint64_t version = 0;
     // Entries whose read is not requested yet: reading placeholders skips
     // the walk of the table while there are none.
     size_t placeholders = 0;
-    using Iterator = google::dense_hash_map<int, PendingObject, PendingIDHash>::iterator;
 
     PendingTable()
     {
         entries.set_empty_key(-1);
         entries.set_deleted_key(-2);
     }
+
+    size_t Size() const { return entries.size() + runLive; }
+    bool Empty() const { return Size() == 0; }
+
+    // The run slot of an ID, live or free; null outside every run.
+    PendingObject* RunSlot(int instanceID)
+    {
+        for (const std::unique_ptr<Run>& run : runs)
+        {
+            if (PendingObject* slot = run->Slot(instanceID))
+                return slot;
+        }
+        return nullptr;
+    }
+    // The entry in a run only: the file's own table.
+    PendingObject* FindInRuns(int instanceID)
+    {
+        PendingObject* slot = RunSlot(instanceID);
+        return slot != nullptr && slot->instanceID != 0 ? slot : nullptr;
+    }
+    PendingObject* Find(int instanceID)
+    {
+        if (PendingObject* slot = FindInRuns(instanceID))
+            return slot;
+        auto found = entries.find(instanceID);
+        return found != entries.end() ? &found->second : nullptr;
+    }
+
+    // The entry of the ID, made from the given one when there is none
+    // (second: true when made). IDs of an open run go to its slots.
+    std::pair<PendingObject*, bool> Insert(const PendingObject& entry)
+    {
+        if (PendingObject* slot = RunSlot(entry.instanceID))
+        {
+            if (slot->instanceID != 0)
+                return {slot, false};
+            // An ID pending since before the run opened keeps its entry.
+            auto earlier = entries.empty() ? entries.end() : entries.find(entry.instanceID);
+            if (earlier != entries.end())
+                return {&earlier->second, false};
+            if (IsOpenRunSlot(entry.instanceID))
+            {
+                *slot = entry;
+                ++RunOf(entry.instanceID)->live;
+                ++runLive;
+                if (!entry.readRequested)
+                    ++placeholders;
+                return {slot, true};
+            }
+        }
+        auto made = entries.insert({entry.instanceID, entry});
+        // Even an insert that finds its key may have grown or shrunk the table.
+        ++version;
+        if (made.second && !entry.readRequested)
+            ++placeholders;
+        return {&made.first->second, made.second};
+    }
+
     void RequestRead(PendingObject& entry)
     {
         if (!entry.readRequested)
@@ -46,18 +135,94 @@ struct PersistentManager::PendingTable
             --placeholders;
         }
     }
-    void Erase(Iterator position)
+
+    void Erase(PendingObject& entry)
     {
-        if (!position->second.readRequested)
+        if (!entry.readRequested)
             --placeholders;
-        entries.erase(position);
+        const int instanceID = entry.instanceID;
+        if (Run* run = RunOf(instanceID); run != nullptr && run->Slot(instanceID) == &entry)
+        {
+            entry = PendingObject{};
+            --run->live;
+            --runLive;
+            if (run->live == 0 && !run->open)
+                DropEmptyRuns();
+            return;
+        }
+        entries.erase(instanceID);
         ++version;
     }
+
     void Clear()
     {
         entries.clear();
         entries.resize(0);
+        for (const std::unique_ptr<Run>& run : runs)
+        {
+            if (run->live != 0)
+                std::fill(run->slots.begin(), run->slots.end(), PendingObject{});
+            run->live = 0;
+        }
+        runLive = 0;
+        DropEmptyRuns();
         placeholders = 0;
         ++version;
+    }
+
+    // Every live entry: the runs' in slot order, then the hash map's.
+    template <class Function> void ForEach(Function function)
+    {
+        for (const std::unique_ptr<Run>& run : runs)
+        {
+            if (run->live == 0)
+                continue;
+            for (PendingObject& slot : run->slots)
+            {
+                if (slot.instanceID != 0)
+                    function(slot);
+            }
+        }
+        for (auto& entry : entries)
+            function(entry.second);
+    }
+
+    // Slots for the IDs firstID, firstID + 2, ..., lastID.
+    void OpenRun(int firstID, int lastID)
+    {
+        auto run = std::make_unique<Run>();
+        run->firstID = firstID;
+        run->lastID = lastID;
+        run->slots.resize_initialized(size_t(lastID - firstID) / 2 + 1, PendingObject{});
+        runs.push_back(std::move(run));
+    }
+    void CloseRuns()
+    {
+        for (const std::unique_ptr<Run>& run : runs)
+            run->open = false;
+        DropEmptyRuns();
+    }
+
+private:
+    Run* RunOf(int instanceID)
+    {
+        for (const std::unique_ptr<Run>& run : runs)
+        {
+            if (run->Slot(instanceID) != nullptr)
+                return run.get();
+        }
+        return nullptr;
+    }
+    bool IsOpenRunSlot(int instanceID)
+    {
+        Run* run = RunOf(instanceID);
+        return run != nullptr && run->open;
+    }
+    void DropEmptyRuns()
+    {
+        const size_t before = runs.size();
+        std::erase_if(runs, [](const std::unique_ptr<Run>& run) { return !run->open && run->live == 0; });
+        if (runs.size() != before)
+            ++version;
     }
 };
