@@ -252,7 +252,8 @@ protected:
     void MarkObjectRead(int instanceID, PendingObject* entry = nullptr, uint64_t version = 0);
     void MarkObjectReadLocked(int instanceID, PendingObject* entry, uint64_t version);
     Object* TakeLoadedObject(int instanceID);
-    void OpenPendingRun(const int* instanceIDs, size_t count);
+    // fresh: the IDs were preallocated for this load.
+    void OpenPendingRun(const int* instanceIDs, size_t count, bool fresh);
     void ReleaseSlot(FileSlot& slot, bool dropDeletions);
     bool IsDataPathAllowed(const std::string& path) const;
     FileRelativeRef LookUpFileReference(int instanceID);

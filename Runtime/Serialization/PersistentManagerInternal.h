@@ -27,22 +27,30 @@ struct PendingIDHash
 
 // The pending objects, keyed by instance ID: an open-addressing hash map (-1
 // empty, -2 deleted, as the instance-ID map) and, beside it, one slot array
-// per whole-file load with arithmetic IDs (a "run"): slot n holds the entry
-// of local ID n of that file, so the objects of the file being read, and
-// the references between them, are found by index instead of by hashing.
-// A run takes entries only while its load is open; it goes once its last
-// entry has left. Guarded by the pending lock.
+// per whole-file load whose IDs lie close together (a "run"): with
+// preallocated IDs slot n holds the entry of local ID n of that file, so the
+// objects of the file being read, and the references between them, are
+// found by index instead of by hashing. A run takes entries only while its
+// load is open; it goes once its last entry has left. Guarded by the
+// pending lock.
 struct PersistentManager::PendingTable
 {
     using HashMap = google::dense_hash_map<int, PendingObject, PendingIDHash>;
+
+    // A free slot's instanceID: never used, or used and left (file IDs are
+    // positive).
+    static constexpr int kNeverUsed = 0;
+    static constexpr int kLeft = -1;
 
     struct Run
     {
         int firstID = 0;
         int lastID = 0;
         bool open = true;
+        // Preallocated IDs, above every ID handed out before: a slot never
+        // used names no object at all, live or pending.
+        bool fresh = false;
         size_t live = 0;
-        // instanceID 0 marks a free slot (file IDs are never 0).
         dynamic_array<PendingObject> slots{kMemSerialization};
 
         PendingObject* Slot(int instanceID)
@@ -74,12 +82,16 @@ struct PersistentManager::PendingTable
     bool Empty() const { return Size() == 0; }
 
     // The run slot of an ID, live or free; null outside every run.
-    PendingObject* RunSlot(int instanceID)
+    PendingObject* RunSlot(int instanceID, Run** owner = nullptr)
     {
         for (const std::unique_ptr<Run>& run : runs)
         {
             if (PendingObject* slot = run->Slot(instanceID))
+            {
+                if (owner != nullptr)
+                    *owner = run.get();
                 return slot;
+            }
         }
         return nullptr;
     }
@@ -87,7 +99,7 @@ struct PersistentManager::PendingTable
     PendingObject* FindInRuns(int instanceID)
     {
         PendingObject* slot = RunSlot(instanceID);
-        return slot != nullptr && slot->instanceID != 0 ? slot : nullptr;
+        return slot != nullptr && slot->instanceID > 0 ? slot : nullptr;
     }
     PendingObject* Find(int instanceID)
     {
@@ -101,18 +113,19 @@ struct PersistentManager::PendingTable
     // (second: true when made). IDs of an open run go to its slots.
     std::pair<PendingObject*, bool> Insert(const PendingObject& entry)
     {
-        if (PendingObject* slot = RunSlot(entry.instanceID))
+        Run* run = nullptr;
+        if (PendingObject* slot = RunSlot(entry.instanceID, &run))
         {
-            if (slot->instanceID != 0)
+            if (slot->instanceID > 0)
                 return {slot, false};
             // An ID pending since before the run opened keeps its entry.
-            auto earlier = entries.empty() ? entries.end() : entries.find(entry.instanceID);
+            auto earlier = run->fresh || entries.empty() ? entries.end() : entries.find(entry.instanceID);
             if (earlier != entries.end())
                 return {&earlier->second, false};
-            if (IsOpenRunSlot(entry.instanceID))
+            if (run->open)
             {
                 *slot = entry;
-                ++RunOf(entry.instanceID)->live;
+                ++run->live;
                 ++runLive;
                 if (!entry.readRequested)
                     ++placeholders;
@@ -144,6 +157,7 @@ struct PersistentManager::PendingTable
         if (Run* run = RunOf(instanceID); run != nullptr && run->Slot(instanceID) == &entry)
         {
             entry = PendingObject{};
+            entry.instanceID = kLeft;
             --run->live;
             --runLive;
             if (run->live == 0 && !run->open)
@@ -160,8 +174,11 @@ struct PersistentManager::PendingTable
         entries.resize(0);
         for (const std::unique_ptr<Run>& run : runs)
         {
-            if (run->live != 0)
-                std::fill(run->slots.begin(), run->slots.end(), PendingObject{});
+            for (PendingObject& slot : run->slots)
+            {
+                if (slot.instanceID > 0)
+                    slot = PendingObject{nullptr, kLeft, false, false, 0};
+            }
             run->live = 0;
         }
         runLive = 0;
@@ -179,7 +196,7 @@ struct PersistentManager::PendingTable
                 continue;
             for (PendingObject& slot : run->slots)
             {
-                if (slot.instanceID != 0)
+                if (slot.instanceID > 0)
                     function(slot);
             }
         }
@@ -188,11 +205,12 @@ struct PersistentManager::PendingTable
     }
 
     // Slots for the IDs firstID, firstID + 2, ..., lastID.
-    void OpenRun(int firstID, int lastID)
+    void OpenRun(int firstID, int lastID, bool fresh)
     {
         auto run = std::make_unique<Run>();
         run->firstID = firstID;
         run->lastID = lastID;
+        run->fresh = fresh;
         run->slots.resize_initialized(size_t(lastID - firstID) / 2 + 1, PendingObject{});
         runs.push_back(std::move(run));
     }
@@ -212,11 +230,6 @@ private:
                 return run.get();
         }
         return nullptr;
-    }
-    bool IsOpenRunSlot(int instanceID)
-    {
-        Run* run = RunOf(instanceID);
-        return run != nullptr && run->open;
     }
     void DropEmptyRuns()
     {

@@ -273,13 +273,19 @@ Object* PersistentManager::ProduceReferencedObject(int instanceID)
     // A reference between objects of the file being read: its slot in the
     // file's table. A pending object is never live at the same time (taking
     // it into the instance-ID map removes it here), so this answers what
-    // the instance-ID map would have.
-    if (const PendingObject* local = m_Pending->FindInRuns(instanceID))
+    // the instance-ID map would have; a slot of preallocated IDs never used
+    // names nothing live or pending either.
+    PendingTable::Run* run = nullptr;
+    const PendingObject* local = m_Pending->RunSlot(instanceID, &run);
+    if (local != nullptr && local->instanceID > 0)
         return local->object;
-    if (Object* live = FindLiveObject(instanceID))
-        return live;
-    if (const PendingObject* found = m_Pending->Find(instanceID))
-        return found->object;
+    if (local == nullptr || local->instanceID != PendingTable::kNeverUsed || !run->fresh)
+    {
+        if (Object* live = FindLiveObject(instanceID))
+            return live;
+        if (const PendingObject* found = m_Pending->Find(instanceID))
+            return found->object;
+    }
     FileObjectKey key;
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(instanceID, key))
@@ -418,7 +424,7 @@ void PersistentManager::LoadObjectList(const int* instanceIDs, size_t count, Pro
 // Slots for the IDs of a whole-file load when they lie close together
 // (every ID of a file with preallocated IDs, most of a fresh file's);
 // otherwise the hash map grows once up front instead of at every doubling.
-void PersistentManager::OpenPendingRun(const int* instanceIDs, size_t count)
+void PersistentManager::OpenPendingRun(const int* instanceIDs, size_t count, bool fresh)
 {
     int lowest = 0, highest = 0;
     size_t listed = 0;
@@ -433,7 +439,7 @@ void PersistentManager::OpenPendingRun(const int* instanceIDs, size_t count)
     }
     MutexAutoLock pending(m_PendingLock);
     if (listed != 0 && (int64_t(highest) - lowest) / 2 < int64_t(listed) * 2 + kRunSlack)
-        m_Pending->OpenRun(lowest, highest);
+        m_Pending->OpenRun(lowest, highest, fresh);
     else
     {
         m_Pending->entries.resize(m_Pending->entries.size() + count);
@@ -491,7 +497,7 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         DropKnownIDs(instanceIDs.data(), size_t(count));
     }
 
-    OpenPendingRun(instanceIDs.data(), size_t(count));
+    OpenPendingRun(instanceIDs.data(), size_t(count), arithmetic);
     // The pending lock is held over blocks of objects, their reads and
     // callbacks included, so the references read meanwhile take it again
     // without waiting. While the time-sliced integration asks for the lock,
