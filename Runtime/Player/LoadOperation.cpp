@@ -182,22 +182,22 @@ bool IntegrationQueue::IntegrateFromQueue(int budgetMilliseconds)
     return m_Count.load(std::memory_order_acquire) == 0;
 }
 
-void LoadOperation::PushEarlyIntegration(Object* object, void* userData)
+void LoadOperation::PushEarlyIntegration(Object* object, void* operation)
 {
     if (object != nullptr && NeedsEarlyIntegration(object->GetClassID()))
     {
-        static_cast<IntegrationQueue*>(userData)->PushID(object->GetInstanceID());
-        NotifyIntegrationWork(nullptr);
+        static_cast<LoadOperation*>(operation)->m_Queue.PushID(object->GetInstanceID());
+        NotifyIntegrationWork(operation);
     }
 }
 
-void LoadOperation::NotifyIntegrationWork(void*)
+void LoadOperation::NotifyIntegrationWork(void* operation)
 {
-    if (PreloadManager* manager = GetPreloadManagerIfExists())
+    if (PreloadManager* manager = static_cast<LoadOperation*>(operation)->GetManager())
         manager->NotifyMainThreadWork();
 }
 
-void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
+void LoadOperation::PushPendingIDs()
 {
     PersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
@@ -205,9 +205,9 @@ void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
     dynamic_array<int> pending(kMemSerialization);
     persistent->PushPendingIDs(pending);
     for (int instanceID : pending)
-        queue.PushID(instanceID);
+        m_Queue.PushID(instanceID);
     if (!pending.empty())
-        NotifyIntegrationWork(nullptr);
+        NotifyIntegrationWork(this);
 }
 
 void LoadOperation::SetUpTally(ProgressTally& tally, float total)
@@ -215,8 +215,9 @@ void LoadOperation::SetUpTally(ProgressTally& tally, float total)
     tally.progress = &m_Progress;
     tally.weight = 0.9f;
     tally.total = total;
-    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, &m_Queue});
+    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, this});
     tally.released = &LoadOperation::NotifyIntegrationWork;
+    tally.releasedUserData = this;
 }
 
 void LoadOperation::LoadOnPreloadThread()
@@ -227,7 +228,7 @@ void LoadOperation::LoadOnPreloadThread()
     {
         persistent->Lock();
         persistent->LoadObjectList(m_InstanceIDs.data(), m_InstanceIDs.size(), tally);
-        PushPendingIDs(m_Queue);
+        PushPendingIDs();
         persistent->Unlock();
     }
     m_InstanceIDs.clear();

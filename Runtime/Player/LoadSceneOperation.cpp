@@ -91,7 +91,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
         dynamic_array<int> assetIDs(kMemSerialization);
         persistent->LoadFileObjects(assetPath, nullptr, assetIDs, -1, false, tally);
     }
-    PushPendingIDs(m_Queue);
+    PushPendingIDs();
 
     persistent->Lock();
     dynamic_array<int> sceneIDs(kMemSerialization);
@@ -104,7 +104,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
             lateIDs.push_back(sceneIDs[position]);
     }
     persistent->IntegrateObjectList(lateIDs.data(), lateIDs.size(), m_WakeQueue);
-    PushPendingIDs(m_Queue);
+    PushPendingIDs();
     if (!persistent->IsExternalFile(scenePath))
         persistent->CloseFile(scenePath, true);
     if (!assetPath.empty() && !persistent->IsExternalFile(assetPath))

@@ -61,6 +61,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     MutexAutoLock lock(m_Mutex);
     operation->Retain();
+    operation->m_Manager = this;
     m_Queue.push_back(operation);
     m_QueueSemaphore.Signal();
 }

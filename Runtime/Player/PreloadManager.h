@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <mutex>
 
+class PreloadManager;
+
 class PreloadManagerOperation : public AsyncOperation
 {
 public:
@@ -35,6 +37,9 @@ public:
     void SetStatus(int status) { m_Status.store(status, std::memory_order_seq_cst); }
     void SetProgress(float progress) { std::atomic_ref<float>(m_Progress).store(progress, std::memory_order_release); }
 
+    // The manager whose queue took the operation; null before.
+    PreloadManager* GetManager() const { return m_Manager; }
+
     virtual void LoadOnPreloadThread() = 0;
     // Main-thread work that may be spread over frames; true when finished.
     virtual bool IntegrateWithinBudget(int) { return true; }
@@ -49,8 +54,10 @@ protected:
     alignas(std::atomic_ref<float>::required_alignment) float m_Progress = 0.0f;
 
 private:
+    friend class PreloadManager;
     std::atomic<int> m_Status{kQueued};
     int m_Priority = 0;
+    PreloadManager* m_Manager = nullptr;
 };
 
 // Closes unused serialized files on the preload thread, then collects the

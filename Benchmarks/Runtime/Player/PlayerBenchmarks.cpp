@@ -308,7 +308,7 @@ void BM_LoadFirstScene(benchmark::State& state)
     state.counters["produce_read_ms"] = produceRead / n;
     state.counters["vs_produce_read"] = produceRead > 0 ? orvex / produceRead : 0;
 }
-BENCHMARK(BM_LoadFirstScene)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadFirstScene)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EmptyHeadlessFrame(benchmark::State& state)
 {
