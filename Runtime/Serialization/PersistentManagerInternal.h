@@ -81,63 +81,72 @@ struct PersistentManager::PendingTable
     size_t Size() const { return entries.size() + runLive; }
     bool Empty() const { return Size() == 0; }
 
-    // The run slot of an ID, live or free; null outside every run.
-    PendingObject* RunSlot(int instanceID, Run** owner = nullptr)
+    // The live entry of an ID in a run. Ranges of runs may overlap (IDs of
+    // the map handed out in any order), an ID's entry is in one of them.
+    PendingObject* FindInRuns(int instanceID)
     {
         for (const std::unique_ptr<Run>& run : runs)
         {
-            if (PendingObject* slot = run->Slot(instanceID))
-            {
-                if (owner != nullptr)
-                    *owner = run.get();
+            PendingObject* slot = run->Slot(instanceID);
+            if (slot != nullptr && slot->instanceID > 0)
                 return slot;
-            }
         }
         return nullptr;
     }
-    // The entry in a run only: the file's own table.
-    PendingObject* FindInRuns(int instanceID)
+    // True when a run of preallocated IDs covers the ID and never used its
+    // slot: such an ID belongs to that run alone, so it names no object,
+    // live or pending.
+    bool NamesNothing(int instanceID)
     {
-        PendingObject* slot = RunSlot(instanceID);
-        return slot != nullptr && slot->instanceID > 0 ? slot : nullptr;
+        for (const std::unique_ptr<Run>& run : runs)
+        {
+            if (!run->fresh)
+                continue;
+            if (const PendingObject* slot = run->Slot(instanceID))
+                return slot->instanceID == kNeverUsed;
+        }
+        return false;
+    }
+    PendingObject* FindInHash(int instanceID)
+    {
+        if (entries.empty())
+            return nullptr;
+        auto found = entries.find(instanceID);
+        return found != entries.end() ? &found->second : nullptr;
     }
     PendingObject* Find(int instanceID)
     {
         if (PendingObject* slot = FindInRuns(instanceID))
             return slot;
-        auto found = entries.find(instanceID);
-        return found != entries.end() ? &found->second : nullptr;
+        return FindInHash(instanceID);
     }
 
     // The entry of the ID, made from the given one when there is none
-    // (second: true when made). IDs of an open run go to its slots.
+    // (second: true when made). IDs of the open run go to its slots.
     std::pair<PendingObject*, bool> Insert(const PendingObject& entry)
     {
-        Run* run = nullptr;
-        if (PendingObject* slot = RunSlot(entry.instanceID, &run))
+        const int instanceID = entry.instanceID;
+        Run* open = OpenRunOf(instanceID);
+        PendingObject* slot = open != nullptr ? open->Slot(instanceID) : nullptr;
+        // A preallocated run's IDs are its own; any other ID may be pending
+        // elsewhere since before the run opened.
+        PendingObject* existing =
+            open != nullptr && open->fresh ? (slot->instanceID > 0 ? slot : nullptr) : Find(instanceID);
+        if (existing != nullptr)
+            return {existing, false};
+        if (!entry.readRequested)
+            ++placeholders;
+        if (slot != nullptr)
         {
-            if (slot->instanceID > 0)
-                return {slot, false};
-            // An ID pending since before the run opened keeps its entry.
-            auto earlier = run->fresh || entries.empty() ? entries.end() : entries.find(entry.instanceID);
-            if (earlier != entries.end())
-                return {&earlier->second, false};
-            if (run->open)
-            {
-                *slot = entry;
-                ++run->live;
-                ++runLive;
-                if (!entry.readRequested)
-                    ++placeholders;
-                return {slot, true};
-            }
+            *slot = entry;
+            ++open->live;
+            ++runLive;
+            return {slot, true};
         }
-        auto made = entries.insert({entry.instanceID, entry});
+        auto made = entries.insert({instanceID, entry});
         // Even an insert that finds its key may have grown or shrunk the table.
         ++version;
-        if (made.second && !entry.readRequested)
-            ++placeholders;
-        return {&made.first->second, made.second};
+        return {&made.first->second, true};
     }
 
     void RequestRead(PendingObject& entry)
@@ -154,10 +163,11 @@ struct PersistentManager::PendingTable
         if (!entry.readRequested)
             --placeholders;
         const int instanceID = entry.instanceID;
-        if (Run* run = RunOf(instanceID); run != nullptr && run->Slot(instanceID) == &entry)
+        for (const std::unique_ptr<Run>& run : runs)
         {
-            entry = PendingObject{};
-            entry.instanceID = kLeft;
+            if (run->Slot(instanceID) != &entry)
+                continue;
+            entry = PendingObject{nullptr, kLeft, false, false, 0};
             --run->live;
             --runLive;
             if (run->live == 0 && !run->open)
@@ -222,11 +232,12 @@ struct PersistentManager::PendingTable
     }
 
 private:
-    Run* RunOf(int instanceID)
+    // Only one load is open at a time.
+    Run* OpenRunOf(int instanceID)
     {
         for (const std::unique_ptr<Run>& run : runs)
         {
-            if (run->Slot(instanceID) != nullptr)
+            if (run->open && run->Slot(instanceID) != nullptr)
                 return run.get();
         }
         return nullptr;

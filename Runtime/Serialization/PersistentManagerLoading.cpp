@@ -275,15 +275,13 @@ Object* PersistentManager::ProduceReferencedObject(int instanceID)
     // it into the instance-ID map removes it here), so this answers what
     // the instance-ID map would have; a slot of preallocated IDs never used
     // names nothing live or pending either.
-    PendingTable::Run* run = nullptr;
-    const PendingObject* local = m_Pending->RunSlot(instanceID, &run);
-    if (local != nullptr && local->instanceID > 0)
+    if (const PendingObject* local = m_Pending->FindInRuns(instanceID))
         return local->object;
-    if (local == nullptr || local->instanceID != PendingTable::kNeverUsed || !run->fresh)
+    if (!m_Pending->NamesNothing(instanceID))
     {
         if (Object* live = FindLiveObject(instanceID))
             return live;
-        if (const PendingObject* found = m_Pending->Find(instanceID))
+        if (const PendingObject* found = m_Pending->FindInHash(instanceID))
             return found->object;
     }
     FileObjectKey key;

@@ -482,6 +482,41 @@ TEST_F(PersistentManagerTest, LinksInsideAFileResolveToItsPendingObjects)
     }
 }
 
+// IDs handed out by the map interleave between files, so the slot runs of
+// two whole-file loads may overlap: each file's pending objects and the
+// links between them stay its own.
+TEST_F(PersistentManagerTest, FilesWhoseIDsInterleaveKeepTheirPendingObjectsApart)
+{
+    const std::string a = WriteLinks("a.assets", {1, 2, 3});
+    const std::string b = WriteLinks("b.assets", {1, 2, 3});
+    for (int64_t localID = 1; localID <= 3; ++localID)
+    {
+        Manager().InstanceIDForPathAndLocalID(a, localID);
+        Manager().InstanceIDForPathAndLocalID(b, localID);
+    }
+    StoredLink::s_ProduceWhileReading = true;
+    dynamic_array<int> idsOfA(kMemSerialization), idsOfB(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(a, nullptr, idsOfA, -1, false, progress), 0);
+    ASSERT_EQ(Manager().LoadFileObjects(b, nullptr, idsOfB, -1, false, progress), 0);
+    StoredLink::s_ProduceWhileReading = false;
+    EXPECT_EQ(Manager().GetPendingCount(), 6u) << "nothing produced twice";
+    for (const dynamic_array<int>* ids : {&idsOfA, &idsOfB})
+    {
+        ASSERT_EQ(ids->size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const StoredLink* link = static_cast<StoredLink*>(Manager().FindReadPendingObject((*ids)[i]));
+            ASSERT_NE(link, nullptr) << i;
+            EXPECT_EQ(link->m_Value, int(i + 1) * 10);
+            if (i < 2)
+                EXPECT_EQ(link->producedWhileReading, Manager().FindPendingObject((*ids)[i + 1])) << i;
+        }
+    }
+    Manager().IntegratePendingObjects();
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+}
+
 // An object the integration takes while its file is still being read (as
 // the main thread's time slices do) is pending no more: a later link to it
 // gives the live object, or, once that is destroyed, a new one read again.
