@@ -278,12 +278,16 @@ void BM_LoadFirstScene(benchmark::State& state)
         state.ResumeTiming();
         // The load's own work: the main thread and the preload thread (the
         // file read thread's watching and other threads are not counted).
-        const double mainBefore = ThreadSeconds(), preloadBefore = NamedThreadSeconds("OrvexPreload");
+        // The thread scans come outside the main thread's own interval.
+        const double preloadBefore = NamedThreadSeconds("OrvexPreload");
+        const double mainBefore = ThreadSeconds();
         const auto a = Clock::now();
         if (started)
             LoadFirstScene();
         const auto b = Clock::now();
-        const double mainAfter = ThreadSeconds(), preloadAfter = NamedThreadSeconds("OrvexPreload");
+        const double mainAfter = ThreadSeconds();
+        const double preloadAfter = NamedThreadSeconds("OrvexPreload");
+        const auto readStart = Clock::now();
         size_t bytes = ReadWhole(folder + "/mainData") + ReadWhole(folder + "/sharedassets0.assets");
         benchmark::DoNotOptimize(bytes);
         const auto c = Clock::now();
@@ -293,7 +297,7 @@ void BM_LoadFirstScene(benchmark::State& state)
         orvex += std::chrono::duration<double, std::milli>(b - a).count();
         mainProcessor += (mainAfter - mainBefore) * 1000.0;
         preloadProcessor += (preloadAfter - preloadBefore) * 1000.0;
-        read += std::chrono::duration<double, std::milli>(c - b).count();
+        read += std::chrono::duration<double, std::milli>(c - readStart).count();
     }
     RemoveDataFolder(folder);
     const double n = double(state.iterations());
