@@ -15,10 +15,11 @@
 //
 // Figures (taskset -c 5, medians of 3 repetitions, the old and new engine
 // in turn, machine shared at load 4-5, runs within about 15 %):
-//   objects  wall ms     us/object   vs_produce_read  wall_vs_cpu
-//   1,000    3.4-5.0 ->  2.5-3.0     3.5-4.1 -> 2.7    1.03 -> 1.04
-//   10,000   31-33   ->  19-22       2.7-2.8 -> 1.86   1.02 -> 1.02
-//   50,000   164-186 ->  100-108     2.6-2.8 -> 1.75   1.01 -> 1.01
+//   objects  wall ms (before -> after)  us/object after  vs_produce_read
+//   1,000    3.4-5.0 -> 2.5-3.0          2.5-3.0          3.5-4.1 -> 2.7
+//   10,000   31-33   -> 19-22            1.9-2.2          2.7-2.8 -> 1.86
+//   50,000   164-186 -> 100-108          2.0-2.2          2.6-2.8 -> 1.75
+// wall_vs_cpu stays 1.01-1.04 on one processor and 0.98-1.01 on two.
 // A load of no objects takes about 0.6 ms (starting the preload thread,
 // opening, listing and closing both files through the read thread): most
 // of what 1,000 objects cost above the larger loads. The rest: the preload
