@@ -27,7 +27,11 @@ uint64_t ElapsedMilliseconds(uint64_t startTicks)
 bool PersistentManager::TryTakeLoadedObject(int instanceID)
 {
     if (!m_PendingLock.TryLock())
+    {
+        m_PendingWanted.store(true, std::memory_order_relaxed);
         return false;
+    }
+    m_PendingWanted.store(false, std::memory_order_relaxed);
     // Releases the pending lock; an ID not read yet or no longer pending
     // is skipped.
     TakeLoadedObject(instanceID);
@@ -178,13 +182,22 @@ bool IntegrationQueue::IntegrateFromQueue(int budgetMilliseconds)
     return m_Count.load(std::memory_order_acquire) == 0;
 }
 
-void LoadOperation::PushEarlyIntegration(Object* object, void* userData)
+void LoadOperation::PushEarlyIntegration(Object* object, void* operation)
 {
     if (object != nullptr && NeedsEarlyIntegration(object->GetClassID()))
-        static_cast<IntegrationQueue*>(userData)->PushID(object->GetInstanceID());
+    {
+        static_cast<LoadOperation*>(operation)->m_Queue.PushID(object->GetInstanceID());
+        NotifyIntegrationWork(operation);
+    }
 }
 
-void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
+void LoadOperation::NotifyIntegrationWork(void* operation)
+{
+    if (PreloadManager* manager = static_cast<LoadOperation*>(operation)->GetManager())
+        manager->NotifyMainThreadWork();
+}
+
+void LoadOperation::PushPendingIDs()
 {
     PersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
@@ -192,21 +205,30 @@ void LoadOperation::PushPendingIDs(IntegrationQueue& queue)
     dynamic_array<int> pending(kMemSerialization);
     persistent->PushPendingIDs(pending);
     for (int instanceID : pending)
-        queue.PushID(instanceID);
+        m_Queue.PushID(instanceID);
+    if (!pending.empty())
+        NotifyIntegrationWork(this);
+}
+
+void LoadOperation::SetUpTally(ProgressTally& tally, float total)
+{
+    tally.progress = &m_Progress;
+    tally.weight = 0.9f;
+    tally.total = total;
+    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, this});
+    tally.released = &LoadOperation::NotifyIntegrationWork;
+    tally.releasedUserData = this;
 }
 
 void LoadOperation::LoadOnPreloadThread()
 {
     ProgressTally tally;
-    tally.progress = &m_Progress;
-    tally.weight = 0.9f;
-    tally.total = float(m_InstanceIDs.size());
-    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, &m_Queue});
+    SetUpTally(tally, float(m_InstanceIDs.size()));
     if (PersistentManager* persistent = GetPersistentManager())
     {
         persistent->Lock();
         persistent->LoadObjectList(m_InstanceIDs.data(), m_InstanceIDs.size(), tally);
-        PushPendingIDs(m_Queue);
+        PushPendingIDs();
         persistent->Unlock();
     }
     m_InstanceIDs.clear();

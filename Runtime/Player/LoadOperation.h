@@ -11,6 +11,7 @@
 #include <cstdint>
 
 class Object;
+struct ProgressTally;
 
 // Each position counts up without wrapping; the byte offset is the
 // position masked by size - 1. Only atomic additions change positions and
@@ -77,12 +78,20 @@ public:
     void FinishOnMainThread() override;
 
     // The per-object callback of a load: the early classes go to the
-    // queue at once (userData is the queue).
-    static void PushEarlyIntegration(Object* object, void* userData);
-    // Every object still pending goes to the queue.
-    static void PushPendingIDs(IntegrationQueue& queue);
+    // queue at once (userData is the operation).
+    static void PushEarlyIntegration(Object* object, void* operation);
+    // Wakes a main thread of the operation's manager waiting for all
+    // operations: there is something to integrate (or the pending lock it
+    // asked for is free).
+    static void NotifyIntegrationWork(void* operation);
 
 protected:
+    // Every object still pending goes to the queue.
+    void PushPendingIDs();
+    // The tally of this operation's loads: its progress at weight 0.9 of
+    // total objects, the early-integration push, the integration's wake-up.
+    void SetUpTally(ProgressTally& tally, float total);
+
     dynamic_array<int> m_InstanceIDs;
     IntegrationQueue m_Queue;
 };

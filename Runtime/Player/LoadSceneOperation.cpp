@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Player/AssetBundleLoading.h"
@@ -82,10 +83,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
     }
 
     ProgressTally tally;
-    tally.progress = &m_Progress;
-    tally.weight = 0.9f;
-    tally.total = float(loadList.size() + m_PreloadAssetIDs.size());
-    tally.callbacks.push_back({&LoadOperation::PushEarlyIntegration, &m_Queue});
+    SetUpTally(tally, float(loadList.size() + m_PreloadAssetIDs.size()));
 
     persistent->LoadObjectList(m_PreloadAssetIDs.data(), m_PreloadAssetIDs.size(), tally);
     if (!assetPath.empty())
@@ -93,7 +91,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
         dynamic_array<int> assetIDs(kMemSerialization);
         persistent->LoadFileObjects(assetPath, nullptr, assetIDs, -1, false, tally);
     }
-    PushPendingIDs(m_Queue);
+    PushPendingIDs();
 
     persistent->Lock();
     dynamic_array<int> sceneIDs(kMemSerialization);
@@ -106,7 +104,7 @@ void LoadSceneOperation::LoadOnPreloadThread()
             lateIDs.push_back(sceneIDs[position]);
     }
     persistent->IntegrateObjectList(lateIDs.data(), lateIDs.size(), m_WakeQueue);
-    PushPendingIDs(m_Queue);
+    PushPendingIDs();
     if (!persistent->IsExternalFile(scenePath))
         persistent->CloseFile(scenePath, true);
     if (!assetPath.empty() && !persistent->IsExternalFile(assetPath))
@@ -150,6 +148,18 @@ void LoadSceneOperation::FinishOnMainThread()
 void LoadSceneOperation::FinishFirstSceneLoad()
 {
     DestroyLevelManagers();
+    {
+        // One growth for the whole scene instead of a rebuild at every
+        // doubling while it is registered.
+        ObjectCreationLock lock;
+        if (IDToObjectMap* map = GetGlobalIDToObjectMap())
+        {
+            size_t incoming = 0;
+            for (int queue = 0; queue < WakeAfterLoadQueue::kQueueCount; ++queue)
+                incoming += m_WakeQueue.GetQueue(queue).size();
+            map->Reserve(map->size() + incoming);
+        }
+    }
     m_WakeQueue.RegisterAllInIDMap();
     LoadLevelManagers(m_WakeQueue);
     const int handle = m_Scene != nullptr ? m_Scene->handle : 0;

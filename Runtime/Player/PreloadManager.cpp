@@ -7,7 +7,6 @@
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
 
-#include <chrono>
 #include <climits>
 
 // 64-bit transfers nest deeper frames than the original 128 KiB allowed.
@@ -62,6 +61,7 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     MutexAutoLock lock(m_Mutex);
     operation->Retain();
+    operation->m_Manager = this;
     m_Queue.push_back(operation);
     m_QueueSemaphore.Signal();
 }
@@ -162,13 +162,11 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     SetPriority(kHighPriority);
     while (IsLoadingOrQueued())
     {
-        uint64_t performedBefore;
-        {
-            std::lock_guard<std::mutex> lock(m_PerformedMutex);
-            performedBefore = m_PerformedCount;
-        }
+        const uint64_t workBefore = m_WorkCount.load(std::memory_order_seq_cst);
+        // A step that did nothing while the thread still works waits for
+        // the thread's next news instead of polling.
         if (!UpdatePreloadingSingleStep(2, INT_MAX) && !HeadIsPerformed())
-            WaitForPreloadThread(performedBefore);
+            WaitForPreloadThread(workBefore);
     }
     SetPriority(priority);
 }
@@ -179,11 +177,24 @@ bool PreloadManager::HeadIsPerformed()
     return !m_IntegrationList.empty() && m_IntegrationList[0]->GetStatus() == PreloadManagerOperation::kPerformed;
 }
 
-void PreloadManager::WaitForPreloadThread(uint64_t performedBefore)
+void PreloadManager::WaitForPreloadThread(uint64_t workBefore)
 {
-    const auto limit = std::chrono::duration<double>(double(0.01f) + double(0.001f));
-    std::unique_lock<std::mutex> lock(m_PerformedMutex);
-    m_PerformedCondition.wait_for(lock, limit, [&] { return m_PerformedCount != performedBefore; });
+    std::unique_lock<std::mutex> lock(m_WorkMutex);
+    m_MainThreadWaiting.store(true, std::memory_order_seq_cst);
+    m_WorkCondition.wait(lock, [&] { return m_WorkCount.load(std::memory_order_seq_cst) != workBefore; });
+    m_MainThreadWaiting.store(false, std::memory_order_relaxed);
+}
+
+void PreloadManager::NotifyMainThreadWork()
+{
+    m_WorkCount.fetch_add(1, std::memory_order_seq_cst);
+    // Seq-cst against the waiter's flag store and count load: either it sees
+    // the new count before it sleeps or this sees it waiting.
+    if (m_MainThreadWaiting.load(std::memory_order_seq_cst))
+    {
+        std::lock_guard<std::mutex> lock(m_WorkMutex);
+        m_WorkCondition.notify_all();
+    }
 }
 
 void* PreloadManager::Run(void* userData)
@@ -223,11 +234,7 @@ void PreloadManager::ProcessSingleOperation()
     operation->LoadOnPreloadThread();
     const bool runAhead = operation->CanRunAheadOfIntegration();
     operation->SetStatus(PreloadManagerOperation::kPerformed);
-    {
-        std::lock_guard<std::mutex> lock(m_PerformedMutex);
-        ++m_PerformedCount;
-    }
-    m_PerformedCondition.notify_all();
+    NotifyMainThreadWork();
     if (!runAhead)
         m_IntegrationSemaphore.WaitForSignal();
 }

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <mutex>
 
+class PreloadManager;
+
 class PreloadManagerOperation : public AsyncOperation
 {
 public:
@@ -35,6 +37,9 @@ public:
     void SetStatus(int status) { m_Status.store(status, std::memory_order_seq_cst); }
     void SetProgress(float progress) { std::atomic_ref<float>(m_Progress).store(progress, std::memory_order_release); }
 
+    // The manager whose queue took the operation; null before.
+    PreloadManager* GetManager() const { return m_Manager; }
+
     virtual void LoadOnPreloadThread() = 0;
     // Main-thread work that may be spread over frames; true when finished.
     virtual bool IntegrateWithinBudget(int) { return true; }
@@ -49,8 +54,10 @@ protected:
     alignas(std::atomic_ref<float>::required_alignment) float m_Progress = 0.0f;
 
 private:
+    friend class PreloadManager;
     std::atomic<int> m_Status{kQueued};
     int m_Priority = 0;
+    PreloadManager* m_Manager = nullptr;
 };
 
 // Closes unused serialized files on the preload thread, then collects the
@@ -102,12 +109,17 @@ public:
     // The per-frame budget for a thread priority.
     static int IntegrationBudgetForPriority(int priority);
 
+    // From any thread: there is new main-thread work (an operation
+    // performed, objects ready for integration, the pending lock let go for
+    // it); a main thread waiting for all operations steps again.
+    void NotifyMainThreadWork();
+
 private:
     static void* Run(void* userData);
     void ProcessSingleOperation();
-    // The main thread's pause between waiting steps: at most the 11 ms the
-    // thread is given, over as soon as it performs an operation.
-    void WaitForPreloadThread(uint64_t performedBefore);
+    // The main thread's pause between waiting steps: until there is new
+    // work for it (NotifyMainThreadWork since the given count).
+    void WaitForPreloadThread(uint64_t workBefore);
     bool HeadIsPerformed();
 
     Thread m_Thread;
@@ -116,9 +128,13 @@ private:
     Mutex m_Mutex;
     dynamic_array<PreloadManagerOperation*> m_Queue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationList;
-    std::mutex m_PerformedMutex;
-    std::condition_variable m_PerformedCondition;
-    uint64_t m_PerformedCount = 0;
+    // Counts NotifyMainThreadWork; a notifier takes the mutex only while
+    // the main thread waits (m_MainThreadWaiting), and the two sequentially
+    // consistent flags make one of them see the other.
+    std::mutex m_WorkMutex;
+    std::condition_variable m_WorkCondition;
+    std::atomic<uint64_t> m_WorkCount{0};
+    std::atomic<bool> m_MainThreadWaiting{false};
 };
 
 // Created on first use.

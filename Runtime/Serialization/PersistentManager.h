@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Objects/IDCollector.h"
 #include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -116,6 +117,11 @@ struct ProgressTally
     float total = 0.0f;
     float done = 0.0f;
     std::vector<std::pair<Callback, void*>> callbacks;
+    // Called when a whole-file load lets go of the pending lock because the
+    // time-sliced integration asked for it (a failed try): the integration
+    // can take it now.
+    void (*released)(void* userData) = nullptr;
+    void* releasedUserData = nullptr;
 
     void Step();
 };
@@ -246,6 +252,8 @@ protected:
     void MarkObjectRead(int instanceID, PendingObject* entry = nullptr, uint64_t version = 0);
     void MarkObjectReadLocked(int instanceID, PendingObject* entry, uint64_t version);
     Object* TakeLoadedObject(int instanceID);
+    // fresh: the IDs were preallocated for this load.
+    void OpenPendingRun(const int* instanceIDs, size_t count, bool fresh);
     void ReleaseSlot(FileSlot& slot, bool dropDeletions);
     bool IsDataPathAllowed(const std::string& path) const;
     FileRelativeRef LookUpFileReference(int instanceID);
@@ -255,6 +263,10 @@ protected:
     Mutex m_ManagerLock;
     Mutex m_PendingLock;
     Mutex m_ExternalLock;
+    // Set while the time-sliced integration found the pending lock busy,
+    // cleared when it got it: whole-file loads then let go of the lock for
+    // every read instead of every block.
+    std::atomic<bool> m_PendingWanted{false};
     int m_CacheBlockCount;
     int m_LoadingFileIndex = -1;
     int m_WritingFileIndex = -1;

@@ -14,6 +14,13 @@
 
 namespace
 {
+// Objects read under one hold of the pending lock: the time-sliced
+// integration on the main thread waits at most this many reads for it.
+constexpr int kObjectsPerLockHold = 64;
+// Free slots a run may have beyond twice its objects: sparse local IDs take
+// the hash map instead.
+constexpr int64_t kRunSlack = 1024;
+
 const char* const kRecursiveLoadError =
     "Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# "
     "classes may not load objects either eg. EditorGUIUtility.TextContent should be moved to OnEnable. See "
@@ -82,14 +89,14 @@ void PersistentManager::ForgetFileReferences()
 
 Object* PersistentManager::TakeLoadedObject(int instanceID)
 {
-    auto found = m_Pending->entries.find(instanceID);
-    if (found == m_Pending->entries.end() || !found->second.readDone)
+    PendingObject* found = m_Pending->Find(instanceID);
+    if (found == nullptr || !found->readDone)
     {
         m_PendingLock.Unlock();
         return nullptr;
     }
-    Object* object = found->second.object;
-    m_Pending->Erase(found);
+    Object* object = found->object;
+    m_Pending->Erase(*found);
     {
         ObjectCreationLock lock;
         Object::CacheClassIDAndInsertIntoIDMap(object);
@@ -134,9 +141,9 @@ Object* PersistentManager::LoadAndReadObject(int instanceID)
     MutexAutoLock lock(m_ManagerLock);
     {
         MutexAutoLock pending(m_PendingLock);
-        auto found = m_Pending->entries.find(instanceID);
-        if (found != m_Pending->entries.end() && found->second.readRequested)
-            return found->second.object;
+        PendingObject* found = m_Pending->Find(instanceID);
+        if (found != nullptr && found->readRequested)
+            return found->object;
     }
     FileObjectKey key;
     SerializedFileView* file = nullptr;
@@ -167,10 +174,8 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObjectLocked(
 {
     // One probe finds the entry or the place for it; the table does not
     // move while the object is produced (producing reads nothing).
-    auto slot = m_Pending->entries.insert({instanceID, PendingObject{nullptr, instanceID, readRequested, false, 0}});
-    // Even an insert that finds its key may have grown or shrunk the table.
-    ++m_Pending->version;
-    PendingObject& entry = slot.first->second;
+    const auto slot = m_Pending->Insert(PendingObject{nullptr, instanceID, readRequested, false, 0});
+    PendingObject& entry = *slot.first;
     if (!slot.second)
     {
         if (readRequested)
@@ -179,12 +184,10 @@ PersistentManager::PendingObject* PersistentManager::ProducePendingObjectLocked(
             *version = m_Pending->version;
         return &entry;
     }
-    if (!readRequested)
-        ++m_Pending->placeholders;
     entry.object = ProduceObjectOfKey(file, index, localID, instanceID);
     if (entry.object == nullptr)
     {
-        m_Pending->Erase(slot.first);
+        m_Pending->Erase(entry);
         return nullptr;
     }
     entry.classID = uint16_t(entry.object->GetClassID());
@@ -214,8 +217,8 @@ Object* PersistentManager::ProduceObjectOfKey(SerializedFileView& file, int inde
         Object* script = nullptr;
         if (scriptID != 0)
         {
-            auto pending = m_Pending->entries.find(scriptID);
-            script = pending != m_Pending->entries.end() ? pending->second.object : FindLiveObject(scriptID);
+            const PendingObject* pending = m_Pending->Find(scriptID);
+            script = pending != nullptr ? pending->object : FindLiveObject(scriptID);
         }
         SetUpLoadedBehaviourScript(object, scriptID, script);
     }
@@ -232,10 +235,9 @@ void PersistentManager::MarkObjectReadLocked(int instanceID, PendingObject* entr
 {
     if (entry == nullptr || version != m_Pending->version)
     {
-        auto found = m_Pending->entries.find(instanceID);
-        if (found == m_Pending->entries.end())
+        entry = m_Pending->Find(instanceID);
+        if (entry == nullptr)
             return;
-        entry = &found->second;
     }
     entry->object->WakeAfterLoadThreaded();
     entry->readDone = true;
@@ -244,21 +246,21 @@ void PersistentManager::MarkObjectReadLocked(int instanceID, PendingObject* entr
 Object* PersistentManager::FindPendingObject(int instanceID)
 {
     MutexAutoLock pending(m_PendingLock);
-    auto found = m_Pending->entries.find(instanceID);
-    return found != m_Pending->entries.end() ? found->second.object : nullptr;
+    const PendingObject* found = m_Pending->Find(instanceID);
+    return found != nullptr ? found->object : nullptr;
 }
 
 Object* PersistentManager::FindReadPendingObject(int instanceID)
 {
     MutexAutoLock pending(m_PendingLock);
-    auto found = m_Pending->entries.find(instanceID);
-    return found != m_Pending->entries.end() && found->second.readDone ? found->second.object : nullptr;
+    const PendingObject* found = m_Pending->Find(instanceID);
+    return found != nullptr && found->readDone ? found->object : nullptr;
 }
 
 size_t PersistentManager::GetPendingCount()
 {
     MutexAutoLock pending(m_PendingLock);
-    return m_Pending->entries.size();
+    return m_Pending->Size();
 }
 
 // Taking the manager lock before the pending lock costs nothing inside a
@@ -268,11 +270,20 @@ Object* PersistentManager::ProduceReferencedObject(int instanceID)
 {
     MutexAutoLock lock(m_ManagerLock);
     MutexAutoLock pending(m_PendingLock);
-    if (Object* live = FindLiveObject(instanceID))
-        return live;
-    auto found = m_Pending->entries.find(instanceID);
-    if (found != m_Pending->entries.end())
-        return found->second.object;
+    // A reference between objects of the file being read: its slot in the
+    // file's table. A pending object is never live at the same time (taking
+    // it into the instance-ID map removes it here), so this answers what
+    // the instance-ID map would have; a slot of preallocated IDs never used
+    // names nothing live or pending either.
+    if (const PendingObject* local = m_Pending->FindInRuns(instanceID))
+        return local->object;
+    if (!m_Pending->NamesNothing(instanceID))
+    {
+        if (Object* live = FindLiveObject(instanceID))
+            return live;
+        if (const PendingObject* found = m_Pending->FindInHash(instanceID))
+            return found->object;
+    }
     FileObjectKey key;
     SerializedFileView* file = nullptr;
     if (!m_Remapper.KeyForInstanceID(instanceID, key))
@@ -294,11 +305,10 @@ void PersistentManager::ReadPlaceholders()
             if (m_Pending->placeholders == 0)
                 return;
             placeholders.reserve(100);
-            for (const auto& entry : m_Pending->entries)
-            {
-                if (!entry.second.readRequested)
-                    placeholders.push_back(entry.first);
-            }
+            m_Pending->ForEach([&](const PendingObject& entry) {
+                if (!entry.readRequested)
+                    placeholders.push_back(entry.instanceID);
+            });
         }
         if (placeholders.empty())
             return;
@@ -308,9 +318,8 @@ void PersistentManager::ReadPlaceholders()
             {
                 // A placeholder that cannot be read must not be retried forever.
                 MutexAutoLock pending(m_PendingLock);
-                auto found = m_Pending->entries.find(instanceID);
-                if (found != m_Pending->entries.end())
-                    m_Pending->RequestRead(found->second);
+                if (PendingObject* found = m_Pending->Find(instanceID))
+                    m_Pending->RequestRead(*found);
             }
         }
     }
@@ -324,8 +333,7 @@ void PersistentManager::IntegratePendingObjects()
         // Most queues stay empty: growing each from nothing costs less than
         // room for every object in all of them. The entries carry what
         // adding needs, so the objects are first touched when registered.
-        for (const auto& entry : m_Pending->entries)
-            queue.Add(*entry.second.object, entry.first, entry.second.classID);
+        m_Pending->ForEach([&](const PendingObject& entry) { queue.Add(*entry.object, entry.instanceID, entry.classID); });
         m_Pending->Clear();
     }
     queue.RegisterAllInIDMap();
@@ -341,7 +349,7 @@ void PersistentManager::FinishPendingLoads()
     {
         {
             MutexAutoLock pending(m_PendingLock);
-            if (m_Pending->entries.empty())
+            if (m_Pending->Empty())
                 return;
         }
         ReadPlaceholders();
@@ -355,11 +363,11 @@ void PersistentManager::IntegrateObjectList(const int* instanceIDs, size_t count
     queue.Reserve(uint32_t(count));
     for (size_t i = 0; i < count; ++i)
     {
-        auto found = m_Pending->entries.find(instanceIDs[i]);
-        if (found == m_Pending->entries.end())
+        PendingObject* found = m_Pending->Find(instanceIDs[i]);
+        if (found == nullptr)
             continue;
-        queue.Add(*found->second.object, found->first, found->second.classID);
-        m_Pending->Erase(found);
+        queue.Add(*found->object, found->instanceID, found->classID);
+        m_Pending->Erase(*found);
     }
 }
 
@@ -368,9 +376,8 @@ void PersistentManager::DropKnownIDs(int* instanceIDs, size_t count)
     {
         MutexAutoLock pending(m_PendingLock);
         dynamic_array<int> known(kMemSerialization);
-        known.reserve(m_Pending->entries.size());
-        for (const auto& entry : m_Pending->entries)
-            known.push_back(entry.first);
+        known.reserve(m_Pending->Size());
+        m_Pending->ForEach([&](const PendingObject& entry) { known.push_back(entry.instanceID); });
         std::sort(known.begin(), known.end());
         for (size_t i = 0; i < count; ++i)
         {
@@ -410,6 +417,32 @@ void PersistentManager::LoadObjectList(const int* instanceIDs, size_t count, Pro
             callback.first(object, callback.second);
     }
     ReadPlaceholders();
+}
+
+// Slots for the IDs of a whole-file load when they lie close together
+// (every ID of a file with preallocated IDs, most of a fresh file's);
+// otherwise the hash map grows once up front instead of at every doubling.
+void PersistentManager::OpenPendingRun(const int* instanceIDs, size_t count, bool fresh)
+{
+    int lowest = 0, highest = 0;
+    size_t listed = 0;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const int id = instanceIDs[i];
+        if (id <= 0)
+            continue;
+        lowest = listed == 0 ? id : std::min(lowest, id);
+        highest = listed == 0 ? id : std::max(highest, id);
+        ++listed;
+    }
+    MutexAutoLock pending(m_PendingLock);
+    if (listed != 0 && (int64_t(highest) - lowest) / 2 < int64_t(listed) * 2 + kRunSlack)
+        m_Pending->OpenRun(lowest, highest, fresh);
+    else
+    {
+        m_Pending->entries.resize(m_Pending->entries.size() + count);
+        ++m_Pending->version;
+    }
 }
 
 int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* localIDs,
@@ -462,51 +495,46 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
         DropKnownIDs(instanceIDs.data(), size_t(count));
     }
 
-    {
-        // One growth up front instead of a rehash at every doubling.
-        MutexAutoLock pending(m_PendingLock);
-        m_Pending->entries.resize(m_Pending->entries.size() + size_t(count));
-        ++m_Pending->version;
-    }
-    // One hold of the pending lock per object: marking an object read and
-    // producing the next share it. The lock is let go for every read and
-    // for the callbacks, which still run as soon as their object is read.
-    PendingObject* entry = nullptr;
-    Object* object = nullptr;
-    uint64_t version = 0;
-    int reading = -1;
-    int next = 0;
+    OpenPendingRun(instanceIDs.data(), size_t(count), arithmetic);
+    // The pending lock is held over blocks of objects, their reads and
+    // callbacks included, so the references read meanwhile take it again
+    // without waiting. While the time-sliced integration asks for the lock,
+    // each read lets go of it instead, as the callbacks' wake-ups do.
     m_PendingLock.Lock();
-    for (;;)
+    int held = 0;
+    for (int i = 0; i < count; ++i)
     {
-        if (object != nullptr)
+        progress.Step();
+        const int instanceID = instanceIDs[i];
+        if (instanceID == 0)
+            continue;
+        uint64_t version = 0;
+        PendingObject* entry = ProducePendingObjectLocked(file, index, localIDs[i], instanceID, true, &version);
+        if (entry == nullptr)
+            continue;
+        Object* object = entry->object;
+        const bool wanted = m_PendingWanted.load(std::memory_order_relaxed);
+        const bool yield = wanted || ++held == kObjectsPerLockHold;
+        if (yield)
         {
-            MarkObjectReadLocked(instanceIDs[reading], entry, version);
-            if (!progress.callbacks.empty())
-            {
-                m_PendingLock.Unlock();
-                for (const auto& callback : progress.callbacks)
-                    callback.first(object, callback.second);
-                m_PendingLock.Lock();
-            }
-            object = nullptr;
+            m_PendingLock.Unlock();
+            held = 0;
+            if (wanted && progress.released != nullptr)
+                progress.released(progress.releasedUserData);
         }
-        while (object == nullptr && next < count)
-        {
-            progress.Step();
-            reading = next++;
-            const int instanceID = instanceIDs[reading];
-            if (instanceID == 0)
-                continue;
-            entry = ProducePendingObjectLocked(file, index, localIDs[reading], instanceID, true, &version);
-            if (entry != nullptr)
-                object = entry->object;
-        }
-        m_PendingLock.Unlock();
-        if (object == nullptr)
-            break;
-        ReadKeyedObject(file, index, localIDs[reading], *object, !preallocate);
-        m_PendingLock.Lock();
+        ReadKeyedObject(file, index, localIDs[i], *object, !preallocate);
+        if (yield)
+            m_PendingLock.Lock();
+        MarkObjectReadLocked(instanceID, entry, version);
+        for (const auto& callback : progress.callbacks)
+            callback.first(object, callback.second);
+    }
+    m_PendingLock.Unlock();
+    if (m_PendingWanted.load(std::memory_order_relaxed) && progress.released != nullptr)
+        progress.released(progress.releasedUserData);
+    {
+        MutexAutoLock pending(m_PendingLock);
+        m_Pending->CloseRuns();
     }
     ReadPlaceholders();
     if (preallocate)
@@ -532,9 +560,8 @@ int PersistentManager::LoadFileObjects(const std::string& path, const int64_t* l
 void PersistentManager::PushPendingIDs(dynamic_array<int>& queue)
 {
     MutexAutoLock pending(m_PendingLock);
-    queue.reserve(queue.size() + m_Pending->entries.size());
-    for (const auto& entry : m_Pending->entries)
-        queue.push_back(entry.first);
+    queue.reserve(queue.size() + m_Pending->Size());
+    m_Pending->ForEach([&](const PendingObject& entry) { queue.push_back(entry.instanceID); });
 }
 
 bool PersistentManager::RereadObjectFromFile(Object& object)

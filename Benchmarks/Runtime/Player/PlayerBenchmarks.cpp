@@ -1,13 +1,46 @@
-// The first scene's load of 10,000 game objects beside reading its two data
-// files into memory (ratio = orvex_ms / read_ms; the load should stay within
-// 2x), and an empty headless frame in microseconds.
+// The first scene's load of N game objects (each with its transform, half of
+// them children) through LoadFirstScene, beside two references measured in
+// the same iteration:
+// - "vs_produce_read": producing the scene file's objects and stream-reading
+//   each from the file's bytes in memory on one thread, references resolved
+//   through a plain array of the file's local IDs and the instance-ID map
+//   (the load should stay within 3x of it);
+// - "ratio": reading the two data files into memory.
+// "wall_vs_cpu" is the load's wall time over the processor time its two
+// threads (main and preload) spent meanwhile: 1 when neither ever waited
+// idle for the other, below 1 where they overlapped; it should stay within
+// 1.3 (on one processor the threads cannot overlap). "us_per_object" is the
+// load's wall time per game object; it should stay flat (within 1.3x) from
+// 1,000 to 50,000. Then an empty headless frame in microseconds.
+//
+// Figures (taskset -c 5, medians of 3 repetitions, the old and new engine
+// in turn, machine shared at load 4-5, runs within about 15 %):
+//   objects  wall ms (before -> after)  us/object after  vs_produce_read
+//   1,000    3.4-5.0 -> 2.5-3.0          2.5-3.0          3.5-4.1 -> 2.7
+//   10,000   31-33   -> 19-22            1.9-2.2          2.7-2.8 -> 1.86
+//   50,000   164-186 -> 100-108          2.0-2.2          2.6-2.8 -> 1.75
+// wall_vs_cpu stays 1.01-1.04 on one processor and 0.98-1.01 on two.
+// A load of no objects takes about 0.6 ms (starting the preload thread,
+// opening, listing and closing both files through the read thread): most
+// of what 1,000 objects cost above the larger loads. The rest: the preload
+// thread spends 40 % allocating (fresh heap pages), which the reference
+// pays too; the main thread half its time in the scene's hierarchy repair
+// before waking (an instance-ID map look-up per transform and father).
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Serialization/SerializedFile.h"
+#include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/SampleData/SampleData.h"
 
@@ -16,11 +49,16 @@
 
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include <dirent.h>
+#include <unistd.h>
 
 namespace
 {
@@ -72,6 +110,13 @@ std::string DataFolder(int objects)
     return folder;
 }
 
+void RemoveDataFolder(const std::string& folder)
+{
+    for (const char* name : {"mainData", "sharedassets0.assets"})
+        ::unlink((folder + "/" + name).c_str());
+    ::rmdir(folder.c_str());
+}
+
 bool StartPlayer(const std::string& folder)
 {
     if (s_EngineDown)
@@ -92,29 +137,171 @@ void StopPlayer()
     s_EngineDown = true;
 }
 
-size_t ReadWhole(const std::string& path)
+std::vector<uint8_t> ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<char> bytes(size_t(in.tellg()));
+    std::vector<uint8_t> bytes(size_t(in.tellg()));
     in.seekg(0);
-    in.read(bytes.data(), std::streamsize(bytes.size()));
+    in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    return bytes;
+}
+
+size_t ReadWhole(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ReadBytes(path);
     benchmark::DoNotOptimize(bytes.data());
     return bytes.size();
 }
 
+double ThreadSeconds()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The processor time of this process's thread of the given name, from its
+// scheduler statistics (nanoseconds on a processor); 0 when there is none.
+double NamedThreadSeconds(const char* name)
+{
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return 0.0;
+    double seconds = 0.0;
+    while (const dirent* task = ::readdir(tasks))
+    {
+        if (task->d_name[0] == '.')
+            continue;
+        const std::string folder = std::string("/proc/self/task/") + task->d_name;
+        std::ifstream comm(folder + "/comm");
+        std::string threadName;
+        std::getline(comm, threadName);
+        if (threadName != name)
+            continue;
+        std::ifstream schedstat(folder + "/schedstat");
+        unsigned long long onProcessor = 0;
+        schedstat >> onProcessor;
+        seconds += double(onProcessor) * 1e-9;
+    }
+    ::closedir(tasks);
+    return seconds;
+}
+
+// The scene file's objects the load reads (every class but the global
+// managers), with where their data lies in the file.
+struct SceneFile
+{
+    struct Item
+    {
+        int classID;
+        int64_t localID;
+        uint32_t start;
+        uint32_t size;
+    };
+    dynamic_array<uint8_t> bytes{kMemSerialization};
+    std::vector<Item> items;
+    int64_t largestLocalID = 0;
+};
+
+SceneFile ReadSceneFile(const std::string& folder)
+{
+    SceneFile scene;
+    const std::vector<uint8_t> bytes = ReadBytes(folder + "/mainData");
+    scene.bytes.assign(bytes.data(), bytes.data() + bytes.size());
+    SerializedFileView view;
+    if (view.OpenForReadingFromMemory(bytes.data(), bytes.size(), 0) != 0)
+        return scene;
+    for (const SerializedObjectEntry& entry : view.GetObjects())
+    {
+        if (Object::FindClassRecord(entry.classID) == nullptr ||
+            Object::IsDerivedFrom(entry.classID, kClassIDGlobalGameManager))
+            continue;
+        scene.items.push_back({entry.classID, entry.localID, entry.dataStart, entry.dataSize});
+        scene.largestLocalID = std::max(scene.largestLocalID, entry.localID);
+    }
+    return scene;
+}
+
+// The reference's name space: local ID n of the scene file is the n-th
+// entry of a plain array.
+std::vector<int> s_LocalToInstanceID;
+
+int PlainReferenceToInstanceID(const FileRelativeRef& reference)
+{
+    if (reference.fileID != 0 || reference.pathID <= 0 || reference.pathID >= int64_t(s_LocalToInstanceID.size()))
+        return 0;
+    return s_LocalToInstanceID[size_t(reference.pathID)];
+}
+
+FileRelativeRef NoFileReference(int)
+{
+    return FileRelativeRef{};
+}
+
+// Produces every object of the scene file (entered in the instance-ID map),
+// then stream-reads each from the file's bytes in memory; references
+// resolve through the array and the map. The engine's objects stay alive
+// until the player stops.
+double ProduceAndReadScene(SceneFile& scene)
+{
+    const FileReferenceTranslation engine = GetFileReferenceTranslation();
+    const auto start = Clock::now();
+    s_LocalToInstanceID.assign(size_t(scene.largestLocalID) + 1, 0);
+    std::vector<Object*> objects(scene.items.size(), nullptr);
+    for (size_t i = 0; i < scene.items.size(); ++i)
+    {
+        objects[i] = Produce(scene.items[i].classID, 0, kMemBaseObject, kCreateObjectInsertLocked);
+        if (objects[i] != nullptr)
+            s_LocalToInstanceID[size_t(scene.items[i].localID)] = objects[i]->GetInstanceID();
+    }
+    SetFileReferenceTranslation({&PlainReferenceToInstanceID, &NoFileReference});
+    MemoryCacheReader source(scene.bytes);
+    for (size_t i = 0; i < scene.items.size(); ++i)
+    {
+        if (objects[i] == nullptr)
+            continue;
+        StreamReadTransfer transfer(OptionFileReferences, objects[i]->GetMemoryLabel());
+        transfer.GetCachedReader().InitRead(source, scene.items[i].start, scene.items[i].size);
+        objects[i]->VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    const auto end = Clock::now();
+    SetFileReferenceTranslation(engine);
+    return std::chrono::duration<double, std::milli>(end - start).count();
+}
+
 void BM_LoadFirstScene(benchmark::State& state)
 {
-    const std::string folder = DataFolder(int(state.range(0)));
-    double orvex = 0.0, reference = 0.0;
+    const int gameObjects = int(state.range(0));
+    const std::string folder = DataFolder(gameObjects);
+    SceneFile scene;
+    double orvex = 0.0, mainProcessor = 0.0, preloadProcessor = 0.0, read = 0.0, produceRead = 0.0;
     for (auto _ : state)
     {
         state.PauseTiming();
+        // The reference in an engine of its own, so that neither side sees
+        // the other's objects in the instance-ID map.
+        if (StartPlayer(folder))
+        {
+            if (scene.items.empty())
+                scene = ReadSceneFile(folder);
+            produceRead += ProduceAndReadScene(scene);
+        }
+        StopPlayer();
         const bool started = StartPlayer(folder);
         state.ResumeTiming();
+        // The load's own work: the main thread and the preload thread (the
+        // file read thread's watching and other threads are not counted).
+        // The thread scans come outside the main thread's own interval.
+        const double preloadBefore = NamedThreadSeconds("OrvexPreload");
+        const double mainBefore = ThreadSeconds();
         const auto a = Clock::now();
         if (started)
             LoadFirstScene();
         const auto b = Clock::now();
+        const double mainAfter = ThreadSeconds();
+        const double preloadAfter = NamedThreadSeconds("OrvexPreload");
+        const auto readStart = Clock::now();
         size_t bytes = ReadWhole(folder + "/mainData") + ReadWhole(folder + "/sharedassets0.assets");
         benchmark::DoNotOptimize(bytes);
         const auto c = Clock::now();
@@ -122,14 +309,24 @@ void BM_LoadFirstScene(benchmark::State& state)
         StopPlayer();
         state.ResumeTiming();
         orvex += std::chrono::duration<double, std::milli>(b - a).count();
-        reference += std::chrono::duration<double, std::milli>(c - b).count();
+        mainProcessor += (mainAfter - mainBefore) * 1000.0;
+        preloadProcessor += (preloadAfter - preloadBefore) * 1000.0;
+        read += std::chrono::duration<double, std::milli>(c - readStart).count();
     }
+    RemoveDataFolder(folder);
     const double n = double(state.iterations());
     state.counters["orvex_ms"] = orvex / n;
-    state.counters["read_ms"] = reference / n;
-    state.counters["ratio"] = orvex / reference;
+    const double processor = mainProcessor + preloadProcessor;
+    state.counters["main_cpu_ms"] = mainProcessor / n;
+    state.counters["preload_cpu_ms"] = preloadProcessor / n;
+    state.counters["wall_vs_cpu"] = processor > 0 ? orvex / processor : 0;
+    state.counters["us_per_object"] = gameObjects > 0 ? orvex * 1000.0 / n / gameObjects : 0;
+    state.counters["read_ms"] = read / n;
+    state.counters["ratio"] = read > 0 ? orvex / read : 0;
+    state.counters["produce_read_ms"] = produceRead / n;
+    state.counters["vs_produce_read"] = produceRead > 0 ? orvex / produceRead : 0;
 }
-BENCHMARK(BM_LoadFirstScene)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LoadFirstScene)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_EmptyHeadlessFrame(benchmark::State& state)
 {
@@ -137,6 +334,7 @@ void BM_EmptyHeadlessFrame(benchmark::State& state)
     if (!StartPlayer(folder))
     {
         state.SkipWithError("start-up failed");
+        RemoveDataFolder(folder);
         return;
     }
     LoadFirstScene();
@@ -147,6 +345,7 @@ void BM_EmptyHeadlessFrame(benchmark::State& state)
         PlayerLoop(false, true, nullptr);
     }
     StopPlayer();
+    RemoveDataFolder(folder);
 }
 BENCHMARK(BM_EmptyHeadlessFrame)->Unit(benchmark::kMicrosecond);
 } // namespace

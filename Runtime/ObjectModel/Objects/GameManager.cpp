@@ -3,10 +3,12 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace
 {
@@ -54,6 +56,11 @@ constexpr ManagerTable MakeEmptyTable()
 
 ManagerTable s_ManagerTable = MakeEmptyTable();
 
+// Every constructed manager; managers are made and destroyed on the loading
+// and batch-deletion threads too.
+std::mutex s_ManagersMutex;
+GameManager* s_FirstManager = nullptr;
+
 bool IsSlot(int slot)
 {
     return slot >= 0 && slot < kManagerCount;
@@ -63,6 +70,51 @@ bool IsSlot(int slot)
 constexpr int kPreloadedSlots[] = {kPlayerSettings,   kInputManager,    kBuildSettings,
                                    kGraphicsSettings, kQualitySettings, kRuntimeInitializeOnLoadManager};
 } // namespace
+
+GameManager::GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode)
+{
+    std::lock_guard<std::mutex> lock(s_ManagersMutex);
+    m_NextManager = s_FirstManager;
+    if (s_FirstManager != nullptr)
+        s_FirstManager->m_PreviousManager = this;
+    s_FirstManager = this;
+}
+
+GameManager::~GameManager()
+{
+    std::lock_guard<std::mutex> lock(s_ManagersMutex);
+    if (m_PreviousManager != nullptr)
+        m_PreviousManager->m_NextManager = m_NextManager;
+    else
+        s_FirstManager = m_NextManager;
+    if (m_NextManager != nullptr)
+        m_NextManager->m_PreviousManager = m_PreviousManager;
+}
+
+void CollectLiveManagers(dynamic_array<Object*>& managers)
+{
+    const uint32_t first = managers.size();
+    {
+        // Produced but not integrated, or on the way out: only what the
+        // map holds counts.
+        ObjectCreationLock lock;
+        IDToObjectMap* map = GetGlobalIDToObjectMap();
+        if (map == nullptr)
+            return;
+        std::lock_guard<std::mutex> list(s_ManagersMutex);
+        for (GameManager* manager = s_FirstManager; manager != nullptr; manager = manager->m_NextManager)
+        {
+            const int instanceID = manager->GetInstanceID();
+            if (instanceID == 0)
+                continue;
+            IDToObjectMap::iterator found = map->find(instanceID);
+            if (found != map->end() && found->second == manager)
+                managers.push_back(manager);
+        }
+    }
+    std::sort(managers.begin() + first, managers.end(),
+              [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+}
 
 void GameManager::MainThreadCleanup()
 {
@@ -146,7 +198,7 @@ std::string PreloadGlobalManagers(const ManagerList& managers)
 std::string FindLoadedGlobalManagers(uint32_t slotMask)
 {
     dynamic_array<Object*> live;
-    Object::FindObjectsOfType(kClassIDGameManager, live, false);
+    CollectLiveManagers(live);
     std::string error;
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
@@ -217,7 +269,7 @@ void LoadLevelManagers(WakeAfterLoadQueue& queue)
     queue.ClearQueue(WakeAfterLoadQueue::kManagerQueue);
 
     dynamic_array<Object*> live;
-    Object::FindObjectsOfType(kClassIDGameManager, live, true);
+    CollectLiveManagers(live);
     for (int slot = 0; slot < kManagerCount; ++slot)
     {
         GameManager*& entry = s_ManagerTable.managers[slot];

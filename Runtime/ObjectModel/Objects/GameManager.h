@@ -17,6 +17,11 @@ class GameManager : public Object
 {
     ORVEX_ABSTRACT_OBJECT_CLASS(GameManager, Object, kClassIDGameManager)
 public:
+    // Every manager joins the list of managers (CollectLiveManagers) for
+    // its lifetime.
+    GameManager(MemoryLabel label, ObjectCreationMode mode);
+    ~GameManager() override;
+
     // Clears every slot of the table that holds this manager.
     void MainThreadCleanup() override;
 
@@ -26,7 +31,17 @@ public:
     // and their per-frame network update.
     virtual void ResetNetworkState() {}
     virtual void NetworkUpdate() {}
+
+private:
+    friend void CollectLiveManagers(dynamic_array<Object*>& managers);
+    GameManager* m_PreviousManager = nullptr;
+    GameManager* m_NextManager = nullptr;
 };
+
+// Appends the managers that are in the instance-ID map, by ascending
+// instance ID: what FindObjectsOfType of the manager class gives, sorted,
+// without walking every object.
+void CollectLiveManagers(dynamic_array<Object*>& managers);
 
 // Base of the managers loaded from the main data file.
 class GlobalGameManager : public GameManager

@@ -275,6 +275,26 @@ void IDToObjectMap::PurgeInPlace()
     m_Deleted = 0;
 }
 
+void IDToObjectMap::Reserve(size_type count)
+{
+    if (count <= m_Used)
+        return;
+    const size_type delta = count - m_Used;
+    if (m_Used + delta <= m_EnlargeThreshold)
+        return;
+    const size_type needed = MinBuckets(m_Used + delta, 0);
+    if (needed <= m_BucketCount)
+        return;
+    const size_type live = size();
+    size_type resizeTo = MinBuckets(live + delta, m_BucketCount);
+    if (resizeTo < needed && live + delta >= size_type(float(resizeTo * 2) * kShrinkFactor))
+        resizeTo *= 2;
+    if (resizeTo == m_BucketCount)
+        PurgeInPlace();
+    else
+        Rebuild(resizeTo);
+}
+
 void CreateGlobalIDToObjectMap()
 {
     if (s_GlobalIDToObjectMap == nullptr)

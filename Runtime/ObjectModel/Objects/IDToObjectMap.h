@@ -116,6 +116,10 @@ public:
     std::pair<iterator, bool> insert(const Entry& entry);
     size_type erase(int instanceID);
     void erase(iterator position);
+    // Room for count entries in all: the library's resize, growing (or
+    // purging) once now where inserts up to count would have grown step by
+    // step.
+    void Reserve(size_type count);
 
 private:
     // The bucket holding the key, or null.

@@ -3,7 +3,9 @@
 #include "Runtime/Player/AsyncOperation.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
 
+#include <atomic>
 #include <climits>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -116,6 +118,46 @@ TEST_F(PreloadManagerTest, TheHighestPriorityRunsFirstAndEqualOnesInArrivalOrder
         b->Release();
         manager.StopThread();
     }
+}
+
+// Waiting for everything steps again as soon as the thread has news, not
+// only once an operation is performed: this thread cannot finish before the
+// main thread has integrated what it announced.
+TEST_F(PreloadManagerTest, WaitingForAllWakesForWorkTheThreadAnnounces)
+{
+    class Announcing : public PreloadManagerOperation
+    {
+    public:
+        void LoadOnPreloadThread() override
+        {
+            announced.store(true);
+            GetManager()->NotifyMainThreadWork();
+            std::unique_lock<std::mutex> lock(mutex);
+            condition.wait(lock, [&] { return integrated; });
+        }
+        bool IntegrateWithinBudget(int) override
+        {
+            if (announced.load())
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                integrated = true;
+                condition.notify_all();
+            }
+            return true;
+        }
+
+        std::atomic<bool> announced{false};
+        std::mutex mutex;
+        std::condition_variable condition;
+        bool integrated = false;
+    };
+    Announcing* operation = new Announcing();
+    manager.AddToQueue(operation);
+    EXPECT_EQ(operation->GetManager(), &manager);
+    manager.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_TRUE(operation->integrated);
+    operation->Release();
 }
 
 TEST_F(PreloadManagerTest, AStepWithNothingQueuedStartsNoThread)

@@ -438,6 +438,192 @@ TEST_F(PersistentManagerTest, ProgressCallbacksComeBetweenOneObjectsReadAndTheNe
     }
 }
 
+// A whole-file load finds the objects of the file it reads through the
+// file's own table whatever its local IDs: close together with preallocated
+// IDs, far apart (they take the hash map), or IDs of the map. Every link
+// read resolves to the object its ID names, and nothing is produced twice.
+TEST_F(PersistentManagerTest, LinksInsideAFileResolveToItsPendingObjects)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> localIDs;
+        bool preallocate;
+    };
+    const Case cases[] = {
+        {"close.assets", {1, 2, 3, 4, 5}, true},
+        {"apart.assets", {1, 5000, 90000}, true},
+        {"mapped.assets", {1, 2, 3, 4, 5}, false},
+    };
+    Manager().ReserveFileInstanceIDs();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = WriteLinks(c.name, c.localIDs);
+        StoredLink::s_ProduceWhileReading = true;
+        dynamic_array<int> ids(kMemSerialization);
+        ProgressTally progress;
+        ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, c.preallocate, progress), 0);
+        StoredLink::s_ProduceWhileReading = false;
+        ASSERT_EQ(ids.size(), c.localIDs.size());
+        EXPECT_EQ(Manager().GetPendingCount(), ids.size()) << "no object produced twice";
+        std::vector<StoredLink*> pending;
+        for (int id : ids)
+            pending.push_back(static_cast<StoredLink*>(Manager().FindReadPendingObject(id)));
+        for (size_t i = 0; i + 1 < ids.size(); ++i)
+        {
+            ASSERT_NE(pending[i], nullptr) << i;
+            EXPECT_EQ(pending[i]->producedWhileReading, pending[i + 1]) << i;
+        }
+        Manager().IntegratePendingObjects();
+        EXPECT_EQ(Manager().GetPendingCount(), 0u);
+        for (size_t i = 0; i < ids.size(); ++i)
+            EXPECT_EQ(FindLiveObject(ids[i]), pending[i]) << i;
+    }
+}
+
+// IDs handed out by the map interleave between files, so the slot runs of
+// two whole-file loads may overlap: each file's pending objects and the
+// links between them stay its own.
+TEST_F(PersistentManagerTest, FilesWhoseIDsInterleaveKeepTheirPendingObjectsApart)
+{
+    const std::string a = WriteLinks("a.assets", {1, 2, 3});
+    const std::string b = WriteLinks("b.assets", {1, 2, 3});
+    for (int64_t localID = 1; localID <= 3; ++localID)
+    {
+        Manager().InstanceIDForPathAndLocalID(a, localID);
+        Manager().InstanceIDForPathAndLocalID(b, localID);
+    }
+    StoredLink::s_ProduceWhileReading = true;
+    dynamic_array<int> idsOfA(kMemSerialization), idsOfB(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(a, nullptr, idsOfA, -1, false, progress), 0);
+    ASSERT_EQ(Manager().LoadFileObjects(b, nullptr, idsOfB, -1, false, progress), 0);
+    StoredLink::s_ProduceWhileReading = false;
+    EXPECT_EQ(Manager().GetPendingCount(), 6u) << "nothing produced twice";
+    for (const dynamic_array<int>* ids : {&idsOfA, &idsOfB})
+    {
+        ASSERT_EQ(ids->size(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const StoredLink* link = static_cast<StoredLink*>(Manager().FindReadPendingObject((*ids)[i]));
+            ASSERT_NE(link, nullptr) << i;
+            EXPECT_EQ(link->m_Value, int(i + 1) * 10);
+            if (i < 2)
+                EXPECT_EQ(link->producedWhileReading, Manager().FindPendingObject((*ids)[i + 1])) << i;
+        }
+    }
+    Manager().IntegratePendingObjects();
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+}
+
+// An object the integration takes while its file is still being read (as
+// the main thread's time slices do) is pending no more: a later link to it
+// gives the live object, or, once that is destroyed, a new one read again.
+TEST_F(PersistentManagerTest, AnObjectTakenDuringItsFilesLoadIsWhatLaterLinksGive)
+{
+    SerializedFileWriter writer;
+    std::vector<StoredLink*> links{NewLink(10), NewLink(20), NewLink(30)};
+    links[2]->m_Other = links[0];
+    for (size_t i = 0; i < links.size(); ++i)
+        EXPECT_TRUE(writer.AddObject(*links[i], int64_t(i + 1)));
+    const std::string path = PathOf("back.assets");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    for (StoredLink* link : links)
+        DestroyOneObject(link);
+    Manager().ForgetFileReferences();
+
+    for (const bool destroy : {false, true})
+    {
+        SCOPED_TRACE(destroy ? "destroyed" : "kept");
+        struct Taking
+        {
+            bool destroy;
+            Object* taken = nullptr;
+        } taking{destroy};
+        ProgressTally progress;
+        progress.callbacks.push_back({[](Object* object, void* userData)
+                                      {
+                                          Taking& state = *static_cast<Taking*>(userData);
+                                          if (state.taken != nullptr || static_cast<StoredLink*>(object)->m_Value != 10)
+                                              return;
+                                          ASSERT_TRUE(GetPersistentManager()->TryTakeLoadedObject(object->GetInstanceID()));
+                                          state.taken = object;
+                                          if (state.destroy)
+                                              DestroyOneObject(object);
+                                      },
+                                      &taking});
+        StoredLink::s_ProduceWhileReading = true;
+        dynamic_array<int> ids(kMemSerialization);
+        ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+        StoredLink::s_ProduceWhileReading = false;
+        ASSERT_NE(taking.taken, nullptr);
+        StoredLink* third = static_cast<StoredLink*>(Manager().FindReadPendingObject(ids[2]));
+        ASSERT_NE(third, nullptr);
+        if (!destroy)
+        {
+            EXPECT_EQ(FindLiveObject(ids[0]), taking.taken);
+            EXPECT_EQ(third->producedWhileReading, taking.taken);
+            EXPECT_EQ(Manager().GetPendingCount(), 2u);
+        }
+        else
+        {
+            EXPECT_EQ(FindLiveObject(ids[0]), nullptr);
+            StoredLink* again = static_cast<StoredLink*>(Manager().FindReadPendingObject(ids[0]));
+            ASSERT_NE(again, nullptr) << "produced and read again before the load returned";
+            EXPECT_EQ(third->producedWhileReading, again);
+            EXPECT_EQ(again->m_Value, 10);
+            EXPECT_EQ(Manager().GetPendingCount(), 3u);
+        }
+        Manager().IntegratePendingObjects();
+        EXPECT_NE(FindLiveObject(ids[0]), nullptr);
+    }
+}
+
+// The load holds the pending lock over blocks of objects; once a try of the
+// time-sliced integration has found it held, the load lets go of it at the
+// next read and says so, and a try then succeeds.
+TEST_F(PersistentManagerTest, AWholeFileLoadLetsGoOfThePendingLockForTheIntegration)
+{
+    const std::string path = WriteLinks("handover.assets", {1, 2, 3, 4});
+    struct Handover
+    {
+        int first = 0;
+        bool refused = false;
+        int releases = 0;
+        bool taken = false;
+    } handover;
+    ProgressTally progress;
+    progress.callbacks.push_back(
+        {[](Object* object, void* userData)
+         {
+             Handover& state = *static_cast<Handover*>(userData);
+             if (state.first != 0)
+                 return;
+             state.first = object->GetInstanceID();
+             std::thread([&state] { state.refused = !GetPersistentManager()->TryTakeLoadedObject(state.first); })
+                 .join();
+         },
+         &handover});
+    progress.released = [](void* userData)
+    {
+        Handover& state = *static_cast<Handover*>(userData);
+        ++state.releases;
+        if (!state.taken)
+            std::thread([&state] { state.taken = GetPersistentManager()->TryTakeLoadedObject(state.first); }).join();
+    };
+    progress.releasedUserData = &handover;
+    dynamic_array<int> ids(kMemSerialization);
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    EXPECT_TRUE(handover.refused) << "the load held the lock over its first objects";
+    EXPECT_GE(handover.releases, 1);
+    EXPECT_TRUE(handover.taken);
+    StoredLink* first = dynamic_cast<StoredLink*>(FindLiveObject(handover.first));
+    ASSERT_NE(first, nullptr) << "integrated while the load went on";
+    EXPECT_EQ(first->lastWakeMode, int(kAwakeFromLoader));
+    EXPECT_EQ(Manager().GetPendingCount(), 3u);
+}
+
 TEST_F(PersistentManagerTest, AnUnproducibleClassIsReported)
 {
     SerializedFileWriter writer;

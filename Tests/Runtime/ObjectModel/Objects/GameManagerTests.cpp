@@ -121,6 +121,30 @@ TEST_F(GameManagerTest, ADestroyedManagerLeavesItsSlot)
     EXPECT_EQ(GetGameManagerIfExists(kScriptMapper), nullptr) << "every slot holding it";
 }
 
+// Managers are found from the list of all managers, not by walking every
+// object: one produced for the loader counts only once it is in the
+// instance-ID map, and one destroyed no longer does.
+TEST_F(GameManagerTest, OnlyManagersInTheInstanceIDMapAreFound)
+{
+    CreateManagers({kTagManager});
+    Object* pending = Produce(TagManager::kClassID, 20002, kMemBaseObject, kCreateObjectCallerInserts);
+    ASSERT_NE(pending, nullptr);
+    EXPECT_EQ(FindLoadedGlobalManagers(1u << kTagManager), " Missing TagManager");
+    {
+        ObjectCreationLock lock;
+        Object::CacheClassIDAndInsertIntoIDMap(pending);
+    }
+    EXPECT_EQ(FindLoadedGlobalManagers(1u << kTagManager), "");
+    EXPECT_EQ(GetGameManager(kTagManager), pending);
+    dynamic_array<Object*> live;
+    CollectLiveManagers(live);
+    EXPECT_TRUE(std::is_sorted(live.begin(), live.end(), [](const Object* a, const Object* b)
+                               { return a->GetInstanceID() < b->GetInstanceID(); }));
+    EXPECT_EQ(live.back(), pending) << "the only positive instance ID";
+    DestroyOneObject(pending);
+    EXPECT_EQ(FindLoadedGlobalManagers(1u << kTagManager), " Missing TagManager");
+}
+
 // The list a data file would give: every manager of the table, ascending
 // class IDs.
 ManagerList ListOfTheTable()

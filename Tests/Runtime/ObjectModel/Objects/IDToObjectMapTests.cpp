@@ -34,6 +34,7 @@ public:
         m_Map.erase(m_Map.find(id));
         m_Map.min_load_factor(m_Map.min_load_factor());
     }
+    void Resize(size_t count) { m_Map.resize(count); }
     const google::dense_hash_map<int, Object*, InstanceIDHash>& Map() const { return m_Map; }
 
 private:
@@ -147,6 +148,51 @@ INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapPlacement,
                                          Workload{"GrowingWithChurn", 32, 30, 400, 500, true},
                                          Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
                          [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+
+// Reserving is the library's resize: the same buckets and placement, with
+// erased buckets among the entries and without; reserving what fits
+// already changes nothing, and the entries it made room for arrive without
+// a rebuild.
+TEST(IDToObjectMap, ReservingIsTheLibrarysResize)
+{
+    for (const bool withErased : {false, true})
+    {
+        for (const size_t extra : {size_t(0), size_t(20), size_t(300), size_t(5000)})
+        {
+            SCOPED_TRACE(testing::Message() << (withErased ? "erased buckets, " : "") << extra << " more");
+            IDToObjectMap map(256);
+            Reference reference(256);
+            int nextID = -12;
+            for (int i = 0; i < 100; ++i, nextID -= 2)
+            {
+                map.insert({nextID, ValueFor(nextID)});
+                reference.Insert(nextID, ValueFor(nextID));
+            }
+            if (withErased)
+            {
+                for (int id = -12; id > nextID; id -= 6)
+                {
+                    map.erase(id);
+                    reference.Erase(id);
+                }
+            }
+            map.Reserve(map.size() + extra);
+            reference.Resize(reference.Map().size() + extra);
+            ExpectSame(map, reference, "reserved");
+            const size_t buckets = map.bucket_count();
+            for (size_t i = 0; i < extra; ++i, nextID -= 2)
+            {
+                map.insert({nextID, ValueFor(nextID)});
+                reference.Insert(nextID, ValueFor(nextID));
+            }
+            ExpectSame(map, reference, "filled");
+            if (!withErased)
+            {
+                EXPECT_EQ(map.bucket_count(), buckets) << "no growth after reserving";
+            }
+        }
+    }
+}
 
 TEST(IDToObjectMap, MarkerKeysAreNeverStoredOrFound)
 {
