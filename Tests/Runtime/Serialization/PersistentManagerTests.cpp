@@ -510,7 +510,9 @@ TEST_F(PersistentManagerTest, FilesWhoseIDsInterleaveKeepTheirPendingObjectsApar
             ASSERT_NE(link, nullptr) << i;
             EXPECT_EQ(link->m_Value, int(i + 1) * 10);
             if (i < 2)
+            {
                 EXPECT_EQ(link->producedWhileReading, Manager().FindPendingObject((*ids)[i + 1])) << i;
+            }
         }
     }
     Manager().IntegratePendingObjects();
