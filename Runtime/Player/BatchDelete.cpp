@@ -97,10 +97,11 @@ void PrefetchHeader(const Object* object)
 // bucket of its ID, so both are fetched ahead. Objects the collector hands
 // over in the map's own order erase its buckets in order, which needs no
 // help; reading their IDs early to fetch the buckets only costs there.
-void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
+void UnregisterBatch(DeleteBatch& batch, bool inMapOrder, const uint32_t* mapBuckets)
 {
     ObjectCreationLock lock;
-    const IDToObjectMap* map = inMapOrder ? nullptr : GetGlobalIDToObjectMap();
+    IDToObjectMap* const globalMap = GetGlobalIDToObjectMap();
+    const IDToObjectMap* map = inMapOrder ? nullptr : globalMap;
     // The bucket needs the ID, so the header comes first, further ahead.
     // A bucket is a miss into a table of megabytes: 8 objects ahead it did
     // not land in time.
@@ -117,18 +118,25 @@ void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
             PrefetchHeader(batch.items[i + headerDistance]);
         if (map != nullptr && i + kBucketDistance < batch.count && batch.items[i + kBucketDistance] != nullptr)
             PrefetchInstanceIDBucket(*map, batch.items[i + kBucketDistance]->GetInstanceID());
-        if (batch.items[i] != nullptr)
-            Object::PrepareForDestruction(batch.items[i]);
+        // Known buckets come in bucket order, which the hardware fetches
+        // ahead; the live slot each erase writes is anywhere.
+        if (mapBuckets != nullptr && globalMap != nullptr && i + kBucketDistance < batch.count)
+            globalMap->PrefetchLiveSlotOfBucket(mapBuckets[i + kBucketDistance]);
+        if (batch.items[i] == nullptr)
+            continue;
+        if (mapBuckets != nullptr && globalMap != nullptr)
+            globalMap->HintNextErase(mapBuckets[i]);
+        Object::PrepareForDestruction(batch.items[i]);
     }
     for (uint32_t i = batch.count; i < batch.capacity; ++i)
         batch.items[i] = nullptr;
 }
 
-void CommitBatch(DeleteBatch& batch, bool inMapOrder)
+void CommitBatch(DeleteBatch& batch, bool inMapOrder, const uint32_t* mapBuckets = nullptr)
 {
     if (batch.capacity == 0 || batch.items == nullptr)
         return;
-    UnregisterBatch(batch, inMapOrder);
+    UnregisterBatch(batch, inMapOrder, mapBuckets);
     if (s_Listener != nullptr)
         s_Listener(s_ListenerData, batch.capacity, batch.count);
     if (s_Thread != nullptr)
@@ -167,7 +175,7 @@ void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
     }
 }
 
-void DeleteObjects(Object* const* objects, size_t count)
+void DeleteObjects(Object* const* objects, size_t count, const uint32_t* mapBuckets)
 {
     while (count > 0)
     {
@@ -175,8 +183,10 @@ void DeleteObjects(Object* const* objects, size_t count)
         std::copy(objects, objects + batch.capacity, batch.items);
         batch.count = batch.capacity;
         const uint32_t done = batch.capacity;
-        CommitBatch(batch, true);
+        CommitBatch(batch, true, mapBuckets);
         objects += done;
+        if (mapBuckets != nullptr)
+            mapBuckets += done;
         count -= done;
     }
 }

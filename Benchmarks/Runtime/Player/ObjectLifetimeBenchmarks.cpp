@@ -64,6 +64,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -101,39 +103,73 @@ namespace
 {
 constexpr int kChainLength = 50;
 
-// Chains of assets; a kept chain starts at an asset with hide flag 32.
-// Returns the heads.
+// Chains of assets, every chain's objects in the order they were made (the
+// head, made last, first); a kept chain starts at an asset with hide flag 32.
 std::vector<LinkedAsset*> MakeChains(int chains, bool kept)
 {
-    std::vector<LinkedAsset*> heads;
+    std::vector<LinkedAsset*> objects(size_t(chains) * kChainLength);
     for (int c = 0; c < chains; ++c)
     {
         LinkedAsset* next = nullptr;
-        for (int i = 0; i < kChainLength; ++i)
+        for (int i = kChainLength - 1; i >= 0; --i)
         {
             auto* asset = static_cast<LinkedAsset*>(Produce(400, 0, kMemBaseObject, kCreateObjectInsertLocked));
             asset->m_Next = next;
             next = asset;
+            objects[size_t(c * kChainLength + i)] = asset;
         }
         if (kept)
             next->SetHideFlags(32);
-        heads.push_back(next);
     }
-    return heads;
+    return objects;
+}
+
+// The collector's phase times, read from its second summary line.
+struct PhaseTimes
+{
+    double find = 0, mapping = 0, mark = 0, sweep = 0;
+};
+PhaseTimes s_LastPhases;
+
+int ReadPhases(int, const char* format, va_list arguments)
+{
+    if (std::strncmp(format, "Total:", 6) != 0)
+        return 0;
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    double total = 0;
+    PhaseTimes phases;
+    if (std::sscanf(text,
+                    "Total: %lf ms (FindLiveObjects: %lf ms CreateObjectMapping: %lf ms MarkObjects: %lf ms  "
+                    "DeleteObjects: %lf ms)",
+                    &total, &phases.find, &phases.mapping, &phases.mark, &phases.sweep) == 5)
+        s_LastPhases = phases;
+    return 0;
+}
+
+// Waits until the batch thread has deleted everything handed to it, so
+// that its work does not run into the other side's timing.
+void DrainBatchDeleteThread()
+{
+    StopBatchDeleteThread();
+    StartBatchDeleteThread();
 }
 
 void BM_CollectUnusedAssets(benchmark::State& state)
 {
-    SetConsoleHandler(&Silent);
+    SetConsoleHandler(&ReadPhases);
     BringUpObjectModel({ClassOf<LinkedAsset>()});
     // As in the player: destructors run on the batch thread.
     StartBatchDeleteThread();
     const int chains = int(state.range(0)) / kChainLength / 2;
-    const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
+    const std::vector<LinkedAsset*> kept = MakeChains(chains, true);
 
-    // The reference: the same graph as indices, walked breadth first over
-    // a vector.
-    const size_t total = size_t(chains) * 2 * kChainLength;
+    // The reference: the same graph as indices (the kept chains, then the
+    // unreachable ones), walked breadth first over a vector from the same
+    // roots, then every node the walk did not reach has its object
+    // destroyed directly, in node order, under one object lock.
+    const size_t keptCount = kept.size();
+    const size_t total = keptCount * 2;
     std::vector<int> next(total, -1);
     std::vector<int> roots;
     for (int c = 0; c < 2 * chains; ++c)
@@ -143,29 +179,46 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         if (c < chains)
             roots.push_back(c * kChainLength);
     }
+    std::vector<Object*> nodes(total, nullptr);
+    std::copy(kept.begin(), kept.end(), nodes.begin());
 
     // One untimed collection first, as in a running player: the collector
     // keeps its arrays between calls, and the first call faults their pages
-    // in (20-50 ms on the shared machine, against 8-9 ms afterwards).
+    // in.
     MakeChains(chains, false);
     CollectUnusedAssets(false);
+    DrainBatchDeleteThread();
 
     // The walk keeps its arrays between iterations too, and clears them in
-    // its timed part. Made afresh in there, they went through the engine's
-    // allocator while the batch thread was freeing the collected objects
-    // through it, and the walk timed that lock's contention (0.2 ms alone,
-    // 1-3 ms right after a collection).
+    // its timed part.
     std::vector<uint8_t> marked(total);
     std::vector<int> queue(2 * total + roots.size());
-    double orvex = 0, reference = 0;
+    double orvex = 0, reference = 0, walk = 0, orvexCpu = 0, referenceCpu = 0;
+    PhaseTimes phases;
     for (auto _ : state)
     {
+        // Each side meets the same live set: the kept chains and as many
+        // unreachable ones, made just before.
         state.PauseTiming();
         MakeChains(chains, false);
         state.ResumeTiming();
+        const double cpuA = ThreadCpuSeconds();
         const Clock::time_point a = Clock::now();
         CollectUnusedAssets(false);
         const Clock::time_point b = Clock::now();
+        orvexCpu += ThreadCpuSeconds() - cpuA;
+        phases.find += s_LastPhases.find;
+        phases.mapping += s_LastPhases.mapping;
+        phases.mark += s_LastPhases.mark;
+        phases.sweep += s_LastPhases.sweep;
+        state.PauseTiming();
+        DrainBatchDeleteThread();
+        const std::vector<LinkedAsset*> doomed = MakeChains(chains, false);
+        std::copy(doomed.begin(), doomed.end(), nodes.begin() + std::ptrdiff_t(keptCount));
+        state.ResumeTiming();
+
+        const double cpuC = ThreadCpuSeconds();
+        const Clock::time_point c = Clock::now();
         std::fill(marked.begin(), marked.end(), uint8_t(0));
         size_t head = 0;
         size_t tail = 0;
@@ -183,18 +236,41 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         }
         benchmark::DoNotOptimize(reached);
         benchmark::DoNotOptimize(marked.data());
-        const Clock::time_point c = Clock::now();
+        const Clock::time_point d = Clock::now();
+        {
+            ObjectCreationLock lock;
+            for (size_t i = 0; i < total; ++i)
+            {
+                if (marked[i] == 0)
+                    DestroyObjectLocked(nodes[i]);
+            }
+        }
+        const Clock::time_point e = Clock::now();
+        referenceCpu += ThreadCpuSeconds() - cpuC;
         orvex += Seconds(a, b);
-        reference += Seconds(b, c);
+        reference += Seconds(c, e);
+        walk += Seconds(c, d);
     }
     const double n = double(state.iterations());
     state.counters["orvex_ns"] = orvex * 1e9 / n;
-    state.counters["bfs_ns"] = reference * 1e9 / n;
+    state.counters["reference_ns"] = reference * 1e9 / n;
     state.counters["ratio"] = orvex / reference;
+    // Main-thread processor time of each side (the collector's batch thread
+    // not counted), the walk alone, and the collector's phases as it
+    // reports them.
+    state.counters["orvex_cpu_ns"] = orvexCpu * 1e9 / n;
+    state.counters["reference_cpu_ns"] = referenceCpu * 1e9 / n;
+    state.counters["walk_ns"] = walk * 1e9 / n;
+    state.counters["vs_walk"] = orvex / walk;
+    state.counters["find_ns"] = phases.find * 1e6 / n;
+    state.counters["mapping_ns"] = phases.mapping * 1e6 / n;
+    state.counters["mark_ns"] = phases.mark * 1e6 / n;
+    state.counters["delete_ns"] = phases.sweep * 1e6 / n;
     StopBatchDeleteThread();
     TearDownObjectModel();
+    SetConsoleHandler(&Silent);
 }
-BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // objectCount / 2 game objects with their transforms, four levels deep.
 GameObject* MakeHierarchy(int objectCount)

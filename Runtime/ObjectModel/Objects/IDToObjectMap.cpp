@@ -57,6 +57,27 @@ void SetDestination(Entry& entry, uint32_t value)
     std::memcpy(reinterpret_cast<unsigned char*>(&entry) + sizeof(int), &value, sizeof(value));
 }
 
+// Outside the purge, a live bucket's padding holds the index of its
+// entry's slot in the live list.
+uint32_t LiveIndex(const Entry& entry)
+{
+    return Destination(entry);
+}
+
+void SetLiveIndex(Entry& entry, uint32_t index)
+{
+    SetDestination(entry, index);
+}
+
+using LiveSlot = IDToObjectMap::LiveSlot;
+static_assert(sizeof(LiveSlot) == 16, "a live slot is 16 bytes");
+
+// Holes in the middle of the live list are closed once they outnumber the
+// entries (so a walk reads at most twice the slots it needs) and there are
+// at least this many.
+constexpr size_t kMinLiveHolesToCompact = 32;
+constexpr size_t kMinLiveCapacity = 64;
+
 // Whole buckets, padding included.
 void SwapBuckets(Entry& a, Entry& b)
 {
@@ -96,6 +117,8 @@ IDToObjectMap::IDToObjectMap(size_type bucketCount)
 IDToObjectMap::~IDToObjectMap()
 {
     FreeMemory(m_Buckets, kMemSTL);
+    if (m_Live != nullptr)
+        FreeMemory(m_Live, kMemSTL);
 }
 
 IDToObjectMap::Entry* IDToObjectMap::Locate(int instanceID) const
@@ -157,27 +180,41 @@ std::pair<IDToObjectMap::iterator, bool> IDToObjectMap::insert(const Entry& entr
         ++m_Used;
     }
     *target = entry;
+    AppendLiveSlot(*target);
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, entry.first);
     return {iterator(target, m_Buckets + m_BucketCount), true};
 }
 
 IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
 {
+    const size_type hint = m_EraseHint;
+    m_EraseHint = ~size_type(0);
+    if (hint < m_BucketCount && m_Buckets[hint].first == instanceID && !IsFree(instanceID))
+    {
+        // Erases in bucket order need no fetching ahead.
+        m_Buckets[hint].first = kDeletedKey;
+        ++m_Deleted;
+        RemoveLiveSlot(m_Buckets[hint]);
+        return 1;
+    }
     Entry* entry = size() != 0 ? Locate(instanceID) : nullptr;
     if (entry == nullptr)
         return 0;
     entry->first = kDeletedKey;
     ++m_Deleted;
+    RemoveLiveSlot(*entry);
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, instanceID);
     return 1;
 }
 
 void IDToObjectMap::erase(iterator position)
 {
+    m_EraseHint = ~size_type(0);
     if (position == end() || IsFree(position->first))
         return;
     position->first = kDeletedKey;
     ++m_Deleted;
+    RemoveLiveSlot(*position);
 }
 
 void IDToObjectMap::MakeRoomForOne()
@@ -213,6 +250,9 @@ void IDToObjectMap::Rebuild(size_type bucketCount)
         for (size_type probes = 1; buckets[bucket].first != kEmptyKey; ++probes)
             bucket = (bucket + probes) & mask;
         buckets[bucket] = entry;
+        const uint32_t live = LiveIndex(entry);
+        SetLiveIndex(buckets[bucket], live);
+        m_Live[live].bucket = uint32_t(bucket);
     }
     FreeMemory(m_Buckets, kMemSTL);
     m_Buckets = buckets;
@@ -251,6 +291,7 @@ void IDToObjectMap::PurgeInPlace()
         for (size_type probes = 1; (taken[bucket / 64] >> (bucket % 64)) & 1u; ++probes)
             bucket = (bucket + probes) & mask;
         taken[bucket / 64] |= uint64_t(1) << (bucket % 64);
+        m_Live[LiveIndex(entry)].bucket = uint32_t(bucket);
         SetDestination(entry, uint32_t(bucket));
     }
     FreeMemory(taken, kMemTempAlloc);
@@ -271,8 +312,76 @@ void IDToObjectMap::PurgeInPlace()
             SwapBuckets(entry, m_Buckets[destination]);
         }
     }
+    // The padding held destinations; it names the live slots again.
+    for (size_type i = 0; i < m_LiveCount; ++i)
+    {
+        if (m_Live[i].instanceID != kDeletedKey)
+            SetLiveIndex(m_Buckets[m_Live[i].bucket], uint32_t(i));
+    }
     m_Used = m_Used - m_Deleted;
     m_Deleted = 0;
+}
+
+void IDToObjectMap::AppendLiveSlot(Entry& bucket)
+{
+    if (m_LiveCount == m_LiveCapacity)
+    {
+        const size_type capacity = m_LiveCapacity < kMinLiveCapacity ? kMinLiveCapacity : m_LiveCapacity * 2;
+        void* memory =
+            AllocateMemory(capacity * sizeof(LiveSlot), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
+        if (memory == nullptr)
+            AbortOnContainerOutOfMemory();
+        LiveSlot* slots = static_cast<LiveSlot*>(memory);
+        if (m_Live != nullptr)
+        {
+            std::memcpy(static_cast<void*>(slots), m_Live, m_LiveCount * sizeof(LiveSlot));
+            FreeMemory(m_Live, kMemSTL);
+        }
+        m_Live = slots;
+        m_LiveCapacity = capacity;
+    }
+    m_Live[m_LiveCount] = LiveSlot{bucket.second, bucket.first, uint32_t(&bucket - m_Buckets)};
+    SetLiveIndex(bucket, uint32_t(m_LiveCount));
+    ++m_LiveCount;
+}
+
+void IDToObjectMap::RemoveLiveSlot(const Entry& bucket)
+{
+    LiveSlot& slot = m_Live[LiveIndex(bucket)];
+    slot.object = nullptr;
+    slot.instanceID = kDeletedKey;
+    ++m_LiveHoles;
+    while (m_LiveCount > 0 && m_Live[m_LiveCount - 1].instanceID == kDeletedKey)
+    {
+        --m_LiveCount;
+        --m_LiveHoles;
+    }
+    if (m_LiveHoles >= kMinLiveHolesToCompact && m_LiveHoles > m_LiveCount - m_LiveHoles)
+        CompactLiveSlots();
+}
+
+// Moves every entry's slot down over the holes, keeping their order, and
+// points each moved entry's bucket at its new slot.
+void IDToObjectMap::CompactLiveSlots()
+{
+    constexpr size_type kPrefetchDistance = 16;
+    size_type kept = 0;
+    for (size_type i = 0; i < m_LiveCount; ++i)
+    {
+        if (i + kPrefetchDistance < m_LiveCount && m_Live[i + kPrefetchDistance].instanceID != kDeletedKey)
+            __builtin_prefetch(&m_Buckets[m_Live[i + kPrefetchDistance].bucket], 1);
+        const LiveSlot slot = m_Live[i];
+        if (slot.instanceID == kDeletedKey)
+            continue;
+        if (kept != i)
+        {
+            m_Live[kept] = slot;
+            SetLiveIndex(m_Buckets[slot.bucket], uint32_t(kept));
+        }
+        ++kept;
+    }
+    m_LiveCount = kept;
+    m_LiveHoles = 0;
 }
 
 void CreateGlobalIDToObjectMap()
