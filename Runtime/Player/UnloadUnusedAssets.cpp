@@ -68,12 +68,12 @@ bool IsLeafClass(int classID)
            ((kLeafClassBits.words[uint32_t(classID) / 64] >> (uint32_t(classID) % 64)) & 1) != 0;
 }
 
-// Tracing follows this many objects' references in turn, each lane depth
-// first: an object a reference reaches is fetched when it is queued and
-// read a few steps later, while the other lanes work, instead of the walk
-// waiting on it. A few lanes keep the walk's own locality (chains of
-// objects made one after another); many lose it.
-constexpr size_t kMarkingLanes = 4;
+// Tracing takes the objects marked but not yet traced in the order they
+// were marked: an object is fetched when a reference reaches it and read
+// once everything queued before it is traced, by when it has arrived.
+// The roots are all traced before the queue, so a root's references are
+// not waited on either.
+constexpr size_t kRootPrefetchDistance = 16;
 
 // The candidates by instance ID: each slot holds the candidate's entry
 // index and whether its class is a leaf; whether marking reached it is in
@@ -334,7 +334,7 @@ struct CollectorScratch
     std::vector<uint32_t> removedBuckets;
     std::vector<uint32_t> roots;
     std::vector<uint8_t> reached;
-    std::vector<Object*> lanes[kMarkingLanes];
+    std::vector<Object*> queue;
     ScratchArray<uint32_t> doomed;
     ScratchArray<uint32_t> keys;
     std::vector<uint64_t> bits;
@@ -410,16 +410,14 @@ struct MarkingContext
     explicit MarkingContext(CollectorState& collectorState)
         : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
     {
-        for (std::vector<Object*>& queued : Scratch().lanes)
-            queued.clear();
+        queue.clear();
         transfer.SetGenerateIDFunctor(&collector);
     }
 
     CollectorState& state;
-    // Objects marked but not yet traced, per lane; what an object refers to
-    // goes to the lane the object was taken from.
-    std::vector<Object*>* lanes = Scratch().lanes;
-    std::vector<Object*>* lane = lanes;
+    // Objects marked but not yet traced, from head on.
+    std::vector<Object*>& queue = Scratch().queue;
+    size_t head = 0;
     size_t rootsProcessed = 0;
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
@@ -449,7 +447,7 @@ void QueueInstanceID(int instanceID, MarkingContext& context)
         // the transfer reads.
         __builtin_prefetch(object);
         __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
-        context.lane->push_back(object);
+        context.queue.push_back(object);
     }
 }
 
@@ -606,7 +604,6 @@ uint32_t EntryBits(const Object& object, ComponentClassCache& components)
 // the deletion order; roots are noted.
 void GatherEntries(const IDToObjectMap& map, CollectorState& state)
 {
-    const IDToObjectMap::LiveSlot* const slots = map.LiveSlots();
     const size_t slotCount = map.LiveSlotCount();
     state.bucketCount = map.bucket_count();
     state.entries.resize(slotCount);
@@ -616,15 +613,15 @@ void GatherEntries(const IDToObjectMap& map, CollectorState& state)
     std::vector<uint32_t>& removed = Scratch().removedBuckets;
     constexpr size_t kPrefetchDistance = 64;
     for (size_t i = 0; i < slotCount && i < kPrefetchDistance; ++i)
-        __builtin_prefetch(slots[i].object);
+        __builtin_prefetch(map.LiveSlotAt(i).object);
     ComponentClassCache components;
     size_t count = 0;
     size_t candidates = 0;
     for (size_t i = 0; i < slotCount; ++i)
     {
         if (i + kPrefetchDistance < slotCount)
-            __builtin_prefetch(slots[i + kPrefetchDistance].object);
-        const IDToObjectMap::LiveSlot& slot = slots[i];
+            __builtin_prefetch(map.LiveSlotAt(i + kPrefetchDistance).object);
+        const IDToObjectMap::LiveSlot& slot = map.LiveSlotAt(i);
         // Holes hold no object; nor may an entry.
         if (slot.object == nullptr)
             continue;
@@ -685,30 +682,19 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     // object holds a reference.
     state.remainingRoots.store(int(state.roots.size()));
     // Full barrier: several marking passes may share the roots.
-    for (size_t taken = 0;; ++taken)
+    const std::vector<uint32_t>& roots = state.roots;
+    for (;;)
     {
         const int i = state.remainingRoots.fetch_sub(1, std::memory_order_seq_cst) - 1;
         if (i < 0)
             break;
-        context.lane = &context.lanes[taken % kMarkingLanes];
-        TraceObject(context, state.entries[state.roots[size_t(i)]].object);
+        if (size_t(i) >= kRootPrefetchDistance)
+            __builtin_prefetch(state.entries[roots[size_t(i) - kRootPrefetchDistance]].object);
+        TraceObject(context, state.entries[roots[size_t(i)]].object);
         ++context.rootsProcessed;
     }
-    for (bool queued = true; queued;)
-    {
-        queued = false;
-        for (size_t k = 0; k < kMarkingLanes; ++k)
-        {
-            std::vector<Object*>& lane = context.lanes[k];
-            if (lane.empty())
-                continue;
-            queued = true;
-            Object* const object = lane.back();
-            lane.pop_back();
-            context.lane = &lane;
-            TraceObject(context, object);
-        }
-    }
+    while (context.head < context.queue.size())
+        TraceObject(context, context.queue[context.head++]);
     if (LiveObjectCount() != liveAtStart)
         LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
                  "crashes.");

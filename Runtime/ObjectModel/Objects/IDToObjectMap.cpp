@@ -57,7 +57,7 @@ void SetDestination(Entry& entry, uint32_t value)
     std::memcpy(reinterpret_cast<unsigned char*>(&entry) + sizeof(int), &value, sizeof(value));
 }
 
-// Outside the purge, a live bucket's padding holds the index of its
+// Outside the purge, a live bucket's padding holds the number of its
 // entry's slot in the live list.
 uint32_t LiveIndex(const Entry& entry)
 {
@@ -103,6 +103,36 @@ constexpr int kPrefetchIDsAhead = 2;
     __builtin_prefetch(&buckets[InstanceIDHash()(instanceID - 2 * kPrefetchIDsAhead) & (bucketCount - 1)], 1, 3);
 }
 } // namespace
+
+// On every insert and erase, so defined before them to be inlined.
+inline void IDToObjectMap::AppendLiveSlot(Entry& bucket)
+{
+    if (m_Live == nullptr || m_LiveTail - m_LiveHead == m_LiveMask + 1) [[unlikely]]
+        GrowLiveSlots();
+    m_Live[m_LiveTail & m_LiveMask] = LiveSlot{bucket.second, bucket.first, uint32_t(&bucket - m_Buckets)};
+    SetLiveIndex(bucket, m_LiveTail);
+    ++m_LiveTail;
+}
+
+inline void IDToObjectMap::RemoveLiveSlot(const Entry& bucket)
+{
+    LiveSlot& slot = m_Live[LiveIndex(bucket) & m_LiveMask];
+    slot.object = nullptr;
+    slot.instanceID = kDeletedKey;
+    ++m_LiveHoles;
+    while (m_LiveHead != m_LiveTail && m_Live[m_LiveHead & m_LiveMask].instanceID == kDeletedKey)
+    {
+        ++m_LiveHead;
+        --m_LiveHoles;
+    }
+    while (m_LiveHead != m_LiveTail && m_Live[(m_LiveTail - 1) & m_LiveMask].instanceID == kDeletedKey)
+    {
+        --m_LiveTail;
+        --m_LiveHoles;
+    }
+    if (m_LiveHoles >= kMinLiveHolesToCompact && m_LiveHoles > LiveSlotCount() - m_LiveHoles) [[unlikely]]
+        CompactLiveSlots();
+}
 
 IDToObjectMap::IDToObjectMap(size_type bucketCount)
 {
@@ -252,7 +282,7 @@ void IDToObjectMap::Rebuild(size_type bucketCount)
         buckets[bucket] = entry;
         const uint32_t live = LiveIndex(entry);
         SetLiveIndex(buckets[bucket], live);
-        m_Live[live].bucket = uint32_t(bucket);
+        m_Live[live & m_LiveMask].bucket = uint32_t(bucket);
     }
     FreeMemory(m_Buckets, kMemSTL);
     m_Buckets = buckets;
@@ -291,7 +321,7 @@ void IDToObjectMap::PurgeInPlace()
         for (size_type probes = 1; (taken[bucket / 64] >> (bucket % 64)) & 1u; ++probes)
             bucket = (bucket + probes) & mask;
         taken[bucket / 64] |= uint64_t(1) << (bucket % 64);
-        m_Live[LiveIndex(entry)].bucket = uint32_t(bucket);
+        m_Live[LiveIndex(entry) & m_LiveMask].bucket = uint32_t(bucket);
         SetDestination(entry, uint32_t(bucket));
     }
     FreeMemory(taken, kMemTempAlloc);
@@ -313,74 +343,55 @@ void IDToObjectMap::PurgeInPlace()
         }
     }
     // The padding held destinations; it names the live slots again.
-    for (size_type i = 0; i < m_LiveCount; ++i)
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
     {
-        if (m_Live[i].instanceID != kDeletedKey)
-            SetLiveIndex(m_Buckets[m_Live[i].bucket], uint32_t(i));
+        const LiveSlot& slot = m_Live[live & m_LiveMask];
+        if (slot.instanceID != kDeletedKey)
+            SetLiveIndex(m_Buckets[slot.bucket], live);
     }
     m_Used = m_Used - m_Deleted;
     m_Deleted = 0;
 }
 
-void IDToObjectMap::AppendLiveSlot(Entry& bucket)
+void IDToObjectMap::GrowLiveSlots()
 {
-    if (m_LiveCount == m_LiveCapacity)
-    {
-        const size_type capacity = m_LiveCapacity < kMinLiveCapacity ? kMinLiveCapacity : m_LiveCapacity * 2;
-        void* memory =
-            AllocateMemory(capacity * sizeof(LiveSlot), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
-        if (memory == nullptr)
-            AbortOnContainerOutOfMemory();
-        LiveSlot* slots = static_cast<LiveSlot*>(memory);
-        if (m_Live != nullptr)
-        {
-            std::memcpy(static_cast<void*>(slots), m_Live, m_LiveCount * sizeof(LiveSlot));
-            FreeMemory(m_Live, kMemSTL);
-        }
-        m_Live = slots;
-        m_LiveCapacity = capacity;
-    }
-    m_Live[m_LiveCount] = LiveSlot{bucket.second, bucket.first, uint32_t(&bucket - m_Buckets)};
-    SetLiveIndex(bucket, uint32_t(m_LiveCount));
-    ++m_LiveCount;
+    const size_type capacity = m_Live == nullptr ? kMinLiveCapacity : size_type(m_LiveMask + 1) * 2;
+    void* memory = AllocateMemory(capacity * sizeof(LiveSlot), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        AbortOnContainerOutOfMemory();
+    LiveSlot* slots = static_cast<LiveSlot*>(memory);
+    const uint32_t mask = uint32_t(capacity - 1);
+    // Every slot keeps its number, so no bucket changes.
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
+        slots[live & mask] = m_Live[live & m_LiveMask];
+    if (m_Live != nullptr)
+        FreeMemory(m_Live, kMemSTL);
+    m_Live = slots;
+    m_LiveMask = mask;
 }
 
-void IDToObjectMap::RemoveLiveSlot(const Entry& bucket)
-{
-    LiveSlot& slot = m_Live[LiveIndex(bucket)];
-    slot.object = nullptr;
-    slot.instanceID = kDeletedKey;
-    ++m_LiveHoles;
-    while (m_LiveCount > 0 && m_Live[m_LiveCount - 1].instanceID == kDeletedKey)
-    {
-        --m_LiveCount;
-        --m_LiveHoles;
-    }
-    if (m_LiveHoles >= kMinLiveHolesToCompact && m_LiveHoles > m_LiveCount - m_LiveHoles)
-        CompactLiveSlots();
-}
-
-// Moves every entry's slot down over the holes, keeping their order, and
-// points each moved entry's bucket at its new slot.
+// Moves every entry's slot towards the oldest over the holes, keeping
+// their order, and points each moved entry's bucket at its new number.
 void IDToObjectMap::CompactLiveSlots()
 {
-    constexpr size_type kPrefetchDistance = 16;
-    size_type kept = 0;
-    for (size_type i = 0; i < m_LiveCount; ++i)
+    constexpr uint32_t kPrefetchDistance = 16;
+    uint32_t kept = m_LiveHead;
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
     {
-        if (i + kPrefetchDistance < m_LiveCount && m_Live[i + kPrefetchDistance].instanceID != kDeletedKey)
-            __builtin_prefetch(&m_Buckets[m_Live[i + kPrefetchDistance].bucket], 1);
-        const LiveSlot slot = m_Live[i];
+        const LiveSlot& ahead = m_Live[(live + kPrefetchDistance) & m_LiveMask];
+        if (uint32_t(m_LiveTail - live) > kPrefetchDistance && ahead.instanceID != kDeletedKey)
+            __builtin_prefetch(&m_Buckets[ahead.bucket], 1);
+        const LiveSlot slot = m_Live[live & m_LiveMask];
         if (slot.instanceID == kDeletedKey)
             continue;
-        if (kept != i)
+        if (kept != live)
         {
-            m_Live[kept] = slot;
-            SetLiveIndex(m_Buckets[slot.bucket], uint32_t(kept));
+            m_Live[kept & m_LiveMask] = slot;
+            SetLiveIndex(m_Buckets[slot.bucket], kept);
         }
         ++kept;
     }
-    m_LiveCount = kept;
+    m_LiveTail = kept;
     m_LiveHoles = 0;
 }
 

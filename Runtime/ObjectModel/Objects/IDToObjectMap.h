@@ -93,19 +93,20 @@ public:
     // and in the order the entries were inserted, which is mostly the order
     // of the objects in memory). Each slot names the bucket holding its
     // entry, so bucket order can be rebuilt from it. An erased entry leaves
-    // a hole (key kDeletedKey, no object) that the next compaction closes:
-    // holes at the end go at once, the others when they outnumber the
-    // entries. The value is read from the slot too, so change an entry's
-    // object by erasing and inserting it, not through an iterator.
+    // a hole (key kDeletedKey, no object): holes at either end go at once
+    // (the list is a ring, so erasing the oldest entries moves nothing),
+    // the others when they outnumber the entries. The value is read from
+    // the slot too, so change an entry's object by erasing and inserting
+    // it, not through an iterator.
     struct LiveSlot
     {
         Object* object;
         int instanceID;
         uint32_t bucket;
     };
-    const LiveSlot* LiveSlots() const { return m_Live; }
-    // Slots, holes included.
-    size_type LiveSlotCount() const { return m_LiveCount; }
+    // Slots, holes included, oldest first.
+    size_type LiveSlotCount() const { return size_type(m_LiveTail - m_LiveHead); }
+    const LiveSlot& LiveSlotAt(size_type i) const { return m_Live[(m_LiveHead + uint32_t(i)) & m_LiveMask]; }
 
     iterator begin() { return iterator(m_Buckets, m_Buckets + m_BucketCount); }
     iterator end() { return iterator(m_Buckets + m_BucketCount, m_Buckets + m_BucketCount); }
@@ -149,8 +150,8 @@ public:
             return;
         uint32_t live;
         __builtin_memcpy(&live, reinterpret_cast<const unsigned char*>(&m_Buckets[bucket]) + sizeof(int), sizeof(live));
-        if (live < m_LiveCount)
-            __builtin_prefetch(&m_Live[live], 1);
+        if (uint32_t(live - m_LiveHead) < uint32_t(m_LiveTail - m_LiveHead))
+            __builtin_prefetch(&m_Live[live & m_LiveMask], 1);
     }
 
 private:
@@ -165,6 +166,7 @@ private:
     // the hole an erased entry leaves.
     void AppendLiveSlot(Entry& bucket);
     void RemoveLiveSlot(const Entry& bucket);
+    void GrowLiveSlots();
     void CompactLiveSlots();
 
     Entry* m_Buckets = nullptr;
@@ -172,9 +174,13 @@ private:
     size_type m_Used = 0;    // live and erased buckets
     size_type m_Deleted = 0; // erased buckets
     size_type m_EnlargeThreshold = 0;
+    // The live list's slots are numbered on from the first ever (wrapping
+    // at 2^32), a bucket's padding holds its entry's number, and number n
+    // sits at n & m_LiveMask.
     LiveSlot* m_Live = nullptr;
-    size_type m_LiveCount = 0;    // slots in use, holes included
-    size_type m_LiveCapacity = 0;
+    uint32_t m_LiveMask = 0;
+    uint32_t m_LiveHead = 0;
+    uint32_t m_LiveTail = 0;
     size_type m_LiveHoles = 0;
     size_type m_EraseHint = ~size_type(0);
 };

@@ -160,7 +160,7 @@ void ExpectLiveListMatches(const IDToObjectMap& map, bool insertionOrdered)
     std::vector<IDToObjectMap::LiveSlot> slots;
     for (size_t i = 0; i < map.LiveSlotCount(); ++i)
     {
-        const IDToObjectMap::LiveSlot& slot = map.LiveSlots()[i];
+        const IDToObjectMap::LiveSlot& slot = map.LiveSlotAt(i);
         if (slot.instanceID == IDToObjectMap::kDeletedKey)
             continue;
         if (insertionOrdered && !slots.empty())
@@ -182,7 +182,8 @@ class IDToObjectMapLiveList : public testing::TestWithParam<Workload>
 {
 };
 
-// Through growth, purges in place, erases of both forms and compactions.
+// Through growth, purges in place, erases of both forms, compactions and
+// the ring wrapping round.
 TEST_P(IDToObjectMapLiveList, NamesEveryEntryAndItsBucket)
 {
     const Workload& workload = GetParam();
@@ -200,8 +201,10 @@ TEST_P(IDToObjectMapLiveList, NamesEveryEntryAndItsBucket)
             added.push_back(id);
         }
         ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, workload.freshIDs));
-        // Erased from the middle of the list as often as from its end.
-        std::shuffle(added.begin(), added.end(), random);
+        // Every other round oldest first (the ring's head moves on and its
+        // slots wrap round), else from anywhere in the list.
+        if (round % 2 == 0)
+            std::shuffle(added.begin(), added.end(), random);
         for (int id : added)
         {
             if (int(random() % 1000) >= workload.erasedPerMille)
@@ -234,6 +237,33 @@ INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapLiveList,
                                          Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
                          [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
 
+// The oldest entries erased, the ring's slots wrap round its end; growing
+// it then keeps every entry's slot findable from its bucket.
+TEST(IDToObjectMap, TheLiveListGrowsWhileItsSlotsWrapRound)
+{
+    IDToObjectMap map(1024);
+    int nextID = -100;
+    std::vector<int> live;
+    for (const auto& [inserted, erased] : {std::pair{48, 40}, std::pair{50, 30}, std::pair{200, 100}})
+    {
+        for (int i = 0; i < inserted; ++i, nextID -= 2)
+        {
+            map.insert({nextID, ValueFor(nextID)});
+            live.push_back(nextID);
+        }
+        for (int i = 0; i < erased; ++i)
+            ASSERT_EQ(map.erase(live[size_t(i)]), 1u);
+        live.erase(live.begin(), live.begin() + erased);
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, true));
+        ASSERT_EQ(map.LiveSlotCount(), live.size()) << "no holes left at either end";
+    }
+    std::mt19937 random(5);
+    std::shuffle(live.begin(), live.end(), random);
+    for (const int id : live)
+        ASSERT_EQ(map.erase(id), 1u);
+    EXPECT_EQ(map.LiveSlotCount(), 0u);
+}
+
 // A hint naming the entry's bucket erases it there; any other (another
 // entry's bucket, an erased one, one past the table) only leaves the erase
 // to its lookup.
@@ -246,8 +276,8 @@ TEST(IDToObjectMap, EraseHintsAreCheckedBeforeUse)
     {
         for (size_t i = 0; i < map.LiveSlotCount(); ++i)
         {
-            if (map.LiveSlots()[i].instanceID == id)
-                return size_t(map.LiveSlots()[i].bucket);
+            if (map.LiveSlotAt(i).instanceID == id)
+                return size_t(map.LiveSlotAt(i).bucket);
         }
         return ~size_t(0);
     };
