@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <typeinfo>
@@ -372,9 +373,7 @@ struct CollectorState
     bool includeScriptReferences = false;
     // Entries left unmarked by FindLiveObjects.
     size_t candidates = 0;
-    // What the entry order is made from: the live objects found (those
-    // removed at once included) and the map's bucket count then.
-    size_t found = 0;
+    // The map's bucket count when the live objects were found.
     size_t bucketCount = 0;
 
     // Marks the candidate of the ID; its slot, or null when the ID is no
@@ -642,7 +641,6 @@ void GatherEntries(const IDToObjectMap& map, CollectorState& state)
     state.entries.resize(count);
     state.buckets.resize(count);
     state.candidates = candidates;
-    state.found = count + removed.size();
 }
 
 void FindLiveObjects(CollectorState& state)
@@ -770,8 +768,12 @@ void OrderKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed
         }
         tail -= inWord;
     }
+    if (tailBits == 0)
+        return;
     const uint32_t tailStart = uint32_t(word * 64 + size_t(63 - __builtin_clzll(tailBits)));
 
+    if (std::none_of(keys.begin(), keys.end(), [&](uint32_t key) { return key >= tailStart; }))
+        return;
     // The removed entries' places before the tail, in order, and the kept
     // entries of the tail, last first: the i-th of these takes the i-th
     // of those.
@@ -782,14 +784,6 @@ void OrderKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed
             holes.push_back(bucket);
     }
     std::sort(holes.begin(), holes.end());
-    std::vector<uint32_t> fillers;
-    for (size_t i = 0; i < doomed.size(); ++i)
-    {
-        if (keys[i] >= tailStart)
-            fillers.push_back(keys[i]);
-    }
-    if (fillers.empty())
-        return;
     // The tail's kept entries, doomed or not.
     std::vector<uint32_t> tailKept;
     for (const uint32_t bucket : state.buckets)
