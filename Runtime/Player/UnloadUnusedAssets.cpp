@@ -831,10 +831,10 @@ void DeleteObjects(CollectorState& state)
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const CollectorEntry& entry = entries[i];
-        const bool unmarked = !entry.IsMarked() & (reached[i] == 0);
+        const unsigned unmarked = unsigned(!entry.IsMarked()) & unsigned(reached[i] == 0);
         doomed[doomedCount] = uint32_t(i);
-        doomedCount += unmarked ? 1 : 0;
-        anyBehaviour |= unmarked & (entry.ClassID() == kClassIDZelkorBehaviour);
+        doomedCount += unmarked;
+        anyBehaviour |= (unmarked & unsigned(entry.ClassID() == kClassIDZelkorBehaviour)) != 0;
     }
     doomed.resize(doomedCount);
     if (doomedCount == 0)
