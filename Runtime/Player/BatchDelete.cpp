@@ -92,43 +92,84 @@ void PrefetchHeader(const Object* object)
     __builtin_prefetch(reinterpret_cast<const char*>(object) + sizeof(Object) - 1);
 }
 
+// Where a batch's objects were copied from: the caller's array of all the
+// objects it deletes (and of their map buckets), from the batch's first
+// on, so fetching ahead runs on into the next batch.
+struct BatchSource
+{
+    Object* const* objects;
+    const uint32_t* mapBuckets;
+    size_t count;
+    bool first;
+};
+
 // Unregistering one object after another is mostly waiting on memory: the
 // object's header (two cache lines where it straddles one) and the map
 // bucket of its ID, so both are fetched ahead. Objects the collector hands
 // over in the map's own order erase its buckets in order, which needs no
 // help; reading their IDs early to fetch the buckets only costs there.
-void UnregisterBatch(DeleteBatch& batch, bool inMapOrder)
+void UnregisterBatch(DeleteBatch& batch, bool inMapOrder, const BatchSource* source)
 {
     ObjectCreationLock lock;
-    const IDToObjectMap* map = inMapOrder ? nullptr : GetGlobalIDToObjectMap();
+    IDToObjectMap* const globalMap = GetGlobalIDToObjectMap();
+    const IDToObjectMap* map = inMapOrder ? nullptr : globalMap;
+    const uint32_t* const mapBuckets = source != nullptr && globalMap != nullptr ? source->mapBuckets : nullptr;
     // The bucket needs the ID, so the header comes first, further ahead.
     // A bucket is a miss into a table of megabytes: 8 objects ahead it did
     // not land in time.
     constexpr uint32_t kHeaderDistance = 32;
     constexpr uint32_t kBucketDistance = 16;
-    // In the map's order only the headers are fetched.
+    // In the map's order only the headers are fetched, and the live slots
+    // when the buckets are known; from the caller's array, past the batch.
     constexpr uint32_t kMapOrderHeaderDistance = 8;
-    const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kMapOrderHeaderDistance;
-    for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
-        PrefetchHeader(batch.items[i]);
-    for (uint32_t i = 0; i < batch.count; ++i)
+    constexpr size_t kSourceHeaderDistance = 32;
+    if (source != nullptr)
     {
-        if (i + headerDistance < batch.count)
-            PrefetchHeader(batch.items[i + headerDistance]);
-        if (map != nullptr && i + kBucketDistance < batch.count && batch.items[i + kBucketDistance] != nullptr)
-            PrefetchInstanceIDBucket(*map, batch.items[i + kBucketDistance]->GetInstanceID());
-        if (batch.items[i] != nullptr)
+        const size_t count = source->count;
+        if (source->first)
+        {
+            for (size_t i = 0; i < kSourceHeaderDistance && i < count; ++i)
+                PrefetchHeader(source->objects[i]);
+        }
+        for (uint32_t i = 0; i < batch.count; ++i)
+        {
+            if (i + kSourceHeaderDistance < count)
+                PrefetchHeader(source->objects[i + kSourceHeaderDistance]);
+            // Known buckets come in bucket order, which the hardware
+            // fetches ahead; the live slot each erase writes is anywhere.
+            if (mapBuckets != nullptr && i + kBucketDistance < count)
+                globalMap->PrefetchLiveSlotOfBucket(mapBuckets[i + kBucketDistance]);
+            if (batch.items[i] == nullptr)
+                continue;
+            if (mapBuckets != nullptr)
+                globalMap->HintNextErase(mapBuckets[i]);
             Object::PrepareForDestruction(batch.items[i]);
+        }
+    }
+    else
+    {
+        const uint32_t headerDistance = map != nullptr ? kHeaderDistance : kMapOrderHeaderDistance;
+        for (uint32_t i = 0; i < headerDistance && i < batch.count; ++i)
+            PrefetchHeader(batch.items[i]);
+        for (uint32_t i = 0; i < batch.count; ++i)
+        {
+            if (i + headerDistance < batch.count)
+                PrefetchHeader(batch.items[i + headerDistance]);
+            if (map != nullptr && i + kBucketDistance < batch.count && batch.items[i + kBucketDistance] != nullptr)
+                PrefetchInstanceIDBucket(*map, batch.items[i + kBucketDistance]->GetInstanceID());
+            if (batch.items[i] != nullptr)
+                Object::PrepareForDestruction(batch.items[i]);
+        }
     }
     for (uint32_t i = batch.count; i < batch.capacity; ++i)
         batch.items[i] = nullptr;
 }
 
-void CommitBatch(DeleteBatch& batch, bool inMapOrder)
+void CommitBatch(DeleteBatch& batch, bool inMapOrder, const BatchSource* source = nullptr)
 {
     if (batch.capacity == 0 || batch.items == nullptr)
         return;
-    UnregisterBatch(batch, inMapOrder);
+    UnregisterBatch(batch, inMapOrder, source);
     if (s_Listener != nullptr)
         s_Listener(s_ListenerData, batch.capacity, batch.count);
     if (s_Thread != nullptr)
@@ -167,17 +208,21 @@ void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count)
     }
 }
 
-void DeleteObjects(Object* const* objects, size_t count)
+void DeleteObjects(Object* const* objects, size_t count, const uint32_t* mapBuckets)
 {
-    while (count > 0)
+    BatchSource source{objects, mapBuckets, count, true};
+    while (source.count > 0)
     {
-        DeleteBatch batch = BeginDeleteBatch(count);
-        std::copy(objects, objects + batch.capacity, batch.items);
+        DeleteBatch batch = BeginDeleteBatch(source.count);
+        std::copy(source.objects, source.objects + batch.capacity, batch.items);
         batch.count = batch.capacity;
         const uint32_t done = batch.capacity;
-        CommitBatch(batch, true);
-        objects += done;
-        count -= done;
+        CommitBatch(batch, true, &source);
+        source.objects += done;
+        if (source.mapBuckets != nullptr)
+            source.mapBuckets += done;
+        source.count -= done;
+        source.first = false;
     }
 }
 

@@ -29,8 +29,10 @@ void CommitDeleteBatch(DeleteBatch& batch);
 // in the ID map's own order, as the collector gathers them: their map
 // buckets are then not fetched ahead (any order still works).
 void DeleteObjectsByInstanceID(const int* instanceIDs, size_t count);
-// The same for objects known to be alive, by address.
-void DeleteObjects(Object* const* objects, size_t count);
+// The same for objects known to be alive, by address. mapBuckets, when
+// given, holds for each object the ID map's bucket of its entry (as the
+// map's live list names it): unregistering looks there first.
+void DeleteObjects(Object* const* objects, size_t count, const uint32_t* mapBuckets = nullptr);
 
 // Engine initialisation and clean-up. Stop waits until every committed
 // batch is deleted.

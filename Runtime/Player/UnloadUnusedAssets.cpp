@@ -16,9 +16,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
-#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -37,8 +38,8 @@ struct CollectorEntry
 {
     Object* object;
     uint32_t bits;
-    // Kept from the map walk (it fills the padding), so later phases need
-    // not read the object again.
+    // Kept from the walk over the live list, so later phases need not read
+    // the object again.
     int instanceID;
 
     int ClassID() const { return int(bits & kClassMask); }
@@ -46,60 +47,56 @@ struct CollectorEntry
     bool IsPersistent() const { return (bits & kPersistentBit) != 0; }
 };
 
-// Reached, but their references are not followed.
+// Reached, but their references are not followed. A bitmap over the class
+// IDs, asked once per object.
+constexpr int kLeafClasses[] = {27, 28, 43, 78, 84, 89, 115, 117, 142, 147, 149, 150, 158, 171};
+constexpr int kLeafClassLimit = 256;
+
+struct LeafClassBits
+{
+    uint64_t words[kLeafClassLimit / 64] = {};
+    constexpr LeafClassBits()
+    {
+        for (const int classID : kLeafClasses)
+            words[classID / 64] |= uint64_t(1) << (classID % 64);
+    }
+};
+constexpr LeafClassBits kLeafClassBits;
+
 bool IsLeafClass(int classID)
 {
-    switch (classID)
-    {
-    case 27:
-    case 28:
-    case 43:
-    case 78:
-    case 84:
-    case 89:
-    case 115:
-    case 117:
-    case 142:
-    case 147:
-    case 149:
-    case 150:
-    case 158:
-    case 171:
-        return true;
-    default:
-        return false;
-    }
+    return uint32_t(classID) < uint32_t(kLeafClassLimit) &&
+           ((kLeafClassBits.words[uint32_t(classID) / 64] >> (uint32_t(classID) % 64)) & 1) != 0;
 }
 
-// Tracing follows this many objects' references in turn, each lane depth
-// first: an object a reference reaches is fetched when it is queued and
-// read a few steps later, while the other lanes work, instead of the walk
-// waiting on it. A few lanes keep the walk's own locality (chains of
-// objects made one after another); many lose it.
-constexpr size_t kMarkingLanes = 4;
+// Tracing takes the objects marked but not yet traced in the order they
+// were marked: an object is fetched when a reference reaches it and read
+// once everything queued before it is traced, by when it has arrived.
+// The roots are all traced before the queue, so a root's references are
+// not waited on either.
+constexpr size_t kRootPrefetchDistance = 16;
 
-// The candidates by instance ID, each slot with what marking needs (entry
-// index, marked and leaf bits, object), so reaching an object reads only
-// its slot. Every ID goes in once and 0 is never an object's, so a slot
-// holding 0 is free: clearing is one memset and an insert only looks for a
-// free slot. IDs made one after another land close together, so marking a
-// chain of them walks the table in order. At most half full; probing steps
-// 1, 2, 3, ... slots on, which visits every slot.
+// The candidates by instance ID: each slot holds the candidate's entry
+// index and whether its class is a leaf; whether marking reached it is in
+// the byte array beside the entries. Every ID goes in once and 0 is never
+// an object's, so a slot holding 0 is free: clearing is one memset and an
+// insert only looks for a free slot. IDs made one after another land close
+// together, so marking a chain of them walks the table in order. At most
+// half full; probing steps 1, 2, 3, ... slots on, which visits every slot.
 class CandidateTable
 {
 public:
-    // An entry index takes 30 bits: a billion entries would take 16 GB.
-    static constexpr uint32_t kMarked = 1u << 31;
-    static constexpr uint32_t kLeaf = 1u << 30;
+    // An entry index takes 31 bits: two billion entries would take 32 GB.
+    static constexpr uint32_t kLeaf = 1u << 31;
     static constexpr uint32_t kIndexMask = kLeaf - 1;
 
     struct Slot
     {
         int instanceID;
-        uint32_t indexAndBits;
-        Object* object;
+        uint32_t indexAndLeaf;
 
-        uint32_t Index() const { return indexAndBits & kIndexMask; }
+        uint32_t Index() const { return indexAndLeaf & kIndexMask; }
+        bool IsLeaf() const { return (indexAndLeaf & kLeaf) != 0; }
     };
 
     void Reset(size_t candidates)
@@ -116,23 +113,23 @@ public:
         std::memset(static_cast<void*>(m_Slots.data()), 0, slots * sizeof(Slot));
     }
 
-    void Insert(int instanceID, uint32_t indexAndBits, Object* object)
+    void Insert(int instanceID, uint32_t indexAndLeaf)
     {
         size_t at = Home(instanceID);
         for (size_t step = 1; m_Slots[at].instanceID != 0; ++step)
             at = (at + step) & m_Mask;
-        m_Slots[at] = {instanceID, indexAndBits, object};
+        m_Slots[at] = {instanceID, indexAndLeaf};
     }
 
     void PrefetchHome(int instanceID) const { __builtin_prefetch(&m_Slots[Home(instanceID)]); }
 
     // Null when the ID is no candidate.
-    Slot* Find(int instanceID)
+    const Slot* Find(int instanceID) const
     {
         size_t at = Home(instanceID);
         for (size_t step = 1;; ++step)
         {
-            Slot& slot = m_Slots[at];
+            const Slot& slot = m_Slots[at];
             if (slot.instanceID == instanceID)
                 return &slot;
             if (slot.instanceID == 0)
@@ -151,8 +148,8 @@ private:
     size_t m_Mask = 0;
 };
 
-// Growing leaves the new elements uninitialised: the entry array is
-// written in full before it is read.
+// Growing leaves the new elements uninitialised: the arrays using it are
+// written in full before they are read.
 template <class T> struct UninitializedAllocator : std::allocator<T>
 {
     template <class U> struct rebind
@@ -167,19 +164,186 @@ template <class T> struct UninitializedAllocator : std::allocator<T>
         ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
     }
 };
-using EntryArray = std::vector<CollectorEntry, UninitializedAllocator<CollectorEntry>>;
+template <class T> using ScratchArray = std::vector<T, UninitializedAllocator<T>>;
+
+// Where marking finds one class's references, learned from the first of
+// its objects traced: the byte offsets of its instance IDs and of its
+// direct links (object pointers), in the order its transfer visits them; no
+// offsets means it holds none. Classes that keep references in lists or
+// anywhere outside the object, or that the probe cannot account for, are
+// walked through their transfer every time.
+struct ReferenceLayout
+{
+    static constexpr size_t kMaxFields = 8;
+
+    bool useTransfer = true;
+    uint8_t count = 0;
+    // Bit i: field i is a direct link.
+    uint8_t linkMask = 0;
+    uint16_t offsets[kMaxFields] = {};
+
+    int FieldInstanceID(const Object& object, size_t i) const
+    {
+        const char* field = reinterpret_cast<const char*>(&object) + offsets[i];
+        if ((linkMask & (1u << i)) != 0)
+        {
+            const Object* target;
+            std::memcpy(&target, field, sizeof(target));
+            return target != nullptr ? target->GetInstanceID() : 0;
+        }
+        int instanceID;
+        std::memcpy(&instanceID, field, sizeof(instanceID));
+        return instanceID;
+    }
+};
+
+// Watches one transfer of an object: every reference must lie inside the
+// object and reach the functor through the transfer, no list may be walked.
+class ReferenceLayoutProbe final : public PPtrRemapTransfer::Observer
+{
+public:
+    ReferenceLayoutProbe(const Object& object, size_t objectSize)
+        : m_Base(reinterpret_cast<const char*>(&object)), m_Size(objectSize)
+    {
+    }
+
+    void ObjectReference(const int& instanceID) override
+    {
+        ++m_References;
+        if (m_PendingLink != nullptr)
+        {
+            Add(m_PendingLink, true, instanceID);
+            m_PendingLink = nullptr;
+        }
+        else
+        {
+            Add(&instanceID, false, instanceID);
+        }
+    }
+    void ObjectLink(const void* field) override
+    {
+        if (m_PendingLink != nullptr)
+            m_Failed = true;
+        m_PendingLink = field;
+    }
+    void List() override { m_Failed = true; }
+
+    // The layout, when the transfer visited functorCalls references and
+    // reading the fields found gives what it passed on.
+    ReferenceLayout Result(const Object& object, size_t functorCalls) const
+    {
+        ReferenceLayout layout;
+        if (m_Failed || m_PendingLink != nullptr || functorCalls != m_References)
+            return layout;
+        layout.count = uint8_t(m_Count);
+        layout.linkMask = m_LinkMask;
+        std::copy(m_Offsets, m_Offsets + m_Count, layout.offsets);
+        for (size_t i = 0; i < m_Count; ++i)
+        {
+            if (layout.FieldInstanceID(object, i) != m_Seen[i])
+                return ReferenceLayout();
+        }
+        layout.useTransfer = false;
+        return layout;
+    }
+
+private:
+    void Add(const void* field, bool link, int instanceID)
+    {
+        const char* at = static_cast<const char*>(field);
+        const size_t width = link ? sizeof(Object*) : sizeof(int);
+        if (m_Count == ReferenceLayout::kMaxFields || at < m_Base || size_t(at - m_Base) + width > m_Size ||
+            size_t(at - m_Base) > UINT16_MAX)
+        {
+            m_Failed = true;
+            return;
+        }
+        m_Offsets[m_Count] = uint16_t(at - m_Base);
+        m_Seen[m_Count] = instanceID;
+        if (link)
+            m_LinkMask = uint8_t(m_LinkMask | (1u << m_Count));
+        ++m_Count;
+    }
+
+    const char* m_Base;
+    size_t m_Size;
+    const void* m_PendingLink = nullptr;
+    size_t m_References = 0;
+    size_t m_Count = 0;
+    uint8_t m_LinkMask = 0;
+    uint16_t m_Offsets[ReferenceLayout::kMaxFields] = {};
+    int m_Seen[ReferenceLayout::kMaxFields] = {};
+    bool m_Failed = false;
+};
+
+// The layouts learned so far, by the object's C++ class (a class ID may be
+// registered again for another class, in tests), kept for the process's
+// life: a class's layout never changes. Main thread only. Lookups go
+// through a small table by class ID first.
+class ReferenceLayouts
+{
+public:
+    const ReferenceLayout* Find(const std::type_info& type, int classID)
+    {
+        Line& line = m_Lines[uint32_t(classID) % kLines];
+        if (line.type == &type)
+            return &m_Known[line.index].layout;
+        for (size_t i = 0; i < m_Known.size(); ++i)
+        {
+            if (m_Known[i].type == &type)
+            {
+                line = {&type, i};
+                return &m_Known[i].layout;
+            }
+        }
+        return nullptr;
+    }
+    void Add(const std::type_info& type, const ReferenceLayout& layout) { m_Known.push_back({&type, layout}); }
+
+private:
+    struct Known
+    {
+        const std::type_info* type;
+        ReferenceLayout layout;
+    };
+    struct Line
+    {
+        const std::type_info* type = nullptr;
+        size_t index = 0;
+    };
+    static constexpr uint32_t kLines = 64;
+    Line m_Lines[kLines];
+    std::vector<Known> m_Known;
+};
+
+// Whether the references of a class's objects can be learned once: not
+// for script behaviours, whose fields come from their script.
+bool MayLearnLayout(int classID)
+{
+    return !Object::IsDerivedFrom(classID, kClassIDZelkorBehaviour);
+}
 
 // Storage kept from one collection to the next (main thread only): the
 // big arrays are touched again instead of fresh pages being faulted in on
-// every call. Nothing in them outlives a call.
+// every call. Nothing in them outlives a call but the layouts.
 struct CollectorScratch
 {
-    EntryArray entries;
+    ScratchArray<CollectorEntry> entries;
+    // Per entry, the bucket that held its object when the live objects
+    // were found.
+    ScratchArray<uint32_t> buckets;
+    std::vector<uint32_t> removedBuckets;
     std::vector<uint32_t> roots;
     std::vector<uint8_t> reached;
-    std::vector<Object*> lanes[kMarkingLanes];
-    std::vector<Object*> doomed;
+    std::vector<Object*> queue;
+    ScratchArray<uint32_t> doomed;
+    ScratchArray<uint32_t> keys;
+    std::vector<uint64_t> bits;
+    std::vector<uint32_t> ranks;
+    ScratchArray<uint32_t> ordered;
+    std::vector<Object*> objects;
     CandidateTable mapping;
+    ReferenceLayouts layouts;
 };
 
 CollectorScratch& Scratch()
@@ -190,35 +354,37 @@ CollectorScratch& Scratch()
 
 struct CollectorState
 {
-    CollectorState() : entries(Scratch().entries), roots(Scratch().roots), reached(Scratch().reached)
+    CollectorState() : entries(Scratch().entries), buckets(Scratch().buckets), roots(Scratch().roots)
     {
         entries.clear();
+        buckets.clear();
         roots.clear();
+        Scratch().removedBuckets.clear();
     }
 
-    EntryArray& entries;
+    ScratchArray<CollectorEntry>& entries;
+    ScratchArray<uint32_t>& buckets;
     std::vector<uint32_t>& roots;
-    // Per entry, whether marking reached the candidate: setting a byte of
-    // this small array costs less than changing the entry, far away in
-    // memory, in place.
-    std::vector<uint8_t>& reached;
+    // Per entry, whether marking reached the candidate.
+    std::vector<uint8_t>& reached = Scratch().reached;
     std::atomic<int> remainingRoots{0};
     // The candidates by instance ID.
     CandidateTable& mapping = Scratch().mapping;
     bool includeScriptReferences = false;
     // Entries left unmarked by FindLiveObjects.
     size_t candidates = 0;
+    // The map's bucket count when the live objects were found.
+    size_t bucketCount = 0;
 
-    // Marks the candidate of the ID, in its slot and in reached; the slot,
-    // or null when the ID is no candidate or was marked already.
-    CandidateTable::Slot* Mark(int instanceID)
+    // Marks the candidate of the ID; its slot, or null when the ID is no
+    // candidate or was marked already.
+    const CandidateTable::Slot* Mark(int instanceID)
     {
         if (instanceID == 0)
             return nullptr;
-        CandidateTable::Slot* slot = mapping.Find(instanceID);
-        if (slot == nullptr || (slot->indexAndBits & CandidateTable::kMarked) != 0)
+        const CandidateTable::Slot* slot = mapping.Find(instanceID);
+        if (slot == nullptr || reached[slot->Index()] != 0)
             return nullptr;
-        slot->indexAndBits |= CandidateTable::kMarked;
         reached[slot->Index()] = 1;
         return slot;
     }
@@ -232,6 +398,8 @@ public:
     explicit GenericSlowGarbageCollector(MarkingContext& context) : m_Context(context) {}
     int TranslateID(int instanceID, TransferMetaFlags metaFlags) override;
 
+    size_t calls = 0;
+
 private:
     MarkingContext& m_Context;
 };
@@ -241,19 +409,18 @@ struct MarkingContext
     explicit MarkingContext(CollectorState& collectorState)
         : state(collectorState), transfer(kCollectorTransferOptions, false), collector(*this)
     {
-        for (std::vector<Object*>& queued : Scratch().lanes)
-            queued.clear();
+        queue.clear();
         transfer.SetGenerateIDFunctor(&collector);
     }
 
     CollectorState& state;
-    // Objects marked but not yet traced, per lane; what an object refers to
-    // goes to the lane the object was taken from.
-    std::vector<Object*>* lanes = Scratch().lanes;
-    std::vector<Object*>* lane = lanes;
+    // Objects marked but not yet traced, from head on.
+    std::vector<Object*>& queue = Scratch().queue;
+    size_t head = 0;
     size_t rootsProcessed = 0;
     PPtrRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
+    ReferenceLayouts& layouts = Scratch().layouts;
 };
 
 // The managers' objects are marked at once and become roots.
@@ -261,7 +428,7 @@ void MarkInstanceID(int instanceID, CollectorState& state, std::vector<uint32_t>
 {
     if (const CandidateTable::Slot* slot = state.Mark(instanceID))
     {
-        if ((slot->indexAndBits & CandidateTable::kLeaf) == 0)
+        if (!slot->IsLeaf())
             target.push_back(slot->Index());
     }
 }
@@ -272,20 +439,60 @@ void QueueInstanceID(int instanceID, MarkingContext& context)
 {
     if (const CandidateTable::Slot* slot = context.state.Mark(instanceID))
     {
-        if ((slot->indexAndBits & CandidateTable::kLeaf) != 0)
+        if (slot->IsLeaf())
             return;
+        Object* const object = context.state.entries[slot->Index()].object;
         // Its first two lines: the header and, in most classes, the fields
         // the transfer reads.
-        __builtin_prefetch(slot->object);
-        __builtin_prefetch(reinterpret_cast<const char*>(slot->object) + 64);
-        context.lane->push_back(slot->object);
+        __builtin_prefetch(object);
+        __builtin_prefetch(reinterpret_cast<const char*>(object) + 64);
+        context.queue.push_back(object);
     }
 }
 
 int GenericSlowGarbageCollector::TranslateID(int instanceID, TransferMetaFlags)
 {
+    ++calls;
     QueueInstanceID(instanceID, m_Context);
     return instanceID;
+}
+
+// The first object of a class: traced through its transfer, watched.
+[[gnu::noinline]] void LearnLayout(MarkingContext& context, Object* object, int classID, const std::type_info& type)
+{
+    const ClassRecord* record = Object::FindClassRecord(classID);
+    if (record == nullptr || !MayLearnLayout(classID))
+    {
+        context.layouts.Add(type, ReferenceLayout());
+        object->VirtualTransfer(context.transfer);
+        return;
+    }
+    ReferenceLayoutProbe probe(*object, record->instanceSize);
+    const size_t callsBefore = context.collector.calls;
+    context.transfer.SetObserver(&probe);
+    object->VirtualTransfer(context.transfer);
+    context.transfer.SetObserver(nullptr);
+    context.layouts.Add(type, probe.Result(*object, context.collector.calls - callsBefore));
+}
+
+// Every reference the class's transfer visits, strong or not: through the
+// layout learned for its class, or through the transfer itself.
+void TraceThroughLayout(MarkingContext& context, Object* object, int classID)
+{
+    const std::type_info& type = typeid(*object);
+    const ReferenceLayout* layout = context.layouts.Find(type, classID);
+    if (layout == nullptr)
+    {
+        LearnLayout(context, object, classID, type);
+        return;
+    }
+    if (layout->useTransfer)
+    {
+        object->VirtualTransfer(context.transfer);
+        return;
+    }
+    for (size_t i = 0; i < layout->count; ++i)
+        QueueInstanceID(layout->FieldInstanceID(*object, i), context);
 }
 
 // Class and persistence are the object's own, as its entry has them.
@@ -297,7 +504,8 @@ void TraceObject(MarkingContext& context, Object* object)
         if (target != nullptr)
             QueueInstanceID(target->GetInstanceID(), context);
     };
-    switch (object->GetClassID())
+    const int classID = object->GetClassID();
+    switch (classID)
     {
     case kClassIDGameObject:
     {
@@ -319,8 +527,7 @@ void TraceObject(MarkingContext& context, Object* object)
         return;
     }
     default:
-        // Every reference the class's transfer visits, strong or not.
-        object->VirtualTransfer(context.transfer);
+        TraceThroughLayout(context, object, classID);
         return;
     }
 }
@@ -330,11 +537,6 @@ size_t LiveObjectCount()
     const IDToObjectMap* map = GetGlobalIDToObjectMap();
     return map != nullptr ? map->size() : 0;
 }
-
-// The map's buckets form one array of entries in bucket order; the
-// iterators hand out pointers into it.
-static_assert(
-    std::is_same_v<decltype(std::declval<IDToObjectMap::const_iterator>().operator->()), const IDToObjectMap::Entry*>);
 
 bool IsRemoved(uint32_t bits)
 {
@@ -370,13 +572,12 @@ private:
 
 // The entry's bits, a root marked at once: whether an object is a root
 // depends on it alone, and it is in the cache now.
-void ReadEntry(CollectorEntry& entry, ComponentClassCache& components)
+uint32_t EntryBits(const Object& object, ComponentClassCache& components)
 {
-    const Object* object = entry.object;
-    const uint32_t flags = object->GetFlagWord();
-    const int classID = object->GetClassID();
+    const uint32_t flags = object.GetFlagWord();
+    const int classID = object.GetClassID();
     const bool persistent = (flags & Object::kPersistentBit) != 0;
-    const bool keepLoaded = (object->GetHideFlags() & kKeepLoadedHideFlag) != 0;
+    const bool keepLoaded = (object.GetHideFlags() & kKeepLoadedHideFlag) != 0;
     uint32_t bits = uint32_t(classID) & kClassMask;
     if (persistent)
         bits |= kPersistentBit;
@@ -386,80 +587,67 @@ void ReadEntry(CollectorEntry& entry, ComponentClassCache& components)
     if (!persistent && !root)
     {
         if (classID == kClassIDZelkorBehaviour)
-            root = static_cast<const Component*>(object)->GetGameObjectPtr() != nullptr;
+            root = static_cast<const Component&>(object).GetGameObjectPtr() != nullptr;
         else
             root = components.IsComponent(classID);
     }
     if (root)
         bits |= kMarkedBit;
-    entry.bits = bits;
+    return bits;
 }
 
-// One entry per object, in bucket order. The buckets are read straight
-// through, every one written to the next slot and the slot kept only for
-// a live one: free and live buckets come mixed, so a branch on each would
-// be mispredicted about half the time. The objects are read in a second
-// pass, each fetched 64 entries before it is read.
-void GatherEntries(const IDToObjectMap& map, EntryArray& entries)
+// One entry per live object, in the live list's order (mostly the order
+// the objects were made, so their headers are read nearly in memory
+// order), each object fetched 64 slots before it is read. The objects
+// never traced nor deleted are left out at once, their buckets kept for
+// the deletion order; roots are noted.
+void GatherEntries(const IDToObjectMap& map, CollectorState& state)
 {
-    const IDToObjectMap::const_iterator first = map.begin();
-    const IDToObjectMap::const_iterator last = map.end();
-    if (first == last)
-        return;
-    const IDToObjectMap::Entry* bucket = first.operator->();
-    const IDToObjectMap::Entry* const bucketsEnd = last.operator->();
-    // One slot more than the objects, for the free buckets after the last.
-    if (entries.size() < map.size() + 1)
-        entries.resize(map.size() + 1);
-    CollectorEntry* const out = entries.data();
-    size_t count = 0;
-    for (; bucket != bucketsEnd; ++bucket)
-    {
-        const int key = bucket->first;
-        Object* const object = bucket->second;
-        out[count] = {object, 0, key};
-        const bool live = key != IDToObjectMap::kEmptyKey && key != IDToObjectMap::kDeletedKey;
-        count += (live & (object != nullptr)) ? 1 : 0;
-    }
-    entries.resize(count);
+    const size_t slotCount = map.LiveSlotCount();
+    state.bucketCount = map.bucket_count();
+    state.entries.resize(slotCount);
+    state.buckets.resize(slotCount);
+    CollectorEntry* const entries = state.entries.data();
+    uint32_t* const buckets = state.buckets.data();
+    std::vector<uint32_t>& removed = Scratch().removedBuckets;
     constexpr size_t kPrefetchDistance = 64;
+    for (size_t i = 0; i < slotCount && i < kPrefetchDistance; ++i)
+        __builtin_prefetch(map.LiveSlotAt(i).object);
     ComponentClassCache components;
-    for (size_t j = 0; j < count && j < kPrefetchDistance; ++j)
-        __builtin_prefetch(out[j].object);
-    for (size_t j = 0; j < count; ++j)
+    size_t count = 0;
+    size_t candidates = 0;
+    for (size_t i = 0; i < slotCount; ++i)
     {
-        if (j + kPrefetchDistance < count)
-            __builtin_prefetch(out[j + kPrefetchDistance].object);
-        ReadEntry(out[j], components);
+        if (i + kPrefetchDistance < slotCount)
+            __builtin_prefetch(map.LiveSlotAt(i + kPrefetchDistance).object);
+        const IDToObjectMap::LiveSlot& slot = map.LiveSlotAt(i);
+        // Holes hold no object; nor may an entry.
+        if (slot.object == nullptr)
+            continue;
+        const uint32_t bits = EntryBits(*slot.object, components);
+        if (IsRemoved(bits))
+        {
+            removed.push_back(slot.bucket);
+            continue;
+        }
+        entries[count] = {slot.object, bits, slot.instanceID};
+        buckets[count] = slot.bucket;
+        if ((bits & kMarkedBit) == 0)
+            ++candidates;
+        else if (!IsLeafClass(int(bits & kClassMask)))
+            state.roots.push_back(uint32_t(count));
+        ++count;
     }
+    state.entries.resize(count);
+    state.buckets.resize(count);
+    state.candidates = candidates;
 }
 
 void FindLiveObjects(CollectorState& state)
 {
-    {
-        ObjectCreationLock lock;
-        if (const IDToObjectMap* map = GetGlobalIDToObjectMap())
-            GatherEntries(*map, state.entries);
-    }
-    // Removing an entry moves the last one into its slot, which is then
-    // looked at again; a slot below j no longer changes.
-    size_t candidates = 0;
-    for (size_t j = 0; j < state.entries.size();)
-    {
-        CollectorEntry& entry = state.entries[j];
-        if (IsRemoved(entry.bits))
-        {
-            entry = state.entries.back();
-            state.entries.pop_back();
-            continue;
-        }
-        if (!entry.IsMarked())
-            ++candidates;
-        else if (!IsLeafClass(entry.ClassID()))
-            state.roots.push_back(uint32_t(j));
-        ++j;
-    }
-    state.candidates = candidates;
+    ObjectCreationLock lock;
+    if (const IDToObjectMap* map = GetGlobalIDToObjectMap())
+        GatherEntries(*map, state);
 }
 
 void CreateObjectMapping(CollectorState& state)
@@ -476,8 +664,7 @@ void CreateObjectMapping(CollectorState& state)
         const CollectorEntry& entry = entries[i];
         // A reference to ID 0 is null and never looked up.
         if (!entry.IsMarked() && entry.instanceID != 0)
-            state.mapping.Insert(entry.instanceID, i | (IsLeafClass(entry.ClassID()) ? CandidateTable::kLeaf : 0),
-                                 entry.object);
+            state.mapping.Insert(entry.instanceID, i | (IsLeafClass(entry.ClassID()) ? CandidateTable::kLeaf : 0));
     }
 }
 
@@ -493,70 +680,195 @@ void MarkObjects(CollectorState& state, size_t liveAtStart)
     // object holds a reference.
     state.remainingRoots.store(int(state.roots.size()));
     // Full barrier: several marking passes may share the roots.
-    for (size_t taken = 0;; ++taken)
+    const std::vector<uint32_t>& roots = state.roots;
+    for (;;)
     {
         const int i = state.remainingRoots.fetch_sub(1, std::memory_order_seq_cst) - 1;
         if (i < 0)
             break;
-        context.lane = &context.lanes[taken % kMarkingLanes];
-        TraceObject(context, state.entries[state.roots[size_t(i)]].object);
+        if (size_t(i) >= kRootPrefetchDistance)
+            __builtin_prefetch(state.entries[roots[size_t(i) - kRootPrefetchDistance]].object);
+        TraceObject(context, state.entries[roots[size_t(i)]].object);
         ++context.rootsProcessed;
     }
-    for (bool queued = true; queued;)
-    {
-        queued = false;
-        for (size_t k = 0; k < kMarkingLanes; ++k)
-        {
-            std::vector<Object*>& lane = context.lanes[k];
-            if (lane.empty())
-                continue;
-            queued = true;
-            Object* const object = lane.back();
-            lane.pop_back();
-            context.lane = &lane;
-            TraceObject(context, object);
-        }
-    }
+    while (context.head < context.queue.size())
+        TraceObject(context, context.queue[context.head++]);
     if (LiveObjectCount() != liveAtStart)
         LogError("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or "
                  "crashes.");
 }
 
+// Without an instruction for it in the baseline instruction set, the
+// builtin is a library call.
+uint32_t PopCount(uint64_t word)
+{
+    word = word - ((word >> 1) & 0x5555555555555555u);
+    word = (word & 0x3333333333333333u) + ((word >> 2) & 0x3333333333333333u);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return uint32_t((word * 0x0101010101010101u) >> 56);
+}
+
+// Set bits of a bitmap, each word's count of the set bits before it.
+void CountBitsBefore(const std::vector<uint64_t>& bits, std::vector<uint32_t>& before)
+{
+    before.resize(bits.size());
+    uint32_t total = 0;
+    for (size_t w = 0; w < bits.size(); ++w)
+    {
+        before[w] = total;
+        total += PopCount(bits[w]);
+    }
+}
+
+uint32_t RankOf(const std::vector<uint64_t>& bits, const std::vector<uint32_t>& before, uint32_t bit)
+{
+    const uint64_t below = (uint64_t(1) << (bit % 64)) - 1;
+    return before[bit / 64] + PopCount(bits[bit / 64] & below);
+}
+
+// The entries were found in the live list's order, but the objects are
+// deleted in the order a walk over the map's buckets gives, with the
+// entries of the objects left out (scene game objects and transforms,
+// bundles) filled from the end of that walk's list, as the classification
+// removes them. Each doomed entry gets the place it takes in that list as
+// its key: with m the entries kept, the place of one among the first m in
+// bucket order is its own bucket; the ones after those fill, last first,
+// the places of the removed ones among the first m, in order.
+void OrderKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed, ScratchArray<uint32_t>& keys)
+{
+    const std::vector<uint32_t>& removed = Scratch().removedBuckets;
+    keys.resize(doomed.size());
+    for (size_t i = 0; i < doomed.size(); ++i)
+        keys[i] = state.buckets[doomed[i]];
+    if (removed.empty())
+        return;
+
+    // The bucket of the entry after the first m in bucket order (the one
+    // whose rank is m): everything from it on is the walk's tail.
+    std::vector<uint64_t>& bits = Scratch().bits;
+    bits.assign((state.bucketCount + 63) / 64, 0);
+    for (const uint32_t bucket : state.buckets)
+        bits[bucket / 64] |= uint64_t(1) << (bucket % 64);
+    for (const uint32_t bucket : removed)
+        bits[bucket / 64] |= uint64_t(1) << (bucket % 64);
+    size_t tail = removed.size();
+    size_t word = bits.size();
+    uint64_t tailBits = 0;
+    while (word > 0)
+    {
+        --word;
+        const size_t inWord = PopCount(bits[word]);
+        if (inWord >= tail)
+        {
+            // The tail begins at the tail-th highest set bit of this word.
+            tailBits = bits[word];
+            for (size_t k = 1; k < tail; ++k)
+                tailBits &= ~(uint64_t(1) << (63 - __builtin_clzll(tailBits)));
+            break;
+        }
+        tail -= inWord;
+    }
+    if (tailBits == 0)
+        return;
+    const uint32_t tailStart = uint32_t(word * 64 + size_t(63 - __builtin_clzll(tailBits)));
+
+    if (std::none_of(keys.begin(), keys.end(), [&](uint32_t key) { return key >= tailStart; }))
+        return;
+    // The removed entries' places before the tail, in order, and the kept
+    // entries of the tail, last first: the i-th of these takes the i-th
+    // of those.
+    std::vector<uint32_t> holes;
+    for (const uint32_t bucket : removed)
+    {
+        if (bucket < tailStart)
+            holes.push_back(bucket);
+    }
+    std::sort(holes.begin(), holes.end());
+    // The tail's kept entries, doomed or not.
+    std::vector<uint32_t> tailKept;
+    for (const uint32_t bucket : state.buckets)
+    {
+        if (bucket >= tailStart)
+            tailKept.push_back(bucket);
+    }
+    std::sort(tailKept.begin(), tailKept.end(), std::greater<uint32_t>());
+    for (size_t i = 0; i < doomed.size(); ++i)
+    {
+        if (keys[i] < tailStart)
+            continue;
+        const auto at = std::lower_bound(tailKept.begin(), tailKept.end(), keys[i], std::greater<uint32_t>());
+        keys[i] = holes[size_t(at - tailKept.begin())];
+    }
+}
+
+// Hands each doomed entry its place in the order of the keys (distinct
+// buckets): the key's rank among them, read from a bitmap of the keys.
+template <class Place>
+void OrderByKeys(const CollectorState& state, const ScratchArray<uint32_t>& doomed,
+                 const ScratchArray<uint32_t>& keys, Place place)
+{
+    std::vector<uint64_t>& bits = Scratch().bits;
+    std::vector<uint32_t>& before = Scratch().ranks;
+    bits.assign((state.bucketCount + 63) / 64, 0);
+    for (const uint32_t key : keys)
+        bits[key / 64] |= uint64_t(1) << (key % 64);
+    CountBitsBefore(bits, before);
+    for (size_t i = 0; i < doomed.size(); ++i)
+        place(RankOf(bits, before, keys[i]), doomed[i]);
+}
+
 void DeleteObjects(CollectorState& state)
 {
-    // One pass gathers the unmarked objects without a branch on each
+    // One pass gathers the unmarked entries without a branch on each
     // (marked and unmarked come mixed, so such a branch is mispredicted
     // half the time) and notes whether any is a script behaviour.
-    const EntryArray& entries = state.entries;
+    const ScratchArray<CollectorEntry>& entries = state.entries;
     const std::vector<uint8_t>& reached = state.reached;
-    std::vector<Object*>& doomed = Scratch().doomed;
-    if (doomed.size() < entries.size())
-        doomed.resize(entries.size());
+    ScratchArray<uint32_t>& doomed = Scratch().doomed;
+    doomed.resize(entries.size());
     size_t doomedCount = 0;
     bool anyBehaviour = false;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const CollectorEntry& entry = entries[i];
-        const bool unmarked = !entry.IsMarked() & (reached[i] == 0);
-        doomed[doomedCount] = entry.object;
-        doomedCount += unmarked ? 1 : 0;
-        anyBehaviour |= unmarked & (entry.ClassID() == kClassIDZelkorBehaviour);
+        const unsigned unmarked = unsigned(!entry.IsMarked()) & unsigned(reached[i] == 0);
+        doomed[doomedCount] = uint32_t(i);
+        doomedCount += unmarked;
+        anyBehaviour |= (unmarked & unsigned(entry.ClassID() == kClassIDZelkorBehaviour)) != 0;
     }
+    doomed.resize(doomedCount);
+    if (doomedCount == 0)
+        return;
+    ScratchArray<uint32_t>& keys = Scratch().keys;
+    OrderKeys(state, doomed, keys);
+
     if (!anyBehaviour)
     {
         // Nothing was told, so nothing can have gone since marking: the
-        // objects are deleted by address, in entry order, without looking
-        // their IDs up again.
-        ::DeleteObjects(doomed.data(), doomedCount);
+        // objects are deleted by address, each erased from the map at the
+        // bucket the live list named, without looking their IDs up again.
+        std::vector<Object*>& objects = Scratch().objects;
+        ScratchArray<uint32_t>& buckets = Scratch().ordered;
+        objects.resize(doomedCount);
+        buckets.resize(doomedCount);
+        OrderByKeys(state, doomed, keys,
+                    [&](uint32_t place, uint32_t index)
+                    {
+                        objects[place] = entries[index].object;
+                        buckets[place] = state.buckets[index];
+                    });
+        ::DeleteObjects(objects.data(), doomedCount, buckets.data());
         return;
     }
+    ScratchArray<uint32_t>& ordered = Scratch().ordered;
+    ordered.resize(doomedCount);
+    OrderByKeys(state, doomed, keys, [&](uint32_t place, uint32_t index) { ordered[place] = index; });
     std::vector<int> behaviours;
     std::vector<int> doomedIDs;
-    for (size_t i = 0; i < entries.size(); ++i)
+    doomedIDs.reserve(doomedCount);
+    for (const uint32_t index : ordered)
     {
-        const CollectorEntry& entry = entries[i];
-        if (entry.IsMarked() || reached[i] != 0)
-            continue;
+        const CollectorEntry& entry = entries[index];
         if (entry.ClassID() == kClassIDZelkorBehaviour)
             behaviours.push_back(entry.instanceID);
         doomedIDs.push_back(entry.instanceID);

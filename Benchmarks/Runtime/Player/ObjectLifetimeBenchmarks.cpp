@@ -1,53 +1,54 @@
-// The unused-asset collector beside a plain breadth-first walk over the same
-// references, and the main-thread time of destroying a hierarchy through the
-// batch-delete thread beside destroying it all on the main thread. Each
-// pair is timed in the same iteration; ratio = orvex_ns / reference_ns.
+// The unused-asset collector beside the same work done the plain way, and
+// the main-thread time of destroying a hierarchy through the batch-delete
+// thread beside destroying it all on the main thread. Each pair is timed in
+// the same iteration; ratio = orvex_ns / reference_ns.
 //
-// - CollectUnusedAssets, 100,000 objects, half unreachable (round of
-//   2026-12-16, shared machine at load 8-15).
-//   The walk used to make its queue (a deque) and marks afresh in its timed
-//   part, through the engine's allocator, while the batch thread was
-//   freeing the 50,000 collected objects through the same allocator: it
-//   timed that contention, 0.2-3.8 ms right after a collection against
-//   0.19-0.26 ms with the batch thread idle (the quiet 1.18-1.55 ms and
-//   ratio 3.5-4.1 at the start of this round were mostly that). It now
-//   walks a vector queue, both arrays kept between iterations as the
-//   collector keeps its own and cleared in the timed part: 0.11-0.15 ms,
-//   thread running or not. Same references, same breadth-first order;
-//   ratios are not comparable with earlier ones.
-//   Old and new collector taking turns in one process, fastest / median of
-//   50 calls each, ms, old -> new, four runs: whole call 4.8-6.0 /
-//   7.0-10.1 -> 3.5-4.5 / 5.3-8.2; FindLiveObjects 1.6-1.7 / 1.9-2.5 ->
-//   0.85-0.98 / 1.1-1.4; mapping 0.36-0.47 / 0.9-1.2 -> 0.48-0.63 /
-//   0.87-0.99; marking 1.0-1.4 / 1.5-2.3 -> 0.8-1.1 / 1.3-1.5; deletion
-//   1.2-1.5 / 1.8-2.6 -> 1.2-1.5 / 1.7-3.7 (its code is unchanged); the
-//   walk 0.11-0.12 / 0.14-0.16. Ratio of the medians 49-68 -> 37-53, of
-//   the fastest calls about 42 -> 31 (medians swollen by preemption at
-//   this load).
-//   What changed: the map's bucket array is read straight through, each
-//   bucket written to the next entry and kept only when live, without the
-//   iterator's branch per bucket (mispredicted about half the time); the
-//   objects are read in a second pass, fetched 64 entries ahead (16 left
-//   most of the latency), and roots are decided there, with whether a class
-//   is a component asked once per class; the candidates' slots hold the
-//   object and its marked and leaf bits, so reaching an object reads only
-//   its slot, and a queued object's first two lines are fetched; a reached
-//   candidate is noted in a byte array instead of in its entry, whose
-//   read-modify-write missed the cache once per reached object. The
-//   16-byte slots double the table, costing the mapping about 0.15 ms (its
-//   4 MB memset alone takes 0.25 ms).
-//   Tried and dropped: 8 to 32 marking lanes (no faster, slower from 16:
-//   the chains' locality is lost); gathering and handing over each batch of
-//   256 on its own with the headers fetched a batch ahead (0.3-0.5 ms
-//   slower).
-//   What bounds it: the 3x target would need the whole call in about
-//   0.4 ms. Reading the map's 4 MB of buckets takes 0.25 ms, the 100,000
-//   object headers in hash order 0.5 ms, clearing the candidates' table
-//   0.25 ms, marking about 17 ns per reached object (two virtual calls
-//   through the class's transfer and the functor, the slot, the object:
-//   0.8-0.9 ms), and the main-thread half of deleting 50,000 objects, in
-//   the batch-delete code, 1.2 ms; the walk touches 0.9 MB of arrays that
-//   stay in the cache.
+// - CollectUnusedAssets, 100,000 objects (chains of 50), half unreachable.
+//   The reference walks the same graph breadth first over a vector and
+//   then destroys, in node order under one object lock, every object the
+//   walk did not reach (it used to stop after the walk, so the collector's
+//   deletion of 50,000 objects had nothing to be set against: 35-40x). The
+//   collector's batch thread is drained before the reference runs, so its
+//   destructors do not run into the reference's time. walk_ns and vs_walk
+//   are the walk alone; *_cpu_ns the main thread's processor time;
+//   find_ns ... delete_ns the collector's own phase times.
+//   Round of 2026-12-17, shared machine at load 3-11, old and new build
+//   taking turns, medians of five runs of three repetitions, ms:
+//     one core (taskset -c 5): old 9.20 (main thread 4.32) against 5.24,
+//     ratio 1.62 (1.58-1.70), vs walk 69; new 8.08 (3.19) against 6.37,
+//     ratio 1.35 (1.03-1.53), vs walk 59. Phases old -> new: finding 0.85
+//     -> 0.65, mapping 0.78 -> 0.32, marking 1.10 -> 0.72, deleting 6.3 ->
+//     6.2 (on one core the batch thread's destructors and frees share the
+//     processor, so most of that phase is theirs).
+//     two cores (taskset -c 3,4): old 4.10 against 5.93, ratio 0.68, vs
+//     walk 32; new 2.89 against 5.89, ratio 0.50, vs walk 23. Phases:
+//     finding 0.79 -> 0.58, mapping 0.72 -> 0.28, marking 1.10 -> 0.52,
+//     deleting 1.42 -> 1.49.
+//   Instructions per collection (callgrind): 36.0 M -> 31.1 M.
+//   What changed: the collector walks the ID map's live list (one 16-byte
+//   slot per entry, mostly in the order the objects were made) instead of
+//   its 4 MB of buckets, reading the headers nearly in memory order; the
+//   candidates' table holds 8-byte slots (index and leaf bit; reached in a
+//   byte array), half the memory to clear; marking takes the marked
+//   objects in the order they were marked instead of four depth-first
+//   lanes, so each has arrived when it is read; a class's references are
+//   learned from its first object (offsets of its references and direct
+//   links, or none), not found by a virtual transfer per object; the
+//   doomed objects are put in the map's bucket order from the buckets the
+//   live list names (a bitmap of those buckets ranks them) and erased at
+//   those buckets without hashing, their headers and live slots fetched
+//   ahead across batches.
+//   Tried and dropped: handing the batches to the thread a quarter of the
+//   ring at a time instead of one by one (one core: deleting 6.7 -> 8.3,
+//   the woken thread then runs longer while the main thread waits);
+//   fetching the headers 8 objects ahead (slower) or 16 (no different)
+//   instead of 32.
+//   What bounds it: deleting. Each object is unregistered in bucket order,
+//   which the deletion order fixes and which is random in memory,
+//   so each header is a miss even fetched ahead (about 29 ns an object on
+//   the main thread); on one core the destructors and frees add what the
+//   reference pays for the same objects. Finding reads 100,000 headers
+//   (about 6 ns each).
 // The account of DestroyGameObjectHierarchy is above its function.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -64,6 +65,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -101,39 +104,73 @@ namespace
 {
 constexpr int kChainLength = 50;
 
-// Chains of assets; a kept chain starts at an asset with hide flag 32.
-// Returns the heads.
+// Chains of assets, every chain's objects in the order they were made (the
+// head, made last, first); a kept chain starts at an asset with hide flag 32.
 std::vector<LinkedAsset*> MakeChains(int chains, bool kept)
 {
-    std::vector<LinkedAsset*> heads;
+    std::vector<LinkedAsset*> objects(size_t(chains) * kChainLength);
     for (int c = 0; c < chains; ++c)
     {
         LinkedAsset* next = nullptr;
-        for (int i = 0; i < kChainLength; ++i)
+        for (int i = kChainLength - 1; i >= 0; --i)
         {
             auto* asset = static_cast<LinkedAsset*>(Produce(400, 0, kMemBaseObject, kCreateObjectInsertLocked));
             asset->m_Next = next;
             next = asset;
+            objects[size_t(c * kChainLength + i)] = asset;
         }
         if (kept)
             next->SetHideFlags(32);
-        heads.push_back(next);
     }
-    return heads;
+    return objects;
+}
+
+// The collector's phase times, read from its second summary line.
+struct PhaseTimes
+{
+    double find = 0, mapping = 0, mark = 0, sweep = 0;
+};
+PhaseTimes s_LastPhases;
+
+int ReadPhases(int, const char* format, va_list arguments)
+{
+    if (std::strncmp(format, "Total:", 6) != 0)
+        return 0;
+    char text[512];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    double total = 0;
+    PhaseTimes phases;
+    if (std::sscanf(text,
+                    "Total: %lf ms (FindLiveObjects: %lf ms CreateObjectMapping: %lf ms MarkObjects: %lf ms  "
+                    "DeleteObjects: %lf ms)",
+                    &total, &phases.find, &phases.mapping, &phases.mark, &phases.sweep) == 5)
+        s_LastPhases = phases;
+    return 0;
+}
+
+// Waits until the batch thread has deleted everything handed to it, so
+// that its work does not run into the other side's timing.
+void DrainBatchDeleteThread()
+{
+    StopBatchDeleteThread();
+    StartBatchDeleteThread();
 }
 
 void BM_CollectUnusedAssets(benchmark::State& state)
 {
-    SetConsoleHandler(&Silent);
+    SetConsoleHandler(&ReadPhases);
     BringUpObjectModel({ClassOf<LinkedAsset>()});
     // As in the player: destructors run on the batch thread.
     StartBatchDeleteThread();
     const int chains = int(state.range(0)) / kChainLength / 2;
-    const std::vector<LinkedAsset*> keptHeads = MakeChains(chains, true);
+    const std::vector<LinkedAsset*> kept = MakeChains(chains, true);
 
-    // The reference: the same graph as indices, walked breadth first over
-    // a vector.
-    const size_t total = size_t(chains) * 2 * kChainLength;
+    // The reference: the same graph as indices (the kept chains, then the
+    // unreachable ones), walked breadth first over a vector from the same
+    // roots, then every node the walk did not reach has its object
+    // destroyed directly, in node order, under one object lock.
+    const size_t keptCount = kept.size();
+    const size_t total = keptCount * 2;
     std::vector<int> next(total, -1);
     std::vector<int> roots;
     for (int c = 0; c < 2 * chains; ++c)
@@ -143,29 +180,46 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         if (c < chains)
             roots.push_back(c * kChainLength);
     }
+    std::vector<Object*> nodes(total, nullptr);
+    std::copy(kept.begin(), kept.end(), nodes.begin());
 
     // One untimed collection first, as in a running player: the collector
     // keeps its arrays between calls, and the first call faults their pages
-    // in (20-50 ms on the shared machine, against 8-9 ms afterwards).
+    // in.
     MakeChains(chains, false);
     CollectUnusedAssets(false);
+    DrainBatchDeleteThread();
 
     // The walk keeps its arrays between iterations too, and clears them in
-    // its timed part. Made afresh in there, they went through the engine's
-    // allocator while the batch thread was freeing the collected objects
-    // through it, and the walk timed that lock's contention (0.2 ms alone,
-    // 1-3 ms right after a collection).
+    // its timed part.
     std::vector<uint8_t> marked(total);
     std::vector<int> queue(2 * total + roots.size());
-    double orvex = 0, reference = 0;
+    double orvex = 0, reference = 0, walk = 0, orvexCpu = 0, referenceCpu = 0;
+    PhaseTimes phases;
     for (auto _ : state)
     {
+        // Each side meets the same live set: the kept chains and as many
+        // unreachable ones, made just before.
         state.PauseTiming();
         MakeChains(chains, false);
         state.ResumeTiming();
+        const double cpuA = ThreadCpuSeconds();
         const Clock::time_point a = Clock::now();
         CollectUnusedAssets(false);
         const Clock::time_point b = Clock::now();
+        orvexCpu += ThreadCpuSeconds() - cpuA;
+        phases.find += s_LastPhases.find;
+        phases.mapping += s_LastPhases.mapping;
+        phases.mark += s_LastPhases.mark;
+        phases.sweep += s_LastPhases.sweep;
+        state.PauseTiming();
+        DrainBatchDeleteThread();
+        const std::vector<LinkedAsset*> doomed = MakeChains(chains, false);
+        std::copy(doomed.begin(), doomed.end(), nodes.begin() + std::ptrdiff_t(keptCount));
+        state.ResumeTiming();
+
+        const double cpuC = ThreadCpuSeconds();
+        const Clock::time_point c = Clock::now();
         std::fill(marked.begin(), marked.end(), uint8_t(0));
         size_t head = 0;
         size_t tail = 0;
@@ -183,18 +237,41 @@ void BM_CollectUnusedAssets(benchmark::State& state)
         }
         benchmark::DoNotOptimize(reached);
         benchmark::DoNotOptimize(marked.data());
-        const Clock::time_point c = Clock::now();
+        const Clock::time_point d = Clock::now();
+        {
+            ObjectCreationLock lock;
+            for (size_t i = 0; i < total; ++i)
+            {
+                if (marked[i] == 0)
+                    DestroyObjectLocked(nodes[i]);
+            }
+        }
+        const Clock::time_point e = Clock::now();
+        referenceCpu += ThreadCpuSeconds() - cpuC;
         orvex += Seconds(a, b);
-        reference += Seconds(b, c);
+        reference += Seconds(c, e);
+        walk += Seconds(c, d);
     }
     const double n = double(state.iterations());
     state.counters["orvex_ns"] = orvex * 1e9 / n;
-    state.counters["bfs_ns"] = reference * 1e9 / n;
+    state.counters["reference_ns"] = reference * 1e9 / n;
     state.counters["ratio"] = orvex / reference;
+    // Main-thread processor time of each side (the collector's batch thread
+    // not counted), the walk alone, and the collector's phases as it
+    // reports them.
+    state.counters["orvex_cpu_ns"] = orvexCpu * 1e9 / n;
+    state.counters["reference_cpu_ns"] = referenceCpu * 1e9 / n;
+    state.counters["walk_ns"] = walk * 1e9 / n;
+    state.counters["vs_walk"] = orvex / walk;
+    state.counters["find_ns"] = phases.find * 1e6 / n;
+    state.counters["mapping_ns"] = phases.mapping * 1e6 / n;
+    state.counters["mark_ns"] = phases.mark * 1e6 / n;
+    state.counters["delete_ns"] = phases.sweep * 1e6 / n;
     StopBatchDeleteThread();
     TearDownObjectModel();
+    SetConsoleHandler(&Silent);
 }
-BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_CollectUnusedAssets)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // objectCount / 2 game objects with their transforms, four levels deep.
 GameObject* MakeHierarchy(int objectCount)

@@ -57,6 +57,27 @@ void SetDestination(Entry& entry, uint32_t value)
     std::memcpy(reinterpret_cast<unsigned char*>(&entry) + sizeof(int), &value, sizeof(value));
 }
 
+// Outside the purge, a live bucket's padding holds the number of its
+// entry's slot in the live list.
+uint32_t LiveIndex(const Entry& entry)
+{
+    return Destination(entry);
+}
+
+void SetLiveIndex(Entry& entry, uint32_t index)
+{
+    SetDestination(entry, index);
+}
+
+using LiveSlot = IDToObjectMap::LiveSlot;
+static_assert(sizeof(LiveSlot) == 16, "a live slot is 16 bytes");
+
+// Holes in the middle of the live list are closed once they outnumber the
+// entries (so a walk reads at most twice the slots it needs) and there are
+// at least this many.
+constexpr size_t kMinLiveHolesToCompact = 32;
+constexpr size_t kMinLiveCapacity = 64;
+
 // Whole buckets, padding included.
 void SwapBuckets(Entry& a, Entry& b)
 {
@@ -83,6 +104,36 @@ constexpr int kPrefetchIDsAhead = 2;
 }
 } // namespace
 
+// On every insert and erase, so defined before them to be inlined.
+inline void IDToObjectMap::AppendLiveSlot(Entry& bucket)
+{
+    if (m_Live == nullptr || m_LiveTail - m_LiveHead == m_LiveMask + 1) [[unlikely]]
+        GrowLiveSlots();
+    m_Live[m_LiveTail & m_LiveMask] = LiveSlot{bucket.second, bucket.first, uint32_t(&bucket - m_Buckets)};
+    SetLiveIndex(bucket, m_LiveTail);
+    ++m_LiveTail;
+}
+
+inline void IDToObjectMap::RemoveLiveSlot(const Entry& bucket)
+{
+    LiveSlot& slot = m_Live[LiveIndex(bucket) & m_LiveMask];
+    slot.object = nullptr;
+    slot.instanceID = kDeletedKey;
+    ++m_LiveHoles;
+    while (m_LiveHead != m_LiveTail && m_Live[m_LiveHead & m_LiveMask].instanceID == kDeletedKey)
+    {
+        ++m_LiveHead;
+        --m_LiveHoles;
+    }
+    while (m_LiveHead != m_LiveTail && m_Live[(m_LiveTail - 1) & m_LiveMask].instanceID == kDeletedKey)
+    {
+        --m_LiveTail;
+        --m_LiveHoles;
+    }
+    if (m_LiveHoles >= kMinLiveHolesToCompact && m_LiveHoles > LiveSlotCount() - m_LiveHoles) [[unlikely]]
+        CompactLiveSlots();
+}
+
 IDToObjectMap::IDToObjectMap(size_type bucketCount)
 {
     // Asked for just under half of bucketCount entries, as the library's
@@ -96,6 +147,8 @@ IDToObjectMap::IDToObjectMap(size_type bucketCount)
 IDToObjectMap::~IDToObjectMap()
 {
     FreeMemory(m_Buckets, kMemSTL);
+    if (m_Live != nullptr)
+        FreeMemory(m_Live, kMemSTL);
 }
 
 IDToObjectMap::Entry* IDToObjectMap::Locate(int instanceID) const
@@ -157,27 +210,41 @@ std::pair<IDToObjectMap::iterator, bool> IDToObjectMap::insert(const Entry& entr
         ++m_Used;
     }
     *target = entry;
+    AppendLiveSlot(*target);
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, entry.first);
     return {iterator(target, m_Buckets + m_BucketCount), true};
 }
 
 IDToObjectMap::size_type IDToObjectMap::erase(int instanceID)
 {
+    const size_type hint = m_EraseHint;
+    m_EraseHint = ~size_type(0);
+    if (hint < m_BucketCount && m_Buckets[hint].first == instanceID && !IsFree(instanceID))
+    {
+        // Erases in bucket order need no fetching ahead.
+        m_Buckets[hint].first = kDeletedKey;
+        ++m_Deleted;
+        RemoveLiveSlot(m_Buckets[hint]);
+        return 1;
+    }
     Entry* entry = size() != 0 ? Locate(instanceID) : nullptr;
     if (entry == nullptr)
         return 0;
     entry->first = kDeletedKey;
     ++m_Deleted;
+    RemoveLiveSlot(*entry);
     PrefetchAheadOfRuntimeID(m_Buckets, m_BucketCount, instanceID);
     return 1;
 }
 
 void IDToObjectMap::erase(iterator position)
 {
+    m_EraseHint = ~size_type(0);
     if (position == end() || IsFree(position->first))
         return;
     position->first = kDeletedKey;
     ++m_Deleted;
+    RemoveLiveSlot(*position);
 }
 
 void IDToObjectMap::MakeRoomForOne()
@@ -213,6 +280,9 @@ void IDToObjectMap::Rebuild(size_type bucketCount)
         for (size_type probes = 1; buckets[bucket].first != kEmptyKey; ++probes)
             bucket = (bucket + probes) & mask;
         buckets[bucket] = entry;
+        const uint32_t live = LiveIndex(entry);
+        SetLiveIndex(buckets[bucket], live);
+        m_Live[live & m_LiveMask].bucket = uint32_t(bucket);
     }
     FreeMemory(m_Buckets, kMemSTL);
     m_Buckets = buckets;
@@ -251,6 +321,7 @@ void IDToObjectMap::PurgeInPlace()
         for (size_type probes = 1; (taken[bucket / 64] >> (bucket % 64)) & 1u; ++probes)
             bucket = (bucket + probes) & mask;
         taken[bucket / 64] |= uint64_t(1) << (bucket % 64);
+        m_Live[LiveIndex(entry) & m_LiveMask].bucket = uint32_t(bucket);
         SetDestination(entry, uint32_t(bucket));
     }
     FreeMemory(taken, kMemTempAlloc);
@@ -270,6 +341,13 @@ void IDToObjectMap::PurgeInPlace()
                 break;
             SwapBuckets(entry, m_Buckets[destination]);
         }
+    }
+    // The padding held destinations; it names the live slots again.
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
+    {
+        const LiveSlot& slot = m_Live[live & m_LiveMask];
+        if (slot.instanceID != kDeletedKey)
+            SetLiveIndex(m_Buckets[slot.bucket], live);
     }
     m_Used = m_Used - m_Deleted;
     m_Deleted = 0;
@@ -293,6 +371,48 @@ void IDToObjectMap::Reserve(size_type count)
         PurgeInPlace();
     else
         Rebuild(resizeTo);
+}
+
+void IDToObjectMap::GrowLiveSlots()
+{
+    const size_type capacity = m_Live == nullptr ? kMinLiveCapacity : size_type(m_LiveMask + 1) * 2;
+    void* memory = AllocateMemory(capacity * sizeof(LiveSlot), 16, kMemSTL, kAllocateOptionNone, __FILE__, __LINE__);
+    if (memory == nullptr)
+        AbortOnContainerOutOfMemory();
+    LiveSlot* slots = static_cast<LiveSlot*>(memory);
+    const uint32_t mask = uint32_t(capacity - 1);
+    // Every slot keeps its number, so no bucket changes.
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
+        slots[live & mask] = m_Live[live & m_LiveMask];
+    if (m_Live != nullptr)
+        FreeMemory(m_Live, kMemSTL);
+    m_Live = slots;
+    m_LiveMask = mask;
+}
+
+// Moves every entry's slot towards the oldest over the holes, keeping
+// their order, and points each moved entry's bucket at its new number.
+void IDToObjectMap::CompactLiveSlots()
+{
+    constexpr uint32_t kPrefetchDistance = 16;
+    uint32_t kept = m_LiveHead;
+    for (uint32_t live = m_LiveHead; live != m_LiveTail; ++live)
+    {
+        const LiveSlot& ahead = m_Live[(live + kPrefetchDistance) & m_LiveMask];
+        if (uint32_t(m_LiveTail - live) > kPrefetchDistance && ahead.instanceID != kDeletedKey)
+            __builtin_prefetch(&m_Buckets[ahead.bucket], 1);
+        const LiveSlot slot = m_Live[live & m_LiveMask];
+        if (slot.instanceID == kDeletedKey)
+            continue;
+        if (kept != live)
+        {
+            m_Live[kept & m_LiveMask] = slot;
+            SetLiveIndex(m_Buckets[slot.bucket], kept);
+        }
+        ++kept;
+    }
+    m_LiveTail = kept;
+    m_LiveHoles = 0;
 }
 
 void CreateGlobalIDToObjectMap()

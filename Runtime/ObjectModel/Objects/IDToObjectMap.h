@@ -88,6 +88,26 @@ public:
     IDToObjectMap(const IDToObjectMap&) = delete;
     IDToObjectMap& operator=(const IDToObjectMap&) = delete;
 
+    // Every entry also has a slot in one array, the live list, which a walk
+    // over all objects reads instead of the buckets (a few times smaller,
+    // and in the order the entries were inserted, which is mostly the order
+    // of the objects in memory). Each slot names the bucket holding its
+    // entry, so bucket order can be rebuilt from it. An erased entry leaves
+    // a hole (key kDeletedKey, no object): holes at either end go at once
+    // (the list is a ring, so erasing the oldest entries moves nothing),
+    // the others when they outnumber the entries. The value is read from
+    // the slot too, so change an entry's object by erasing and inserting
+    // it, not through an iterator.
+    struct LiveSlot
+    {
+        Object* object;
+        int instanceID;
+        uint32_t bucket;
+    };
+    // Slots, holes included, oldest first.
+    size_type LiveSlotCount() const { return size_type(m_LiveTail - m_LiveHead); }
+    const LiveSlot& LiveSlotAt(size_type i) const { return m_Live[(m_LiveHead + uint32_t(i)) & m_LiveMask]; }
+
     iterator begin() { return iterator(m_Buckets, m_Buckets + m_BucketCount); }
     iterator end() { return iterator(m_Buckets + m_BucketCount, m_Buckets + m_BucketCount); }
     const_iterator begin() const { return const_iterator(m_Buckets, m_Buckets + m_BucketCount); }
@@ -120,6 +140,23 @@ public:
     // purging) once now where inserts up to count would have grown step by
     // step.
     void Reserve(size_type count);
+    // The bucket the next erase by ID looks in first: a caller that knows
+    // where its entries are (the collector, from the live list) spares the
+    // hashed lookup. Every erase uses up the hint; one that does not hold
+    // the ID only costs the lookup it was to spare.
+    void HintNextErase(size_type bucket) { m_EraseHint = bucket; }
+    // Starts fetching the live slot of the entry in the bucket, which its
+    // erase writes: a caller erasing in bucket order calls it a few
+    // entries ahead. Always inlined, as PrefetchHomeBucket.
+    [[gnu::always_inline]] void PrefetchLiveSlotOfBucket(size_type bucket) const
+    {
+        if (bucket >= m_BucketCount)
+            return;
+        uint32_t live;
+        __builtin_memcpy(&live, reinterpret_cast<const unsigned char*>(&m_Buckets[bucket]) + sizeof(int), sizeof(live));
+        if (uint32_t(live - m_LiveHead) < uint32_t(m_LiveTail - m_LiveHead))
+            __builtin_prefetch(&m_Live[live & m_LiveMask], 1);
+    }
 
 private:
     // The bucket holding the key, or null.
@@ -129,12 +166,27 @@ private:
     void MakeRoomForOne();
     void Rebuild(size_type bucketCount);
     void PurgeInPlace();
+    // The live list: a slot for the entry just stored in the bucket, and
+    // the hole an erased entry leaves.
+    void AppendLiveSlot(Entry& bucket);
+    void RemoveLiveSlot(const Entry& bucket);
+    void GrowLiveSlots();
+    void CompactLiveSlots();
 
     Entry* m_Buckets = nullptr;
     size_type m_BucketCount = 0;
     size_type m_Used = 0;    // live and erased buckets
     size_type m_Deleted = 0; // erased buckets
     size_type m_EnlargeThreshold = 0;
+    // The live list's slots are numbered on from the first ever (wrapping
+    // at 2^32), a bucket's padding holds its entry's number, and number n
+    // sits at n & m_LiveMask.
+    LiveSlot* m_Live = nullptr;
+    uint32_t m_LiveMask = 0;
+    uint32_t m_LiveHead = 0;
+    uint32_t m_LiveTail = 0;
+    size_type m_LiveHoles = 0;
+    size_type m_EraseHint = ~size_type(0);
 };
 
 // The object registry's map, created and destroyed with the object system.

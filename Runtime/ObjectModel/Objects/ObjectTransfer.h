@@ -82,6 +82,7 @@ void TransferObjectLink(TransferFunction& transfer, T*& link, const char* name,
     else if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
         const int before = reference.GetInstanceID();
+        transfer.NoteObjectLink(&link);
         transfer.Transfer(reference, name, metaFlags);
         // An unchanged ID keeps the pointer: the object may not be in the
         // instance-ID map yet (produced for the loader, not integrated).

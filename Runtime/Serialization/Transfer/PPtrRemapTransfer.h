@@ -14,6 +14,27 @@ public:
 
     static constexpr bool IsRemapPPtrTransfer() { return true; }
 
+    // Told, while set, where each visited reference is stored, of each
+    // direct link (a pointer field passed on as a reference just after) and
+    // of each list walked: the unused-asset collector learns from one
+    // object where a class keeps its references.
+    class Observer
+    {
+    public:
+        virtual void ObjectReference(const int& instanceID) = 0;
+        virtual void ObjectLink(const void* field) = 0;
+        virtual void List() = 0;
+
+    protected:
+        ~Observer() = default;
+    };
+    void SetObserver(Observer* observer) { m_Observer = observer; }
+    void NoteObjectLink(const void* field)
+    {
+        if (m_Observer != nullptr)
+            m_Observer->ObjectLink(field);
+    }
+
     void SetGenerateIDFunctor(GenerateIDFunctor* functor) { m_Functor = functor; }
     GenerateIDFunctor* GetGenerateIDFunctor() const { return m_Functor; }
     bool IsWritingBack() const { return m_WriteBack; }
@@ -42,6 +63,8 @@ public:
     {
         if constexpr (SerializeTraits<typename Container::value_type>::kMightContainReferences)
         {
+            if (m_Observer != nullptr)
+                m_Observer->List();
             for (auto& element : data)
                 Transfer(element, "data");
         }
@@ -54,6 +77,8 @@ public:
     // The functor's answer for the reference, stored with write-back.
     void TransferObjectReference(int& instanceID)
     {
+        if (m_Observer != nullptr)
+            m_Observer->ObjectReference(instanceID);
         const int translated = m_Functor->TranslateID(instanceID, m_CurrentMetaFlags);
         if (m_WriteBack)
             instanceID = translated;
@@ -61,6 +86,7 @@ public:
 
 private:
     GenerateIDFunctor* m_Functor = nullptr;
+    Observer* m_Observer = nullptr;
     dynamic_array<uint32_t> m_MetaFlags;
     TransferMetaFlags m_CurrentMetaFlags = 0;
     bool m_WriteBack;

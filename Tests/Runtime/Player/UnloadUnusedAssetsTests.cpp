@@ -1,18 +1,108 @@
 #include "Runtime/ObjectModel/Objects/IDToObjectMap.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Tests/Runtime/Player/ObjectLifetimeTestSupport.h"
 #include "Tests/Runtime/Serialization/TransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
+#include <algorithm>
+#include <memory>
+#include <random>
 #include <utility>
 #include <vector>
 
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::Material)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::MeshFilter)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::PreloadData)
+
+namespace collectortest
+{
+// Two references and a direct link, all in the object.
+class FieldAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(FieldAsset, NamedObject, 340)
+public:
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_First);
+        TransferObjectLink(transfer, m_Link, "m_Link");
+        TRANSFER(m_Second);
+    }
+    PPtr<Object> m_First;
+    Object* m_Link = nullptr;
+    PPtr<Object> m_Second;
+};
+
+struct HeldReference
+{
+    static const char* GetTypeString() { return "HeldReference"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Target); }
+    PPtr<Object> m_Target;
+};
+
+// Its reference lives outside the object.
+class HeapAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(HeapAsset, NamedObject, 341)
+public:
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.Transfer(*m_Held, "m_Held");
+    }
+    std::unique_ptr<HeldReference> m_Held = std::make_unique<HeldReference>();
+};
+
+// Its reference reaches the transfer through a copy.
+class CopiedAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(CopiedAsset, NamedObject, 342)
+public:
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        int instanceID = m_Target;
+        transfer.TransferObjectReference(instanceID);
+        m_Target = instanceID;
+    }
+    int m_Target = 0;
+};
+// Its references are in a list.
+class ListAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(ListAsset, NamedObject, 343)
+public:
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_List);
+    }
+    std::vector<PPtr<Object>> m_List;
+};
+// Hands its reference to the remapping functor itself.
+class FunctorAsset : public NamedObject
+{
+    ORVEX_OBJECT_CLASS(FunctorAsset, NamedObject, 344)
+public:
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        if constexpr (TransferFunction::IsRemapPPtrTransfer())
+            m_Target = transfer.GetGenerateIDFunctor()->TranslateID(m_Target, 0);
+    }
+    int m_Target = 0;
+};
+} // namespace collectortest
+
+ORVEX_IMPLEMENT_TRANSFER(collectortest::FieldAsset)
+ORVEX_IMPLEMENT_TRANSFER(collectortest::HeapAsset)
+ORVEX_IMPLEMENT_TRANSFER(collectortest::CopiedAsset)
+ORVEX_IMPLEMENT_TRANSFER(collectortest::ListAsset)
+ORVEX_IMPLEMENT_TRANSFER(collectortest::FunctorAsset)
 
 namespace
 {
@@ -302,6 +392,179 @@ TEST_F(UnloadUnusedAssetsTest, UnusedScriptsAreToldAndWhatTheyDestroyIsSkipped)
     EXPECT_FALSE(IsAlive(ids[3]));
     EXPECT_EQ(batches, std::vector<uint32_t>{3});
     EXPECT_NE(text.find("\nUnloading 3 unused Assets to reduce memory usage."), std::string::npos) << text;
+}
+
+// Marking finds a class's references from the first of its objects it
+// traces (here holding nothing), or walks every object's transfer when the
+// references are not all in the object; either way what the others hold
+// stays and nothing else does.
+class UnloadReferenceLayoutTest : public LifetimeTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetComponentRequirementTables();
+        std::vector<ExtraClass> classes = LifetimeTestClasses();
+        classes.push_back(ClassOf<collectortest::FieldAsset>());
+        classes.push_back(ClassOf<collectortest::HeapAsset>());
+        classes.push_back(ClassOf<collectortest::CopiedAsset>());
+        classes.push_back(ClassOf<collectortest::ListAsset>());
+        classes.push_back(ClassOf<collectortest::FunctorAsset>());
+        StartObjectEngine(classes);
+        SetDeleteBatchListener(&RecordBatch, this);
+    }
+};
+
+TEST_F(UnloadReferenceLayoutTest, EveryObjectsReferencesAreFollowedWhereverTheClassKeepsThem)
+{
+    using namespace collectortest;
+    std::vector<int> reached;
+    std::vector<int> unused;
+    const auto target = [&](bool keep) -> Material*
+    {
+        Material* material = NewObject<Material>();
+        (keep ? reached : unused).push_back(material->GetInstanceID());
+        return material;
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        reached.clear();
+        unused.clear();
+        // The first root of each class traced (the last made) holds nothing.
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool empty = i == 3;
+            FieldAsset* fields = NewObject<FieldAsset>();
+            fields->SetHideFlags(32);
+            if (!empty)
+            {
+                fields->m_First = target(true);
+                fields->m_Link = target(true);
+                fields->m_Second = target(true);
+            }
+            HeapAsset* heap = NewObject<HeapAsset>();
+            heap->SetHideFlags(32);
+            if (!empty)
+                heap->m_Held->m_Target = target(true);
+            CopiedAsset* copied = NewObject<CopiedAsset>();
+            copied->SetHideFlags(32);
+            if (!empty)
+                copied->m_Target = target(true)->GetInstanceID();
+            FunctorAsset* direct = NewObject<FunctorAsset>();
+            direct->SetHideFlags(32);
+            if (!empty)
+                direct->m_Target = target(true)->GetInstanceID();
+            ListAsset* list = NewObject<ListAsset>();
+            list->SetHideFlags(32);
+            if (!empty)
+            {
+                list->m_List.push_back(PPtr<Object>(target(true)));
+                list->m_List.push_back(PPtr<Object>(target(true)));
+            }
+            target(false);
+        }
+        // Unreached, with references of their own.
+        FieldAsset* lost = NewObject<FieldAsset>();
+        lost->m_First = target(false);
+        lost->m_Link = target(false);
+        unused.push_back(lost->GetInstanceID());
+        Collect();
+        for (const int instanceID : reached)
+            EXPECT_TRUE(IsAlive(instanceID)) << round << " " << instanceID;
+        for (const int instanceID : unused)
+            EXPECT_FALSE(IsAlive(instanceID)) << round << " " << instanceID;
+    }
+}
+
+void RecordNamedDestruction(void* order, Object* object, int)
+{
+    static_cast<std::vector<int>*>(order)->push_back(object->GetInstanceID());
+}
+
+std::vector<int> s_ToldInOrder;
+
+void RecordToldScript(Object* behaviour)
+{
+    s_ToldInOrder.push_back(behaviour->GetInstanceID());
+}
+
+struct OrderCase
+{
+    int objects;
+    // Per mille of the objects made among them: scene game objects (never
+    // deleted), kept assets, script behaviours on no game object.
+    int scenes;
+    int kept;
+    int scripts;
+};
+
+// Many objects, scene objects among them in every part of the map, some
+// destroyed before: the deletion (and with scripts, the notification)
+// goes in the order of the map's buckets, with the entries of scene
+// objects filled from the end of the list.
+TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrderWhateverSurrounds)
+{
+    const OrderCase cases[] = {
+        {3000, 0, 100, 0}, {3000, 150, 200, 0}, {3000, 500, 0, 0}, {2000, 300, 300, 50}, {500, 900, 0, 0},
+    };
+    std::mt19937 random(7);
+    for (const OrderCase& c : cases)
+    {
+        SCOPED_TRACE(c.objects);
+        std::vector<int> destroyed;
+        std::vector<int> told;
+        for (int i = 0; i < c.objects; ++i)
+        {
+            const int pick = int(random() % 1000);
+            if (pick < c.scenes)
+            {
+                GameObject& scene = Make("Scene");
+                if (random() % 4 == 0)
+                    DestroyGameObjectHierarchy(scene);
+                continue;
+            }
+            Object* object = pick < c.scenes + c.scripts ? static_cast<Object*>(NewObject<ZelkorBehaviour>())
+                                                         : static_cast<Object*>(NewObject<Material>());
+            if (pick >= 1000 - c.kept)
+                object->SetHideFlags(32);
+            else if (random() % 8 == 0)
+                DestroyOneObject(object);
+            else
+                Object::AddEvent(object, &RecordNamedDestruction, &destroyed);
+        }
+        std::vector<std::pair<int, int>> entries;
+        for (const auto& [instanceID, object] : *GetGlobalIDToObjectMap())
+            entries.push_back({instanceID, object->GetClassID()});
+        for (size_t j = 0; j < entries.size();)
+        {
+            if (entries[j].second == kClassIDGameObject || entries[j].second == kClassIDTransform)
+            {
+                entries[j] = entries.back();
+                entries.pop_back();
+                continue;
+            }
+            ++j;
+        }
+        std::vector<int> expected;
+        std::vector<int> expectedTold;
+        for (const auto& [instanceID, classID] : entries)
+        {
+            Object* object = FindLiveObject(instanceID);
+            if ((object->GetHideFlags() & 32) != 0)
+                continue;
+            if (classID != Material::kClassID && classID != ZelkorBehaviour::kClassID)
+                continue;
+            expected.push_back(instanceID);
+            if (classID == ZelkorBehaviour::kClassID)
+                expectedTold.push_back(instanceID);
+        }
+        s_ToldInOrder.clear();
+        GetScriptBridgeHooks().prepareScriptForUnload = &RecordToldScript;
+        Collect();
+        ResetScriptBridgeHooks();
+        EXPECT_EQ(destroyed, expected);
+        EXPECT_EQ(s_ToldInOrder, expectedTold);
+    }
 }
 
 TEST_F(UnloadUnusedAssetsTest, AnUnloadedFileAssetIsReadAgainUnderItsID)

@@ -53,6 +53,14 @@
 // table changed nothing measurable here, and reading the bucket of the next
 // ID to fetch its object ahead stalled on that bucket and made destroying
 // slower (190 to 344 ns).
+// The live list (a slot per entry for the unused-asset collector's walk,
+// written by every insert and erase) costs the map cycle about 10 ns per
+// ID: round of 2026-12-17, taskset -c 6 at load 4-11, old and new build
+// taking turns three times, 100k: map 59-66 -> 69-72 ns, map_vs_library
+// 0.68-0.71 -> 0.75-0.80; objects 175-215 -> 180-194 ns (no difference
+// the noise lets through). Its first form moved entries down over the
+// holes the oldest erased entries leave (up to one bucket write per
+// erase); as a ring it moves nothing for erases from either end.
 #include "Benchmarks/Common/ThreadClock.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"

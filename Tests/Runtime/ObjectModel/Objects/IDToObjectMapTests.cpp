@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <ostream>
 #include <random>
@@ -194,6 +195,158 @@ TEST(IDToObjectMap, ReservingIsTheLibrarysResize)
     }
 }
 
+// The live list against the buckets: its entries, ordered by the bucket
+// each slot names, are the map's iteration; fresh IDs keep the order they
+// were inserted in; holes never outnumber the entries by much.
+void ExpectLiveListMatches(const IDToObjectMap& map, bool insertionOrdered)
+{
+    std::vector<std::pair<int, Object*>> iterated;
+    for (const auto& [id, object] : map)
+        iterated.emplace_back(id, object);
+    std::vector<IDToObjectMap::LiveSlot> slots;
+    for (size_t i = 0; i < map.LiveSlotCount(); ++i)
+    {
+        const IDToObjectMap::LiveSlot& slot = map.LiveSlotAt(i);
+        if (slot.instanceID == IDToObjectMap::kDeletedKey)
+            continue;
+        if (insertionOrdered && !slots.empty())
+        {
+            ASSERT_LT(slot.instanceID, slots.back().instanceID) << "insertion order";
+        }
+        slots.push_back(slot);
+    }
+    ASSERT_LE(map.LiveSlotCount(), 2 * map.size() + 32);
+    std::sort(slots.begin(), slots.end(),
+              [](const IDToObjectMap::LiveSlot& a, const IDToObjectMap::LiveSlot& b) { return a.bucket < b.bucket; });
+    std::vector<std::pair<int, Object*>> listed;
+    for (const IDToObjectMap::LiveSlot& slot : slots)
+        listed.emplace_back(slot.instanceID, slot.object);
+    ASSERT_EQ(listed, iterated);
+}
+
+class IDToObjectMapLiveList : public testing::TestWithParam<Workload>
+{
+};
+
+// Through growth, purges in place, erases of both forms, compactions and
+// the ring wrapping round.
+TEST_P(IDToObjectMapLiveList, NamesEveryEntryAndItsBucket)
+{
+    const Workload& workload = GetParam();
+    IDToObjectMap map(workload.buckets);
+    std::mt19937 random(99);
+    int nextID = -10000;
+    for (int round = 0; round < workload.rounds; ++round)
+    {
+        std::vector<int> added;
+        for (int i = 0; i < workload.insertsPerRound; ++i)
+        {
+            const int id = workload.freshIDs ? nextID : int(random() % 4000) + 1;
+            nextID -= 2;
+            map.insert({id, ValueFor(id)});
+            added.push_back(id);
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, workload.freshIDs));
+        // Every other round oldest first (the ring's head moves on and its
+        // slots wrap round), else from anywhere in the list.
+        if (round % 2 == 0)
+            std::shuffle(added.begin(), added.end(), random);
+        for (int id : added)
+        {
+            if (int(random() % 1000) >= workload.erasedPerMille)
+                continue;
+            if (id % 4 == 0)
+            {
+                IDToObjectMap::iterator found = map.find(id);
+                if (found != map.end())
+                    map.erase(found);
+            }
+            else
+            {
+                map.erase(id);
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, workload.freshIDs));
+    }
+    for (const int id : {-3, -5})
+    {
+        map.insert({id, nullptr});
+        map.erase(id);
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, false));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapLiveList,
+                         testing::Values(Workload{"CreateDestroyCycles", 1024, 40, 700, 1000, true},
+                                         Workload{"SurvivorsAmongCycles", 1024, 40, 600, 900, true},
+                                         Workload{"GrowingWithChurn", 32, 30, 400, 500, true},
+                                         Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
+                         [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+
+// The oldest entries erased, the ring's slots wrap round its end; growing
+// it then keeps every entry's slot findable from its bucket.
+TEST(IDToObjectMap, TheLiveListGrowsWhileItsSlotsWrapRound)
+{
+    IDToObjectMap map(1024);
+    int nextID = -100;
+    std::vector<int> live;
+    for (const auto& [inserted, erased] : {std::pair{48, 40}, std::pair{50, 30}, std::pair{200, 100}})
+    {
+        for (int i = 0; i < inserted; ++i, nextID -= 2)
+        {
+            map.insert({nextID, ValueFor(nextID)});
+            live.push_back(nextID);
+        }
+        for (int i = 0; i < erased; ++i)
+            ASSERT_EQ(map.erase(live[size_t(i)]), 1u);
+        live.erase(live.begin(), live.begin() + erased);
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, true));
+        ASSERT_EQ(map.LiveSlotCount(), live.size()) << "no holes left at either end";
+    }
+    std::mt19937 random(5);
+    std::shuffle(live.begin(), live.end(), random);
+    for (const int id : live)
+        ASSERT_EQ(map.erase(id), 1u);
+    EXPECT_EQ(map.LiveSlotCount(), 0u);
+}
+
+// A hint naming the entry's bucket erases it there; any other (another
+// entry's bucket, an erased one, one past the table) only leaves the erase
+// to its lookup.
+TEST(IDToObjectMap, EraseHintsAreCheckedBeforeUse)
+{
+    IDToObjectMap map;
+    for (int id = 1; id <= 12; ++id)
+        map.insert({id, ValueFor(id)});
+    const auto bucketOf = [&](int id)
+    {
+        for (size_t i = 0; i < map.LiveSlotCount(); ++i)
+        {
+            if (map.LiveSlotAt(i).instanceID == id)
+                return size_t(map.LiveSlotAt(i).bucket);
+        }
+        return ~size_t(0);
+    };
+    const size_t erasedBucket = bucketOf(1);
+    map.HintNextErase(erasedBucket);
+    EXPECT_EQ(map.erase(1), 1u);
+    map.HintNextErase(bucketOf(3));
+    EXPECT_EQ(map.erase(2), 1u) << "another entry's bucket";
+    EXPECT_NE(map.Find(3), map.end());
+    map.HintNextErase(erasedBucket);
+    EXPECT_EQ(map.erase(IDToObjectMap::kDeletedKey), 0u) << "an erased bucket holds no entry";
+    map.HintNextErase(erasedBucket);
+    EXPECT_EQ(map.erase(1), 0u) << "erased already";
+    map.HintNextErase(map.bucket_count() + 5);
+    map.PrefetchLiveSlotOfBucket(map.bucket_count() + 5);
+    map.PrefetchLiveSlotOfBucket(erasedBucket);
+    EXPECT_EQ(map.erase(4), 1u);
+    EXPECT_EQ(map.size(), 9u);
+    for (const int id : {1, 2, 4})
+        EXPECT_EQ(map.Find(id), map.end()) << id;
+    ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, false));
+}
+
 TEST(IDToObjectMap, MarkerKeysAreNeverStoredOrFound)
 {
     IDToObjectMap map;
@@ -228,4 +381,28 @@ TEST(IDToObjectMap, IDsAtTheEdgesOfTheRangeAreStoredAndErased)
         EXPECT_EQ(map.Find(id), map.end()) << id;
     }
     EXPECT_TRUE(map.empty());
+}
+
+// Reserving rebuilds through the same path as growth: the live list still
+// names every entry's bucket, before and after the entries it made room for.
+TEST(IDToObjectMap, ReservingKeepsTheLiveList)
+{
+    for (const bool withErased : {false, true})
+    {
+        SCOPED_TRACE(withErased ? "erased buckets" : "no erased buckets");
+        IDToObjectMap map(256);
+        int nextID = -12;
+        for (int i = 0; i < 100; ++i, nextID -= 2)
+            map.insert({nextID, ValueFor(nextID)});
+        if (withErased)
+        {
+            for (int id = -12; id > nextID; id -= 6)
+                map.erase(id);
+        }
+        map.Reserve(map.size() + 5000);
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, false));
+        for (int i = 0; i < 5000; ++i, nextID -= 2)
+            map.insert({nextID, ValueFor(nextID)});
+        ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, false));
+    }
 }
