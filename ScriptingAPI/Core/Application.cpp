@@ -159,8 +159,12 @@ void Application::CallLogCallback(String* message, String* stackTrace, int32_t t
 
 void UnhandledExceptionHandler::RegisterUECatcher()
 {
-    System::AppDomain::get_CurrentDomain()->add_UnhandledException(
-        System::UnhandledExceptionEventHandler::Bind(&NativeUnhandledExceptionHandlerOverload2));
+    // Once per domain, however many script managers wake: each exception
+    // must print once.
+    System::AppDomain* domain = System::AppDomain::get_CurrentDomain();
+    auto* catcher = System::UnhandledExceptionEventHandler::Bind(&NativeUnhandledExceptionHandlerOverload2);
+    domain->remove_UnhandledException(catcher);
+    domain->add_UnhandledException(catcher);
 }
 
 void UnhandledExceptionHandler::NativeUnhandledExceptionHandlerOverload2(System::Object*,
