@@ -181,9 +181,21 @@ void Debug_CUSTOM_Break() {}
 
 void Debug_CUSTOM_Internal_Log(int32_t level, ScriptingStringPtr text, ScriptingObjectPtr context)
 {
+    const int mode = DebugLogModeForLevel(level);
+    Object* engineContext = ScriptingObjectGetCachedPtr(context);
+    // Most messages are short: converted on the stack, no allocation (the
+    // engine allocator's lock dominates a log call otherwise).
+    char local[1024];
+    const int32_t length = zelkor_string_length(text);
+    if (size_t(length) * 3 < sizeof(local))
+    {
+        const size_t bytes = length > 0 ? zelkor_utf16_to_utf8(zelkor_string_chars(text), size_t(length), local) : 0;
+        local[bytes] = '\0';
+        LogMessage(local, 0, kDebugBindingsFile, kDebugBindingsLine, mode, engineContext);
+        return;
+    }
     const std::string message = ScriptingStringToCpp(text);
-    LogMessage(message.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, DebugLogModeForLevel(level),
-               ScriptingObjectGetCachedPtr(context));
+    LogMessage(message.c_str(), 0, kDebugBindingsFile, kDebugBindingsLine, mode, engineContext);
 }
 
 void Debug_CUSTOM_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
