@@ -2,8 +2,8 @@
 
 #include "Kits/ScriptRuntime/Core/Checked.h"
 #include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
 #include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Kits/ScriptRuntime/Core/TypeOf.h"
 #include "Kits/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Debug.h"
 
@@ -31,8 +31,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Application, "OrvexEngine", "Application", "O
     ZELKOR_METHOD(CallLogCallback);
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::UnhandledExceptionHandler, "OrvexEngine", "UnhandledExceptionHandler",
-                      "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::UnhandledExceptionHandler, "OrvexEngine", "UnhandledExceptionHandler", "OrvexEngine")
 {
     ZELKOR_METHOD(RegisterUECatcher);
     ZELKOR_METHOD(NativeUnhandledExceptionHandlerOverload2);

@@ -34,7 +34,10 @@ class Debug final : public System::Object
     static void LogWarning(System::Object* message);
     static void LogWarningWithContext(System::Object* message, Object* context);
     static void Internal_LogException(System::Exception* exception, Object* context);
-    static void LogException(System::Exception* exception, Object* context) { Internal_LogException(exception, context); }
+    static void LogException(System::Exception* exception, Object* context)
+    {
+        Internal_LogException(exception, context);
+    }
     static void LogExceptionOverload2(System::Exception* exception) { Internal_LogException(exception, nullptr); }
 
     static void INTERNAL_CALL_DrawLine(Vector3& start, Vector3& end, Color& color, float duration, bool depthTest);

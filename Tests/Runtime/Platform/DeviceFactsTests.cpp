@@ -41,10 +41,23 @@ TEST(DeviceFacts, ReachabilityFromFlagsAndTheNetworkSetting)
 TEST(DeviceFacts, GenerationByModelPrefix)
 {
     const std::pair<const char*, int> cases[] = {
-        {"iPhone2,1", 3},  {"iPhone2,2", 10001}, {"iPhone5,2", 13}, {"iPhone5,3", 17}, {"iPhone7,2", 21},
-        {"iPod4,1", 9},    {"iPod4,2", 10003},   {"iPad2,4", 10},   {"iPad2,5", 15},   {"iPad4,3", 19},
-        {"iPad4,4", 20},   {"iPad4,7", 23},      {"iPad5,1", 10002}, {"iPad6,8", 27},  {"iPad6,3", 28},
-        {"x86_64", 0},     {"", 0},
+        {"iPhone2,1", 3},
+        {"iPhone2,2", 10001},
+        {"iPhone5,2", 13},
+        {"iPhone5,3", 17},
+        {"iPhone7,2", 21},
+        {"iPod4,1", 9},
+        {"iPod4,2", 10003},
+        {"iPad2,4", 10},
+        {"iPad2,5", 15},
+        {"iPad4,3", 19},
+        {"iPad4,4", 20},
+        {"iPad4,7", 23},
+        {"iPad5,1", 10002},
+        {"iPad6,8", 27},
+        {"iPad6,3", 28},
+        {"x86_64", 0},
+        {"", 0},
     };
     for (const auto& [model, generation] : cases)
         EXPECT_EQ(DeviceGenerationFromModel(model), generation) << model;
@@ -113,8 +126,8 @@ TEST(DeviceFacts, RequestsToTheShellAreJournalled)
     PlatformOpenURL("https://example.org/");
     NotifyFramerateChange();
     OnUnhandledManagedException();
-    EXPECT_EQ(GetPlatformJournal(),
-              (std::vector<std::string>{"OpenURL https://example.org/", "FramerateChange", "UnhandledManagedException"}));
+    EXPECT_EQ(GetPlatformJournal(), (std::vector<std::string>{"OpenURL https://example.org/", "FramerateChange",
+                                                              "UnhandledManagedException"}));
     ClearPlatformJournal();
     EXPECT_TRUE(GetPlatformJournal().empty());
 }

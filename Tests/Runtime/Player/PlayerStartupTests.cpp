@@ -119,7 +119,10 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
          "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
         {"no time manager", true, {5}, true, "Loading manager failed, creating from code 5\n"},
         {"every manager", true, {}, true, "Initialize engine version: "},
-        {"every manager, the folder given relative to the working directory", true, {}, true,
+        {"every manager, the folder given relative to the working directory",
+         true,
+         {},
+         true,
          "Initialize engine version: "},
     };
     for (const Case& c : cases)

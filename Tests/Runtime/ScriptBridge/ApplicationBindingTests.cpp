@@ -100,10 +100,10 @@ TEST_F(ApplicationBindingTest, InternalLogMapsLevelsToModesAtTheBindingsLocation
 {
     GameObject* holder = objecttest::NewGameObject("Context");
     auto* context = static_cast<OrvexEngine::Object*>(ToZelkor(GetOrCreateScriptObjectOf(holder)));
-    const std::pair<int32_t, int> cases[] = {{0, 0x4400}, {1, 0x4200}, {2, 0x4100}, {3, 0x204000},
-                                             {5, 0x204000}, {-1, 0x204000}};
-    const LogType types[] = {kLogTypeLog, kLogTypeWarning, kLogTypeError, kLogTypeAssert, kLogTypeAssert,
-                             kLogTypeAssert};
+    const std::pair<int32_t, int> cases[] = {{0, 0x4400},   {1, 0x4200},   {2, 0x4100},
+                                             {3, 0x204000}, {5, 0x204000}, {-1, 0x204000}};
+    const LogType types[] = {kLogTypeLog,    kLogTypeWarning, kLogTypeError,
+                             kLogTypeAssert, kLogTypeAssert,  kLogTypeAssert};
     s_Preprocessed.clear();
     SetLogPreprocessor(&RecordPreprocess);
     for (const auto& [level, mode] : cases)
@@ -239,8 +239,12 @@ TEST_F(ApplicationBindingTest, ScreenshotsTakePlainNamesAndClampTheFactor)
     EXPECT_EQ(GetPendingScreenshotPath(), AppendPathName(GetDocumentsPath(), "other.png"));
 
     CancelPendingScreenshot();
-    System::String* refused[] = {ZSTR("/tmp/shot.png"), ZSTR("../shot.png"), ZSTR(".."), ZSTR("a/b.png"),
-                                 System::String::New(std::string_view("a\0b", 3)), ZSTR("")};
+    System::String* refused[] = {ZSTR("/tmp/shot.png"),
+                                 ZSTR("../shot.png"),
+                                 ZSTR(".."),
+                                 ZSTR("a/b.png"),
+                                 System::String::New(std::string_view("a\0b", 3)),
+                                 ZSTR("")};
     for (System::String* name : refused)
         Application::CaptureScreenshot(name, 1);
     EXPECT_FALSE(IsScreenshotPending());

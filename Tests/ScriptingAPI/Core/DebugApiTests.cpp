@@ -119,7 +119,8 @@ TEST(DebugApi, ReparentingARectTransformThroughParentWarnsOnce)
 
     // A plain transform says nothing.
     s_Logged.clear();
-    auto* plain = reinterpret_cast<OrvexEngine::Transform*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::Transform>()));
+    auto* plain =
+        reinterpret_cast<OrvexEngine::Transform*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::Transform>()));
     EXPECT_THROW(plain->set_parent(nullptr), zelkor::Thrown<System::NullReferenceException>);
     EXPECT_TRUE(s_Logged.empty());
 }
