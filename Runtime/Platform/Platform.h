@@ -3,7 +3,9 @@
 // layer (Platform/OS): the processor count, the device folders and the user
 // defaults. The one header through which engine code below the platform
 // layer reaches the platform.
+#include <cstddef>
 #include <string>
+#include <vector>
 
 // The number of processors online, read once and cached. The job queue
 // starts one worker fewer than this.
@@ -44,3 +46,66 @@ bool CreateFolderWithParents(const std::string& path, unsigned mode);
 std::string GetUserDefaultString(const char* key, const std::string& defaultValue = std::string());
 // Stores and writes the value at once; a null key is ignored.
 void SetUserDefaultString(const char* key, const std::string& value);
+
+// The player's preferences over the standard user defaults, typed. These
+// stand in for the shell's own preference functions until its start-up
+// work brings them. Keys are stored with every "@" replaced by "_".
+std::string PlayerPrefsStoreKey(const std::string& key);
+// Each stores at once in memory and answers true: the store refuses no
+// write; a failed flush shows only in PlayerPrefsSynchronize.
+bool PlayerPrefsSetInt(const std::string& key, int value);
+bool PlayerPrefsSetFloat(const std::string& key, float value);
+bool PlayerPrefsSetString(const std::string& key, const std::string& value);
+// The stored value when it is of the asked kind, else defaultValue.
+int PlayerPrefsGetInt(const std::string& key, int defaultValue);
+float PlayerPrefsGetFloat(const std::string& key, float defaultValue);
+std::string PlayerPrefsGetString(const std::string& key, const std::string& defaultValue);
+bool PlayerPrefsHasKey(const std::string& key);
+void PlayerPrefsDeleteKey(const std::string& key);
+// Writes pending changes; false when the file could not be replaced (the
+// changes then stay pending).
+bool PlayerPrefsSynchronize();
+// The store's file, for reports.
+std::string PlayerPrefsFilePath();
+
+// Device facts, found once and kept. They stand in for the shell's device
+// queries until its start-up work brings them.
+// The kernel's name and release ("Linux", "6.1.0-18-amd64").
+const std::string& GetSystemName();
+const std::string& GetSystemVersion();
+// The hardware model name: the machine name unless the setting
+// "device.model" (ORVEX_DEVICE_MODEL) names one.
+const std::string& GetDeviceModel();
+// The generation code of a model name by its prefix table (0: unknown).
+int DeviceGenerationFromModel(const std::string& model);
+int GetDeviceGeneration();
+// A random identifier made once per install and kept under the data root
+// (32 lowercase hexadecimal digits). It is not derived from any hardware
+// address, so nobody can compute it from outside; never log it.
+const std::string& GetDeviceIdentifier();
+// Fills the bytes from the kernel's random source.
+void PlatformFillRandom(unsigned char* bytes, size_t count);
+// Tests: forget the kept facts so the next calls find them again.
+void ResetDeviceFactsForTests();
+
+// Network reachability. The flags as the device reports them; without a
+// reachability service the setting "network.mode" (ORVEX_NETWORK_MODE:
+// "lan" by default, "carrier", "none") decides them, and any other text
+// reads as flags that cannot be read.
+constexpr unsigned kReachabilityReachable = 0x2;
+constexpr unsigned kReachabilityConnectionRequired = 0x4;
+constexpr unsigned kReachabilityCarrierNetwork = 0x40000;
+// 0 not reachable, 1 through the carrier network, 2 through a local network.
+int InternetReachabilityFromFlags(bool flagsRead, unsigned flags);
+int GetInternetReachability();
+// Overrides the setting for the rest of the process; an empty text restores it.
+void PlatformSetNetworkMode(const std::string& mode);
+
+// Requests to the shell. Until the shell's start-up work takes them they
+// are written to the platform journal, which tests read: "OpenURL <url>",
+// "FramerateChange", "UnhandledManagedException".
+void PlatformOpenURL(const std::string& url);
+void NotifyFramerateChange();
+void OnUnhandledManagedException();
+std::vector<std::string> GetPlatformJournal();
+void ClearPlatformJournal();

@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -51,6 +52,8 @@ const FrameTimingStats& GetFrameTimingStats()
 void SetTargetFrameRate(int frameRate)
 {
     s_TargetFrameRate = frameRate;
+    // The display link adopts the new rate through the shell.
+    NotifyFramerateChange();
 }
 
 int GetTargetFrameRate()

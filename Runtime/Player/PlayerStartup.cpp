@@ -20,6 +20,7 @@
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
@@ -36,7 +37,6 @@
 #include "Runtime/Serialization/SerializationClasses.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Serialization/StoredGameManagers.h"
-#include "Platform/OS/PreferencesStore.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,9 +162,9 @@ void RunMainThreadJobs()
     ExecuteMainThreadJobs();
 }
 
-void FlushPreferences()
+void FlushPreferencesStep()
 {
-    GetStandardUserDefaults().Synchronize();
+    FlushPlayerPreferences();
 }
 
 // A loaded scene's hierarchies are repaired before anything of it wakes:
@@ -191,6 +191,12 @@ void RepairSceneHierarchies(int, WakeAfterLoadQueue* queue, AwakeFromLoadMode)
 void SetAdditionalClassRegistration(AdditionalClassRegistration registration)
 {
     s_AdditionalClasses = registration;
+}
+
+bool FlushPlayerPreferences()
+{
+    // The store reports a failed write itself, naming its file and no key.
+    return PlayerPrefsSynchronize();
 }
 
 int GetRuntimePlatform()
@@ -252,7 +258,7 @@ void FillLowerLayerSteps()
     steps.Fill(PlayerStep::kWebStreams, &UpdateAllWebStreams, "orvex_core");
     steps.Fill(PlayerStep::kMainThreadRelease, &MainThreadReleaseQueue::ReleaseQueued, "orvex_core");
     steps.Fill(PlayerStep::kJobUpkeep, &RunMainThreadJobs, "orvex_core");
-    steps.Fill(PlayerStep::kFlushPreferences, &FlushPreferences, "orvex_platform_os");
+    steps.Fill(PlayerStep::kFlushPreferences, &FlushPreferencesStep, "orvex_platform_os");
 }
 
 bool InitializeEngine()

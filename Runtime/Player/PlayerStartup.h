@@ -44,6 +44,11 @@ bool IsEngineGraphicsInitialized();
 
 int GetRuntimePlatform();
 
+// Writes the player's preferences (the clean-up's flush and the scripts'
+// save). A failed write is logged as an error naming the store's file; the
+// changes stay pending.
+bool FlushPlayerPreferences();
+
 // Delivers the message to the components of every live game object that
 // is active in the hierarchy.
 void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageData& data);

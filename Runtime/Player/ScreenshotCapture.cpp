@@ -102,6 +102,16 @@ bool IsScreenshotPending()
     return g_Pending.pending;
 }
 
+int GetPendingScreenshotSupersize()
+{
+    return g_Pending.supersize;
+}
+
+void CancelPendingScreenshot()
+{
+    g_Pending = PendingRequest();
+}
+
 const std::string& GetPendingScreenshotPath()
 {
     return g_Pending.path;

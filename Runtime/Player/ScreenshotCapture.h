@@ -31,5 +31,8 @@ constexpr std::uint64_t kMaxScreenshotBytes = std::uint64_t(1) << 30;
 void QueueScreenshot(const std::string& fileName, int supersize);
 bool IsScreenshotPending();
 const std::string& GetPendingScreenshotPath();
+int GetPendingScreenshotSupersize();
+// Drops a request not yet written.
+void CancelPendingScreenshot();
 void CaptureScreenshotNow();
 void WaitForScreenshotWriter();

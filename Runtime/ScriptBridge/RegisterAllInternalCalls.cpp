@@ -1,3 +1,4 @@
+#include "Runtime/ScriptBridge/ApplicationBindings.h"
 #include "Runtime/ScriptBridge/BehaviourBindings.h"
 #include "Runtime/ScriptBridge/ComponentBindings.h"
 #include "Runtime/ScriptBridge/GameObjectBindings.h"
@@ -5,6 +6,7 @@
 #include "Runtime/ScriptBridge/LightBindings.h"
 #include "Runtime/ScriptBridge/MathBindings.h"
 #include "Runtime/ScriptBridge/ObjectBindings.h"
+#include "Runtime/ScriptBridge/PlayerPrefsBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
@@ -21,4 +23,6 @@ void RegisterAllInternalCalls()
     RegisterComponentBindings();
     RegisterGameObjectBindings();
     RegisterTransformBindings();
+    RegisterApplicationBindings();
+    RegisterPlayerPrefsBindings();
 }

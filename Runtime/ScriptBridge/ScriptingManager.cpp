@@ -291,6 +291,7 @@ void ScriptingManager::FillCommonScriptTable(const CommonScriptEntry* entries, s
     postprocessStacktrace = CommonMethod("StackTraceUtility", "PostprocessStacktrace");
     setProjectFolder = CommonMethod("StackTraceUtility", "SetProjectFolder");
     getRequiredComponents = CommonMethod("AttributeHelperEngine", "GetRequiredComponents");
+    callLogCallback = CommonMethod("Application", "CallLogCallback");
 }
 
 ScriptingClassPtr ScriptingManager::CommonClass(const char* nameSpace, const char* className) const

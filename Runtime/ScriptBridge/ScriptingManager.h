@@ -86,6 +86,7 @@ public:
     ScriptingMethodPtr postprocessStacktrace = nullptr;
     ScriptingMethodPtr setProjectFolder = nullptr;
     ScriptingMethodPtr getRequiredComponents = nullptr;
+    ScriptingMethodPtr callLogCallback = nullptr;
 
 private:
     int KeepClassIDForScriptClass(ScriptingClassPtr klass) const;

@@ -2,6 +2,7 @@
 
 #include "Kits/ScriptRuntime/Core/InternalCall.h"
 #include "Kits/ScriptRuntime/Core/Registration.h"
+#include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 #include <cstring>
@@ -138,7 +139,7 @@ void Transform::set_parent(Transform* value)
     ZelkorClass* klass = GetClass();
     if (std::strcmp(zelkor_class_get_name(klass), "RectTransform") == 0 &&
         std::strcmp(zelkor_class_get_namespace(klass), "OrvexEngine") == 0)
-        zelkor::detail::Log(1, kRectTransformParentWarning); // the engine log, as a warning
+        Debug::LogWarning(String::New(kRectTransformParentWarning));
     set_parentInternal(value);
 }
 

@@ -68,6 +68,10 @@ void ReleaseThreadCache();
 char16_t ToUpperInvariant(char16_t c);
 char16_t ToLowerInvariant(char16_t c);
 std::u16string DecodeUtf8(const char* text, size_t length);
+// Decodes into out (room for length units); returns the units written.
+size_t DecodeUtf8Into(const char* text, size_t length, char16_t* out);
+// A new string of the UTF-8 text.
+System::String* StringFromUtf8(const char* text, size_t length);
 
 std::string FormatText(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

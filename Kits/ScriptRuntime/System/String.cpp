@@ -210,10 +210,9 @@ char16_t ToLowerInvariant(char16_t c)
 
 // UTF-8 to UTF-16. Invalid bytes become U+FFFD; a three-byte form of a
 // surrogate is taken as that unit (the inverse of the lenient encoding).
-std::u16string DecodeUtf8(const char* text, size_t length)
+size_t DecodeUtf8Into(const char* text, size_t length, char16_t* out)
 {
-    std::u16string out;
-    out.reserve(length);
+    size_t written = 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t i = 0;
     while (i < length)
@@ -221,7 +220,7 @@ std::u16string DecodeUtf8(const char* text, size_t length)
         unsigned char lead = bytes[i];
         if (lead < 0x80)
         {
-            out.push_back(lead);
+            out[written++] = lead;
             ++i;
             continue;
         }
@@ -241,21 +240,39 @@ std::u16string DecodeUtf8(const char* text, size_t length)
             valid = false; // overlong or past the last code point
         if (!valid)
         {
-            out.push_back(0xFFFD);
+            out[written++] = 0xFFFD;
             ++i;
             continue;
         }
         if (code >= 0x10000)
         {
             code -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));
+            out[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
+            out[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
         }
         else
-            out.push_back(static_cast<char16_t>(code));
+            out[written++] = static_cast<char16_t>(code);
         i += static_cast<size_t>(extra) + 1;
     }
+    return written;
+}
+
+std::u16string DecodeUtf8(const char* text, size_t length)
+{
+    // Never more units than bytes.
+    std::u16string out(length, u'\0');
+    out.resize(DecodeUtf8Into(text, length, out.data()));
     return out;
+}
+
+String* StringFromUtf8(const char* text, size_t length)
+{
+    // Short texts decode on the stack: no temporary on the ordinary heap.
+    char16_t local[512];
+    if (length <= std::size(local))
+        return String::FromUtf16(local, static_cast<int32_t>(DecodeUtf8Into(text, length, local)));
+    std::u16string units = DecodeUtf8(text, length);
+    return String::FromUtf16(units.data(), static_cast<int32_t>(units.size()));
 }
 
 } // namespace zelkor::detail
@@ -305,8 +322,7 @@ ZelkorString* zelkor_string_new_len(const char* utf8, uint32_t bytes)
         return nullptr;
     try
     {
-        std::u16string units = DecodeUtf8(utf8, bytes);
-        return String::FromUtf16(units.data(), static_cast<int32_t>(units.size()));
+        return StringFromUtf8(utf8, bytes);
     }
     catch (...)
     {
@@ -385,8 +401,7 @@ String* String::New(const char* utf8)
 
 String* String::New(std::string_view utf8)
 {
-    std::u16string units = DecodeUtf8(utf8.data(), utf8.size());
-    return FromUtf16(units.data(), static_cast<int32_t>(units.size()));
+    return StringFromUtf8(utf8.data(), utf8.size());
 }
 
 String* String::FromUtf16(const char16_t* units, int32_t length)

@@ -1,37 +1,13 @@
 #include "Runtime/FilesThreadsJobs/Utilities/GUID.h"
 
-#include <cerrno>
-#include <cstring>
-#include <random>
-#include <sys/random.h>
+#include "Runtime/Platform/Platform.h"
 
-namespace
-{
-void FillRandom(unsigned char* bytes, size_t count)
-{
-    size_t filled = 0;
-    while (filled < count)
-    {
-        const ssize_t got = ::getrandom(bytes + filled, count - filled, 0);
-        if (got > 0)
-            filled += size_t(got);
-        else if (got < 0 && errno != EINTR)
-            break;
-    }
-    if (filled < count)
-    {
-        // Kernels without getrandom: the library's device source.
-        std::random_device device;
-        for (; filled < count; ++filled)
-            bytes[filled] = static_cast<unsigned char>(device());
-    }
-}
-} // namespace
+#include <cstring>
 
 void GenerateGUID(GUID& out)
 {
     unsigned char bytes[16];
-    FillRandom(bytes, sizeof(bytes));
+    PlatformFillRandom(bytes, sizeof(bytes));
     // Version 4 and the standard variant, as the platform's generator made them.
     bytes[6] = static_cast<unsigned char>((bytes[6] & 0x0F) | 0x40);
     bytes[8] = static_cast<unsigned char>((bytes[8] & 0x3F) | 0x80);

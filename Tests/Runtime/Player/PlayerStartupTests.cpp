@@ -1,5 +1,6 @@
 #include "Runtime/Player/PlayerStartup.h"
 
+#include "Platform/OS/PreferencesStore.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -8,6 +9,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -117,7 +119,10 @@ TEST_F(PlayerStartupTest, StartUpFailsOrCarriesOnByWhatMainDataHolds)
          "PlayerInitEngineNoGraphics settings: Could..... not preload global game manager #0   i=0\n"},
         {"no time manager", true, {5}, true, "Loading manager failed, creating from code 5\n"},
         {"every manager", true, {}, true, "Initialize engine version: "},
-        {"every manager, the folder given relative to the working directory", true, {}, true,
+        {"every manager, the folder given relative to the working directory",
+         true,
+         {},
+         true,
          "Initialize engine version: "},
     };
     for (const Case& c : cases)
@@ -191,6 +196,22 @@ TEST_F(PlayerStartupTest, TheFirstSceneLoadsRunsFramesAndOnlyPlayerSettingsOutli
             Object::FindObjectIDsOfType(kClassIDObject, left, false);
             EXPECT_EQ(left.size(), 1u);
             StopPlayer();
+        });
+}
+
+TEST_F(PlayerStartupTest, PreferencesSetBeforeTheCleanUpAreInTheStoreFileAfterIt)
+{
+    RunInChildProcess(
+        [&]
+        {
+            WriteDataFolder(data.Folder(), SampleDataOptions());
+            ASSERT_TRUE(StartPlayer(data.Folder()));
+            PlayerPrefsSetInt("level@best", 12);
+            PlayerPrefsSetString("name", "Ada");
+            StopPlayer();
+            PreferencesStore file("Library/Preferences/UserDefaults.prefs");
+            EXPECT_EQ(file.GetInt("level_best"), 12);
+            EXPECT_EQ(file.GetString("name"), "Ada");
         });
 }
 

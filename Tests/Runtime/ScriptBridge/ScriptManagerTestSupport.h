@@ -16,9 +16,17 @@
 #include "Tests/Runtime/ScriptBridge/BehaviourScripts.h"
 
 #include "Kits/ScriptRuntime/System/Boxed.h"
+#include "ScriptingAPI/Core/Application.h"
 
 namespace scriptmanagertest
 {
+
+// Takes back the exception catcher a script manager's wake-up subscribed.
+inline void RemoveExceptionCatcher()
+{
+    System::AppDomain::get_CurrentDomain()->remove_UnhandledException(System::UnhandledExceptionEventHandler::Bind(
+        &OrvexEngine::UnhandledExceptionHandler::NativeUnhandledExceptionHandlerOverload2));
+}
 
 // A behaviour (class 8 derived) that is no script behaviour.
 class PlainBehaviour : public Behaviour
@@ -54,6 +62,10 @@ protected:
             ConsoleCapture quiet; // most of the engine's common table is not built yet
             manager->WakeAfterLoad(kAwakeMadeInCode);
         }
+        // The wake-up subscribed the exception catcher. These tests count the
+        // invocations' own reports; the catcher's lines are tested on their own.
+        EXPECT_TRUE(zelkor_unhandled_exception_has_listeners());
+        RemoveExceptionCatcher();
         SetGameManager(kZelkorManager, manager);
         BridgeTests::ScriptJournal().clear();
     }
