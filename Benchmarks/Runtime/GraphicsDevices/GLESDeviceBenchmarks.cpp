@@ -190,14 +190,22 @@ void Readback(benchmark::State& state)
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
     const GLEntryPoints& gl = device->GetApi().gl;
+    // The clear bound the target for drawing only; reading still names the
+    // screen, which the device restores after each read-back. The plain side
+    // reads the target too.
+    GLint target = 0, screen = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &screen);
     double deviceSeconds = 0.0, glSeconds = 0.0;
     for (auto _ : state)
     {
         const Clock::time_point a = Clock::now();
         const bool ok = device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0);
         const Clock::time_point b = Clock::now();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target));
         gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const Clock::time_point c = Clock::now();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(screen));
         benchmark::DoNotOptimize(ok);
         deviceSeconds += Seconds(a, b);
         glSeconds += Seconds(b, c);
