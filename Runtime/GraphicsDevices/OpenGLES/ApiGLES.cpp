@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -62,10 +63,8 @@ void GLApiGLES::DisableGLCapability(int capability)
     gl.glDisable(GLTables::Capability(capability));
 }
 
-void GLApiGLES::UseGLProgram(GLuint program, int tessellation)
+void GLApiGLES::SwitchGLProgram(GLuint program, int tessellation)
 {
-    if (m_CacheValid && m_Program == program)
-        return;
     m_Program = program;
     m_ProgramTessellation = tessellation;
     gl.glUseProgram(program);
@@ -121,11 +120,6 @@ GLenum GLApiGLES::BindGLBuffer(GLuint name, int targetIndex)
     if (targetIndex == kGLBufferElementArray && m_MatrixDirty != nullptr)
         *m_MatrixDirty |= 7;
     return target;
-}
-
-void GLApiGLES::BindGLElementArrayBuffer(GLuint name)
-{
-    BindGLBuffer(name, kGLBufferElementArray);
 }
 
 GLuint GLApiGLES::CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage)
@@ -216,6 +210,24 @@ void GLApiGLES::DisableGLVertexAttribute(int index)
         return;
     m_EnabledAttributes &= ~bit;
     gl.glDisableVertexAttribArray(GLuint(index));
+}
+
+void GLApiGLES::DisableGLVertexAttributesExcept(uint32_t keep, int count)
+{
+    if (count <= 1)
+        return;
+    const uint32_t range = (count >= 32 ? ~0u : (1u << count) - 1u) & ~1u;
+    // With a valid cache only the enabled ones need a call; the order stays
+    // ascending either way.
+    uint32_t pending = range & ~keep;
+    if (m_CacheValid)
+        pending &= m_EnabledAttributes;
+    for (; pending != 0; pending &= pending - 1u)
+    {
+        const int index = std::countr_zero(pending);
+        m_EnabledAttributes &= ~(1u << index);
+        gl.glDisableVertexAttribArray(GLuint(index));
+    }
 }
 
 void GLApiGLES::SetGLCullMode(int mode)

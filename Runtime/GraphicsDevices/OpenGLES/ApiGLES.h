@@ -29,7 +29,13 @@ public:
     void EnableGLCapability(int capability);
     void DisableGLCapability(int capability);
     bool IsGLCapabilityEnabled(int capability) const { return (m_EnabledCaps >> capability) & 1u; }
-    void UseGLProgram(GLuint program, int tessellation = 0);
+    // The cache checks of the per-draw calls are inline; the rest is not.
+    void UseGLProgram(GLuint program, int tessellation = 0)
+    {
+        if (m_CacheValid && m_Program == program)
+            return;
+        SwitchGLProgram(program, tessellation);
+    }
     GLuint GetCurrentProgram() const { return m_Program; }
     void ForgetProgram()
     {
@@ -43,7 +49,12 @@ public:
     void DeleteGLFramebuffer(GLuint& name);
     void SetGLDrawBuffers(int count, const GLenum* buffers);
     GLenum BindGLBuffer(GLuint name, int targetIndex);
-    void BindGLElementArrayBuffer(GLuint name);
+    void BindGLElementArrayBuffer(GLuint name)
+    {
+        if (m_CacheValid && m_Buffers[kGLBufferElementArray] == name)
+            return;
+        BindGLBuffer(name, kGLBufferElementArray);
+    }
     GLuint CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage);
     void DeleteGLBuffer(GLuint& name);
     void BindGLVertexArray(GLuint name);
@@ -52,6 +63,8 @@ public:
     void SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
                               uint32_t offset);
     void DisableGLVertexAttribute(int index);
+    // DisableGLVertexAttribute for each of 1 .. count - 1 not in keep.
+    void DisableGLVertexAttributesExcept(uint32_t keep, int count);
     void SetGLCullMode(int mode);
     int GetGLCullMode() const { return m_CullMode; }
     void SetGLActiveTextureUnit(int unit);
@@ -108,6 +121,8 @@ public:
     uint32_t* m_MatrixDirty = nullptr;
 
 private:
+    void SwitchGLProgram(GLuint program, int tessellation);
+
     int m_Level = 0;
     GLuint m_Program = 0;
     int m_ProgramTessellation = 0;
