@@ -174,8 +174,8 @@ void GLApiGLES::DeleteGLVertexArray(GLuint& name)
     name = 0;
 }
 
-void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
-                                     uint32_t offset)
+void GLApiGLES::ApplyGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType,
+                                       int stride, uint32_t offset)
 {
     if (index < 0 || index >= kGLMaxVertexAttributes)
         return;
@@ -185,9 +185,7 @@ void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int com
         m_EnabledAttributes |= bit;
         gl.glEnableVertexAttribArray(GLuint(index));
     }
-    static const uint32_t kTypeBits[] = {0, 16, 48, 32, 64};
-    const uint32_t format = uint32_t(kind & 3) | (uint32_t((components - 1) & 3) << 2) |
-                            (componentType >= 0 && componentType < 5 ? kTypeBits[componentType] : 0);
+    const uint32_t format = AttributeFormat(kind, components, componentType);
     const AttributeRecord record{offset, uint32_t(stride), buffer, format};
     AttributeRecord& cached = m_Attributes[index];
     if (m_CacheValid && cached.offset == record.offset && cached.stride == record.stride &&

@@ -70,11 +70,11 @@ GLenum BlendOperation(int engine);
 GLenum ShaderStage(int stage);
 // Inline: every draw translates its topology.
 inline constexpr GLenum kTopologies[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kGLNoEquivalent,
-                                         GL_LINES,     GL_LINE_STRIP,      GL_POINTS};
+                                         GL_LINES,     GL_LINE_STRIP,     GL_POINTS};
 inline GLenum Topology(int topology)
 {
     return topology >= 0 && size_t(topology) < sizeof(kTopologies) / sizeof(kTopologies[0]) ? kTopologies[topology]
-                                                                                           : kGLNoEquivalent;
+                                                                                            : kGLNoEquivalent;
 }
 GLenum ReadDrawBuffer(int index);
 GLenum MinFilter(int filter, bool mipmaps);

@@ -857,7 +857,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
         const DrawBuffersRange& range = ranges[i];
         // Ranges come from mesh data: quads must have been converted, and an
         // indexed range must lie inside its index buffer.
-        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints)
+        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints) [[unlikely]]
         {
             LogDrawErrorOnce(0, "DrawBuffers: skipped a range of a topology GL cannot draw");
             continue;
@@ -866,13 +866,13 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
         {
             const int64_t end = int64_t(range.firstIndexByte) + int64_t(range.indexCount) * 2;
             if (indexData == nullptr || range.firstIndexByte < 0 || range.indexCount < 0 ||
-                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size))
+                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size)) [[unlikely]]
             {
                 LogDrawErrorOnce(1, "DrawBuffers: skipped a range outside its index buffer");
                 continue;
             }
         }
-        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology)
+        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology) [[unlikely]]
             LogDrawErrorOnce(2,
                              "The given primitive topology does not match with the topology expected by the geometry "
                              "shader");
