@@ -8,6 +8,16 @@
 //                  it, the plain loop does not). device_vs_gl is the ratio.
 //   Readback       ReadbackImage of a 1024 x 1024 RGBA32 target beside one
 //                  glReadPixels of the same framebuffer.
+//
+// Readback, device_vs_gl (pinned to one processor, medians of 3, before and
+// after in one run of a shared 8-processor machine at load 15):
+//   before 1.10 (1.16 and 1.20 in earlier such runs); the plain side then
+//          read the screen the read binding still named, 1024 x 720 of it
+//          (callgrind: 307k instructions per read against the device's 480k)
+//   after  0.98 (1.00 in earlier such runs) with the plain side reading the
+//          target. The device path did not change: it reads straight into
+//          the image, no temporary, no flip; memory copies inside
+//          glReadPixels take 88% of the profile.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
