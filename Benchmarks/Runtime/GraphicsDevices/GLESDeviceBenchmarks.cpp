@@ -8,6 +8,16 @@
 //                  it, the plain loop does not). device_vs_gl is the ratio.
 //   Readback       ReadbackImage of a 1024 x 1024 RGBA32 target beside one
 //                  glReadPixels of the same framebuffer.
+//
+// Readback, device_vs_gl (pinned to one processor, medians of 3, before and
+// after in one run of a shared 8-processor machine at load 15):
+//   before 1.10 (1.16 and 1.20 in earlier such runs); the plain side then
+//          read the screen the read binding still named, 1024 x 720 of it
+//          (callgrind: 307k instructions per read against the device's 480k)
+//   after  0.98 (1.00 in earlier such runs) with the plain side reading the
+//          target. The device path did not change: it reads straight into
+//          the image, no temporary, no flip; memory copies inside
+//          glReadPixels take 88% of the profile.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -190,14 +200,22 @@ void Readback(benchmark::State& state)
     std::vector<uint8_t> pixels(size_t(kSize) * kSize * 4);
     ImageReference image(kSize, kSize, kSize * 4, kTexFormatRGBA32, pixels.data());
     const GLEntryPoints& gl = device->GetApi().gl;
+    // The clear bound the target for drawing only; reading still names the
+    // screen, which the device restores after each read-back. The plain side
+    // reads the target too.
+    GLint target = 0, screen = 0;
+    gl.glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    gl.glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &screen);
     double deviceSeconds = 0.0, glSeconds = 0.0;
     for (auto _ : state)
     {
         const Clock::time_point a = Clock::now();
         const bool ok = device->ReadbackImage(image, 0, 0, kSize, kSize, 0, 0);
         const Clock::time_point b = Clock::now();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(target));
         gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const Clock::time_point c = Clock::now();
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(screen));
         benchmark::DoNotOptimize(ok);
         deviceSeconds += Seconds(a, b);
         glSeconds += Seconds(b, c);

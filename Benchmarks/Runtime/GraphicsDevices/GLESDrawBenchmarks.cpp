@@ -7,6 +7,19 @@
 //   BufferUpdates  1,000 updates of a 4 KiB dynamic vertex buffer beside
 //                  glBufferData orphaning of one buffer.
 // device_vs_gl is the ratio of the two times.
+//
+// Draws, device_vs_gl (pinned to one processor, medians of 3, before and
+// after in one run of a shared 8-processor machine at load 13-20; the
+// ratio moves by 0.2 between runs, so take the instruction counts too):
+//   run with Readback first   before 1.81 (1.85, 1.91)  after 1.78 (1.81, 1.66)
+//   Draws alone               before 1.57 (1.45-1.58)   after 1.74 (1.29-1.53)
+// Both sides issue the same GL calls per draw (glUniformMatrix4fv and
+// glDrawElements; counted) and every triangle is culled, so the gap is the
+// device's own work between the calls. Per draw (callgrind): engine
+// instructions about 1,300 before, 700 after; simulated first-level
+// instruction-cache misses in engine code about 37 before, 8-13 after.
+// With GL stubbed, the device's 1,000 draws take 83 us; the rest of the gap
+// is what that work costs once the driver's draw path has run in between.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"

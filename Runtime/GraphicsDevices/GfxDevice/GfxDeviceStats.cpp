@@ -98,38 +98,6 @@ void GfxDeviceStats::RestoreFrom(const GfxDeviceStats& saved)
     CopyClientPart(saved);
 }
 
-void GfxDeviceStats::AddDrawRange(int topology, int count, int vertices)
-{
-    int primitives = 0;
-    switch (topology)
-    {
-    case kPrimitiveTriangles:
-        primitives = count / 3;
-        break;
-    case kPrimitiveTriangleStrip:
-        primitives = std::max(count - 2, 0);
-        break;
-    case kPrimitiveQuads:
-        primitives = count / 4 * 2;
-        break;
-    case kPrimitiveLines:
-        primitives = count / 2;
-        break;
-    case kPrimitiveLineStrip:
-        primitives = std::max(count - 1, 0);
-        break;
-    case kPrimitivePoints:
-        primitives = count;
-        break;
-    default:
-        break;
-    }
-    m_Device.drawRanges += 1;
-    m_Device.primitives += primitives;
-    m_Device.primitives2 += primitives;
-    m_Device.vertices += vertices;
-}
-
 void GfxDeviceStats::AddBatch(int triangles, int vertices, int objects, uint64_t ticks)
 {
     m_Device.dynamicBatches += 1;

@@ -1,6 +1,8 @@
 #pragma once
 // Per-frame statistics every device keeps: what was drawn, uploaded and
 // batched, the screen parameters and the frame timing.
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 
 class GfxDeviceStats
@@ -25,7 +27,38 @@ public:
     void RestoreFrom(const GfxDeviceStats& saved);
 
     // Counts one draw range of the given topology and index (or vertex) count.
-    void AddDrawRange(int topology, int count, int vertices);
+    // Inline: every draw range counts.
+    void AddDrawRange(int topology, int count, int vertices)
+    {
+        int primitives = 0;
+        switch (topology)
+        {
+        case kPrimitiveTriangles:
+            primitives = count / 3;
+            break;
+        case kPrimitiveTriangleStrip:
+            primitives = count > 2 ? count - 2 : 0;
+            break;
+        case kPrimitiveQuads:
+            primitives = count / 4 * 2;
+            break;
+        case kPrimitiveLines:
+            primitives = count / 2;
+            break;
+        case kPrimitiveLineStrip:
+            primitives = count > 1 ? count - 1 : 0;
+            break;
+        case kPrimitivePoints:
+            primitives = count;
+            break;
+        default:
+            break;
+        }
+        m_Device.drawRanges += 1;
+        m_Device.primitives += primitives;
+        m_Device.primitives2 += primitives;
+        m_Device.vertices += vertices;
+    }
     void AddBatch(int triangles, int vertices, int objects, uint64_t ticks);
 
     // Device part, in order.

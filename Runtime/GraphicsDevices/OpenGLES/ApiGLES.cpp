@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace
 {
@@ -62,10 +63,8 @@ void GLApiGLES::DisableGLCapability(int capability)
     gl.glDisable(GLTables::Capability(capability));
 }
 
-void GLApiGLES::UseGLProgram(GLuint program, int tessellation)
+void GLApiGLES::SwitchGLProgram(GLuint program, int tessellation)
 {
-    if (m_CacheValid && m_Program == program)
-        return;
     m_Program = program;
     m_ProgramTessellation = tessellation;
     gl.glUseProgram(program);
@@ -123,11 +122,6 @@ GLenum GLApiGLES::BindGLBuffer(GLuint name, int targetIndex)
     return target;
 }
 
-void GLApiGLES::BindGLElementArrayBuffer(GLuint name)
-{
-    BindGLBuffer(name, kGLBufferElementArray);
-}
-
 GLuint GLApiGLES::CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage)
 {
     GLuint name = 0;
@@ -180,8 +174,8 @@ void GLApiGLES::DeleteGLVertexArray(GLuint& name)
     name = 0;
 }
 
-void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
-                                     uint32_t offset)
+void GLApiGLES::ApplyGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType,
+                                       int stride, uint32_t offset)
 {
     if (index < 0 || index >= kGLMaxVertexAttributes)
         return;
@@ -191,9 +185,7 @@ void GLApiGLES::SetGLVertexAttribute(int index, GLuint buffer, int kind, int com
         m_EnabledAttributes |= bit;
         gl.glEnableVertexAttribArray(GLuint(index));
     }
-    static const uint32_t kTypeBits[] = {0, 16, 48, 32, 64};
-    const uint32_t format = uint32_t(kind & 3) | (uint32_t((components - 1) & 3) << 2) |
-                            (componentType >= 0 && componentType < 5 ? kTypeBits[componentType] : 0);
+    const uint32_t format = AttributeFormat(kind, components, componentType);
     const AttributeRecord record{offset, uint32_t(stride), buffer, format};
     AttributeRecord& cached = m_Attributes[index];
     if (m_CacheValid && cached.offset == record.offset && cached.stride == record.stride &&
@@ -216,6 +208,24 @@ void GLApiGLES::DisableGLVertexAttribute(int index)
         return;
     m_EnabledAttributes &= ~bit;
     gl.glDisableVertexAttribArray(GLuint(index));
+}
+
+void GLApiGLES::DisableGLVertexAttributesExcept(uint32_t keep, int count)
+{
+    if (count <= 1)
+        return;
+    const uint32_t range = (count >= 32 ? ~0u : (1u << count) - 1u) & ~1u;
+    // With a valid cache only the enabled ones need a call; the order stays
+    // ascending either way.
+    uint32_t pending = range & ~keep;
+    if (m_CacheValid)
+        pending &= m_EnabledAttributes;
+    for (; pending != 0; pending &= pending - 1u)
+    {
+        const int index = std::countr_zero(pending);
+        m_EnabledAttributes &= ~(1u << index);
+        gl.glDisableVertexAttribArray(GLuint(index));
+    }
 }
 
 void GLApiGLES::SetGLCullMode(int mode)

@@ -29,7 +29,13 @@ public:
     void EnableGLCapability(int capability);
     void DisableGLCapability(int capability);
     bool IsGLCapabilityEnabled(int capability) const { return (m_EnabledCaps >> capability) & 1u; }
-    void UseGLProgram(GLuint program, int tessellation = 0);
+    // The cache checks of the per-draw calls are inline; the rest is not.
+    void UseGLProgram(GLuint program, int tessellation = 0)
+    {
+        if (m_CacheValid && m_Program == program)
+            return;
+        SwitchGLProgram(program, tessellation);
+    }
     GLuint GetCurrentProgram() const { return m_Program; }
     void ForgetProgram()
     {
@@ -43,15 +49,33 @@ public:
     void DeleteGLFramebuffer(GLuint& name);
     void SetGLDrawBuffers(int count, const GLenum* buffers);
     GLenum BindGLBuffer(GLuint name, int targetIndex);
-    void BindGLElementArrayBuffer(GLuint name);
+    void BindGLElementArrayBuffer(GLuint name)
+    {
+        if (m_CacheValid && m_Buffers[kGLBufferElementArray] == name)
+            return;
+        BindGLBuffer(name, kGLBufferElementArray);
+    }
     GLuint CreateGLBuffer(int targetIndex, GLsizeiptr size, const void* data, GLenum usage);
     void DeleteGLBuffer(GLuint& name);
     void BindGLVertexArray(GLuint name);
     GLuint CreateGLVertexArray();
     void DeleteGLVertexArray(GLuint& name);
+    // Inline when GL already holds the attribute as asked.
     void SetGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
-                              uint32_t offset);
+                              uint32_t offset)
+    {
+        if (m_CacheValid && index >= 0 && index < kGLMaxVertexAttributes && (m_EnabledAttributes & (1u << index)))
+        {
+            const AttributeRecord& cached = m_Attributes[index];
+            if (cached.offset == offset && cached.stride == uint32_t(stride) && cached.buffer == buffer &&
+                cached.format == AttributeFormat(kind, components, componentType))
+                return;
+        }
+        ApplyGLVertexAttribute(index, buffer, kind, components, componentType, stride, offset);
+    }
     void DisableGLVertexAttribute(int index);
+    // DisableGLVertexAttribute for each of 1 .. count - 1 not in keep.
+    void DisableGLVertexAttributesExcept(uint32_t keep, int count);
     void SetGLCullMode(int mode);
     int GetGLCullMode() const { return m_CullMode; }
     void SetGLActiveTextureUnit(int unit);
@@ -108,6 +132,17 @@ public:
     uint32_t* m_MatrixDirty = nullptr;
 
 private:
+    void SwitchGLProgram(GLuint program, int tessellation);
+    void ApplyGLVertexAttribute(int index, GLuint buffer, int kind, int components, int componentType, int stride,
+                                uint32_t offset);
+    // Kind, component count and component type in one word.
+    static uint32_t AttributeFormat(int kind, int components, int componentType)
+    {
+        constexpr uint32_t kTypeBits[] = {0, 16, 48, 32, 64};
+        return uint32_t(kind & 3) | (uint32_t((components - 1) & 3) << 2) |
+               (componentType >= 0 && componentType < 5 ? kTypeBits[componentType] : 0);
+    }
+
     int m_Level = 0;
     GLuint m_Program = 0;
     int m_ProgramTessellation = 0;

@@ -133,11 +133,6 @@ void DataBufferGLES::CopyFrom(const DataBufferGLES& source, int readOffset, int 
     Api().CopyGLBufferSubData(source.m_Name, m_Name, readOffset, writeOffset, size);
 }
 
-void DataBufferGLES::MarkDrawUse()
-{
-    m_LastDrawFrame = m_Owner.GetFrame();
-}
-
 bool DataBufferGLES::IsInFlight() const
 {
     return m_Owner.GetFrame() - m_LastDrawFrame < 4;

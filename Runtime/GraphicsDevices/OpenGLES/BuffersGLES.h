@@ -70,6 +70,12 @@ private:
     std::multimap<int, DataBufferGLES*> m_Free[9];
 };
 
+// Inline: every draw marks its buffers.
+inline void DataBufferGLES::MarkDrawUse()
+{
+    m_LastDrawFrame = m_Owner.GetFrame();
+}
+
 template <class Base, int IndexOrVertex> class DrawBufferGLES : public Base
 {
 public:

@@ -58,7 +58,7 @@ void ConstantBufferStoreGLES::Write(int index, size_t offset, const void* data, 
     entry.dirty = 1;
 }
 
-void ConstantBufferStoreGLES::UploadAndBind()
+void ConstantBufferStoreGLES::UploadAndBindEntries()
 {
     for (Entry& entry : m_Entries)
     {

@@ -20,7 +20,11 @@ public:
     // -1 when absent; a binding point of 0 or more is kept.
     int FindAndBind(int identifier, int bindingPoint, int size);
     void Write(int index, size_t offset, const void* data, size_t length);
-    void UploadAndBind();
+    void UploadAndBind()
+    {
+        if (!m_Entries.empty())
+            UploadAndBindEntries();
+    }
     void Clear();
 
     int GetCount() const { return int(m_Keys.size()); }
@@ -29,6 +33,8 @@ public:
     const uint8_t* GetData(int index) const { return m_Entries[size_t(index)].memory; }
 
 private:
+    void UploadAndBindEntries();
+
     struct Entry
     {
         uint8_t* memory;

@@ -159,10 +159,8 @@ bool FrameBufferGLES::Bind(int which)
     return changed;
 }
 
-void FrameBufferGLES::Prepare()
+void FrameBufferGLES::ApplyPreparation()
 {
-    if (m_Applied)
-        return;
     RenderSurfaceBase* previous = m_Bound.color[0];
     const bool changed = Bind(1);
     RenderSurfaceBase* color = m_Bound.colorCount > 0 ? m_Bound.color[0] : nullptr;

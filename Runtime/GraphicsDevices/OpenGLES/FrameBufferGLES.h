@@ -40,7 +40,12 @@ public:
     // 0 default, 1 active, 2 bound.
     void ActivateSetup(int which, bool mark);
     bool Bind(int which);
-    void Prepare();
+    // Inline: every draw prepares, and nearly every time it is done already.
+    void Prepare()
+    {
+        if (!m_Applied)
+            ApplyPreparation();
+    }
     void InvalidateState();
     void SetViewport(const RectInt& rect);
     void SetScissor(const RectInt& rect);
@@ -69,6 +74,7 @@ public:
     RenderSurfaceGLES* GetBackBufferDepth() { return &m_BackDepth; }
 
 private:
+    void ApplyPreparation();
     struct SetupLess
     {
         bool operator()(const GfxRenderTargetSetup& a, const GfxRenderTargetSetup& b) const;

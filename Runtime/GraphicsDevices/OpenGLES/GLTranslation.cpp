@@ -35,7 +35,6 @@ const GLenum kBlendOp[] = {GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRA
                            GL_HSL_LUMINOSITY_KHR};
 const GLenum kShaderStage[] = {GL_VERTEX_SHADER,   GL_TESS_CONTROL_SHADER, GL_TESS_EVALUATION_SHADER,
                                GL_GEOMETRY_SHADER, GL_FRAGMENT_SHADER,     GL_COMPUTE_SHADER};
-const GLenum kTopology[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kGLNoEquivalent, GL_LINES, GL_LINE_STRIP, GL_POINTS};
 const GLenum kReadDrawBuffer[] = {GL_NONE,
                                   kGLNoEquivalent,
                                   GL_BACK,
@@ -91,7 +90,7 @@ static_assert(sizeof(kCapability) / sizeof(kCapability[0]) == kGLCapCount);
 static_assert(sizeof(kCompare) / sizeof(kCompare[0]) == kFuncAlways + 1);
 static_assert(sizeof(kBlendFactor) / sizeof(kBlendFactor[0]) == kBlendOneMinusSrcAlpha + 1);
 static_assert(sizeof(kShaderStage) / sizeof(kShaderStage[0]) == kShaderStageCount);
-static_assert(sizeof(kTopology) / sizeof(kTopology[0]) == kPrimitivePoints + 1);
+static_assert(sizeof(GLTables::kTopologies) / sizeof(GLTables::kTopologies[0]) == kPrimitivePoints + 1);
 static_assert(sizeof(GLTranslation::textureFormats) / sizeof(GLTranslation::textureFormats[0]) == kTextureFormatCount);
 static_assert(sizeof(GLTranslation::renderTextureFormats) / sizeof(GLTranslation::renderTextureFormats[0]) ==
               kRenderTextureFormatCount);
@@ -123,10 +122,6 @@ GLenum GLTables::BlendOperation(int e)
 GLenum GLTables::ShaderStage(int s)
 {
     return Lookup(kShaderStage, s);
-}
-GLenum GLTables::Topology(int t)
-{
-    return Lookup(kTopology, t);
 }
 GLenum GLTables::ReadDrawBuffer(int i)
 {

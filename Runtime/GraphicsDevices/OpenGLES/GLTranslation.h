@@ -4,6 +4,7 @@
 // 0xBEEFBEEF marks a value without a GL equivalent.
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr GLenum kGLNoEquivalent = 0xBEEFBEEF;
@@ -67,7 +68,14 @@ GLenum StencilOperation(int engine);
 GLenum BlendFactor(int engine);
 GLenum BlendOperation(int engine);
 GLenum ShaderStage(int stage);
-GLenum Topology(int topology);
+// Inline: every draw translates its topology.
+inline constexpr GLenum kTopologies[] = {GL_TRIANGLES, GL_TRIANGLE_STRIP, kGLNoEquivalent,
+                                         GL_LINES,     GL_LINE_STRIP,     GL_POINTS};
+inline GLenum Topology(int topology)
+{
+    return topology >= 0 && size_t(topology) < sizeof(kTopologies) / sizeof(kTopologies[0]) ? kTopologies[topology]
+                                                                                            : kGLNoEquivalent;
+}
 GLenum ReadDrawBuffer(int index);
 GLenum MinFilter(int filter, bool mipmaps);
 GLenum MagFilter(int filter);

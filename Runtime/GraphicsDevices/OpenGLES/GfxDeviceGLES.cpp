@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <typeinfo>
 
 namespace
 {
@@ -766,8 +768,8 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
     const uint32_t dirty = m_MatrixDirty;
     if (dirty & 3)
     {
-        m_WorldView = m_View;
-        m_WorldView.MultiplyAssign(m_World);
+        // MultiplyAssign's product, without its temporary and copies.
+        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
         m_MatrixDirty &= ~3u;
     }
     const ProgramParameterTable* table = m_CurrentParameters;
@@ -778,8 +780,8 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
         { m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr()); };
         if (slots[kBuiltinMatrixParamMVP] != -1 && (dirty & 7))
         {
-            Matrix4x4f mvp = GetDeviceProjectionMatrix();
-            mvp.MultiplyAssign(m_WorldView);
+            Matrix4x4f mvp;
+            MultiplyMatrices4x4(GetDeviceProjectionMatrix(), m_WorldView, mvp);
             send(slots[kBuiltinMatrixParamMVP], mvp);
         }
         if (dirty & 3)
@@ -833,7 +835,8 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
     int defaultVertexCount = 0;
     for (int i = 0; i < rangeCount; ++i)
         defaultVertexCount = std::max(defaultVertexCount, ranges[i].vertexCount);
-    const bool baseVertexDraws = GetGlesCaps().hasDrawBaseVertex != 0;
+    // The call layer holds the GLES caps once they are known.
+    const bool baseVertexDraws = (m_Api.caps != nullptr ? *m_Api.caps : GetGlesCaps()).hasDrawBaseVertex != 0;
     const int firstBaseVertex = ranges[0].baseVertex;
     SetupVertexAttributes(*this, inputs, *static_cast<VertexDeclarationGLES*>(declaration), streams,
                           baseVertexDraws ? 0 : firstBaseVertex, streamCount, defaultVertexCount);
@@ -841,8 +844,12 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
     const int baseVertex = baseVertexDraws ? firstBaseVertex : 0;
     auto* indexBuffer = static_cast<IndexBufferGLES*>(indices);
     DataBufferGLES* indexData = indexBuffer != nullptr ? indexBuffer->GetDataBuffer() : nullptr;
-    const auto* glsl = m_CurrentProgram != nullptr && m_CurrentProgram->GetImplType() == 6
-                           ? dynamic_cast<const GlslGpuProgramGLES*>(m_CurrentProgram)
+    // The class is final, so a type match is what a dynamic_cast would find,
+    // without its hierarchy walk on every draw.
+    static_assert(std::is_final_v<GlslGpuProgramGLES>);
+    const auto* glsl = m_CurrentProgram != nullptr && m_CurrentProgram->GetImplType() == 6 &&
+                               typeid(*m_CurrentProgram) == typeid(GlslGpuProgramGLES)
+                           ? static_cast<const GlslGpuProgramGLES*>(m_CurrentProgram)
                            : nullptr;
     bool counted = false;
     for (int i = 0; i < rangeCount; ++i)
@@ -850,7 +857,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
         const DrawBuffersRange& range = ranges[i];
         // Ranges come from mesh data: quads must have been converted, and an
         // indexed range must lie inside its index buffer.
-        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints)
+        if (range.topology == kPrimitiveQuads || range.topology < 0 || range.topology > kPrimitivePoints) [[unlikely]]
         {
             LogDrawErrorOnce(0, "DrawBuffers: skipped a range of a topology GL cannot draw");
             continue;
@@ -859,13 +866,13 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
         {
             const int64_t end = int64_t(range.firstIndexByte) + int64_t(range.indexCount) * 2;
             if (indexData == nullptr || range.firstIndexByte < 0 || range.indexCount < 0 ||
-                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size))
+                end > int64_t(indexData->GetSize()) || end > int64_t(indexBuffer->m_Size)) [[unlikely]]
             {
                 LogDrawErrorOnce(1, "DrawBuffers: skipped a range outside its index buffer");
                 continue;
             }
         }
-        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology)
+        if (glsl != nullptr && glsl->HasStage(3) && glsl->GetGeometryInputTopology() != range.topology) [[unlikely]]
             LogDrawErrorOnce(2,
                              "The given primitive topology does not match with the topology expected by the geometry "
                              "shader");

@@ -196,19 +196,29 @@ void Uniform(GLApiGLES& api, int type, GLint location, int columns, const uint32
     }
 }
 
-void SetUniformN(UniformCacheGLES& cache, int type, GLint location, int columns, const uint32_t values[4])
+void SetUniformN(GLApiGLES& api, UniformCacheGLES& cache, int type, GLint location, int columns,
+                 const uint32_t values[4])
 {
-    GLApiGLES* api = GetGLApi();
-    if (api == nullptr)
-        return;
     if (location >= 0 && location < cache.count && cache.slots != nullptr)
     {
+        // Word compares: the same test as a byte compare, without a library
+        // call per uniform.
         uint32_t* slot = cache.slots + size_t(location) * 4;
-        if (std::memcmp(slot, values, size_t(columns) * 4) == 0)
+        bool same = true;
+        for (int i = 0; i < columns; ++i)
+            same &= slot[i] == values[i];
+        if (same)
             return;
-        std::memcpy(slot, values, size_t(columns) * 4);
+        for (int i = 0; i < columns; ++i)
+            slot[i] = values[i];
     }
-    Uniform(*api, type, location, columns, values);
+    Uniform(api, type, location, columns, values);
+}
+
+void SetUniformN(UniformCacheGLES& cache, int type, GLint location, int columns, const uint32_t values[4])
+{
+    if (GLApiGLES* api = GetGLApi())
+        SetUniformN(*api, cache, type, location, columns, values);
 }
 std::string& BinaryFolder()
 {
@@ -366,11 +376,6 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
         DeleteGLProgram(*api, m_Program);
     }
     std::free(m_UniformCache.slots);
-}
-
-bool GlslGpuProgramGLES::HasStage(int stage) const
-{
-    return stage >= 0 && stage < 6 && m_StagePresent[stage] != 0;
 }
 
 bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* outputs)
@@ -900,7 +905,8 @@ void GlslGpuProgramGLES::Apply(const ProgramParameterTable& table, const uint8_t
         uint32_t words[4];
         std::memcpy(words, cursor, 16);
         cursor += 16;
-        SetUniformVector(m_UniformCache, param.type, param.location, param.columns, words);
+        if (param.columns >= 1 && param.columns <= 4)
+            SetUniformN(*api, m_UniformCache, param.type, param.location, param.columns, words);
     }
     if (!table.textures.empty())
     {

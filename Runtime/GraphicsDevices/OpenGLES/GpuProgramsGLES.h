@@ -23,14 +23,14 @@ struct UniformCacheGLES
     int count = 0;
 };
 
-class GlslGpuProgramGLES : public GpuProgram
+class GlslGpuProgramGLES final : public GpuProgram
 {
 public:
     GlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs);
     ~GlslGpuProgramGLES() override;
 
     void ApplyGpuProgram(const GpuProgramParameters* parameters, const uint8_t* values) override;
-    bool HasStage(int stage) const override;
+    bool HasStage(int stage) const override { return stage >= 0 && stage < 6 && m_StagePresent[stage] != 0; }
     void Apply(const ProgramParameterTable& table, const uint8_t* values);
 
     GLuint GetGLProgram() const { return m_Program; }

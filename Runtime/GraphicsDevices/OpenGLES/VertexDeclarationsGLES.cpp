@@ -5,6 +5,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
+#include <bit>
+
 VertexDeclaration* VertexDeclarationCacheGLES::GetVertexDeclaration(const ChannelInfoLayout& layout)
 {
     auto found = m_Declarations.find(layout);
@@ -27,12 +29,14 @@ void SetupVertexAttributes(GfxDeviceGLES& device, const ShaderInputMap& inputs,
                            int streamCount, int defaultVertexCount)
 {
     GLApiGLES& api = device.GetApi();
-    const int maxAttributes = GetGraphicsCaps().gles.maxAttributes;
+    // The call layer holds the device caps' GLES part once they are known.
+    const int maxAttributes = (api.caps != nullptr ? *api.caps : GetGraphicsCaps().gles).maxAttributes;
     uint32_t used = 0;
-    for (int slot = 0; slot < ShaderInputMap::kSlotCount; ++slot)
+    // Only the slots the program reads, in ascending order.
+    constexpr uint32_t kSlotBits = (1u << ShaderInputMap::kSlotCount) - 1u;
+    for (uint32_t pending = inputs.mask & kSlotBits; pending != 0; pending &= pending - 1u)
     {
-        if (!(inputs.mask & (1u << slot)))
-            continue;
+        const int slot = std::countr_zero(pending);
         const int channel = inputs.channels[slot];
         if (channel < 0 || channel >= 8)
             continue;
@@ -84,7 +88,5 @@ void SetupVertexAttributes(GfxDeviceGLES& device, const ShaderInputMap& inputs,
                                  uint32_t(info.offset) + stream.stride * uint32_t(firstVertex));
         used |= 1u << location;
     }
-    for (int location = 1; location < maxAttributes; ++location)
-        if (!(used & (1u << location)))
-            api.DisableGLVertexAttribute(location);
+    api.DisableGLVertexAttributesExcept(used, maxAttributes);
 }

@@ -308,6 +308,42 @@ TEST_F(DrawTest, MissingColourStreamDrawsWhiteAndSlotThreeWarns)
     EXPECT_EQ(capture.CountOf("Warning: unspecified texcoord bound\n"), 1u);
 }
 
+// The enabled-attribute record decides which disables reach GL; a stale bit
+// leaves an array enabled that the next draw does not feed.
+TEST_F(DrawTest, AttributesADrawDoesNotReadAreDisabledAndComeBack)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kVertexColor));
+    draw.Positions(kTriangle);
+    draw.MissingColor();
+    draw.Bind();
+    const GLEntryPoints& gl = device->GetApi().gl;
+    auto enabled = [&](GLuint location)
+    {
+        GLint on = -1;
+        gl.glGetVertexAttribiv(location, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &on);
+        return on;
+    };
+    const ShaderInputMap both = draw.Outputs().channels->ToInputMap();
+    ASSERT_EQ(both.mask & 3u, 3u); // position and colour
+    ShaderInputMap positionOnly = both;
+    positionOnly.mask = 1u | 0xF0000000u; // bits past the slots are not slots
+    const struct
+    {
+        const ShaderInputMap* inputs;
+        GLint colour;
+    } steps[] = {{&both, 1}, {&positionOnly, 0}, {&positionOnly, 0}, {&both, 1}, {&positionOnly, 0}};
+    for (const auto& step : steps)
+    {
+        draw.Draw({Triangles(3)}, step.inputs);
+        EXPECT_EQ(enabled(0), 1);
+        EXPECT_EQ(enabled(1), step.colour) << &step - steps;
+        for (GLuint location = 2; location < GLuint(GetGraphicsCaps().gles.maxAttributes); ++location)
+            EXPECT_EQ(enabled(location), 0) << location;
+    }
+}
+
 TEST_F(DrawTest, SameLayoutGivesTheSameDeclaration)
 {
     ChannelInfoLayout a{};

@@ -194,6 +194,33 @@ TEST_F(ProgramTest, VectorSentTwiceIsOneCallAndIntsTruncate)
     EXPECT_EQ(v[3], 4.0f);
 }
 
+// The cache compares every column it holds: a change in any one is sent.
+TEST_F(ProgramTest, AChangeInAnyColumnIsSentAgain)
+{
+    auto program = Make(kColorProgram);
+    auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
+    const ProgramParameterTable& table = *outputs.params;
+    ASSERT_EQ(table.values.size(), 1u);
+    const GLuint name = glsl->GetGLProgram();
+    const GLint location = device->GetApi().gl.glGetUniformLocation(name, "_Color");
+    float color[4] = {0.5f, 0.25f, 0.125f, 1.0f};
+    GLCallCounting::Enable(device->GetApi().gl);
+    GLCallCounting::Reset();
+    glsl->Apply(table, reinterpret_cast<const uint8_t*>(color));
+    uint64_t sent = 1;
+    for (int column = 0; column < 4; ++column)
+    {
+        color[column] += 1.0f;
+        glsl->Apply(table, reinterpret_cast<const uint8_t*>(color));
+        glsl->Apply(table, reinterpret_cast<const uint8_t*>(color));
+        EXPECT_EQ(GLCallCounting::Count(kGLEntry_glUniform4fv), ++sent) << column;
+        GLfloat read[4] = {};
+        device->GetApi().gl.glGetUniformfv(name, location, read);
+        EXPECT_EQ(read[column], color[column]) << column;
+    }
+    GLCallCounting::Disable(device->GetApi().gl);
+}
+
 TEST_F(ProgramTest, UncachedLocationIsStillSent)
 {
     UniformCacheGLES empty;
