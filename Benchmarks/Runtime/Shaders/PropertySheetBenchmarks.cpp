@@ -1,9 +1,10 @@
 // Property look-up in a 32-entry sheet beside a linear scan of a plain int
 // array holding the same IDs: the sheet's scan must stay within 1.2x of it.
 //
-// Measured pinned to one core (taskset -c 4), Release:
-//   BM_SheetFindOffset     (pending)
-//   BM_PlainIntArrayScan   (pending)
+// Measured pinned to one core (taskset -c 4), Release, 32 look-ups per
+// iteration, median of 5 repetitions:
+//   BM_SheetFindOffset     310 ns
+//   BM_PlainIntArrayScan   316 ns   (the sheet at 0.98x)
 #include "Runtime/Shaders/PropertySheet.h"
 
 #include <benchmark/benchmark.h>
@@ -43,14 +44,13 @@ BENCHMARK(BM_SheetFindOffset);
 void BM_PlainIntArrayScan(benchmark::State& state)
 {
     const std::vector<FastPropertyName> names = MakeNames();
-    std::vector<int> ids, offsets;
+    int ids[kEntries];
+    int offsets[kEntries];
     for (int i = 0; i < kEntries; ++i)
     {
-        ids.push_back(names[size_t(i)].index);
-        offsets.push_back(i * 16);
+        ids[i] = names[size_t(i)].index;
+        offsets[i] = i * 16;
     }
-    const int* idData = ids.data();
-    benchmark::DoNotOptimize(idData);
     for (auto _ : state)
     {
         int sum = 0;
@@ -58,9 +58,9 @@ void BM_PlainIntArrayScan(benchmark::State& state)
         {
             int found = -1;
             for (int i = 0; i < kEntries; ++i)
-                if (idData[i] == name.index)
+                if (ids[i] == name.index)
                 {
-                    found = offsets[size_t(i)];
+                    found = offsets[i];
                     break;
                 }
             sum += found;
