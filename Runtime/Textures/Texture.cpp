@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
@@ -73,6 +74,20 @@ Texture::Texture(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label
 {
     GfxDevice* device = GetRealGfxDevice();
     m_TextureID = device != nullptr ? device->CreateTextureID() : 0;
+}
+
+Shading::SheetTexture Texture::GetSheetTexture() const
+{
+    Shading::SheetTexture texture;
+    texture.textureID = GetTextureID();
+    texture.dimension = GetDimension();
+    texture.texelSizeX = m_TexelSizeX;
+    texture.texelSizeY = m_TexelSizeY;
+    texture.dataWidth = GetDataWidth();
+    texture.dataHeight = GetDataHeight();
+    texture.usageMode = m_UsageMode;
+    texture.colorSpace = m_ColorSpace;
+    return texture;
 }
 
 int Texture::GetDeviceColorSpace() const

@@ -6,6 +6,11 @@
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
+namespace Shading
+{
+struct SheetTexture;
+}
+
 struct GLTextureSettings
 {
     int m_FilterMode = 1;
@@ -66,6 +71,8 @@ public:
     int GetDeviceColorSpace() const;
     float GetTexelSizeX() const { return m_TexelSizeX; }
     float GetTexelSizeY() const { return m_TexelSizeY; }
+    // What a property sheet reads of this texture when it is assigned.
+    Shading::SheetTexture GetSheetTexture() const;
 
     static void SetMasterTextureLimit(int limit, bool reloadTextures = true);
     static int GetMasterTextureLimit();

@@ -1,11 +1,12 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -19,6 +20,16 @@ namespace
 // The first ID handed out is 11.
 std::atomic<int> s_TextureIDCounter{10};
 std::atomic<int> s_ComputeBufferIDCounter{0};
+
+// The sheets sit below the device; they reach its built-in texture slots
+// through this.
+const Shading::TexEnv* CurrentBuiltinTexEnv(int index)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || index < 0 || index >= kBuiltinTexEnvCount)
+        return nullptr;
+    return &device->GetBuiltinParamValues().texEnvs[index];
+}
 } // namespace
 
 BuiltinShaderParamValues::BuiltinShaderParamValues()
@@ -32,6 +43,7 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
 GfxDevice::GfxDevice()
 {
     m_BuiltinParams = ORVEX_NEW(kMemGfxDevice, BuiltinShaderParamValues);
+    Shading::SetBuiltinTexEnvSource(&CurrentBuiltinTexEnv);
     m_Stats.ResetFrameStats();
     m_SavedStats.ResetFrameStats();
 }

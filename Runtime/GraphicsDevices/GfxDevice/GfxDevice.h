@@ -3,10 +3,11 @@
 // hardware. Back ends derive from it and fill in the abstract operations;
 // the base keeps the state every back end shares. Operations are declared
 // in slot order; the command number of each is in GfxDeviceCommands.h.
-#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
-#include "Runtime/ObjectModel/Maths/Vector4.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Maths/Vector4.h"
+#include "Runtime/Shaders/TexEnv.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,27 +31,12 @@ constexpr int kBuiltinVectorProjectionParams = 38;
 constexpr int kBuiltinVectorLODFade = 60;
 constexpr int kBuiltinMatrixProjection = 1;
 
-// A built-in texture value; the property sheets will own this record.
-struct BuiltinTexEnv
-{
-    int32_t dimension = 0;
-    int32_t declaredDimension = 5;
-    int32_t textureID = 0;
-    int32_t secondTextureID = 0;
-    void* owner = nullptr;
-    int32_t stOffset = -1;
-    float uvScale[2] = {1.0f, 1.0f};
-    float scale[2] = {1.0f, 1.0f};
-    float offset[2] = {0.0f, 0.0f};
-    int32_t defaultTextureName = -1;
-};
-
 struct BuiltinShaderParamValues
 {
     BuiltinShaderParamValues();
     Vector4f vectors[kBuiltinVectorCount];
     Matrix4x4f matrices[kBuiltinMatrixCount];
-    BuiltinTexEnv texEnvs[kBuiltinTexEnvCount];
+    Shading::TexEnv texEnvs[kBuiltinTexEnvCount];
 };
 
 // Compiled programs: kind -1 in the base, 6 for GLSL.

@@ -3,8 +3,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
 
 #include <cctype>
-#include <mutex>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -101,43 +99,6 @@ int ShaderChannelFromName(std::string_view name)
         if (upper == kNames[i])
             return i;
     return -1;
-}
-
-namespace
-{
-struct PropertyNames
-{
-    std::mutex lock;
-    std::unordered_map<std::string, int> ids;
-    std::vector<std::string> names{std::string()};
-};
-PropertyNames& Properties()
-{
-    static PropertyNames table;
-    return table;
-}
-} // namespace
-
-int GetShaderPropertyID(std::string_view name)
-{
-    PropertyNames& table = Properties();
-    std::lock_guard<std::mutex> guard(table.lock);
-    auto found = table.ids.find(std::string(name));
-    if (found != table.ids.end())
-        return found->second;
-    const int id = int(table.names.size());
-    table.names.emplace_back(name);
-    table.ids.emplace(std::string(name), id);
-    return id;
-}
-
-const std::string& GetShaderPropertyName(int id)
-{
-    PropertyNames& table = Properties();
-    std::lock_guard<std::mutex> guard(table.lock);
-    if (id <= 0 || size_t(id) >= table.names.size())
-        return table.names[0];
-    return table.names[size_t(id)];
 }
 
 GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength)

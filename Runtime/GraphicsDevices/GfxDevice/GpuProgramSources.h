@@ -1,7 +1,7 @@
 #pragma once
 // What the device needs of the shader system's GPU program sources: the
-// sections of a combined text, names of shader channels and the property
-// IDs of parameter names. The shader system replaces these once it exists.
+// sections of a combined text and names of shader channels. Parameter names
+// take their IDs from the property-name table (FastPropertyName.h).
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -17,10 +17,6 @@ bool IsArrayUniform(const char* name, size_t length, int arraySize, bool* endsWi
 // "VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1".."TEXCOORD3",
 // "TANGENT" (any case) -> 0..7, else -1.
 int ShaderChannelFromName(std::string_view name);
-
-// Property IDs of parameter names; equal names give equal IDs, from 1.
-int GetShaderPropertyID(std::string_view name);
-const std::string& GetShaderPropertyName(int id);
 
 // The tag of a program text and whether the device can use it.
 enum GpuProgramTag

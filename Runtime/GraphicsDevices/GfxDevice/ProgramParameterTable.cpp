@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
 
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 
 #include <algorithm>
 #include <cstring>
@@ -40,7 +41,7 @@ ProgramParameterTable::ProgramParameterTable()
 void ProgramParameterTable::AddVectorParam(int location, int type, int columns, const char* name, int constantBuffer,
                                            ShaderBindingUsage* usage)
 {
-    const int id = GetShaderPropertyID(name);
+    const int id = GetFastPropertyNameID(name);
     const ShaderValueParameter param{id, location, 1, type, 1, columns, false};
     if (constantBuffer >= 0 && size_t(constantBuffer) < constantBuffers.size())
         constantBuffers[size_t(constantBuffer)].parameters.push_back(param);
@@ -53,7 +54,7 @@ void ProgramParameterTable::AddVectorParam(int location, int type, int columns, 
 void ProgramParameterTable::AddMatrixParam(int location, int rows, int columns, const char* name, int constantBuffer,
                                            ShaderBindingUsage* usage)
 {
-    const int id = GetShaderPropertyID(name);
+    const int id = GetFastPropertyNameID(name);
     const int builtin = BuiltinMatrixIndex(name);
     if (builtin >= 0 && constantBuffer < 0)
     {
@@ -74,7 +75,7 @@ void ProgramParameterTable::AddMatrixParam(int location, int rows, int columns, 
 void ProgramParameterTable::AddTextureParam(int unit, int sampler, const char* name, int dimension,
                                             ShaderBindingUsage* usage)
 {
-    const int id = GetShaderPropertyID(name);
+    const int id = GetFastPropertyNameID(name);
     textures.push_back(ShaderTextureParameter{id, unit, sampler, dimension});
     RecordUsage(usage, name, id);
 }
@@ -82,7 +83,7 @@ void ProgramParameterTable::AddTextureParam(int unit, int sampler, const char* n
 void ProgramParameterTable::AddBufferParam(int binding, const char* name, ShaderBindingUsage* usage, int counterBinding,
                                            int counterOffset)
 {
-    const int id = GetShaderPropertyID(name);
+    const int id = GetFastPropertyNameID(name);
     buffers.push_back(ShaderBufferParameter{id, binding, counterBinding, counterOffset});
     RecordUsage(usage, name, id);
 }

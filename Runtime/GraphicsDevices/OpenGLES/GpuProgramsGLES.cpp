@@ -1,14 +1,15 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -561,7 +562,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
             gl.glGetActiveUniformBlockName(m_Program, GLuint(i), GLsizei(name.size()), &length, name.data());
             GLint size = 0;
             gl.glGetActiveUniformBlockiv(m_Program, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-            table.constantBuffers.push_back(ShaderConstantBuffer{GetShaderPropertyID(name.data()), size, i, {}});
+            table.constantBuffers.push_back(ShaderConstantBuffer{GetFastPropertyNameID(name.data()), size, i, {}});
             gl.glUniformBlockBinding(m_Program, GLuint(i), GLuint(i));
         }
     }
@@ -795,7 +796,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
                 const int binding =
                     block >= 0 && size_t(block) < atomicBindings.size() ? atomicBindings[size_t(block)] : -1;
                 counters.push_back(
-                    Counter{GetShaderPropertyID(property.substr(0, property.size() - 8)), binding, location});
+                    Counter{GetFastPropertyNameID(property.substr(0, property.size() - 8).c_str()), binding, location});
             }
             continue;
         }
@@ -816,7 +817,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         {
             GLint binding = 0;
             gl.glGetUniformiv(m_Program, location, &binding);
-            table.images.push_back(ShaderImageParameter{GetShaderPropertyID(property), binding});
+            table.images.push_back(ShaderImageParameter{GetFastPropertyNameID(property.c_str()), binding});
             break;
         }
         default:
@@ -837,7 +838,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
             GLint binding = 0;
             gl.glGetProgramResourceiv(m_Program, GL_SHADER_STORAGE_BLOCK, GLuint(i), 1, &property, 1, nullptr,
                                       &binding);
-            const int id = GetShaderPropertyID(name.data());
+            const int id = GetFastPropertyNameID(name.data());
             int counterBinding = -1, counterOffset = 0;
             for (const Counter& counter : counters)
                 if (counter.nameID == id)

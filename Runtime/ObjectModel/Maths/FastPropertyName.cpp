@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -351,6 +352,31 @@ const char* FastPropertyName::GetName() const
     if (g_NameList == nullptr || id >= g_NameList->size())
         return "<noninit>";
     return (*g_NameList)[id];
+}
+
+int GetFastPropertyNameID(const char* name)
+{
+    if (g_NameMap == nullptr)
+        InitializeFastPropertyNames(nullptr);
+    FastPropertyName property;
+    property.Init(name);
+    return property.index;
+}
+
+uint32_t PropertyNameHash(const char* name)
+{
+    const std::size_t length = name != nullptr ? std::strlen(name) : 0;
+    return CRC32Finish(CRC32Update(CRC32Begin(), name, int(length))) & 0x0FFFFFFFu;
+}
+
+int FindFastPropertyNameByHash(uint32_t hash)
+{
+    int found = -1;
+    if (g_NameMap != nullptr)
+        for (const auto& entry : *g_NameMap)
+            if (PropertyNameHash(entry.first) == hash)
+                found = entry.second;
+    return found;
 }
 
 void InitializeFastPropertyNames(void*)

@@ -2,6 +2,8 @@
 // Shader property names by integer. Statics initialised before the table
 // exists are queued and filled when InitializeFastPropertyNames runs.
 #include <cstddef>
+#include <cstdint>
+#include <string>
 
 struct FastPropertyName
 {
@@ -19,7 +21,30 @@ struct FastPropertyName
     // "<noninit>" for -1 or an unknown ID.
     const char* GetName() const;
     bool IsValid() const { return index != -1; }
+
+    // Stored as "FastPropertyName" { "name": string }; reading stores the
+    // name's ID.
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
+
+// The ID of a name, made when new. Creates the table when start-up has not
+// yet (so the answer never depends on a queued slot).
+int GetFastPropertyNameID(const char* name);
+// The low 28 bits of the name's CRC-32.
+uint32_t PropertyNameHash(const char* name);
+// The ID whose name has that hash (the last in name order), or -1.
+int FindFastPropertyNameByHash(uint32_t hash);
+
+template <class TransferFunction> void FastPropertyName::Transfer(TransferFunction& transfer)
+{
+    std::string name;
+    if constexpr (!TransferFunction::IsReading())
+        name = GetName();
+    transfer.Transfer(name, "name");
+    if constexpr (TransferFunction::IsReading())
+        index = GetFastPropertyNameID(name.c_str());
+}
 
 // The start-up pair (order 0).
 void InitializeFastPropertyNames(void*);

@@ -1,9 +1,10 @@
 // Drawing on a real context: programs with values streams, built-in
 // matrices, vertex streams and ranges, read back pixel-exact.
-#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -94,7 +95,7 @@ public:
         m_Indices = m_Device->CreateIndexBuffer();
         m_Device->UpdateIndexBuffer(m_Indices, 0, 0, int(indices.size() * 2), indices.data(), 0);
     }
-    void Value(const char* name, std::vector<float> value) { m_Values[GetShaderPropertyID(name)] = value; }
+    void Value(const char* name, std::vector<float> value) { m_Values[GetFastPropertyNameID(name)] = value; }
     void Bind()
     {
         const ProgramParameterTable& table = *m_Outputs.params;

@@ -1,11 +1,12 @@
 // GLSL programs and constant buffers on a real context: texts become
 // programs with their parameters found, values reach GL through the cache.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -37,11 +38,18 @@ protected:
     GpuProgramBuildOutputs outputs;
 };
 
+std::string PropertyName(int id)
+{
+    FastPropertyName name;
+    name.index = id;
+    return name.GetName();
+}
+
 std::vector<std::string> ValueNames(const ProgramParameterTable& table)
 {
     std::vector<std::string> names;
     for (const ShaderValueParameter& value : table.values)
-        names.push_back(GetShaderPropertyName(value.nameID));
+        names.push_back(PropertyName(value.nameID));
     return names;
 }
 } // namespace
@@ -173,7 +181,7 @@ TEST_F(ProgramTest, VectorSentTwiceIsOneCallAndIntsTruncate)
     for (size_t i = 0; i < 2; ++i)
     {
         float* slot = stream + 4 * i;
-        if (GetShaderPropertyName(table.values[i].nameID) == "v")
+        if (PropertyName(table.values[i].nameID) == "v")
             slot[0] = 1.0f, slot[1] = 2.0f, slot[2] = 3.0f, slot[3] = 4.0f;
         else
             slot[0] = -2.9f;
@@ -286,7 +294,7 @@ TEST_F(ProgramTest, UniformBlocksRegisterConstantBuffers)
     ASSERT_EQ(table.constantBuffers[0].parameters.size(), 1u);
     EXPECT_EQ(table.constantBuffers[0].parameters[0].location, 0);
     EXPECT_TRUE(table.values.empty());
-    EXPECT_GE(device->GetConstantBuffers().FindAndBind(GetShaderPropertyID("Globals"), -1, 16), 0);
+    EXPECT_GE(device->GetConstantBuffers().FindAndBind(GetFastPropertyNameID("Globals"), -1, 16), 0);
 }
 
 TEST_F(ProgramTest, ConstantBufferStoreUploadsOnlyChanges)

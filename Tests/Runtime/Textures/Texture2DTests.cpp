@@ -4,6 +4,7 @@
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/ImageLoading.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -107,6 +108,24 @@ TEST_F(Texture2DTests, InitTextureSizeAndFormatLimits)
     ASSERT_NE(texture->GetSharedTextureData(), nullptr);
     EXPECT_EQ(texture->GetSharedTextureData()->GetDataSize(), CalculateImageSizeWithMipMaps(8, 4, 3) + 3);
     EXPECT_EQ(texture->GetSharedTextureData()->GetData()[0], 0xCD);
+}
+
+TEST_F(Texture2DTests, ASheetGetsTheTexturesIDSizeAndDimension)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(8, 4, kTexFormatRGBA32));
+    const Shading::SheetTexture described = texture->GetSheetTexture();
+    Shading::PropertySheet sheet;
+    FastPropertyName name;
+    name.index = GetFastPropertyNameID("_MainTex");
+    sheet.SetTexture(name, &described);
+    const Shading::TextureValue value = sheet.GetTextureValue(sheet.FindOffset(name, Shading::kPropertyTexture));
+    EXPECT_EQ(sheet.GetTexEnv(value)->activeTextureID, texture->GetTextureID());
+    EXPECT_EQ(sheet.GetTexEnv(value)->dimension, Shading::kTexDim2D);
+    const Vector4f texel = sheet.GetVector(value.texelSizeOffset);
+    EXPECT_EQ(texel.x, texture->GetTexelSizeX());
+    EXPECT_EQ(texel.z, 8.0f);
+    EXPECT_EQ(texel.w, 4.0f);
 }
 
 TEST_F(Texture2DTests, RestrictedNonPowerOfTwo)

@@ -1,5 +1,6 @@
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,14 @@ namespace
 FastPropertyName s_MainTex("_MainTex");
 FastPropertyName s_MainTexAgain("_MainTex");
 FastPropertyName s_Time("_Time");
+FastPropertyName s_Queued("_QueuedBeforeStartUp");
+
+std::string NameOf(int id)
+{
+    FastPropertyName name;
+    name.index = id;
+    return name.GetName();
+}
 } // namespace
 
 TEST(FastPropertyName, StaticsAreFilledWhenTheTableIsCreated)
@@ -84,6 +93,67 @@ TEST(FastPropertyName, MoreThanFiveHundredEarlyRegistrationsAllGetIDs)
                 EXPECT_EQ(early[i].GetName(), std::string(names[i]));
             }
             EXPECT_EQ(early[5].index, early[705].index);
+            CleanupFastPropertyNames(nullptr);
+        });
+}
+
+TEST(FastPropertyName, IDsByNameMakeTheTableAndKeepBuiltinAliasesApart)
+{
+    RunInChildProcess(
+        []
+        {
+            ASSERT_FALSE(FastPropertyNamesExist());
+            EXPECT_EQ(s_Queued.index, -1);
+            // Asking by name before start-up builds the table, pending slots included.
+            const int queued = GetFastPropertyNameID("_QueuedBeforeStartUp");
+            EXPECT_TRUE(FastPropertyNamesExist());
+            EXPECT_EQ(s_Queued.index, queued);
+
+            EXPECT_EQ(unsigned(GetFastPropertyNameID("orvex_LightColor3")), 0x40000003u);
+            EXPECT_EQ(unsigned(GetFastPropertyNameID("glstate_light3_diffuse")), 0x40000003u);
+            EXPECT_EQ(NameOf(0x40000003), "orvex_LightColor3");
+            EXPECT_EQ(unsigned(GetFastPropertyNameID("orvex_World2Shadow0")), 0x80000005u);
+            EXPECT_EQ(NameOf(int(0x80000005u)), "_World2Shadow");
+            EXPECT_EQ(unsigned(GetFastPropertyNameID("white")), 0xC0000000u);
+            EXPECT_EQ(NameOf(-1), "<noninit>");
+            EXPECT_EQ(NameOf(int(FastPropertyNameCount()) + 5), "<noninit>");
+
+            const int lower = GetFastPropertyNameID("_maintex");
+            EXPECT_NE(lower, GetFastPropertyNameID("_MainTex"));
+            EXPECT_EQ(GetFastPropertyNameID("_maintex"), lower);
+
+            // Both aliases of light colour 3 are in the map, so both hashes find it.
+            EXPECT_EQ(PropertyNameHash("abc"), 0x052441C2u);
+            EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("glstate_light3_diffuse")), 0x40000003);
+            EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("_maintex")), lower);
+            EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("never registered")), -1);
+            CleanupFastPropertyNames(nullptr);
+        });
+}
+
+TEST(FastPropertyName, IsStoredAsItsNameAndReadBackAsTheNamesID)
+{
+    RunInChildProcess(
+        []
+        {
+            FastPropertyName written;
+            written.index = GetFastPropertyNameID("_BumpMap");
+            TypeTree tree;
+            GenerateTree(written, tree);
+            EXPECT_EQ(transfertest::ListTree(tree),
+                      (std::vector<std::string>{"0 Base FastPropertyName -1 0x8000 v1", "1 name string -1 0x8000 v1",
+                                                "2 Array Array -1 0x4000 v1 array", "3 size int 4 0x0 v1",
+                                                "3 data char 1 0x0 v1"}));
+            Bytes bytes = WriteWith([&](StreamWriteTransfer& t) { written.Transfer(t); });
+            ASSERT_EQ(bytes.size(), 12u); // length, 8 letters, no padding needed
+            CleanupFastPropertyNames(nullptr);
+
+            // A fresh table hands out other IDs; the name carries over.
+            GetFastPropertyNameID("_SomethingFirst");
+            FastPropertyName read;
+            ASSERT_NE(ReadObject(read, bytes), size_t(-1));
+            EXPECT_STREQ(read.GetName(), "_BumpMap");
+            EXPECT_EQ(read.index, GetFastPropertyNameID("_BumpMap"));
             CleanupFastPropertyNames(nullptr);
         });
 }
