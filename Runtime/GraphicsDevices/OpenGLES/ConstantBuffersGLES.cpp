@@ -6,15 +6,17 @@
 
 namespace
 {
-uint32_t MakeKey(int identifier, int size)
+// The whole name ID: built-in names carry tag bits above the low 16, so
+// fewer bits would let a block share another's buffer.
+uint64_t MakeKey(int identifier, int size)
 {
-    return (uint32_t(identifier) & 0xFFFFu) | (uint32_t(size) << 16);
+    return uint64_t(uint32_t(identifier)) | (uint64_t(uint32_t(size) & 0xFFFFu) << 32);
 }
 } // namespace
 
 int ConstantBufferStoreGLES::FindOrCreate(int identifier, int size)
 {
-    const uint32_t key = MakeKey(identifier, size);
+    const uint64_t key = MakeKey(identifier, size);
     for (size_t i = 0; i < m_Keys.size(); ++i)
         if (m_Keys[i] == key)
             return int(i);
@@ -32,7 +34,7 @@ int ConstantBufferStoreGLES::FindOrCreate(int identifier, int size)
 
 int ConstantBufferStoreGLES::FindAndBind(int identifier, int bindingPoint, int size)
 {
-    const uint32_t key = MakeKey(identifier, size);
+    const uint64_t key = MakeKey(identifier, size);
     for (size_t i = 0; i < m_Keys.size(); ++i)
         if (m_Keys[i] == key)
         {

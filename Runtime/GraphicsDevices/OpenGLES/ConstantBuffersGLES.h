@@ -1,6 +1,6 @@
 #pragma once
 // CPU copies of uniform blocks, each with its GL uniform buffer, keyed by
-// name ID (low 16 bits) and size (high 16 bits). Only changed copies are
+// name ID and size. Only changed copies are
 // uploaded before a draw.
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 
@@ -44,7 +44,7 @@ private:
         uint8_t dirty;
     };
     GLApiGLES& m_Api;
-    std::vector<uint32_t> m_Keys;
+    std::vector<uint64_t> m_Keys;
     std::vector<Entry> m_Entries;
     int32_t m_BindingPoints[16] = {};
 };

@@ -306,6 +306,10 @@ TEST_F(ProgramTest, ConstantBufferStoreUploadsOnlyChanges)
     EXPECT_NE(b, a);
     EXPECT_EQ(store.FindAndBind(7, 3, 32), a);
     EXPECT_EQ(store.FindAndBind(8, 3, 32), -1);
+    // A built-in name's ID shares its low bits with an ordinary one.
+    const int builtin = store.FindOrCreate(int(0x40000007u), 32);
+    EXPECT_NE(builtin, a);
+    EXPECT_EQ(store.FindAndBind(int(0x40000007u), -1, 32), builtin);
     store.UploadAndBind();
     EXPECT_FALSE(store.IsDirty(a));
     const float zeros[4] = {};
