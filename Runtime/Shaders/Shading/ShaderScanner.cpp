@@ -249,7 +249,9 @@ const KeywordRule kRules[] = {
     {"pass", kMainBit, true, PASS, 0, M(ScannerMode::kMain)},
     {"grabpass", kMainBit, true, GRABPASS, 0, M(ScannerMode::kMain)},
     {"usepass", kMainBit, true, USEPASS, 0, M(ScannerMode::kMain)},
-    {"settexture", kMainBit, false, SETTEXTURE, 0, M(ScannerMode::kTextureStage)},
+    // Also in texture-stage mode, so that a sub-program's second SetTexture
+    // line, or a stage without a body, is not read as an identifier.
+    {"settexture", kMainBit | kTexBit, false, SETTEXTURE, 0, M(ScannerMode::kTextureStage)},
     // "2d" and "3d" begin with a digit and are matched beside the numbers.
     {"cube", kMainBit | kTexBit, false, TEXDIMENSION, 4, M(ScannerMode::kTextureStage)},
     {"rect", kMainBit | kTexBit, false, TEXDIMENSION, 2, M(ScannerMode::kTextureStage)},
