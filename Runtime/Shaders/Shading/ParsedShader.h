@@ -8,7 +8,6 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -51,11 +50,11 @@ private:
     std::shared_ptr<const std::string> m_Text;
 };
 
-// Tag-name ID to tag-value ID, copied on write.
+// Tag-name ID to tag-value ID, copied on write; entries sorted by tag.
 class ParserTagMap
 {
 public:
-    using Map = std::map<int, int>;
+    using Map = std::vector<std::pair<int, int>>;
 
     const Map& entries() const { return m_Map ? *m_Map : Empty(); }
     bool empty() const { return entries().empty(); }
@@ -64,6 +63,8 @@ public:
     int Find(int tag) const;
     // A tag already present keeps its value.
     void InsertAbsent(const Map& more);
+    // Into a sorted list: a tag already present takes the new value.
+    static void Set(Map& map, int tag, int value);
 
 private:
     static const Map& Empty();

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace Shading
 {
@@ -156,6 +157,25 @@ private:
 
     void AddError(const std::string& message) { m_Errors.Add(message, m_Scanner.Line(), false); }
     void AddWarning(const std::string& message) { m_Errors.Add(message, m_Scanner.Line(), true); }
+
+    // The name table's look-up is an ordered search; a pass names the same
+    // few properties again and again.
+    FastPropertyName Property(std::string_view name)
+    {
+        const auto known = m_PropertyIDs.find(name);
+        if (known != m_PropertyIDs.end())
+            return known->second;
+        const FastPropertyName id = PropertyID(name);
+        m_PropertyIDs.emplace(name, id);
+        return id;
+    }
+
+    StateValue PropertyValue(std::string_view name)
+    {
+        StateValue value;
+        value.property = Property(name);
+        return value;
+    }
 
     int TagID(std::string_view name) const
     {
@@ -530,7 +550,7 @@ private:
         ParserColor color;
         if (Is(BRACKETNAME))
         {
-            color.property = PropertyID(ExpectText(BRACKETNAME));
+            color.property = Property(ExpectText(BRACKETNAME));
             return color;
         }
         Expect('(');
@@ -561,7 +581,7 @@ private:
             const int keyID = TagID(key);
             const int valueID = TagID(value);
             if (keyID != -1)
-                tags[keyID] = valueID;
+                ParserTagMap::Set(tags, keyID, valueID);
         }
         return tags;
     }
@@ -901,7 +921,7 @@ private:
         {
             Advance();
             ParserTextureStage stage;
-            stage.textureName = PropertyID(ExpectText(BRACKETNAME));
+            stage.textureName = Property(ExpectText(BRACKETNAME));
             if (Is('{'))
             {
                 Advance();
@@ -1078,12 +1098,16 @@ private:
     static void AddVectorParam(ParserSubProgram& sub, std::string_view name, int type, int index, int dimension)
     {
         auto& params = sub.constantBuffers.empty() ? sub.vectorParams : sub.constantBuffers.back().vectorParams;
+        if (params.capacity() == 0)
+            params.reserve(8);
         params.push_back({std::string(name), type, index, dimension});
     }
 
     static void AddMatrixParam(ParserSubProgram& sub, std::string_view name, int type, int index, int rows)
     {
         auto& params = sub.constantBuffers.empty() ? sub.matrixParams : sub.constantBuffers.back().matrixParams;
+        if (params.capacity() == 0)
+            params.reserve(4);
         params.push_back({std::string(name), type, index, rows});
     }
 
@@ -1121,7 +1145,7 @@ private:
                 Advance();
                 const int index = ExpectInt();
                 const std::string_view name = ExpectText(BRACKETNAME);
-                const int type = (kind == FLOAT || kind == VECTOR)           ? 0
+                const int type = (kind == FLOAT || kind == VECTOR)            ? 0
                                  : (kind == SCALARINT || kind == VECTORINT)   ? 1
                                  : (kind == SCALARBOOL || kind == VECTORBOOL) ? 2
                                  : (kind == SCALARHALF || kind == VECTORHALF) ? 3
@@ -1160,6 +1184,8 @@ private:
                 if (!numbered)
                     param.index = int(sub->textureParams.size());
                 param.samplerIndex = numbered && Is(NUMBER) ? ExpectInt() : param.index;
+                if (sub->textureParams.capacity() == 0)
+                    sub->textureParams.reserve(4);
                 sub->textureParams.push_back(std::move(param));
                 break;
             }
@@ -1221,6 +1247,8 @@ private:
     ParserShader& m_Shader;
     std::vector<ParserState> m_States;
     ParserProgramSlots m_Slots;
+    // Views into the scanner's copy of the text, which outlives the parse.
+    std::unordered_map<std::string_view, FastPropertyName> m_PropertyIDs;
     // Set while a sub-program block for another renderer is read.
     bool m_Skip = false;
 };

@@ -397,23 +397,108 @@ bool StartsWithIgnoreCase(const char* text, const char* lowerWord)
 }
 
 const char* const kTokenNames[] = {
-    "PROPERTIES",  "RANGE",       "BIND",         "BINDCHANNELS", "TAGS",         "LOD",
-    "SHADER",      "SUBSHADER",   "CATEGORY",     "FALLBACK",     "DEPENDENCY",   "CUSTOMEDITOR",
-    "ON",          "OFF",         "SEPARATESPECULAR", "OFFSET",   "NAME",         "ZWRITE",
-    "ZTEST",       "ALPHATEST",   "FOG",          "STENCIL",      "COLORMASK",    "ALPHATOMASK",
-    "CULL",        "CULLMODE",    "MATERIAL",     "AMBIENT",      "DIFFUSE",      "SPECULAR",
-    "EMISSION",    "SHININESS",   "BLEND",        "BLENDFACTOR",  "BLENDOP",      "BLENDOPVALUE",
-    "COLORMATERIAL", "COLOR",     "LIGHTING",     "PASS",         "GRABPASS",     "USEPASS",
-    "SETTEXTURE",  "TEXDIMENSION", "PROGRAM",     "SUBPROGRAM",   "GPUPROGRAMID", "FLOAT",
-    "VECTOR",      "MATRIX",      "MATRIXHALF",   "KEYWORDS",     "CONSTBUFFER",  "BINDCB",
-    "SETBUFFER",   "VECTORINT",   "SCALARINT",    "VECTORBOOL",   "SCALARBOOL",   "VECTORHALF",
-    "SCALARHALF",  "VECTORSHORT", "SCALARSHORT",  "CONSTANTCOLOR", "COMBINE",     "TEXSOURCE",
-    "ONE",         "QUAD",        "DOUBLE",       "LERP",         "DOT3",         "DOT3RGBA",
-    "LIGHTMAPMODE", "TEXGEN",     "MODE",         "DENSITY",      "FOGMODE",      "COLORMATERIALMODE",
-    "REF",         "READMASK",    "WRITEMASK",    "COMP",         "COMPFRONT",    "COMPBACK",
-    "COMPAREFUNC", "STENCILPASS", "FAIL",         "ZFAIL",        "PASSFRONT",    "FAILFRONT",
-    "ZFAILFRONT",  "PASSBACK",    "FAILBACK",     "ZFAILBACK",    "STENCILOP",    "TEXGENMODE",
-    "CHANNEL",     "COLORMASKVALUE", "IDENTIFIER", "STRING",      "BRACKETNAME",  "NUMBER",
+    "PROPERTIES",
+    "RANGE",
+    "BIND",
+    "BINDCHANNELS",
+    "TAGS",
+    "LOD",
+    "SHADER",
+    "SUBSHADER",
+    "CATEGORY",
+    "FALLBACK",
+    "DEPENDENCY",
+    "CUSTOMEDITOR",
+    "ON",
+    "OFF",
+    "SEPARATESPECULAR",
+    "OFFSET",
+    "NAME",
+    "ZWRITE",
+    "ZTEST",
+    "ALPHATEST",
+    "FOG",
+    "STENCIL",
+    "COLORMASK",
+    "ALPHATOMASK",
+    "CULL",
+    "CULLMODE",
+    "MATERIAL",
+    "AMBIENT",
+    "DIFFUSE",
+    "SPECULAR",
+    "EMISSION",
+    "SHININESS",
+    "BLEND",
+    "BLENDFACTOR",
+    "BLENDOP",
+    "BLENDOPVALUE",
+    "COLORMATERIAL",
+    "COLOR",
+    "LIGHTING",
+    "PASS",
+    "GRABPASS",
+    "USEPASS",
+    "SETTEXTURE",
+    "TEXDIMENSION",
+    "PROGRAM",
+    "SUBPROGRAM",
+    "GPUPROGRAMID",
+    "FLOAT",
+    "VECTOR",
+    "MATRIX",
+    "MATRIXHALF",
+    "KEYWORDS",
+    "CONSTBUFFER",
+    "BINDCB",
+    "SETBUFFER",
+    "VECTORINT",
+    "SCALARINT",
+    "VECTORBOOL",
+    "SCALARBOOL",
+    "VECTORHALF",
+    "SCALARHALF",
+    "VECTORSHORT",
+    "SCALARSHORT",
+    "CONSTANTCOLOR",
+    "COMBINE",
+    "TEXSOURCE",
+    "ONE",
+    "QUAD",
+    "DOUBLE",
+    "LERP",
+    "DOT3",
+    "DOT3RGBA",
+    "LIGHTMAPMODE",
+    "TEXGEN",
+    "MODE",
+    "DENSITY",
+    "FOGMODE",
+    "COLORMATERIALMODE",
+    "REF",
+    "READMASK",
+    "WRITEMASK",
+    "COMP",
+    "COMPFRONT",
+    "COMPBACK",
+    "COMPAREFUNC",
+    "STENCILPASS",
+    "FAIL",
+    "ZFAIL",
+    "PASSFRONT",
+    "FAILFRONT",
+    "ZFAILFRONT",
+    "PASSBACK",
+    "FAILBACK",
+    "ZFAILBACK",
+    "STENCILOP",
+    "TEXGENMODE",
+    "CHANNEL",
+    "COLORMASKVALUE",
+    "IDENTIFIER",
+    "STRING",
+    "BRACKETNAME",
+    "NUMBER",
 };
 static_assert(sizeof(kTokenNames) / sizeof(kTokenNames[0]) == kTokenLastNamed - kTokenFirstNamed + 1);
 } // namespace
@@ -441,8 +526,7 @@ void ReportParseError(ShaderErrors& errors, int line, const char* message)
     errors.Add(Format("Parse error: %s", message), line, false);
 }
 
-ShaderScanner::ShaderScanner(const char* text, std::size_t length, ShaderErrors& errors)
-    : m_Errors(errors)
+ShaderScanner::ShaderScanner(const char* text, std::size_t length, ShaderErrors& errors) : m_Errors(errors)
 {
     Keywords();
     if (length > kMaxShaderTextLength)
@@ -797,8 +881,7 @@ ShaderToken ShaderScanner::Next()
             break;
         case '"':
         {
-            const char* close =
-                static_cast<const char*>(std::memchr(m_Pos + 1, '"', std::size_t(m_End - (m_Pos + 1))));
+            const char* close = static_cast<const char*>(std::memchr(m_Pos + 1, '"', std::size_t(m_End - (m_Pos + 1))));
             if (close == nullptr)
                 break;
             token.kind = STRING;
@@ -824,8 +907,7 @@ ShaderToken ShaderScanner::Next()
             return token;
         }
         case '}':
-            if (m_Mode == ScannerMode::kTextureStage || m_Mode == ScannerMode::kFog ||
-                m_Mode == ScannerMode::kStencil)
+            if (m_Mode == ScannerMode::kTextureStage || m_Mode == ScannerMode::kFog || m_Mode == ScannerMode::kStencil)
                 m_Mode = ScannerMode::kMain;
             break;
         default:

@@ -177,9 +177,9 @@ TEST_F(ShaderParserTest, RenderStateCommands)
     EXPECT_EQ(PassState("AlphaTest [_Func] [_Cut]").alphaTestFunction, 0);
     EXPECT_EQ(PassState("AlphaTest GEqual 1").alphaTestFunction, 7);
 
-    const ParserRenderState& misc = PassState(
-        "Cull Off ZWrite [_ZWrite] ColorMask RGB Offset -1, [_Units] Lighting On SeparateSpecular Off "
-        "AlphaToMask On GpuProgramID 12.9 ColorMaterial Emission Color (1, 0, 0)");
+    const ParserRenderState& misc =
+        PassState("Cull Off ZWrite [_ZWrite] ColorMask RGB Offset -1, [_Units] Lighting On SeparateSpecular Off "
+                  "AlphaToMask On GpuProgramID 12.9 ColorMaterial Emission Color (1, 0, 0)");
     EXPECT_EQ(SV(misc.cull), std::make_pair(0.0f, -1));
     EXPECT_EQ(SV(misc.zWrite), std::make_pair(0.0f, ID("_ZWrite")));
     EXPECT_EQ(SV(misc.colorMask), std::make_pair(14.0f, -1));
@@ -191,9 +191,9 @@ TEST_F(ShaderParserTest, RenderStateCommands)
     EXPECT_EQ(misc.colorMaterial, 1);
     EXPECT_EQ(SV(misc.color.a), std::make_pair(1.0f, -1));
 
-    const ParserRenderState& blocks = PassState(
-        "Material { Diffuse [_Color] Shininess 0.7 } Fog { Mode Linear Range 1, [_FogEnd] Color (0,0,1,1) } "
-        "Stencil { Ref [_Ref] ReadMask 3 Comp NotEqual Pass IncrWrap FailBack Invert CompFront [_Cmp] }");
+    const ParserRenderState& blocks =
+        PassState("Material { Diffuse [_Color] Shininess 0.7 } Fog { Mode Linear Range 1, [_FogEnd] Color (0,0,1,1) } "
+                  "Stencil { Ref [_Ref] ReadMask 3 Comp NotEqual Pass IncrWrap FailBack Invert CompFront [_Cmp] }");
     EXPECT_EQ(blocks.diffuse.property.index, ID("_Color"));
     EXPECT_EQ(SV(blocks.shininess), std::make_pair(0.7f, -1));
     EXPECT_EQ(blocks.fogMode, 1);
@@ -346,10 +346,10 @@ TEST_F(ShaderParserTest, TextureStagesAndChannelBindings)
           SetTexture [_Five]
         } } })";
     ASSERT_EQ(Parse(text), 0) << ::testing::PrintToString(Messages());
-    EXPECT_EQ(Messages(), (std::vector<std::string>{
-                              "0 E Invalid channel binding (1 to 1)",
-                              "7 W Fixed function texture matrix '_Other' used; they don't do anything now",
-                              "7 W Support for SetTexture combiner *- has been removed"}));
+    EXPECT_EQ(Messages(),
+              (std::vector<std::string>{"0 E Invalid channel binding (1 to 1)",
+                                        "7 W Fixed function texture matrix '_Other' used; they don't do anything now",
+                                        "7 W Support for SetTexture combiner *- has been removed"}));
     const ParserPass& pass = PassAt(0, 0);
     EXPECT_EQ(pass.state.channels.source[0], 0);
     EXPECT_EQ(pass.state.channels.source[1], -1);
@@ -444,8 +444,7 @@ TEST_F(ShaderParserTest, BadInputEndsInAParsedFormOrAnError)
     // Stray bytes, NUL and numbers past every range.
     const std::string odd[] = {
         std::string("Shader \"A\" { }\0 junk", 20),
-        std::string("Shader \"A\0B\" { SubShader { Pass { LOD 1e99 GpuProgramID ") + std::string(400, '9') +
-            " } } }",
+        std::string("Shader \"A\0B\" { SubShader { Pass { LOD 1e99 GpuProgramID ") + std::string(400, '9') + " } } }",
         "Shader \"A\" { SubShader { Pass { Offset -" + std::string(400, '9') + ", 0 } } }",
         "\xff\xfe\x80 Shader",
     };
@@ -466,11 +465,13 @@ ShaderErrors s_NestedErrors;
 // Starts a second parse on another thread while the first one runs.
 int TagIDStartingAnotherParse(const char* name)
 {
-    std::thread other([] {
-        ParserShader shader;
-        const std::string text = "Shader \"Second\" { }";
-        s_NestedResult = RunShaderParser(text.data(), text.size(), ShaderParserSetup(), s_NestedErrors, shader);
-    });
+    std::thread other(
+        []
+        {
+            ParserShader shader;
+            const std::string text = "Shader \"Second\" { }";
+            s_NestedResult = RunShaderParser(text.data(), text.size(), ShaderParserSetup(), s_NestedErrors, shader);
+        });
     other.join();
     return TagID(name);
 }
