@@ -1,0 +1,117 @@
+// Shader texts come from assets: the scanner and the parser take any bytes
+// and end in a parsed form or a reported error.
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Shaders/Shading/ShaderErrors.h"
+#include "Runtime/Shaders/Shading/ShaderParser.h"
+#include "Runtime/Shaders/Shading/ShaderScanner.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace
+{
+// Fixed IDs: the harness's registries must not grow with the inputs.
+int TagID(const char* name)
+{
+    return int(name[0] != 0 ? static_cast<unsigned char>(name[0]) : 0);
+}
+
+int KeywordIndex(const char* name)
+{
+    return int(std::string(name).size() % 130) - 1;
+}
+
+bool IsApiExcluded(const char* name, int)
+{
+    return std::string(name) == "metal";
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!FastPropertyNamesExist())
+        InitializeFastPropertyNames(nullptr);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const char* text = reinterpret_cast<const char*>(data);
+    {
+        Shading::ShaderErrors errors;
+        Shading::ShaderScanner scanner(text, size, errors);
+        // Every token consumes at least one byte.
+        size_t tokens = 0;
+        while (scanner.Next().kind != Shading::kTokenEnd)
+            if (++tokens > size)
+                std::abort();
+    }
+    Shading::ShaderErrors errors;
+    Shading::ParserShader shader;
+    const Shading::ShaderParserSetup setup{&TagID, &KeywordIndex, &IsApiExcluded, 11};
+    const int result = Shading::RunShaderParser(text, size, setup, errors, shader);
+    if (result < 0 || result > 2 || (result != 0 && !errors.HasErrors()))
+        std::abort();
+    return 0;
+}
+
+extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
+{
+    const std::string seeds[] = {
+        "Shader \"Seed/Empty\" { }",
+        R"seed(Shader "Seed/Lit" {
+Properties {
+  _Color ("Main Color", Color) = (1,1,1,1)
+  [NoScaleOffset] _MainTex ("Base (RGB)", 2D) = "white" { TexGen ObjectLinear }
+  _Gloss ("Gloss", Range (0, 1)) = 0.5
+  _Vec ("Vec", Float) = (1, 2, 3, 4)
+}
+Category {
+  Tags { "Queue" = "Transparent+1" "RenderType" = "Transparent" }
+  ZWrite Off Blend SrcAlpha OneMinusSrcAlpha, One Zero ColorMask RGB Cull Front
+  SubShader {
+    LOD 300
+    Pass {
+      Name "BASE" Tags { "LightMode" = "ForwardBase" }
+      ZTest LEqual AlphaTest Greater [_Cutoff] Offset -1, -1 Lighting On SeparateSpecular On
+      Material { Diffuse [_Color] Ambient (1, 1, 1) Shininess [_Gloss] }
+      Fog { Mode Linear Color (0, 0, 0, 0) Range 1, 100 Density 0.5 }
+      Stencil { Ref 1 ReadMask 255 Comp Always Pass Replace ZFailBack Keep }
+      BindChannels { Bind "vertex", vertex Bind "texcoord", texcoord0 Bind "normal", normal }
+      ColorMaterial AmbientAndDiffuse
+      Program "vp" { SubProgram "gles" { Keywords { "DIRECTIONAL" "SHADOWS_OFF" }
+        Bind "vertex" Vertex Matrix 0 [glstate_matrix_mvp] Vector 4 [_Color] ConstBuffer "G" 32 VectorInt 5 [_I] 2
+        BindCB "G" 0 SetBuffer 1 [_Buf] "!!GLES
+#ifdef VERTEX
+void main() {}
+#endif
+" SetTexture 0 [_MainTex] 2D 0 SetTexture 1 [_Bump] 2D 1 } SubProgram "metal" { "skipped" } }
+      Program "fp" { SubProgram { "!!GLES3 fp" } }
+      SetTexture [_MainTex] { constantColor (1,1,1,1) combine texture * primary double, texture alpha }
+      SetTexture [_Detail] { combine previous lerp(texture) constant Matrix [orvex_LightmapMatrix] }
+    }
+    UsePass "Seed/Other/SHADOWCASTER"
+    GrabPass { "_GrabTexture" Name "grab" }
+  }
+}
+/* a /* nested */ comment */
+#line 200
+#warning seeded
+SubShader { Pass { ZTest Off Blend Off } }
+Fallback "Seed/Empty", 1
+Dependency "Add" = "Seed/Add"
+CustomEditor "Editor"
+})seed",
+        std::string("Shader \"N\" { \0 }", 16),
+        "Shader \"Open\" { /* never closed",
+        "Shader \"Str\" { \"unterminated",
+        "Shader \"E\" { #error",
+    };
+    for (const std::string& seed : seeds)
+        OrvexFuzzAddSeed(corpus, seed.data(), seed.size());
+    std::string deep = "Shader \"Deep\" {";
+    for (int i = 0; i < 3000; ++i)
+        deep += "Category{";
+    OrvexFuzzAddSeed(corpus, deep.data(), deep.size());
+}
