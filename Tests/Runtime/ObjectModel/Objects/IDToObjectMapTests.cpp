@@ -143,12 +143,18 @@ TEST_P(IDToObjectMapPlacement, MatchesTheLibrarysMapThroughGrowthAndPurges)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapPlacement,
-                         testing::Values(Workload{"CreateDestroyCycles", 1024, 40, 700, 1000, true},
-                                         Workload{"SurvivorsAmongCycles", 1024, 40, 600, 900, true},
-                                         Workload{"GrowingWithChurn", 32, 30, 400, 500, true},
-                                         Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
-                         [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+// The workloads both the placement and the live-list checks run.
+const Workload kWorkloads[] = {{"CreateDestroyCycles", 1024, 40, 700, 1000, true},
+                               {"SurvivorsAmongCycles", 1024, 40, 600, 900, true},
+                               {"GrowingWithChurn", 32, 30, 400, 500, true},
+                               {"PresentKeysAgain", 256, 30, 300, 600, false}};
+
+std::string WorkloadName(const testing::TestParamInfo<Workload>& info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapPlacement, testing::ValuesIn(kWorkloads), WorkloadName);
 
 // Reserving is the library's resize: the same buckets and placement, with
 // erased buckets among the entries and without; reserving what fits
@@ -276,12 +282,7 @@ TEST_P(IDToObjectMapLiveList, NamesEveryEntryAndItsBucket)
     ASSERT_NO_FATAL_FAILURE(ExpectLiveListMatches(map, false));
 }
 
-INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapLiveList,
-                         testing::Values(Workload{"CreateDestroyCycles", 1024, 40, 700, 1000, true},
-                                         Workload{"SurvivorsAmongCycles", 1024, 40, 600, 900, true},
-                                         Workload{"GrowingWithChurn", 32, 30, 400, 500, true},
-                                         Workload{"PresentKeysAgain", 256, 30, 300, 600, false}),
-                         [](const testing::TestParamInfo<Workload>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Workloads, IDToObjectMapLiveList, testing::ValuesIn(kWorkloads), WorkloadName);
 
 // The oldest entries erased, the ring's slots wrap round its end; growing
 // it then keeps every entry's slot findable from its bucket.
