@@ -305,10 +305,12 @@ void PersistentManager::ReadPlaceholders()
             if (m_Pending->placeholders == 0)
                 return;
             placeholders.reserve(100);
-            m_Pending->ForEach([&](const PendingObject& entry) {
-                if (!entry.readRequested)
-                    placeholders.push_back(entry.instanceID);
-            });
+            m_Pending->ForEach(
+                [&](const PendingObject& entry)
+                {
+                    if (!entry.readRequested)
+                        placeholders.push_back(entry.instanceID);
+                });
         }
         if (placeholders.empty())
             return;
@@ -333,7 +335,8 @@ void PersistentManager::IntegratePendingObjects()
         // Most queues stay empty: growing each from nothing costs less than
         // room for every object in all of them. The entries carry what
         // adding needs, so the objects are first touched when registered.
-        m_Pending->ForEach([&](const PendingObject& entry) { queue.Add(*entry.object, entry.instanceID, entry.classID); });
+        m_Pending->ForEach([&](const PendingObject& entry)
+                           { queue.Add(*entry.object, entry.instanceID, entry.classID); });
         m_Pending->Clear();
     }
     queue.RegisterAllInIDMap();
@@ -360,15 +363,36 @@ void PersistentManager::FinishPendingLoads()
 void PersistentManager::IntegrateObjectList(const int* instanceIDs, size_t count, WakeAfterLoadQueue& queue)
 {
     MutexAutoLock pending(m_PendingLock);
-    queue.Reserve(uint32_t(count));
+    // Each queue gets room for what it receives, counted first: room for
+    // the whole batch in every queue was a fresh allocation per queue,
+    // which small loads paid for most.
+    struct Chosen
+    {
+        Object* object;
+        int instanceID;
+        int classID;
+        int queue;
+    };
+    dynamic_array<Chosen> chosen(kMemTempAlloc);
+    chosen.reserve(count);
+    uint32_t counts[WakeAfterLoadQueue::kQueueCount] = {};
     for (size_t i = 0; i < count; ++i)
     {
         PendingObject* found = m_Pending->Find(instanceIDs[i]);
         if (found == nullptr)
             continue;
-        queue.Add(*found->object, found->instanceID, found->classID);
+        const int chosenQueue = queue.ChooseQueue(*found->object, found->classID);
+        chosen.push_back(Chosen{found->object, found->instanceID, found->classID, chosenQueue});
+        ++counts[chosenQueue];
         m_Pending->Erase(*found);
     }
+    for (int i = 0; i < WakeAfterLoadQueue::kQueueCount; ++i)
+    {
+        if (counts[i] != 0)
+            queue.ReserveMore(i, counts[i]);
+    }
+    for (const Chosen& item : chosen)
+        queue.AddToQueue(item.queue, *item.object, item.instanceID, item.classID);
 }
 
 void PersistentManager::DropKnownIDs(int* instanceIDs, size_t count)

@@ -13,19 +13,31 @@
 // load's wall time per game object; it should stay flat (within 1.3x) from
 // 1,000 to 50,000. Then an empty headless frame in microseconds.
 //
-// Figures (taskset -c 5, medians of 3 repetitions, the old and new engine
-// in turn, machine shared at load 4-5, runs within about 15 %):
-//   objects  wall ms (before -> after)  us/object after  vs_produce_read
-//   1,000    3.4-5.0 -> 2.5-3.0          2.5-3.0          3.5-4.1 -> 2.7
-//   10,000   31-33   -> 19-22            1.9-2.2          2.7-2.8 -> 1.86
-//   50,000   164-186 -> 100-108          2.0-2.2          2.6-2.8 -> 1.75
-// wall_vs_cpu stays 1.01-1.04 on one processor and 0.98-1.01 on two.
-// A load of no objects takes about 0.6 ms (starting the preload thread,
-// opening, listing and closing both files through the read thread): most
-// of what 1,000 objects cost above the larger loads. The rest: the preload
-// thread spends 40 % allocating (fresh heap pages), which the reference
-// pays too; the main thread half its time in the scene's hierarchy repair
-// before waking (an instance-ID map look-up per transform and father).
+// Figures (taskset -c 6, medians of 3 repetitions, two rounds of the old
+// and new engine in turn, machine shared at load 4-8; runs differ by up to
+// 30 % at 1,000 objects, so the rounds are given apart):
+//   objects  us/object before   us/object after   vs_produce_read after
+//   1,000    3.34, 2.54         2.73, 2.45        2.5, 2.0
+//   10,000   1.83, 1.85         1.87, 1.73        1.7, 1.7
+//   50,000   1.92, 1.83         1.86, 2.00        1.6, 1.7
+// At 1,000: main thread 0.5-0.7 ms, preload thread 1.7-1.9 ms (2.0-2.6
+// before); wall_vs_cpu 1.02-1.09 (the threads never wait idle for long).
+// Where the gap comes from: a load of no objects takes 0.6-1.0 ms, yet
+// runs only about 35,000 instructions on the main thread and 140,000 on
+// the preload thread; the rest is the system. Starting the preload thread
+// costs the main thread 0.1-0.5 ms (the kernel's thread creation and a new
+// stack, and the collector's wait for the thread to register), the thread's
+// own start about 0.05 ms, opening the shared asset file and reading its
+// preload data 0.1-0.2 ms (the stats for the file and its resource images,
+// open, the header read), listing and closing both files some 0.05 ms.
+// The read thread is not woken: the waiting thread handles its own reads.
+// Beyond that, small loads pay nothing extra per object: the instructions
+// grow 9.6 to 9.9 times from 1,000 to 10,000 objects, and a load of 1,000
+// takes about 10 page faults. Integration reserved the whole batch in all
+// eleven wake queues (0.2-0.36 ms at 1,000, with the heap growth it took);
+// each queue now gets room for what it receives. The fixed cost of
+// starting a thread and opening two files (0.6-0.8 us per object at 1,000)
+// is what still separates 1,000 objects from the larger loads.
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"

@@ -186,15 +186,23 @@ void WakeAfterLoadQueue::Add(Object& object)
 
 void WakeAfterLoadQueue::Add(Object& object, int instanceID, int classID)
 {
-    int queue = m_LastQueue;
-    if (classID != m_LastClassID)
-    {
-        queue = QueueForObject(object);
-        const bool byClass = !Object::IsDerivedFrom(classID, kClassIDTransform);
-        m_LastClassID = byClass ? classID : -1;
-        m_LastQueue = queue;
-    }
-    m_Queues[queue].push_back(Item{&object, instanceID, classID});
+    AddToQueue(ChooseQueue(object, classID), object, instanceID, classID);
+}
+
+int WakeAfterLoadQueue::ChooseQueue(const Object& object, int classID)
+{
+    if (classID == m_LastClassID)
+        return m_LastQueue;
+    const int queue = QueueForObject(object);
+    const bool byClass = !Object::IsDerivedFrom(classID, kClassIDTransform);
+    m_LastClassID = byClass ? classID : -1;
+    m_LastQueue = queue;
+    return queue;
+}
+
+void WakeAfterLoadQueue::ReserveMore(int queue, uint32_t count)
+{
+    m_Queues[queue].reserve(m_Queues[queue].size() + count);
 }
 
 void WakeAfterLoadQueue::RegisterAllInIDMap()

@@ -32,6 +32,14 @@ public:
     // the object itself is read only when its class differs from the
     // previous one's.
     void Add(Object& object, int instanceID, int classID);
+    // What that Add does in two steps, so a batch can be sized queue by
+    // queue before it is added: the queue it chooses, and the append.
+    int ChooseQueue(const Object& object, int classID);
+    void ReserveMore(int queue, uint32_t count);
+    void AddToQueue(int queue, Object& object, int instanceID, int classID)
+    {
+        m_Queues[queue].push_back(Item{&object, instanceID, classID});
+    }
     // Caches every object's class ID and enters it in the instance-ID map,
     // all under one hold of the object lock.
     void RegisterAllInIDMap();

@@ -280,6 +280,53 @@ TEST_F(PersistentManagerTest, IntegrationSortsAFilesObjectsIntoWakeQueuesByClass
     EXPECT_NE(FindLiveObject(ids[3]), nullptr);
 }
 
+// Queues are sized for what each receives before anything is added: the
+// items still come in list order, after what the queue already held, and
+// IDs not pending (unknown, or taken by an earlier batch) are skipped.
+TEST_F(PersistentManagerTest, IntegrationAppendsInListOrderAfterWhatAQueueHeld)
+{
+    SerializedFileWriter writer;
+    ASSERT_TRUE(writer.AddObject(*NewLink(1), 1));
+    ASSERT_TRUE(writer.AddObject(*NewObject<StoredManagerHigh>(), 2));
+    ASSERT_TRUE(writer.AddObject(*NewLink(3), 3));
+    ASSERT_TRUE(writer.AddObject(*NewLink(4), 4));
+    ASSERT_TRUE(writer.AddObject(*NewLink(5), 5));
+    const std::string path = PathOf("batches.assets");
+    ASSERT_TRUE(writer.WriteToFile(path.c_str()));
+    dynamic_array<int> ids(kMemSerialization);
+    ProgressTally progress;
+    ASSERT_EQ(Manager().LoadFileObjects(path, nullptr, ids, -1, true, progress), 0);
+    ASSERT_EQ(ids.size(), 5u);
+    WakeAfterLoadQueue queue(kMemSerialization);
+    const int first[] = {ids[3]};
+    Manager().IntegrateObjectList(first, 1, queue);
+    const int second[] = {ids[4], 999999, ids[1], ids[3], ids[0], ids[2]};
+    Manager().IntegrateObjectList(second, std::size(second), queue);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    auto idsOf = [&](int index)
+    {
+        std::vector<int> items;
+        for (const WakeAfterLoadQueue::Item& item : queue.GetQueue(index))
+        {
+            EXPECT_EQ(item.object->GetInstanceID(), item.instanceID);
+            EXPECT_EQ(item.object->GetClassID(), item.classID);
+            items.push_back(item.instanceID);
+        }
+        return items;
+    };
+    EXPECT_EQ(idsOf(1), (std::vector<int>{ids[3], ids[4], ids[0], ids[2]}));
+    EXPECT_EQ(idsOf(WakeAfterLoadQueue::kManagerQueue), (std::vector<int>{ids[1]}));
+    for (int index = 2; index < WakeAfterLoadQueue::kQueueCount; ++index)
+        EXPECT_TRUE(queue.GetQueue(index).empty()) << "queue " << index;
+    queue.RegisterAllInIDMap();
+    queue.SortAndWakeAll();
+    for (int id : {ids[0], ids[2], ids[3], ids[4]})
+    {
+        ASSERT_NE(Load(id), nullptr);
+        EXPECT_EQ(Load(id)->wakes, 1);
+    }
+}
+
 TEST_F(PersistentManagerTest, LocalIDsThatDoNotFitTheArithmeticFormTakeTheMap)
 {
     const int64_t wide = 0x100000005LL;
@@ -549,7 +596,8 @@ TEST_F(PersistentManagerTest, AnObjectTakenDuringItsFilesLoadIsWhatLaterLinksGiv
                                           Taking& state = *static_cast<Taking*>(userData);
                                           if (state.taken != nullptr || static_cast<StoredLink*>(object)->m_Value != 10)
                                               return;
-                                          ASSERT_TRUE(GetPersistentManager()->TryTakeLoadedObject(object->GetInstanceID()));
+                                          ASSERT_TRUE(
+                                              GetPersistentManager()->TryTakeLoadedObject(object->GetInstanceID()));
                                           state.taken = object;
                                           if (state.destroy)
                                               DestroyOneObject(object);
