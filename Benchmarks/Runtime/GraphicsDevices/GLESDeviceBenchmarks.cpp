@@ -216,7 +216,12 @@ void Readback(benchmark::State& state)
         gl.glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         const Clock::time_point c = Clock::now();
         gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(screen));
-        benchmark::DoNotOptimize(ok);
+        // A failed read-back would time nothing worth comparing.
+        if (!ok || pixels[0] != 51 || pixels[2] != 153)
+        {
+            state.SkipWithError("the read-back failed or read other pixels than the clear");
+            break;
+        }
         deviceSeconds += Seconds(a, b);
         glSeconds += Seconds(b, c);
     }
