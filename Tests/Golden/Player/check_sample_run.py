@@ -11,7 +11,8 @@ runs the player P on it:
     bodies rest within 0.01 of their resting heights and do not sink, the
     audio output mixed 48000 frames per virtual second, the animated x
     reaches the clip's end key exactly, the script's Update calls equal the
-    frame count and its one-second coroutine resumed once per second;
+    frame count and its one-second coroutine resumed once per second; the
+    script's start line reached the log once through Debug.Log;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -163,6 +164,8 @@ def main(argv):
     output = run(player + [data], 0, "golden run")
     check("After frame 1: textures 1 uploaded" in output.splitlines(),
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
+    check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
+          "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

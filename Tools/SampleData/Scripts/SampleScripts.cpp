@@ -2,7 +2,11 @@
 
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Core/Debug.h"
+
+#include <string>
 
 ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter", "OrvexSampleScripts")
 {
@@ -17,6 +21,11 @@ namespace OrvexSample
 
 void SampleCounter::Start()
 {
+    // Through the script log, so the run shows the script side reaching it.
+    const std::string text = "SampleCounter started: platform " +
+                             std::to_string(OrvexEngine::Application::get_platform()) +
+                             (OrvexEngine::Application::get_isPlaying() ? ", playing" : ", not playing");
+    OrvexEngine::Debug::Log(System::String::New(text));
     StartCoroutine(EverySecond());
 }
 

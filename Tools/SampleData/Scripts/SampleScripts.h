@@ -1,5 +1,6 @@
 #pragma once
-// The sample scene's script: counts its frame and fixed-step updates and
+// The sample scene's script: logs once that it started (through Debug, with
+// the platform it runs on), counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
 #include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
