@@ -3,11 +3,22 @@
 //   Draws          1,000 indexed draws with a new world matrix each, through
 //                  SetShadersThreadable and DrawBuffers, beside one
 //                  glUseProgram and a glUniformMatrix4fv and glDrawElements
-//                  per draw; each frame ends in glFinish.
+//                  per draw; each frame ends in glFinish. Each side draws
+//                  a block of frames in a row, the first untimed: the plain
+//                  loop moves GL behind the device's state cache, and the
+//                  device's first frame after it sets every state again,
+//                  which only this benchmark makes it do (it cost the
+//                  device 0.05 ms a frame when the sides took turns frame
+//                  by frame, and the plain side's frames then ran faster
+//                  than alone, 0.55 against 0.58 ms).
 //   BufferUpdates  1,000 updates of a 4 KiB dynamic vertex buffer beside
 //                  glBufferData orphaning of one buffer.
 // device_vs_gl is the ratio of the two times.
 //
+// Draws in blocks (taskset -c 7, medians of 3, a shared machine at load
+// 4-6): 1.12 ms against 0.88 ms a frame, 1.24x; unpinned 1.18x. Taking turns
+// frame by frame the same build read 0.78 against 0.55 ms (1.42x).
+// Earlier, taking turns frame by frame:
 // Draws, device_vs_gl (pinned to one processor, medians of 3, before and
 // after in one run of a shared 8-processor machine at load 13-20; the
 // ratio moves by 0.2 between runs, so take the instruction counts too):
@@ -141,7 +152,7 @@ void Draws(benchmark::State& state)
     gl.glGenVertexArrays(1, &plainArray);
     const GLuint vertexName = static_cast<VertexBufferGLES*>(vertices)->GetDataBuffer()->GetName();
     const GLuint indexName = static_cast<IndexBufferGLES*>(index)->GetDataBuffer()->GetName();
-    auto deviceFrame = [&]
+    auto deviceFrame = [&](bool timed)
     {
         const Clock::time_point a = Clock::now();
         for (int i = 0; i < kDraws; ++i)
@@ -151,16 +162,11 @@ void Draws(benchmark::State& state)
             device->DrawBuffers(index, &stream, 1, &range, 1, declaration, inputs);
         }
         gl.glFinish();
-        deviceSeconds += Seconds(a, Clock::now());
+        if (timed)
+            deviceSeconds += Seconds(a, Clock::now());
     };
-    auto glFrame = [&]
+    auto glFrame = [&](bool timed)
     {
-        // The plain loop moves GL behind the device's cache.
-        struct Resync
-        {
-            GfxDeviceGLES* device;
-            ~Resync() { device->InvalidateState(); }
-        } resync{device};
         const Clock::time_point a = Clock::now();
         gl.glBindVertexArray(plainArray);
         gl.glBindBuffer(GL_ARRAY_BUFFER, vertexName);
@@ -174,29 +180,45 @@ void Draws(benchmark::State& state)
             gl.glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, nullptr);
         }
         gl.glFinish();
-        glSeconds += Seconds(a, Clock::now());
+        if (timed)
+            glSeconds += Seconds(a, Clock::now());
+    };
+    constexpr int kTimedFrames = 4;
+    auto deviceBlock = [&]
+    {
+        for (int frame = 0; frame <= kTimedFrames; ++frame)
+        {
+            deviceFrame(frame > 0);
+            device->EndFrame();
+        }
+    };
+    auto glBlock = [&]
+    {
+        for (int frame = 0; frame <= kTimedFrames; ++frame)
+            glFrame(frame > 0);
+        // The plain loop moved GL behind the device's cache.
+        device->InvalidateState();
     };
     bool deviceFirst = true;
     for (auto _ : state)
     {
-        // The renderer's first frame after a finish pays for setting up its
-        // scene: alternate which side goes first so neither always pays.
         if (deviceFirst)
         {
-            deviceFrame();
-            glFrame();
+            deviceBlock();
+            glBlock();
         }
         else
         {
-            glFrame();
-            deviceFrame();
+            glBlock();
+            deviceBlock();
         }
         deviceFirst = !deviceFirst;
-        device->EndFrame();
     }
     gl.glDeleteVertexArrays(1, &plainArray);
-    state.counters["device_ms"] = deviceSeconds * 1e3 / double(state.iterations());
-    state.counters["gl_ms"] = glSeconds * 1e3 / double(state.iterations());
+    // Per frame.
+    const double frames = double(state.iterations()) * kTimedFrames;
+    state.counters["device_ms"] = deviceSeconds * 1e3 / frames;
+    state.counters["gl_ms"] = glSeconds * 1e3 / frames;
     state.counters["device_vs_gl"] = deviceSeconds / glSeconds;
     device->DeleteVertexBuffer(vertices);
     device->DeleteIndexBuffer(index);
