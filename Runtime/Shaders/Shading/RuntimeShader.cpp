@@ -595,6 +595,9 @@ std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, std::size_
         return nullptr;
     std::unique_ptr<RuntimeShader> shader =
         RuntimeShader::CreateFromParsed(*parsed, dependencies, baked, errors, shaderAsset);
+    // A use-pass name that could not be split is an error of the whole build.
+    if (errors.HasErrors())
+        return nullptr;
     if (shader->GetSubShaderCount() > 0)
         return shader;
     if (!parsed->fallbackOff)
