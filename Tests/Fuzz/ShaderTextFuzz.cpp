@@ -3,10 +3,10 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
-#include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
 #include "Runtime/Shaders/Shading/ShaderScanner.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdlib>
@@ -134,8 +134,7 @@ SubShader { Pass { ZTest Off Blend Off } }
 Fallback "Seed/Empty", 1
 Dependency "Add" = "Seed/Add"
 CustomEditor "Editor"
-})seed",
-        std::string("Shader \"N\" { \0 }", 16),
+})seed",        std::string("Shader \"N\" { \0 }", 16),
         R"seed(Shader "Seed/Runtime" {
 SubShader { LOD 300 Tags { "Queue" = "AlphaTest+5abc" "IgnoreProjector" = "True" "DisableBatching" = "LodFading" }
   Pass { Tags { "LightMode" = "Vertex" } Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
@@ -150,10 +149,8 @@ SubShader { LOD 100 Tags { "Queue" = "Foo" }
 SubShader { UsePass "NOSLASH" Pass { Lighting On } }
 Fallback "Seed/Runtime"
 Dependency "Base" = "Seed/Base"
-})seed",
-        "Shader \"Open\" { /* never closed",
-        "Shader \"Str\" { \"unterminated",
-        "Shader \"E\" { #error",
+})seed",    "Shader \"Open\" { /* never closed",
+        "Shader \"Str\" { \"unterminated", "Shader \"E\" { #error",
     };
     for (const std::string& seed : seeds)
         OrvexFuzzAddSeed(corpus, seed.data(), seed.size());

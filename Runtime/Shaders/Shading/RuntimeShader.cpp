@@ -24,10 +24,18 @@ struct LightModeEntry
 };
 
 constexpr LightModeEntry kLightModes[kLightModeCount] = {
-    {"ALWAYS", kRenderPathNone},    {"VERTEX", 0},          {"VERTEXLM", 1},
-    {"VERTEXLMRGBM", 1},            {"FORWARDBASE", 2},     {"FORWARDADD", 2},
-    {"PREPASSBASE", 3},             {"PREPASSFINAL", 3},    {"SHADOWCASTER", kRenderPathNone},
-    {"SHADOWCOLLECTOR", kRenderPathNone}, {"DEFERRED", 4},  {"META", kRenderPathNone},
+    {"ALWAYS", kRenderPathNone},
+    {"VERTEX", 0},
+    {"VERTEXLM", 1},
+    {"VERTEXLMRGBM", 1},
+    {"FORWARDBASE", 2},
+    {"FORWARDADD", 2},
+    {"PREPASSBASE", 3},
+    {"PREPASSFINAL", 3},
+    {"SHADOWCASTER", kRenderPathNone},
+    {"SHADOWCOLLECTOR", kRenderPathNone},
+    {"DEFERRED", 4},
+    {"META", kRenderPathNone},
 };
 
 struct QueueEntry
@@ -140,8 +148,8 @@ void Pass::ReadTags()
     {
         const std::string& value = ShaderTagIDToName(lightMode);
         const auto* end = kLightModes + kLightModeCount;
-        const auto* match = std::find_if(kLightModes, end, [&](const LightModeEntry& entry)
-                                         { return StrICmp(entry.name, value.c_str()) == 0; });
+        const auto* match = std::find_if(
+            kLightModes, end, [&](const LightModeEntry& entry) { return StrICmp(entry.name, value.c_str()) == 0; });
         if (match != end)
             m_LightMode = int(match - kLightModes);
         else
@@ -373,23 +381,23 @@ std::unique_ptr<RuntimeShader> RuntimeShader::CreateFromParsed(const ParserShade
         const float* value = property.defaultValue;
         switch (property.type)
         {
-            case kParserPropTexture:
-            {
-                const int defaultTexture =
-                    property.defaultTexture.empty() ? -1 : FastPropertyName(property.defaultTexture.c_str()).index;
-                sheet->AddTexEnvProperty(name, TexEnv(defaultTexture, property.textureDimension));
-                break;
-            }
-            case kParserPropFloat:
-            case kParserPropRange:
-                sheet->SetFloat(name, value[0]);
-                break;
-            case kParserPropColor:
-            case kParserPropVector:
-                sheet->SetVector(name, Vector4f(value[0], value[1], value[2], value[3]));
-                break;
-            default:
-                continue;
+        case kParserPropTexture:
+        {
+            const int defaultTexture =
+                property.defaultTexture.empty() ? -1 : FastPropertyName(property.defaultTexture.c_str()).index;
+            sheet->AddTexEnvProperty(name, TexEnv(defaultTexture, property.textureDimension));
+            break;
+        }
+        case kParserPropFloat:
+        case kParserPropRange:
+            sheet->SetFloat(name, value[0]);
+            break;
+        case kParserPropColor:
+        case kParserPropVector:
+            sheet->SetVector(name, Vector4f(value[0], value[1], value[2], value[3]));
+            break;
+        default:
+            continue;
         }
         if (property.type == kParserPropColor || (property.flags & kParserPropGamma) != 0)
         {
@@ -561,8 +569,7 @@ bool ParseRenderQueue(const std::string& text, int& queue)
     return false;
 }
 
-std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t length, int renderer,
-                                              ShaderErrors& errors)
+std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t length, int renderer, ShaderErrors& errors)
 {
     if (length >= 3 && static_cast<unsigned char>(text[0]) == 0xEF && static_cast<unsigned char>(text[1]) == 0xBB &&
         static_cast<unsigned char>(text[2]) == 0xBF)

@@ -168,9 +168,8 @@ public:
     RuntimeShader(const RuntimeShader&) = delete;
     RuntimeShader& operator=(const RuntimeShader&) = delete;
 
-    static std::unique_ptr<RuntimeShader> CreateFromParsed(const ParserShader& parsed,
-                                                           ShaderDependencies& dependencies, bool baked,
-                                                           ShaderErrors& errors, const Object* shaderAsset);
+    static std::unique_ptr<RuntimeShader> CreateFromParsed(const ParserShader& parsed, ShaderDependencies& dependencies,
+                                                           bool baked, ShaderErrors& errors, const Object* shaderAsset);
     // The subshaders' derived facts and the shader-wide choices.
     void PostLoad();
 
@@ -223,8 +222,7 @@ private:
 bool ParseRenderQueue(const std::string& text, int& queue);
 
 // Parses the text for the renderer; null when the parse failed.
-std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t length, int renderer,
-                                              ShaderErrors& errors);
+std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t length, int renderer, ShaderErrors& errors);
 
 // Parses and builds. The parsed shader comes back through parsed (null when
 // parsing failed); the result is null on errors or when nothing is supported.

@@ -57,9 +57,10 @@ StartupCallbackRegistration s_Tags(&InitTagsHook, &CleanupTagsHook, 0);
 
 void InitShaderTags()
 {
-    static const char* const kFixed[] = {"LIGHTMODE",     "SHADOWCASTER",   "SHADOWCOLLECTOR",      "Vertex",
-                                         "VertexLM",      "VertexLMRGBM",   "true",                 "QUEUE",
-                                         "REQUIREOPTIONS", "FORCENOSHADOWCASTING", "IGNOREPROJECTOR", "SHADOWSUPPORT"};
+    static const char* const kFixed[] = {
+        "LIGHTMODE",       "SHADOWCASTER", "SHADOWCOLLECTOR", "Vertex",         "VertexLM",
+        "VertexLMRGBM",    "true",         "QUEUE",           "REQUIREOPTIONS", "FORCENOSHADOWCASTING",
+        "IGNOREPROJECTOR", "SHADOWSUPPORT"};
     s_Registry = std::make_unique<TagRegistry>();
     for (const char* name : kFixed)
         GetShaderTagID(name);

@@ -85,9 +85,15 @@ TEST(ParseRenderQueue, NamesWithOffsets)
         int queue;
     };
     const Case cases[] = {
-        {"Transparent+1", true, 3001}, {"geometry-10", true, 1990},  {"Overlay", true, 4000},
-        {"AlphaTest+5abc", true, 2455}, {"Background  +7", true, 1007}, {"Geometryx", false, 0},
-        {"Foo", false, 0},              {"", false, 0},                 {"Overlay+99999999999999", true, INT_MAX},
+        {"Transparent+1", true, 3001},
+        {"geometry-10", true, 1990},
+        {"Overlay", true, 4000},
+        {"AlphaTest+5abc", true, 2455},
+        {"Background  +7", true, 1007},
+        {"Geometryx", false, 0},
+        {"Foo", false, 0},
+        {"", false, 0},
+        {"Overlay+99999999999999", true, INT_MAX},
         {"Background-99999999999999", true, 1000 - INT_MAX},
     };
     for (const Case& c : cases)
@@ -127,8 +133,8 @@ TEST_F(RuntimeShaderTest, QueueTagsOfTheActiveSubShader)
 
 TEST_F(RuntimeShaderTest, LODLimitPicksTheActiveSubShader)
 {
-    const std::string text = ShaderOf("SubShader { LOD 300 " + PassWith("") + " } SubShader { LOD 100 " +
-                                      PassWith("") + " }");
+    const std::string text =
+        ShaderOf("SubShader { LOD 300 " + PassWith("") + " } SubShader { LOD 100 " + PassWith("") + " }");
     ASSERT_NE(Build(text), nullptr);
     EXPECT_EQ(shader->GetActiveSubShaderIndex(), 0);
     shader->SetMaximumLOD(200);
@@ -169,8 +175,7 @@ TEST_F(RuntimeShaderTest, RenderPathsGoToTheEarliestSubShader)
 
 TEST_F(RuntimeShaderTest, PassLightModesMakeTheMask)
 {
-    ASSERT_NE(Build(ShaderOf("SubShader { " + PassWith("") + PassWith("\"LightMode\" = \"always\"") + " }")),
-              nullptr);
+    ASSERT_NE(Build(ShaderOf("SubShader { " + PassWith("") + PassWith("\"LightMode\" = \"always\"") + " }")), nullptr);
     EXPECT_EQ(shader->GetSubShader(0).GetRenderPathMask(), 5u);
     EXPECT_FALSE(shader->GetSubShader(0).HasLitPasses());
     EXPECT_FALSE(shader->HasLitPasses());
@@ -193,12 +198,12 @@ TEST_F(RuntimeShaderTest, PassLightModesMakeTheMask)
 
 TEST_F(RuntimeShaderTest, SubShaderFlagsFromTags)
 {
-    const std::string text = ShaderOf(
-        "SubShader { Tags { \"IgnoreProjector\" = \"True\" \"DisableBatching\" = \"LodFading\" "
-        "\"ForceNoShadowCasting\" = \"true\" } " +
-        PassWith("\"LightMode\" = \"ForwardBase\"") + PassWith("\"LightMode\" = \"ShadowCaster\"") +
-        PassWith("\"LightMode\" = \"ForwardAdd\" \"ShadowSupport\" = \"x\"") +
-        PassWith("\"RequireOptions\" = \"softvegetation\"") + " }");
+    const std::string text =
+        ShaderOf("SubShader { Tags { \"IgnoreProjector\" = \"True\" \"DisableBatching\" = \"LodFading\" "
+                 "\"ForceNoShadowCasting\" = \"true\" } " +
+                 PassWith("\"LightMode\" = \"ForwardBase\"") + PassWith("\"LightMode\" = \"ShadowCaster\"") +
+                 PassWith("\"LightMode\" = \"ForwardAdd\" \"ShadowSupport\" = \"x\"") +
+                 PassWith("\"RequireOptions\" = \"softvegetation\"") + " }");
     ASSERT_NE(Build(text), nullptr);
     const SubShader& subShader = shader->GetSubShader(0);
     EXPECT_TRUE(shader->GetIgnoreProjector());
@@ -230,8 +235,8 @@ TEST_F(RuntimeShaderTest, UnsupportedPassesAndSubShaders)
     };
     const Case cases[] = {
         // The forward path loses both of its passes.
-        {PassWith("\"LightMode\" = \"ForwardBase\"") + "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } " +
-             noFragment + " }",
+        {PassWith("\"LightMode\" = \"ForwardBase\"") + "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } " + noFragment +
+             " }",
          true},
         {"Pass { " + noFragment + " }", false},
         {"Pass { Tags { \"LightMode\" = \"VertexLM\" } " + noFragment + " }", false},
@@ -244,8 +249,8 @@ TEST_F(RuntimeShaderTest, UnsupportedPassesAndSubShaders)
         EXPECT_EQ(Build(ShaderOf("SubShader { " + c.subShader + " }")), nullptr) << c.subShader;
         EXPECT_EQ(console.CountOf("Unsupported: 'Test/Shader' - All passes removed"), c.allRemovedWarning ? 1u : 0u)
             << c.subShader;
-        EXPECT_TRUE(HasRecord("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)", -1,
-                              true));
+        EXPECT_TRUE(
+            HasRecord("Shader is not supported on this GPU (none of subshaders/fallbacks are suitable)", -1, true));
     }
 
     // The removed pass's render path takes the others of that path along.
@@ -256,8 +261,7 @@ TEST_F(RuntimeShaderTest, UnsupportedPassesAndSubShaders)
               nullptr);
     EXPECT_EQ(shader->GetSubShader(0).GetPassCount(), 1);
     EXPECT_EQ(shader->GetSubShader(0).GetRenderPathMask(), 1u);
-    EXPECT_NE(console.Text().find("Unsupported: 'Test/Shader' - Pass 'ADD' has no fragment shader"),
-              std::string::npos);
+    EXPECT_NE(console.Text().find("Unsupported: 'Test/Shader' - Pass 'ADD' has no fragment shader"), std::string::npos);
 
     // Fallback Off: no message of its own.
     EXPECT_EQ(Build(ShaderOf("SubShader { Pass { } } Fallback Off")), nullptr);
@@ -273,8 +277,7 @@ TEST_F(RuntimeShaderTest, NamesTheNameMapCannotFind)
     EXPECT_TRUE(HasRecord("can't fallback to the same shader name 'Self'", 0, true));
     EXPECT_EQ(shader->GetFallbackName(), "");
     ASSERT_EQ(shader->GetDependencies().size(), 1u);
-    EXPECT_NE(console.Text().find("Shader 'Self': dependency 'Base' shader 'Other/Base' not found"),
-              std::string::npos);
+    EXPECT_NE(console.Text().find("Shader 'Self': dependency 'Base' shader 'Other/Base' not found"), std::string::npos);
 
     ASSERT_NE(Build(ShaderOf("SubShader { " + PassWith("") + " } Fallback \"Other\"")), nullptr);
     EXPECT_EQ(shader->GetFallbackName(), "Other");
@@ -288,11 +291,11 @@ TEST_F(RuntimeShaderTest, NamesTheNameMapCannotFind)
     EXPECT_EQ(shader->GetSubShaderCount(), 1);
     for (const char* name : {"NOSLASH", "/BAR"})
     {
-        EXPECT_EQ(Build(ShaderOf("SubShader { UsePass \"" + std::string(name) + "\" } SubShader { " + PassWith("") +
-                                 " }")),
-                  nullptr);
-        EXPECT_TRUE(HasRecord(std::string("UsePass: unable to separate shader/passname part in '") + name + "'", -1,
-                              false));
+        EXPECT_EQ(
+            Build(ShaderOf("SubShader { UsePass \"" + std::string(name) + "\" } SubShader { " + PassWith("") + " }")),
+            nullptr);
+        EXPECT_TRUE(
+            HasRecord(std::string("UsePass: unable to separate shader/passname part in '") + name + "'", -1, false));
     }
 }
 
@@ -354,5 +357,19 @@ TEST_F(RuntimeShaderTest, TextThatDoesNotParse)
     ASSERT_NE(parsed, nullptr);
     EXPECT_EQ(parsed->name, "Test/Shader");
     EXPECT_EQ(GetCurrentShaderName(), "Test/Shader");
+}
+TEST_F(RuntimeShaderTest, ManyPropertiesAndTags)
+{
+    std::string properties = "Properties {";
+    for (int i = 0; i < 10000; ++i)
+        properties += " _P" + std::to_string(i) + " (\"p\", Float) = " + std::to_string(i);
+    std::string tags;
+    for (int i = 0; i < 300; ++i)
+        tags += " \"T" + std::to_string(i) + "\" = \"V" + std::to_string(i) + "\"";
+    ASSERT_NE(Build(ShaderOf(properties + " } SubShader { Tags {" + tags + " } " + PassWith("") + " }")), nullptr);
+    const PropertySheet& sheet = *shader->GetDefaultProperties();
+    EXPECT_EQ(sheet.GetEntryCount(), 10000);
+    EXPECT_EQ(*sheet.GetValueData(sheet.FindOffset(FastPropertyName("_P9999"), kPropertyFloat)), 9999.0f);
+    EXPECT_EQ(ShaderTagIDToName(shader->GetTag(GetShaderTagID("t299"), true)), "V299");
 }
 } // namespace
