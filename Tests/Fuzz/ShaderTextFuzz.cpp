@@ -1,12 +1,16 @@
-// Shader texts come from assets: the scanner and the parser take any bytes
-// and end in a parsed form or a reported error.
+// Shader texts come from assets: the scanner, the parser and the runtime
+// build take any bytes and end in a runtime shader or a reported error.
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
 #include "Runtime/Shaders/Shading/ShaderScanner.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace
@@ -26,12 +30,16 @@ bool IsApiExcluded(const char* name, int)
 {
     return std::string(name) == "metal";
 }
+
+GfxDeviceNull* s_Device = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!FastPropertyNamesExist())
         InitializeFastPropertyNames(nullptr);
+    s_Device = new GfxDeviceNull();
+    Shading::InitShaderRuntime();
     return 0;
 }
 
@@ -52,6 +60,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Shading::ShaderParserSetup setup{&TagID, &KeywordIndex, &IsApiExcluded, 11};
     const int result = Shading::RunShaderParser(text, size, setup, errors, shader);
     if (result < 0 || result > 2 || (result != 0 && !errors.HasErrors()))
+        std::abort();
+
+    // The tag registry grows with the text: a fresh one per input keeps the
+    // harness's memory bounded.
+    Shading::CleanupShaderTags();
+    Shading::InitShaderTags();
+    Shading::ShaderErrors buildErrors;
+    Shading::ShaderDependencies dependencies;
+    std::unique_ptr<Shading::ParserShader> parsed;
+    std::unique_ptr<Shading::RuntimeShader> runtime = Shading::CreateShaderFromText(
+        text, size, dependencies, false, parsed, buildErrors, s_Device->GetRenderer(), nullptr);
+    if (runtime)
+    {
+        if (runtime->GetSubShaderCount() == 0 || buildErrors.HasErrors())
+            std::abort();
+        runtime->PostLoad();
+        const int active = runtime->GetActiveSubShaderIndex();
+        if (active < 0 || active >= runtime->GetSubShaderCount())
+            std::abort();
+        for (int path = 0; path < Shading::kRenderPathCount; ++path)
+            if (runtime->GetRenderPathSubShader(path) >= runtime->GetSubShaderCount())
+                std::abort();
+    }
+    else if (parsed && !parsed->fallbackOff && buildErrors.Empty())
         std::abort();
     return 0;
 }
@@ -102,11 +134,23 @@ SubShader { Pass { ZTest Off Blend Off } }
 Fallback "Seed/Empty", 1
 Dependency "Add" = "Seed/Add"
 CustomEditor "Editor"
-})seed",
-        std::string("Shader \"N\" { \0 }", 16),
-        "Shader \"Open\" { /* never closed",
-        "Shader \"Str\" { \"unterminated",
-        "Shader \"E\" { #error",
+})seed",        std::string("Shader \"N\" { \0 }", 16),
+        R"seed(Shader "Seed/Runtime" {
+SubShader { LOD 300 Tags { "Queue" = "AlphaTest+5abc" "IgnoreProjector" = "True" "DisableBatching" = "LodFading" }
+  Pass { Tags { "LightMode" = "Vertex" } Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
+  Pass { Tags { "LightMode" = "ForwardAdd" } Program "vp" { SubProgram { Keywords { "SHADOWS_SCREEN" } "v" } } }
+  Pass { Tags { "LightMode" = "Bogus" } Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
+}
+SubShader { LOD 100 Tags { "Queue" = "Foo" }
+  Pass { Tags { "LightMode" = "VertexLM" } Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f" } } }
+  Pass { Tags { "LightMode" = "Deferred" } }
+  UsePass "Seed/Other/BAR"
+}
+SubShader { UsePass "NOSLASH" Pass { Lighting On } }
+Fallback "Seed/Runtime"
+Dependency "Base" = "Seed/Base"
+})seed",    "Shader \"Open\" { /* never closed",
+        "Shader \"Str\" { \"unterminated", "Shader \"E\" { #error",
     };
     for (const std::string& seed : seeds)
         OrvexFuzzAddSeed(corpus, seed.data(), seed.size());

@@ -318,3 +318,12 @@ std::string TrimCharacters(const std::string& text, const std::string& character
     const size_t last = text.find_last_not_of(characters);
     return text.substr(first, last - first + 1);
 }
+
+std::string ToUpperCopy(const std::string& text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return upper;
+}

@@ -47,3 +47,6 @@ void HexStringToBytes(const char* text, int count, uint8_t* out);
 // limit, otherwise the last piece is the untouched rest of the text.
 void SplitWithLimit(const std::string& text, char delimiter, std::vector<std::string>& out, int maxParts);
 std::string TrimCharacters(const std::string& text, const std::string& characters);
+
+// A copy with the ASCII letters upper-cased; other bytes as they are.
+std::string ToUpperCopy(const std::string& text);
