@@ -214,11 +214,6 @@ void Remapper::ClearPreallocatedRange()
     m_RangeIndex = -1;
 }
 
-bool PersistentManager::CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
-{
-    return ToLowerASCII(a) < ToLowerASCII(b);
-}
-
 PersistentManager::PersistentManager(int cacheBlockCount)
     : m_CacheBlockCount(cacheBlockCount), m_Pending(new PendingTable())
 {

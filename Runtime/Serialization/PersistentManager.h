@@ -7,6 +7,7 @@
 // integrated later on the main thread), and files close when nothing keeps
 // them. Lock order: manager, pending, object creation.
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Objects/IDCollector.h"
 #include "Runtime/Serialization/Transfer/FileReferenceTranslation.h"
@@ -273,10 +274,6 @@ protected:
     std::vector<std::unique_ptr<FileSlot>> m_Slots;
     std::vector<std::map<int, int>> m_GlobalToLocal;
     std::vector<std::map<int, int>> m_LocalToGlobal;
-    struct CaseInsensitiveLess
-    {
-        bool operator()(const std::string& a, const std::string& b) const;
-    };
     std::map<std::string, std::string, CaseInsensitiveLess> m_Redirects;
     std::set<std::string> m_ExternalFiles;
     Remapper m_Remapper;

@@ -319,6 +319,20 @@ std::string TrimCharacters(const std::string& text, const std::string& character
     return text.substr(first, last - first + 1);
 }
 
+bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const
+{
+    const auto lower = [](char c)
+    { return (c >= 'A' && c <= 'Z') ? (unsigned char)(c - 'A' + 'a') : (unsigned char)c; };
+    const size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < common; ++i)
+    {
+        const unsigned char x = lower(a[i]), y = lower(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
 std::string ToUpperCopy(const std::string& text)
 {
     std::string upper(text);

@@ -16,6 +16,12 @@ bool BeginsWith(const char* text, const char* prefix);
 int StrCmp(const char* a, const char* b);
 // As StrCmp with the ASCII letters folded to lower case; other bytes as they are.
 int StrICmp(const char* a, const char* b);
+// Orders whole strings (embedded NULs included) as their ASCII-lower-cased
+// copies would, without making the copies: keys of maps that ignore case.
+struct CaseInsensitiveLess
+{
+    bool operator()(const std::string& a, const std::string& b) const;
+};
 
 // Numbers
 int StringToInt(const char* text);

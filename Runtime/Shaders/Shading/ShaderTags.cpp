@@ -11,11 +11,6 @@ namespace Shading
 {
 namespace
 {
-struct CaseInsensitiveLess
-{
-    bool operator()(const std::string& a, const std::string& b) const { return StrICmp(a.c_str(), b.c_str()) < 0; }
-};
-
 struct TagRegistry
 {
     std::map<std::string, int, CaseInsensitiveLess> ids;

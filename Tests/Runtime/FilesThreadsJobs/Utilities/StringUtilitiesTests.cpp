@@ -33,6 +33,15 @@ TEST(StringUtilities, Comparisons)
     EXPECT_EQ(StrICmp("-BatchMode", "-batchmode"), 0);
     EXPECT_NE(StrICmp("\xC9", "\xE9"), 0);
     EXPECT_LT(StrICmp("A", "b"), 0);
+
+    // Orders as the lower-cased copies do, whole strings included.
+    const CaseInsensitiveLess less;
+    EXPECT_FALSE(less("Resources/A", "resources/a"));
+    EXPECT_FALSE(less("resources/a", "Resources/A"));
+    EXPECT_TRUE(less("A", "b"));
+    EXPECT_TRUE(less("ab", "ABC"));
+    EXPECT_TRUE(less("Z", "\xE9"));
+    EXPECT_TRUE(less(std::string("a\0a", 3), std::string("A\0B", 3)));
 }
 
 TEST(StringUtilities, Numbers)
