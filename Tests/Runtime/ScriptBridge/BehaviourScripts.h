@@ -89,6 +89,12 @@ class AwakeDisabler : public OrvexEngine::ZelkorBehaviour
     void OnEnable() { Report("OnEnable"); }
 };
 
+// An engine-namespace class of the tests' image, which engine lookups skip.
+class SecondImageClass : public System::Object
+{
+    ZELKOR_CLASS(SecondImageClass, System::Object)
+};
+
 // A request class with fields of its own before the base's pointer is read.
 class RequestHandle : public OrvexEngine::AsyncOperation
 {

@@ -137,7 +137,7 @@ TEST_F(ResourcesTest, TextStopsAtAZeroByteAndBytesCopyEverythingEveryCall)
     EXPECT_EQ(ScriptOf<api::TextAsset>(Text("Empty", ""))->get_bytes()->Length(), 0);
 
     // Invalid UTF-8 reads as replacement characters, never past the bytes.
-    for (const std::string& bad : {std::string("\xff"), std::string("a\xc3"), std::string("\xed\xa0\x80z"),
+    for (const std::string& bad : {std::string("\xff"), std::string("a\xc3"), std::string("\xc0\xafz"),
                                    std::string("\xf4\x90\x80\x80")})
     {
         System::String* decoded = ScriptOf<api::TextAsset>(Text("Bad", bad))->get_text();

@@ -60,8 +60,8 @@ TEST(AssetApi, ClassTreeOfOperationsBundlesAndAssets)
         {zelkor::ClassOf<AssetBundleCreateRequest>(), zelkor::ClassOf<AsyncOperation>()},
         {zelkor::ClassOf<AssetBundleRequest>(), zelkor::ClassOf<AsyncOperation>()},
         {zelkor::ClassOf<ResourceRequest>(), zelkor::ClassOf<AsyncOperation>()},
-        {zelkor::ClassOf<AssetBundle>(), zelkor::ClassOf<Object>()},
-        {zelkor::ClassOf<TextAsset>(), zelkor::ClassOf<Object>()},
+        {zelkor::ClassOf<AssetBundle>(), zelkor::ClassOf<OrvexEngine::Object>()},
+        {zelkor::ClassOf<TextAsset>(), zelkor::ClassOf<OrvexEngine::Object>()},
         {zelkor::ClassOf<RectTransform>(), zelkor::ClassOf<Transform>()},
     };
     for (const Case& c : cases)
@@ -76,7 +76,7 @@ TEST(AssetApi, ClassTreeOfOperationsBundlesAndAssets)
 TEST(AssetApi, LoadAssetChecksNameThenEmptinessThenType)
 {
     auto* bundle = Unbound<AssetBundle>();
-    auto* type = System::Type::Of<Object>();
+    auto* type = System::Type::Of<OrvexEngine::Object>();
     EXPECT_EQ(MessageOf<System::NullReferenceException>([&] { bundle->LoadAsset(nullptr, nullptr); }),
               AssetBundle::kNullNameMessage);
     // The argument exception comes before the engine would refuse the bundle.
