@@ -1,4 +1,6 @@
 #include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/ScriptBridge/AsyncOperationBindings.h"
 #include "Runtime/ScriptBridge/BehaviourBindings.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
@@ -265,6 +267,43 @@ TEST_F(ScriptManagerTest, YieldedOperationsResumeWhenTheyCompleteOrTheNextFrameW
     EXPECT_FALSE(finished->HasCompletionCallback());
     EXPECT_EQ(finished->GetReferenceCount(), 1);
     finished->Release();
+}
+
+// Work the preload thread does nothing for; it finishes on the main thread.
+class QueuedOperation final : public PreloadManagerOperation
+{
+public:
+    void LoadOnPreloadThread() override {}
+    void FinishOnMainThread() override { BridgeTests::Report("finished"); }
+};
+
+TEST_F(ScriptManagerTest, AQueuedOperationResumesItsCoroutineInTheFrameItCompletes)
+{
+    using Entries = std::vector<std::string>;
+    GameObject* gameObject = objecttest::NewGameObject("Runner");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* routines = ScriptOf<BridgeTests::Routines>(behaviour);
+    Frame();
+
+    auto* queued = new QueuedOperation;
+    GetPreloadManager().AddToQueue(queued);
+    auto* handle = static_cast<OrvexEngine::AsyncOperation*>(
+        ToZelkor(NewScriptOperation(zelkor::ClassOf<OrvexEngine::AsyncOperation>(), queued)));
+    routines->operation = handle;
+    Journal().clear();
+    ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
+    Frame();
+    EXPECT_FALSE(handle->get_isDone());
+    // The frame's preload step completes it: the coroutine goes on there,
+    // before that frame renders.
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(handle->get_isDone());
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before operation", "render", "finished", "after operation", "render"}));
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_EQ(queued->GetReferenceCount(), 1);
+    handle->InternalDestroy();
+    DestroyPreloadManager();
 }
 
 TEST_F(ScriptManagerTest, AnOperationWaitEndsWithItsCoroutineOrItsOperation)
