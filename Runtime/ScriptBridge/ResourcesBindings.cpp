@@ -14,6 +14,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -49,7 +50,15 @@ ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringPtr path, ZelkorObject* 
     ResourceManager* resources = ResourceManager::Get();
     if (resources == nullptr || klass == nullptr)
         return nullptr;
-    const ResourceManager::Range range = resources->GetPathRange(ScriptingStringToCpp(path));
+    // Lowered in place: the key is made once per call.
+    std::string key = ScriptingStringToCpp(path);
+    for (char& c : key)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    const ResourceManager::Container& container = resources->GetContainer();
+    const ResourceManager::Range range = container.equal_range(key);
     for (auto entry = range.first; entry != range.second; ++entry)
     {
         const int instanceID = entry->second.GetInstanceID();
