@@ -67,8 +67,8 @@ ScriptingObjectPtr AssetBundle_CUSTOM_LoadAsset_Internal(ScriptingObjectPtr self
     return found.empty() ? nullptr : found.front();
 }
 
-ScriptingArrayPtr AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal(ScriptingObjectPtr self,
-                                                                     ScriptingStringPtr name, ZelkorObject* type)
+ScriptingArrayPtr AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                                     ZelkorObject* type)
 {
     AssetBundle& bundle = *Self(self);
     // Script objects are held on this stack frame, which the collector scans.

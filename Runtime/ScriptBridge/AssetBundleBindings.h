@@ -12,8 +12,8 @@ ScriptingObjectPtr AssetBundle_CUSTOM_LoadAsset_Internal(ScriptingObjectPtr self
                                                          ZelkorObject* type);
 // Every asset of the type with the name (all names for an empty one), in the
 // bundle's order, as an OrvexEngine.Object array.
-ScriptingArrayPtr AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal(ScriptingObjectPtr self,
-                                                                     ScriptingStringPtr name, ZelkorObject* type);
+ScriptingArrayPtr AssetBundle_CUSTOM_LoadAssetWithSubAssets_Internal(ScriptingObjectPtr self, ScriptingStringPtr name,
+                                                                     ZelkorObject* type);
 void AssetBundle_CUSTOM_Unload(ScriptingObjectPtr self, bool unloadAllLoadedObjects);
 
 void RegisterAssetBundleBindings();

@@ -108,7 +108,7 @@ Array<Object*>* AssetBundleRequest::GetAllAssets()
 AssetBundleCreateRequest* AssetBundle::CreateFromMemory(Array<uint8_t>* binary)
 {
     static InternalCall<AssetBundleCreateRequest*(Array<uint8_t>*)> s_Call("OrvexEngine.AssetBundle::CreateFromMemory",
-                                                                          kStaticCall);
+                                                                           kStaticCall);
     return s_Call(binary);
 }
 
@@ -132,7 +132,7 @@ Object* AssetBundle::LoadAsset(String* name, Type* type)
 Object* AssetBundle::LoadAsset_Internal(String* name, Type* type)
 {
     static InternalCall<Object*(AssetBundle*, String*, Type*)> s_Call("OrvexEngine.AssetBundle::LoadAsset_Internal",
-                                                                     kInstanceCall);
+                                                                      kInstanceCall);
     return s_Call(this, name, type);
 }
 

@@ -60,7 +60,10 @@ class AssetBundle final : public Object
     OrvexEngine::Object* LoadAsset(System::String* name, System::Type* type);
     OrvexEngine::Object* LoadAsset_Internal(System::String* name, System::Type* type);
     // Every asset of the bundle.
-    System::Array<OrvexEngine::Object*>* LoadAssetsOfAnyType() { return LoadAssetsOfType(System::Type::Of<OrvexEngine::Object>()); }
+    System::Array<OrvexEngine::Object*>* LoadAssetsOfAnyType()
+    {
+        return LoadAssetsOfType(System::Type::Of<OrvexEngine::Object>());
+    }
     // Every asset of the type; a null type raises NullReferenceException.
     System::Array<OrvexEngine::Object*>* LoadAssetsOfType(System::Type* type);
     // All assets of the type with the name; every name for an empty one.

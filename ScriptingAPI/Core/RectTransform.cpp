@@ -14,9 +14,7 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::DrivenTransformProperties, "OrvexEngine", "Dri
     b.Value("None", DrivenTransformProperties::None).Value("All", DrivenTransformProperties::All);
 }
 
-ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::DrivenPropertyTracker, "OrvexEngine", "DrivenPropertyTracker", "OrvexEngine")
-{
-}
+ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::DrivenPropertyTracker, "OrvexEngine", "DrivenPropertyTracker", "OrvexEngine") {}
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RectTransform, "OrvexEngine", "RectTransform", "OrvexEngine")
 {
@@ -94,7 +92,7 @@ void RectTransform::SendReapplyDrivenProperties(RectTransform* driven)
 Rect RectTransform::get_rect()
 {
     static InternalCall<void(RectTransform*, Rect&)> s_Call("OrvexEngine.RectTransform::INTERNAL_get_rect",
-                                                             kInstanceCall);
+                                                            kInstanceCall);
     Rect value;
     s_Call(this, value);
     return value;
@@ -160,8 +158,7 @@ void RectTransform::set_offsetMin(const Vector2& value)
     set_sizeDelta(Vector2(size.x - offset.x, size.y - offset.y));
     const Vector2 position = get_anchoredPosition();
     const Vector2 pivot = get_pivot();
-    set_anchoredPosition(
-        Vector2(position.x + offset.x * (1.0f - pivot.x), position.y + offset.y * (1.0f - pivot.y)));
+    set_anchoredPosition(Vector2(position.x + offset.x * (1.0f - pivot.x), position.y + offset.y * (1.0f - pivot.y)));
 }
 
 Vector2 RectTransform::get_offsetMax()

@@ -41,7 +41,8 @@ OrvexEngine::Object* Resources::Load(String* path, Type* systemTypeInstance)
 
 Array<OrvexEngine::Object*>* Resources::FindObjectsOfTypeAll(Type* type)
 {
-    static InternalCall<Array<OrvexEngine::Object*>*(Type*)> s_Call("OrvexEngine.Resources::FindObjectsOfTypeAll", kStaticCall);
+    static InternalCall<Array<OrvexEngine::Object*>*(Type*)> s_Call("OrvexEngine.Resources::FindObjectsOfTypeAll",
+                                                                    kStaticCall);
     return s_Call(type);
 }
 

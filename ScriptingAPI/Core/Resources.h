@@ -21,7 +21,10 @@ class Resources final : public System::Object
     // The first resource at the path (letter case ignored) that is, or
     // carries, an object of the type; null when there is none.
     static OrvexEngine::Object* Load(System::String* path, System::Type* systemTypeInstance);
-    static OrvexEngine::Object* LoadByPath(System::String* path) { return Load(path, System::Type::Of<OrvexEngine::Object>()); }
+    static OrvexEngine::Object* LoadByPath(System::String* path)
+    {
+        return Load(path, System::Type::Of<OrvexEngine::Object>());
+    }
     template <class T> static T* Load(System::String* path)
     {
         return static_cast<T*>(Load(path, System::Type::Of<T>()));

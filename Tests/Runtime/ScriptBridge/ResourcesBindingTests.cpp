@@ -137,17 +137,17 @@ TEST_F(ResourcesTest, TextStopsAtAZeroByteAndBytesCopyEverythingEveryCall)
     EXPECT_EQ(ScriptOf<api::TextAsset>(Text("Empty", ""))->get_bytes()->Length(), 0);
 
     // Invalid UTF-8 reads as replacement characters, never past the bytes.
-    for (const std::string& bad : {std::string("\xff"), std::string("a\xc3"), std::string("\xc0\xafz"),
-                                   std::string("\xf4\x90\x80\x80")})
+    for (const std::string& bad :
+         {std::string("\xff"), std::string("a\xc3"), std::string("\xc0\xafz"), std::string("\xf4\x90\x80\x80")})
     {
         System::String* decoded = ScriptOf<api::TextAsset>(Text("Bad", bad))->get_text();
         ASSERT_NE(decoded, nullptr);
         EXPECT_NE(decoded->View().find(u'\xFFFD'), std::u16string_view::npos) << bad;
     }
 
-    EXPECT_THROW(static_cast<api::TextAsset*>(ToZelkor(ScriptingObjectNew(zelkor::ClassOf<api::TextAsset>())))
-                     ->get_text(),
-                 zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(
+        static_cast<api::TextAsset*>(ToZelkor(ScriptingObjectNew(zelkor::ClassOf<api::TextAsset>())))->get_text(),
+        zelkor::Thrown<System::NullReferenceException>);
 }
 
 TEST_F(ResourcesTest, RectTransformCornersAndEdgePlacementGoThroughTheEngine)

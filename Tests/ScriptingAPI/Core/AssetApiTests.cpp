@@ -121,8 +121,7 @@ TEST(AssetApi, ShortCornerArraysAreRefusedWithAnError)
     EXPECT_EQ(console.CountOf(RectTransform::kWorldCornersMessage), 1u);
     EXPECT_EQ((*three)[0].x, 9.0f);
     // Four elements reach the engine, which refuses the unbound transform.
-    EXPECT_THROW(rect->GetLocalCorners(System::Array<Vector3>::New(4)),
-                 zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(rect->GetLocalCorners(System::Array<Vector3>::New(4)), zelkor::Thrown<System::NullReferenceException>);
 }
 
 TEST(AssetApi, ReapplyingDrivenPropertiesCallsTheHandlersInOrder)
