@@ -63,7 +63,21 @@ ScriptingObjectPtr AssetBundle_Get_Custom_PropMainAsset(ScriptingObjectPtr self)
 ScriptingObjectPtr AssetBundle_CUSTOM_LoadAsset_Internal(ScriptingObjectPtr self, ScriptingStringPtr name,
                                                          ZelkorObject* type)
 {
-    std::vector<ScriptingObjectPtr> found = MatchingAssets(*Self(self), name, type, true);
+    AssetBundle& bundle = *Self(self);
+    // The engine's first asset of the class answers unless its script class
+    // is not the one asked for (script types share their engine class).
+    ScriptingClassPtr klass = type ? zelkor_class_from_system_type(type) : nullptr;
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    const int classID = klass && manager ? manager->ClassIDForScriptClass(klass) : -1;
+    if (classID < 0)
+        return nullptr;
+    if (Object* asset = bundle.LoadAsset(ScriptingStringToCpp(name), classID))
+    {
+        ScriptingObjectPtr script = GetOrCreateScriptObject(asset);
+        if (script != nullptr && IsSubclassOrSame(ScriptingObjectGetClass(script), klass))
+            return script;
+    }
+    std::vector<ScriptingObjectPtr> found = MatchingAssets(bundle, name, type, true);
     return found.empty() ? nullptr : found.front();
 }
 

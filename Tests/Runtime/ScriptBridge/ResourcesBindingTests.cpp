@@ -11,7 +11,7 @@
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Transform.h"
-#include "Tests/Runtime/ScriptBridge/BridgeTestSupport.h"
+#include "Tests/Runtime/ScriptBridge/ResourcesTestSupport.h"
 
 #include "Kits/ScriptRuntime/System/Exception.h"
 
@@ -20,73 +20,31 @@
 using namespace objecttest;
 namespace api = OrvexEngine;
 
-namespace
+namespace resourcestest
 {
-// The bridge with text assets and a resource manager in slot 12.
-class ResourcesTest : public ::testing::Test
+ExtraClass TextAssetClass()
 {
-protected:
-    void SetUp() override
-    {
-        std::vector<ExtraClass> classes = StandardTestClasses();
-        classes.push_back(ClassOf<TextAsset>());
-        StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        resources = static_cast<ResourceManager*>(CreateGameManager(kClassIDResourceManager));
-        SetGameManager(kResourceManager, resources);
-        manager = std::make_unique<ScriptingManager>();
-        ConsoleCapture quiet; // the engine's full table misses most classes here
-        StartScriptBridge(*manager);
-    }
-    void TearDown() override
-    {
-        DestroyPreloadManager();
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
-    }
-
-    TextAsset* Text(const char* name, const std::string& bytes)
-    {
-        TextAsset* asset = NewObject<TextAsset>();
-        asset->SetName(name);
-        asset->SetScriptText(bytes.data(), bytes.size());
-        return asset;
-    }
-    void Add(const char* key, Object& object) { resources->GetContainer().emplace(key, PPtr<Object>(&object)); }
-
-    template <class T> static T* ScriptOf(Object* object)
-    {
-        return static_cast<T*>(ToZelkor(GetOrCreateScriptObject(object)));
-    }
-    static System::String* S(const char* text) { return System::String::New(text); }
-
-    ResourceManager* resources = nullptr;
-    std::unique_ptr<ScriptingManager> manager;
-};
-
-template <class E, class F> std::string MessageOf(F&& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        return raised.Exception()->get_Message()->ToUtf8();
-    }
-    return "<nothing raised>";
+    return ClassOf<TextAsset>();
 }
-} // namespace
+
+Object* MakeTextAsset(const char* name, const std::string& bytes)
+{
+    TextAsset* asset = NewObject<TextAsset>();
+    asset->SetName(name);
+    asset->SetScriptText(bytes.data(), bytes.size());
+    return asset;
+}
+} // namespace resourcestest
+
+using resourcestest::MessageOf;
+using resourcestest::ResourcesTest;
 
 TEST_F(ResourcesTest, LoadFindsAPathInAnyLetterCaseAndTheFirstObjectOfTheType)
 {
-    TextAsset* coin = Text("Coin", "coin");
+    Object* coin = Text("Coin", "coin");
     Add("sprites/coin", *coin);
     GameObject* prefab = NewGameObject("Player");
-    TextAsset* table = Text("Table", "1,2");
+    Object* table = Text("Table", "1,2");
     Add("data/table", *prefab);
     Add("data/table", *table);
     Add("prefabs/player", *prefab);
@@ -110,8 +68,8 @@ TEST_F(ResourcesTest, LoadFindsAPathInAnyLetterCaseAndTheFirstObjectOfTheType)
 
 TEST_F(ResourcesTest, FindObjectsOfTypeAllCountsAssetsAndHiddenObjects)
 {
-    TextAsset* shown = Text("Shown", "a");
-    TextAsset* hidden = Text("Hidden", "b");
+    Object* shown = Text("Shown", "a");
+    Object* hidden = Text("Hidden", "b");
     hidden->SetHideFlags(4);
     System::Array<api::TextAsset*>* found = api::Resources::FindObjectsOfTypeAll<api::TextAsset>();
     ASSERT_NE(found, nullptr);
