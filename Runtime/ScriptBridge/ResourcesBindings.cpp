@@ -25,6 +25,32 @@ ScriptingClassPtr ByteClass()
     return klass ? klass : zelkor_class_from_name(ScriptingGetCorlib(), "System", "Byte");
 }
 
+// The manager's key of a path: its UTF-8 with A to Z lowered, made in one
+// pass for the usual all-ASCII path.
+std::string LoweredKey(ScriptingStringPtr path)
+{
+    const int32_t length = path ? zelkor_string_length(path) : 0;
+    const char16_t* units = length > 0 ? zelkor_string_chars(path) : nullptr;
+    std::string key;
+    key.resize(size_t(length));
+    for (int32_t i = 0; i < length; ++i)
+    {
+        const char16_t unit = units[i];
+        if (unit >= 0x80)
+        {
+            key = ScriptingStringToCpp(path);
+            for (char& c : key)
+            {
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c - 'A' + 'a');
+            }
+            return key;
+        }
+        key[size_t(i)] = unit >= u'A' && unit <= u'Z' ? char(unit - u'A' + 'a') : char(unit);
+    }
+    return key;
+}
+
 // The object itself when it is of the class, else the game object's own
 // component of it (inactive ones too, not its children).
 ScriptingObjectPtr MatchOf(Object& object, ScriptingClassPtr klass, ZelkorObject* type)
@@ -50,13 +76,7 @@ ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringPtr path, ZelkorObject* 
     ResourceManager* resources = ResourceManager::Get();
     if (resources == nullptr || klass == nullptr)
         return nullptr;
-    // Lowered in place: the key is made once per call.
-    std::string key = ScriptingStringToCpp(path);
-    for (char& c : key)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    }
+    const std::string key = LoweredKey(path);
     const ResourceManager::Container& container = resources->GetContainer();
     const ResourceManager::Range range = container.equal_range(key);
     for (auto entry = range.first; entry != range.second; ++entry)

@@ -53,6 +53,10 @@ TEST_F(ResourcesTest, LoadFindsAPathInAnyLetterCaseAndTheFirstObjectOfTheType)
     EXPECT_EQ(upper, ScriptOf<api::Object>(coin));
     EXPECT_EQ(api::Resources::LoadByPath(S("sprites/COIN")), upper);
     EXPECT_EQ(api::Resources::Load(S("Sprites/Missing"), System::Type::Of<api::Object>()), nullptr);
+    // Only A to Z are lowered; other letters stay as they are.
+    Add("\xc3\xbc/coin", *coin);
+    EXPECT_EQ(api::Resources::LoadByPath(S("\xc3\xbc/COIN")), upper);
+    EXPECT_EQ(api::Resources::LoadByPath(S("\xc3\x9c/COIN")), nullptr);
 
     // The entry's own object when it is of the type, else the game object's
     // component; a path of several objects answers with the first that fits.
