@@ -1,5 +1,8 @@
 #include "Runtime/ScriptBridge/ApplicationBindings.h"
+#include "Runtime/ScriptBridge/AssetBundleBindings.h"
+#include "Runtime/ScriptBridge/AsyncOperationBindings.h"
 #include "Runtime/ScriptBridge/BehaviourBindings.h"
+#include "Runtime/ScriptBridge/ColorParsingBindings.h"
 #include "Runtime/ScriptBridge/ComponentBindings.h"
 #include "Runtime/ScriptBridge/GameObjectBindings.h"
 #include "Runtime/ScriptBridge/InputBindings.h"
@@ -7,6 +10,8 @@
 #include "Runtime/ScriptBridge/MathBindings.h"
 #include "Runtime/ScriptBridge/ObjectBindings.h"
 #include "Runtime/ScriptBridge/PlayerPrefsBindings.h"
+#include "Runtime/ScriptBridge/RectTransformBindings.h"
+#include "Runtime/ScriptBridge/ResourcesBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
@@ -25,4 +30,9 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterApplicationBindings();
     RegisterPlayerPrefsBindings();
+    RegisterRectTransformBindings();
+    RegisterResourcesBindings();
+    RegisterAsyncOperationBindings();
+    RegisterAssetBundleBindings();
+    RegisterColorParsingBindings();
 }

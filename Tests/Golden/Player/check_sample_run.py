@@ -12,7 +12,8 @@ runs the player P on it:
     audio output mixed 48000 frames per virtual second, the animated x
     reaches the clip's end key exactly, the script's Update calls equal the
     frame count and its one-second coroutine resumed once per second; the
-    script's start line reached the log once through Debug.Log;
+    script's start line reached the log once through Debug.Log, and so did
+    the text of the resource it loads by path;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -166,6 +167,8 @@ def main(argv):
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
           "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
+    check(output.splitlines().count("SampleCounter resource: Hello from the resources") == 1,
+          "golden run: the text of the script's resource is not there once\n" + tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

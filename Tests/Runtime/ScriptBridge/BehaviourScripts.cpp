@@ -17,10 +17,7 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Deactivator, "BridgeTests", "Deactivator", "Z
 ZELKOR_REGISTER_CLASS(BridgeTests::BadMessages, "BridgeTests", "BadMessages", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::CoroutineStart, "BridgeTests", "CoroutineStart", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::AwakeDisabler, "BridgeTests", "AwakeDisabler", "ZelkorBridgeTests") {}
-ZELKOR_REGISTER_CLASS(BridgeTests::OperationHandle, "OrvexEngine", "AsyncOperation", "ZelkorBridgeTests")
-{
-    ZELKOR_FIELD(m_Ptr, Private);
-}
+ZELKOR_REGISTER_CLASS(BridgeTests::SecondImageClass, "OrvexEngine", "SecondImageClass", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::RequestHandle, "BridgeTests", "RequestHandle", "ZelkorBridgeTests")
 {
     ZELKOR_FIELD(asset, Public);

@@ -2,6 +2,7 @@
 // Game-like scripts of the script-manager tests (image "ZelkorBridgeTests").
 // They report what the engine calls into a journal of plain text.
 #include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
+#include "ScriptingAPI/Core/AsyncOperation.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -88,18 +89,16 @@ class AwakeDisabler : public OrvexEngine::ZelkorBehaviour
     void OnEnable() { Report("OnEnable"); }
 };
 
-// Stands in for the scripting API's OrvexEngine.AsyncOperation until it has
-// one: the engine operation's pointer is its one field.
-class OperationHandle : public OrvexEngine::YieldInstruction
+// An engine-namespace class of the tests' image, which engine lookups skip.
+class SecondImageClass : public System::Object
 {
-    ZELKOR_CLASS(OperationHandle, OrvexEngine::YieldInstruction)
-public:
-    void* m_Ptr;
+    ZELKOR_CLASS(SecondImageClass, System::Object)
 };
+
 // A request class with fields of its own before the base's pointer is read.
-class RequestHandle : public OperationHandle
+class RequestHandle : public OrvexEngine::AsyncOperation
 {
-    ZELKOR_CLASS(RequestHandle, OperationHandle)
+    ZELKOR_CLASS(RequestHandle, OrvexEngine::AsyncOperation)
 public:
     System::Object* asset;
     int32_t extra;

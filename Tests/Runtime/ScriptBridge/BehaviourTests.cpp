@@ -1,4 +1,6 @@
 #include "Runtime/Player/AsyncOperation.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/ScriptBridge/AsyncOperationBindings.h"
 #include "Runtime/ScriptBridge/BehaviourBindings.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
@@ -36,9 +38,12 @@ public:
     bool done = false;
 };
 
-template <class Handle> Handle* HandleOn(AsyncOperation* operation)
+// The handle holds a reference of its own, as one the engine makes does.
+template <class Handle = OrvexEngine::AsyncOperation> Handle* HandleOn(AsyncOperation* operation)
 {
     Handle* handle = zelkor::New<Handle>();
+    if (operation != nullptr)
+        operation->Retain();
     handle->m_Ptr = operation;
     return handle;
 }
@@ -230,7 +235,7 @@ TEST_F(ScriptManagerTest, YieldedOperationsResumeWhenTheyCompleteOrTheNextFrameW
     Journal().clear();
     ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
     EXPECT_TRUE(loading->HasCompletionCallback());
-    EXPECT_EQ(loading->GetReferenceCount(), 2);
+    EXPECT_EQ(loading->GetReferenceCount(), 3);
     Frame();
     Frame();
     EXPECT_EQ(Journal(), (Entries{"before operation", "render", "render"}));
@@ -239,6 +244,8 @@ TEST_F(ScriptManagerTest, YieldedOperationsResumeWhenTheyCompleteOrTheNextFrameW
     loading->InvokeCompletionCallback();
     EXPECT_EQ(Journal(), (Entries{"after operation"}));
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_EQ(loading->GetReferenceCount(), 2);
+    request->InternalDestroy();
     EXPECT_EQ(loading->GetReferenceCount(), 1);
     loading->Release();
 
@@ -247,16 +254,56 @@ TEST_F(ScriptManagerTest, YieldedOperationsResumeWhenTheyCompleteOrTheNextFrameW
     finished->done = true;
     for (AsyncOperation* operation : {static_cast<AsyncOperation*>(finished), static_cast<AsyncOperation*>(nullptr)})
     {
-        routines->operation = HandleOn<BridgeTests::OperationHandle>(operation);
+        auto* handle = HandleOn(operation);
+        routines->operation = handle;
         Journal().clear();
         ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
         EXPECT_EQ(Journal(), (Entries{"before operation"}));
         Frame();
         EXPECT_EQ(Journal(), (Entries{"before operation", "after operation", "render"}));
+        if (operation != nullptr)
+            handle->InternalDestroy();
     }
     EXPECT_FALSE(finished->HasCompletionCallback());
     EXPECT_EQ(finished->GetReferenceCount(), 1);
     finished->Release();
+}
+
+// Work the preload thread does nothing for; it finishes on the main thread.
+class QueuedOperation final : public PreloadManagerOperation
+{
+public:
+    void LoadOnPreloadThread() override {}
+    void FinishOnMainThread() override { BridgeTests::Report("finished"); }
+};
+
+TEST_F(ScriptManagerTest, AQueuedOperationResumesItsCoroutineInTheFrameItCompletes)
+{
+    using Entries = std::vector<std::string>;
+    GameObject* gameObject = objecttest::NewGameObject("Runner");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* routines = ScriptOf<BridgeTests::Routines>(behaviour);
+    Frame();
+
+    auto* queued = new QueuedOperation;
+    GetPreloadManager().AddToQueue(queued);
+    auto* handle = static_cast<OrvexEngine::AsyncOperation*>(
+        ToZelkor(NewScriptOperation(zelkor::ClassOf<OrvexEngine::AsyncOperation>(), queued)));
+    routines->operation = handle;
+    Journal().clear();
+    ASSERT_NE(behaviour->StartCoroutineByName("AwaitOperation", nullptr), nullptr);
+    Frame();
+    EXPECT_FALSE(handle->get_isDone());
+    // The frame's preload step completes it: the coroutine goes on there,
+    // before that frame renders.
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(handle->get_isDone());
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before operation", "render", "finished", "after operation", "render"}));
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    EXPECT_EQ(queued->GetReferenceCount(), 1);
+    handle->InternalDestroy();
+    DestroyPreloadManager();
 }
 
 TEST_F(ScriptManagerTest, AnOperationWaitEndsWithItsCoroutineOrItsOperation)
@@ -270,7 +317,8 @@ TEST_F(ScriptManagerTest, AnOperationWaitEndsWithItsCoroutineOrItsOperation)
     // A second coroutine yielding the same running operation is refused and
     // goes on the next frame; the first still waits.
     auto* shared = new TestOperation;
-    routines->operation = HandleOn<BridgeTests::OperationHandle>(shared);
+    auto* sharedHandle = HandleOn(shared);
+    routines->operation = sharedHandle;
     {
         ConsoleCapture console;
         behaviour->StartCoroutineByName("AwaitOperation", nullptr);
@@ -289,29 +337,32 @@ TEST_F(ScriptManagerTest, AnOperationWaitEndsWithItsCoroutineOrItsOperation)
     behaviour->StopCoroutineByName("AwaitOperation");
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
     EXPECT_FALSE(shared->HasCompletionCallback());
-    EXPECT_EQ(shared->GetReferenceCount(), 1);
+    EXPECT_EQ(shared->GetReferenceCount(), 2);
     shared->done = true;
     shared->InvokeCompletionCallback();
     EXPECT_TRUE(Journal().empty());
+    sharedHandle->InternalDestroy();
     shared->Release();
 
     // Cancelled by the operation (the preload queue at shutdown): never
     // resumed, and nothing is left waiting.
     auto* cancelled = new TestOperation;
-    routines->operation = HandleOn<BridgeTests::OperationHandle>(cancelled);
+    auto* cancelledHandle = HandleOn(cancelled);
+    routines->operation = cancelledHandle;
     behaviour->StartCoroutineByName("AwaitOperation", nullptr);
     cancelled->CancelCompletionCallback(1);
     Frame();
     EXPECT_EQ(Count(Journal(), "after operation"), 0u);
     EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
-    EXPECT_EQ(cancelled->GetReferenceCount(), 1);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 2);
 
     // A behaviour that goes while its coroutine waits leaves nothing behind.
     behaviour->StartCoroutineByName("AwaitOperation", nullptr);
-    EXPECT_EQ(cancelled->GetReferenceCount(), 2);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 3);
     DestroyObjectHighLevel(gameObject);
     EXPECT_FALSE(cancelled->HasCompletionCallback());
-    EXPECT_EQ(cancelled->GetReferenceCount(), 1);
+    EXPECT_EQ(cancelled->GetReferenceCount(), 2);
+    cancelledHandle->InternalDestroy();
     cancelled->Release();
 }
 

@@ -29,8 +29,8 @@ TEST_F(ScriptManagerTest, LookupsByNameSearchEveryLoadedImageWhateverAssemblyIsN
     ConsoleCapture console;
     EXPECT_EQ(FindEngineScriptClass("Nowhere"), nullptr);
     EXPECT_EQ(FindEngineScriptClass("Nowhere", true), nullptr);
-    // The tests' stand-in of this class is in the second image.
-    EXPECT_EQ(FindEngineScriptClass("AsyncOperation", true), nullptr);
+    // This class is in the second image only.
+    EXPECT_EQ(FindEngineScriptClass("SecondImageClass", true), nullptr);
     ASSERT_EQ(console.Entries().size(), 1u) << console.Text();
     EXPECT_EQ(console.Entries()[0].text.rfind(
                   "Zelkor Class Nowhere couldn't be found! This might lead to random crashes later on!\n", 0),

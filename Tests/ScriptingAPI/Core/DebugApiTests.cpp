@@ -1,4 +1,5 @@
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 #include "Kits/ScriptRuntime/Core/Registration.h"
@@ -11,17 +12,6 @@
 
 #include <string>
 #include <vector>
-
-namespace Tests
-{
-// The warning goes by the class name, as for the canvas UI's own class.
-class RectTransformStandIn final : public OrvexEngine::Transform
-{
-    ZELKOR_CLASS(RectTransformStandIn, OrvexEngine::Transform)
-};
-} // namespace Tests
-
-ZELKOR_REGISTER_CLASS(Tests::RectTransformStandIn, "OrvexEngine", "RectTransform", "Tests") {}
 
 namespace
 {
@@ -109,8 +99,8 @@ TEST(DebugApi, DirectionLinesEndAtStartPlusDirection)
 TEST(DebugApi, ReparentingARectTransformThroughParentWarnsOnce)
 {
     EntryRecorder recorder;
-    auto* rect = reinterpret_cast<Tests::RectTransformStandIn*>(
-        zelkor_object_new(zelkor::ClassOf<Tests::RectTransformStandIn>()));
+    auto* rect =
+        reinterpret_cast<OrvexEngine::RectTransform*>(zelkor_object_new(zelkor::ClassOf<OrvexEngine::RectTransform>()));
     // No engine object behind it: the move itself is refused after the warning.
     EXPECT_THROW(rect->set_parent(nullptr), zelkor::Thrown<System::NullReferenceException>);
     ASSERT_EQ(s_Logged.size(), 1u);

@@ -18,6 +18,7 @@
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/ScriptBridge/ZelkorScript.h"
+#include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
@@ -159,6 +160,17 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.preloadAssets = {script, tone, slide, checker};
     content.sceneObjects.push_back(lightmaps);
+
+    TextAsset* greeting = MakeAsset<TextAsset>("Greeting");
+    if (greeting == nullptr)
+        return Fail(error, "the demo scene's classes are not registered");
+    greeting->SetScriptText(kGreetingText, std::char_traits<char>::length(kGreetingText));
+    content.assetFiles.push_back(SampleAssetFile{kResourcesFile, {greeting}});
+    for (GameManager* manager : content.managers)
+    {
+        if (manager->GetClassID() == kClassIDResourceManager)
+            static_cast<ResourceManager*>(manager)->GetContainer().emplace(kGreetingPath, PPtr<Object>(greeting));
+    }
 
     // The scene.
     GameObject* floor = Place(kFloor, Vector3f(0, 0, 0));

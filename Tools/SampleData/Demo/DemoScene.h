@@ -39,6 +39,10 @@ inline constexpr float kRestHeight2D = 1.015f;
 
 inline constexpr const char* kSoundBankFile = "sharedassets0.resource";
 inline constexpr const char* kTextureFile = "textures.assets";
+// A text asset the script loads by path through the resource manager.
+inline constexpr const char* kResourcesFile = "resources.assets";
+inline constexpr const char* kGreetingPath = "sample/greeting";
+inline constexpr const char* kGreetingText = "Hello from the resources";
 inline constexpr int kToneRate = 48000;
 inline constexpr float kToneHertz = 440.0f;
 inline constexpr float kToneAmplitude = 0.8f;

@@ -5,6 +5,7 @@
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/Resources.h"
 
 #include <string>
 
@@ -26,6 +27,9 @@ void SampleCounter::Start()
                              std::to_string(OrvexEngine::Application::get_platform()) +
                              (OrvexEngine::Application::get_isPlaying() ? ", playing" : ", not playing");
     OrvexEngine::Debug::Log(System::String::New(text));
+    // A data table as game code reads one: by path, in any letter case.
+    if (auto* greeting = OrvexEngine::Resources::Load<OrvexEngine::TextAsset>(ZSTR("Sample/Greeting")))
+        OrvexEngine::Debug::Log(System::String::Concat(ZSTR("SampleCounter resource: "), greeting->get_text()));
     StartCoroutine(EverySecond());
 }
 
