@@ -824,7 +824,9 @@ bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*
                 failed = true;
         }
     }
-    bool usable = !failed && !(retries > 0 && m_Broken);
+    // A broken pass stays unusable after the retry that broke it: its
+    // empty programs would otherwise draw with no program at all.
+    bool usable = !failed && !m_Broken;
     if (usable && selected[1] == nullptr && selected[2] != nullptr && selected[2]->GetGpuProgram() != nullptr &&
         selected[2]->GetGpuProgram()->GetImplType() == 6)
         usable = false;
