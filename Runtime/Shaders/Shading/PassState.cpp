@@ -217,9 +217,8 @@ SubProgram* SubProgram::CreateFromParsed(const ParserSubProgram& parsed, ShaderU
     for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
     {
         const int nameID = GetFastPropertyNameID(buffer.name.c_str());
-        const int size = int((int64_t(std::max(buffer.size, 0)) + 15) / 16 * 16 > INT_MAX
-                                 ? INT_MAX & ~15
-                                 : (std::max(buffer.size, 0) + 15) / 16 * 16);
+        const int64_t rounded = (int64_t(std::max(buffer.size, 0)) + 15) / 16 * 16;
+        const int size = int(std::min<int64_t>(rounded, INT_MAX & ~15));
         int bindPoint = -1;
         for (const ParserConstantBufferBinding& binding : parsed.constantBufferBindings)
             if (binding.name == buffer.name)
@@ -768,7 +767,7 @@ void PassState::PropagateFailedKeywords()
     }
 }
 
-bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*/,
+bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& pass,
                                   SubProgram* selected[kProgramSlotCount])
 {
     ShaderPassContext* context = GetShaderPassContext();
@@ -849,7 +848,7 @@ bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*
         if (!m_ReportedNoErrorShader)
         {
             m_ReportedNoErrorShader = true;
-            LogMessage("No shader variant of '" + GetCurrentShaderName() +
+            LogMessage("No program variant of pass '" + pass.GetName() +
                            "' can be drawn and the error shader is missing: the pass draws nothing",
                        0, __FILE__, __LINE__, kLogModeError, shaderAsset);
         }
