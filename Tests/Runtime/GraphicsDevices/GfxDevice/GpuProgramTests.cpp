@@ -53,8 +53,8 @@ protected:
                                 bool* missing = nullptr)
     {
         std::vector<uint8_t> bytes(size_t(params.GetValuesSize()));
-        const uint8_t* end = params.PrepareValues(sheet, GetShaderPassContext(), bytes.data(), bytes.data(), nullptr,
-                                                  missing);
+        const uint8_t* end =
+            params.PrepareValues(sheet, GetShaderPassContext(), bytes.data(), bytes.data(), nullptr, missing);
         EXPECT_EQ(end, bytes.data() + bytes.size());
         return bytes;
     }
@@ -70,11 +70,11 @@ TEST(GpuProgramSources, TagsDecideForRendererAndLevel)
         int renderer, level;
         bool unsupported;
     } cases[] = {
-        {"!!GLES3\nx", 8, 1, true},       {"!!GLES3\nx", 11, 2, false},   {"!!GLES31AEP\nx", 11, 2, true},
-        {"!!GLES31AEP\nx", 11, 4, false}, {"!!GLES31\nx", 11, 3, false},  {"!!GLES\nx", 17, 6, true},
-        {"!!GL3x\nx", 17, 6, false},      {"!!GL4x\nx", 17, 10, true},    {"metal_fs x", 11, 2, true},
-        {"metal_fs x", 16, 0, false},     {"!!ARBvp1.0 x", 11, 2, true},  {"vs_4_0_level_9 x", 11, 2, true},
-        {"agal_vs x", 11, 2, false},      {"!!error", 11, 2, false},      {"!!GLSL x", 11, 2, true},
+        {"!!GLES3\nx", 8, 1, true},       {"!!GLES3\nx", 11, 2, false},  {"!!GLES31AEP\nx", 11, 2, true},
+        {"!!GLES31AEP\nx", 11, 4, false}, {"!!GLES31\nx", 11, 3, false}, {"!!GLES\nx", 17, 6, true},
+        {"!!GL3x\nx", 17, 6, false},      {"!!GL4x\nx", 17, 10, true},   {"metal_fs x", 11, 2, true},
+        {"metal_fs x", 16, 0, false},     {"!!ARBvp1.0 x", 11, 2, true}, {"vs_4_0_level_9 x", 11, 2, true},
+        {"agal_vs x", 11, 2, false},      {"!!error", 11, 2, false},     {"!!GLSL x", 11, 2, true},
         {"!!GLSL x", 4, 0, false},
     };
     for (const Case& c : cases)
@@ -108,8 +108,9 @@ TEST(GpuProgramSources, CreationReportsTextsOfNoKnownKind)
 TEST(GpuProgramSources, DefineBlocksNestAndLeaveTheRest)
 {
     std::string section, rest;
-    ExtractDefineBlock("VERTEX", "a\n#ifdef VERTEX\nv1\n#if X\nn\n#endif\n#endif\nb\n#ifdef VERTEXB\nz\n#endif\n"
-                                 "#ifdef VERTEX\nv2\n#endif\nc",
+    ExtractDefineBlock("VERTEX",
+                       "a\n#ifdef VERTEX\nv1\n#if X\nn\n#endif\n#endif\nb\n#ifdef VERTEXB\nz\n#endif\n"
+                       "#ifdef VERTEX\nv2\n#endif\nc",
                        section, &rest);
     EXPECT_EQ(section, "\nv1\n#if X\nn\n#endif\n\nv2\n");
     EXPECT_EQ(rest, "a\n\nb\n#ifdef VERTEXB\nz\n#endif\n\nc");

@@ -180,8 +180,7 @@ TEST_F(PassStateTest, ShadowCasterDropsLiteralUnitOffset)
 
 TEST_F(PassStateTest, EqualStatePropertiesShareOneRecord)
 {
-    ASSERT_NE(Build("Properties { _Z (\"z\", Float) = 1 _C (\"c\", Float) = 4 } " +
-                    PassWith("ZWrite [_Z] ZTest [_C]")),
+    ASSERT_NE(Build("Properties { _Z (\"z\", Float) = 1 _C (\"c\", Float) = 4 } " + PassWith("ZWrite [_Z] ZTest [_C]")),
               nullptr);
     const std::vector<int32_t>& ids = shader->GetStatePropertyIDs();
     ASSERT_EQ(ids.size(), 2u);
@@ -310,7 +309,8 @@ TEST_F(PassStateTest, UnsupportedVariantIsNeverChosenAgain)
 TEST_F(PassStateTest, BrokenSelectionFallsBackToTheErrorShaderOrDrawsNothing)
 {
     // A pass whose only fragment variant cannot be created.
-    const std::string broken = R"(SubShader { Pass { Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f none" } } } })";
+    const std::string broken =
+        R"(SubShader { Pass { Program "vp" { SubProgram { "v" } } Program "fp" { SubProgram { "f none" } } } })";
     ASSERT_NE(Build(broken), nullptr);
     ConsoleCapture capture;
     const int applied = device.applied;
@@ -345,8 +345,8 @@ TEST_F(PassStateTest, ApiFilterKeepsOnlyBlocksForTheRenderer)
         const char* list;
         bool excluded;
     } cases[] = {
-        {8, "d3d11 ", true},     {8, "gles gles3 ", false}, {8, "gles3 ", true},   {16, "d3d11 ", false},
-        {2, "d3d11 gles ", false}, {8, nullptr, false},      {4, "d3d11 ", false},
+        {8, "d3d11 ", true},       {8, "gles gles3 ", false}, {8, "gles3 ", true},  {16, "d3d11 ", false},
+        {2, "d3d11 gles ", false}, {8, nullptr, false},       {4, "d3d11 ", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsApiExcluded(c.renderer, c.list), c.excluded) << c.renderer << " " << (c.list ? c.list : "null");
@@ -359,7 +359,7 @@ TEST(ChannelBindings, ValidPairsAndTheReportedError)
     {
         int source, target;
         bool valid;
-    } cases[] = {{0, 0, true}, {1, 2, true}, {2, 1, true}, {5, 7, true},
+    } cases[] = {{0, 0, true},  {1, 2, true},  {2, 1, true},  {5, 7, true},
                  {3, 20, true}, {0, -1, true}, {0, 3, false}, {1, 1, false}};
     for (const Case& c : cases)
     {
@@ -411,6 +411,5 @@ TEST_F(PassStateTest, LookupsOrderAndBuiltinTime)
     const float* delta = LookupVectorProperty(nullptr, nullptr, GetFastPropertyNameID("orvex_DeltaTime"), result);
     EXPECT_FLOAT_EQ(delta[0], 0.005f);
     EXPECT_FLOAT_EQ(delta[1], 200.0f);
-    EXPECT_FLOAT_EQ(LookupFloatProperty(nullptr, nullptr, GetFastPropertyNameID("orvex_ColorSpaceGrey"), result),
-                    0.5f);
+    EXPECT_FLOAT_EQ(LookupFloatProperty(nullptr, nullptr, GetFastPropertyNameID("orvex_ColorSpaceGrey"), result), 0.5f);
 }
