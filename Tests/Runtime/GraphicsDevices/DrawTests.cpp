@@ -197,6 +197,24 @@ TEST_F(DrawTest, TriangleTakesTheUniformColourAndMovesWithTheWorld)
     EXPECT_EQ(Pixel(pixels, 64, 40, 4)[0], 255);
 }
 
+// A GL ES 3 text on a level-1 context is taken only when the capability
+// record says the context accepts such texts.
+TEST(GlesDrawLevels, LevelOneTakesGles3TextsOnlyWhenAccepted)
+{
+    GfxDeviceGLES* device = MakeGLESDevice(2, 4);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->GetApiLevel(), 1);
+    {
+        CreateGpuProgramOutput outputs;
+        EXPECT_EQ(device->CreateGpuProgram(kGles3Color, &outputs), nullptr);
+        GetGraphicsCaps().acceptsGLES3 = 1;
+        GpuProgram* program = device->CreateGpuProgram(kGles3Color, &outputs);
+        EXPECT_NE(program, nullptr);
+        delete program;
+    }
+    DestroyGLESDevice(device);
+}
+
 TEST(GlesDrawLevels, LevelOneDrawsTheGlesText)
 {
     GfxDeviceGLES* device = MakeGLESDevice(2, 4);
