@@ -399,6 +399,30 @@ TEST_F(PassStateTest, LookupsOrderAndBuiltinTime)
     EXPECT_EQ(LookupTextureProperty(nullptr, nullptr, name.index, 3, result)->dimension, 3);
     EXPECT_EQ(result.source, kLookupNotFound);
 
+    // A material texture without a texture whose default is "white" takes the
+    // device's built-in white slot when that holds a texture of the dimension.
+    const int white = GetFastPropertyNameID("white");
+    ASSERT_NE(white & int(0xC0000000u), 0);
+    TexEnv& builtin = device.GetBuiltinParamValues().texEnvs[white & 0x3FFFFFFF];
+    SheetTexture texture;
+    texture.textureID = 42;
+    SetBuiltinTexEnv(builtin, &texture);
+    PropertySheet textured;
+    const FastPropertyName mainTex("_LookupTex");
+    textured.AddTexEnvProperty(mainTex, TexEnv(white, kTexDim2D));
+    const TexEnv* found = LookupTextureProperty(&textured, nullptr, mainTex.index, kTexDim2D, result);
+    EXPECT_EQ(result.source, kLookupBuiltin);
+    EXPECT_EQ(found, &builtin);
+    GfxTextureBinding binding{};
+    GetTextureBinding(found, 3, 4, binding);
+    EXPECT_EQ(binding.unit, 3);
+    EXPECT_EQ(binding.sampler, 4);
+    EXPECT_EQ(binding.textureID, 42);
+    // Asked as a cube map it falls through to the cube default value.
+    EXPECT_EQ(LookupTextureProperty(&textured, nullptr, mainTex.index, kTexDimCube, result)->dimension, kTexDimCube);
+    EXPECT_EQ(result.source, kLookupNotFound);
+    SetBuiltinTexEnv(builtin, nullptr);
+
     SetBuiltinTimeValues(4.0f);
     const float* time = LookupVectorProperty(nullptr, nullptr, GetFastPropertyNameID("_Time"), result);
     EXPECT_EQ(result.source, kLookupBuiltin);
