@@ -11,6 +11,8 @@
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -436,4 +438,28 @@ TEST_F(PassStateTest, LookupsOrderAndBuiltinTime)
     EXPECT_FLOAT_EQ(delta[0], 0.005f);
     EXPECT_FLOAT_EQ(delta[1], 200.0f);
     EXPECT_FLOAT_EQ(LookupFloatProperty(nullptr, nullptr, GetFastPropertyNameID("orvex_ColorSpaceGrey"), result), 0.5f);
+}
+
+TEST_F(PassStateTest, ColourSpaceVectorsFollowThePlayersSpace)
+{
+    BringUpObjectModel();
+    PropertyLookupResult result;
+    const auto vector = [&](const char* name)
+    {
+        const float* v = LookupVectorProperty(nullptr, nullptr, GetFastPropertyNameID(name), result);
+        return std::vector<float>(v, v + 4);
+    };
+    SetBuiltinTimeValues(1.0f);
+    EXPECT_EQ(vector("orvex_ColorSpaceGrey"), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
+    EXPECT_EQ(vector("orvex_ColorSpaceDielectricSpec")[0], 0.220922f);
+    {
+        LinearColorSpace linear;
+        ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), 1);
+        SetBuiltinTimeValues(1.0f);
+        EXPECT_EQ(vector("orvex_ColorSpaceGrey"), (std::vector<float>{0.214041f, 0.214041f, 0.214041f, 0.5f}));
+        EXPECT_EQ(vector("orvex_ColorSpaceDouble")[0], 4.59479f);
+        EXPECT_EQ(vector("orvex_ColorSpaceDielectricSpec")[3], 1.0f - 0.040002f);
+        EXPECT_EQ(vector("orvex_LightGammaCorrectionConsts")[2], 8.0f);
+    }
+    TearDownObjectModel();
 }
