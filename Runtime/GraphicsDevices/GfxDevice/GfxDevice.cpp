@@ -1,10 +1,12 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
@@ -46,11 +48,13 @@ GfxDevice::GfxDevice()
     Shading::SetBuiltinTexEnvSource(&CurrentBuiltinTexEnv);
     m_Stats.ResetFrameStats();
     m_SavedStats.ResetFrameStats();
+    m_ImmediateMode = ORVEX_NEW(kMemGfxDevice, ImmediateMode, *this);
 }
 
 GfxDevice::~GfxDevice()
 {
     ReleaseDynamicVBO();
+    ORVEX_DELETE(kMemGfxDevice, m_ImmediateMode);
     ORVEX_DELETE(kMemGfxDevice, m_BuiltinParams);
 }
 
@@ -58,6 +62,8 @@ void GfxDevice::InvalidateState()
 {
     m_InvertCulling = false;
     m_ForceCullMode = -1;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Reset();
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
@@ -211,7 +217,7 @@ void GfxDevice::UnregisterTexture(int textureID)
 
 void GfxDevice::ResetDynamicVBOFrame()
 {
-    GetDynamicVBO().ResetFrame();
+    GetDynamicVBO().NewFrame();
 }
 
 void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
@@ -312,6 +318,8 @@ VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCoun
 
 void GfxDevice::ReleaseDefaultVertexStreams()
 {
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ReleaseBuffers();
     for (int i = 0; i < 2; ++i)
     {
         if (m_DefaultVertexStreams[i] != nullptr)

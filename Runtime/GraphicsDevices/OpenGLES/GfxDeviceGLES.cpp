@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
@@ -1263,8 +1264,8 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    // The generic streaming buffer arrives with the meshes subsystem.
-    return new DynamicVBO();
+    // One buffer per chunk, sized exactly.
+    return new GenericDynamicVBO(*this, 1, 0, 0);
 }
 
 // Clearing through the current framebuffer manager.
