@@ -156,12 +156,12 @@ uint32_t RoundUpToPowerOfTwo(uint32_t value)
     return value <= 1 ? 1 : std::bit_ceil(value);
 }
 
-// The chunk info behind a handle, if it is still the one this handle took
-// from this buffer.
+// The chunk info behind a handle (or a copy of it), if it is still live and
+// this buffer's.
 DynamicVBOChunkInfo* InfoOf(const DynamicVBOChunkHandle& handle, const void* owner)
 {
     DynamicVBOChunkInfo* info = handle.info;
-    if (info == nullptr || info->live == kInfoFree || info->owner != owner || info->handle != &handle)
+    if (info == nullptr || info->live == kInfoFree || info->owner != owner)
         return nullptr;
     return info;
 }
@@ -241,7 +241,11 @@ bool GenericDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t
 {
     handle.vertexPointer = nullptr;
     handle.indexPointer = nullptr;
+    // Only the handle that took an info acquires with it again; a copy gets
+    // its own, so the original's chunk stays drawable.
     DynamicVBOChunkInfo* info = InfoOf(handle, this);
+    if (info != nullptr && info->handle != &handle)
+        info = nullptr;
     if (info == nullptr)
         info = handle.info = AllocateChunkInfo(handle);
     if (info == nullptr)

@@ -49,10 +49,12 @@ GfxDevice::GfxDevice()
     m_Stats.ResetFrameStats();
     m_SavedStats.ResetFrameStats();
     m_ImmediateMode = ORVEX_NEW(kMemGfxDevice, ImmediateMode, *this);
+    CreateDeformedMeshTable();
 }
 
 GfxDevice::~GfxDevice()
 {
+    DestroyDeformedMeshTable();
     ReleaseDynamicVBO();
     ORVEX_DELETE(kMemGfxDevice, m_ImmediateMode);
     ORVEX_DELETE(kMemGfxDevice, m_BuiltinParams);

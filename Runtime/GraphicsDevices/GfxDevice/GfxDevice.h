@@ -23,6 +23,9 @@ class VertexDeclaration;
 class DynamicVBO;
 class ImmediateMode;
 struct DynamicBatchTemplate;
+struct DynamicVBOChunkHandle;
+struct DeformedMeshRequest;
+struct DeformedMeshTable;
 class ImageReference;
 
 constexpr int kBuiltinVectorCount = 116;
@@ -201,10 +204,15 @@ public:
                              const ShaderInputMap& /*inputs*/)
     {
     }
-    virtual void UpdateDeformedMeshBuffers(void* /*job*/, void* /*requests*/, int /*count*/) {}
-    virtual void UpdateDeformedMeshRanges(void* /*requests*/, int /*count*/) {}
-    virtual void DeleteDeformedMeshBuffers(uint32_t /*id*/) {}
-    virtual void DeleteAllDeformedMeshBuffers() {}
+    // Deformed meshes (DeviceDeformedMeshes.cpp): worker jobs write straight
+    // into mapped buffers or one shared dynamic-buffer chunk; the writes end
+    // when the ID is deleted, and all of them once per frame.
+    using DeformedMeshJob = void (*)(void* data, unsigned index);
+    virtual void UpdateDeformedMeshBuffers(DeformedMeshJob job, DeformedMeshRequest* requests, int count);
+    virtual void UpdateDeformedMeshRanges(DeformedMeshJob job, DeformedMeshRequest* requests, int count, int topology,
+                                          DynamicVBOChunkHandle& chunk);
+    virtual void DeleteDeformedMeshBuffers(uint32_t id);
+    virtual void DeleteAllDeformedMeshBuffers();
     virtual void AddBatchingStats(int triangles, int vertices, int objects);
     // Dynamic batching (DeviceBatching.cpp): one batch at a time, written
     // straight into a chunk of the dynamic vertex buffer.
@@ -365,6 +373,8 @@ public:
     // Null until GetDynamicVBO made one; never creates.
     DynamicVBO* PeekDynamicVBO() const { return m_DynamicVBO; }
     ImmediateMode& GetImmediateMode() { return *m_ImmediateMode; }
+    // A handle for the deformed-mesh operations; deleting it gives it back.
+    uint32_t CreateDeformedMeshID();
     // A shared stream of constant vertices (stride 8) for channels a mesh
     // lacks: variant 1 normal and tangent, 0 white colour; at least
     // vertexCount vertices.
@@ -385,6 +395,9 @@ public:
     int GetStateValue() const { return m_StateValue; }
 
 protected:
+    void CreateDeformedMeshTable();
+    void DestroyDeformedMeshTable();
+
     BuiltinShaderParamValues* m_BuiltinParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
@@ -408,6 +421,7 @@ protected:
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateMode* m_ImmediateMode = nullptr;
+    DeformedMeshTable* m_DeformedMeshes = nullptr;
 };
 
 // Devices that can run on a render thread.

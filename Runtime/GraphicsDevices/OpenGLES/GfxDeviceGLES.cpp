@@ -96,6 +96,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (GLuint& sampler : m_Samplers)
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
+    // Mapped deformed-mesh writes end while their buffers still exist.
+    DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();
     ReleaseTransformFeedbackPrograms();
     ReleaseDefaultVertexStreams();

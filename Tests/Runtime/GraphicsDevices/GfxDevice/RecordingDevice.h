@@ -48,6 +48,7 @@ public:
     }
     ~RecordingDevice() override
     {
+        DeleteAllDeformedMeshBuffers();
         ReleaseDynamicVBO();
         ReleaseDefaultVertexStreams();
     }
