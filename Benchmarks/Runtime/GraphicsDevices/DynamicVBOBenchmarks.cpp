@@ -4,6 +4,13 @@
 // chunk into one buffer. Each frame ends in glFinish. chunks_vs_gl is the
 // ratio of the two times. Argument 1: the device's own buffer, one GL
 // buffer per chunk; 2: chunks packed into large buffers (for comparison).
+//
+// Pinned, medians of 3 on a shared machine (load 6): 1: 1.49 against
+// 0.62 ms a frame (2.41x); 2: 1.16 against 0.63 ms (1.83x). Each chunk of
+// argument 1 binds its own GL buffer and uploads into it: that pair alone,
+// over 10,000 buffers, took 1.04 ms beside the reference's 0.60 ms. Small
+// writes through the CPU copy (one upload in place of a map, flush and
+// unmap) took argument 1 from 3.0x to 2.6x.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
