@@ -42,6 +42,8 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
 
 GfxDevice::GfxDevice()
 {
+    static std::atomic<uint32_t> s_NextSerial{1};
+    m_Serial = s_NextSerial.fetch_add(1, std::memory_order_relaxed);
     m_BuiltinParams = ORVEX_NEW(kMemGfxDevice, BuiltinShaderParamValues);
     Shading::SetBuiltinTexEnvSource(&CurrentBuiltinTexEnv);
     m_Stats.ResetFrameStats();

@@ -372,6 +372,9 @@ public:
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
     int GetStateValue() const { return m_StateValue; }
+    // Distinct for every device made in the process, so caches of device
+    // objects can tell a new device from an old one at the same address.
+    uint32_t GetSerial() const { return m_Serial; }
 
 protected:
     BuiltinShaderParamValues* m_BuiltinParams;
@@ -396,6 +399,7 @@ protected:
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
+    uint32_t m_Serial = 0;
 };
 
 // Devices that can run on a render thread.
