@@ -151,6 +151,9 @@ public:
     void SwapEndianess();
     // Frees the block and every channel.
     void Clear();
+    // Frees the block but keeps the layout and the count (what the device
+    // buffers made from it still describe).
+    void FreeData() { FreeBlock(); }
 
     uint32_t GetChannelMask() const { return m_CurrentChannels; }
     uint32_t GetVertexCount() const { return m_VertexCount; }

@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -287,6 +288,12 @@ void UnlinkGfxBuffer(GfxBuffer* buffer)
         buffer->m_Next->m_Previous = buffer->m_Previous;
     buffer->m_Previous = buffer->m_Next = nullptr;
     buffer->m_ListHead = nullptr;
+}
+
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
+{
+    if (data != nullptr)
+        data->Release();
 }
 
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)

@@ -212,7 +212,9 @@ public:
     virtual int DynamicBatchSprite(const Matrix4x4f*, const void*, int, const uint16_t*, int, uint32_t) { return 0; }
     virtual void AddDynamicBatchingStats(int triangles, int vertices, int objects);
     virtual void AddDrawCallStat() { m_Stats.m_CallerDrawCalls += 1; }
-    virtual void ReleaseSharedMeshData(ThreadSharedObject*) {}
+    // Hands back a reference on shared mesh data; without a render thread
+    // it is released at once.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(ThreadSharedObject*) {}
     virtual void ReleaseThreadSharedObject(ThreadSharedObject*) {}
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }
