@@ -100,10 +100,10 @@ struct MeshBlendShapeChannel
 
 struct BlendShapeData
 {
-    dynamic_array<BlendShapeVertex> vertices{kMemDynamicArray};
-    dynamic_array<MeshBlendShape> shapes{kMemDynamicArray};
+    dynamic_array<BlendShapeVertex> vertices = dynamic_array<BlendShapeVertex>(kMemDynamicArray);
+    dynamic_array<MeshBlendShape> shapes = dynamic_array<MeshBlendShape>(kMemDynamicArray);
     std::vector<MeshBlendShapeChannel> channels;
-    dynamic_array<float> fullWeights{kMemDynamicArray};
+    dynamic_array<float> fullWeights = dynamic_array<float>(kMemDynamicArray);
 
     void Clear();
     // False (with the reason) when a shape, channel or vertex reaches outside
@@ -123,10 +123,10 @@ public:
     ~SharedMeshData() override = default;
 
     VertexData vertexData;
-    dynamic_array<uint8_t> indexBuffer{kMemGeometry};
+    dynamic_array<uint8_t> indexBuffer = dynamic_array<uint8_t>(kMemGeometry);
     std::vector<SubMesh> subMeshes;
-    dynamic_array<Matrix4x4f> bindPoses{kMemGeometry};
-    dynamic_array<BoneInfluence> skin{kMemGeometry};
+    dynamic_array<Matrix4x4f> bindPoses = dynamic_array<Matrix4x4f>(kMemGeometry);
+    dynamic_array<BoneInfluence> skin = dynamic_array<BoneInfluence>(kMemGeometry);
     dynamic_array<BoneInfluence2> skin2{kMemGeometry};
     dynamic_array<int32_t> skin1{kMemGeometry};
 };
@@ -317,8 +317,8 @@ private:
     uint8_t m_StateBits = kVerticesDirty | kIndicesDirty;
     AABB m_LocalAABB = AABB::zero;
     BlendShapeData m_Shapes;
-    dynamic_array<uint32_t> m_BoneNameHashes{kMemGeometry};
-    dynamic_array<MeshBoneBounds> m_BoneBounds{kMemGeometry};
+    dynamic_array<uint32_t> m_BoneNameHashes = dynamic_array<uint32_t>(kMemGeometry);
+    dynamic_array<MeshBoneBounds> m_BoneBounds = dynamic_array<MeshBoneBounds>(kMemGeometry);
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
     VertexBuffer* m_SkinBuffers[3] = {nullptr, nullptr, nullptr};

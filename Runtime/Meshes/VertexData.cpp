@@ -100,7 +100,7 @@ int BuildChannelLayout(uint32_t channels, const VertexChannelFormats formats, ui
     return offset;
 }
 
-float HalfToFloat(uint16_t half)
+float HalfComponentToFloat(uint16_t half)
 {
     const uint32_t sign = uint32_t(half & 0x8000u) << 16;
     const uint32_t exponent = (half >> 10) & 0x1Fu;
@@ -191,7 +191,7 @@ void ConvertVertexData(size_t count, uint32_t channels, const StreamInfoArray so
                     {
                         uint16_t half;
                         std::memcpy(&half, src + 2 * k, 2);
-                        out[k] = HalfToFloat(half);
+                        out[k] = HalfComponentToFloat(half);
                     }
                     else if (from.format == kChannelFormatColor)
                         out[k] = float(src[k]) / 255.0f;

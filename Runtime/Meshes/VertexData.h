@@ -111,7 +111,7 @@ void ConvertVertexData(size_t count, uint32_t channels, const StreamInfoArray so
                        uint8_t* destinationData);
 
 // binary16 to binary32.
-float HalfToFloat(uint16_t half);
+float HalfComponentToFloat(uint16_t half);
 // One float component to a colour byte and to a signed byte.
 uint8_t FloatToColorByte(float value);
 int8_t FloatToSignedByte(float value);

@@ -107,13 +107,13 @@ TEST(VertexConversion, FloatHalfColourAndByteComponents)
     EXPECT_EQ(FloatToSignedByte(-1.0f), -127);
     EXPECT_EQ(FloatToSignedByte(-5.0f), -127);
     EXPECT_EQ(FloatToSignedByte(std::numeric_limits<float>::quiet_NaN()), 0);
-    EXPECT_EQ(HalfToFloat(0x3C00), 1.0f);
-    EXPECT_EQ(HalfToFloat(0x8000), 0.0f);
-    EXPECT_TRUE(std::signbit(HalfToFloat(0x8000)));
-    EXPECT_EQ(HalfToFloat(0x7C00), std::numeric_limits<float>::infinity());
-    EXPECT_TRUE(std::isnan(HalfToFloat(0x7E00)));
-    EXPECT_EQ(HalfToFloat(0x0001), std::ldexp(1.0f, -24));
-    EXPECT_EQ(HalfToFloat(0xC000), -2.0f);
+    EXPECT_EQ(HalfComponentToFloat(0x3C00), 1.0f);
+    EXPECT_EQ(HalfComponentToFloat(0x8000), 0.0f);
+    EXPECT_TRUE(std::signbit(HalfComponentToFloat(0x8000)));
+    EXPECT_EQ(HalfComponentToFloat(0x7C00), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(HalfComponentToFloat(0x7E00)));
+    EXPECT_EQ(HalfComponentToFloat(0x0001), std::ldexp(1.0f, -24));
+    EXPECT_EQ(HalfComponentToFloat(0xC000), -2.0f);
 }
 
 TEST(VertexConversion, ChannelsConvertBetweenLayouts)
