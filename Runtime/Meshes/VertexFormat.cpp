@@ -156,21 +156,3 @@ void AddDefaultStreams(MeshBuffers& buffers, int vertexCount, uint32_t requested
         buffers.streams[buffers.streamCount++] = device->GetDefaultVertexStream(kind, vertexCount);
     }
 }
-
-void VertexChannelBindings::Clear()
-{
-    targetMask = 0;
-    sourceMask = 0;
-    std::memset(channels, -1, sizeof(channels));
-}
-
-void VertexChannelBindings::Bind(int channel, int input)
-{
-    if (input >= 0 && input < kInputCount)
-    {
-        channels[input] = int8_t(channel);
-        targetMask |= 1u << input;
-    }
-    if (channel >= 0 && channel < 32)
-        sourceMask |= 1u << channel;
-}

@@ -1,8 +1,9 @@
 #pragma once
 // Shared vertex formats: one VertexFormat per distinct 32-byte channel
 // layout, each caching the device vertex declarations made for it; the
-// device's default streams for channels a mesh lacks; and the channel map
-// of a shader pass.
+// device's default streams for channels a mesh lacks. The channel map of a
+// shader pass (VertexChannelBindings) is the device's
+// (ProgramParameterTable.h).
 #include "Runtime/Meshes/VertexData.h"
 
 #include <cstdint>
@@ -94,17 +95,3 @@ MeshVertexFormatManager& GetMeshVertexFormatManager();
 // the rest) for the always-fed channels the mesh lacks, in channel order.
 void AddDefaultStreams(MeshBuffers& buffers, int vertexCount, uint32_t requestedChannels,
                        uint32_t availableChannels);
-
-// Which mesh channel feeds each vertex input of a pass.
-struct VertexChannelBindings
-{
-    static constexpr int kInputCount = 28;
-    uint32_t targetMask = 0;
-    uint32_t sourceMask = 0;
-    int8_t channels[kInputCount];
-
-    VertexChannelBindings() { Clear(); }
-    void Clear();
-    // Binds input to channel (input -1 only marks the channel as read).
-    void Bind(int channel, int input);
-};

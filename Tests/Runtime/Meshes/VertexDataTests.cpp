@@ -211,12 +211,4 @@ TEST(VertexFormats, OneFormatPerLayoutAndDefaultedChannels)
     EXPECT_EQ(out.channels[kShaderChannelNormal].stream, 1);
     EXPECT_EQ(out.channels[kShaderChannelNormal].offset, 12);
     EXPECT_EQ(out.channels[kShaderChannelVertex].stream, 1);
-
-    VertexChannelBindings bindings;
-    bindings.Bind(kShaderChannelNormal, 3);
-    bindings.Bind(kShaderChannelColor, -1);
-    EXPECT_EQ(bindings.targetMask, 1u << 3);
-    EXPECT_EQ(bindings.sourceMask, kShaderChannelNormalMask | kShaderChannelColorMask);
-    EXPECT_EQ(bindings.channels[3], kShaderChannelNormal);
-    EXPECT_EQ(bindings.channels[0], -1);
 }
