@@ -246,3 +246,11 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
 }
 
 ORVEX_IMPLEMENT_TRANSFER(Mesh)
+
+// Other stored forms (old layouts in tests and tools) hold submesh records.
+template void SubMesh::Transfer<StreamWriteTransfer>(StreamWriteTransfer&);
+template void SubMesh::Transfer<StreamReadTransfer>(StreamReadTransfer&);
+template void SubMesh::Transfer<SwappedStreamReadTransfer>(SwappedStreamReadTransfer&);
+template void SubMesh::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+template void SubMesh::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
+template void SubMesh::Transfer<TypeCheckedReadTransfer>(TypeCheckedReadTransfer&);
