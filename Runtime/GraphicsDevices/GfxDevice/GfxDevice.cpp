@@ -1,5 +1,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
@@ -44,6 +45,8 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
 
 GfxDevice::GfxDevice()
 {
+    static std::atomic<uint32_t> s_NextSerial{1};
+    m_Serial = s_NextSerial.fetch_add(1, std::memory_order_relaxed);
     m_BuiltinParams = ORVEX_NEW(kMemGfxDevice, BuiltinShaderParamValues);
     Shading::SetBuiltinTexEnvSource(&CurrentBuiltinTexEnv);
     m_Stats.ResetFrameStats();
@@ -293,6 +296,12 @@ void UnlinkGfxBuffer(GfxBuffer* buffer)
         buffer->m_Next->m_Previous = buffer->m_Previous;
     buffer->m_Previous = buffer->m_Next = nullptr;
     buffer->m_ListHead = nullptr;
+}
+
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
+{
+    if (data != nullptr)
+        data->Release();
 }
 
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)

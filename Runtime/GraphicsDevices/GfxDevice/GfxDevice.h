@@ -227,7 +227,9 @@ public:
                                    const uint16_t* indices, int indexCount, uint32_t color);
     virtual void AddDynamicBatchingStats(int triangles, int vertices, int objects);
     virtual void AddDrawCallStat() { m_Stats.m_CallerDrawCalls += 1; }
-    virtual void ReleaseSharedMeshData(ThreadSharedObject*) {}
+    // Hands back a reference on shared mesh data; without a render thread
+    // it is released at once.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(ThreadSharedObject*) {}
     virtual void ReleaseThreadSharedObject(ThreadSharedObject*) {}
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }
@@ -393,6 +395,9 @@ public:
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
     int GetStateValue() const { return m_StateValue; }
+    // Distinct for every device made in the process, so caches of device
+    // objects can tell a new device from an old one at the same address.
+    uint32_t GetSerial() const { return m_Serial; }
 
 protected:
     void CreateDeformedMeshTable();
@@ -422,6 +427,7 @@ protected:
     DynamicVBO* m_DynamicVBO = nullptr;
     ImmediateMode* m_ImmediateMode = nullptr;
     DeformedMeshTable* m_DeformedMeshes = nullptr;
+    uint32_t m_Serial = 0;
 };
 
 // Devices that can run on a render thread.
