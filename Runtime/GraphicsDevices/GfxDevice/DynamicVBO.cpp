@@ -190,7 +190,9 @@ GenericDynamicVBO::~GenericDynamicVBO()
     SharedChunkState& state = Shared();
     PoolLockScope scope(state.lock);
     state.buffers -= 1;
-    // Another device's buffer keeps its chunks; the pool goes with the last.
+    // Another device's buffer keeps its chunks. The blocks stay for the next
+    // buffer: a handle kept past its buffer then still reads a freed node
+    // (refused) rather than freed memory.
     DynamicVBOChunkInfo** link = &state.live;
     while (*link != nullptr)
     {
@@ -202,18 +204,6 @@ GenericDynamicVBO::~GenericDynamicVBO()
         }
         else
             link = &info->next;
-    }
-    if (state.buffers == 0)
-    {
-        for (ChunkInfoBlock* block = state.firstBlock; block != nullptr;)
-        {
-            ChunkInfoBlock* next = block->next;
-            block->~ChunkInfoBlock();
-            ORVEX_FREE(kMemDynamicGeometry, block);
-            block = next;
-        }
-        state.firstBlock = state.lastAllocatedFrom = state.lastFreedInto = nullptr;
-        state.live = nullptr;
     }
 }
 
