@@ -1240,6 +1240,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 
 void GfxDeviceGLES::InitializeDeviceState()
 {
+    // Deformed-mesh writes end before the buffers they map are dropped.
+    DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();
     BufferManagerGLES::Get().DestroyAll();
     ReleaseTransformFeedbackPrograms();

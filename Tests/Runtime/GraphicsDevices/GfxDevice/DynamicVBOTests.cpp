@@ -252,3 +252,23 @@ TEST_F(DynamicVBOTest, TheNullDeviceRefusesChunks)
     EXPECT_EQ(chunk.vertexPointer, nullptr);
     device.ResetDynamicVBOFrame();
 }
+
+TEST_F(DynamicVBOTest, AHandleKeptPastItsBufferIsRefusedAndTakesAFreshChunk)
+{
+    DynamicVBOChunkHandle kept;
+    {
+        RecordingDevice gone;
+        ASSERT_TRUE(Fill(gone.VBO(), kept, 4, 3, 0, kPrimitiveTriangles));
+    }
+    RecordingDevice device;
+    GenericDynamicVBO& vbo = device.VBO();
+    vbo.ReleaseChunk(kept, 3, 0);
+    vbo.DrawChunk(kept, inputs, nullptr);
+    EXPECT_TRUE(device.m_Draws.empty());
+    EXPECT_TRUE(device.m_EndedBytes.empty());
+    ASSERT_TRUE(Fill(vbo, kept, 4, 2, 0, kPrimitiveTriangles));
+    vbo.DrawChunk(kept, inputs, nullptr);
+    ASSERT_EQ(device.m_Draws.size(), 1u);
+    EXPECT_EQ(device.m_Draws[0].range.vertexCount, 2);
+    EXPECT_EQ(GenericDynamicVBO::GetLiveChunkCount(), 1u);
+}
