@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -24,6 +25,7 @@ namespace
 void RegisterSubsystemClasses()
 {
     RegisterTexturesClasses();
+    RegisterMeshesClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();

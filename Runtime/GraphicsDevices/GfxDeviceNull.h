@@ -1,6 +1,7 @@
 #pragma once
 // The null device (renderer code 4): keeps the state it is given and draws
 // nothing. The shell makes it for "--renderer null"; tests use it.
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <memory>
@@ -99,7 +100,8 @@ public:
     void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int, int, int, int) override {}
     void UpdateBuiltinMatrices() override {}
     void InitializeDeviceState() override {}
-    DynamicVBO* CreateDynamicVBO() override { return new DynamicVBO(); }
+    // No buffers: every chunk is refused.
+    DynamicVBO* CreateDynamicVBO() override { return new GenericDynamicVBO(*this, 1, 0, 0); }
 
 private:
     template <class T> struct ByteLess

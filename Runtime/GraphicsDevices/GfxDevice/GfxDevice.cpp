@@ -1,10 +1,13 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/ThreadSharedObject.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ImmediateMode.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
@@ -42,15 +45,21 @@ BuiltinShaderParamValues::BuiltinShaderParamValues()
 
 GfxDevice::GfxDevice()
 {
+    static std::atomic<uint32_t> s_NextSerial{1};
+    m_Serial = s_NextSerial.fetch_add(1, std::memory_order_relaxed);
     m_BuiltinParams = ORVEX_NEW(kMemGfxDevice, BuiltinShaderParamValues);
     Shading::SetBuiltinTexEnvSource(&CurrentBuiltinTexEnv);
     m_Stats.ResetFrameStats();
     m_SavedStats.ResetFrameStats();
+    m_ImmediateMode = ORVEX_NEW(kMemGfxDevice, ImmediateMode, *this);
+    CreateDeformedMeshTable();
 }
 
 GfxDevice::~GfxDevice()
 {
+    DestroyDeformedMeshTable();
     ReleaseDynamicVBO();
+    ORVEX_DELETE(kMemGfxDevice, m_ImmediateMode);
     ORVEX_DELETE(kMemGfxDevice, m_BuiltinParams);
 }
 
@@ -58,6 +67,8 @@ void GfxDevice::InvalidateState()
 {
     m_InvertCulling = false;
     m_ForceCullMode = -1;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Reset();
 }
 
 void GfxDevice::SetInvertProjectionMatrix(bool enable)
@@ -169,7 +180,7 @@ void GfxDevice::UnregisterTexture(int textureID)
 
 void GfxDevice::ResetDynamicVBOFrame()
 {
-    GetDynamicVBO().ResetFrame();
+    GetDynamicVBO().NewFrame();
 }
 
 void GfxDevice::SetGlobalDepthBias(float bias, float slopeBias)
@@ -245,6 +256,12 @@ void UnlinkGfxBuffer(GfxBuffer* buffer)
     buffer->m_ListHead = nullptr;
 }
 
+void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
+{
+    if (data != nullptr)
+        data->Release();
+}
+
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)
 {
     variant = variant == 1 ? 1 : 0;
@@ -270,6 +287,8 @@ VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCoun
 
 void GfxDevice::ReleaseDefaultVertexStreams()
 {
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ReleaseBuffers();
     for (int i = 0; i < 2; ++i)
     {
         if (m_DefaultVertexStreams[i] != nullptr)

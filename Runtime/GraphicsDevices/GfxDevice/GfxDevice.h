@@ -21,7 +21,11 @@ class VertexBuffer;
 class IndexBuffer;
 class VertexDeclaration;
 class DynamicVBO;
-class ImmediateModeRecorder;
+class ImmediateMode;
+struct DynamicBatchTemplate;
+struct DynamicVBOChunkHandle;
+struct DeformedMeshRequest;
+struct DeformedMeshTable;
 class ImageReference;
 
 constexpr int kBuiltinVectorCount = 116;
@@ -200,19 +204,32 @@ public:
                              const ShaderInputMap& /*inputs*/)
     {
     }
-    virtual void UpdateDeformedMeshBuffers(void* /*job*/, void* /*requests*/, int /*count*/) {}
-    virtual void UpdateDeformedMeshRanges(void* /*requests*/, int /*count*/) {}
-    virtual void DeleteDeformedMeshBuffers(uint32_t /*id*/) {}
-    virtual void DeleteAllDeformedMeshBuffers() {}
+    // Deformed meshes (DeviceDeformedMeshes.cpp): worker jobs write straight
+    // into mapped buffers or one shared dynamic-buffer chunk; the writes end
+    // when the ID is deleted, and all of them once per frame.
+    using DeformedMeshJob = void (*)(void* data, unsigned index);
+    virtual void UpdateDeformedMeshBuffers(DeformedMeshJob job, DeformedMeshRequest* requests, int count);
+    virtual void UpdateDeformedMeshRanges(DeformedMeshJob job, DeformedMeshRequest* requests, int count, int topology,
+                                          DynamicVBOChunkHandle& chunk);
+    virtual void DeleteDeformedMeshBuffers(uint32_t id);
+    virtual void DeleteAllDeformedMeshBuffers();
     virtual void AddBatchingStats(int triangles, int vertices, int objects);
-    virtual void BeginDynamicBatching(const void*, uint32_t, int, uint32_t, int, int, int) {}
-    virtual void DynamicBatchGeometry(const Matrix4x4f&, const void*, int, int, const uint16_t*, int, uint32_t) {}
-    virtual void ReleaseDynamicBatchChunk(int /*transformType*/) {}
-    virtual void DynamicBatchMesh(const void*, int, const void*, int, int, int) {}
-    virtual int DynamicBatchSprite(const Matrix4x4f*, const void*, int, const uint16_t*, int, uint32_t) { return 0; }
+    // Dynamic batching (DeviceBatching.cpp): one batch at a time, written
+    // straight into a chunk of the dynamic vertex buffer.
+    virtual void BeginDynamicBatching(const ShaderInputMap& channels, uint32_t channelMask, int stride,
+                                      VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology);
+    virtual void DynamicBatchGeometry(const Matrix4x4f& transform, const void* vertexData, int firstVertex,
+                                      int vertexCount, const uint16_t* indices, int indexCount, uint32_t flags);
+    virtual void ReleaseDynamicBatchChunk(int transformType);
+    virtual void DynamicBatchMesh(const DynamicBatchTemplate* templates, int templateCount, const uint32_t* placements,
+                                  int wordCount, int vertexCount, int indexCount);
+    virtual int DynamicBatchSprite(const Matrix4x4f* transform, const void* vertices, int vertexCount,
+                                   const uint16_t* indices, int indexCount, uint32_t color);
     virtual void AddDynamicBatchingStats(int triangles, int vertices, int objects);
     virtual void AddDrawCallStat() { m_Stats.m_CallerDrawCalls += 1; }
-    virtual void ReleaseSharedMeshData(ThreadSharedObject*) {}
+    // Hands back a reference on shared mesh data; without a render thread
+    // it is released at once.
+    virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(ThreadSharedObject*) {}
     virtual void ReleaseThreadSharedObject(ThreadSharedObject*) {}
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }
@@ -284,14 +301,15 @@ public:
     virtual void WaitOnCPUFence(uint32_t) {}
     virtual void AcquireThreadOwnership() {}
     virtual void ReleaseThreadOwnership() {}
-    virtual void ImmediateShape(float, float, float, float, int) {}
-    virtual void ImmediateVertex(float, float, float) {}
-    virtual void ImmediateNormal(float, float, float) {}
-    virtual void ImmediateColor(float, float, float, float) {}
-    virtual void ImmediateTexCoordAll(float, float, float) {}
-    virtual void ImmediateTexCoord(int, float, float, float) {}
-    virtual void ImmediateBegin(int) {}
-    virtual void ImmediateEnd() {}
+    // Immediate mode (DeviceImmediate.cpp), through the device's recorder.
+    virtual void ImmediateShape(float x, float y, float z, float size, int shape);
+    virtual void ImmediateVertex(float x, float y, float z);
+    virtual void ImmediateNormal(float x, float y, float z);
+    virtual void ImmediateColor(float r, float g, float b, float a);
+    virtual void ImmediateTexCoordAll(float s, float t, float r);
+    virtual void ImmediateTexCoord(int unit, float s, float t, float r);
+    virtual void ImmediateBegin(int topology);
+    virtual void ImmediateEnd();
     virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) = 0;
     virtual bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) = 0;
     virtual void GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
@@ -354,6 +372,11 @@ public:
 
     // Non-virtual operations.
     DynamicVBO& GetDynamicVBO();
+    // Null until GetDynamicVBO made one; never creates.
+    DynamicVBO* PeekDynamicVBO() const { return m_DynamicVBO; }
+    ImmediateMode& GetImmediateMode() { return *m_ImmediateMode; }
+    // A handle for the deformed-mesh operations; deleting it gives it back.
+    uint32_t CreateDeformedMeshID();
     // A shared stream of constant vertices (stride 8) for channels a mesh
     // lacks: variant 1 normal and tangent, 0 white colour; at least
     // vertexCount vertices.
@@ -372,8 +395,14 @@ public:
     float GetGlobalDepthBias() const { return m_GlobalDepthBias; }
     float GetGlobalSlopeDepthBias() const { return m_GlobalSlopeDepthBias; }
     int GetStateValue() const { return m_StateValue; }
+    // Distinct for every device made in the process, so caches of device
+    // objects can tell a new device from an old one at the same address.
+    uint32_t GetSerial() const { return m_Serial; }
 
 protected:
+    void CreateDeformedMeshTable();
+    void DestroyDeformedMeshTable();
+
     BuiltinShaderParamValues* m_BuiltinParams;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
@@ -396,6 +425,9 @@ protected:
     RenderSurfaceBase* m_BackBufferColor = nullptr;
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
     DynamicVBO* m_DynamicVBO = nullptr;
+    ImmediateMode* m_ImmediateMode = nullptr;
+    DeformedMeshTable* m_DeformedMeshes = nullptr;
+    uint32_t m_Serial = 0;
 };
 
 // Devices that can run on a render thread.
@@ -411,10 +443,3 @@ public:
                                       const uint8_t* const values[kShaderStageCount]) = 0;
 };
 
-// The streaming vertex buffer; the meshes subsystem fills it in.
-class DynamicVBO
-{
-public:
-    virtual ~DynamicVBO() = default;
-    virtual void ResetFrame() {}
-};

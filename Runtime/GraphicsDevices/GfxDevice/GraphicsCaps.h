@@ -109,6 +109,13 @@ struct GraphicsCaps
     uint8_t memoryGatedInputs[4] = {};
     uint8_t memoryGatedFeature = 0;
     uint8_t flagAfterMemoryGated = 0;
+    // How the device takes geometry: quads drawn as they are (0: converted
+    // to triangles), and the immediate mode's input numbering (12-18 in
+    // place of 0-7) and buffer (the dynamic vertex buffer in place of its
+    // own). The always-fed channels are the meshes' (MeshDeviceCaps).
+    uint8_t hasNativeQuads = 0;
+    uint8_t immediateAlternateInputs = 0;
+    uint8_t immediateUsesDynamicVBO = 0;
 
     GlesCaps gles;
 };

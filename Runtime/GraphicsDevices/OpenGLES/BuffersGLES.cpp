@@ -305,6 +305,11 @@ void DrawBufferGLES<Base, IndexOrVertex>::Update(int mode, uint32_t usage, int s
     m_DataBuffer->Upload(0, size, data);
 }
 
+namespace
+{
+constexpr size_t kSmallWriteBytes = 4096;
+}
+
 template <class Base, int IndexOrVertex>
 void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size)
 {
@@ -319,7 +324,10 @@ void* DrawBufferGLES<Base, IndexOrVertex>::BeginWrite(size_t offset, size_t size
     const bool whole = offset == 0 && int(size) >= this->m_Size;
     m_WriteOffset = int32_t(offset);
     m_WriteSize = int32_t(size);
-    if (GetGraphicsCaps().gles.hasMapbufferRange)
+    // Small writes (streamed chunks) go through the CPU copy and one
+    // glBufferSubData: a map, flush and unmap cost more than copying the
+    // bytes twice.
+    if (GetGraphicsCaps().gles.hasMapbufferRange && size > kSmallWriteBytes)
     {
         EnsureBuffer(this->m_Size, !whole);
         const GLbitfield access = GL_MAP_WRITE_BIT | GL_MAP_FLUSH_EXPLICIT_BIT |
@@ -354,7 +362,12 @@ template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex
     const int end = m_WriteOffset + int(bytesWritten);
     const bool whole = m_WriteOffset == 0 && end >= this->m_Size;
     EnsureBuffer(std::max(end, this->m_Size), !whole);
-    m_DataBuffer->Upload(m_WriteOffset, int(bytesWritten), m_Shadow.data() + m_WriteOffset);
+    // A whole rewrite respecifies the storage: drivers take that faster
+    // than a sub-range update, and no draw in flight waits on it.
+    if (whole)
+        m_DataBuffer->Allocate(end, m_Shadow.data());
+    else
+        m_DataBuffer->Upload(m_WriteOffset, int(bytesWritten), m_Shadow.data() + m_WriteOffset);
     if (this->m_Mode == 0)
         std::vector<uint8_t>().swap(m_Shadow);
 }

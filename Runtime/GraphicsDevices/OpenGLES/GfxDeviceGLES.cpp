@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Assert.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
@@ -95,6 +96,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (GLuint& sampler : m_Samplers)
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
+    // Mapped deformed-mesh writes end while their buffers still exist.
+    DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();
     ReleaseTransformFeedbackPrograms();
     ReleaseDefaultVertexStreams();
@@ -1236,6 +1239,8 @@ void GfxDeviceGLES::SetActiveContext(void* context)
 
 void GfxDeviceGLES::InitializeDeviceState()
 {
+    // Deformed-mesh writes end before the buffers they map are dropped.
+    DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();
     BufferManagerGLES::Get().DestroyAll();
     ReleaseTransformFeedbackPrograms();
@@ -1262,8 +1267,8 @@ int GfxDeviceGLES::GetDefaultHDRRTFormat() const
 
 DynamicVBO* GfxDeviceGLES::CreateDynamicVBO()
 {
-    // The generic streaming buffer arrives with the meshes subsystem.
-    return new DynamicVBO();
+    // One buffer per chunk, sized exactly.
+    return new GenericDynamicVBO(*this, 1, 0, 0);
 }
 
 // Clearing through the current framebuffer manager.

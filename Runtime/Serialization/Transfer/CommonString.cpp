@@ -106,7 +106,7 @@ constexpr const char* kCommonStrings[] = {
     "Vector4f",
     "m_ScriptingClassIdentifier",
 };
-constexpr size_t kCommonStringCount = sizeof(kCommonStrings) / sizeof(kCommonStrings[0]);
+static_assert(sizeof(kCommonStrings) / sizeof(kCommonStrings[0]) == kCommonStringCount, "common strings changed");
 
 struct CommonStringBuffer
 {
@@ -128,7 +128,7 @@ constexpr size_t BufferSize()
         size += Length(text) + 1;
     return size;
 }
-static_assert(kCommonStringCount == 99 && BufferSize() == kCommonStringBufferSize, "common strings changed");
+static_assert(BufferSize() == kCommonStringBufferSize, "common strings changed");
 
 constexpr CommonStringBuffer BuildBuffer()
 {
@@ -146,51 +146,53 @@ constexpr CommonStringBuffer BuildBuffer()
 
 constexpr CommonStringBuffer kBuffer = BuildBuffer();
 
-constexpr int kBucketCount = 19;
-
-unsigned BucketOf(const char* text)
+// The classic ELF string hash: the top four bits fold back into bits 4-7.
+uint32_t HashOf(const char* text)
 {
-    unsigned hash = 0;
+    uint32_t hash = 0;
     for (; *text != '\0'; ++text)
-        hash = hash * 31u + static_cast<unsigned char>(*text);
-    return hash % kBucketCount;
+    {
+        const uint32_t t = (hash << 4) + static_cast<unsigned char>(*text);
+        hash = t ^ ((t >> 28) * 0x10000010u);
+    }
+    return hash;
 }
 
-// Offsets of the strings per bucket, each list ended by -1.
-struct CommonStringTable
+// Each bucket a run of (hash, string) entries; buckets are fixed once built,
+// so one array with a start per bucket holds them all without spare room.
+struct Table : CommonStringTable
 {
-    CommonStringTable()
+    Table()
     {
-        int counts[kBucketCount] = {};
-        int offsets[kCommonStringCount + 1];
-        int buckets[kCommonStringCount + 1];
         size_t at = 0;
         for (size_t i = 0; i <= kCommonStringCount; ++i)
         {
-            offsets[i] = int(at);
-            buckets[i] = int(BucketOf(kBuffer.bytes + at));
-            ++counts[buckets[i]];
+            strings[i] = kBuffer.bytes + at;
             at += std::strlen(kBuffer.bytes + at) + 1;
         }
-        int next = 0;
-        for (int b = 0; b < kBucketCount; ++b)
-        {
-            first[b] = next;
-            next += counts[b] + 1;
-            entries[next - 1] = -1;
-            counts[b] = first[b];
-        }
+        int counts[kCommonStringBucketCount] = {};
         for (size_t i = 0; i <= kCommonStringCount; ++i)
-            entries[counts[buckets[i]]++] = offsets[i];
+            ++counts[HashOf(strings[i]) % kCommonStringBucketCount];
+        int next = 0;
+        for (int b = 0; b < kCommonStringBucketCount; ++b)
+        {
+            bucketStart[b] = next;
+            next += counts[b];
+        }
+        bucketStart[kCommonStringBucketCount] = next;
+        int fill[kCommonStringBucketCount];
+        std::memcpy(fill, bucketStart, sizeof(fill));
+        for (size_t i = 0; i <= kCommonStringCount; ++i)
+        {
+            const uint32_t hash = HashOf(strings[i]);
+            entries[fill[hash % kCommonStringBucketCount]++] = {hash, strings[i]};
+        }
     }
-
-    int first[kBucketCount];
-    int entries[kCommonStringCount + 1 + kBucketCount];
 };
 
-const CommonStringTable& GetTable()
+const Table& GetTable()
 {
-    static const CommonStringTable table;
+    static const Table table;
     return table;
 }
 } // namespace
@@ -206,11 +208,26 @@ const char* FindCommonString(const char* text)
     const uintptr_t begin = reinterpret_cast<uintptr_t>(kBuffer.bytes);
     if (address >= begin && address < begin + kCommonStringBufferSize)
         return text;
+    if (text == nullptr)
+        return nullptr;
     const CommonStringTable& table = GetTable();
-    for (const int* entry = table.entries + table.first[BucketOf(text)]; *entry >= 0; ++entry)
+    const uint32_t hash = HashOf(text);
+    const int bucket = int(hash % kCommonStringBucketCount);
+    for (int i = table.bucketStart[bucket]; i < table.bucketStart[bucket + 1]; ++i)
     {
-        if (std::strcmp(kBuffer.bytes + *entry, text) == 0)
-            return kBuffer.bytes + *entry;
+        const CommonStringEntry& entry = table.entries[i];
+        if (entry.hash == hash && std::strcmp(entry.text, text) == 0)
+            return entry.text;
     }
     return nullptr;
+}
+
+const CommonStringTable& GetCommonStringTable()
+{
+    return GetTable();
+}
+
+uint32_t CommonStringHash(const char* text)
+{
+    return HashOf(text);
 }

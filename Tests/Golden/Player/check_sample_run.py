@@ -21,6 +21,9 @@ runs the player P on it:
   - the sound bank removed, the texture's file truncated: the loader's error
     in the log, everything else as in the golden run (no texture on the
     device, one object fewer), exit status 0;
+  - the sample meshes (cube, sphere, plane) and the built-in meshes of the
+    default resources are in the data, and the scene's three load with it:
+    their file truncated, the loader's error and three objects fewer;
   - a folder without "mainData": exit status 1 and the player's message.
 """
 import argparse
@@ -148,6 +151,39 @@ def rms(values):
     return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
 
 
+MESH_NAMES = (b"Cube", b"Sphere", b"Plane")
+BUILT_IN_MESHES = (b"Sphere", b"Cube", b"Cylinder", b"Plane", b"Capsule", b"New-Cylinder", b"New-Sphere",
+                   b"New-Capsule", b"New-Plane", b"Quad", b"icosphere", b"icosahedron", b"pyramid")
+
+
+def check_meshes(args, data, player, golden_rows):
+    """The sample meshes and the built-in ones are in the data; the scene's
+    three load (and wake) with it: without their file the scene has three
+    objects fewer and the loader says why."""
+    with open(os.path.join(data, "meshes.assets"), "rb") as f:
+        meshes = f.read()
+    for name in MESH_NAMES:
+        check(name + b"\0" in meshes or name in meshes, f"meshes.assets: no mesh named {name.decode()}")
+    check(meshes.count(b"m_VertexData") >= 1, "meshes.assets: no vertex data in its type tree")
+    with open(os.path.join(data, "orvex default resources"), "rb") as f:
+        resources = f.read()
+    for name in BUILT_IN_MESHES:
+        check(name in resources, f"default resources: no built-in mesh {name.decode()}")
+    damaged = os.path.join(args.work, "DataWithTruncatedMeshes")
+    shutil.rmtree(damaged, ignore_errors=True)
+    shutil.copytree(data, damaged)
+    mesh_file = os.path.join(damaged, "meshes.assets")
+    with open(mesh_file, "r+b") as f:
+        f.truncate(os.path.getsize(mesh_file) // 2)
+    output = run(player + [damaged], 0, "mesh file truncated")
+    check("Unknown error occurred while loading 'meshes.assets'." in output,
+          "mesh file truncated: no loader error in the log\n" + tail(output))
+    rows = parse(second_lines(output), "mesh file truncated")
+    for row, golden in zip(rows, golden_rows):
+        check(int(row["objects"]) == int(golden["objects"]) - 3,
+              f"mesh file truncated: {row['objects']} objects, three fewer than {golden['objects']} expected")
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     parser.add_argument("--player", required=True)
@@ -173,6 +209,7 @@ def main(argv):
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")
     check_run(rows, "golden run")
+    check_meshes(args, data, player, rows)
 
     # A fixed timestep of 0.01 instead of 0.02.
     fine = os.path.join(args.work, "DataFixed001")

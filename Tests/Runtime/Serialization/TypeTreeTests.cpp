@@ -504,3 +504,26 @@ TEST(TypeTree, RecursiveFormReadsOldNamesAndLimits)
         EXPECT_EQ(console.CountOf(kInvalid), 1u);
     }
 }
+
+TEST(TypeTree, CommonStringTableBucketsByTheFoldingHash)
+{
+    // Long names fold their top bits back in; a plain x31 hash gives other buckets.
+    EXPECT_EQ(CommonStringHash("float"), 0x6d3584u);
+    EXPECT_EQ(CommonStringHash("m_ScriptingClassIdentifier"), 0x3761a22u);
+    EXPECT_EQ(CommonStringHash("PPtr<ZelkorBehaviour>"), 0x3ccb8deu);
+    EXPECT_EQ(CommonStringHash(""), 0u);
+    const CommonStringTable& table = GetCommonStringTable();
+    EXPECT_EQ(table.bucketStart[0], 0);
+    EXPECT_EQ(table.bucketStart[kCommonStringBucketCount], int(kCommonStringCount + 1));
+    for (int b = 0; b < kCommonStringBucketCount; ++b)
+        for (int i = table.bucketStart[b]; i < table.bucketStart[b + 1]; ++i)
+        {
+            EXPECT_EQ(table.entries[i].hash % kCommonStringBucketCount, uint32_t(b));
+            EXPECT_EQ(FindCommonString(std::string(table.entries[i].text).c_str()), table.entries[i].text);
+        }
+    EXPECT_EQ(table.strings[0], GetCommonStringBuffer());
+    EXPECT_STREQ(table.strings[kCommonStringCount - 1], "m_ScriptingClassIdentifier");
+    EXPECT_EQ(table.strings[kCommonStringCount], GetCommonStringBuffer() + kCommonStringBufferSize - 1);
+    EXPECT_EQ(FindCommonString(nullptr), nullptr);
+    EXPECT_EQ(FindCommonString("Float"), nullptr);
+}

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <algorithm>
@@ -156,9 +158,17 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
     lightmaps->m_Lightmaps.push_back(lightmap);
+    Mesh* cube = MakeCubeMesh("Cube");
+    Mesh* sphere = MakeSphereMesh("Sphere", 8, 12);
+    Mesh* plane = MakePlaneMesh("Plane", 10, 10.0f);
+    if (cube == nullptr || sphere == nullptr || plane == nullptr)
+        return Fail(error, "the demo scene's meshes could not be made");
+    if (!WriteDefaultResources(folder, error))
+        return false;
     content.sharedAssets = {script, tone, slide};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
-    content.preloadAssets = {script, tone, slide, checker};
+    content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
+    content.preloadAssets = {script, tone, slide, checker, cube, sphere, plane};
     content.sceneObjects.push_back(lightmaps);
 
     TextAsset* greeting = MakeAsset<TextAsset>("Greeting");

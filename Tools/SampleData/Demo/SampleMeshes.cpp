@@ -1,0 +1,199 @@
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace SampleDemo
+{
+namespace
+{
+struct Builder
+{
+    std::vector<Vector3f> positions, normals;
+    std::vector<float> uvs;
+    std::vector<uint16_t> indices;
+
+    uint16_t Add(const Vector3f& p, const Vector3f& n, float u, float v)
+    {
+        positions.push_back(p);
+        normals.push_back(n);
+        uvs.push_back(u);
+        uvs.push_back(v);
+        return uint16_t(positions.size() - 1);
+    }
+    void Triangle(uint16_t a, uint16_t b, uint16_t c) { indices.insert(indices.end(), {a, b, c}); }
+
+    Mesh* Finish(const char* name) const
+    {
+        Mesh* mesh = Mesh::CreateMeshFromCode();
+        if (mesh == nullptr)
+            return nullptr;
+        mesh->SetName(name);
+        mesh->SetVertices(positions.data(), positions.size());
+        mesh->SetNormals(normals.data(), normals.size());
+        mesh->SetUv(0, uvs.data(), 2, positions.size());
+        mesh->SetIndices(indices.data(), indices.size(), 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+        mesh->RecalculateBounds();
+        return mesh;
+    }
+};
+
+constexpr float kPi = 3.14159265358979f;
+} // namespace
+
+Mesh* MakeCubeMesh(const char* name)
+{
+    Builder b;
+    const Vector3f axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        for (float sign : {1.0f, -1.0f})
+        {
+            const Vector3f n = axes[axis] * sign;
+            const Vector3f u = axes[(axis + 1) % 3] * sign;
+            const Vector3f v = axes[(axis + 2) % 3];
+            const uint16_t first = b.Add((n - u - v) * 0.5f, n, 0, 0);
+            b.Add((n + u - v) * 0.5f, n, 1, 0);
+            b.Add((n + u + v) * 0.5f, n, 1, 1);
+            b.Add((n - u + v) * 0.5f, n, 0, 1);
+            b.Triangle(first, uint16_t(first + 2), uint16_t(first + 1));
+            b.Triangle(first, uint16_t(first + 3), uint16_t(first + 2));
+        }
+    }
+    return b.Finish(name);
+}
+
+Mesh* MakeSphereMesh(const char* name, int rings, int segments)
+{
+    Builder b;
+    for (int r = 0; r <= rings; ++r)
+    {
+        const float theta = kPi * float(r) / float(rings);
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * kPi * float(s) / float(segments);
+            const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
+            b.Add(n * 0.5f, n, float(s) / float(segments), 1.0f - float(r) / float(rings));
+        }
+    }
+    const int row = segments + 1;
+    for (int r = 0; r < rings; ++r)
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint16_t a = uint16_t(r * row + s), c = uint16_t((r + 1) * row + s);
+            b.Triangle(a, uint16_t(a + 1), c);
+            b.Triangle(uint16_t(a + 1), uint16_t(c + 1), c);
+        }
+    return b.Finish(name);
+}
+
+Mesh* MakePlaneMesh(const char* name, int cells, float size)
+{
+    Builder b;
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            b.Add(Vector3f((float(x) / float(cells) - 0.5f) * size, 0, (float(z) / float(cells) - 0.5f) * size),
+                  Vector3f(0, 1, 0), float(x) / float(cells), float(z) / float(cells));
+    const int row = cells + 1;
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+        {
+            const uint16_t a = uint16_t(z * row + x), c = uint16_t((z + 1) * row + x);
+            b.Triangle(a, c, uint16_t(a + 1));
+            b.Triangle(uint16_t(a + 1), c, uint16_t(c + 1));
+        }
+    return b.Finish(name);
+}
+
+Mesh* MakeCylinderMesh(const char* name, int segments)
+{
+    Builder b;
+    for (int s = 0; s <= segments; ++s)
+    {
+        const float phi = 2.0f * kPi * float(s) / float(segments);
+        const Vector3f n(std::cos(phi), 0, std::sin(phi));
+        b.Add(Vector3f(n.x * 0.5f, -1, n.z * 0.5f), n, float(s) / float(segments), 0);
+        b.Add(Vector3f(n.x * 0.5f, 1, n.z * 0.5f), n, float(s) / float(segments), 1);
+    }
+    for (int s = 0; s < segments; ++s)
+    {
+        const uint16_t a = uint16_t(2 * s);
+        b.Triangle(a, uint16_t(a + 1), uint16_t(a + 2));
+        b.Triangle(uint16_t(a + 1), uint16_t(a + 3), uint16_t(a + 2));
+    }
+    for (float y : {-1.0f, 1.0f})
+    {
+        const uint16_t centre = b.Add(Vector3f(0, y, 0), Vector3f(0, y, 0), 0.5f, 0.5f);
+        for (int s = 0; s <= segments; ++s)
+        {
+            const float phi = 2.0f * kPi * float(s) / float(segments);
+            b.Add(Vector3f(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), Vector3f(0, y, 0), 0.5f + std::cos(phi) * 0.5f,
+                  0.5f + std::sin(phi) * 0.5f);
+        }
+        for (int s = 0; s < segments; ++s)
+        {
+            const uint16_t a = uint16_t(centre + 1 + s);
+            if (y > 0)
+                b.Triangle(centre, uint16_t(a + 1), a);
+            else
+                b.Triangle(centre, a, uint16_t(a + 1));
+        }
+    }
+    return b.Finish(name);
+}
+
+bool WriteDefaultResources(const std::string& folder, std::string* error)
+{
+    // The built-in meshes the engine finds by name; shapes without a
+    // generator of their own take the nearest one.
+    const struct
+    {
+        int64_t localID;
+        const char* name;
+        int kind; // 0 cube, 1 sphere, 2 plane, 3 quad, 4 cylinder
+    } builtIns[] = {
+        {10200, "Sphere", 1},      {10202, "Cube", 0},       {10203, "Cylinder", 4},    {10204, "Plane", 2},
+        {10205, "Capsule", 1},     {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
+        {10209, "New-Plane", 2},   {10210, "Quad", 3},       {10211, "icosphere", 1},   {10212, "icosahedron", 1},
+        {10213, "pyramid", 0},
+    };
+    SerializedFileWriter writer;
+    std::vector<Mesh*> meshes;
+    bool ok = true;
+    for (const auto& entry : builtIns)
+    {
+        Mesh* mesh = nullptr;
+        switch (entry.kind)
+        {
+        case 0: mesh = MakeCubeMesh(entry.name); break;
+        case 1: mesh = MakeSphereMesh(entry.name, 8, 12); break;
+        case 2: mesh = MakePlaneMesh(entry.name, 10, 10.0f); break;
+        case 3: mesh = MakePlaneMesh(entry.name, 1, 1.0f); break;
+        default: mesh = MakeCylinderMesh(entry.name, 12); break;
+        }
+        if (mesh == nullptr)
+        {
+            ok = false;
+            break;
+        }
+        meshes.push_back(mesh);
+        ok = writer.AddObject(*mesh, entry.localID) && ok;
+    }
+    const std::string path = folder + "/" + kDefaultResourcesFile;
+    ok = ok && writer.WriteToFile(path.c_str());
+    if (PersistentManager* persistent = GetPersistentManager())
+        persistent->ForgetFileReferences();
+    for (Mesh* mesh : meshes)
+        DestroyObjectHighLevel(mesh);
+    if (!ok && error != nullptr)
+        *error = "could not write " + path;
+    return ok;
+}
+} // namespace SampleDemo
