@@ -328,6 +328,8 @@ public:
     bool loopbackOnly = false;
     bool refusedAddress = false;
     bool aborted = false;
+    bool started = false;
+    std::string refusal;
     std::atomic<bool> shouldAbort{false};
     uint64_t lastUploadWritten = 0, lastUploadExpected = 0;
     size_t journalLine = 0;
@@ -506,7 +508,7 @@ void Complete(NetConnection* c, CURLcode result)
         return;
     }
     std::string message;
-    if (c->overLimit)
+    if (c->overLimit || result == CURLE_FILESIZE_EXCEEDED)
         message = "The response is larger than the limit of " + std::to_string(c->limit) + " bytes.";
     else if (c->refusedAddress)
         message = "Only loopback addresses may be reached (network.mode is loopback).";
@@ -572,7 +574,16 @@ NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
                                const std::vector<std::pair<std::string, std::string>>& headers,
                                const uint8_t* body, int64_t bodyLength)
 {
-    Multi& m = GetMulti();
+    NetConnection* c = NetCreateRequest(reports, url, headers, body, bodyLength);
+    NetStartConnection(c);
+    return c;
+}
+
+NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
+                                const std::vector<std::pair<std::string, std::string>>& headers,
+                                const uint8_t* body, int64_t bodyLength)
+{
+    GetMulti(); // curl's global set-up comes first
     auto* c = new NetConnection;
     c->reports = reports;
     std::string user, password;
@@ -584,12 +595,12 @@ NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
     const NetworkMode mode = GetNetworkMode();
     if (mode == NetworkMode::kOff)
     {
-        Finish(c, "The network is off (network.mode is off).", "failed");
+        c->refusal = "The network is off (network.mode is off).";
         return c;
     }
     if (mode == NetworkMode::kLoopback && !HostIsLoopbackName(c->url))
     {
-        Finish(c, "Only loopback addresses may be reached (network.mode is loopback).", "failed");
+        c->refusal = "Only loopback addresses may be reached (network.mode is loopback).";
         return c;
     }
     c->loopbackOnly = mode == NetworkMode::kLoopback;
@@ -645,13 +656,26 @@ NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
     }
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, c->headerList);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, c);
-    if (curl_multi_add_handle(m.multi, easy) != CURLM_OK)
+    return c;
+}
+
+void NetStartConnection(NetConnection* c)
+{
+    if (c->started)
+        return;
+    c->started = true;
+    if (!c->refusal.empty())
+    {
+        Finish(c, c->refusal, "failed");
+        return;
+    }
+    Multi& m = GetMulti();
+    if (curl_multi_add_handle(m.multi, c->easy) != CURLM_OK)
     {
         Finish(c, "The request could not be started.", "failed");
-        return c;
+        return;
     }
     m.running.push_back(c);
-    return c;
 }
 
 void NetDestroyConnection(NetConnection* c)

@@ -61,6 +61,12 @@ class NetConnection;
 NetConnection* NetStartRequest(NetReports* reports, const std::string& url,
                                const std::vector<std::pair<std::string, std::string>>& headers,
                                const uint8_t* body, int64_t bodyLength);
+// The same in two steps, for an owner that must hold the connection before
+// the first report (a refused request reports inside the start).
+NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
+                                const std::vector<std::pair<std::string, std::string>>& headers,
+                                const uint8_t* body, int64_t bodyLength);
+void NetStartConnection(NetConnection* connection);
 // Stops the transfer; no report follows. Safe inside a report.
 void NetDestroyConnection(NetConnection* connection);
 // Asks the transfer to stop at its next data chunk (which then finishes it).

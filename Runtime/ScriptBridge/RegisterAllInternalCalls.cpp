@@ -10,6 +10,7 @@
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
+#include "Runtime/ScriptBridge/WWWBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -25,4 +26,5 @@ void RegisterAllInternalCalls()
     RegisterTransformBindings();
     RegisterApplicationBindings();
     RegisterPlayerPrefsBindings();
+    RegisterWWWBindings();
 }

@@ -38,7 +38,7 @@ using System::Array;
 using System::String;
 using zelkor::InternalCall;
 using zelkor::kInstanceCall;
-using Headers = System::Dictionary<String*, String*>;
+using Headers = System::Collections::Generic::Dictionary<String*, String*>;
 
 void WWW::Ctor(String* url)
 {
@@ -183,10 +183,13 @@ System::Text::Encoding* WWW::GetTextEncoding()
             const int32_t equals = contentType->IndexOf(u'=', at);
             if (equals >= 0)
             {
-                String* name = contentType->Substring(equals + 1)->Trim()->Trim(u"'\"")->Trim();
+                // Cut at the next parameter before the quotes are trimmed, so a
+                // quoted name followed by another parameter loses both quotes.
+                String* name = contentType->Substring(equals + 1);
                 const int32_t semicolon = name->IndexOf(u';');
                 if (semicolon >= 0)
                     name = name->Substring(0, semicolon);
+                name = name->Trim()->Trim(u"'\"")->Trim();
                 try
                 {
                     return System::Text::Encoding::GetEncoding(name);

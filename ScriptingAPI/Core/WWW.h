@@ -9,7 +9,10 @@
 namespace System
 {
 template <class T> class Array;
+namespace Collections::Generic
+{
 template <class K, class V> class Dictionary;
+}
 class String;
 namespace Text
 {
@@ -53,8 +56,8 @@ class WWW final : public System::Object
     // The bundle of a finished download (an asset bundle), or null.
     OrvexEngine::Object* get_assetBundle();
 
-    System::Dictionary<System::String*, System::String*>* GetResponseHeaders();
-    static System::Dictionary<System::String*, System::String*>* ParseResponseHeaders(System::String* text);
+    System::Collections::Generic::Dictionary<System::String*, System::String*>* GetResponseHeaders();
+    static System::Collections::Generic::Dictionary<System::String*, System::String*>* ParseResponseHeaders(System::String* text);
     System::String* GetText();
     System::Text::Encoding* GetTextEncoding();
 

@@ -107,7 +107,8 @@ void iPhoneWWW::Start(const char* url, const uint8_t* postData, int64_t postLeng
     std::vector<std::pair<std::string, std::string>> list(headers.begin(), headers.end());
     m_Reports = new Reports(this);
     const bool post = postData != nullptr && postLength >= 1;
-    m_Connection = NetStartRequest(m_Reports, url, list, post ? postData : nullptr, post ? postLength : 0);
+    m_Connection = NetCreateRequest(m_Reports, url, list, post ? postData : nullptr, post ? postLength : 0);
+    NetStartConnection(m_Connection);
 }
 
 const uint8_t* iPhoneWWW::GetData()
