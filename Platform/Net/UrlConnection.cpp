@@ -613,6 +613,9 @@ NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Pumped once a frame: larger reads keep a download from being paced by
+    // the frame rate.
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, c->errorText);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HeaderCallback);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, c);

@@ -128,7 +128,10 @@ TEST_F(UrlConnectionTest, BrokenTransfersFail)
     LoopbackRoute reset = LoopbackRoute::Body(std::string(1000, 'r'));
     reset.truncateBy = 1000;
     reset.reset = true;
-    for (const Case& c : {Case{"/truncated", truncated}, Case{"/reset", reset}})
+    // A megabyte header line (with a NUL and a lone CR in it) fails the
+    // request; it never reaches the header text.
+    LoopbackRoute hugeHeader = LoopbackRoute::Body("x", {{"X-Huge", std::string("a\0b\rc", 5) + std::string(1 << 20, 'h')}});
+    for (const Case& c : {Case{"/truncated", truncated}, Case{"/reset", reset}, Case{"/huge-header", hugeHeader}})
     {
         SCOPED_TRACE(c.name);
         server.Route(c.name, c.route);

@@ -1,9 +1,11 @@
 #include "Kits/ScriptRuntime/System/Text/Encoding.h"
 
+#include "Kits/ScriptRuntime/Core/Internal.h"
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Array.h"
 #include "Kits/ScriptRuntime/System/Exception.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -102,6 +104,14 @@ String* Encoding::Decode(Kind kind, const uint8_t* bytes, size_t length)
     }
     case kUtf16: return DecodeUtf16(bytes, length);
     case kUtf8: break;
+    }
+    if (length > 512 && length <= static_cast<size_t>(INT32_MAX))
+    {
+        // Never more units than bytes: decode straight into the string.
+        String* text = String::Allocate(static_cast<int32_t>(length));
+        const size_t count = zelkor::detail::DecodeUtf8Into(reinterpret_cast<const char*>(bytes), length, text->MutableChars());
+        text->ShortenAfterFill(static_cast<int32_t>(count));
+        return text;
     }
     return String::New(std::string_view(reinterpret_cast<const char*>(bytes), length));
 }
