@@ -122,7 +122,7 @@ function(orvex_test name)
     target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   endif()
   add_test(NAME ${name} COMMAND test_${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "MESA_SHADER_CACHE_DISABLE=true;ORVEX_NETWORK_MODE=loopback")
 endfunction()
 
 function(orvex_benchmark name)

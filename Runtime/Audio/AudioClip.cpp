@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Meshes/Web/WWW.h"
 
 #include "Runtime/Audio/AudioClipRules.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -307,7 +308,11 @@ SoundHandle::LoadState SampleClip::GetLoadState() const
 
 // ---- AudioClip ----
 
-AudioClip::~AudioClip() = default;
+AudioClip::~AudioClip()
+{
+    if (m_LegacyData && m_LegacyData->download)
+        m_LegacyData->download->Release();
+}
 
 template <class TransferFunction> void AudioClip::Transfer(TransferFunction& transfer)
 {
@@ -332,8 +337,13 @@ ORVEX_IMPLEMENT_TRANSFER(AudioClip)
 
 void AudioClip::MainThreadCleanup()
 {
-    if (m_LegacyData)
-        m_LegacyData->download.reset();
+    if (m_LegacyData && m_LegacyData->download)
+    {
+        WWW* download = m_LegacyData->download;
+        m_LegacyData->download = nullptr;
+        download->SetFeedsAudioClip(false);
+        download->Release();
+    }
     Super::MainThreadCleanup();
 }
 
@@ -376,15 +386,14 @@ void AudioClip::CreateLegacySound()
         }
         if (!data.streamFlag)
         {
-            std::lock_guard<std::mutex> lock(data.download->lock);
-            if (data.download->progress != 1.0f)
+            if (data.download->GetProgress() != 1.0f)
             {
                 ReleaseSound();
                 return;
             }
         }
         AudioKit::Sound* sound =
-            manager->CreateSoundFromDownload(data.download.get(), data.audioType, data.format, m_Frequency, m_Channels,
+            manager->CreateSoundFromDownload(data.download, data.audioType, data.format, m_Frequency, m_Channels,
                                              data.streamFlag, data.compressedFlag);
         SetSound(sounds->GetHandleFromFMODSound(sound, 0, this));
         return;
@@ -453,12 +462,12 @@ int AudioClip::GetScriptLoadState()
     }
 }
 
-bool AudioClip::InitStream(std::shared_ptr<AudioDownload> download, const std::string& url, bool queued, bool stream,
-                           bool compressed, int audioType)
+bool AudioClip::InitStream(WWW* download, bool queued, bool stream, bool compressed, int audioType)
 {
     AudioClipLegacyData& data = EnsureLegacyData();
     if (download)
     {
+        const std::string url = download->GetUrl() ? download->GetUrl() : "";
         const int type = audioType != 0 ? audioType : AudioTypeFromName(url.c_str());
         if (type == 0)
         {
@@ -482,7 +491,11 @@ bool AudioClip::InitStream(std::shared_ptr<AudioDownload> download, const std::s
             return false;
         }
         data.audioType = type;
-        data.download = std::move(download);
+        download->Retain();
+        if (data.download)
+            data.download->Release();
+        data.download = download;
+        download->SetFeedsAudioClip(true);
         data.fromDownload = true;
         data.streamFlag = stream;
         data.compressedFlag = compressed;

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-struct AudioDownload;
+class WWW;
 
 constexpr int kClassIDSampleClip = 271;
 constexpr int kClassIDAudioClip = 83;
@@ -115,8 +115,8 @@ struct AudioClipLegacyData
     bool createdByScript = false;
     bool scriptStream = false;
     int sampleCount = 0;
-    // Stands in for the web layer's download object until it exists.
-    std::shared_ptr<AudioDownload> download;
+    // Retained while the clip holds it.
+    WWW* download = nullptr;
     bool fromDownload = false;
     bool isStream = false;
     int readyState = 3;
@@ -146,9 +146,9 @@ public:
     int GetScriptLoadState();
 
     // Feeds the clip from a download (or null) and/or a queue; audioType 0
-    // takes the type from the URL's extension. False (logged) when refused.
-    bool InitStream(std::shared_ptr<AudioDownload> download, const std::string& url, bool queued, bool stream,
-                    bool compressed, int audioType);
+    // takes the type from the download URL's extension. False (logged) when
+    // refused. The clip retains the download.
+    bool InitStream(WWW* download, bool queued, bool stream, bool compressed, int audioType);
 
     AudioClipLegacyData* GetLegacyData() const { return m_LegacyData.get(); }
     // A clip fed through its queue: no known length.

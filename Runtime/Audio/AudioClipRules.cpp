@@ -2,6 +2,7 @@
 
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Meshes/Web/WWW.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,53 +51,72 @@ ClipSoundRequest MakeClipSoundRequest(int storedLoadType, int channels, int comp
     return request;
 }
 
-int AudioDownloadOpen(AudioDownload* download, AudioDownloadCursor** cursor, uint64_t* fileSize)
+namespace
+{
+class DownloadLock
+{
+public:
+    explicit DownloadLock(WWW* download) : m_Download(download) { m_Download->LockPartialData(); }
+    ~DownloadLock() { m_Download->UnlockPartialData(); }
+    DownloadLock(const DownloadLock&) = delete;
+    DownloadLock& operator=(const DownloadLock&) = delete;
+
+private:
+    WWW* m_Download;
+};
+} // namespace
+
+int AudioDownloadOpen(WWW* download, AudioDownloadCursor** cursor, uint64_t* fileSize)
 {
     if (!download || !cursor)
         return AudioKit::ERR_INVALID_PARAM;
-    std::lock_guard<std::mutex> lock(download->lock);
+    DownloadLock lock(download);
+    const size_t received = download->GetSize();
+    const float progress = download->GetProgress();
     // Before any progress the size is unknown: not ready rather than a
     // division by zero.
-    if (download->received.empty() || !(download->progress > 0.0f))
+    if (received == 0 || !(progress > 0.0f))
         return AudioKit::ERR_NOTREADY;
-    const double size = std::floor(static_cast<double>(download->received.size()) / download->progress);
+    const double size = std::floor(static_cast<double>(received) / progress);
     *cursor = new AudioDownloadCursor{0, static_cast<uint64_t>(std::max(size, 0.0))};
     if (fileSize)
         *fileSize = (*cursor)->size;
     return AudioKit::OK;
 }
 
-int AudioDownloadClose(AudioDownload* download, AudioDownloadCursor* cursor)
+int AudioDownloadClose(WWW* download, AudioDownloadCursor* cursor)
 {
     delete cursor;
     return download ? AudioKit::OK : AudioKit::ERR_INVALID_PARAM;
 }
 
-int AudioDownloadRead(AudioDownload* download, AudioDownloadCursor* cursor, void* buffer, uint32_t size,
+int AudioDownloadRead(WWW* download, AudioDownloadCursor* cursor, void* buffer, uint32_t size,
                       uint32_t* bytesRead)
 {
     if (!download || !cursor)
         return AudioKit::ERR_INVALID_PARAM;
-    std::lock_guard<std::mutex> lock(download->lock);
+    DownloadLock lock(download);
     if (bytesRead)
         *bytesRead = 0;
-    if (download->received.size() < cursor->position)
+    const size_t received = download->GetSize();
+    if (received < cursor->position)
         return AudioKit::ERR_NOTREADY;
-    const uint64_t available = download->received.size() - cursor->position;
+    const uint64_t available = received - cursor->position;
     const uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(available, size));
-    std::memcpy(buffer, download->received.data() + cursor->position, n);
+    if (n)
+        std::memcpy(buffer, download->GetData() + cursor->position, n);
     cursor->position += n;
     if (bytesRead)
         *bytesRead = n;
     return n < size ? 22 : AudioKit::OK;
 }
 
-int AudioDownloadSeek(AudioDownload* download, AudioDownloadCursor* cursor, uint64_t position)
+int AudioDownloadSeek(WWW* download, AudioDownloadCursor* cursor, uint64_t position)
 {
     if (!download || !cursor)
         return AudioKit::ERR_INVALID_PARAM;
-    std::lock_guard<std::mutex> lock(download->lock);
-    if (download->received.size() < position || cursor->size < position)
+    DownloadLock lock(download);
+    if (download->GetSize() < position || cursor->size < position)
         return 20;
     cursor->position = position;
     return AudioKit::OK;

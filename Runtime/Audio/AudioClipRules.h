@@ -28,13 +28,7 @@ struct ClipSoundRequest
 ClipSoundRequest MakeClipSoundRequest(int storedLoadType, int channels, int compressionFormat, float lengthSeconds,
                                       bool isTrackerFormat, bool loadInBackground);
 
-// A download the kit reads while it arrives.
-struct AudioDownload
-{
-    std::mutex lock;
-    std::vector<uint8_t> received;
-    float progress = 0.0f; // 0 to 1
-};
+class WWW;
 
 struct AudioDownloadCursor
 {
@@ -44,8 +38,9 @@ struct AudioDownloadCursor
 
 // Kit results: 0 done, 20 bad seek, 22 end of file, 37 no download, 54 not
 // ready yet.
-int AudioDownloadOpen(AudioDownload* download, AudioDownloadCursor** cursor, uint64_t* fileSize);
-int AudioDownloadClose(AudioDownload* download, AudioDownloadCursor* cursor);
-int AudioDownloadRead(AudioDownload* download, AudioDownloadCursor* cursor, void* buffer, uint32_t size,
+// The kit reads a download (the engine's web request) while it arrives.
+int AudioDownloadOpen(WWW* download, AudioDownloadCursor** cursor, uint64_t* fileSize);
+int AudioDownloadClose(WWW* download, AudioDownloadCursor* cursor);
+int AudioDownloadRead(WWW* download, AudioDownloadCursor* cursor, void* buffer, uint32_t size,
                       uint32_t* bytesRead);
-int AudioDownloadSeek(AudioDownload* download, AudioDownloadCursor* cursor, uint64_t position);
+int AudioDownloadSeek(WWW* download, AudioDownloadCursor* cursor, uint64_t position);

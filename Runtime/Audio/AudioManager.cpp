@@ -683,7 +683,7 @@ void StoreSoundCreationError(AudioKit::Result result, std::string& text, int& co
 }
 } // namespace
 
-AudioKit::Sound* AudioManager::CreateSoundFromDownload(AudioDownload* download, int suggestedType, int format,
+AudioKit::Sound* AudioManager::CreateSoundFromDownload(WWW* download, int suggestedType, int format,
                                                        int frequency, int channels, bool stream, bool compressed)
 {
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)

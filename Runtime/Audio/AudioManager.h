@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+class WWW;
+
 class AudioListener;
 class AudioMixer;
 class AudioReverbZone;
@@ -202,7 +204,7 @@ private:
 public:
     // Kit sounds of clips fed from a download or a queue. Null on failure
     // (and without a system), the kit's error then being the last error.
-    AudioKit::Sound* CreateSoundFromDownload(struct AudioDownload* download, int suggestedType, int format,
+    AudioKit::Sound* CreateSoundFromDownload(WWW* download, int suggestedType, int format,
                                              int frequency, int channels, bool stream, bool compressed);
     AudioKit::Sound* CreateQueuedSound(class AudioClip* clip);
 };

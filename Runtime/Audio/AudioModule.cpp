@@ -1,7 +1,9 @@
 #include "Runtime/Audio/AudioModule.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
@@ -73,7 +75,20 @@ public:
     void PlaybackObjectsOnSceneLoaded() override {}
     void PlaybackObjectsFirstSpare() override {}
     void PlaybackObjectsSecondSpare() override {}
-    AudioClip* CreateClipFromStream(WebStream*, bool, bool, int) override { return nullptr; }
+    AudioClip* CreateClipFromStream(WWW* download, bool threeD, bool stream, int audioType) override
+    {
+        auto* clip = static_cast<AudioClip*>(Produce(kClassIDAudioClip, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        if (clip == nullptr)
+            return nullptr;
+        clip->Reset();
+        clip->m_Legacy3D = threeD;
+        if (!clip->InitStream(download, false, stream, false, audioType))
+        {
+            DestroyOneObject(clip);
+            return nullptr;
+        }
+        return clip;
+    }
     bool IsSupportedAudioFile(const char* name) override
     {
         const int type = AudioTypeFromName(name);

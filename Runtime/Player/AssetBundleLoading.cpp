@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/FileStream.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
@@ -208,4 +209,21 @@ AssetBundle* CreateOrReuseAssetBundleObject(const std::string& displayName, cons
     }
     AssetBundleManager::Get().Register(*bundle);
     return bundle;
+}
+
+AssetBundle* ExtractAssetBundleFromWWW(WWW* request)
+{
+    if (request == nullptr || !request->IsDone())
+        return nullptr;
+    request->WaitForWebStream();
+    WebStream* archive = request->GetWebStream();
+    if (archive == nullptr)
+    {
+        if (request->GetError() == nullptr)
+            ORVEX_LOG_ERROR("The orvex3d file is not a valid AssetBundle.");
+        return nullptr;
+    }
+    if (archive->HasError())
+        return nullptr;
+    return LoadBundleFromArchive(archive, request->GetUrl(), true);
 }

@@ -17,7 +17,7 @@ constexpr PlayerStepInfo kSteps[] = {
     {"FrameStartB", "", "", kFrame},
     {"AfterRecursionGuard", "", "", kFrame},
     {"AfterDeviceCheck", "", "", kFrame},
-    {"WebStreams", "orvex_core", "UpdateAllWebStreams", kFrame},
+    {"WebStreams", "orvex_web", "UpdateWebRequests", kFrame},
     {"TextureUploads", "orvex_textures", "Texture2D::ProcessPendingUploads", kFrame},
     {"RendererSceneBeginFrame", "orvex_camera", "RendererScene::BeginFrameVisibility", kFrame},
     {"TemporaryRenderTextures", "orvex_renderloops", "TempRenderTexturePool::GarbageCollect", kFrame},

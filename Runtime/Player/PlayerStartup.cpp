@@ -8,6 +8,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -255,7 +256,8 @@ bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::s
 void FillLowerLayerSteps()
 {
     PlayerStepTable& steps = GetPlayerSteps();
-    steps.Fill(PlayerStep::kWebStreams, &UpdateAllWebStreams, "orvex_core");
+    // The URL connections first, so the streams see this frame's bytes.
+    steps.Fill(PlayerStep::kWebStreams, &UpdateWebRequests, "orvex_web");
     steps.Fill(PlayerStep::kMainThreadRelease, &MainThreadReleaseQueue::ReleaseQueued, "orvex_core");
     steps.Fill(PlayerStep::kJobUpkeep, &RunMainThreadJobs, "orvex_core");
     steps.Fill(PlayerStep::kFlushPreferences, &FlushPreferencesStep, "orvex_platform_os");

@@ -1,6 +1,7 @@
 #include "Runtime/ScriptBridge/Coroutine.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Player/AsyncOperation.h"
@@ -165,8 +166,16 @@ NextStep HandleYield(Coroutine* record)
     }
     else if (IsSubclassOrSame(klass, s_Download))
     {
-        // Downloads resume their coroutine from their own completion once
-        // the download module exists; until then nothing is scheduled.
+        // Without a native download nothing is scheduled.
+        void* native = nullptr;
+        if (ScriptingFieldPtr field = FirstField(klass))
+            zelkor_field_get_value(ToZelkor(value), field, &native);
+        if (native != nullptr)
+        {
+            Coroutine::AddRef(record);
+            WWW::CallWhenDone(static_cast<WWW*>(native), &ResumeCoroutine, record->behaviour, record,
+                              &Coroutine::ReleaseFromDelayedCall);
+        }
     }
     else if (IsSubclassOrSame(klass, s_Operation))
     {

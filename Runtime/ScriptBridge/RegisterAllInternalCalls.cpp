@@ -15,6 +15,7 @@
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
+#include "Runtime/ScriptBridge/WWWBindings.h"
 
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
@@ -35,4 +36,5 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationBindings();
     RegisterAssetBundleBindings();
     RegisterColorParsingBindings();
+    RegisterWWWBindings();
 }

@@ -251,6 +251,16 @@ class String final : public Object
     // A new string of length units, to be filled before anyone sees it.
     static String* Allocate(int32_t length);
     char16_t* MutableChars() { return reinterpret_cast<char16_t*>(reinterpret_cast<char*>(this) + kCharsOffset); }
+    // A string made by Allocate and filled with fewer units than allocated
+    // (a decode into an upper bound) takes its real length, before anyone sees it.
+    void ShortenAfterFill(int32_t length)
+    {
+        if (length >= 0 && length < m_Length)
+        {
+            m_Length = length;
+            MutableChars()[length] = u'\0';
+        }
+    }
 
 private:
     int32_t m_Length;

@@ -1,6 +1,7 @@
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClipRules.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Tests/Runtime/Audio/MemoryDownload.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ TEST(AudioClipRules, LoadTypesBecomeKitModes)
 
 TEST(AudioClipRules, DownloadCallbacksWaitForDataAndStayInRange)
 {
-    AudioDownload download;
+    MemoryDownload& download = *MemoryDownload::New();
     AudioDownloadCursor* cursor = nullptr;
     EXPECT_EQ(AudioDownloadOpen(&download, &cursor, nullptr), AudioKit::ERR_NOTREADY);
     download.received = {1, 2, 3, 4};
@@ -64,4 +65,5 @@ TEST(AudioClipRules, DownloadCallbacksWaitForDataAndStayInRange)
     EXPECT_EQ(AudioDownloadSeek(&download, cursor, 2), AudioKit::OK);
     EXPECT_EQ(AudioDownloadClose(&download, cursor), AudioKit::OK);
     EXPECT_EQ(AudioDownloadOpen(nullptr, &cursor, nullptr), AudioKit::ERR_INVALID_PARAM);
+    download.Release();
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Audio/AudioTestLog.h"
+#include "Tests/Runtime/Audio/MemoryDownload.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <gtest/gtest.h>
@@ -299,8 +300,10 @@ TEST_F(AudioClipTest, DownloadTypesThatAreRefused)
     {
         ClearLog();
         AudioClip* clip = NewClip(StreamedResource(), 0, 0.0f);
-        EXPECT_FALSE(clip->InitStream(std::make_shared<AudioDownload>(), c.url, false, c.stream, false, c.type))
-            << c.url;
+        MemoryDownload* download = MemoryDownload::New(c.url);
+        EXPECT_FALSE(clip->InitStream(download, false, c.stream, false, c.type)) << c.url;
+        EXPECT_EQ(download->GetReferenceCount(), 1); // a refused download is not kept
+        download->Release();
         EXPECT_TRUE(Logged(c.message)) << c.url;
         EXPECT_FALSE(clip->GetLegacyData()->fromDownload);
         DestroyOneObject(clip);
@@ -311,11 +314,13 @@ TEST_F(AudioClipTest, ADownloadedClipWaitsForTheWholeDownload)
 {
     const std::vector<uint8_t> ogg =
         AudioBankWriter::EncodeVorbis(AudioBankWriter::Sine(4800, 1, 48000, 440, 0.5f), 1, 48000, 0.4f);
-    auto download = std::make_shared<AudioDownload>();
+    MemoryDownload* download = MemoryDownload::New("http://host/Clip.MP3");
     download->received.assign(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
     download->progress = 0.5f;
     AudioClip* clip = NewClip(StreamedResource(), 0, 0.0f);
-    ASSERT_TRUE(clip->InitStream(download, "http://host/Clip.MP3", false, false, false, 0));
+    ASSERT_TRUE(clip->InitStream(download, false, false, false, 0));
+    EXPECT_TRUE(download->FeedsAudioClip());
+    download->Release(); // the clip holds its own reference
     EXPECT_EQ(clip->GetLegacyData()->audioType, 13);
     EXPECT_TRUE(clip->GetSound().IsNull());
     EXPECT_EQ(clip->GetScriptLoadState(), 0);
@@ -330,15 +335,17 @@ TEST_F(AudioClipTest, ADownloadedClipWaitsForTheWholeDownload)
 
 TEST_F(AudioClipTest, SoundsFromDownloadsAndQueuesReportKitErrors)
 {
-    AudioDownload empty;
-    EXPECT_EQ(m_Manager->CreateSoundFromDownload(&empty, 13, 0, 0, 0, false, false), nullptr);
+    MemoryDownload* empty = MemoryDownload::New();
+    EXPECT_EQ(m_Manager->CreateSoundFromDownload(empty, 13, 0, 0, 0, false, false), nullptr);
+    empty->Release();
     EXPECT_EQ(m_Manager->GetLastError(), AudioKit::ERR_NOTREADY);
     EXPECT_EQ(m_Manager->GetLastErrorString(), AudioKit::ErrorString(AudioKit::ERR_NOTREADY));
 
-    AudioDownload garbage;
-    garbage.received.assign(64, 0x5A);
-    garbage.progress = 1.0f;
-    EXPECT_EQ(m_Manager->CreateSoundFromDownload(&garbage, 13, 0, 0, 0, false, false), nullptr);
+    MemoryDownload* garbage = MemoryDownload::New();
+    garbage->received.assign(64, 0x5A);
+    garbage->progress = 1.0f;
+    EXPECT_EQ(m_Manager->CreateSoundFromDownload(garbage, 13, 0, 0, 0, false, false), nullptr);
+    garbage->Release();
     EXPECT_EQ(m_Manager->GetLastError(), AudioKit::ERR_FORMAT);
 
     m_Manager->CloseSystem();
@@ -349,7 +356,7 @@ TEST_F(AudioClipTest, SoundsFromDownloadsAndQueuesReportKitErrors)
 TEST_F(AudioClipTest, AQueuedStreamReadsWholeRequestsFromItsQueue)
 {
     AudioClip* clip = NewClip(StreamedResource(), 0, 3.0f);
-    ASSERT_TRUE(clip->InitStream(nullptr, "", true, true, false, 0));
+    ASSERT_TRUE(clip->InitStream(nullptr, true, true, false, 0));
     EXPECT_TRUE(clip->IsQueuedStream());
     EXPECT_EQ(clip->GetLength(), 0.0f);
     ASSERT_FALSE(clip->GetSound().IsNull());

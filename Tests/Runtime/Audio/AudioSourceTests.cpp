@@ -370,7 +370,7 @@ TEST_F(AudioSourceTest, SecondVersionCurvesMoveToNormalisedDistances)
 TEST_F(AudioSourceTest, PitchRulesFollowTheClip)
 {
     AudioClip* queued = NewClip(480);
-    ASSERT_TRUE(queued->InitStream(nullptr, "", true, true, false, 0));
+    ASSERT_TRUE(queued->InitStream(nullptr, true, true, false, 0));
     AudioSource* source = Loose();
     source->SetAudioClip(queued);
     source->SetPitch(5.0f);

@@ -7,7 +7,10 @@
 #include "Runtime/Player/AssetBundleLoading.h"
 #include "Runtime/Player/AssetBundleUnloading.h"
 #include "Runtime/Serialization/AssetBundle.h"
+#include "Platform/Net/UrlConnection.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/WebStreamWriter/WebStreamWriter.h"
@@ -27,6 +30,7 @@ struct BundleLayout
     uint32_t compatibility = 1;
     int64_t bundleLocalID = 1;
     std::vector<std::string> extraFiles = {"CAB-1234.resS"};
+    size_t extraFileSize = 3;
 };
 
 class AssetBundleLoadingTest : public ::testing::Test
@@ -80,7 +84,7 @@ protected:
             DestroyOneObject(object);
         std::vector<WebStreamWriterFile> files{{layout.mainName, std::vector<uint8_t>(main.begin(), main.end())}};
         for (const std::string& name : layout.extraFiles)
-            files.push_back({name, std::vector<uint8_t>{1, 2, 3}});
+            files.push_back({name, std::vector<uint8_t>(layout.extraFileSize, 3)});
         return WriteWebStreamArchive(files);
     }
 
@@ -134,6 +138,62 @@ TEST_F(AssetBundleLoadingTest, ExtractsMountsFindsAssetsAndReusesTheBundle)
     EXPECT_EQ(refusal.CountOf("The AssetBundle 'second' can't be loaded because another AssetBundle with the same "
                               "files are already loaded"),
               1u);
+}
+
+TEST_F(AssetBundleLoadingTest, ADownloadedArchiveUnpacksWhileItArrivesAndGivesItsBundle)
+{
+    SetNetworkMode(NetworkMode::kLoopback);
+    // Large enough that the first half fills whole blocks of the stream.
+    BundleLayout layout;
+    layout.extraFileSize = 4 * WebStream::kBlockSize;
+    const std::vector<uint8_t> archive = ArchiveBytes(layout);
+    LoopbackHttpServer server;
+    LoopbackRoute route;
+    const size_t half = archive.size() / 2;
+    route.pieces = {std::string(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(half)),
+                    std::string(archive.begin() + static_cast<std::ptrdiff_t>(half), archive.end())};
+    route.gatePieces = true;
+    server.Route("/bundle.orvex3d", route);
+    server.Route("/plain.txt", LoopbackRoute::Body("not an archive"));
+
+    WWW* download = WWW::Create(server.Url("/bundle.orvex3d").c_str(), nullptr, -1, {});
+    for (int i = 0; i < 20000 && download->GetSize() < half; ++i)
+        NetPump(5);
+    // Recognised and fed from the first half on, before the download ends.
+    ASSERT_NE(download->GetWebStream(), nullptr);
+    for (int i = 0; i < 20000 && download->GetWebStream()->GetPayloadBytesReceived() == 0; ++i)
+    {
+        NetPump(5);
+        UpdateAllWebStreams();
+    }
+    EXPECT_GT(download->GetWebStream()->GetPayloadBytesReceived(), 0u);
+    EXPECT_FALSE(download->IsDone());
+    EXPECT_EQ(ExtractAssetBundleFromWWW(download), nullptr);
+    server.Release();
+    for (int i = 0; i < 20000 && !download->IsDone(); ++i)
+    {
+        NetPump(5);
+        UpdateAllWebStreams();
+    }
+    ConsoleCapture console;
+    AssetBundle* bundle = ExtractAssetBundleFromWWW(download);
+    ASSERT_NE(bundle, nullptr) << console.Text();
+    EXPECT_EQ(ExtractAssetBundleFromWWW(download), bundle);
+    Object* rock = bundle->LoadAsset("rock", TestAsset::kClassID);
+    ASSERT_NE(rock, nullptr);
+    EXPECT_STREQ(rock->GetName(), "rock");
+    UnloadAssetBundle(*bundle, true);
+
+    // Anything else never gets a web stream; asking it for a bundle says why.
+    WWW* plain = WWW::Create(server.Url("/plain.txt").c_str(), nullptr, -1, {});
+    for (int i = 0; i < 20000 && !plain->IsDone(); ++i)
+        NetPump(5);
+    EXPECT_EQ(plain->GetWebStream(), nullptr);
+    EXPECT_EQ(ExtractAssetBundleFromWWW(plain), nullptr);
+    EXPECT_EQ(console.CountOf("The orvex3d file is not a valid AssetBundle."), 1u);
+    plain->Release();
+    download->Release();
+    ResetNetworkMode();
 }
 
 TEST_F(AssetBundleLoadingTest, RefusedArchivesLeaveNothingOpen)

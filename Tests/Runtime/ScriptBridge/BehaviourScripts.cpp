@@ -27,6 +27,7 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Routines, "BridgeTests", "Routines", "ZelkorB
 {
     ZELKOR_FIELD(shared, Public);
     ZELKOR_FIELD(operation, Public);
+    ZELKOR_FIELD(download, Public);
     ZELKOR_METHOD(EndOfFrame);
     ZELKOR_METHOD(NextFrame);
     ZELKOR_METHOD(Seconds);
@@ -38,6 +39,7 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Routines, "BridgeTests", "Routines", "ZelkorB
     ZELKOR_METHOD(Chain);
     ZELKOR_METHOD(Throws);
     ZELKOR_METHOD(AwaitOperation);
+    ZELKOR_METHOD(AwaitDownload);
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DataAsset, "BridgeTests", "DataAsset", "ZelkorBridgeTests") {}
 
@@ -140,6 +142,13 @@ IEnumerator* Routines::Throws()
 {
     co_yield nullptr;
     zelkor::Raise<System::InvalidOperationException>("coroutine failed");
+}
+
+IEnumerator* Routines::AwaitDownload()
+{
+    Report("before download");
+    co_yield download;
+    Report("after download");
 }
 
 IEnumerator* Routines::AwaitOperation()

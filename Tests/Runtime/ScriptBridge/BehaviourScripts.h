@@ -119,9 +119,11 @@ class Routines : public OrvexEngine::ZelkorBehaviour
     System::Collections::IEnumerator* Chain(int32_t depth);
     System::Collections::IEnumerator* Throws();
     System::Collections::IEnumerator* AwaitOperation();
+    System::Collections::IEnumerator* AwaitDownload();
 
     OrvexEngine::Coroutine* shared;
     OrvexEngine::YieldInstruction* operation;
+    System::Object* download;
 };
 
 class DataAsset : public OrvexEngine::ScriptableObject

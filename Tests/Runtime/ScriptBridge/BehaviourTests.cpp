@@ -1,6 +1,10 @@
+#include "Platform/Net/UrlConnection.h"
+#include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/ScriptBridge/AsyncOperationBindings.h"
+#include "ScriptingAPI/Core/WWW.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Runtime/ScriptBridge/BehaviourBindings.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
@@ -672,4 +676,48 @@ TEST_F(ScriptManagerTest, AGameObjectSwitchedOffEarlierInThePassMissesItsShortWa
     EXPECT_EQ(Count(Journal(), "OnDisable"), 1u);
     EXPECT_EQ(Count(Journal(), "Update"), 0u);
     EXPECT_EQ(Count(Journal(), "LateUpdate"), 0u);
+}
+
+TEST_F(ScriptManagerTest, AYieldedDownloadResumesOnceItIsDone)
+{
+    using Entries = std::vector<std::string>;
+    SetNetworkMode(NetworkMode::kLoopback);
+    LoopbackHttpServer server;
+    LoopbackRoute route;
+    route.pieces = {"half", "rest"};
+    route.gatePieces = true;
+    server.Route("/file", route);
+    GameObject* gameObject = objecttest::NewGameObject("Downloader");
+    ZelkorBehaviour* behaviour = AddScript(*gameObject, "Routines");
+    auto* routines = ScriptOf<BridgeTests::Routines>(behaviour);
+    Frame();
+
+    auto* download = zelkor::New<OrvexEngine::WWW>(System::String::New(server.Url("/file")));
+    routines->download = download;
+    Journal().clear();
+    ASSERT_NE(behaviour->StartCoroutineByName("AwaitDownload", nullptr), nullptr);
+    for (int i = 0; i < 20000 && download->get_progress() == 0.0f; ++i)
+        NetPump(5);
+    Frame();
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before download", "render", "render"}));
+    server.Release();
+    for (int i = 0; i < 20000 && !download->get_isDone(); ++i)
+        NetPump(5);
+    ASSERT_TRUE(download->get_isDone());
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before download", "render", "render", "after download", "render"}));
+    EXPECT_EQ(behaviour->FirstCoroutine(), nullptr);
+    // The wait let its reference go: the handle holds the only one.
+    EXPECT_EQ(static_cast<::WWW*>(download->m_Ptr)->GetReferenceCount(), 1);
+
+    // A disposed download has no native side: nothing resumes the routine.
+    download->Dispose();
+    Journal().clear();
+    behaviour->StartCoroutineByName("AwaitDownload", nullptr);
+    Frame();
+    Frame();
+    EXPECT_EQ(Journal(), (Entries{"before download", "render", "render"}));
+    behaviour->StopAllCoroutines();
+    ResetNetworkMode();
 }

@@ -10,6 +10,7 @@ class AudioCustomFilter;
 class AudioClip;
 class ZelkorBehaviour;
 class WebStream;
+class WWW;
 
 class IAudio
 {
@@ -24,7 +25,8 @@ public:
     virtual void PlaybackObjectsOnSceneLoaded() = 0;
     virtual void PlaybackObjectsFirstSpare() = 0;
     virtual void PlaybackObjectsSecondSpare() = 0;
-    virtual AudioClip* CreateClipFromStream(WebStream* stream, bool threeD, bool stream2, int audioType) = 0;
+    // The clip streams from the download (the engine's web request).
+    virtual AudioClip* CreateClipFromStream(WWW* download, bool threeD, bool stream2, int audioType) = 0;
     virtual bool IsSupportedAudioFile(const char* name) = 0;
     virtual void InitScriptFilterBuffers(AudioCustomFilter* filter) = 0;
     virtual AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour* behaviour) = 0;

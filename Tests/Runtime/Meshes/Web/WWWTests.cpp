@@ -1,0 +1,113 @@
+#include "Runtime/Meshes/Web/WWW.h"
+
+#include "Platform/Net/UrlConnection.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/WebStreams/WebStream.h"
+#include "Runtime/Platform/iOS/WWW/iPhoneWWW.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Tests/Common/LoopbackHttpServer.h"
+#include "Tools/WebStreamWriter/WebStreamWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+template <class Done> bool PumpUntil(Done done)
+{
+    for (int i = 0; i < 20000 && !done(); ++i)
+        NetPump(5);
+    return done();
+}
+
+class WWWTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { SetNetworkMode(NetworkMode::kLoopback); }
+    void TearDown() override { ResetNetworkMode(); }
+    LoopbackHttpServer server;
+};
+
+TEST_F(WWWTest, OnlyWebUrlsCarryTheVersionHeader)
+{
+    server.Route("/v", LoopbackRoute::Body("v"));
+    WWW* request = WWW::Create(server.Url("/v").c_str(), nullptr, -1, {{"X-Orvex-Version", "mine"}});
+    ASSERT_TRUE(PumpUntil([&] { return request->IsDone(); }));
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_NE(requests[0].Header("X-Orvex-Version"), nullptr);
+    EXPECT_EQ(*requests[0].Header("X-Orvex-Version"), GetEngineVersionString());
+    request->Release();
+
+    // Other schemes never reach a server; they fail without the header.
+    SetNetworkMode(NetworkMode::kAny);
+    for (const char* url : {"file:///tmp/x", "ftp://127.0.0.1/x", "htt"})
+    {
+        WWW* other = WWW::Create(url, nullptr, -1, {});
+        ASSERT_TRUE(PumpUntil([&] { return other->IsDone(); })) << url;
+        EXPECT_NE(other->GetError(), nullptr) << url;
+        other->Release();
+    }
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(WWWTest, ProgressErrorsAndTheLiveList)
+{
+    LoopbackRoute slow;
+    slow.pieces = {"aaaa", "bbbb"};
+    slow.gatePieces = true;
+    server.Route("/slow", slow);
+    server.Route("/fail", LoopbackRoute{500, "Internal Server Error", {}, {"oops"}});
+
+    const size_t live = iPhoneWWW::LiveRequestCount();
+    WWW* request = WWW::Create(server.Url("/slow").c_str(), nullptr, -1, {});
+    EXPECT_EQ(iPhoneWWW::LiveRequestCount(), live + 1);
+    EXPECT_EQ(request->GetProgress(), 0.0f);
+    EXPECT_EQ(request->GetETA(), 0.0);
+    EXPECT_EQ(request->GetError(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return request->GetSize() == 4; }));
+    EXPECT_FLOAT_EQ(request->GetProgress(), 0.5f);
+    EXPECT_EQ(request->GetUploadProgress(), 1.0f);
+    EXPECT_FALSE(request->IsDone());
+    EXPECT_NE(request->GetResponseHeaders().find("Content-Length: 8"), std::string::npos);
+    request->Cancel(); // takes effect at the next chunk
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&] { return request->IsDone(); }));
+    EXPECT_EQ(request->GetProgress(), 1.0f);
+    EXPECT_EQ(request->GetWebStream(), nullptr); // not an archive
+    request->Release();
+    EXPECT_EQ(iPhoneWWW::LiveRequestCount(), live);
+
+    WWW* failing = WWW::Create(server.Url("/fail").c_str(), nullptr, -1, {});
+    ASSERT_TRUE(PumpUntil([&] { return failing->IsDone(); }));
+    ASSERT_NE(failing->GetError(), nullptr);
+    EXPECT_STREQ(failing->GetError(), "500: Internal Server Error");
+    failing->Release();
+}
+
+TEST_F(WWWTest, ABrokenArchiveReportsTheStreamErrorWithTheUrl)
+{
+    CreateFileSystem();
+    GetFileSystem().MountMemoryFileSystem();
+    // A whole archive less its last bytes: the stream fails once the download ends.
+    const std::vector<uint8_t> whole = WriteWebStreamArchive({{"CAB-1", std::vector<uint8_t>(5000, 7)}});
+    const std::string archive(whole.begin(), whole.end() - 100);
+    server.Route("/broken", LoopbackRoute::Body(archive));
+    WWW* request = WWW::Create(server.Url("/broken").c_str(), nullptr, -1, {});
+    ASSERT_TRUE(PumpUntil([&] { return request->IsDownloadDone(); }));
+    ASSERT_NE(request->GetWebStream(), nullptr);
+    request->WaitForWebStream();
+    EXPECT_TRUE(request->IsDone());
+    ASSERT_NE(request->GetError(), nullptr);
+    const std::string error = request->GetError();
+    EXPECT_NE(error.find(" URL: " + server.Url("/broken")), std::string::npos) << error;
+    request->Release();
+    DestroyFileSystem();
+}
+
+TEST(WWWTimeRemaining, EstimatesFromTheRateSoFar)
+{
+    EXPECT_EQ(EstimateTimeRemaining(0, 100, 0.0), 0.0);
+    EXPECT_EQ(EstimateTimeRemaining(100, 100, 0.0), 0.0);
+    EXPECT_EQ(EstimateTimeRemaining(10, 0, 0.0), 0.0);
+}
+} // namespace
