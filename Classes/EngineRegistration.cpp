@@ -14,6 +14,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 
@@ -24,6 +25,7 @@ namespace
 void RegisterSubsystemClasses()
 {
     RegisterTexturesClasses();
+    RegisterShaderAssetClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();
@@ -52,6 +54,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
     RegisterTexturesModule();
+    RegisterShaderAssetsModule();
 }
 
 bool CreatePlayerGraphicsDevice()

@@ -1,0 +1,40 @@
+// What the shader assets register: their classes, the name look-up of shader
+// builds, the player steps they fill and the graphics start-up's look-up of
+// the error shader.
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+
+namespace
+{
+constexpr const char* kLibrary = "orvex_shaderassets";
+
+void StartShaderGraphics()
+{
+    Shading::InitShaderRuntime();
+    Shader::GetErrorShader();
+}
+} // namespace
+
+void RegisterShaderAssetClasses()
+{
+    ORVEX_CLASS_ENTRY(Material, &Material::InitializeClass, nullptr, &Material::CleanupClass);
+    ORVEX_CLASS_ENTRY(Shader, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(ScriptMapper, nullptr, nullptr, nullptr);
+    ORVEX_CLASS_ENTRY(ShaderVariantCollection, nullptr, nullptr, nullptr);
+    InstallShaderNameLookup();
+}
+
+void RegisterShaderAssetsModule()
+{
+    GetPlayerSteps().Fill(PlayerStep::kShaderChanges, &Shader::ProcessQueuedShaders, kLibrary);
+    GetPlayerSteps().Fill(PlayerStep::kReleaseMaterialsGPUData, &Material::ReleaseAllGPUData, kLibrary);
+    GetPlayerSteps().Fill(PlayerStep::kShaderSystemCleanup, &Shader::CleanupShaderSystem, kLibrary);
+    EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&StartShaderGraphics);
+    EngineCallbackLists::Get().initializedEngineGraphics.Register(&StartShaderGraphics);
+}
