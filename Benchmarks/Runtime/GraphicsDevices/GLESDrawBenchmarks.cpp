@@ -37,7 +37,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <benchmark/benchmark.h>
@@ -114,7 +114,7 @@ void Draws(benchmark::State& state)
         state.SkipWithError("no OpenGL ES device");
         return;
     }
-    GpuProgramBuildOutputs outputs;
+    CreateGpuProgramOutput outputs;
     GpuProgram* program = device->CreateGpuProgram(kProgram, &outputs);
     if (program == nullptr || !program->IsSupported())
     {

@@ -102,52 +102,10 @@ void GfxDevice::SetLODFade(float value)
     fade.w = 0.0f;
 }
 
-namespace
-{
-GlslGpuProgramFactory s_GlslFactory = nullptr;
-}
-
-void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory)
-{
-    s_GlslFactory = factory;
-}
-
 GpuProgram* GfxDevice::CreateGpuProgram(const char* source, void* outputRecord)
 {
-    const std::string_view text = source != nullptr ? std::string_view(source) : std::string_view();
-    size_t tagLength = 0;
-    const GpuProgramTag tag = FindGpuProgramTag(text, &tagLength);
-    switch (tag)
-    {
-    case kGpuProgramTagGLES31AEP:
-    case kGpuProgramTagGLES31:
-    case kGpuProgramTagGLES3:
-    case kGpuProgramTagGLES:
-    case kGpuProgramTagGL3x:
-    case kGpuProgramTagGL4x:
-        if (s_GlslFactory == nullptr || !IsGpuProgramTagUsable(tag, m_Renderer, GetApiLevel()))
-            return nullptr;
-        return s_GlslFactory(text.substr(tagLength), static_cast<GpuProgramBuildOutputs*>(outputRecord));
-    case kGpuProgramTagNone:
-        break;
-    default:
-        return nullptr; // other APIs' texts, and Metal's on its own device
-    }
-    if (text == "!!error")
-    {
-        PrintConsole("Shader had programs with errors, disabling subshader\n");
-        return nullptr;
-    }
-    if (text.empty())
-    {
-        LogMessage("GpuProgram creation error: empty shader string", 0, __FILE__, __LINE__, kLogModeWarning);
-        return nullptr;
-    }
-    const std::string start(text.substr(0, 10));
-    const std::string message = "Failed to create a shader variant (starts with '" + start +
-                                "'). You probably have precompiled shader asset from an old Orvex version.";
-    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning);
-    return nullptr;
+    return CreateGpuProgramFromSource(source, static_cast<CreateGpuProgramOutput*>(outputRecord), m_Renderer,
+                                      GetApiLevel());
 }
 
 void GfxDevice::DestroyGpuProgram(GpuProgram* program)

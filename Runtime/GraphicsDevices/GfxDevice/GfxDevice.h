@@ -122,8 +122,8 @@ public:
 
 // Builds a program from a GLSL text with its tag removed; the OpenGL ES
 // device registers it, so the base chooses texts without linking the back end.
-struct GpuProgramBuildOutputs;
-using GlslGpuProgramFactory = GpuProgram* (*)(std::string_view text, GpuProgramBuildOutputs* outputs);
+struct CreateGpuProgramOutput;
+using GlslGpuProgramFactory = GpuProgram* (*)(std::string_view text, CreateGpuProgramOutput* outputs);
 void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
 
 class GfxDevice

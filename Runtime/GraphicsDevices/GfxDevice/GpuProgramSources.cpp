@@ -1,6 +1,10 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 
 #include <cctype>
 #include <vector>
@@ -11,9 +15,126 @@ bool IsMarkerSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+
+GlslGpuProgramFactory s_GlslFactory = nullptr;
+MetalGpuProgramFactory s_MetalFactory = nullptr;
+
+bool IsGLESFamily(int renderer)
+{
+    return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x ||
+           renderer == kGfxRendererOpenGLCore;
+}
+
+// Whether a text of the tag runs on the renderer; tags of no renderer here
+// never do, texts without a tag are left to creation.
+bool IsTagUsable(GpuProgramTag tag, int renderer, int level)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool gles = IsGLESFamily(renderer);
+    switch (tag)
+    {
+    case kGpuProgramTagNone:
+    case kGpuProgramTagFlash:
+        return true;
+    case kGpuProgramTagGLES31AEP:
+        return gles && (level == 4 || caps.acceptsGLES31);
+    case kGpuProgramTagGLES31:
+        return gles && (level == 3 || level == 4 || caps.acceptsGLES31);
+    case kGpuProgramTagGLES3:
+        return gles && ((level >= 2 && level <= 4) || caps.acceptsGLES3);
+    case kGpuProgramTagGLES:
+        return gles && ((level >= 1 && level <= 4) || caps.acceptsGLES2);
+    case kGpuProgramTagGL3x:
+        return gles && level >= 6 && level <= 13;
+    case kGpuProgramTagGL4x:
+        return gles && level >= 11 && level <= 13;
+    case kGpuProgramTagMetal:
+        return renderer == kGfxRendererMetal;
+    default:
+        return false;
+    }
+}
+
+int BackEndRenderer()
+{
+    GfxDevice* device = GetBackEndGfxDevice();
+    return device != nullptr ? device->GetRenderer() : kGfxRendererNull;
+}
 } // namespace
 
-void ExtractShaderSection(std::string& section, std::string_view name, std::string_view text, std::string* rest)
+void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory)
+{
+    s_GlslFactory = factory;
+}
+
+void SetMetalGpuProgramFactory(MetalGpuProgramFactory factory)
+{
+    s_MetalFactory = factory;
+}
+
+bool IsProgramTextUnsupported(std::string_view text, int renderer, int apiLevel)
+{
+    if (renderer == kGfxRendererNull)
+        return false;
+    return !IsTagUsable(FindGpuProgramTag(text, nullptr, true), renderer, apiLevel);
+}
+
+bool IsProgramTextUnsupported(std::string_view text)
+{
+    return IsProgramTextUnsupported(text, BackEndRenderer(), GetGraphicsCaps().apiLevel);
+}
+
+GpuProgram* CreateGpuProgramFromSource(const char* source, CreateGpuProgramOutput* output, int renderer, int apiLevel)
+{
+    const std::string_view text = source != nullptr ? std::string_view(source) : std::string_view();
+    size_t tagLength = 0;
+    const GpuProgramTag tag = FindGpuProgramTag(text, &tagLength);
+    switch (tag)
+    {
+    case kGpuProgramTagGLES31AEP:
+    case kGpuProgramTagGLES31:
+    case kGpuProgramTagGLES3:
+    case kGpuProgramTagGLES:
+    case kGpuProgramTagGL3x:
+    case kGpuProgramTagGL4x:
+        if (s_GlslFactory == nullptr || !IsTagUsable(tag, renderer, apiLevel))
+            return nullptr;
+        return s_GlslFactory(text.substr(tagLength), output);
+    case kGpuProgramTagMetal:
+        if (s_MetalFactory == nullptr || renderer != kGfxRendererMetal)
+            return nullptr;
+        return s_MetalFactory(text, output);
+    case kGpuProgramTagNone:
+        break;
+    default:
+        return nullptr; // "!!GLSL", Direct3D and Flash texts
+    }
+    if (text == "!!error")
+    {
+        PrintConsole("Shader had programs with errors, disabling subshader\n");
+        return nullptr;
+    }
+    if (text.empty())
+    {
+        LogMessage("GpuProgram creation error: empty shader string", 0, __FILE__, __LINE__, kLogModeWarning);
+        return nullptr;
+    }
+    const std::string start(text.substr(0, 10));
+    const std::string message = "Failed to create a shader variant (starts with '" + start +
+                                "'). You probably have precompiled shader asset from an old Orvex version.";
+    LogMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeWarning);
+    return nullptr;
+}
+
+GpuProgram* CreateGpuProgramFromSource(const char* text, CreateGpuProgramOutput* output)
+{
+    GfxDevice* device = GetBackEndGfxDevice();
+    const int renderer = device != nullptr ? device->GetRenderer() : kGfxRendererNull;
+    const int level = device != nullptr ? device->GetApiLevel() : GetGraphicsCaps().apiLevel;
+    return CreateGpuProgramFromSource(text, output, renderer, level);
+}
+
+void ExtractDefineBlock(std::string_view name, std::string_view text, std::string& section, std::string* rest)
 {
     section.clear();
     if (rest != nullptr)
@@ -80,14 +201,6 @@ void ExtractShaderSection(std::string& section, std::string_view name, std::stri
     }
 }
 
-bool IsArrayUniform(const char* name, size_t length, int arraySize, bool* endsWithZero)
-{
-    const bool zero = length >= 4 && name[length - 3] == '[' && name[length - 2] == '0' && name[length - 1] == ']';
-    if (endsWithZero != nullptr)
-        *endsWithZero = zero;
-    return arraySize > 1 || zero;
-}
-
 int ShaderChannelFromName(std::string_view name)
 {
     static const char* const kNames[] = {"VERTEX",    "NORMAL",    "COLOR",     "TEXCOORD",
@@ -101,31 +214,51 @@ int ShaderChannelFromName(std::string_view name)
     return -1;
 }
 
-GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength)
+GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength, bool withAssembly)
 {
     struct TagEntry
     {
         const char* text;
         GpuProgramTag tag;
     };
+    // Compared as prefixes in this order: the longer GL ES tags first.
     static const TagEntry kTags[] = {
-        {"!!GLSL", kGpuProgramTagGLSL},          {"!!GLES31AEP", kGpuProgramTagGLES31AEP},
-        {"!!GLES31", kGpuProgramTagGLES31},      {"!!GLES3", kGpuProgramTagGLES3},
-        {"!!GLES", kGpuProgramTagGLES},          {"!!GL3x", kGpuProgramTagGL3x},
-        {"!!GL4x", kGpuProgramTagGL4x},          {"vs_2_0", kGpuProgramTagOther},
-        {"vs_3_0", kGpuProgramTagOther},         {"ps_2_0", kGpuProgramTagOther},
-        {"ps_3_0", kGpuProgramTagOther},         {"vs_4_0_level_9", kGpuProgramTagOther},
-        {"ps_4_0_level_9", kGpuProgramTagOther}, {"vs_dx11", kGpuProgramTagOther},
-        {"ps_dx11", kGpuProgramTagOther},        {"vs_4_0", kGpuProgramTagOther},
-        {"vs_5_0", kGpuProgramTagOther},         {"ps_4_0", kGpuProgramTagOther},
-        {"ps_5_0", kGpuProgramTagOther},         {"gs_4_0", kGpuProgramTagOther},
-        {"gs_5_0", kGpuProgramTagOther},         {"hs_5_0", kGpuProgramTagOther},
-        {"ds_5_0", kGpuProgramTagOther},         {"agal_vs", kGpuProgramTagOther},
-        {"agal_ps", kGpuProgramTagOther},        {"metal_vs", kGpuProgramTagMetal},
+        {"!!GLSL", kGpuProgramTagGLSL},
+        {"!!GLES31AEP", kGpuProgramTagGLES31AEP},
+        {"!!GLES31", kGpuProgramTagGLES31},
+        {"!!GLES3", kGpuProgramTagGLES3},
+        {"!!GLES", kGpuProgramTagGLES},
+        {"!!GL3x", kGpuProgramTagGL3x},
+        {"!!GL4x", kGpuProgramTagGL4x},
+        {"vs_2_0", kGpuProgramTagD3D},
+        {"vs_3_0", kGpuProgramTagD3D},
+        {"ps_2_0", kGpuProgramTagD3D},
+        {"ps_3_0", kGpuProgramTagD3D},
+        {"vs_4_0_level_9", kGpuProgramTagD3D},
+        {"ps_4_0_level_9", kGpuProgramTagD3D},
+        {"vs_dx11", kGpuProgramTagD3D},
+        {"ps_dx11", kGpuProgramTagD3D},
+        {"vs_4_0", kGpuProgramTagD3D},
+        {"vs_5_0", kGpuProgramTagD3D},
+        {"ps_4_0", kGpuProgramTagD3D},
+        {"ps_5_0", kGpuProgramTagD3D},
+        {"gs_4_0", kGpuProgramTagD3D},
+        {"gs_5_0", kGpuProgramTagD3D},
+        {"hs_5_0", kGpuProgramTagD3D},
+        {"ds_5_0", kGpuProgramTagD3D},
+        {"agal_vs", kGpuProgramTagFlash},
+        {"agal_ps", kGpuProgramTagFlash},
+        {"metal_vs", kGpuProgramTagMetal},
         {"metal_fs", kGpuProgramTagMetal},
+        {"!!ARBvp1.0", kGpuProgramTagAssembly},
+        {"!!ARBfp1.0", kGpuProgramTagAssembly},
+        {"3.0-!!ARBvp1.0", kGpuProgramTagAssembly},
+        {"3.0-!!ARBfp1.0", kGpuProgramTagAssembly},
     };
     for (const TagEntry& entry : kTags)
     {
+        if (entry.tag == kGpuProgramTagAssembly && !withAssembly)
+            continue;
         const std::string_view tag(entry.text);
         if (text.substr(0, tag.size()) == tag)
         {
@@ -137,29 +270,4 @@ GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength)
     if (tagLength != nullptr)
         *tagLength = 0;
     return kGpuProgramTagNone;
-}
-
-bool IsGpuProgramTagUsable(GpuProgramTag tag, int rendererCode, int apiLevel)
-{
-    const bool gles = rendererCode == kGfxRendererOpenGLES20 || rendererCode == kGfxRendererOpenGLES3x ||
-                      rendererCode == kGfxRendererOpenGLCore;
-    switch (tag)
-    {
-    case kGpuProgramTagGLES31AEP:
-        return gles && apiLevel == 4;
-    case kGpuProgramTagGLES31:
-        return gles && (apiLevel == 3 || apiLevel == 4);
-    case kGpuProgramTagGLES3:
-        return gles && apiLevel >= 2 && apiLevel <= 4;
-    case kGpuProgramTagGLES:
-        return gles && apiLevel >= 1 && apiLevel <= 4;
-    case kGpuProgramTagGL3x:
-        return gles && apiLevel >= 6 && apiLevel <= 13;
-    case kGpuProgramTagGL4x:
-        return gles && apiLevel >= 11 && apiLevel <= 13;
-    case kGpuProgramTagMetal:
-        return rendererCode == kGfxRendererMetal;
-    default:
-        return false;
-    }
 }

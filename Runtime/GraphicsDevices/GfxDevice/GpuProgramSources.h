@@ -1,24 +1,14 @@
 #pragma once
-// What the device needs of the shader system's GPU program sources: the
-// sections of a combined text and names of shader channels. Parameter names
-// take their IDs from the property-name table (FastPropertyName.h).
+// Program texts and their API tags: which renderer can use a text, the
+// creation of a program from one, and the splitting of a combined GLSL text
+// into its stage sections.
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// Collects the body of every "#ifdef NAME" block (nesting counted) into
-// section, and the text outside those blocks into rest (when given).
-void ExtractShaderSection(std::string& section, std::string_view name, std::string_view text, std::string* rest);
+class GpuProgram;
+struct CreateGpuProgramOutput;
 
-// True when arraySize is above 1 or the name (4 or more characters) ends
-// with "[0]"; endsWithZero tells the latter.
-bool IsArrayUniform(const char* name, size_t length, int arraySize, bool* endsWithZero);
-
-// "VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1".."TEXCOORD3",
-// "TANGENT" (any case) -> 0..7, else -1.
-int ShaderChannelFromName(std::string_view name);
-
-// The tag of a program text and whether the device can use it.
 enum GpuProgramTag
 {
     kGpuProgramTagNone,
@@ -30,8 +20,33 @@ enum GpuProgramTag
     kGpuProgramTagGL3x,
     kGpuProgramTagGL4x,
     kGpuProgramTagMetal,
-    kGpuProgramTagOther, // Direct3D and Flash stages
+    kGpuProgramTagD3D,
+    kGpuProgramTagFlash,
+    kGpuProgramTagAssembly, // known to the support check only
 };
-// The tag and its length (0 when none).
-GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength);
-bool IsGpuProgramTagUsable(GpuProgramTag tag, int rendererCode, int apiLevel);
+// The first tag of the table the text starts with, and its length (0 none).
+GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength, bool withAssembly = false);
+
+// True when the text cannot be used on the renderer at that API level (the
+// acceptance flags of the capability record widen the GL ES levels).
+bool IsProgramTextUnsupported(std::string_view text, int renderer, int apiLevel);
+// The same for the back-end device and the capability record's level.
+bool IsProgramTextUnsupported(std::string_view text);
+
+// The base of the device's CreateGpuProgram: the program for a text, or null
+// (with a message for "!!error", empty and unknown texts).
+GpuProgram* CreateGpuProgramFromSource(const char* text, CreateGpuProgramOutput* output, int renderer, int apiLevel);
+GpuProgram* CreateGpuProgramFromSource(const char* text, CreateGpuProgramOutput* output);
+
+// Builds a Metal program from a whole text, tag included; the Metal back
+// end registers it.
+using MetalGpuProgramFactory = GpuProgram* (*)(std::string_view text, CreateGpuProgramOutput* output);
+void SetMetalGpuProgramFactory(MetalGpuProgramFactory factory);
+
+// Appends the body of every "#ifdef name" block (nesting counted) to
+// section, and the text outside those blocks to remainder (when given).
+void ExtractDefineBlock(std::string_view name, std::string_view source, std::string& section, std::string* remainder);
+
+// "VERTEX", "NORMAL", "COLOR", "TEXCOORD", "TEXCOORD1".."TEXCOORD3",
+// "TANGENT" (any case) -> 0..7, else -1.
+int ShaderChannelFromName(std::string_view name);

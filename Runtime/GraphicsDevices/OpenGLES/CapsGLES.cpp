@@ -194,6 +194,7 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     caps.hasRandomWrite3D = caps.has3DTextures && caps.hasComputeShaders;
     caps.hasPackedDepthStencil = es2 ? (has("GL_OES_packed_depth_stencil") || has("GL_EXT_packed_depth_stencil")) : 1;
     caps.hasShadowCollectorPass = es2 ? has("GL_EXT_shadow_samplers") : 1;
+    caps.hasShadowSamplers = caps.hasShadowCollectorPass;
     if (es2)
         caps.hasNativeDepthTexture = (has("GL_OES_packed_depth_stencil") || has("GL_EXT_packed_depth_stencil")) &&
                                      (!g.isAdreno || has("GL_OES_depth_texture_cube_map"));

@@ -13,7 +13,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
@@ -772,45 +772,44 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
         MultiplyMatrices4x4(m_View, m_World, m_WorldView);
         m_MatrixDirty &= ~3u;
     }
-    const ProgramParameterTable* table = m_CurrentParameters;
+    const GpuProgramParameters* table = m_CurrentParameters;
     if (table != nullptr && m_CurrentProgram != nullptr)
     {
-        const int* slots = table->builtinMatrices;
         auto send = [this](int location, const Matrix4x4f& matrix)
         { m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr()); };
-        if (slots[kBuiltinMatrixParamMVP] != -1 && (dirty & 7))
+        if (table->BuiltinMatrixLocation(kBuiltinMatrixParamMVP) != -1 && (dirty & 7))
         {
             Matrix4x4f mvp;
             MultiplyMatrices4x4(GetDeviceProjectionMatrix(), m_WorldView, mvp);
-            send(slots[kBuiltinMatrixParamMVP], mvp);
+            send(table->BuiltinMatrixLocation(kBuiltinMatrixParamMVP), mvp);
         }
         if (dirty & 3)
         {
-            if (slots[kBuiltinMatrixParamMV] != -1)
-                send(slots[kBuiltinMatrixParamMV], m_WorldView);
-            if (slots[kBuiltinMatrixParamTransposeMV] != -1)
+            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamMV) != -1)
+                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamMV), m_WorldView);
+            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamTransposeMV) != -1)
             {
                 Matrix4x4f transposed;
                 TransposeMatrix4x4f(m_WorldView, transposed);
-                send(slots[kBuiltinMatrixParamTransposeMV], transposed);
+                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamTransposeMV), transposed);
             }
-            if (slots[kBuiltinMatrixParamInvTransMV] != -1)
+            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamInvTransMV) != -1)
             {
                 Matrix4x4f inverse, transposed;
                 Matrix4x4f::InvertAffine(m_WorldView, inverse);
                 TransposeMatrix4x4f(inverse, transposed);
-                send(slots[kBuiltinMatrixParamInvTransMV], transposed);
+                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamInvTransMV), transposed);
             }
         }
         if (dirty & 1)
         {
-            if (slots[kBuiltinMatrixParamObject2World] != -1)
-                send(slots[kBuiltinMatrixParamObject2World], m_World);
-            if (slots[kBuiltinMatrixParamWorld2Object] != -1)
+            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamObject2World) != -1)
+                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamObject2World), m_World);
+            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamWorld2Object) != -1)
             {
                 Matrix4x4f inverse;
                 Matrix4x4f::InvertAffine(m_World, inverse);
-                send(slots[kBuiltinMatrixParamWorld2Object], inverse);
+                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamWorld2Object), inverse);
             }
         }
     }

@@ -27,7 +27,7 @@ GlslStageSources SplitGlslStages(std::string_view text)
     for (int i = 0; i < 5; ++i)
     {
         std::string remainder;
-        ExtractShaderSection(sections[i], kOrder[i], rest, &remainder);
+        ExtractDefineBlock(kOrder[i], rest, sections[i], &remainder);
         rest.swap(remainder);
     }
     GlslStageSources out;

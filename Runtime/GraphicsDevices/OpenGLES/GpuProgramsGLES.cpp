@@ -3,7 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
@@ -340,12 +340,12 @@ void SetUniformMatrix4(GLint location, const float values[16])
         api->gl.glUniformMatrix4fv(location, 1, GL_FALSE, values);
 }
 
-GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs)
+GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, CreateGpuProgramOutput* outputs)
 {
     return new GlslGpuProgramGLES(text, outputs);
 }
 
-GlslGpuProgramGLES::GlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs)
+GlslGpuProgramGLES::GlslGpuProgramGLES(std::string_view text, CreateGpuProgramOutput* outputs)
 {
     m_ImplType = 6;
     m_NotSupported = 0;
@@ -353,7 +353,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(std::string_view text, GpuProgramBuildOut
         return;
     m_NotSupported = 1;
     const bool built = Build(text, outputs);
-    const char* name = outputs != nullptr && outputs->hasShaderName ? outputs->shaderName.c_str() : "<unknown>";
+    const char* name = outputs != nullptr ? outputs->GetShaderName() : "<unknown>";
     if (!built)
     {
         PrintConsole("Note: Creation of internal variant of shader '%s' failed.\n", name);
@@ -379,7 +379,7 @@ GlslGpuProgramGLES::~GlslGpuProgramGLES()
     std::free(m_UniformCache.slots);
 }
 
-bool GlslGpuProgramGLES::Build(std::string_view text, GpuProgramBuildOutputs* outputs)
+bool GlslGpuProgramGLES::Build(std::string_view text, CreateGpuProgramOutput* outputs)
 {
     GLApiGLES* apiPointer = GetGLApi();
     if (apiPointer == nullptr)
@@ -489,7 +489,7 @@ void GlslGpuProgramGLES::WriteProgramBinary(const std::string& path, const Hash1
     }
 }
 
-bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, GpuProgramBuildOutputs* outputs)
+bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, CreateGpuProgramOutput* outputs)
 {
     GLApiGLES& api = *GetGLApi();
 
@@ -532,19 +532,19 @@ bool GlslGpuProgramGLES::FinishLink(const GlslStageSources& sources, GpuProgramB
             return false;
         }
     }
-    ProgramParameterTable scratchTable;
-    ProgramParameterTable& table = outputs != nullptr ? outputs->GetOrCreateParams() : scratchTable;
+    GpuProgramParameters scratchTable;
+    GpuProgramParameters& table = outputs != nullptr ? outputs->GetOrCreateParams() : scratchTable;
     FillProgramParameters(table, outputs);
     return true;
 }
 
-void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, GpuProgramBuildOutputs* outputs)
+void GlslGpuProgramGLES::FillProgramParameters(GpuProgramParameters& table, CreateGpuProgramOutput* outputs)
 {
     GLApiGLES& api = *GetGLApi();
     const GLEntryPoints& gl = api.gl;
     const GraphicsCaps& allCaps = GetGraphicsCaps();
     const GlesCaps& caps = allCaps.gles;
-    ShaderBindingUsage* usage = outputs != nullptr ? &outputs->usage : nullptr;
+    ShaderUsedProperties* usage = outputs != nullptr ? outputs->usedProperties : nullptr;
     api.UseGLProgram(m_Program, m_PatchVertices);
     const bool compute =
         allCaps.hasComputeShaders != 0 && gl.glGetProgramResourceiv != nullptr && gl.glGetProgramInterfaceiv != nullptr;
@@ -562,7 +562,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
             gl.glGetActiveUniformBlockName(m_Program, GLuint(i), GLsizei(name.size()), &length, name.data());
             GLint size = 0;
             gl.glGetActiveUniformBlockiv(m_Program, GLuint(i), GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-            table.constantBuffers.push_back(ShaderConstantBuffer{GetFastPropertyNameID(name.data()), size, i, {}});
+            table.AddConstantBuffer(GetFastPropertyNameID(name.data()), size, i);
             gl.glUniformBlockBinding(m_Program, GLuint(i), GLuint(i));
         }
     }
@@ -626,7 +626,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
             }
         }
         bool endsWithZero = false;
-        const bool isArray = IsArrayUniform(name.data(), size_t(length), arraySize, &endsWithZero);
+        const bool isArray = IsArrayName(name.data(), size_t(length), arraySize, &endsWithZero);
         if (isArray && arraySize > 99)
         {
             LogMessage("GLSL: array sizes larger than 99 not supported", 0, __FILE__, __LINE__, kLogModeError);
@@ -757,12 +757,13 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
                 for (int element = 0; element < elements; ++element)
                 {
                     const std::string glslName = base + "[" + std::to_string(element) + "]";
-                    table.AddMatrixParam(gl.glGetUniformLocation(m_Program, glslName.c_str()), matrixSize, matrixSize,
-                                         (property + std::to_string(element)).c_str(), block, usage);
+                    table.AddMatrixParam(gl.glGetUniformLocation(m_Program, glslName.c_str()), kShaderParamFloat,
+                                         (property + std::to_string(element)).c_str(), matrixSize, matrixSize, block,
+                                         usage);
                 }
             }
             else
-                table.AddMatrixParam(location, matrixSize, matrixSize, property.c_str(), block, usage);
+                table.AddMatrixParam(location, kShaderParamFloat, property.c_str(), matrixSize, matrixSize, block, usage);
             continue;
         }
         int dimension = 0;
@@ -817,7 +818,7 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
         {
             GLint binding = 0;
             gl.glGetUniformiv(m_Program, location, &binding);
-            table.images.push_back(ShaderImageParameter{GetFastPropertyNameID(property.c_str()), binding});
+            table.images.push_back(ImageParameter{GetFastPropertyNameID(property.c_str()), binding});
             break;
         }
         default:
@@ -852,9 +853,9 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
     }
 
     if (GfxDeviceGLES* device = GetCurrentGLESDevice())
-        for (const ShaderConstantBuffer& buffer : table.constantBuffers)
+        for (const ConstantBufferParameters& buffer : table.constantBuffers)
             device->RegisterConstantBuffer(buffer.nameID, buffer.size);
-    table.Finalize();
+    table.Prepare();
 
     // Every location a cached setter may be handed, so each is checked
     // against the cache rather than trusted.
@@ -868,11 +869,11 @@ void GlslGpuProgramGLES::FillProgramParameters(ProgramParameterTable& table, Gpu
 
 void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters* parameters, const uint8_t* values)
 {
-    static const ProgramParameterTable kEmpty;
+    static const GpuProgramParameters kEmpty;
     Apply(parameters != nullptr ? *parameters : kEmpty, values);
 }
 
-void GlslGpuProgramGLES::Apply(const ProgramParameterTable& table, const uint8_t* values)
+void GlslGpuProgramGLES::Apply(const GpuProgramParameters& table, const uint8_t* values)
 {
     if (m_Program == 0 || m_Program == GLuint(-1))
         return;
@@ -883,7 +884,7 @@ void GlslGpuProgramGLES::Apply(const ProgramParameterTable& table, const uint8_t
     if (values == nullptr)
         return;
     const uint8_t* cursor = values;
-    for (const ShaderValueParameter& param : table.values)
+    for (const ValueParameter& param : table.values)
     {
         if (param.isMatrix || param.arraySize != 1)
         {
@@ -897,31 +898,27 @@ void GlslGpuProgramGLES::Apply(const ProgramParameterTable& table, const uint8_t
             {
                 const float m3[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
                                      matrix[6], matrix[8], matrix[9], matrix[10]};
-                api->gl.glUniformMatrix3fv(param.location, 1, GL_FALSE, m3);
+                api->gl.glUniformMatrix3fv(param.index, 1, GL_FALSE, m3);
             }
             else
-                api->gl.glUniformMatrix4fv(param.location, 1, GL_FALSE, matrix);
+                api->gl.glUniformMatrix4fv(param.index, 1, GL_FALSE, matrix);
             continue;
         }
         uint32_t words[4];
         std::memcpy(words, cursor, 16);
         cursor += 16;
         if (param.columns >= 1 && param.columns <= 4)
-            SetUniformN(*api, m_UniformCache, param.type, param.location, param.columns, words);
+            SetUniformN(*api, m_UniformCache, param.type, param.index, param.columns, words);
     }
+    // Uniform-block values follow the plain ones; the blocks are not fed from
+    // the stream yet, so they are stepped over.
+    for (const ConstantBufferParameters& buffer : table.constantBuffers)
+        for (const ValueParameter& param : buffer.values)
+            cursor += param.isMatrix || param.arraySize != 1 ? GpuProgramParameters::kMatrixBytes
+                                                             : GpuProgramParameters::kVectorBytes;
     if (!table.textures.empty())
     {
-        GfxDeviceGLES* device = GetCurrentGLESDevice();
-        // The stream holds {texture ID, sampler, unit} per texture.
-        std::vector<GfxTextureBinding> bindings(table.textures.size());
-        for (GfxTextureBinding& binding : bindings)
-        {
-            int32_t words[3];
-            std::memcpy(words, cursor, sizeof(words));
-            cursor += sizeof(words);
-            binding = GfxTextureBinding{words[2], words[1], words[0]};
-        }
-        if (device != nullptr)
-            device->SetTextures(2, int(bindings.size()), bindings.data());
+        if (GfxDeviceGLES* device = GetCurrentGLESDevice())
+            ApplyTextureParams(cursor, *device, 2, table);
     }
 }

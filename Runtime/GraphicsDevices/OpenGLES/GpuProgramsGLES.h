@@ -13,8 +13,8 @@
 class GfxDeviceGLES;
 struct GlslStageSources;
 struct Hash128;
-class ProgramParameterTable;
-struct GpuProgramBuildOutputs;
+class GpuProgramParameters;
+struct CreateGpuProgramOutput;
 
 // One 16-byte slot per cached uniform location.
 struct UniformCacheGLES
@@ -26,12 +26,12 @@ struct UniformCacheGLES
 class GlslGpuProgramGLES final : public GpuProgram
 {
 public:
-    GlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs);
+    GlslGpuProgramGLES(std::string_view text, CreateGpuProgramOutput* outputs);
     ~GlslGpuProgramGLES() override;
 
     void ApplyGpuProgram(const GpuProgramParameters* parameters, const uint8_t* values) override;
     bool HasStage(int stage) const override { return stage >= 0 && stage < 6 && m_StagePresent[stage] != 0; }
-    void Apply(const ProgramParameterTable& table, const uint8_t* values);
+    void Apply(const GpuProgramParameters& table, const uint8_t* values);
 
     GLuint GetGLProgram() const { return m_Program; }
     GLuint GetShader(int slot) const { return m_Shaders[slot]; }
@@ -40,11 +40,11 @@ public:
     UniformCacheGLES& GetUniformCache() { return m_UniformCache; }
 
 private:
-    bool Build(std::string_view text, GpuProgramBuildOutputs* outputs);
+    bool Build(std::string_view text, CreateGpuProgramOutput* outputs);
     // Stage presence, geometry input and parameters once a program is linked.
-    bool FinishLink(const GlslStageSources& sources, GpuProgramBuildOutputs* outputs);
+    bool FinishLink(const GlslStageSources& sources, CreateGpuProgramOutput* outputs);
     void WriteProgramBinary(const std::string& path, const Hash128& digest);
-    void FillProgramParameters(ProgramParameterTable& table, GpuProgramBuildOutputs* outputs);
+    void FillProgramParameters(GpuProgramParameters& table, CreateGpuProgramOutput* outputs);
 
     UniformCacheGLES m_UniformCache;
     GLuint m_Shaders[6] = {};
@@ -58,7 +58,7 @@ private:
 // is on; empty = nowhere.
 void SetGLESProgramBinaryFolder(const std::string& folder);
 
-GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, GpuProgramBuildOutputs* outputs);
+GpuProgram* CreateGlslGpuProgramGLES(std::string_view text, CreateGpuProgramOutput* outputs);
 
 // Uniform uploads through the per-location cache; a location the cache does
 // not cover is sent uncached.

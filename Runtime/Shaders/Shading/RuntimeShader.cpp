@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
@@ -89,14 +90,9 @@ int GetParserKeywordIndex(const char* name)
     return GetShaderKeywordIndex(name);
 }
 
-std::unique_ptr<ParserProgram> CopyProgram(const ParserProgram& program)
+bool IsApiExcludedForParser(const char* apiList, int renderer)
 {
-    auto copy = std::make_unique<ParserProgram>();
-    copy->subPrograms.reserve(program.subPrograms.size());
-    for (const std::unique_ptr<ParserSubProgram>& subProgram : program.subPrograms)
-        if (subProgram)
-            copy->subPrograms.push_back(std::make_unique<ParserSubProgram>(*subProgram));
-    return copy;
+    return IsApiExcluded(renderer, apiList);
 }
 } // namespace
 
@@ -107,21 +103,36 @@ int LightModeRenderPath(int lightMode)
 
 // --- Pass
 
-Pass* Pass::CreateFromParsed(const ParserPass& parsed)
+Pass* Pass::CreateFromParsed(const ParserPass& parsed, const Object* shaderAsset)
 {
     // The device caps never report deferred passes as supported.
     if (TagHasValue(parsed.tags, kTagLightMode, GetDeferredTagID()))
         return nullptr;
     Pass* pass = new Pass(kPassNormal);
-    pass->m_State.state = parsed.state;
+    pass->m_State.CreateFromParsed(parsed.state, parsed.tags, pass->m_UsedProperties);
     pass->m_Tags = parsed.tags;
     if (parsed.state.lighting && pass->m_Tags.Find(kTagLightMode) < 0)
         pass->m_Tags.InsertAbsent({{kTagLightMode, kTagVertex}});
     pass->m_Name = parsed.name.str();
     for (int slot = 0; slot < kParserProgramSlotCount; ++slot)
         if (parsed.programs[size_t(slot)])
-            pass->m_State.programs[size_t(slot)] = CopyProgram(*parsed.programs[size_t(slot)]);
+        {
+            Program* program =
+                Program::CreateFromParsed(*parsed.programs[size_t(slot)], slot, &pass->m_UsedProperties, shaderAsset);
+            pass->m_State.SetProgram(slot, program);
+            program->Release();
+        }
+    pass->m_State.PropagateFailedKeywords();
     return pass;
+}
+
+const VertexChannelBindings* Pass::ApplyPass(int key, const PropertySheet* sheet, const ShaderPassContext* context,
+                                             const Object* shaderAsset)
+{
+    // Grab passes copy nothing yet.
+    if (m_Kind != kPassNormal)
+        return nullptr;
+    return m_State.Apply(key, sheet, context, shaderAsset, *this);
 }
 
 Pass* Pass::CreateGrabPass(const ParserGrabPass& parsed)
@@ -168,28 +179,28 @@ bool Pass::IsSupported() const
         return true;
     if (m_Kind != kPassNormal)
         return false;
-    if (!m_State.programs[1])
+    if (m_State.GetProgram(1) == nullptr)
     {
         PrintConsole("WARNING: Shader Unsupported: '%s' - Pass '%s' has no vertex shader\n",
                      s_CurrentShaderName.c_str(), m_Name.c_str());
         return false;
     }
-    if (!m_State.programs[2])
+    if (m_State.GetProgram(2) == nullptr)
     {
         PrintConsole("WARNING: Shader Unsupported: '%s' - Pass '%s' has no fragment shader\n",
                      s_CurrentShaderName.c_str(), m_Name.c_str());
         return false;
     }
-    return true;
+    return m_State.IsSupportedByDevice();
 }
 
 bool Pass::HasProgramKeyword(std::initializer_list<int> keywords) const
 {
-    for (const std::unique_ptr<ParserProgram>& program : m_State.programs)
-        if (program)
-            for (const std::unique_ptr<ParserSubProgram>& subProgram : program->subPrograms)
+    for (int slot = 0; slot < kProgramSlotCount; ++slot)
+        if (const Program* program = m_State.GetProgram(slot))
+            for (const ShaderKeywordSet& set : program->GetKeywordSets())
                 for (int keyword : keywords)
-                    if (subProgram->keywords.test(size_t(keyword)))
+                    if (set.IsEnabled(keyword))
                         return true;
     return false;
 }
@@ -218,14 +229,15 @@ SubShader::~SubShader()
 }
 
 std::unique_ptr<SubShader> SubShader::CreateFromParsed(const ParserSubShader& parsed, ShaderErrors& errors,
-                                                       ShaderDependencies& dependencies, bool baked)
+                                                       ShaderDependencies& dependencies, bool baked,
+                                                       const Object* shaderAsset)
 {
     std::unique_ptr<SubShader> subShader(new SubShader());
     for (const std::unique_ptr<ParserBasePass>& base : parsed.passes)
     {
         if (base->kind == kParserNormalPass)
         {
-            if (Pass* pass = Pass::CreateFromParsed(static_cast<const ParserPass&>(*base)))
+            if (Pass* pass = Pass::CreateFromParsed(static_cast<const ParserPass&>(*base), shaderAsset))
                 subShader->m_Passes.push_back(pass);
         }
         else if (base->kind == kParserGrabPass)
@@ -370,7 +382,7 @@ RuntimeShader::~RuntimeShader()
 
 std::unique_ptr<RuntimeShader> RuntimeShader::CreateFromParsed(const ParserShader& parsed,
                                                                ShaderDependencies& dependencies, bool baked,
-                                                               ShaderErrors& errors, const Object*)
+                                                               ShaderErrors& errors, const Object* shaderAsset)
 {
     std::unique_ptr<RuntimeShader> shader(new RuntimeShader());
     if (!baked)
@@ -419,7 +431,7 @@ std::unique_ptr<RuntimeShader> RuntimeShader::CreateFromParsed(const ParserShade
 
     for (const std::unique_ptr<ParserSubShader>& parsedSubShader : parsed.subShaders)
         if (std::unique_ptr<SubShader> subShader =
-                SubShader::CreateFromParsed(*parsedSubShader, errors, dependencies, baked))
+                SubShader::CreateFromParsed(*parsedSubShader, errors, dependencies, baked, shaderAsset))
             shader->m_SubShaders.push_back(std::move(subShader));
     shader->ResolveFallback(dependencies, baked);
     shader->LinkDependencies(dependencies, baked);
@@ -454,6 +466,19 @@ void RuntimeShader::LinkDependencies(ShaderDependencies& dependencies, bool bake
             PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", s_CurrentShaderName.c_str(),
                          dependency.first.c_str(), dependency.second.c_str());
     RemoveUnsupportedSubShaders();
+    m_StatePropertyIDs.clear();
+    for (const std::unique_ptr<SubShader>& subShader : m_SubShaders)
+        for (Pass* pass : subShader->GetPasses())
+            if (pass->GetKind() == kPassNormal)
+                pass->GetState().CollectPropertyDependencies(m_DefaultProperties, m_StatePropertyIDs);
+}
+
+void RuntimeShader::CreateStateObjects(int key, const PropertySheet* sheet, const ShaderPassContext* context)
+{
+    for (const std::unique_ptr<SubShader>& subShader : m_SubShaders)
+        for (Pass* pass : subShader->GetPasses())
+            if (pass->GetKind() == kPassNormal)
+                pass->GetState().GetStateObjects(key, sheet, context);
 }
 
 void RuntimeShader::RemoveUnsupportedSubShaders()
@@ -593,6 +618,7 @@ std::unique_ptr<ParserShader> ParseShaderText(const char* text, std::size_t leng
     ShaderParserSetup setup;
     setup.getTagID = &GetParserTagID;
     setup.getKeywordIndex = &GetParserKeywordIndex;
+    setup.isApiExcluded = &IsApiExcludedForParser;
     setup.renderer = renderer;
     const int result = RunShaderParser(text, length, setup, errors, *shader);
     s_CurrentShaderName = shader->name;
@@ -652,11 +678,14 @@ void InitShaderRuntime()
         return;
     s_RuntimeInitialized = true;
     s_GlobalMaximumLOD = INT_MAX;
+    CreateDefaultTexEnvs();
+    InstallPropertyLookups();
 }
 
 void CleanupShaderRuntime()
 {
     s_RuntimeInitialized = false;
     s_CurrentShaderName.clear();
+    DestroyDefaultTexEnvs();
 }
 } // namespace Shading

@@ -4,6 +4,7 @@
 // shader-wide choices that materials and render loops ask for. Main thread
 // only.
 #include "Runtime/Shaders/Shading/ParsedShader.h"
+#include "Runtime/Shaders/Shading/PassState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,18 +51,10 @@ enum PassKind : int32_t
     kPassGrab = 2,
 };
 
-// The parsed render state and programs, kept until the pass state proper
-// replaces them.
-struct PassState
-{
-    ParserRenderState state;
-    ParserProgramSlots programs;
-};
-
 class Pass
 {
 public:
-    static Pass* CreateFromParsed(const ParserPass& parsed);
+    static Pass* CreateFromParsed(const ParserPass& parsed, const Object* shaderAsset = nullptr);
     static Pass* CreateGrabPass(const ParserGrabPass& parsed);
 
     void Retain() { ++m_RefCount; }
@@ -80,6 +73,12 @@ public:
     bool RequiresSoftVegetation() const { return m_RequiresSoftVegetation; }
     int GetGrabTextureName() const { return m_GrabTextureName; }
     const PassState& GetState() const { return m_State; }
+    PassState& GetState() { return m_State; }
+    const ShaderUsedProperties& GetUsedProperties() const { return m_UsedProperties; }
+    // Sets the pass's programs and state on the device; the vertex program's
+    // channel bindings, or null when nothing is to be drawn.
+    const VertexChannelBindings* ApplyPass(int key, const PropertySheet* sheet, const ShaderPassContext* context,
+                                           const Object* shaderAsset);
     // A sub-program of one of the programs holds one of these keywords.
     bool HasProgramKeyword(std::initializer_list<int> keywords) const;
 
@@ -90,6 +89,7 @@ private:
     int32_t m_Kind;
     int32_t m_RefCount = 1;
     PassState m_State;
+    ShaderUsedProperties m_UsedProperties;
     std::string m_Name;
     int32_t m_LightMode = kLightModeAlways;
     bool m_RequiresSoftVegetation = false;
@@ -123,7 +123,8 @@ public:
 
     // Null when a use-pass brings no pass.
     static std::unique_ptr<SubShader> CreateFromParsed(const ParserSubShader& parsed, ShaderErrors& errors,
-                                                       ShaderDependencies& dependencies, bool baked);
+                                                       ShaderDependencies& dependencies, bool baked,
+                                                       const Object* shaderAsset = nullptr);
     // Shares the passes; tags, LOD, casts-shadows and shadow-caster pass copied.
     std::unique_ptr<SubShader> Clone() const;
 
@@ -181,6 +182,8 @@ public:
     int GetTag(int tag, bool activeOnly) const;
     int GetSubShaderRenderQueue(int subShader) const;
     PropertySheet* CreatePropertySheetCopy(int memoryLabel) const;
+    // The state record of the key in every pass of every subshader.
+    void CreateStateObjects(int key, const PropertySheet* sheet, const ShaderPassContext* context);
 
     const std::vector<std::unique_ptr<SubShader>>& GetSubShaders() const { return m_SubShaders; }
     int GetSubShaderCount() const { return int(m_SubShaders.size()); }
@@ -212,7 +215,7 @@ private:
     bool m_IgnoreProjector = false;
     int32_t m_DisableBatching = 0;
     bool m_HasLitPasses = false;
-    // Filled by the pass state's property dependencies, which are not built yet.
+    // The float properties the passes' states read, each once.
     std::vector<int32_t> m_StatePropertyIDs;
     PropertySheet* m_DefaultProperties = nullptr;
     std::string m_CustomEditorName;
@@ -242,7 +245,8 @@ void SetCurrentShaderName(const std::string& name);
 int GetGlobalMaximumLOD();
 void SetGlobalMaximumLOD(int lod);
 
-// Once until cleaned up: the global maximum LOD back to no limit.
+// Once until cleaned up: the global maximum LOD back to no limit, the
+// default texture values.
 void InitShaderRuntime();
 void CleanupShaderRuntime();
 } // namespace Shading

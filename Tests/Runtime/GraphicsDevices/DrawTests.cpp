@@ -1,7 +1,7 @@
 // Drawing on a real context: programs with values streams, built-in
 // matrices, vertex streams and ranges, read back pixel-exact.
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
@@ -98,9 +98,9 @@ public:
     void Value(const char* name, std::vector<float> value) { m_Values[GetFastPropertyNameID(name)] = value; }
     void Bind()
     {
-        const ProgramParameterTable& table = *m_Outputs.params;
+        const GpuProgramParameters& table = *m_Outputs.params;
         m_Stream.clear();
-        for (const ShaderValueParameter& param : table.values)
+        for (const ValueParameter& param : table.values)
         {
             std::vector<float> value = m_Values.count(param.nameID) ? m_Values[param.nameID] : std::vector<float>();
             value.resize(4, 0.0f);
@@ -118,12 +118,12 @@ public:
         m_Device->DrawBuffers(m_Indices, m_Streams.data(), int(m_Streams.size()), ranges.data(), int(ranges.size()),
                               declaration, map);
     }
-    GpuProgramBuildOutputs& Outputs() { return m_Outputs; }
+    CreateGpuProgramOutput& Outputs() { return m_Outputs; }
 
 private:
     GfxDeviceGLES* m_Device;
     GpuProgram* m_Program = nullptr;
-    GpuProgramBuildOutputs m_Outputs;
+    CreateGpuProgramOutput m_Outputs;
     std::vector<VertexBuffer*> m_Vertices;
     std::vector<VertexStreamSource> m_Streams;
     IndexBuffer* m_Indices = nullptr;

@@ -2,7 +2,7 @@
 // programs with their parameters found, values reach GL through the cache.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
-#include "Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
@@ -32,10 +32,10 @@ class ProgramTest : public GLESDeviceTest
 protected:
     std::unique_ptr<GpuProgram, void (*)(GpuProgram*)> Make(const char* text)
     {
-        outputs = GpuProgramBuildOutputs();
+        outputs = CreateGpuProgramOutput();
         return {device->CreateGpuProgram(text, &outputs), [](GpuProgram* p) { delete p; }};
     }
-    GpuProgramBuildOutputs outputs;
+    CreateGpuProgramOutput outputs;
 };
 
 std::string PropertyName(int id)
@@ -45,10 +45,10 @@ std::string PropertyName(int id)
     return name.GetName();
 }
 
-std::vector<std::string> ValueNames(const ProgramParameterTable& table)
+std::vector<std::string> ValueNames(const GpuProgramParameters& table)
 {
     std::vector<std::string> names;
-    for (const ShaderValueParameter& value : table.values)
+    for (const ValueParameter& value : table.values)
         names.push_back(PropertyName(value.nameID));
     return names;
 }
@@ -75,10 +75,10 @@ TEST(GlslText, StagesSplitIntoPrefixAndSections)
 TEST(GlslText, UnclosedSectionKeepsTheTextInTheRest)
 {
     std::string section, rest;
-    ExtractShaderSection(section, "VERTEX", "a #ifdef VERTEX\nbody", &rest);
+    ExtractDefineBlock("VERTEX", "a #ifdef VERTEX\nbody", section, &rest);
     EXPECT_TRUE(section.empty());
     EXPECT_EQ(rest, "a #ifdef VERTEX\nbody");
-    ExtractShaderSection(section, "VERTEX", "#ifdef VERTEX\n1#endif#ifdef VERTEX\n2#endif tail", &rest);
+    ExtractDefineBlock("VERTEX", "#ifdef VERTEX\n1#endif#ifdef VERTEX\n2#endif tail", section, &rest);
     EXPECT_EQ(section, "\n1\n2");
     EXPECT_EQ(rest, " tail");
 }
@@ -105,11 +105,11 @@ TEST(GlslText, CubeLodRewriteKeepsLength)
 TEST(GlslText, ArrayNamesAndChannels)
 {
     bool zero = false;
-    EXPECT_TRUE(IsArrayUniform("foo[0]", 6, 1, &zero));
+    EXPECT_TRUE(IsArrayName("foo[0]", 6, 1, &zero));
     EXPECT_TRUE(zero);
-    EXPECT_TRUE(IsArrayUniform("foo", 3, 2, &zero));
+    EXPECT_TRUE(IsArrayName("foo", 3, 2, &zero));
     EXPECT_FALSE(zero);
-    EXPECT_FALSE(IsArrayUniform("[0]", 3, 1, &zero));
+    EXPECT_FALSE(IsArrayName("[0]", 3, 1, &zero));
     EXPECT_EQ(ShaderChannelFromName("TexCoord1"), 4);
     EXPECT_EQ(ShaderChannelFromName("tangent"), 7);
     EXPECT_EQ(ShaderChannelFromName("TexCoord4"), -1);
@@ -122,7 +122,7 @@ TEST_F(ProgramTest, EmptyTextIsSupportedWithoutGLObjects)
     auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
     EXPECT_TRUE(glsl->IsSupported());
     EXPECT_EQ(glsl->GetGLProgram(), 0u);
-    glsl->Apply(ProgramParameterTable(), nullptr);
+    glsl->Apply(GpuProgramParameters(), nullptr);
     EXPECT_EQ(device->GetApi().GetCurrentProgram(), 0u);
 }
 
@@ -159,7 +159,7 @@ TEST_F(ProgramTest, ArrayUniformGivesBaseAndElements)
                         "#ifdef FRAGMENT\n#version 300 es\nout lowp vec4 c;\nvoid main() { c = vec4(1); }\n#endif\n");
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
-    const ProgramParameterTable& table = *outputs.params;
+    const GpuProgramParameters& table = *outputs.params;
     EXPECT_EQ(ValueNames(table), (std::vector<std::string>{"foo", "foo0", "foo1", "foo2"}));
     EXPECT_EQ(table.values[0].columns, 0);
     EXPECT_EQ(table.values[3].columns, 4);
@@ -174,7 +174,7 @@ TEST_F(ProgramTest, VectorSentTwiceIsOneCallAndIntsTruncate)
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
     auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
-    const ProgramParameterTable& table = *outputs.params;
+    const GpuProgramParameters& table = *outputs.params;
     ASSERT_EQ(table.values.size(), 2u);
     // Values in table order: 16 bytes each.
     float stream[8] = {};
@@ -207,7 +207,7 @@ TEST_F(ProgramTest, AChangeInAnyColumnIsSentAgain)
 {
     auto program = Make(kColorProgram);
     auto* glsl = static_cast<GlslGpuProgramGLES*>(program.get());
-    const ProgramParameterTable& table = *outputs.params;
+    const GpuProgramParameters& table = *outputs.params;
     ASSERT_EQ(table.values.size(), 1u);
     const GLuint name = glsl->GetGLProgram();
     const GLint location = device->GetApi().gl.glGetUniformLocation(name, "_Color");
@@ -254,7 +254,7 @@ TEST_F(ProgramTest, CompileErrorIsReportedAndUnsupported)
     EXPECT_FALSE(program->IsSupported());
     EXPECT_EQ(capture.CountOf("-------- Shader compilation failed\n"), 1u);
     EXPECT_EQ(capture.CountOf("Note: Creation of internal variant of shader '<unknown>' failed.\n"), 1u);
-    static_cast<GlslGpuProgramGLES*>(program.get())->Apply(ProgramParameterTable(), nullptr);
+    static_cast<GlslGpuProgramGLES*>(program.get())->Apply(GpuProgramParameters(), nullptr);
 }
 
 TEST_F(ProgramTest, TooManyTexturesIsUnsupported)
@@ -262,9 +262,8 @@ TEST_F(ProgramTest, TooManyTexturesIsUnsupported)
     const int units = GetGraphicsCaps().maxTexImageUnits;
     GetGraphicsCaps().maxTexImageUnits = 1;
     ConsoleCapture capture;
-    outputs = GpuProgramBuildOutputs();
+    outputs = CreateGpuProgramOutput();
     outputs.shaderName = "Two";
-    outputs.hasShaderName = true;
     GpuProgram* program = device->CreateGpuProgram(
         "!!GLES3\n#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\n"
         "void main() { gl_Position = in_POSITION0; }\n#endif\n"
@@ -288,11 +287,11 @@ TEST_F(ProgramTest, UniformBlocksRegisterConstantBuffers)
                         "#ifdef FRAGMENT\n#version 300 es\nout lowp vec4 c;\nvoid main() { c = vec4(1); }\n#endif\n");
     ASSERT_NE(program, nullptr);
     ASSERT_TRUE(program->IsSupported());
-    const ProgramParameterTable& table = *outputs.params;
+    const GpuProgramParameters& table = *outputs.params;
     ASSERT_EQ(table.constantBuffers.size(), 1u);
     EXPECT_EQ(table.constantBuffers[0].size, 16);
-    ASSERT_EQ(table.constantBuffers[0].parameters.size(), 1u);
-    EXPECT_EQ(table.constantBuffers[0].parameters[0].location, 0);
+    ASSERT_EQ(table.constantBuffers[0].values.size(), 1u);
+    EXPECT_EQ(table.constantBuffers[0].values[0].index, 0);
     EXPECT_TRUE(table.values.empty());
     EXPECT_GE(device->GetConstantBuffers().FindAndBind(GetFastPropertyNameID("Globals"), -1, 16), 0);
 }
@@ -342,7 +341,7 @@ TEST(GlesProgramLevels, GeometryAdjacencyInputFailsAndLevelOneDrawsGLES)
     if (GetGraphicsCaps().gles.hasGeometryShader)
     {
         ConsoleCapture capture;
-        GpuProgramBuildOutputs outputs;
+        CreateGpuProgramOutput outputs;
         GpuProgram* program = device->CreateGpuProgram(
             "!!GLES31AEP\n#ifdef VERTEX\n#version 320 es\nin highp vec4 in_POSITION0;\n"
             "void main() { gl_Position = in_POSITION0; }\n#endif\n"
