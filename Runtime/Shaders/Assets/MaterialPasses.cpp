@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 
@@ -30,9 +31,10 @@ private:
 };
 } // namespace
 
-bool ShadowCasterUsesProperty(const Shader&, int)
+bool ShadowCasterUsesProperty(const Shader& shader, int nameID)
 {
-    return false;
+    const Shading::Pass* pass = shader.GetShadowCasterPass();
+    return pass != nullptr && pass->GetUsedProperties().Contains(nameID);
 }
 
 void Material::UpdateCachedState()
@@ -40,6 +42,16 @@ void Material::UpdateCachedState()
     m_ShadowCasterHash = 0;
     m_StateKey = 0;
     m_StateStale = false;
+    Shader* shader = m_Shader.Dereference();
+    if (shader == nullptr || m_Properties == nullptr || shader->GetRuntimeShader() == nullptr)
+        return;
+    ShaderPassContext* context = GetShaderPassContext();
+    Shading::RuntimeShader& runtime = *shader->GetRuntimeShader();
+    if (Shading::Pass* caster = shader->GetShadowCasterPass())
+        m_ShadowCasterHash =
+            caster->GetState().ComputeParameterHash(*caster, m_Keywords, m_Properties, context, shader);
+    m_StateKey = Shading::PassState::HashStateProperties(runtime.GetStatePropertyIDs(), m_Properties, context);
+    runtime.CreateStateObjects(int(m_StateKey), m_Properties, context);
 }
 
 const VertexChannelBindings* Material::SetPass(int passIndex, ShaderPassContext& context, int subShaderIndex)
@@ -56,7 +68,7 @@ const VertexChannelBindings* Material::SetPass(int passIndex, ShaderPassContext&
     return ApplyPass(*subShader.GetPass(passIndex), context, *shader);
 }
 
-const VertexChannelBindings* Material::ApplyPass(Shading::Pass&, ShaderPassContext& context, Shader&)
+const VertexChannelBindings* Material::ApplyPass(Shading::Pass& pass, ShaderPassContext& context, Shader& shader)
 {
     KeywordScope keywords(context.keywords, m_Keywords);
     if (m_Properties == nullptr)
@@ -67,5 +79,5 @@ const VertexChannelBindings* Material::ApplyPass(Shading::Pass&, ShaderPassConte
         ClearPassCaches();
     if (GfxDevice* device = GetUncheckedGfxDevice())
         device->AddDrawCallStat();
-    return nullptr;
+    return pass.ApplyPass(int(m_StateKey), m_Properties, &context, &shader);
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
+#include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
@@ -284,8 +285,7 @@ Shader* Shader::GetErrorShader()
     if (s_ErrorShader != nullptr && s_DefaultRuntimeShader == nullptr)
     {
         s_DefaultRuntimeShader = s_ErrorShader->m_RuntimeShader;
-        // Shaders made before it have no runtime shader; those that ask
-        // again take this one.
+        Shading::SetErrorShaderRuntime(s_DefaultRuntimeShader);
     }
     return s_ErrorShader;
 }
@@ -321,6 +321,7 @@ void Shader::DeleteDefaultRuntimeShader()
             shader.m_NeedsReparse = true;
         }
     }
+    Shading::SetErrorShaderRuntime(nullptr);
     DestroyRuntimeShader(s_DefaultRuntimeShader);
     s_DefaultRuntimeShader = nullptr;
     if (s_ErrorShader != nullptr)

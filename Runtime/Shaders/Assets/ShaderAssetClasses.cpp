@@ -8,11 +8,29 @@
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
+#include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 
 namespace
 {
 constexpr const char* kLibrary = "orvex_shaderassets";
+
+Shader* AsShader(const Object* object)
+{
+    return object != nullptr && object->IsDerivedFromClass(kClassIDShader)
+               ? static_cast<Shader*>(const_cast<Object*>(object))
+               : nullptr;
+}
+
+void QueueRelink(const Object* shader)
+{
+    Shader::QueueForRelink(AsShader(shader));
+}
+
+void QueueDefault(const Object* shader)
+{
+    Shader::QueueForDefaultShader(AsShader(shader));
+}
 
 void StartShaderGraphics()
 {
@@ -28,6 +46,7 @@ void RegisterShaderAssetClasses()
     ORVEX_CLASS_ENTRY(ScriptMapper, nullptr, nullptr, nullptr);
     ORVEX_CLASS_ENTRY(ShaderVariantCollection, nullptr, nullptr, nullptr);
     InstallShaderNameLookup();
+    Shading::SetShaderAssetQueueHooks(&QueueRelink, &QueueDefault);
 }
 
 void RegisterShaderAssetsModule()
