@@ -1,5 +1,7 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/Camera/GraphicsSettings.h"
+
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
@@ -30,4 +32,6 @@ void Light::Precalc()
 void RegisterCameraClasses()
 {
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
 }

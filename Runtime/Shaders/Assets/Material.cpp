@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Maths/ColorSpace.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -108,15 +109,6 @@ std::vector<Material*>& CachedMaterials()
     return *s_CachedMaterials;
 }
 } // namespace
-
-float GammaToLinearSpace(float value)
-{
-    if (value <= 0.04045f)
-        return value / 12.92f;
-    if (value < 1.0f)
-        return std::pow((value + 0.055f) / 1.055f, 2.4f);
-    return std::pow(value, 2.2f);
-}
 
 float LinearToGammaSpace(float value)
 {

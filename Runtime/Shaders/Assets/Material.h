@@ -179,6 +179,6 @@ private:
 // Whether the shader's shadow-caster pass reads the property.
 bool ShadowCasterUsesProperty(const Shader& shader, int nameID);
 
-// Colour conversions of gamma-marked values, single precision.
-float GammaToLinearSpace(float value);
+// The getters' conversion of gamma-marked values, single precision
+// (GammaToLinearSpace, the setters' one, is the object model's).
 float LinearToGammaSpace(float value);
