@@ -3,13 +3,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 
-template <class TransferFunction> void BuiltinShaderSettings::Transfer(TransferFunction& transfer)
-{
-    TRANSFER(m_Mode);
-    transfer.Align();
-    TRANSFER(m_Shader);
-}
-
 void GraphicsSettings::Reset()
 {
     Super::Reset();

@@ -17,7 +17,12 @@ struct BuiltinShaderSettings
     PPtr<Shader> m_Shader;
 
     static const char* GetTypeString() { return "BuiltinShaderSettings"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(m_Mode, "m_Mode");
+        transfer.Align();
+        transfer.Transfer(m_Shader, "m_Shader");
+    }
 };
 
 class GraphicsSettings : public GlobalGameManager
