@@ -27,6 +27,11 @@ public:
     // "textures 1 uploaded": what the (null) graphics device holds; the
     // shell also reports it after the first frame.
     static std::string TexturesOnDevice();
+    // "Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set
+    // once": the demo's material as loaded and woken (its shader, the passes
+    // of its active subshader); its first pass is set on the device once.
+    // "Material SampleMaterial: missing" when the data has none.
+    static std::string SampleMaterial();
 
 private:
     int32_t m_FixedUpdatesBefore = 0;

@@ -5,9 +5,14 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/ParsedShader.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderErrors.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstring>
+#include <memory>
 
 namespace
 {
@@ -37,7 +42,11 @@ BuiltinResourceObjects MakeBuiltinResourceObjects()
         std::string name = placement.fileName;
         name.resize(name.size() - std::strlen(".shader"));
         shader->SetName(name.c_str());
-        shader->SetScriptText(text.data(), text.size());
+        shader->TextAsset::SetScriptText(text.data(), text.size());
+        Shading::ShaderErrors errors;
+        std::unique_ptr<Shading::ParserShader> parsed =
+            Shading::ParseShaderText(text.data(), text.size(), kGfxRendererNull, errors);
+        made.shaderNames.push_back(parsed != nullptr ? parsed->name : std::string());
         made.objects.push_back(shader);
         made.localIDs.push_back(placement.localID);
     }

@@ -9,11 +9,13 @@
 
 class Object;
 
-// The built-in shaders as objects made in code, each with its text and its
+// The built-in shaders as objects made in code, each with its text (not
+// built: the writer needs no device), the shader name inside it and its
 // local ID in the built-in resources file, in that file's order.
 struct BuiltinResourceObjects
 {
     std::vector<Object*> objects;
+    std::vector<std::string> shaderNames;
     std::vector<long long> localIDs;
 };
 BuiltinResourceObjects MakeBuiltinResourceObjects();

@@ -54,6 +54,7 @@ public:
 
     // What the data writer fills.
     void AddShader(Shader* shader) { m_Shaders.Add(shader, shader != nullptr ? shader->GetName() : ""); }
+    void AddShader(Shader* shader, const std::string& name) { m_Shaders.Add(shader, name); }
     const NameToObjectMap& GetShaders() const { return m_Shaders; }
     bool GetPreloadShaders() const { return m_PreloadShaders; }
     void SetPreloadShaders(bool preload) { m_PreloadShaders = preload; }

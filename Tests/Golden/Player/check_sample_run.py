@@ -164,6 +164,10 @@ def main(argv):
     output = run(player + [data], 0, "golden run")
     check("After frame 1: textures 1 uploaded" in output.splitlines(),
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
+    check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),
+          "golden run: the demo material is not woken on the built-in error shader with its pass set\n" + tail(output))
+    check("could not be loaded from the resource file" not in output,
+          "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
           "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
     golden_lines = second_lines(output)

@@ -18,6 +18,7 @@
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/ScriptBridge/ZelkorScript.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
@@ -158,6 +159,15 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.sharedAssets = {script, tone, slide};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.preloadAssets = {script, tone, slide, checker};
+    if (!content.builtinShaders.empty())
+    {
+        Material* material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
+        if (material == nullptr)
+            return Fail(error, "could not make the demo material");
+        material->SetName(kMaterial);
+        content.sharedAssets.push_back(material);
+        content.preloadAssets.push_back(material);
+    }
     content.sceneObjects.push_back(lightmaps);
 
     // The scene.
