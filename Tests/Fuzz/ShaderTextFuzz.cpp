@@ -1,7 +1,10 @@
 // Shader texts come from assets: the scanner, the parser and the runtime
 // build take any bytes and end in a runtime shader or a reported error.
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
@@ -31,14 +34,52 @@ bool IsApiExcluded(const char* name, int)
     return std::string(name) == "metal";
 }
 
-GfxDeviceNull* s_Device = nullptr;
+// Every program text builds a program, so passes select variants, fill
+// value buffers and set state; texts holding "bad" build unsupported ones.
+class FuzzProgram : public GpuProgram
+{
+public:
+    explicit FuzzProgram(bool supported) { m_NotSupported = supported ? 0 : 1; }
+    void ApplyGpuProgram(const GpuProgramParameters*, const uint8_t*) override {}
+};
+
+class FuzzDevice : public GfxDeviceNull
+{
+public:
+    GpuProgram* CreateGpuProgram(const char* source, void*) override
+    {
+        return new FuzzProgram(std::string(source).find("bad") == std::string::npos);
+    }
+};
+
+FuzzDevice* s_Device = nullptr;
+
+// Applies every pass as materials do: the shader's defaults as the sheet,
+// a keyword set taken from the input.
+void ApplyPasses(Shading::RuntimeShader& runtime, const uint8_t* data, size_t size)
+{
+    ShaderPassContext* context = GetShaderPassContext();
+    context->keywords.Reset();
+    for (size_t i = 0; i < size && i < 4; ++i)
+        context->keywords.Enable(data[i] & 127);
+    const Shading::PropertySheet* sheet = runtime.GetDefaultProperties();
+    const int key = int(Shading::PassState::HashStateProperties(runtime.GetStatePropertyIDs(), sheet, context));
+    runtime.CreateStateObjects(key, sheet, context);
+    for (int sub = 0; sub < runtime.GetSubShaderCount(); ++sub)
+        for (Shading::Pass* pass : runtime.GetSubShader(sub).GetPasses())
+            for (int round = 0; round < 2; ++round)
+                pass->ApplyPass(key, sheet, context, nullptr);
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!FastPropertyNamesExist())
         InitializeFastPropertyNames(nullptr);
-    s_Device = new GfxDeviceNull();
+    s_Device = new FuzzDevice();
+    SetGfxDevice(s_Device);
+    if (GetShaderPassContext() == nullptr)
+        CreateShaderPassContext();
     Shading::InitShaderRuntime();
     return 0;
 }
@@ -82,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int path = 0; path < Shading::kRenderPathCount; ++path)
             if (runtime->GetRenderPathSubShader(path) >= runtime->GetSubShaderCount())
                 std::abort();
+        ApplyPasses(*runtime, data, size);
     }
     else if (parsed && !parsed->fallbackOff && buildErrors.Empty())
         std::abort();
@@ -151,6 +193,16 @@ Fallback "Seed/Runtime"
 Dependency "Base" = "Seed/Base"
 })seed",    "Shader \"Open\" { /* never closed",
         "Shader \"Str\" { \"unterminated", "Shader \"E\" { #error",
+        R"seed(Shader "Seed/Variants" {
+Properties { _Src ("s", Float) = 5 _Ref ("r", Float) = 2 }
+SubShader { Pass {
+  Tags { "LightMode" = "ShadowCaster" } Offset 1, 1 Blend [_Src] [_Dst] ZTest [_Src]
+  Stencil { Ref [_Ref] Comp Equal PassFront Replace }
+  Program "vp" { SubProgram { "v" } SubProgram { Keywords { "A" } "v bad" }
+                 SubProgram { Keywords { "A" "B" } Vector 0 [_Time] Vector 1 [_Src] Matrix 2 [_M] SetBuffer 1 [_Buf] "v ab" } }
+  Program "fp" { SubProgram { "f" } SubProgram { Keywords { "B" } "f bad" } }
+} }
+})seed",
     };
     for (const std::string& seed : seeds)
         OrvexFuzzAddSeed(corpus, seed.data(), seed.size());

@@ -129,9 +129,9 @@ void GpuProgramParameters::AddMatrixParam(int index, int type, const char* name,
         return;
     }
     const int id = GetFastPropertyNameID(name);
-    AddValue(ValueParameter{id, index, 1, type, uint8_t(std::clamp(rows, 0, 255)), uint8_t(std::clamp(columns, 0, 255)),
-                            1},
-             constantBuffer);
+    AddValue(
+        ValueParameter{id, index, 1, type, uint8_t(std::clamp(rows, 0, 255)), uint8_t(std::clamp(columns, 0, 255)), 1},
+        constantBuffer);
     m_ValuesSize += kMatrixBytes;
     if (usedProperties != nullptr)
         usedProperties->Add(id, kMatrixBytes);
@@ -244,8 +244,8 @@ uint8_t* GpuProgramParameters::PrepareValues(const Shading::PropertySheet* sheet
         PropertyLookupResult result;
         if (param.arraySize > 1 || param.isMatrix)
         {
-            const float* matrix = lookups != nullptr ? lookups->matrixValue(sheet, context, param.nameID, result)
-                                                     : kIdentity;
+            const float* matrix =
+                lookups != nullptr ? lookups->matrixValue(sheet, context, param.nameID, result) : kIdentity;
             const uint32_t count = 16;
             WriteWords(out, &count, 4);
             if (dynamicValues != nullptr && result.source >= kLookupGlobal && result.source != kLookupNoName)

@@ -232,8 +232,7 @@ struct GpuProgramPropertyLookups
     const float* (*matrixValue)(const Shading::PropertySheet*, const ShaderPassContext*, int, PropertyLookupResult&);
     const Shading::TexEnv* (*textureValue)(const Shading::PropertySheet*, const ShaderPassContext*, int, int,
                                            PropertyLookupResult&);
-    const uint32_t* (*bufferValue)(const Shading::PropertySheet*, const ShaderPassContext*, int,
-                                   PropertyLookupResult&);
+    const uint32_t* (*bufferValue)(const Shading::PropertySheet*, const ShaderPassContext*, int, PropertyLookupResult&);
     void (*textureBinding)(const Shading::TexEnv*, int unit, int sampler, GfxTextureBinding&);
 };
 void SetGpuProgramPropertyLookups(const GpuProgramPropertyLookups* lookups);

@@ -55,11 +55,6 @@ bool IsTagUsable(GpuProgramTag tag, int renderer, int level)
     }
 }
 
-int BackEndRenderer()
-{
-    GfxDevice* device = GetBackEndGfxDevice();
-    return device != nullptr ? device->GetRenderer() : kGfxRendererNull;
-}
 } // namespace
 
 void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory)
@@ -81,7 +76,12 @@ bool IsProgramTextUnsupported(std::string_view text, int renderer, int apiLevel)
 
 bool IsProgramTextUnsupported(std::string_view text)
 {
-    return IsProgramTextUnsupported(text, BackEndRenderer(), GetGraphicsCaps().apiLevel);
+    // The device knows its desktop levels too; the capability record keeps
+    // only the GL ES ones.
+    GfxDevice* device = GetBackEndGfxDevice();
+    if (device == nullptr)
+        return IsProgramTextUnsupported(text, kGfxRendererNull, 0);
+    return IsProgramTextUnsupported(text, device->GetRenderer(), device->GetApiLevel());
 }
 
 GpuProgram* CreateGpuProgramFromSource(const char* source, CreateGpuProgramOutput* output, int renderer, int apiLevel)

@@ -30,7 +30,7 @@ GpuProgramTag FindGpuProgramTag(std::string_view text, size_t* tagLength, bool w
 // True when the text cannot be used on the renderer at that API level (the
 // acceptance flags of the capability record widen the GL ES levels).
 bool IsProgramTextUnsupported(std::string_view text, int renderer, int apiLevel);
-// The same for the back-end device and the capability record's level.
+// The same for the back-end device at its level (every text without one).
 bool IsProgramTextUnsupported(std::string_view text);
 
 // The base of the device's CreateGpuProgram: the program for a text, or null

@@ -91,6 +91,13 @@ struct GraphicsCaps
     uint8_t hasNativeDepthTexture = 0, hasDepthTexture = 0, hasStencilInDepthTexture = 0, hasNativeShadowMap = 0;
     uint8_t flagG = 0, flagsH[2] = {}, hasPackedDepthStencil2 = 0, isDesktop2 = 0;
     uint8_t hasGPUSkinning = 0, hasHalfVertexFormats = 0;
+    // Let a context below the needed level still take GL ES 2, 3 and 3.1 texts.
+    uint8_t acceptsGLES2 = 0, acceptsGLES3 = 0, acceptsGLES31 = 0;
+    // Blend state a pass may ask for; the GL ES 2 core has the first three.
+    uint8_t hasBlendColorFactorsBothSides = 1, hasSeparateAlphaBlend = 1, hasBlendSubtract = 1;
+    uint8_t hasBlendLogicOps = 0;
+    // Shadow-comparison samplers ("GL_EXT_shadow_samplers" on GL ES 2).
+    uint8_t hasShadowSamplers = 0;
     int32_t countI = 0;
     uint8_t isES2 = 0, flagsJ[2] = {};
     // Clip space already [0, w] in depth: the device projection is the
@@ -102,13 +109,6 @@ struct GraphicsCaps
     uint8_t memoryGatedInputs[4] = {};
     uint8_t memoryGatedFeature = 0;
     uint8_t flagAfterMemoryGated = 0;
-    // Let a context below the needed level still take GL ES 2, 3 and 3.1 texts.
-    uint8_t acceptsGLES2 = 0, acceptsGLES3 = 0, acceptsGLES31 = 0;
-    // Blend state a pass may ask for; the GL ES 2 core has the first three.
-    uint8_t hasBlendColorFactorsBothSides = 1, hasSeparateAlphaBlend = 1, hasBlendSubtract = 1;
-    uint8_t hasBlendLogicOps = 0;
-    // Shadow-comparison samplers ("GL_EXT_shadow_samplers" on GL ES 2).
-    uint8_t hasShadowSamplers = 0;
 
     GlesCaps gles;
 };

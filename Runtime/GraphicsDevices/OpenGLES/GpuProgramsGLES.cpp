@@ -1,9 +1,9 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
@@ -763,7 +763,8 @@ void GlslGpuProgramGLES::FillProgramParameters(GpuProgramParameters& table, Crea
                 }
             }
             else
-                table.AddMatrixParam(location, kShaderParamFloat, property.c_str(), matrixSize, matrixSize, block, usage);
+                table.AddMatrixParam(location, kShaderParamFloat, property.c_str(), matrixSize, matrixSize, block,
+                                     usage);
             continue;
         }
         int dimension = 0;

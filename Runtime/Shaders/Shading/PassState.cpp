@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
-#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 
 #include <algorithm>
 #include <bit>
@@ -217,9 +217,8 @@ SubProgram* SubProgram::CreateFromParsed(const ParserSubProgram& parsed, ShaderU
     for (const ParserConstantBuffer& buffer : parsed.constantBuffers)
     {
         const int nameID = GetFastPropertyNameID(buffer.name.c_str());
-        const int size = int((int64_t(std::max(buffer.size, 0)) + 15) / 16 * 16 > INT_MAX
-                                 ? INT_MAX & ~15
-                                 : (std::max(buffer.size, 0) + 15) / 16 * 16);
+        const int64_t rounded = (int64_t(std::max(buffer.size, 0)) + 15) / 16 * 16;
+        const int size = int(std::min<int64_t>(rounded, INT_MAX & ~15));
         int bindPoint = -1;
         for (const ParserConstantBufferBinding& binding : parsed.constantBufferBindings)
             if (binding.name == buffer.name)
@@ -231,11 +230,9 @@ SubProgram* SubProgram::CreateFromParsed(const ParserSubProgram& parsed, ShaderU
         if (device != nullptr)
             device->RegisterConstantBuffer(nameID, size);
         for (const ParserVectorParam& param : buffer.vectorParams)
-            params.AddVectorParam(param.index, param.type, param.dimension, param.name.c_str(), index,
-                                  usedProperties);
+            params.AddVectorParam(param.index, param.type, param.dimension, param.name.c_str(), index, usedProperties);
         for (const ParserMatrixParam& param : buffer.matrixParams)
-            params.AddMatrixParam(param.index, param.type, param.name.c_str(), param.rows, 4, index,
-                                  usedProperties);
+            params.AddMatrixParam(param.index, param.type, param.name.c_str(), param.rows, 4, index, usedProperties);
     }
     params.Prepare();
     for (const ParserTextureParam& param : parsed.textureParams)
@@ -602,7 +599,7 @@ void PassState::BuildDescriptors(StateObjects& record, const PropertySheet* shee
     stencil.readMask = uint8_t(TruncateSaturate(value(m_StencilMasks[0])) & 0xFF);
     stencil.writeMask = uint8_t(TruncateSaturate(value(m_StencilMasks[1])) & 0xFF);
     stencil.stencilFuncFront = stencil.stencilFuncBack = kFuncAlways;
-    const auto fill = [&](const StateValue (&group)[4], uint8_t* out)
+    const auto fill = [&](const StateValue(&group)[4], uint8_t* out)
     {
         out[0] = uint8_t(ConvertStateValue(value(group[kStencilComp]), 0, 8));
         out[1] = uint8_t(ConvertStateValue(value(group[kStencilPass]), 0, 7));
@@ -657,13 +654,33 @@ void PassState::CollectPropertyDependencies(const PropertySheet* defaultProperti
     m_StatePropertyIDs.clear();
     m_NeedsPerApplyKey = false;
     const StateValue* values[] = {
-        &m_Blend[kSrcColor],       &m_Blend[kDstColor],       &m_Blend[kSrcAlpha],       &m_Blend[kDstAlpha],
-        &m_Blend[kColorMask],      &m_Blend[kAlphaToMask],    &m_Blend[kColorOp],        &m_Blend[kAlphaOp],
-        &m_Depth[0],               &m_Depth[1],               &m_Raster[0],              &m_Raster[1],
-        &m_Raster[2],              &m_StencilMasks[0],        &m_StencilMasks[1],        &m_StencilGroups[0][0],
-        &m_StencilGroups[0][1],    &m_StencilGroups[0][2],    &m_StencilGroups[0][3],    &m_StencilGroups[1][0],
-        &m_StencilGroups[1][1],    &m_StencilGroups[1][2],    &m_StencilGroups[1][3],    &m_StencilGroups[2][0],
-        &m_StencilGroups[2][1],    &m_StencilGroups[2][2],    &m_StencilGroups[2][3],
+        &m_Blend[kSrcColor],
+        &m_Blend[kDstColor],
+        &m_Blend[kSrcAlpha],
+        &m_Blend[kDstAlpha],
+        &m_Blend[kColorMask],
+        &m_Blend[kAlphaToMask],
+        &m_Blend[kColorOp],
+        &m_Blend[kAlphaOp],
+        &m_Depth[0],
+        &m_Depth[1],
+        &m_Raster[0],
+        &m_Raster[1],
+        &m_Raster[2],
+        &m_StencilMasks[0],
+        &m_StencilMasks[1],
+        &m_StencilGroups[0][0],
+        &m_StencilGroups[0][1],
+        &m_StencilGroups[0][2],
+        &m_StencilGroups[0][3],
+        &m_StencilGroups[1][0],
+        &m_StencilGroups[1][1],
+        &m_StencilGroups[1][2],
+        &m_StencilGroups[1][3],
+        &m_StencilGroups[2][0],
+        &m_StencilGroups[2][1],
+        &m_StencilGroups[2][2],
+        &m_StencilGroups[2][3],
     };
     for (const StateValue* value : values)
     {
@@ -729,8 +746,8 @@ bool PassState::IsSupportedByDevice() const
         return false;
     if (blend.blendOp >= 21 && blend.blendOp <= 35 && !caps.hasBlendAdvanced)
         return false;
-    const bool advanced = (blend.blendOp >= 21 && blend.blendOp <= 35) ||
-                          (blend.blendOpAlpha >= 21 && blend.blendOpAlpha <= 35);
+    const bool advanced =
+        (blend.blendOp >= 21 && blend.blendOp <= 35) || (blend.blendOpAlpha >= 21 && blend.blendOpAlpha <= 35);
     if (advanced && blend.blendOp != blend.blendOpAlpha)
         return false;
     return true;
@@ -768,8 +785,7 @@ void PassState::PropagateFailedKeywords()
     }
 }
 
-bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*/,
-                                  SubProgram* selected[kProgramSlotCount])
+bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& pass, SubProgram* selected[kProgramSlotCount])
 {
     ShaderPassContext* context = GetShaderPassContext();
     const ShaderKeywordSet wanted = context != nullptr ? context->keywords : ShaderKeywordSet();
@@ -824,7 +840,9 @@ bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*
                 failed = true;
         }
     }
-    bool usable = !failed && !(retries > 0 && m_Broken);
+    // A broken pass stays unusable after the retry that broke it: its
+    // empty programs would otherwise draw with no program at all.
+    bool usable = !failed && !m_Broken;
     if (usable && selected[1] == nullptr && selected[2] != nullptr && selected[2]->GetGpuProgram() != nullptr &&
         selected[2]->GetGpuProgram()->GetImplType() == 6)
         usable = false;
@@ -847,7 +865,7 @@ bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& /*pass*
         if (!m_ReportedNoErrorShader)
         {
             m_ReportedNoErrorShader = true;
-            LogMessage("No shader variant of '" + GetCurrentShaderName() +
+            LogMessage("No program variant of pass '" + pass.GetName() +
                            "' can be drawn and the error shader is missing: the pass draws nothing",
                        0, __FILE__, __LINE__, kLogModeError, shaderAsset);
         }

@@ -223,13 +223,12 @@ private:
     std::vector<int32_t> m_StatePropertyIDs;
     bool m_NeedsPerApplyKey = false;
     StateValue m_Blend[kBlendValueCount] = {};
-    StateValue m_Depth[2] = {}; // write, compare
+    StateValue m_Depth[2] = {};  // write, compare
     StateValue m_Raster[3] = {}; // cull, depth bias, slope-scaled depth bias
     StateValue m_StencilMasks[2] = {StateValue{255.0f}, StateValue{255.0f}}; // read, write
     // Both faces, front, back.
-    StateValue m_StencilGroups[3][4] = {{StateValue{8.0f}, {}, {}, {}},
-                                        {StateValue{8.0f}, {}, {}, {}},
-                                        {StateValue{8.0f}, {}, {}, {}}};
+    StateValue m_StencilGroups[3][4] = {
+        {StateValue{8.0f}, {}, {}, {}}, {StateValue{8.0f}, {}, {}, {}}, {StateValue{8.0f}, {}, {}, {}}};
 };
 
 // A pass whose variant selection fails draws the error shader's first pass.

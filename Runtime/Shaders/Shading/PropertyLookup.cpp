@@ -49,8 +49,8 @@ int Find(const PropertySheet* sheet, int nameID, PropertyKind kind)
 }
 
 template <class Value>
-const Value* LookupInSheets(const PropertySheet* sheet, const ShaderPassContext* context, int nameID,
-                            PropertyKind kind, PropertyLookupResult& result)
+const Value* LookupInSheets(const PropertySheet* sheet, const ShaderPassContext* context, int nameID, PropertyKind kind,
+                            PropertyLookupResult& result)
 {
     const PropertySheet* sheets[2] = {sheet, context != nullptr ? &context->properties : nullptr};
     for (int source = 0; source < 2; ++source)
@@ -353,7 +353,8 @@ void SetBuiltinTimeValues(float time)
     const float k = linear ? 0.040002f : 0.220922f;
     BuiltinVector(*values, "orvex_ColorSpaceDielectricSpec") = Vector4f(k, k, k, 1.0f - k);
     BuiltinVector(*values, "orvex_LightGammaCorrectionConsts") =
-        linear ? Vector4f(0.785398f, 0.159155f, 8.0f, 0.797885f) : Vector4f(0.579373f, 0.021774f, 97.005867f, 0.600248f);
+        linear ? Vector4f(0.785398f, 0.159155f, 8.0f, 0.797885f)
+               : Vector4f(0.579373f, 0.021774f, 97.005867f, 0.600248f);
 }
 
 void InstallPropertyLookups()

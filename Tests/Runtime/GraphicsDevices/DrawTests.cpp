@@ -1,10 +1,16 @@
 // Drawing on a real context: programs with values streams, built-in
 // matrices, vertex streams and ranges, read back pixel-exact.
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderErrors.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -191,6 +197,24 @@ TEST_F(DrawTest, TriangleTakesTheUniformColourAndMovesWithTheWorld)
     EXPECT_EQ(Pixel(pixels, 64, 40, 4)[0], 255);
 }
 
+// A GL ES 3 text on a level-1 context is taken only when the capability
+// record says the context accepts such texts.
+TEST(GlesDrawLevels, LevelOneTakesGles3TextsOnlyWhenAccepted)
+{
+    GfxDeviceGLES* device = MakeGLESDevice(2, 4);
+    ASSERT_NE(device, nullptr);
+    ASSERT_EQ(device->GetApiLevel(), 1);
+    {
+        CreateGpuProgramOutput outputs;
+        EXPECT_EQ(device->CreateGpuProgram(kGles3Color, &outputs), nullptr);
+        GetGraphicsCaps().acceptsGLES3 = 1;
+        GpuProgram* program = device->CreateGpuProgram(kGles3Color, &outputs);
+        EXPECT_NE(program, nullptr);
+        delete program;
+    }
+    DestroyGLESDevice(device);
+}
+
 TEST(GlesDrawLevels, LevelOneDrawsTheGlesText)
 {
     GfxDeviceGLES* device = MakeGLESDevice(2, 4);
@@ -353,4 +377,46 @@ TEST_F(DrawTest, SameLayoutGivesTheSameDeclaration)
     EXPECT_EQ(device->GetVertexDeclaration(a), device->GetVertexDeclaration(b));
     b.channels[2] = ChannelInfo{0, 12, 2, 4};
     EXPECT_NE(device->GetVertexDeclaration(a), device->GetVertexDeclaration(b));
+}
+
+// A shader's pass drives the device itself: the variant for the renderer's
+// API, the material's colour through the parameter set, the pass's state.
+TEST_F(DrawTest, PassAppliedFromAShaderDrawsTheMaterialColour)
+{
+    Target();
+    SetGfxDevice(device);
+    if (GetShaderPassContext() == nullptr)
+        CreateShaderPassContext();
+    Shading::CleanupShaderTags();
+    Shading::InitShaderTags();
+    Shading::InitShaderRuntime();
+    const std::string text = std::string("Shader \"Test/Pass Draw\" { SubShader { Pass { Cull Off ZTest Always "
+                                         "ZWrite Off Program \"vp\" { SubProgram \"d3d11 \" { \"vs_4_0 none\" } "
+                                         "SubProgram \"gles3 \" { \"") +
+                             kGles3Color + "\" } } Program \"fp\" { SubProgram \"gles3 \" { \"" + kGles3Color +
+                             "\" } } } } }";
+    Shading::ShaderErrors errors;
+    Shading::ShaderDependencies dependencies;
+    std::unique_ptr<Shading::ParserShader> parsed;
+    std::unique_ptr<Shading::RuntimeShader> shader = Shading::CreateShaderFromText(
+        text.data(), text.size(), dependencies, false, parsed, errors, device->GetRenderer(), nullptr);
+    ASSERT_NE(shader, nullptr);
+    shader->PostLoad();
+    Shading::Pass& pass = *shader->GetSubShader(0).GetPass(0);
+    // The block for another API was dropped by the parse.
+    ASSERT_EQ(pass.GetState().GetProgram(1)->GetSubProgramCount(), 1);
+
+    Shading::PropertySheet material;
+    material.SetVector(FastPropertyName("_Color"), Vector4f(1.0f, 128.0f / 255.0f, 0.0f, 1.0f));
+    const VertexChannelBindings* channels = pass.ApplyPass(0, &material, GetShaderPassContext(), nullptr);
+    ASSERT_NE(channels, nullptr);
+    DrawHarness draw(device);
+    draw.Positions(kTriangle);
+    const ShaderInputMap inputs = channels->ToInputMap();
+    draw.Draw({Triangles(3)}, &inputs);
+    ExpectTriangle(Read(64, 64), 0);
+
+    shader.reset();
+    Shading::CleanupShaderRuntime();
+    SetGfxDevice(nullptr);
 }

@@ -1,8 +1,8 @@
 // GLSL programs and constant buffers on a real context: texts become
 // programs with their parameters found, values reach GL through the cache.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramSources.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
