@@ -81,3 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DestroyOneObject(material);
     return 0;
 }
+
+extern "C" size_t OrvexFuzzMutationCount()
+{
+    return 20000;
+}
