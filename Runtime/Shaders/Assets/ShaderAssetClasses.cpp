@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -35,7 +36,14 @@ void QueueDefault(const Object* shader)
 void StartShaderGraphics()
 {
     Shading::InitShaderRuntime();
+    InitializeBuiltinTextures();
     Shader::GetErrorShader();
+}
+
+void CleanupShaderGraphics()
+{
+    CleanupBuiltinTextures();
+    Shader::CleanupShaderSystem();
 }
 } // namespace
 
@@ -53,7 +61,7 @@ void RegisterShaderAssetsModule()
 {
     GetPlayerSteps().Fill(PlayerStep::kShaderChanges, &Shader::ProcessQueuedShaders, kLibrary);
     GetPlayerSteps().Fill(PlayerStep::kReleaseMaterialsGPUData, &Material::ReleaseAllGPUData, kLibrary);
-    GetPlayerSteps().Fill(PlayerStep::kShaderSystemCleanup, &Shader::CleanupShaderSystem, kLibrary);
+    GetPlayerSteps().Fill(PlayerStep::kShaderSystemCleanup, &CleanupShaderGraphics, kLibrary);
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&StartShaderGraphics);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&StartShaderGraphics);
 }

@@ -11,7 +11,9 @@
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
@@ -30,7 +32,8 @@
 
 inline std::vector<ExtraClass> ShaderAssetClasses()
 {
-    return {ClassOf<TextAsset>(), ClassOf<Shader>(),
+    return {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
+            ClassOf<TextAsset>(), ClassOf<Shader>(),
             ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
             ClassOf<ShaderVariantCollection>()};
 }
@@ -56,6 +59,7 @@ public:
     }
     ~ShaderAssetEnvironment()
     {
+        CleanupBuiltinTextures();
         Shader::CleanupShaderSystem();
         GetBuiltInResourceTable().Cleanup();
         if (PersistentManager* persistent = GetPersistentManager())

@@ -4,6 +4,9 @@
 
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
+#include "Runtime/Shaders/Shading/PropertyLookup.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 namespace
 {
@@ -211,4 +214,25 @@ TEST_F(ShaderTest, NameMapStoredFormAndItsPreloadOption)
     ScriptMapper* read = static_cast<ScriptMapper*>(CreateGameManager(kClassIDScriptMapper));
     ASSERT_NE(ReadStored(*read, all), size_t(-1));
     EXPECT_EQ(read->FindShader("Stored"), shader);
+}
+
+TEST_F(ShaderTest, BuiltinTextureRecordsFilledByOnePixelTextures)
+{
+    InitializeBuiltinTextures();
+    const BuiltinShaderParamValues& values = env.Device().GetBuiltinParamValues();
+    for (const char* record : {"white", "black", "grey", "gray", "bump", "red"})
+    {
+        const int index = FindBuiltinTexture(record);
+        ASSERT_GE(index, 0) << record;
+        EXPECT_NE(values.texEnvs[index].textureID, 0) << record;
+        EXPECT_NE(GetBuiltinTextureInstanceID(record), 0) << record;
+    }
+    EXPECT_EQ(values.texEnvs[FindBuiltinTexture("grey")].textureID,
+              values.texEnvs[FindBuiltinTexture("gray")].textureID);
+    EXPECT_NE(Shading::GetDefaultTextureID(2), 0);
+    EXPECT_EQ(Shading::GetDefaultTextureID(3), 0) << "no 3D default in the stand-in";
+    InitializeBuiltinTextures(); // once
+    CleanupBuiltinTextures();
+    EXPECT_EQ(values.texEnvs[FindBuiltinTexture("white")].textureID, 0);
+    EXPECT_EQ(Shading::GetDefaultTextureID(2), 0);
 }
