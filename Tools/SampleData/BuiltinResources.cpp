@@ -1,5 +1,6 @@
 #include "Tools/SampleData/BuiltinResources.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -8,7 +9,6 @@
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstring>

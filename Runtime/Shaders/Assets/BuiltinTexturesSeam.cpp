@@ -26,9 +26,12 @@ struct Made
 };
 
 Made s_Textures[] = {
-    {"OrvexWhite", {255, 255, 255, 255}, 0}, {"OrvexBlack", {0, 0, 0, 0}, 0},
-    {"OrvexRed", {255, 0, 0, 0}, 0},         {"OrvexGrey", {127, 127, 127, 127}, 0},
-    {"OrvexNormalMap", {127, 127, 255, 127}, 0}, {"OrvexDefault2D", {128, 128, 128, 128}, 0},
+    {"OrvexWhite", {255, 255, 255, 255}, 0},
+    {"OrvexBlack", {0, 0, 0, 0}, 0},
+    {"OrvexRed", {255, 0, 0, 0}, 0},
+    {"OrvexGrey", {127, 127, 127, 127}, 0},
+    {"OrvexNormalMap", {127, 127, 255, 127}, 0},
+    {"OrvexDefault2D", {128, 128, 128, 128}, 0},
 };
 
 struct Record
@@ -37,9 +40,15 @@ struct Record
     const char* texture;
 };
 constexpr Record kRecords[] = {
-    {"white", "OrvexWhite"},       {"black", "OrvexBlack"},           {"red", "OrvexRed"},
-    {"gray", "OrvexGrey"},         {"grey", "OrvexGrey"},             {"bump", "OrvexNormalMap"},
-    {"lightmap", "OrvexBlack"},    {"orvex_Lightmap", "OrvexBlack"},  {"orvex_LightmapInd", "OrvexBlack"},
+    {"white", "OrvexWhite"},
+    {"black", "OrvexBlack"},
+    {"red", "OrvexRed"},
+    {"gray", "OrvexGrey"},
+    {"grey", "OrvexGrey"},
+    {"bump", "OrvexNormalMap"},
+    {"lightmap", "OrvexBlack"},
+    {"orvex_Lightmap", "OrvexBlack"},
+    {"orvex_LightmapInd", "OrvexBlack"},
     {"orvex_DynamicLightmap", "OrvexBlack"},
 };
 

@@ -87,12 +87,14 @@ void SetSheetTexture(Shading::PropertySheet& sheet, FastPropertyName name, Textu
 
 // The maps as stored: sorted by the name's text, the first of a repeated
 // key kept on reading.
-template <class Map, class TransferFunction> void TransferSavedMap(Map& map, const char* name, TransferFunction& transfer)
+template <class Map, class TransferFunction>
+void TransferSavedMap(Map& map, const char* name, TransferFunction& transfer)
 {
     using Pair = std::pair<FastPropertyName, typename Map::mapped_type>;
     std::vector<Pair> pairs(map.begin(), map.end());
     std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const Pair& a, const Pair& b) { return std::strcmp(a.first.GetName(), b.first.GetName()) < 0; });
+                     [](const Pair& a, const Pair& b)
+                     { return std::strcmp(a.first.GetName(), b.first.GetName()) < 0; });
     TransferStoredArray<StoredMapName>(pairs, name, transfer);
     if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
     {
@@ -147,8 +149,7 @@ void OrvexPropertySheet::AddNewShaderProperties(const Shading::PropertySheet& de
         name.index = defaults.GetNameID(i);
         m_Floats.emplace(name, defaults.GetFloat(defaults.GetValueOffset(i)));
     }
-    for (int i = defaults.GetRangeBegin(Shading::kPropertyVector),
-             end = defaults.GetRangeEnd(Shading::kPropertyVector);
+    for (int i = defaults.GetRangeBegin(Shading::kPropertyVector), end = defaults.GetRangeEnd(Shading::kPropertyVector);
          i < end; ++i)
     {
         if ((defaults.GetFlags(i) & Shading::kPropertyTextureDerived) != 0)

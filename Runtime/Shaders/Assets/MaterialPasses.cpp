@@ -5,8 +5,8 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 
 namespace

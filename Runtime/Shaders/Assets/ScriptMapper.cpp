@@ -231,7 +231,7 @@ ScriptMapper* GetScriptMapper()
 {
     GameManager* manager = GetGameManager(kScriptMapper);
     return manager != nullptr && manager->IsDerivedFromClass(kClassIDScriptMapper) ? static_cast<ScriptMapper*>(manager)
-                                                                                     : nullptr;
+                                                                                   : nullptr;
 }
 
 void InstallShaderNameLookup()

@@ -137,9 +137,9 @@ void Shader::Parse(const char* text, size_t length)
         dependencies.push_back(dependency.GetInstanceID());
     std::unique_ptr<Shading::ParserShader> parsed;
     Shading::ShaderErrors errors;
-    std::unique_ptr<Shading::RuntimeShader> built = Shading::CreateShaderFromText(
-        text != nullptr ? text : "", text != nullptr ? length : 0, dependencies, m_ShaderIsBaked, parsed, errors,
-        CurrentRenderer(), this);
+    std::unique_ptr<Shading::RuntimeShader> built =
+        Shading::CreateShaderFromText(text != nullptr ? text : "", text != nullptr ? length : 0, dependencies,
+                                      m_ShaderIsBaked, parsed, errors, CurrentRenderer(), this);
     m_Dependencies.clear();
     for (int instanceID : dependencies)
         m_Dependencies.push_back(PPtr<Shader>::FromInstanceID(instanceID));

@@ -13,13 +13,13 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
-#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 #include "Tools/SampleData/BuiltinResources.h"
@@ -42,8 +42,8 @@ inline void StartShaderAssets()
     SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
     CreateFileSystem();
     BringUpObjectModel({ClassOf<TextAsset>(), ClassOf<Shader>(),
-                        ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
-                        ClassOf<ScriptMapper>(), ClassOf<ShaderVariantCollection>(), ClassOf<GraphicsSettings>()});
+                        ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
+                        ClassOf<ShaderVariantCollection>(), ClassOf<GraphicsSettings>()});
     RegisterBasicTypeConverters();
     if (!FastPropertyNamesExist())
         InitializeFastPropertyNames(nullptr);

@@ -33,8 +33,8 @@ class GraphicsSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        BringUpObjectModel({ClassOf<TextAsset>(), ClassOf<Shader>(), ClassOf<ShaderVariantCollection>(),
-                            ClassOf<GraphicsSettings>()});
+        BringUpObjectModel(
+            {ClassOf<TextAsset>(), ClassOf<Shader>(), ClassOf<ShaderVariantCollection>(), ClassOf<GraphicsSettings>()});
         settings = static_cast<GraphicsSettings*>(CreateGameManager(kClassIDGraphicsSettings));
         ASSERT_NE(settings, nullptr);
     }

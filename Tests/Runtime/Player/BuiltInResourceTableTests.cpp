@@ -3,10 +3,10 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
-#include "Runtime/Shaders/Assets/Shader.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 

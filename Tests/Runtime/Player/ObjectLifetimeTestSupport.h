@@ -113,8 +113,8 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
     for (ExtraClass extra :
          {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
           ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
-          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(), ClassOf<Texture2D>(),
-          ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(),
+          ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }

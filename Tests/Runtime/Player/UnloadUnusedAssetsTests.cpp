@@ -199,7 +199,8 @@ TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillRep
 // to an object deleted by the last run must not reach anything in the next.
 TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 {
-    const auto make = [](int instanceID) {
+    const auto make = [](int instanceID)
+    {
         return static_cast<LinkedAsset*>(
             Produce(LinkedAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
     };
@@ -232,7 +233,8 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 // of one that is absent must stop.
 TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
 {
-    const auto make = [](int instanceID) {
+    const auto make = [](int instanceID)
+    {
         return static_cast<LinkedAsset*>(
             Produce(LinkedAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
     };

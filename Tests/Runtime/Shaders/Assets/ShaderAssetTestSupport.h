@@ -13,13 +13,13 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Assets/Material.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/TemporaryDataRoot.h"
@@ -32,9 +32,12 @@
 
 inline std::vector<ExtraClass> ShaderAssetClasses()
 {
-    return {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
-            ClassOf<TextAsset>(), ClassOf<Shader>(),
-            ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
+    return {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+            ClassOf<Texture2D>(),
+            ClassOf<TextAsset>(),
+            ClassOf<Shader>(),
+            ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
+            ClassOf<ScriptMapper>(),
             ClassOf<ShaderVariantCollection>()};
 }
 
@@ -117,7 +120,8 @@ inline std::string SimpleShader(const std::string& name, const std::string& prop
                                 const std::string& passBody = "", const std::string& subShaderBody = "")
 {
     return "Shader \"" + name + "\" { Properties { " + properties + " } SubShader { " + subShaderBody + " Pass { " +
-           passBody + " Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } } }";
+           passBody +
+           " Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } } }";
 }
 
 // "name type" per node, in order.
@@ -139,8 +143,8 @@ inline Bytes WriteStored(Object& object, uint32_t options = 0)
 }
 inline size_t ReadStored(Object& object, Bytes& bytes, uint32_t options = 0)
 {
-    return ReadWith<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { object.VirtualTransfer(transfer); },
-                                        options);
+    return ReadWith<StreamReadTransfer>(
+        bytes, [&](StreamReadTransfer& transfer) { object.VirtualTransfer(transfer); }, options);
 }
 inline std::string DescribeObjectTree(Object& object)
 {

@@ -2,11 +2,11 @@
 // to the default runtime shader, the shadow-caster search, the name map.
 #include "Tests/Runtime/Shaders/Assets/ShaderAssetTestSupport.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Shaders/Shading/ShaderTags.h"
 #include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
 
 namespace
 {
@@ -76,13 +76,15 @@ TEST_F(ShaderTest, RejectedTextIsUnsupported)
 
 TEST_F(ShaderTest, ShadowCasterFoundInAnyCaseAcrossSubShaders)
 {
-    const std::string text = "Shader \"Casting\" { SubShader { " + std::string("Pass { Tags { \"LightMode\" = "
-                                                                              "\"Always\" } Program \"vp\" { "
-                                                                              "SubProgram { \"!!GLES3\" } } Program \"fp\" "
-                                                                              "{ SubProgram { \"!!GLES3\" } } } } ") +
-                             "SubShader { Pass { Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { "
-                             "SubProgram { \"!!GLES3\" } } } Pass { Tags { \"LightMode\" = \"sHaDoWcAsTeR\" } Program "
-                             "\"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } } }";
+    const std::string text =
+        "Shader \"Casting\" { SubShader { " +
+        std::string("Pass { Tags { \"LightMode\" = "
+                    "\"Always\" } Program \"vp\" { "
+                    "SubProgram { \"!!GLES3\" } } Program \"fp\" "
+                    "{ SubProgram { \"!!GLES3\" } } } } ") +
+        "SubShader { Pass { Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { "
+        "SubProgram { \"!!GLES3\" } } } Pass { Tags { \"LightMode\" = \"sHaDoWcAsTeR\" } Program "
+        "\"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } } }";
     Shader* shader = ShaderAssetEnvironment::MakeShader(text);
     ASSERT_TRUE(shader->IsSupported());
     ASSERT_NE(shader->GetShadowCasterPass(), nullptr);
@@ -173,9 +175,10 @@ TEST_F(ShaderTest, FallbacksAndDependenciesResolveThroughTheNameMap)
     ScriptMapper* mapper = env.MakeScriptMapper();
     Shader* base = ShaderAssetEnvironment::MakeShader(SimpleShader("Base/Lit"));
     mapper->AddShader(base);
-    const std::string derivedText = "Shader \"Derived\" { SubShader { Pass { Tags { \"LightMode\" = \"Deferred\" } "
-                                    "Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } "
-                                    "} Dependency \"Helper\" = \"Base/Lit\" Fallback \"Base/Lit\" }";
+    const std::string derivedText =
+        "Shader \"Derived\" { SubShader { Pass { Tags { \"LightMode\" = \"Deferred\" } "
+        "Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { \"!!GLES3\" } } } "
+        "} Dependency \"Helper\" = \"Base/Lit\" Fallback \"Base/Lit\" }";
     Shader* derived = ShaderAssetEnvironment::MakeShader(derivedText);
     ASSERT_TRUE(derived->IsSupported()) << "the deferred subshader goes, the fallback's stays";
     EXPECT_EQ(derived->GetRuntimeShader()->GetSubShaderCount(), 1);
