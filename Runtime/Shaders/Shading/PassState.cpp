@@ -76,7 +76,7 @@ bool IsDefaultGroup(const StateValue (&group)[4])
     return group[0].value == 8.0f && group[1].value == 0.0f && group[2].value == 0.0f && group[3].value == 0.0f;
 }
 
-void ClearFailed(std::vector<ShaderKeywordSet>& list, const ShaderKeywordSet& set)
+void AddUnique(std::vector<ShaderKeywordSet>& list, const ShaderKeywordSet& set)
 {
     if (std::find(list.begin(), list.end(), set) == list.end())
         list.push_back(set);
@@ -401,7 +401,7 @@ void Program::AddSubProgram(SubProgram* subProgram)
     m_HasVariants = true;
     if (subProgram->GetGpuProgram() != nullptr && !subProgram->GetGpuProgram()->IsSupported())
     {
-        ClearFailed(m_FailedKeywordSets, subProgram->GetKeywords());
+        AddUnique(m_FailedKeywordSets, subProgram->GetKeywords());
         DestroySubProgramNow(subProgram);
         return;
     }
@@ -467,7 +467,7 @@ SubProgram* Program::GetSubProgram(const ShaderKeywordSet& wanted, ShaderKeyword
 
 void Program::AddFailedKeywords(const ShaderKeywordSet& set)
 {
-    ClearFailed(m_FailedKeywordSets, set);
+    AddUnique(m_FailedKeywordSets, set);
 }
 
 void Program::RemoveSubProgramsWithKeywords(const std::vector<ShaderKeywordSet>& failed)
@@ -824,7 +824,7 @@ bool PassState::SelectSubPrograms(const Object* shaderAsset, const Pass& pass, S
         for (Program* program : m_Programs)
             if (program != nullptr)
                 for (const ShaderKeywordSet& set : program->GetFailedKeywordSets())
-                    ClearFailed(m_FailedKeywordSets, set);
+                    AddUnique(m_FailedKeywordSets, set);
         PropagateFailedKeywords();
         // Removing variants may have freed what was selected: look again
         // over what is left (the caches were emptied).
