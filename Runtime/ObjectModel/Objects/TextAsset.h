@@ -14,9 +14,13 @@ class TextAsset : public NamedObject
 public:
     const EngineString& GetScriptText() const { return m_Script; }
     // Virtual: a shader rebuilds itself from new text.
+    // Null text: empty.
     virtual bool SetScriptText(const char* text, size_t length)
     {
-        m_Script.assign(text, length);
+        if (text != nullptr)
+            m_Script.assign(text, length);
+        else
+            m_Script.clear();
         return true;
     }
     const EngineString& GetPathName() const { return m_PathName; }

@@ -239,3 +239,13 @@ TEST_F(ShaderTest, BuiltinTextureRecordsFilledByOnePixelTextures)
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("white")].textureID, 0);
     EXPECT_EQ(Shading::GetDefaultTextureID(2), 0);
 }
+
+TEST_F(ShaderTest, NullTextIsAnEmptyShader)
+{
+    Shader* shader = ShaderAssetEnvironment::MakeShader(SimpleShader("Before"));
+    ASSERT_TRUE(shader->IsSupported());
+    ConsoleCapture console;
+    EXPECT_FALSE(shader->SetScriptText(nullptr, 12));
+    EXPECT_EQ(shader->GetScriptText().size(), 0u);
+    EXPECT_EQ(shader->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+}
