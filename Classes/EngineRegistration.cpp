@@ -15,6 +15,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 
@@ -26,6 +27,7 @@ void RegisterSubsystemClasses()
 {
     RegisterTexturesClasses();
     RegisterMeshesClasses();
+    RegisterShaderAssetClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();
@@ -54,6 +56,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
     RegisterTexturesModule();
+    RegisterShaderAssetsModule();
 }
 
 bool CreatePlayerGraphicsDevice()

@@ -12,6 +12,8 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
@@ -131,4 +133,26 @@ std::string SampleReport::TexturesOnDevice()
     if (device != nullptr && device->GetRenderer() == kGfxRendererNull)
         return Format("textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
     return "textures - uploaded";
+}
+
+std::string SampleReport::SampleMaterial()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDMaterial, ids, false);
+    for (int id : ids)
+    {
+        Material* material = static_cast<Material*>(FindLiveObject(id));
+        if (material == nullptr || std::strcmp(material->GetName(), SampleDemo::kMaterial) != 0)
+            continue;
+        Shader* shader = material->GetShader();
+        const int passes = material->GetPassCount();
+        ShaderPassContext* context = GetShaderPassContext();
+        const bool set = passes > 0 && context != nullptr;
+        if (set)
+            material->SetPass(0, *context);
+        return Format("Material %s on %s: %d pass%s, %s", material->GetName(),
+                      shader != nullptr ? shader->GetName() : "-", passes, passes == 1 ? "" : "es",
+                      set ? "set once" : "not set");
+    }
+    return Format("Material %s: missing", SampleDemo::kMaterial);
 }

@@ -108,6 +108,7 @@ int main(int argc, char** argv)
         LoadFirstScene();
         LogPreloadFilesThatDidNotOpen();
         PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
+        PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
     }
 
     SampleReport report;

@@ -1,5 +1,8 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
@@ -27,7 +30,21 @@ void Light::Precalc()
     m_FinalColor = ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);
 }
 
+namespace
+{
+// Graphics start warms up the collections the settings preload.
+void WarmUpPreloadedCollections()
+{
+    if (GraphicsSettings* settings = GetGraphicsSettings())
+        settings->WarmUpPreloadedShaders();
+}
+} // namespace
+
 void RegisterCameraClasses()
 {
+    EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
+    EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
 }

@@ -225,7 +225,7 @@ void BroadcastMessageToAllGameObjects(const MessageIdentifier& message, MessageD
     }
 }
 
-bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& applicationFolder)
+bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::string& /*applicationFolder*/)
 {
     // The current directory joins every relative path it resolves, a
     // resolved one again too: a relative data folder would be taken twice.
@@ -239,8 +239,10 @@ bool PlayerInitEngineNoGraphics(const std::string& givenDataFolder, const std::s
         CreatePersistentManager();
     SetCurrentDirectory(dataFolder);
     PersistentManager* persistent = GetPersistentManager();
+    // The built-in resources travel with the data folder (by default the
+    // application's "Data"), so a data folder given elsewhere brings its own.
     persistent->SetPathRedirect(ToLowerASCII(BuiltInResourceTable::kDefaultResourcesPath),
-                                JoinPath(applicationFolder, "Data/orvex default resources"));
+                                JoinPath(dataFolder, "orvex default resources"));
     persistent->SetPathRedirect(ToLowerASCII("Resources/orvex_builtin_extra"), "Resources/orvex_builtin_extra");
     InitializeEngine();
     const std::string error = PreloadGlobalManagerSettings(kMainDataFileName);

@@ -11,19 +11,10 @@
 
 namespace
 {
-constexpr TransferMetaFlags kScriptTextFlags = TransferMetaFlags(0x4000001);
 constexpr TransferMetaFlags kHidden = TransferMetaFlags(1);
 constexpr TransferMetaFlags kNotEditable = TransferMetaFlags(0x10);
 constexpr int kAwakeNoClassRebuild = 2;
 } // namespace
-
-template <class TransferFunction> void TextAsset::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Script, "m_Script", kScriptTextFlags);
-    transfer.Transfer(m_PathName, "m_PathName", kHidden);
-}
-ORVEX_IMPLEMENT_TRANSFER(TextAsset)
 
 // The text fields of TextAsset are not part of a script's stored form.
 template <class TransferFunction> void ZelkorScript::Transfer(TransferFunction& transfer)

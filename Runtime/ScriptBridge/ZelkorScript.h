@@ -1,34 +1,15 @@
 #pragma once
-// Script assets: TextAsset holds text or bytes from the data files;
-// ZelkorScript names one script class (assembly, namespace, class name)
+// Script assets: ZelkorScript names one script class (assembly, namespace, class name)
 // with its execution order and holds that class's method cache.
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Containers/EngineString.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
+#include "Runtime/ObjectModel/Objects/TextAsset.h"
 #include "Runtime/ScriptBridge/ScriptingRuntime.h"
 
 struct ZelkorScriptCache;
 
-constexpr int kClassIDTextAsset = 49;
 constexpr int kClassIDZelkorScript = 115;
-
-class TextAsset : public NamedObject
-{
-    ORVEX_OBJECT_CLASS(TextAsset, NamedObject, kClassIDTextAsset)
-public:
-    const EngineString& GetScriptText() const { return m_Script; }
-    void SetScriptText(const char* text, size_t length) { m_Script.assign(text, length); }
-    const EngineString& GetPathName() const { return m_PathName; }
-    void SetPathName(const char* path) { m_PathName = path; }
-    // "" for plain text; a script's class name.
-    virtual const char* GetScriptClassName() const { return ""; }
-
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-
-protected:
-    EngineString m_Script;
-    EngineString m_PathName;
-};
 
 class ZelkorScript : public TextAsset
 {

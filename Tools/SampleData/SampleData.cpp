@@ -9,6 +9,8 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+#include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <sys/stat.h>
@@ -56,7 +58,12 @@ void AppendHierarchy(GameObject& gameObject, std::vector<Object*>& out)
 struct PlannedFile
 {
     std::string name;
-    std::vector<Object*> objects; // local IDs from 1
+    std::vector<Object*> objects; // local IDs from 1, unless given
+    std::string writtenAs;
+    std::vector<int64_t> localIDs;
+
+    int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
+    const std::string& FileName() const { return writtenAs.empty() ? name : writtenAs; }
 };
 
 struct Location
@@ -121,13 +128,13 @@ bool WritePlannedFile(const std::string& folder, const std::vector<PlannedFile>&
                 scriptIndex = writer.AddScriptReference({fileID, found->second.localID});
             }
         }
-        ok = writer.AddObject(*object, int64_t(i + 1), scriptIndex) && ok;
+        ok = writer.AddObject(*object, file.LocalID(i), scriptIndex) && ok;
     }
     // The reference table is shared by every writer: this file's view of the
     // others goes in just before it is written.
     for (const auto& [id, location] : externalObjects)
         writer.AddExternalObject(id, externalOf(location.file), location.localID);
-    const std::string path = folder + "/" + file.name;
+    const std::string path = folder + "/" + file.FileName();
     return writer.WriteToFile(path.c_str()) && ok;
 }
 } // namespace
@@ -168,6 +175,16 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         managers.push_back(manager);
         content.managers.push_back(manager);
     }
+
+    // The built-in resources, where the player's redirect finds them; a
+    // build without the shader classes has none. The name map lists them.
+    BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
+    content.builtinShaders = builtins.objects;
+    for (GameManager* manager : content.managers)
+        if (manager->GetClassID() == kClassIDScriptMapper)
+            for (size_t i = 0; i < builtins.objects.size(); ++i)
+                static_cast<ScriptMapper*>(manager)->AddShader(static_cast<Shader*>(builtins.objects[i]),
+                                                               builtins.shaderNames[i]);
 
     std::vector<GameObject*> sceneObjects;
     for (int i = 0; i < options.sceneObjectCount; ++i)
@@ -231,7 +248,18 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     for (Object* asset : content.sharedAssets)
         files[1].objects.push_back(asset);
     for (const SampleAssetFile& file : content.assetFiles)
-        files.push_back(PlannedFile{file.name, file.objects});
+        files.push_back(PlannedFile{file.name, file.objects, file.writtenAs, file.localIDs});
+    // One built-in resources file: the shaders, then what the content adds.
+    PlannedFile builtinFile{kBuiltinResourcesReference, builtins.objects, kBuiltinResourcesFile,
+                            std::vector<int64_t>(builtins.localIDs.begin(), builtins.localIDs.end())};
+    if (content.builtinExtras.size() == content.builtinExtraLocalIDs.size())
+    {
+        builtinFile.objects.insert(builtinFile.objects.end(), content.builtinExtras.begin(), content.builtinExtras.end());
+        builtinFile.localIDs.insert(builtinFile.localIDs.end(), content.builtinExtraLocalIDs.begin(),
+                                    content.builtinExtraLocalIDs.end());
+    }
+    if (!builtinFile.objects.empty())
+        files.push_back(std::move(builtinFile));
 
     std::map<int, Location> where;
     for (size_t f = 0; f < files.size(); ++f)
@@ -239,7 +267,7 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         for (size_t i = 0; i < files[f].objects.size(); ++i)
         {
             Object* object = files[f].objects[i];
-            where[object->GetInstanceID()] = Location{f, int64_t(i + 1)};
+            where[object->GetInstanceID()] = Location{f, files[f].LocalID(i)};
             if (std::find(made.begin(), made.end(), object) == made.end())
                 made.push_back(object);
         }
@@ -255,7 +283,7 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         if (!WritePlannedFile(folder, files, f, where, scripts))
         {
             ok = false;
-            failed += (failed.empty() ? "" : ", ") + folder + "/" + files[f].name;
+            failed += (failed.empty() ? "" : ", ") + folder + "/" + files[f].FileName();
         }
     }
 

@@ -1,11 +1,14 @@
 #pragma once
 // The sample Data folder the player starts from, written with the engine's
 // own writer: "mainData" with the global managers and the first scene's
-// game objects, "sharedassets0.assets" with the PreloadData at local ID 1.
+// game objects, "sharedassets0.assets" with the PreloadData at local ID 1,
+// and the built-in resources ("orvex default resources") when the shader
+// classes are registered.
 // A content writer (the demo scene, Tools/SampleData/Demo/) adds scene
 // objects, assets and asset files of its own. The engine's classes must be
 // registered and the persistent manager must exist; the objects made for
 // writing are destroyed again.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,12 +19,20 @@ class GameObject;
 class Object;
 
 // An asset file of its own in the data folder; its objects take the local
-// IDs 1, 2, ... in this order.
+// IDs 1, 2, ... in this order unless localIDs gives them. References name
+// the file by name; it is written as writtenAs when that is given.
 struct SampleAssetFile
 {
     std::string name;
     std::vector<Object*> objects;
+    std::string writtenAs = {};
+    std::vector<int64_t> localIDs = {};
 };
+
+// The built-in resources file every sample data folder holds (the built-in
+// shaders): how references name it and the file it is written as.
+constexpr const char* kBuiltinResourcesReference = "library/orvex default resources";
+constexpr const char* kBuiltinResourcesFile = "orvex default resources";
 
 // What a content writer adds: objects it made in code, which WriteSampleData
 // lays out, writes (references between the files become externals) and
@@ -43,6 +54,13 @@ struct SampleContent
     std::vector<SampleAssetFile> assetFiles;
     // The PreloadData's list: what the scene load reads first, from any file.
     std::vector<Object*> preloadAssets;
+    // The built-in shaders (error, clear) about to be written to the built-in
+    // resources; empty without the shader classes.
+    std::vector<Object*> builtinShaders;
+    // Further built-in resources the content adds (the built-in meshes), each
+    // at its local ID in the same file.
+    std::vector<Object*> builtinExtras;
+    std::vector<int64_t> builtinExtraLocalIDs;
     // Each script behaviour of the scene with the script asset it runs.
     std::vector<std::pair<Object*, Object*>> behaviourScripts;
 };

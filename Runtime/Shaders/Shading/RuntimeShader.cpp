@@ -205,9 +205,19 @@ bool Pass::HasProgramKeyword(std::initializer_list<int> keywords) const
     return false;
 }
 
-FoundShader FindShaderForDependency(const std::string&, ShaderDependencies&, bool)
+namespace
 {
-    return {};
+ShaderDependencyFinder s_DependencyFinder = nullptr;
+}
+
+FoundShader FindShaderForDependency(const std::string& name, ShaderDependencies& dependencies, bool baked)
+{
+    return s_DependencyFinder != nullptr ? s_DependencyFinder(name, dependencies, baked) : FoundShader{};
+}
+
+void SetShaderDependencyFinder(ShaderDependencyFinder finder)
+{
+    s_DependencyFinder = finder;
 }
 
 // --- SubShader
@@ -645,6 +655,11 @@ std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, std::size_
 const std::string& GetCurrentShaderName()
 {
     return s_CurrentShaderName;
+}
+
+void SetCurrentShaderName(const std::string& name)
+{
+    s_CurrentShaderName = name;
 }
 
 int GetGlobalMaximumLOD()

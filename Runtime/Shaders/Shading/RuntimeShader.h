@@ -108,9 +108,11 @@ struct FoundShader
     const RuntimeShader* runtime = nullptr;
 };
 
-// ScriptMapper::FindShaderForDependency: there is no shader name map yet,
-// so every name is not found.
+// The look-up by name while a shader is built. The name map sits above this
+// library and installs its own; without one every name is not found.
 FoundShader FindShaderForDependency(const std::string& name, ShaderDependencies& dependencies, bool baked);
+using ShaderDependencyFinder = FoundShader (*)(const std::string& name, ShaderDependencies& dependencies, bool baked);
+void SetShaderDependencyFinder(ShaderDependencyFinder finder);
 
 class SubShader
 {
@@ -173,6 +175,7 @@ public:
                                                            bool baked, ShaderErrors& errors, const Object* shaderAsset);
     // The subshaders' derived facts and the shader-wide choices.
     void PostLoad();
+    void RemoveUnsupportedSubShaders();
 
     // With activeOnly, the active subshader's value; else the first
     // subshader's that has the tag. -1 none.
@@ -203,7 +206,6 @@ private:
     RuntimeShader();
     void ResolveFallback(ShaderDependencies& dependencies, bool baked);
     void LinkDependencies(ShaderDependencies& dependencies, bool baked);
-    void RemoveUnsupportedSubShaders();
 
     std::vector<std::unique_ptr<SubShader>> m_SubShaders;
     int32_t m_RenderPathSubShader[kRenderPathCount] = {-1, -1, -1, -1, -1};
@@ -236,6 +238,8 @@ std::unique_ptr<RuntimeShader> CreateShaderFromText(const char* text, std::size_
 
 // The name every shader message prints: the shader being parsed or built.
 const std::string& GetCurrentShaderName();
+// A look-up that parses another shader restores the name after it.
+void SetCurrentShaderName(const std::string& name);
 
 // Applies where a shader's own maximum LOD is -1.
 int GetGlobalMaximumLOD();

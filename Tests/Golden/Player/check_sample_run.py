@@ -46,6 +46,10 @@ REST_2D = 1.015
 TOLERANCE = 0.01
 CLIP_END_X = "2"
 TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
+# The built-in textures (1 x 1 each) the graphics start-up puts on the device
+# before the scene's own.
+BUILTIN_TEXTURES = 6
+SCENE_TEXTURES = BUILTIN_TEXTURES + 1
 
 LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
@@ -116,7 +120,8 @@ def check_run(rows, label):
         # of game time each round.
         check(int(row["resumes"]) == math.floor(float(row["time"])),
               f"{label}: {row['resumes']} resumes at game time {row['time']}")
-        check(int(row["textures"]) == 1, f"{label}: {row['textures']} textures uploaded at second {second}, 1 expected")
+        check(int(row["textures"]) == SCENE_TEXTURES,
+              f"{label}: {row['textures']} textures uploaded at second {second}, {SCENE_TEXTURES} expected")
     check(rows and rows[-1]["clip"] == CLIP_END_X,
           f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
 
@@ -199,8 +204,12 @@ def main(argv):
     # The golden run.
     write_data(args, data)
     output = run(player + [data], 0, "golden run")
-    check("After frame 1: textures 1 uploaded" in output.splitlines(),
+    check(f"After frame 1: textures {SCENE_TEXTURES} uploaded" in output.splitlines(),
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
+    check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),
+          "golden run: the demo material is not woken on the built-in error shader with its pass set\n" + tail(output))
+    check("could not be loaded from the resource file" not in output,
+          "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
           "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
     check(output.splitlines().count("SampleCounter resource: Hello from the resources") == 1,
@@ -261,7 +270,7 @@ def main(argv):
     output = run(player + [bad_texture], 0, "texture file truncated")
     check("Unknown error occurred while loading 'textures.assets'." in output,
           "texture file truncated: no loader error in the log\n" + tail(output))
-    check("After frame 1: textures 0 uploaded" in output.splitlines(),
+    check(f"After frame 1: textures {BUILTIN_TEXTURES} uploaded" in output.splitlines(),
           "texture file truncated: a texture on the device after the first frame\n" + tail(output))
     damaged_rows = parse(second_lines(output), "texture file truncated")
     for row, golden in zip(damaged_rows, golden_rows):
@@ -272,7 +281,8 @@ def main(argv):
                   f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
         check(int(row["objects"]) == int(golden["objects"]) - 1,
               f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
-        check(row["textures"] == "0", f"texture file truncated: {row['textures']} textures uploaded, none expected")
+        check(row["textures"] == str(BUILTIN_TEXTURES),
+              f"texture file truncated: {row['textures']} textures uploaded, only the built-in ones expected")
 
     empty = os.path.join(args.work, "DataWithoutMainData")
     shutil.rmtree(empty, ignore_errors=True)

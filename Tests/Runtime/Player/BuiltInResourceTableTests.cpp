@@ -3,9 +3,11 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Player/PlayerTestSupport.h"
+#include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <set>
@@ -14,19 +16,13 @@ using namespace playertest;
 
 namespace
 {
-// Stands in for the shader class.
-class TestShader : public NamedObject
-{
-    ORVEX_OBJECT_CLASS(TestShader, NamedObject, 48)
-};
-
 class BuiltInResourceTableTest : public ManagerTest
 {
 protected:
     void SetUp() override
     {
         CreateFileSystem();
-        StartObjectEngine({ClassOf<TestShader>()});
+        StartObjectEngine({ClassOf<TextAsset>(), ClassOf<Shader>()});
     }
     void TearDown() override
     {
@@ -36,17 +32,12 @@ protected:
         DestroyFileSystem();
     }
 
-    // The default resources file with the error shader at its local ID.
+    // The default resources file as the data writer makes it: the built-in
+    // shaders at their local IDs.
     void WriteDefaultResources()
     {
-        TestShader* shader = NewObject<TestShader>();
-        shader->SetName("Internal-ErrorShader");
-        SerializedFileWriter writer;
-        writer.AddObject(*shader, 17);
         const std::string path = folder.Folder() + "/orvex default resources";
-        ASSERT_TRUE(writer.WriteToFile(path.c_str()));
-        GetPersistentManager()->ForgetFileReferences();
-        DestroyObjectHighLevel(shader);
+        ASSERT_TRUE(WriteBuiltinResources(path));
         GetPersistentManager()->SetPathRedirect("library/orvex default resources", path);
     }
 
@@ -71,7 +62,8 @@ TEST_F(BuiltInResourceTableTest, TheClassIDIsPartOfTheKeyAndNamesCompareExactly)
 
     Object* shader = table.Find(48, "Internal-ErrorShader.shader");
     ASSERT_NE(shader, nullptr);
-    EXPECT_STREQ(shader->GetName(), "Internal-ErrorShader");
+    EXPECT_STREQ(shader->GetName(), "Hidden/InternalErrorShader") << "a shader answers the name in its text";
+    EXPECT_STREQ(table.Find(48, "Internal-Clear.shader")->GetName(), "Hidden/Internal-Clear");
 
     const char* misses[][2] = {{"28", "Internal-ErrorShader.shader"}, {"43", "cube.fbx"}};
     for (const auto& miss : misses)

@@ -1,12 +1,14 @@
 #pragma once
 // Stand-ins, under their class IDs, for the classes the component rules and
-// the collector name, and a fixture that records the delete batches.
+// the collector name (the engine's own material where it exists), and a
+// fixture that records the delete batches.
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/ComponentRequirements.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
@@ -15,6 +17,8 @@
 namespace lifetimetest
 {
 using namespace objecttest;
+// The engine's material: an asset, not a component.
+using ::Material;
 
 // A behaviour that joins no manager.
 #define LIFETIME_TEST_JOINS_NO_MANAGER()                                                                               \
@@ -53,11 +57,11 @@ public:
     LIFETIME_TEST_JOINS_NO_MANAGER()
 };
 
-// An asset holding one reference of each kind: a strong-flagged shader and
-// a plain (unflagged) list of textures.
-class Material : public NamedObject
+// An asset holding one reference of each kind: a strong-flagged link and
+// a plain (unflagged) list, so asset graphs of any shape can be built.
+class LinkedAsset : public NamedObject
 {
-    ORVEX_OBJECT_CLASS(Material, NamedObject, 21)
+    ORVEX_OBJECT_CLASS(LinkedAsset, NamedObject, 1021)
 public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
@@ -108,8 +112,9 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (ExtraClass extra :
          {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
-          ClassOf<AudioLowPassFilter>(), ClassOf<Material>(), ClassOf<MeshFilter>(), ClassOf<Texture2D>(),
-          ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+          ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
+          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(),
+          ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-ORVEX_IMPLEMENT_TRANSFER(lifetimetest::Material)
+ORVEX_IMPLEMENT_TRANSFER(lifetimetest::LinkedAsset)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::MeshFilter)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::PreloadData)
 
@@ -122,17 +122,17 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
     GameObject& scene = Make("Scene");
     MeshFilter* filter = AddComponent<MeshFilter>(scene);
 
-    Material* unused = NewObject<Material>();
-    Material* kept = NewObject<Material>();
+    LinkedAsset* unused = NewObject<LinkedAsset>();
+    LinkedAsset* kept = NewObject<LinkedAsset>();
     kept->SetHideFlags(32);
     Texture2D* shader = NewObject<Texture2D>();
     Texture2D* weaklyHeld = NewObject<Texture2D>();
     kept->m_Shader = shader;
     kept->m_TexEnvs.push_back(PPtr<Object>(weaklyHeld));
-    Material* throughComponent = NewObject<Material>();
+    LinkedAsset* throughComponent = NewObject<LinkedAsset>();
     filter->m_Mesh = throughComponent;
-    Material* cycleA = NewObject<Material>();
-    Material* cycleB = NewObject<Material>();
+    LinkedAsset* cycleA = NewObject<LinkedAsset>();
+    LinkedAsset* cycleB = NewObject<LinkedAsset>();
     cycleA->m_Shader = cycleB;
     cycleB->m_Shader = cycleA;
     AssetBundle* bundle = NewObject<AssetBundle>();
@@ -182,7 +182,7 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
 TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillReports)
 {
     for (int i = 0; i < 600; ++i)
-        NewObject<Material>();
+        NewObject<LinkedAsset>();
     Collect();
     EXPECT_EQ(batches, (std::vector<uint32_t>{256, 256, 88}));
 
@@ -199,16 +199,17 @@ TEST_F(UnloadUnusedAssetsTest, ManyUnusedObjectsGoInBatchesAndAnEmptyRunStillRep
 // to an object deleted by the last run must not reach anything in the next.
 TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 {
-    const auto make = [](int instanceID) {
-        return static_cast<Material*>(
-            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    const auto make = [](int instanceID)
+    {
+        return static_cast<LinkedAsset*>(
+            Produce(LinkedAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
     };
-    Material* kept = make(1 << 24);
+    LinkedAsset* kept = make(1 << 24);
     kept->SetHideFlags(32);
-    Material* reached = make(1 << 26);
+    LinkedAsset* reached = make(1 << 26);
     kept->m_TexEnvs.push_back(PPtr<Object>(reached));
-    Material* unused = make((1 << 28) + 2);
-    Material* nearby = NewObject<Material>();
+    LinkedAsset* unused = make((1 << 28) + 2);
+    LinkedAsset* nearby = NewObject<LinkedAsset>();
     const int ids[] = {kept->GetInstanceID(), reached->GetInstanceID(), unused->GetInstanceID(),
                        nearby->GetInstanceID()};
     Collect();
@@ -219,7 +220,7 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 
     kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(ids[2]));
     kept->m_TexEnvs.push_back(PPtr<Object>::FromInstanceID(ids[3]));
-    const int later[] = {make((1 << 28) + 4)->GetInstanceID(), NewObject<Material>()->GetInstanceID()};
+    const int later[] = {make((1 << 28) + 4)->GetInstanceID(), NewObject<LinkedAsset>()->GetInstanceID()};
     Collect();
     EXPECT_TRUE(IsAlive(ids[0]));
     EXPECT_TRUE(IsAlive(ids[1]));
@@ -232,11 +233,12 @@ TEST_F(UnloadUnusedAssetsTest, ScatteredInstanceIDsAreCollectedAlike)
 // of one that is absent must stop.
 TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
 {
-    const auto make = [](int instanceID) {
-        return static_cast<Material*>(
-            Produce(Material::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
+    const auto make = [](int instanceID)
+    {
+        return static_cast<LinkedAsset*>(
+            Produce(LinkedAsset::kClassID, instanceID, kMemBaseObject, kCreateObjectInsertLocked));
     };
-    Material* kept = make(6);
+    LinkedAsset* kept = make(6);
     kept->SetHideFlags(32);
     std::vector<int> reached;
     std::vector<int> unused;
@@ -244,7 +246,7 @@ TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
     {
         for (const int instanceID : {100 + (i << 22), 101 + (i << 22)})
         {
-            Material* material = make(instanceID);
+            LinkedAsset* material = make(instanceID);
             if ((i + instanceID) % 3 == 0)
             {
                 kept->m_TexEnvs.push_back(PPtr<Object>(material));
@@ -271,25 +273,25 @@ TEST_F(UnloadUnusedAssetsTest, InstanceIDsCompetingForSlotsAreToldApart)
 // each kept once, and what none reaches still goes.
 TEST_F(UnloadUnusedAssetsTest, WhatManyRootsReachAtOnceIsKeptOnce)
 {
-    Material* shared = NewObject<Material>();
-    Material* chain = shared;
+    LinkedAsset* shared = NewObject<LinkedAsset>();
+    LinkedAsset* chain = shared;
     std::vector<int> reached{shared->GetInstanceID()};
     for (int i = 0; i < 20; ++i)
     {
-        Material* next = NewObject<Material>();
+        LinkedAsset* next = NewObject<LinkedAsset>();
         chain->m_Shader = next;
         chain = next;
         reached.push_back(next->GetInstanceID());
     }
-    Material* cycleA = NewObject<Material>();
-    Material* cycleB = NewObject<Material>();
+    LinkedAsset* cycleA = NewObject<LinkedAsset>();
+    LinkedAsset* cycleB = NewObject<LinkedAsset>();
     cycleA->m_Shader = cycleB;
     cycleB->m_Shader = cycleA;
     reached.push_back(cycleA->GetInstanceID());
     reached.push_back(cycleB->GetInstanceID());
     for (int i = 0; i < 9; ++i)
     {
-        Material* root = NewObject<Material>();
+        LinkedAsset* root = NewObject<LinkedAsset>();
         root->SetHideFlags(32);
         root->m_Shader = shared;
         root->m_TexEnvs.push_back(PPtr<Object>(i % 2 == 0 ? cycleA : cycleB));
@@ -299,7 +301,7 @@ TEST_F(UnloadUnusedAssetsTest, WhatManyRootsReachAtOnceIsKeptOnce)
     std::vector<int> unused;
     for (int i = 0; i < 7; ++i)
     {
-        Material* material = NewObject<Material>();
+        LinkedAsset* material = NewObject<LinkedAsset>();
         material->m_Shader = shared;
         unused.push_back(material->GetInstanceID());
     }
@@ -324,16 +326,16 @@ TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrder)
     std::vector<int> order;
     for (int i = 0; i < 40; ++i)
     {
-        Material* material = NewObject<Material>();
+        LinkedAsset* material = NewObject<LinkedAsset>();
         if (i % 7 == 3)
             Make("Scene");
         if (i % 5 == 1)
-            DestroyOneObject(NewObject<Material>());
+            DestroyOneObject(NewObject<LinkedAsset>());
         Object::AddEvent(material, &RecordDestruction, &order);
     }
     std::vector<std::pair<int, bool>> entries;
     for (const auto& [instanceID, object] : *GetGlobalIDToObjectMap())
-        entries.push_back({instanceID, object->GetClassID() == Material::kClassID});
+        entries.push_back({instanceID, object->GetClassID() == LinkedAsset::kClassID});
     for (size_t j = 0; j < entries.size();)
     {
         const int classID = FindLiveObject(entries[j].first)->GetClassID();
@@ -371,13 +373,13 @@ void RecordScriptUnload(Object* behaviour)
 // skipped by the deletion.
 TEST_F(UnloadUnusedAssetsTest, UnusedScriptsAreToldAndWhatTheyDestroyIsSkipped)
 {
-    Material* kept = NewObject<Material>();
+    LinkedAsset* kept = NewObject<LinkedAsset>();
     kept->SetHideFlags(32);
     ZelkorBehaviour* usedScript = NewObject<ZelkorBehaviour>();
     kept->m_TexEnvs.push_back(PPtr<Object>(usedScript));
     ZelkorBehaviour* unusedScript = NewObject<ZelkorBehaviour>();
-    Material* goneWhenTold = NewObject<Material>();
-    Material* unused = NewObject<Material>();
+    LinkedAsset* goneWhenTold = NewObject<LinkedAsset>();
+    LinkedAsset* unused = NewObject<LinkedAsset>();
     const int ids[] = {usedScript->GetInstanceID(), unusedScript->GetInstanceID(), goneWhenTold->GetInstanceID(),
                        unused->GetInstanceID()};
     s_ToldScripts.clear();
@@ -420,9 +422,9 @@ TEST_F(UnloadReferenceLayoutTest, EveryObjectsReferencesAreFollowedWhereverTheCl
     using namespace collectortest;
     std::vector<int> reached;
     std::vector<int> unused;
-    const auto target = [&](bool keep) -> Material*
+    const auto target = [&](bool keep) -> LinkedAsset*
     {
-        Material* material = NewObject<Material>();
+        LinkedAsset* material = NewObject<LinkedAsset>();
         (keep ? reached : unused).push_back(material->GetInstanceID());
         return material;
     };
@@ -524,7 +526,7 @@ TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrderWhateverSurrounds)
                 continue;
             }
             Object* object = pick < c.scenes + c.scripts ? static_cast<Object*>(NewObject<ZelkorBehaviour>())
-                                                         : static_cast<Object*>(NewObject<Material>());
+                                                         : static_cast<Object*>(NewObject<LinkedAsset>());
             if (pick >= 1000 - c.kept)
                 object->SetHideFlags(32);
             else if (random() % 8 == 0)
@@ -552,7 +554,7 @@ TEST_F(UnloadUnusedAssetsTest, UnusedObjectsGoInTheMapsOrderWhateverSurrounds)
             Object* object = FindLiveObject(instanceID);
             if ((object->GetHideFlags() & 32) != 0)
                 continue;
-            if (classID != Material::kClassID && classID != ZelkorBehaviour::kClassID)
+            if (classID != LinkedAsset::kClassID && classID != ZelkorBehaviour::kClassID)
                 continue;
             expected.push_back(instanceID);
             if (classID == ZelkorBehaviour::kClassID)

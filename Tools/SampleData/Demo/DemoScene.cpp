@@ -20,6 +20,7 @@
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
@@ -163,12 +164,21 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     Mesh* plane = MakePlaneMesh("Plane", 10, 10.0f);
     if (cube == nullptr || sphere == nullptr || plane == nullptr)
         return Fail(error, "the demo scene's meshes could not be made");
-    if (!WriteDefaultResources(folder, error))
+    if (!AddBuiltinMeshes(content, error))
         return false;
     content.sharedAssets = {script, tone, slide};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
     content.preloadAssets = {script, tone, slide, checker, cube, sphere, plane};
+    if (!content.builtinShaders.empty())
+    {
+        Material* material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
+        if (material == nullptr)
+            return Fail(error, "could not make the demo material");
+        material->SetName(kMaterial);
+        content.sharedAssets.push_back(material);
+        content.preloadAssets.push_back(material);
+    }
     content.sceneObjects.push_back(lightmaps);
 
     TextAsset* greeting = MakeAsset<TextAsset>("Greeting");

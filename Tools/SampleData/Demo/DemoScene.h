@@ -18,7 +18,8 @@
 // The scene's LightmapSettings name the texture "Checker" (4 x 4 RGBA32) as
 // their lightmap and the scene's preload list reads it first; it is the one
 // object of "textures.assets", so damaging that file breaks nothing else.
-// The clips and the script are assets of "sharedassets0.assets".
+// The clips, the script and the material "SampleMaterial" (on the built-in
+// error shader) are assets of "sharedassets0.assets".
 #include "Tools/SampleData/SampleData.h"
 
 #include <string>
@@ -32,6 +33,8 @@ inline constexpr const char* kBody2D = "Body2D";
 inline constexpr const char* kSpeaker = "Speaker";
 inline constexpr const char* kMover = "Mover";
 inline constexpr const char* kCounter = "Counter";
+// A material on the built-in error shader, in the scene's preload list.
+inline constexpr const char* kMaterial = "SampleMaterial";
 
 inline constexpr float kDropHeight = 2.0f;
 inline constexpr float kRestHeight = 1.0f;

@@ -2,12 +2,11 @@
 
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Player/BuiltInResourceTable.h"
-#include "Runtime/Serialization/PersistentManager.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/SampleData/SampleData.h"
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace SampleDemo
@@ -149,7 +148,7 @@ Mesh* MakeCylinderMesh(const char* name, int segments)
     return b.Finish(name);
 }
 
-bool WriteDefaultResources(const std::string& folder, std::string* error)
+bool AddBuiltinMeshes(SampleContent& content, std::string* error)
 {
     // The built-in meshes the engine finds by name; shapes without a
     // generator of their own take the nearest one.
@@ -159,14 +158,11 @@ bool WriteDefaultResources(const std::string& folder, std::string* error)
         const char* name;
         int kind; // 0 cube, 1 sphere, 2 plane, 3 quad, 4 cylinder
     } builtIns[] = {
-        {10200, "Sphere", 1},      {10202, "Cube", 0},       {10203, "Cylinder", 4},    {10204, "Plane", 2},
-        {10205, "Capsule", 1},     {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
-        {10209, "New-Plane", 2},   {10210, "Quad", 3},       {10211, "icosphere", 1},   {10212, "icosahedron", 1},
+        {10200, "Sphere", 1},    {10202, "Cube", 0},         {10203, "Cylinder", 4},   {10204, "Plane", 2},
+        {10205, "Capsule", 1},   {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
+        {10209, "New-Plane", 2}, {10210, "Quad", 3},         {10211, "icosphere", 1},  {10212, "icosahedron", 1},
         {10213, "pyramid", 0},
     };
-    SerializedFileWriter writer;
-    std::vector<Mesh*> meshes;
-    bool ok = true;
     for (const auto& entry : builtIns)
     {
         Mesh* mesh = nullptr;
@@ -180,20 +176,13 @@ bool WriteDefaultResources(const std::string& folder, std::string* error)
         }
         if (mesh == nullptr)
         {
-            ok = false;
-            break;
+            if (error != nullptr)
+                *error = std::string("could not make the built-in mesh ") + entry.name;
+            return false;
         }
-        meshes.push_back(mesh);
-        ok = writer.AddObject(*mesh, entry.localID) && ok;
+        content.builtinExtras.push_back(mesh);
+        content.builtinExtraLocalIDs.push_back(entry.localID);
     }
-    const std::string path = folder + "/" + kDefaultResourcesFile;
-    ok = ok && writer.WriteToFile(path.c_str());
-    if (PersistentManager* persistent = GetPersistentManager())
-        persistent->ForgetFileReferences();
-    for (Mesh* mesh : meshes)
-        DestroyObjectHighLevel(mesh);
-    if (!ok && error != nullptr)
-        *error = "could not write " + path;
-    return ok;
+    return true;
 }
 } // namespace SampleDemo

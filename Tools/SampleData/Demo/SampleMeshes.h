@@ -1,9 +1,10 @@
 #pragma once
-// Small mesh generators for the sample data, and the default resources
-// file with the engine's built-in meshes at their fixed local IDs.
+// Small mesh generators for the sample data, and the engine's built-in
+// meshes at their fixed local IDs in the built-in resources.
 #include <string>
 
 class Mesh;
+struct SampleContent;
 
 namespace SampleDemo
 {
@@ -14,9 +15,7 @@ Mesh* MakePlaneMesh(const char* name, int cells, float size);
 Mesh* MakeCylinderMesh(const char* name, int segments);
 
 inline constexpr const char* kMeshFile = "meshes.assets";
-inline constexpr const char* kDefaultResourcesFile = "orvex default resources";
-
-// Writes the default resources file into folder; the meshes made for it are
-// destroyed again.
-bool WriteDefaultResources(const std::string& folder, std::string* error);
+// Adds the built-in meshes to the content's built-in resources; false with
+// the reason in error.
+bool AddBuiltinMeshes(SampleContent& content, std::string* error);
 } // namespace SampleDemo

@@ -1,0 +1,24 @@
+#pragma once
+// The built-in resources file ("orvex default resources"), written with the
+// engine's writer: the built-in shaders at the local IDs the built-in
+// resource table names. The engine's classes must be registered and the
+// persistent manager must exist; the objects made for writing are
+// destroyed again unless the caller takes them.
+#include <string>
+#include <vector>
+
+class Object;
+
+// The built-in shaders as objects made in code, each with its text (not
+// built: the writer needs no device), the shader name inside it and its
+// local ID in the built-in resources file, in that file's order.
+struct BuiltinResourceObjects
+{
+    std::vector<Object*> objects;
+    std::vector<std::string> shaderNames;
+    std::vector<long long> localIDs;
+};
+BuiltinResourceObjects MakeBuiltinResourceObjects();
+
+// False with the reason in error when the file cannot be written.
+bool WriteBuiltinResources(const std::string& path, std::string* error = nullptr);
