@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -183,7 +184,9 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         transfer.Transfer(noSkin, "m_Skin", kHidden);
         transfer.Transfer(noVertices, "m_VertexData", kHidden);
         transfer.Align();
-        if constexpr (!TransferFunction::IsReading())
+        // Only the stream write stores the geometry; the other kinds only
+        // describe or visit the field.
+        if constexpr (std::is_same_v<TransferFunction, StreamWriteTransfer>)
             compressed.Compress(*this, m_MeshCompression);
         transfer.Transfer(compressed, "m_CompressedMesh", kHidden);
         hadCompressedField = transfer.DidReadLastField();

@@ -3,7 +3,7 @@
 // layout, each caching the device vertex declarations made for it; the
 // device's default streams for channels a mesh lacks. The channel map of a
 // shader pass (VertexChannelBindings) is the device's
-// (ProgramParameterTable.h).
+// (Runtime/GraphicsDevices/GfxDevice/ProgramParameterTable.h).
 #include "Runtime/Meshes/VertexData.h"
 
 #include <cstdint>
