@@ -38,7 +38,16 @@ TEST_F(MeshTest, BuffersUploadOncePerChangeAndCarryTheStreams)
     // The missing normal comes from a default stream in the declaration.
     EXPECT_EQ(device.lastDeclaration.channels[kShaderChannelNormal].stream, 1);
     EXPECT_EQ(device.lastDeclaration.channels[kShaderChannelNormal].format, kChannelFormatColor);
-    EXPECT_EQ(device.vertexUploads, 1);
+    // The device's default streams for what the mesh lacks, in the
+    // declaration's stream order: normals and tangents, then colours.
+    AddDefaultStreams(buffers, 4, kShaderChannelsAll, mesh->GetAvailableChannels());
+    ASSERT_EQ(buffers.streamCount, 3);
+    EXPECT_EQ(buffers.streams[1].stride, 8u);
+    EXPECT_EQ(device.contents[buffers.streams[1].buffer][2], 0xFF) << "normal (0, 0, 1)";
+    EXPECT_EQ(device.contents[buffers.streams[2].buffer][0], 0xFF) << "white";
+    device.ReleaseDefaultVertexStreams();
+    EXPECT_EQ(device.vertexUploads, 3);
+    device.vertexUploads = 1;
     ASSERT_TRUE(mesh->GetMeshBuffers(buffers, kShaderChannelVertexMask | kShaderChannelNormalMask));
     EXPECT_EQ(device.vertexUploads, 1);
     EXPECT_EQ(device.declarationsMade, 1) << "the declaration is cached per channel mask";
