@@ -92,8 +92,8 @@ void Mesh::SetVertices(const Vector3f* positions, size_t count)
             std::memcpy(&value, bytes.data() + i, 2);
             if (value >= count)
             {
-                LogError("Mesh.vertices is too small. The supplied array has less vertices than are referenced by "
-                         "the triangles array.",
+                LogError("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                         "referenced by the triangles array.",
                          this);
                 return;
             }

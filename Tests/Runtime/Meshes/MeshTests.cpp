@@ -205,8 +205,8 @@ TEST_F(MeshTest, VertexSettersCheckTheirCounts)
 
     Mesh* quad = MakeQuadMesh();
     quad->SetVertices(positions.data(), 2);
-    EXPECT_EQ(console.CountOf("Mesh.vertices is too small. The supplied array has less vertices than are referenced "
-                              "by the triangles array."),
+    EXPECT_EQ(console.CountOf("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                              "referenced by the triangles array."),
               1u);
     EXPECT_EQ(quad->GetVertexCount(), 4u);
     const ColorRGBA32 colors[4] = {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};
