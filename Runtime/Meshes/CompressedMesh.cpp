@@ -58,9 +58,12 @@ MeshCompressionBits GetMeshCompressionBits(int level)
 {
     switch (level)
     {
-    case 1: return {20, 8, 16, 8};
-    case 2: return {16, 8, 10, 6};
-    default: return {10, 6, 8, 4};
+    case 1:
+        return {20, 8, 16, 8};
+    case 2:
+        return {16, 8, 10, 6};
+    default:
+        return {10, 6, 8, 4};
     }
 }
 
@@ -332,8 +335,8 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                           int(n));
         uvItem += int(n) * d;
     }
-    auto decodeDirections = [&](const PackedFloatVector& packed, const PackedIntVector& packedSigns, int signsPerVertex,
-                                int channel)
+    auto decodeDirections =
+        [&](const PackedFloatVector& packed, const PackedIntVector& packedSigns, int signsPerVertex, int channel)
     {
         // x and y land in place; z (and w) follow from them and the signs.
         uint8_t* at = data.GetChannelPointer(channel);

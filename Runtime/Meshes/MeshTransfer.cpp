@@ -29,8 +29,7 @@ template <class TransferFunction> bool ReadsSwapped(TransferFunction& transfer)
 }
 
 // Copies up to the vertex count of an old per-channel array into a channel.
-template <class T>
-void CopyOldChannel(VertexData& data, int channel, const std::vector<T>& values, size_t components)
+template <class T> void CopyOldChannel(VertexData& data, int channel, const std::vector<T>& values, size_t components)
 {
     uint8_t* at = data.GetChannelPointer(channel);
     if (at == nullptr)

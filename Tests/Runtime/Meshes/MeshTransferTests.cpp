@@ -297,9 +297,9 @@ TEST_F(MeshTest, StoredSubmeshesAndVertexDataAreChecked)
         size_t offset;
         uint32_t value;
     } damages[] = {
-        {kFirstSubMesh + kSubMeshSize + 4, 4},  // one past the index data
-        {kFirstSubMesh + kSubMeshSize, 1},      // odd firstByte
-        {kFirstSubMesh + 8, 6},                 // topology outside 0-5
+        {kFirstSubMesh + kSubMeshSize + 4, 4}, // one past the index data
+        {kFirstSubMesh + kSubMeshSize, 1},     // odd firstByte
+        {kFirstSubMesh + 8, 6},                // topology outside 0-5
     };
     for (const Damage& damage : damages)
     {
@@ -347,8 +347,8 @@ TEST(VertexDataStoredForm, LayoutsThatCannotBeVertexDataAreRefused)
 {
     VertexData data;
     const VertexStreamMasks masks = {kShaderChannelVertexMask, kShaderChannelColorMask, 0, 0};
-    ASSERT_TRUE(data.Resize(3, kShaderChannelVertexMask | kShaderChannelColorMask, 0, masks,
-                            kDefaultVertexChannelFormats));
+    ASSERT_TRUE(
+        data.Resize(3, kShaderChannelVertexMask | kShaderChannelColorMask, 0, masks, kDefaultVertexChannelFormats));
     data.GetDataPtr()[0] = 0x11;
     Bytes good;
     {

@@ -134,8 +134,8 @@ Mesh* MakeCylinderMesh(const char* name, int segments)
         for (int s = 0; s <= segments; ++s)
         {
             const float phi = 2.0f * kPi * float(s) / float(segments);
-            b.Add(Vector3f(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), Vector3f(0, y, 0), 0.5f + std::cos(phi) * 0.5f,
-                  0.5f + std::sin(phi) * 0.5f);
+            b.Add(Vector3f(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), Vector3f(0, y, 0),
+                  0.5f + std::cos(phi) * 0.5f, 0.5f + std::sin(phi) * 0.5f);
         }
         for (int s = 0; s < segments; ++s)
         {
@@ -159,9 +159,9 @@ bool WriteDefaultResources(const std::string& folder, std::string* error)
         const char* name;
         int kind; // 0 cube, 1 sphere, 2 plane, 3 quad, 4 cylinder
     } builtIns[] = {
-        {10200, "Sphere", 1},      {10202, "Cube", 0},       {10203, "Cylinder", 4},    {10204, "Plane", 2},
-        {10205, "Capsule", 1},     {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
-        {10209, "New-Plane", 2},   {10210, "Quad", 3},       {10211, "icosphere", 1},   {10212, "icosahedron", 1},
+        {10200, "Sphere", 1},    {10202, "Cube", 0},         {10203, "Cylinder", 4},   {10204, "Plane", 2},
+        {10205, "Capsule", 1},   {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
+        {10209, "New-Plane", 2}, {10210, "Quad", 3},         {10211, "icosphere", 1},  {10212, "icosahedron", 1},
         {10213, "pyramid", 0},
     };
     SerializedFileWriter writer;
@@ -172,11 +172,21 @@ bool WriteDefaultResources(const std::string& folder, std::string* error)
         Mesh* mesh = nullptr;
         switch (entry.kind)
         {
-        case 0: mesh = MakeCubeMesh(entry.name); break;
-        case 1: mesh = MakeSphereMesh(entry.name, 8, 12); break;
-        case 2: mesh = MakePlaneMesh(entry.name, 10, 10.0f); break;
-        case 3: mesh = MakePlaneMesh(entry.name, 1, 1.0f); break;
-        default: mesh = MakeCylinderMesh(entry.name, 12); break;
+        case 0:
+            mesh = MakeCubeMesh(entry.name);
+            break;
+        case 1:
+            mesh = MakeSphereMesh(entry.name, 8, 12);
+            break;
+        case 2:
+            mesh = MakePlaneMesh(entry.name, 10, 10.0f);
+            break;
+        case 3:
+            mesh = MakePlaneMesh(entry.name, 1, 1.0f);
+            break;
+        default:
+            mesh = MakeCylinderMesh(entry.name, 12);
+            break;
         }
         if (mesh == nullptr)
         {
