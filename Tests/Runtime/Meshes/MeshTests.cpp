@@ -306,3 +306,29 @@ TEST_F(MeshTest, CopyTransformedMovesPositionsAndNormals)
     EXPECT_EQ(copy->GetBounds().m_Extent, source->GetBounds().m_Extent);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MeshTest, TheInstancedMeshIsMadeOncePerOwner)
+{
+    Mesh* shared = MakeQuadMesh();
+    shared->SetName("Shared");
+    Mesh* owner = Mesh::CreateMeshFromCode(); // stands in for a mesh filter
+    owner->SetName("Filter");
+    Mesh* instance = Mesh::GetInstantiatedMesh(shared, *owner);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(std::string(instance->GetName()), "Shared Instance");
+    EXPECT_EQ(instance->GetInstanceOwner(), owner->GetInstanceID());
+    EXPECT_EQ(instance->GetVertexCount(), 4u);
+    EXPECT_EQ(Mesh::GetInstantiatedMesh(instance, *owner), instance);
+    // A mesh whose geometry left for the device is adopted, not copied.
+    shared->SetIsReadable(false);
+    shared->WakeAfterLoad(AwakeFromLoadMode(0));
+    EXPECT_EQ(Mesh::GetInstantiatedMesh(shared, *owner), shared);
+    EXPECT_EQ(std::string(shared->GetName()), "Filter");
+    Mesh* fresh = Mesh::GetInstantiatedMesh(nullptr, *owner);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetInstanceOwner(), owner->GetInstanceID());
+}
+} // namespace
