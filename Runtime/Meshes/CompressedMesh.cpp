@@ -58,9 +58,12 @@ MeshCompressionBits GetMeshCompressionBits(int level)
 {
     switch (level)
     {
-    case 1: return {20, 8, 16, 8};
-    case 2: return {16, 8, 10, 6};
-    default: return {10, 6, 8, 4};
+    case 1:
+        return {20, 8, 16, 8};
+    case 2:
+        return {16, 8, 10, 6};
+    default:
+        return {10, 6, 8, 4};
     }
 }
 
@@ -88,6 +91,12 @@ void CompressedMesh::GetUVDimensions(uint32_t n, int dimensions[4]) const
 
 bool CompressedMesh::IsValid() const
 {
+    std::vector<uint32_t> triangles;
+    return CheckAndUnpack(triangles);
+}
+
+bool CompressedMesh::CheckAndUnpack(std::vector<uint32_t>& indices) const
+{
     if (!m_Vertices.IsValid() || !m_UV.IsValid() || !m_Normals.IsValid() || !m_Tangents.IsValid() ||
         !m_Weights.IsValid() || !m_NormalSigns.IsValid() || !m_TangentSigns.IsValid() || !m_FloatColors.IsValid() ||
         !m_BoneIndices.IsValid() || !m_Triangles.IsValid())
@@ -114,9 +123,10 @@ bool CompressedMesh::IsValid() const
         return false;
     if (m_Weights.GetNumItems() > 3 * n64 || m_BoneIndices.GetNumItems() > 4 * n64)
         return false;
+    indices.clear();
     if (m_Triangles.GetNumItems() != 0)
     {
-        std::vector<uint32_t> indices(m_Triangles.GetNumItems());
+        indices.resize(m_Triangles.GetNumItems());
         m_Triangles.UnpackInts(indices.data());
         for (uint32_t index : indices)
         {
@@ -250,16 +260,15 @@ void CompressedMesh::Compress(Mesh& mesh, int level)
 
 bool CompressedMesh::Decompress(Mesh& mesh) const
 {
-    if (!IsValid())
+    std::vector<uint32_t> indices;
+    if (!CheckAndUnpack(indices))
     {
         LogError("Corrupt compressed mesh");
         return false;
     }
     SharedMeshData& shared = mesh.GetSharedMeshDataForWrite();
-    const uint32_t triangleCount = m_Triangles.GetNumItems();
+    const uint32_t triangleCount = uint32_t(indices.size());
     {
-        std::vector<uint32_t> indices(triangleCount);
-        m_Triangles.UnpackInts(indices.data());
         shared.indexBuffer.resize_uninitialized(size_t(triangleCount) * 2);
         for (uint32_t i = 0; i < triangleCount; ++i)
         {
@@ -326,17 +335,19 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                           int(n));
         uvItem += int(n) * d;
     }
-    auto decodeDirections = [&](const PackedFloatVector& packed, const PackedIntVector& packedSigns, int signsPerVertex,
-                                int channel)
+    auto decodeDirections =
+        [&](const PackedFloatVector& packed, const PackedIntVector& packedSigns, int signsPerVertex, int channel)
     {
-        std::vector<float> xy(size_t(n) * 2);
-        std::vector<uint32_t> signs(size_t(n) * signsPerVertex);
-        packed.UnpackFloats(xy.data(), 2, 8);
-        packedSigns.UnpackInts(signs.data());
+        // x and y land in place; z (and w) follow from them and the signs.
         uint8_t* at = data.GetChannelPointer(channel);
+        const int channelStride = stride(channel);
+        packed.UnpackFloats(reinterpret_cast<float*>(at), 2, channelStride);
+        std::vector<uint32_t> signs(size_t(n) * signsPerVertex);
+        packedSigns.UnpackInts(signs.data());
         for (uint32_t v = 0; v < n; ++v)
         {
-            float x = xy[2 * v], y = xy[2 * v + 1];
+            float* out = reinterpret_cast<float*>(at + size_t(v) * channelStride);
+            float x = out[0], y = out[1];
             const float zsq = (1.0f - x * x) - y * y;
             float z;
             if (zsq >= 0.0f)
@@ -347,16 +358,13 @@ bool CompressedMesh::Decompress(Mesh& mesh) const
                 const float length = std::sqrt(x * x + y * y);
                 if (length > 0.0f)
                 {
-                    x /= length;
-                    y /= length;
+                    out[0] = x / length;
+                    out[1] = y / length;
                 }
             }
-            if (signs[size_t(v) * signsPerVertex] == 0)
-                z = -z;
-            float out[4] = {x, y, z, 0.0f};
+            out[2] = signs[size_t(v) * signsPerVertex] == 0 ? -z : z;
             if (signsPerVertex == 2)
                 out[3] = signs[size_t(v) * 2 + 1] != 0 ? 1.0f : -1.0f;
-            std::memcpy(at + size_t(v) * stride(channel), out, size_t(signsPerVertex == 2 ? 16 : 12));
         }
     };
     if (m_Normals.GetNumItems() > 0)

@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Maths/PackedBitVector.h"
 
 #include <cstdint>
+#include <vector>
 
 class Mesh;
 
@@ -57,6 +58,8 @@ public:
     uint32_t m_UVInfo = 0;
 
 private:
+    // IsValid, keeping the unpacked indices it checked.
+    bool CheckAndUnpack(std::vector<uint32_t>& indices) const;
     // UV channel dimensions (0 = absent) from m_UVInfo, or from the rule for
     // data written before it; n is the vertex count.
     void GetUVDimensions(uint32_t n, int dimensions[4]) const;

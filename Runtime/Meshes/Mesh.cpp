@@ -114,8 +114,7 @@ SharedMeshData::SharedMeshData(MemoryLabel label) : ThreadSharedObject(label)
 
 SharedMeshData::SharedMeshData(MemoryLabel label, const SharedMeshData& other)
     : ThreadSharedObject(label), vertexData(other.vertexData), indexBuffer(other.indexBuffer),
-      subMeshes(other.subMeshes), bindPoses(other.bindPoses), skin(other.skin), skin2(other.skin2),
-      skin1(other.skin1)
+      subMeshes(other.subMeshes), bindPoses(other.bindPoses), skin(other.skin), skin2(other.skin2), skin1(other.skin1)
 {
 }
 
@@ -145,9 +144,9 @@ Mesh* Mesh::CreateMeshFromCode(MemoryLabel label)
 
 int64_t Mesh::GetRuntimeMemorySize() const
 {
-    return int64_t(sizeof(Mesh)) + (m_Shared != nullptr ? int64_t(m_Shared->vertexData.GetDataSize()) +
-                                                                 int64_t(m_Shared->indexBuffer.size())
-                                                           : 0);
+    return int64_t(sizeof(Mesh)) +
+           (m_Shared != nullptr ? int64_t(m_Shared->vertexData.GetDataSize()) + int64_t(m_Shared->indexBuffer.size())
+                                : 0);
 }
 
 void Mesh::SendToUsers(const MessageIdentifier& message)

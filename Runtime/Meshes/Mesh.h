@@ -302,8 +302,7 @@ private:
     void WriteChannel(int channel, uint8_t format, uint8_t dimension, const void* values, size_t elementSize,
                       size_t count);
     void ReadChannelAsFloats(int channel, float* out, int dimension) const;
-    void SetIndicesInternal(const void* indices, size_t count, size_t submesh, int topology, bool is16Bit,
-                            bool copy);
+    void SetIndicesInternal(const void* indices, size_t count, size_t submesh, int topology, bool is16Bit, bool copy);
     void FreeCPUCopy();
 
     IndexBuffer* m_IndexBuffer = nullptr;

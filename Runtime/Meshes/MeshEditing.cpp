@@ -92,8 +92,8 @@ void Mesh::SetVertices(const Vector3f* positions, size_t count)
             std::memcpy(&value, bytes.data() + i, 2);
             if (value >= count)
             {
-                LogError("Mesh.vertices is too small. The supplied array has less vertices than are referenced by "
-                         "the triangles array.",
+                LogError("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                         "referenced by the triangles array.",
                          this);
                 return;
             }
@@ -250,8 +250,7 @@ void Mesh::GetUv(int channel, float* out, int dimension) const
     ReadChannelAsFloats(kShaderChannelTexCoord0 + channel, out, dimension);
 }
 
-void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t submesh, int topology, bool is16Bit,
-                              bool copy)
+void Mesh::SetIndicesInternal(const void* indices, size_t count, size_t submesh, int topology, bool is16Bit, bool copy)
 {
     std::vector<SubMesh>& subs = m_Shared->subMeshes;
     dynamic_array<uint8_t>& bytes = m_Shared->indexBuffer;
@@ -416,13 +415,26 @@ int Mesh::GetPrimitiveCount() const
         const int n = int(sub.indexCount);
         switch (sub.topology)
         {
-        case kPrimitiveTriangles: total += n / 3; break;
-        case kPrimitiveTriangleStrip: total += std::max(n - 2, 0); break;
-        case kPrimitiveQuads: total += (n / 4) * 2; break;
-        case kPrimitiveLines: total += n / 2; break;
-        case kPrimitiveLineStrip: total += std::max(n - 1, 0); break;
-        case kPrimitivePoints: total += n; break;
-        default: break;
+        case kPrimitiveTriangles:
+            total += n / 3;
+            break;
+        case kPrimitiveTriangleStrip:
+            total += std::max(n - 2, 0);
+            break;
+        case kPrimitiveQuads:
+            total += (n / 4) * 2;
+            break;
+        case kPrimitiveLines:
+            total += n / 2;
+            break;
+        case kPrimitiveLineStrip:
+            total += std::max(n - 1, 0);
+            break;
+        case kPrimitivePoints:
+            total += n;
+            break;
+        default:
+            break;
         }
     }
     return total;

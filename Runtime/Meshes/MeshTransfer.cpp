@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -28,8 +29,7 @@ template <class TransferFunction> bool ReadsSwapped(TransferFunction& transfer)
 }
 
 // Copies up to the vertex count of an old per-channel array into a channel.
-template <class T>
-void CopyOldChannel(VertexData& data, int channel, const std::vector<T>& values, size_t components)
+template <class T> void CopyOldChannel(VertexData& data, int channel, const std::vector<T>& values, size_t components)
 {
     uint8_t* at = data.GetChannelPointer(channel);
     if (at == nullptr)
@@ -183,7 +183,9 @@ template <class TransferFunction> void Mesh::Transfer(TransferFunction& transfer
         transfer.Transfer(noSkin, "m_Skin", kHidden);
         transfer.Transfer(noVertices, "m_VertexData", kHidden);
         transfer.Align();
-        if constexpr (!TransferFunction::IsReading())
+        // Only the stream write stores the geometry; the other kinds only
+        // describe or visit the field.
+        if constexpr (std::is_same_v<TransferFunction, StreamWriteTransfer>)
             compressed.Compress(*this, m_MeshCompression);
         transfer.Transfer(compressed, "m_CompressedMesh", kHidden);
         hadCompressedField = transfer.DidReadLastField();

@@ -170,10 +170,18 @@ void ConvertVertexData(size_t count, uint32_t channels, const StreamInfoArray so
             {
                 switch (copy)
                 {
-                case 4: std::memcpy(dst, src, 4); break;
-                case 8: std::memcpy(dst, src, 8); break;
-                case 12: std::memcpy(dst, src, 12); break;
-                default: std::memcpy(dst, src, copy); break;
+                case 4:
+                    std::memcpy(dst, src, 4);
+                    break;
+                case 8:
+                    std::memcpy(dst, src, 8);
+                    break;
+                case 12:
+                    std::memcpy(dst, src, 12);
+                    break;
+                default:
+                    std::memcpy(dst, src, copy);
+                    break;
                 }
                 if (dstBytes > copy)
                     std::memset(dst + copy, 0, dstBytes - copy);
@@ -212,8 +220,8 @@ void ConvertVertexData(size_t count, uint32_t channels, const StreamInfoArray so
                 {
                     float value;
                     std::memcpy(&value, src + 4 * k, 4);
-                    dst[k] = to.format == kChannelFormatColor ? FloatToColorByte(value)
-                                                               : uint8_t(FloatToSignedByte(value));
+                    dst[k] =
+                        to.format == kChannelFormatColor ? FloatToColorByte(value) : uint8_t(FloatToSignedByte(value));
                 }
             }
             continue;
@@ -253,8 +261,8 @@ VertexData& VertexData::operator=(const VertexData& other)
     m_DataSize = other.m_DataSize;
     if (other.m_Data != nullptr)
     {
-        m_Data = static_cast<uint8_t*>(
-            AllocateMemory(size_t(m_DataSize) + kVertexDataPadding, kVertexDataAlign, kMemVertexData, 0, __FILE__, __LINE__));
+        m_Data = static_cast<uint8_t*>(AllocateMemory(size_t(m_DataSize) + kVertexDataPadding, kVertexDataAlign,
+                                                      kMemVertexData, 0, __FILE__, __LINE__));
         if (m_Data == nullptr)
             Clear();
         else
@@ -284,8 +292,8 @@ VertexData::VertexData(const VertexData& other, uint32_t channels, const VertexC
     }
     if (!UpdateStreams(other.m_VertexCount, channels, 0, masks, table) || m_DataSize == 0)
         return;
-    m_Data = static_cast<uint8_t*>(
-        AllocateMemory(size_t(m_DataSize) + kVertexDataPadding, kVertexDataAlign, kMemVertexData, 0, __FILE__, __LINE__));
+    m_Data = static_cast<uint8_t*>(AllocateMemory(size_t(m_DataSize) + kVertexDataPadding, kVertexDataAlign,
+                                                  kMemVertexData, 0, __FILE__, __LINE__));
     if (m_Data == nullptr)
     {
         Clear();

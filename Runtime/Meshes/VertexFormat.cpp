@@ -90,7 +90,8 @@ VertexDeclaration* VertexFormat::GetVertexDeclaration(uint32_t channels, const V
         m_Declarations.clear();
         m_DeviceSerial = device->GetSerial();
     }
-    const uint32_t available = m_AvailableChannels | (additionalStreams != nullptr ? additionalStreams->m_AvailableChannels : 0);
+    const uint32_t available =
+        m_AvailableChannels | (additionalStreams != nullptr ? additionalStreams->m_AvailableChannels : 0);
     const uint32_t mask = channels & (available | GetMeshDeviceCaps().alwaysFedChannels | kShaderChannelTexCoordsMask);
     const Key key{mask, additionalStreams != nullptr ? additionalStreams->m_ID : 0};
     auto found = m_Declarations.find(key);

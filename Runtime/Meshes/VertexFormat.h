@@ -93,5 +93,4 @@ MeshVertexFormatManager& GetMeshVertexFormatManager();
 
 // Appends the device's default streams (kind 1 normals and tangents, kind 0
 // the rest) for the always-fed channels the mesh lacks, in channel order.
-void AddDefaultStreams(MeshBuffers& buffers, int vertexCount, uint32_t requestedChannels,
-                       uint32_t availableChannels);
+void AddDefaultStreams(MeshBuffers& buffers, int vertexCount, uint32_t requestedChannels, uint32_t availableChannels);

@@ -230,10 +230,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bytes.assign(data + 1, data + size);
     switch (data[0] % 4)
     {
-    case kModeRead: Read<StreamReadTransfer>(*mesh, bytes); break;
-    case kModeSwappedRead: Read<SwappedStreamReadTransfer>(*mesh, bytes); break;
-    case kModeConvertingRead: ReadConverting(*mesh, bytes, CurrentTree()); break;
-    default: ReadConverting(*mesh, bytes, OldTree()); break;
+    case kModeRead:
+        Read<StreamReadTransfer>(*mesh, bytes);
+        break;
+    case kModeSwappedRead:
+        Read<SwappedStreamReadTransfer>(*mesh, bytes);
+        break;
+    case kModeConvertingRead:
+        ReadConverting(*mesh, bytes, CurrentTree());
+        break;
+    default:
+        ReadConverting(*mesh, bytes, OldTree());
+        break;
     }
     mesh->WakeAfterLoadThreaded();
     mesh->WakeAfterLoad(AwakeFromLoadMode(0));

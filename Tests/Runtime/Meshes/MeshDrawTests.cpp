@@ -64,8 +64,7 @@ protected:
     static Mesh* MakeMesh()
     {
         Mesh* mesh = Mesh::CreateMeshFromCode();
-        const Vector3f positions[7] = {{-1, -1, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 0},
-                                       {1, 0, 0},   {1, 1, 0},  {0, 1, 0}};
+        const Vector3f positions[7] = {{-1, -1, 0}, {0, -1, 0}, {-1, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
         mesh->SetVertices(positions, 7);
         const ColorRGBA32 red(255, 0, 0, 255), green(0, 255, 0, 255);
         const ColorRGBA32 colors[7] = {red, red, red, green, green, green, green};

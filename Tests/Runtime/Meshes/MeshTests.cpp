@@ -38,7 +38,16 @@ TEST_F(MeshTest, BuffersUploadOncePerChangeAndCarryTheStreams)
     // The missing normal comes from a default stream in the declaration.
     EXPECT_EQ(device.lastDeclaration.channels[kShaderChannelNormal].stream, 1);
     EXPECT_EQ(device.lastDeclaration.channels[kShaderChannelNormal].format, kChannelFormatColor);
-    EXPECT_EQ(device.vertexUploads, 1);
+    // The device's default streams for what the mesh lacks, in the
+    // declaration's stream order: normals and tangents, then colours.
+    AddDefaultStreams(buffers, 4, kShaderChannelsAll, mesh->GetAvailableChannels());
+    ASSERT_EQ(buffers.streamCount, 3);
+    EXPECT_EQ(buffers.streams[1].stride, 8u);
+    EXPECT_EQ(device.contents[buffers.streams[1].buffer][2], 0xFF) << "normal (0, 0, 1)";
+    EXPECT_EQ(device.contents[buffers.streams[2].buffer][0], 0xFF) << "white";
+    device.ReleaseDefaultVertexStreams();
+    EXPECT_EQ(device.vertexUploads, 3);
+    device.vertexUploads = 1;
     ASSERT_TRUE(mesh->GetMeshBuffers(buffers, kShaderChannelVertexMask | kShaderChannelNormalMask));
     EXPECT_EQ(device.vertexUploads, 1);
     EXPECT_EQ(device.declarationsMade, 1) << "the declaration is cached per channel mask";
@@ -196,8 +205,8 @@ TEST_F(MeshTest, VertexSettersCheckTheirCounts)
 
     Mesh* quad = MakeQuadMesh();
     quad->SetVertices(positions.data(), 2);
-    EXPECT_EQ(console.CountOf("Mesh.vertices is too small. The supplied array has less vertices than are referenced "
-                              "by the triangles array."),
+    EXPECT_EQ(console.CountOf("Mesh.vertices is too small. The supplied vertex array has less vertices than are "
+                              "referenced by the triangles array."),
               1u);
     EXPECT_EQ(quad->GetVertexCount(), 4u);
     const ColorRGBA32 colors[4] = {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3, 4}};
@@ -295,5 +304,31 @@ TEST_F(MeshTest, CopyTransformedMovesPositionsAndNormals)
     EXPECT_EQ(copiedNormals[0], Vector3f(0, 0, 1));
     EXPECT_EQ(copy->GetSubMesh(0).indexCount, 6u);
     EXPECT_EQ(copy->GetBounds().m_Extent, source->GetBounds().m_Extent);
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshTest, TheInstancedMeshIsMadeOncePerOwner)
+{
+    Mesh* shared = MakeQuadMesh();
+    shared->SetName("Shared");
+    Mesh* owner = Mesh::CreateMeshFromCode(); // stands in for a mesh filter
+    owner->SetName("Filter");
+    Mesh* instance = Mesh::GetInstantiatedMesh(shared, *owner);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_NE(instance, shared);
+    EXPECT_EQ(std::string(instance->GetName()), "Shared Instance");
+    EXPECT_EQ(instance->GetInstanceOwner(), owner->GetInstanceID());
+    EXPECT_EQ(instance->GetVertexCount(), 4u);
+    EXPECT_EQ(Mesh::GetInstantiatedMesh(instance, *owner), instance);
+    // A mesh whose geometry left for the device is adopted, not copied.
+    shared->SetIsReadable(false);
+    shared->WakeAfterLoad(AwakeFromLoadMode(0));
+    EXPECT_EQ(Mesh::GetInstantiatedMesh(shared, *owner), shared);
+    EXPECT_EQ(std::string(shared->GetName()), "Filter");
+    Mesh* fresh = Mesh::GetInstantiatedMesh(nullptr, *owner);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetInstanceOwner(), owner->GetInstanceID());
 }
 } // namespace

@@ -297,9 +297,9 @@ TEST_F(MeshTest, StoredSubmeshesAndVertexDataAreChecked)
         size_t offset;
         uint32_t value;
     } damages[] = {
-        {kFirstSubMesh + kSubMeshSize + 4, 4},  // one past the index data
-        {kFirstSubMesh + kSubMeshSize, 1},      // odd firstByte
-        {kFirstSubMesh + 8, 6},                 // topology outside 0-5
+        {kFirstSubMesh + kSubMeshSize + 4, 4}, // one past the index data
+        {kFirstSubMesh + kSubMeshSize, 1},     // odd firstByte
+        {kFirstSubMesh + 8, 6},                // topology outside 0-5
     };
     for (const Damage& damage : damages)
     {
@@ -343,12 +343,59 @@ TEST_F(MeshTest, SkinAndShapesFromDataMustFitTheVertices)
     EXPECT_EQ(console.CountOf("Blend shape vertex index is out of range"), 1u);
     EXPECT_EQ(copy->GetSkinInfluences().size(), 4u);
 }
+// Vertex data as stored with six channel records (no uv2, uv3).
+struct SixChannelVertexData
+{
+    uint32_t m_CurrentChannels = 0x25;
+    uint32_t m_VertexCount = 2;
+    std::vector<ChannelInfo> m_Channels{{0, 0, 0, 3}, {0, 0, 0, 0}, {0, 12, 2, 1},
+                                        {0, 0, 0, 0}, {0, 0, 0, 0}, {0, 16, 0, 4}};
+    std::vector<uint8_t> bytes = std::vector<uint8_t>(64, 0x3F);
+    static const char* GetTypeString() { return "VertexData"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_CurrentChannels);
+        TRANSFER(m_VertexCount);
+        TRANSFER(m_Channels);
+        uint32_t size = uint32_t(bytes.size());
+        transfer.TransferTypelessData(size, "m_DataSize");
+        transfer.TransferTypelessDataBytes(size, bytes.data());
+    }
+};
+
+TEST(VertexDataStoredForm, SixStoredChannelsMoveTheTangentAndWidenTheColour)
+{
+    SixChannelVertexData six;
+    Bytes bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer transfer(0);
+        transfer.GetCachedWriter().InitWrite(sink);
+        six.Transfer(transfer);
+        transfer.GetCachedWriter().CompleteWriting();
+    }
+    VertexData data;
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    data.Transfer(transfer);
+    transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(data.GetChannelMask(),
+              uint32_t(kShaderChannelVertexMask | kShaderChannelColorMask | kShaderChannelTangentMask));
+    EXPECT_EQ(data.GetChannel(kShaderChannelColor).dimension, 4);
+    EXPECT_EQ(data.GetChannel(kShaderChannelTangent).dimension, 4);
+    EXPECT_EQ(data.GetChannel(kShaderChannelTangent).offset, 16);
+    EXPECT_EQ(data.GetDataSize(), 64u);
+    ASSERT_NE(data.GetDataPtr(), nullptr);
+    EXPECT_EQ(data.GetDataPtr()[63], 0x3F);
+}
+
 TEST(VertexDataStoredForm, LayoutsThatCannotBeVertexDataAreRefused)
 {
     VertexData data;
     const VertexStreamMasks masks = {kShaderChannelVertexMask, kShaderChannelColorMask, 0, 0};
-    ASSERT_TRUE(data.Resize(3, kShaderChannelVertexMask | kShaderChannelColorMask, 0, masks,
-                            kDefaultVertexChannelFormats));
+    ASSERT_TRUE(
+        data.Resize(3, kShaderChannelVertexMask | kShaderChannelColorMask, 0, masks, kDefaultVertexChannelFormats));
     data.GetDataPtr()[0] = 0x11;
     Bytes good;
     {

@@ -30,8 +30,8 @@ float GetFloat(const VertexData& data, int channel, uint32_t vertex, int compone
 TEST(VertexLayout, DefaultLayoutInterleavesInChannelOrder)
 {
     ChannelInfoLayout layout;
-    const int stride = BuildDefaultChannelLayout(kPosNormal | kShaderChannelTexCoord0Mask, kDefaultVertexChannelFormats,
-                                                 layout);
+    const int stride =
+        BuildDefaultChannelLayout(kPosNormal | kShaderChannelTexCoord0Mask, kDefaultVertexChannelFormats, layout);
     EXPECT_EQ(stride, 32);
     EXPECT_EQ(layout.channels[0].offset, 0);
     EXPECT_EQ(layout.channels[1].offset, 12);

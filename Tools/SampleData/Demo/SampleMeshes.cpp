@@ -133,8 +133,8 @@ Mesh* MakeCylinderMesh(const char* name, int segments)
         for (int s = 0; s <= segments; ++s)
         {
             const float phi = 2.0f * kPi * float(s) / float(segments);
-            b.Add(Vector3f(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), Vector3f(0, y, 0), 0.5f + std::cos(phi) * 0.5f,
-                  0.5f + std::sin(phi) * 0.5f);
+            b.Add(Vector3f(std::cos(phi) * 0.5f, y, std::sin(phi) * 0.5f), Vector3f(0, y, 0),
+                  0.5f + std::cos(phi) * 0.5f, 0.5f + std::sin(phi) * 0.5f);
         }
         for (int s = 0; s < segments; ++s)
         {
@@ -168,11 +168,21 @@ bool AddBuiltinMeshes(SampleContent& content, std::string* error)
         Mesh* mesh = nullptr;
         switch (entry.kind)
         {
-        case 0: mesh = MakeCubeMesh(entry.name); break;
-        case 1: mesh = MakeSphereMesh(entry.name, 8, 12); break;
-        case 2: mesh = MakePlaneMesh(entry.name, 10, 10.0f); break;
-        case 3: mesh = MakePlaneMesh(entry.name, 1, 1.0f); break;
-        default: mesh = MakeCylinderMesh(entry.name, 12); break;
+        case 0:
+            mesh = MakeCubeMesh(entry.name);
+            break;
+        case 1:
+            mesh = MakeSphereMesh(entry.name, 8, 12);
+            break;
+        case 2:
+            mesh = MakePlaneMesh(entry.name, 10, 10.0f);
+            break;
+        case 3:
+            mesh = MakePlaneMesh(entry.name, 1, 1.0f);
+            break;
+        default:
+            mesh = MakeCylinderMesh(entry.name, 12);
+            break;
         }
         if (mesh == nullptr)
         {
