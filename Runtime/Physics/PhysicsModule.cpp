@@ -1,5 +1,6 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
@@ -68,6 +69,21 @@ void CreatePhysicsModule()
     void* memory = AllocateMemory(sizeof(PhysicsModule), alignof(PhysicsModule), kMemPhysics);
     g_Module = memory ? new (memory) PhysicsModule() : nullptr;
     SetPhysicsInterface(g_Module);
+    // Meshes sit below physics: they reach their collision meshes through these.
+    MeshPhysicsHooks hooks;
+    hooks.cookMesh = [](Object* mesh, int kind) -> void* {
+        IPhysics* physics = GetPhysicsInterface();
+        return physics ? physics->CreateNativeMesh(mesh, kind == 1, 0, 0) : nullptr;
+    };
+    hooks.createFromCookedData = [](bool convex, const void* bytes, size_t byteCount) -> void* {
+        IPhysics* physics = GetPhysicsInterface();
+        return physics ? physics->CreateMeshFromCookedData(convex, bytes, byteCount) : nullptr;
+    };
+    hooks.releaseNativeMesh = [](void* native) {
+        if (IPhysics* physics = GetPhysicsInterface())
+            physics->ReleaseNativeMesh(native);
+    };
+    SetMeshPhysicsHooks(hooks);
 }
 
 void NoRegistrationWork() {}
@@ -75,6 +91,7 @@ void NoRegistrationWork() {}
 void DestroyPhysicsModule()
 {
     SetPhysicsInterface(nullptr);
+    SetMeshPhysicsHooks(MeshPhysicsHooks{});
     if (!g_Module)
         return;
     g_Module->~PhysicsModule();

@@ -1,3 +1,4 @@
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -24,7 +25,14 @@ TEST(PhysicsModule, PublishedBetweenCreationAndDestruction)
             physics->CookMeshToStream(nullptr, 0, 0, &buffer);
             EXPECT_EQ(buffer, nullptr);
             EXPECT_EQ(physics->CreateMeshFromCookedData(true, nullptr, 0), nullptr);
+            // Meshes reach the module through the hooks it installs.
+            const MeshPhysicsHooks& hooks = GetMeshPhysicsHooks();
+            ASSERT_NE(hooks.cookMesh, nullptr);
+            EXPECT_EQ(hooks.cookMesh(nullptr, 1), nullptr);
+            EXPECT_EQ(hooks.createFromCookedData(false, nullptr, 0), nullptr);
+            hooks.releaseNativeMesh(nullptr);
             registry->cleanups.Invoke();
             EXPECT_EQ(GetPhysicsInterface(), nullptr);
+            EXPECT_EQ(GetMeshPhysicsHooks().cookMesh, nullptr);
         });
 }
