@@ -150,6 +150,21 @@ public:
     bool InitStream(std::shared_ptr<AudioDownload> download, const std::string& url, bool queued, bool stream,
                     bool compressed, int audioType);
 
+    // A clip whose samples a script writes: `lengthSamples` frames made at
+    // once (or streamed), read through the script reader hook. False
+    // (logged) for a refused format.
+    bool InitFromScript(const std::string& name, int lengthSamples, int channels, int frequency, bool stream);
+    // What the script bridge gives script-made clips: the reader fills
+    // `count` interleaved floats; the position call tells the script where
+    // reading goes on. Null hooks read silence.
+    struct ScriptHooks
+    {
+        void (*read)(AudioClip& clip, float* data, size_t count) = nullptr;
+        void (*setPosition)(AudioClip& clip, int position) = nullptr;
+    };
+    static void SetScriptHooks(const ScriptHooks& hooks);
+    static const ScriptHooks& GetScriptHooks();
+
     AudioClipLegacyData* GetLegacyData() const { return m_LegacyData.get(); }
     // A clip fed through its queue: no known length.
     bool IsQueuedStream() const { return m_LegacyData && m_LegacyData->isStream; }

@@ -1,3 +1,4 @@
+#include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/ScriptBridge/ApplicationBindings.h"
 #include "Runtime/ScriptBridge/AssetBundleBindings.h"
 #include "Runtime/ScriptBridge/AsyncOperationBindings.h"
@@ -35,4 +36,5 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationBindings();
     RegisterAssetBundleBindings();
     RegisterColorParsingBindings();
+    RegisterAudioBindings();
 }
