@@ -155,12 +155,12 @@ public:
     // (logged) for a refused format.
     bool InitFromScript(const std::string& name, int lengthSamples, int channels, int frequency, bool stream);
     // What the script bridge gives script-made clips: the reader fills
-    // `count` interleaved floats; the position call tells the script where
-    // reading goes on. Null hooks read silence.
+    // `count` interleaved floats. Without it they read silence. (The kit
+    // reads a user sound whole and never repositions it, so there is no
+    // position call.)
     struct ScriptHooks
     {
         void (*read)(AudioClip& clip, float* data, size_t count) = nullptr;
-        void (*setPosition)(AudioClip& clip, int position) = nullptr;
     };
     static void SetScriptHooks(const ScriptHooks& hooks);
     static const ScriptHooks& GetScriptHooks();

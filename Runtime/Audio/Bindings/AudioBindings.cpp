@@ -72,18 +72,6 @@ void ReadScriptClip(AudioClip& clip, float* data, size_t count)
     if (exception == nullptr)
         std::memcpy(data, &(*samples)[0], count * sizeof(float));
 }
-
-void SetScriptClipPosition(AudioClip& clip, int position)
-{
-    ScriptingObjectPtr script = GetOrCreateScriptObjectOf(&clip);
-    if (script == nullptr)
-        return;
-    ScriptingInvocation invocation(ScriptingObjectGetClass(script), "InvokeSetPositionCallback");
-    invocation.object = script;
-    invocation.logContext = &clip;
-    invocation.AddInt(position);
-    invocation.Invoke();
-}
 } // namespace
 
 float AudioClip_Get_Custom_PropLength(ScriptingObjectPtr self)
@@ -277,7 +265,6 @@ void InstallAudioScriptHooks()
     AudioManager::SetConfigurationChangedInvoker(&InvokeConfigurationChanged);
     AudioClip::ScriptHooks hooks;
     hooks.read = &ReadScriptClip;
-    hooks.setPosition = &SetScriptClipPosition;
     AudioClip::SetScriptHooks(hooks);
 }
 
