@@ -12,9 +12,9 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::AudioClip, "OrvexEngine", "AudioClip", "Orvex
     ZELKOR_FIELD(m_PCMSetPositionCallback, Private);
     ZELKOR_METHOD(get_length);
     ZELKOR_METHOD(get_loadState);
-    using Full = OrvexEngine::AudioClip* (*)(System::String*, int32_t, int32_t, int32_t, bool,
-                                             OrvexEngine::AudioClipReaderCallback*,
-                                             OrvexEngine::AudioClipSetPositionCallback*);
+    using Full =
+        OrvexEngine::AudioClip* (*)(System::String*, int32_t, int32_t, int32_t, bool,
+                                    OrvexEngine::AudioClipReaderCallback*, OrvexEngine::AudioClipSetPositionCallback*);
     b.Method<static_cast<Full>(&OrvexEngine::AudioClip::Create)>("Create");
     ZELKOR_METHOD(InvokeReaderCallback);
     ZELKOR_METHOD(InvokeSetPositionCallback);
@@ -97,8 +97,8 @@ AudioClip* AudioClip::Create(String* name, int32_t lengthSamples, int32_t channe
     return clip;
 }
 
-void AudioClip::Init_Internal(AudioClip* self, String* name, int32_t lengthSamples, int32_t channels,
-                              int32_t frequency, bool stream)
+void AudioClip::Init_Internal(AudioClip* self, String* name, int32_t lengthSamples, int32_t channels, int32_t frequency,
+                              bool stream)
 {
     static InternalCall<void(AudioClip*, String*, int32_t, int32_t, int32_t, bool)> s_Call(
         "OrvexEngine.AudioClip::Init_Internal", kStaticCall);
@@ -192,10 +192,10 @@ bool AudioSource::get_loop()
     return s_Call(this);
 }
 
-#define ORVEX_AUDIO_SOURCE_SETTER(NAME, TYPE)                                                                         \
+#define ORVEX_AUDIO_SOURCE_SETTER(NAME, TYPE)                                                                          \
     void AudioSource::NAME(TYPE value)                                                                                 \
     {                                                                                                                  \
-        static InternalCall<void(AudioSource*, TYPE)> s_Call("OrvexEngine.AudioSource::" #NAME, kInstanceCall);       \
+        static InternalCall<void(AudioSource*, TYPE)> s_Call("OrvexEngine.AudioSource::" #NAME, kInstanceCall);        \
         s_Call(this, value);                                                                                           \
     }
 

@@ -31,13 +31,13 @@ class AudioClip : public Object
     static AudioClip* Create(System::String* name, int32_t lengthSamples, int32_t channels, int32_t frequency,
                              bool stream, AudioClipReaderCallback* pcmReaderCallback,
                              AudioClipSetPositionCallback* pcmSetPositionCallback);
-    static AudioClip* Create(System::String* name, int32_t lengthSamples, int32_t channels,
-                                       int32_t frequency, bool stream, AudioClipReaderCallback* pcmReaderCallback)
+    static AudioClip* Create(System::String* name, int32_t lengthSamples, int32_t channels, int32_t frequency,
+                             bool stream, AudioClipReaderCallback* pcmReaderCallback)
     {
         return Create(name, lengthSamples, channels, frequency, stream, pcmReaderCallback, nullptr);
     }
-    static AudioClip* Create(System::String* name, int32_t lengthSamples, int32_t channels,
-                                   int32_t frequency, bool stream)
+    static AudioClip* Create(System::String* name, int32_t lengthSamples, int32_t channels, int32_t frequency,
+                             bool stream)
     {
         return Create(name, lengthSamples, channels, frequency, stream, nullptr, nullptr);
     }

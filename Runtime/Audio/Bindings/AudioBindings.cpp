@@ -84,8 +84,8 @@ int AudioClip_Get_Custom_PropLoadState(ScriptingObjectPtr self)
     return GetEngineObjectOrRaise<AudioClip>(self)->GetScriptLoadState();
 }
 
-void AudioClip_CUSTOM_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples,
-                                    int channels, int frequency, bool stream)
+void AudioClip_CUSTOM_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples, int channels,
+                                    int frequency, bool stream)
 {
     if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage(self);

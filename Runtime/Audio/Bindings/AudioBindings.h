@@ -10,8 +10,8 @@
 
 float AudioClip_Get_Custom_PropLength(ScriptingObjectPtr self);
 int AudioClip_Get_Custom_PropLoadState(ScriptingObjectPtr self);
-void AudioClip_CUSTOM_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples,
-                                    int channels, int frequency, bool stream);
+void AudioClip_CUSTOM_Init_Internal(ScriptingObjectPtr self, ScriptingStringPtr name, int lengthSamples, int channels,
+                                    int frequency, bool stream);
 
 float AudioSource_Get_Custom_PropVolume(ScriptingObjectPtr self);
 void AudioSource_Set_Custom_PropVolume(ScriptingObjectPtr self, float value);

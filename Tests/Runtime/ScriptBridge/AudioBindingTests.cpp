@@ -90,9 +90,8 @@ protected:
             ConsoleCapture quiet; // most of the engine's common table is not built yet
             scripts->WakeAfterLoad(kAwakeMadeInCode);
         }
-        System::AppDomain::get_CurrentDomain()->remove_UnhandledException(
-            System::UnhandledExceptionEventHandler::Bind(
-                &OrvexEngine::UnhandledExceptionHandler::NativeUnhandledExceptionHandlerOverload2));
+        System::AppDomain::get_CurrentDomain()->remove_UnhandledException(System::UnhandledExceptionEventHandler::Bind(
+            &OrvexEngine::UnhandledExceptionHandler::NativeUnhandledExceptionHandlerOverload2));
         SetGameManager(kZelkorManager, scripts);
         OrvexEngine::AudioSettings::OnAudioConfigurationChanged = nullptr;
         SetLogEntryHandler(audiotest::CaptureLog, false);
@@ -162,8 +161,8 @@ TEST_F(AudioBindingTest, ScriptClipsPlayWhatTheirReaderWrites)
     EXPECT_GT(MixPeak(960), 0.1f);
 
     // Without a reader, or with one that throws (logged), the clip is silent.
-    for (AudioClipReaderCallback* reader : {static_cast<AudioClipReaderCallback*>(nullptr),
-                                            AudioClipReaderCallback::Bind(&ThrowWhileReading)})
+    for (AudioClipReaderCallback* reader :
+         {static_cast<AudioClipReaderCallback*>(nullptr), AudioClipReaderCallback::Bind(&ThrowWhileReading)})
     {
         script->Stop();
         script->set_clip(NewScriptClip(4800, reader));

@@ -51,13 +51,14 @@ TEST(AudioApi, ClassesAndForwardingDefaults)
     EXPECT_NE(zelkor_class_get_method_from_name(zelkor::ClassOf<AudioClip>(), "InvokeReaderCallback", 1, 0), nullptr);
     EXPECT_NE(zelkor_class_get_method_from_name(zelkor::ClassOf<AudioClip>(), "InvokeSetPositionCallback", 1, 0),
               nullptr);
-    EXPECT_NE(zelkor_class_get_method_from_name(zelkor::ClassOf<AudioSettings>(), "InvokeOnAudioConfigurationChanged",
-                                                1, 0),
-              nullptr);
+    EXPECT_NE(
+        zelkor_class_get_method_from_name(zelkor::ClassOf<AudioSettings>(), "InvokeOnAudioConfigurationChanged", 1, 0),
+        nullptr);
 
     zelkor_add_internal_call("OrvexEngine.AudioSource::Play", reinterpret_cast<const void*>(&RecordPlay));
     zelkor_add_internal_call("OrvexEngine.AudioSource::PlayOneShot", reinterpret_cast<const void*>(&RecordOneShot));
-    zelkor_add_internal_call("OrvexEngine.AudioSource::INTERNAL_CALL_Pause", reinterpret_cast<const void*>(&RecordPause));
+    zelkor_add_internal_call("OrvexEngine.AudioSource::INTERNAL_CALL_Pause",
+                             reinterpret_cast<const void*>(&RecordPause));
     zelkor_add_internal_call("OrvexEngine.AudioSource::INTERNAL_CALL_UnPause",
                              reinterpret_cast<const void*>(&RecordPause));
     auto* source = reinterpret_cast<AudioSource*>(zelkor_object_new(zelkor::ClassOf<AudioSource>()));
