@@ -1,6 +1,7 @@
 // Audio from script: clips made and filled by script, the source's natives
 // and their guards, and the configuration event, over the kit's manual
 // output with the script manager up.
+#include "Kits/AudioKit/AudioKitImpl.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -42,11 +43,16 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 std::vector<int32_t> g_ReadLengths;
 std::vector<bool> g_ConfigurationCalls;
 
-void WriteQuarter(System::Array<float>* data)
+float Ramp(int32_t i)
+{
+    return 0.25f + static_cast<float>(i % 100) * 0.001f;
+}
+
+void WriteRamp(System::Array<float>* data)
 {
     g_ReadLengths.push_back(data->get_Length());
     for (int32_t i = 0; i < data->get_Length(); ++i)
-        (*data)[i] = 0.25f;
+        (*data)[i] = Ramp(i);
 }
 
 void ThrowWhileReading(System::Array<float>* data)
@@ -147,9 +153,16 @@ protected:
 
 TEST_F(AudioBindingTest, ScriptClipsPlayWhatTheirReaderWrites)
 {
-    ScriptClip* clip = NewScriptClip(4800, AudioClipReaderCallback::Bind(&WriteQuarter));
-    ASSERT_NE(ScriptingObjectGetCachedPtr(ToScripting(clip)), nullptr);
+    ScriptClip* clip = NewScriptClip(4800, AudioClipReaderCallback::Bind(&WriteRamp));
+    auto* engineClip = static_cast<AudioClip*>(ScriptingObjectGetCachedPtr(ToScripting(clip)));
+    ASSERT_NE(engineClip, nullptr);
     EXPECT_EQ(g_ReadLengths, std::vector<int32_t>{4800});
+    // The kit's sound holds exactly what the reader wrote.
+    ASSERT_FALSE(engineClip->GetSound().IsNull());
+    const std::vector<float>& samples = engineClip->GetSound().Get()->m_Sound->impl()->audio->samples;
+    ASSERT_EQ(samples.size(), 4800u);
+    for (int32_t i = 0; i < 4800; i += 97)
+        EXPECT_EQ(samples[static_cast<size_t>(i)], Ramp(i)) << i;
     EXPECT_EQ(clip->get_loadState(), 2);
     EXPECT_FLOAT_EQ(clip->get_length(), 0.1f);
 
