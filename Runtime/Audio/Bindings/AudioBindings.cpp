@@ -28,7 +28,8 @@ AudioClip* ClipOrNull(ScriptingObjectPtr clip)
 }
 
 // Non-finite settings from script never reach the mixer: a warning, and
-// the value stays. The warning names the source while it is alive.
+// the value stays. The guard comes before the receiver's check, so a dead
+// source warns without context and raises nothing.
 bool RefuseNonFinite(ScriptingObjectPtr self, const char* setting, float value)
 {
     if (std::isfinite(value))
@@ -104,16 +105,14 @@ float AudioSource_Get_Custom_PropVolume(ScriptingObjectPtr self)
 
 void AudioSource_Set_Custom_PropVolume(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "volume", value))
-        source->SetVolume(value);
+        Source(self)->SetVolume(value);
 }
 
 void AudioSource_Set_Custom_PropPitch(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "pitch", value))
-        source->SetPitch(value);
+        Source(self)->SetPitch(value);
 }
 
 ScriptingObjectPtr AudioSource_Get_Custom_PropClip(ScriptingObjectPtr self)
@@ -183,16 +182,14 @@ void AudioSource_Set_Custom_PropPlayOnAwake(ScriptingObjectPtr self, bool value)
 
 void AudioSource_Set_Custom_PropSpatialBlend(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "spatialBlend", value))
-        SetConstantCurve(source->m_PanLevelCustomCurve, std::clamp(value, 0.0f, 1.0f));
+        SetConstantCurve(Source(self)->m_PanLevelCustomCurve, std::clamp(value, 0.0f, 1.0f));
 }
 
 void AudioSource_Set_Custom_PropReverbZoneMix(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "reverbZoneMix", value))
-        SetConstantCurve(source->m_ReverbZoneMixCustomCurve, std::clamp(value, 0.0f, 1.1f));
+        SetConstantCurve(Source(self)->m_ReverbZoneMixCustomCurve, std::clamp(value, 0.0f, 1.1f));
 }
 
 void AudioSource_Set_Custom_PropBypassEffects(ScriptingObjectPtr self, bool value)
@@ -217,16 +214,14 @@ void AudioSource_Set_Custom_PropPriority(ScriptingObjectPtr self, int value)
 
 void AudioSource_Set_Custom_PropMinDistance(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "minDistance", value))
-        source->SetMinDistance(value);
+        Source(self)->SetMinDistance(value);
 }
 
 void AudioSource_Set_Custom_PropMaxDistance(ScriptingObjectPtr self, float value)
 {
-    AudioSource* source = Source(self);
     if (!RefuseNonFinite(self, "maxDistance", value))
-        source->SetMaxDistance(value);
+        Source(self)->SetMaxDistance(value);
 }
 
 void RegisterAudioBindings()

@@ -306,10 +306,12 @@ TEST_F(AudioBindingTest, DeadReceiversRaiseAndMissingClipsAreIgnored)
     script->PlayOneShot(nullptr, 1.0f);
     using System::NullReferenceException;
     EXPECT_THROW(script->Play(), zelkor::Thrown<NullReferenceException>);
-    EXPECT_THROW(script->set_pitch(kNaN), zelkor::Thrown<NullReferenceException>);
+    EXPECT_THROW(script->set_pitch(2.0f), zelkor::Thrown<NullReferenceException>);
     EXPECT_THROW(script->get_isPlaying(), zelkor::Thrown<NullReferenceException>);
     EXPECT_THROW(script->Pause(), zelkor::Thrown<NullReferenceException>);
-    EXPECT_EQ(CountLogged("Attempt to set pitch"), 0);
+    // The pitch guard comes first: a refused value only warns.
+    script->set_pitch(kNaN);
+    EXPECT_EQ(CountLogged("Attempt to set pitch to NaN value from script ignored!"), 1);
     auto* unbound = static_cast<ScriptSource*>(zelkor_object_new(zelkor::ClassOf<ScriptSource>()));
     EXPECT_THROW(unbound->set_volume(1.0f), zelkor::Thrown<NullReferenceException>);
 }
