@@ -423,11 +423,6 @@ void AudioClip::SetScriptHooks(const ScriptHooks& hooks)
     g_ScriptHooks = hooks;
 }
 
-const AudioClip::ScriptHooks& AudioClip::GetScriptHooks()
-{
-    return g_ScriptHooks;
-}
-
 bool AudioClip::InitFromScript(const std::string& name, int lengthSamples, int channels, int frequency, bool stream)
 {
     // The kit's user sounds take 1 to 8 channels at 8 to 192 kHz.

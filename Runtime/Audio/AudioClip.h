@@ -163,7 +163,6 @@ public:
         void (*read)(AudioClip& clip, float* data, size_t count) = nullptr;
     };
     static void SetScriptHooks(const ScriptHooks& hooks);
-    static const ScriptHooks& GetScriptHooks();
 
     AudioClipLegacyData* GetLegacyData() const { return m_LegacyData.get(); }
     // A clip fed through its queue: no known length.
