@@ -262,7 +262,12 @@ Result System::createSound(const char* nameOrData, uint32_t mode, CreateSoundInf
     impl->system = m_Impl.get();
     impl->mode = mode;
     if (info)
+    {
         impl->info = *info;
+        // The sound's user data from the start: a user sound's reader runs
+        // while it opens, before anyone could set it.
+        impl->userData = info->userdata;
+    }
     impl->info.cbsize = sizeof(CreateSoundInfo);
     if (mode & OPENMEMORY)
     {

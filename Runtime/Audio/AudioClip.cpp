@@ -43,10 +43,11 @@ std::string LowerExtension(const std::string& url)
     return extension;
 }
 
-// Script clips: the kit fills the sound through this reader. Invoking the
-// script's reader waits for the script bridge's delegates, so what a valid
-// clip gets is silence.
-AudioKit::Result ScriptPCMRead(AudioKit::Sound* sound, float*, unsigned int)
+AudioClip::ScriptHooks g_ScriptHooks;
+
+// Script clips: the kit fills the sound through this reader, which hands
+// the buffer to the script's reader through the bridge's hook.
+AudioKit::Result ScriptPCMRead(AudioKit::Sound* sound, float* data, unsigned int frames)
 {
     void* userData = nullptr;
     if (sound)
@@ -67,6 +68,9 @@ AudioKit::Result ScriptPCMRead(AudioKit::Sound* sound, float*, unsigned int)
             clip);
         return static_cast<AudioKit::Result>(22);
     }
+    const int channels = clip->m_Channels > 0 ? clip->m_Channels : 0;
+    if (g_ScriptHooks.read && data && frames && channels)
+        g_ScriptHooks.read(*clip, data, static_cast<size_t>(frames) * static_cast<size_t>(channels));
     return AudioKit::OK;
 }
 } // namespace
@@ -421,6 +425,35 @@ void AudioClip::CreateLegacySound()
         return;
     }
     SampleClip::CreateSound();
+}
+
+void AudioClip::SetScriptHooks(const ScriptHooks& hooks)
+{
+    g_ScriptHooks = hooks;
+}
+
+bool AudioClip::InitFromScript(const std::string& name, int lengthSamples, int channels, int frequency, bool stream)
+{
+    // The kit's user sounds take 1 to 8 channels at 8 to 192 kHz.
+    if (lengthSamples <= 0 || channels < 1 || channels > 8 || frequency < 8000 || frequency > 192000)
+    {
+        LogError(Format("Cannot create a script clip of %d samples, %d channels at %d Hz", lengthSamples, channels,
+                        frequency)
+                     .c_str(),
+                 this);
+        return false;
+    }
+    SetName(name.c_str());
+    m_Channels = channels;
+    m_Frequency = frequency;
+    m_Length = static_cast<float>(static_cast<double>(lengthSamples) / frequency);
+    AudioClipLegacyData& data = EnsureLegacyData();
+    data.createdByScript = true;
+    data.scriptStream = stream;
+    data.sampleCount = lengthSamples;
+    data.format = AudioKit::SOUND_FORMAT_PCMFLOAT;
+    CreateSound();
+    return !m_Sound.IsNull();
 }
 
 float AudioClip::GetLength() const

@@ -150,6 +150,20 @@ public:
     // refused. The clip retains the download.
     bool InitStream(WWW* download, bool queued, bool stream, bool compressed, int audioType);
 
+    // A clip whose samples a script writes: `lengthSamples` frames made at
+    // once (or streamed), read through the script reader hook. False
+    // (logged) for a refused format.
+    bool InitFromScript(const std::string& name, int lengthSamples, int channels, int frequency, bool stream);
+    // What the script bridge gives script-made clips: the reader fills
+    // `count` interleaved floats. Without it they read silence. (The kit
+    // reads a user sound whole and never repositions it, so there is no
+    // position call.)
+    struct ScriptHooks
+    {
+        void (*read)(AudioClip& clip, float* data, size_t count) = nullptr;
+    };
+    static void SetScriptHooks(const ScriptHooks& hooks);
+
     AudioClipLegacyData* GetLegacyData() const { return m_LegacyData.get(); }
     // A clip fed through its queue: no known length.
     bool IsQueuedStream() const { return m_LegacyData && m_LegacyData->isStream; }

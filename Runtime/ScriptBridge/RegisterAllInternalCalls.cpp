@@ -1,3 +1,4 @@
+#include "Runtime/Audio/Bindings/AudioBindings.h"
 #include "Runtime/ScriptBridge/ApplicationBindings.h"
 #include "Runtime/ScriptBridge/AssetBundleBindings.h"
 #include "Runtime/ScriptBridge/AsyncOperationBindings.h"
@@ -37,4 +38,5 @@ void RegisterAllInternalCalls()
     RegisterAssetBundleBindings();
     RegisterColorParsingBindings();
     RegisterWWWBindings();
+    RegisterAudioBindings();
 }

@@ -1,5 +1,7 @@
 #include "Runtime/ScriptBridge/ScriptingBridge.h"
 
+#include "Runtime/Audio/Bindings/AudioBindings.h"
+
 #include "Runtime/ScriptBridge/ScriptingExceptions.h"
 #include "Runtime/ScriptBridge/ScriptingManager.h"
 #include "Runtime/ScriptBridge/ScriptingObjects.h"
@@ -10,10 +12,12 @@ void StartScriptBridge(ScriptingManager& manager)
     manager.RebuildClassIDTable();
     InstallScriptBridgeHooks();
     InstallLogStackTraceCallback();
+    InstallAudioScriptHooks();
 }
 
 void StopScriptBridge()
 {
+    RemoveAudioScriptHooks();
     RemoveLogStackTraceCallback();
     ResetScriptBridge();
 }

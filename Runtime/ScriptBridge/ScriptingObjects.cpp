@@ -96,6 +96,12 @@ void RaiseEngine(const char* message)
 {
     RaiseOrvexException("%s", message);
 }
+
+// Engine modules find the script methods they call by name and count.
+ScriptingMethodPtr FindMethodOfClass(ScriptingClassPtr klass, const char* methodName, int parameterCount)
+{
+    return klass ? FindMethod(klass, methodName, parameterCount, 0) : nullptr;
+}
 } // namespace
 
 void InstallScriptBridgeHooks()
@@ -110,6 +116,7 @@ void InstallScriptBridgeHooks()
     hooks.scriptStringToUtf8 = &ScriptingStringToCpp;
     hooks.raiseNullReferenceException = &RaiseNullReference;
     hooks.raiseEngineException = &RaiseEngine;
+    hooks.findMethod = &FindMethodOfClass;
     SetStaticScriptMethodInvoker(&InvokeStatic);
 }
 

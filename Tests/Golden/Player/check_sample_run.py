@@ -13,7 +13,8 @@ runs the player P on it:
     reaches the clip's end key exactly, the script's Update calls equal the
     frame count and its one-second coroutine resumed once per second; the
     script's start line reached the log once through Debug.Log, and so did
-    the text of the resource it loads by path;
+    the text of the resource it loads by path and what its audio source
+    tells it (playing, the clip's length);
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -214,6 +215,8 @@ def main(argv):
           "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
     check(output.splitlines().count("SampleCounter resource: Hello from the resources") == 1,
           "golden run: the text of the script's resource is not there once\n" + tail(output))
+    check(output.splitlines().count("SampleCounter audio: playing, clip 1000 ms") == 1,
+          "golden run: the script did not see the speaker play its one-second clip once\n" + tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

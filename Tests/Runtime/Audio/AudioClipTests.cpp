@@ -438,3 +438,25 @@ TEST_F(AudioClipTest, StoredFormKeepsEveryFieldAndResourcesPastFourGiB)
         DestroyOneObject(read);
     }
 }
+
+TEST_F(AudioClipTest, ScriptLoadStatesFollowTheSoundThroughABackgroundLoad)
+{
+    // The kit opens, then the sound manager looks.
+    auto Frame = [&]
+    {
+        m_Manager->GetFMODSystem()->update();
+        GetSoundManager()->Update();
+    };
+    const StreamedResource tone = ToneBank();
+    AudioClip* clip = NewClip(tone, 1, 0.01f);
+    clip->m_LoadInBackground = true;
+    clip->WakeAfterLoad(kAwakeFromLoader);
+    // Opening the container, then the sub-sound: both loading.
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::LoadStateOpeningContainer);
+    EXPECT_EQ(clip->GetScriptLoadState(), 1);
+    Frame();
+    EXPECT_EQ(clip->GetLoadState(), SoundHandle::LoadStateOpeningSubSound);
+    EXPECT_EQ(clip->GetScriptLoadState(), 1);
+    Frame();
+    EXPECT_EQ(clip->GetScriptLoadState(), 2);
+}

@@ -1,6 +1,7 @@
 #pragma once
 // The sample scene's script: logs once that it started (through Debug, with
-// the platform it runs on) and logs the text of a resource it loads by path,
+// the platform it runs on), logs the text of a resource it loads by path and
+// whether the speaker's source plays its clip (and the clip's length),
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
