@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <map>
@@ -23,6 +24,19 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+// Bounds a test's pump loop by a minute of wall time rather than a count of
+// pumps: once the transfer is over a pump returns at once, and a loaded
+// machine may need many of them before a worker (the web-stream reader)
+// catches up. A guard against a hang, not a timing check.
+class PumpDeadline
+{
+public:
+    bool Pending() const { return std::chrono::steady_clock::now() < m_End; }
+
+private:
+    std::chrono::steady_clock::time_point m_End = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+};
 
 struct LoopbackRoute
 {

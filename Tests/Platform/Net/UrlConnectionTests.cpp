@@ -42,7 +42,7 @@ struct Recorder final : NetReports
 // Generous: the server answers on its own thread; no wall-clock assertion.
 template <class Done> bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 20000 && !done(); ++i)
+    for (PumpDeadline guard; (!done()) && guard.Pending();)
         NetPump(5);
     return done();
 }

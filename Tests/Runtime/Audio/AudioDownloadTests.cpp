@@ -46,11 +46,11 @@ TEST(AudioDownload, AServedOggPlaysThroughAClipMadeFromTheDownload)
             AudioClip* clip = audio->CreateClipFromStream(download, false, false, 13);
             ASSERT_NE(clip, nullptr);
             download->Release(); // the clip keeps its own reference
-            for (int i = 0; i < 20000 && download->GetSize() < 100; ++i)
+            for (PumpDeadline guard; (download->GetSize() < 100) && guard.Pending();)
                 NetPump(5);
             EXPECT_FALSE(clip->IsReadyToPlay());
             server.Release();
-            for (int i = 0; i < 20000 && !download->IsDone(); ++i)
+            for (PumpDeadline guard; (!download->IsDone()) && guard.Pending();)
                 NetPump(5);
             ASSERT_TRUE(download->IsDone());
             EXPECT_EQ(download->GetError(), nullptr);

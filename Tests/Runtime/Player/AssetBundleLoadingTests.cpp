@@ -157,11 +157,11 @@ TEST_F(AssetBundleLoadingTest, ADownloadedArchiveUnpacksWhileItArrivesAndGivesIt
     server.Route("/plain.txt", LoopbackRoute::Body("not an archive"));
 
     WWW* download = WWW::Create(server.Url("/bundle.orvex3d").c_str(), nullptr, -1, {});
-    for (int i = 0; i < 20000 && download->GetSize() < half; ++i)
+    for (PumpDeadline guard; (download->GetSize() < half) && guard.Pending();)
         NetPump(5);
     // Recognised and fed from the first half on, before the download ends.
     ASSERT_NE(download->GetWebStream(), nullptr);
-    for (int i = 0; i < 20000 && download->GetWebStream()->GetPayloadBytesReceived() == 0; ++i)
+    for (PumpDeadline guard; (download->GetWebStream()->GetPayloadBytesReceived() == 0) && guard.Pending();)
     {
         NetPump(5);
         UpdateAllWebStreams();
@@ -170,7 +170,7 @@ TEST_F(AssetBundleLoadingTest, ADownloadedArchiveUnpacksWhileItArrivesAndGivesIt
     EXPECT_FALSE(download->IsDone());
     EXPECT_EQ(ExtractAssetBundleFromWWW(download), nullptr);
     server.Release();
-    for (int i = 0; i < 20000 && !download->IsDone(); ++i)
+    for (PumpDeadline guard; (!download->IsDone()) && guard.Pending();)
     {
         NetPump(5);
         UpdateAllWebStreams();
@@ -186,7 +186,7 @@ TEST_F(AssetBundleLoadingTest, ADownloadedArchiveUnpacksWhileItArrivesAndGivesIt
 
     // Anything else never gets a web stream; asking it for a bundle says why.
     WWW* plain = WWW::Create(server.Url("/plain.txt").c_str(), nullptr, -1, {});
-    for (int i = 0; i < 20000 && !plain->IsDone(); ++i)
+    for (PumpDeadline guard; (!plain->IsDone()) && guard.Pending();)
         NetPump(5);
     EXPECT_EQ(plain->GetWebStream(), nullptr);
     EXPECT_EQ(ExtractAssetBundleFromWWW(plain), nullptr);

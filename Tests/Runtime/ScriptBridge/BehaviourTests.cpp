@@ -696,13 +696,13 @@ TEST_F(ScriptManagerTest, AYieldedDownloadResumesOnceItIsDone)
     routines->download = download;
     Journal().clear();
     ASSERT_NE(behaviour->StartCoroutineByName("AwaitDownload", nullptr), nullptr);
-    for (int i = 0; i < 20000 && download->get_progress() == 0.0f; ++i)
+    for (PumpDeadline guard; (download->get_progress() == 0.0f) && guard.Pending();)
         NetPump(5);
     Frame();
     Frame();
     EXPECT_EQ(Journal(), (Entries{"before download", "render", "render"}));
     server.Release();
-    for (int i = 0; i < 20000 && !download->get_isDone(); ++i)
+    for (PumpDeadline guard; (!download->get_isDone()) && guard.Pending();)
         NetPump(5);
     ASSERT_TRUE(download->get_isDone());
     Frame();

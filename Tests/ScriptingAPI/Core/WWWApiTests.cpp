@@ -45,7 +45,7 @@ Array<String*>* Strings(std::initializer_list<const char*> items)
 
 template <class Done> bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 20000 && !done(); ++i)
+    for (PumpDeadline guard; (!done()) && guard.Pending();)
         NetPump(5);
     return done();
 }

@@ -14,7 +14,7 @@ namespace
 {
 template <class Done> bool PumpUntil(Done done)
 {
-    for (int i = 0; i < 20000 && !done(); ++i)
+    for (PumpDeadline guard; (!done()) && guard.Pending();)
         NetPump(5);
     return done();
 }
