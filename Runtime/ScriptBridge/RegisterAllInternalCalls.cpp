@@ -1,3 +1,5 @@
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
+#include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/ScriptBridge/ApplicationBindings.h"
 #include "Runtime/ScriptBridge/AssetBundleBindings.h"
 #include "Runtime/ScriptBridge/AsyncOperationBindings.h"
@@ -35,4 +37,6 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationBindings();
     RegisterAssetBundleBindings();
     RegisterColorParsingBindings();
+    RegisterPhysicsBindings();
+    RegisterPhysics2DBindings();
 }
