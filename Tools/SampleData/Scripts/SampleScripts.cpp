@@ -2,10 +2,13 @@
 
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Coroutine.h"
+#include "Kits/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 
 #include <string>
 
@@ -30,7 +33,28 @@ void SampleCounter::Start()
     // A data table as game code reads one: by path, in any letter case.
     if (auto* greeting = OrvexEngine::Resources::Load<OrvexEngine::TextAsset>(ZSTR("Sample/Greeting")))
         OrvexEngine::Debug::Log(System::String::Concat(ZSTR("SampleCounter resource: "), greeting->get_text()));
+    CastRays();
     StartCoroutine(EverySecond());
+}
+
+// One ray down onto each floor, beside the falling bodies.
+void SampleCounter::CastRays()
+{
+    OrvexEngine::RaycastHit hit{};
+    const bool hit3D = OrvexEngine::Physics::Raycast(OrvexEngine::Vector3(3, 10, 0), OrvexEngine::Vector3(0, -1, 0),
+                                                     hit, 100.0f, -1);
+    const OrvexEngine::RaycastHit2D hit2D =
+        OrvexEngine::Physics2D::Raycast(OrvexEngine::Vector2(3, 10), OrvexEngine::Vector2(0, -1), 100.0f, -1);
+    auto describe = [](OrvexEngine::Object* collider, float distance)
+    {
+        if (collider == nullptr)
+            return ZSTR("nothing");
+        return System::String::Concat(collider->get_name(), ZSTR(" at "),
+                                      System::Single::ToString(distance, ZSTR("F2")));
+    };
+    OrvexEngine::Debug::Log(System::String::Concat(
+        ZSTR("SampleCounter rays: 3D "), describe(hit3D ? hit.get_collider() : nullptr, hit.get_distance()),
+        ZSTR(", 2D "), describe(hit2D.get_collider(), hit2D.m_Distance)));
 }
 
 System::Collections::IEnumerator* SampleCounter::EverySecond()

@@ -1,6 +1,7 @@
 #pragma once
 // The sample scene's script: logs once that it started (through Debug, with
-// the platform it runs on) and logs the text of a resource it loads by path,
+// the platform it runs on), logs the text of a resource it loads by path
+// and what one ray down onto each floor hits,
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
@@ -24,6 +25,7 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     void Update() { ++updates; }
     void FixedUpdate() { ++fixedUpdates; }
     System::Collections::IEnumerator* EverySecond();
+    void CastRays();
 
     int32_t updates;
     int32_t fixedUpdates;
