@@ -221,8 +221,8 @@ bool Physics::Internal_Raycast(Vector3 origin, Vector3 direction, RaycastHit& hi
 System::Array<RaycastHit>* Physics::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, int32_t layerMask,
                                                QueryTriggerInteraction queryTriggerInteraction)
 {
-    static InternalCall<System::Array<RaycastHit>*(Vector3&, Vector3&, float, int32_t, QueryTriggerInteraction)>
-        s_Call("OrvexEngine.Physics::INTERNAL_CALL_RaycastAll", false);
+    static InternalCall<System::Array<RaycastHit>*(Vector3&, Vector3&, float, int32_t, QueryTriggerInteraction)> s_Call(
+        "OrvexEngine.Physics::INTERNAL_CALL_RaycastAll", false);
     return s_Call(origin, direction, maxDistance, layerMask, queryTriggerInteraction);
 }
 

@@ -172,8 +172,7 @@ void Physics2D::Internal_Raycast(Vector2 origin, Vector2 direction, float distan
     s_Call(origin, direction, distance, layerMask, minDepth, maxDepth, raycastHit);
 }
 
-System::Array<RaycastHit2D>* Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance,
-                                                   int32_t layerMask)
+System::Array<RaycastHit2D>* Physics2D::RaycastAll(Vector2 origin, Vector2 direction, float distance, int32_t layerMask)
 {
     EnsureStatics();
     static InternalCall<System::Array<RaycastHit2D>*(Vector2&, Vector2&, float, int32_t, float, float)> s_Call(

@@ -92,10 +92,10 @@ class Physics2D : public System::Object
     {
         return Raycast(origin, direction, distance, layerMask, kMinusInfinity, kPlusInfinity);
     }
-    static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask,
-                                float minDepth, float maxDepth);
-    static void Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask,
-                                 float minDepth, float maxDepth, RaycastHit2D& raycastHit);
+    static RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
+                                float maxDepth);
+    static void Internal_Raycast(Vector2 origin, Vector2 direction, float distance, int32_t layerMask, float minDepth,
+                                 float maxDepth, RaycastHit2D& raycastHit);
     static System::Array<RaycastHit2D>* RaycastAll(Vector2 origin, Vector2 direction, float distance,
                                                    int32_t layerMask);
     static Collider2D* OverlapPoint(Vector2 point, int32_t layerMask);

@@ -117,8 +117,8 @@ float SphereCollider_Get_Custom_PropRadius(ScriptingObjectPtr self)
 }
 } // namespace
 
-bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction,
-                                                   RaycastHit& hit, float maxDistance, int32_t layerMask,
+bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit,
+                                                   float maxDistance, int32_t layerMask,
                                                    int32_t queryTriggerInteraction)
 {
     hit.collider = nullptr;
@@ -209,9 +209,7 @@ void RegisterPhysicsBindings()
     RegisterInternalCall("OrvexEngine.BoxCollider::INTERNAL_set_center", &BoxCollider_CUSTOM_INTERNAL_set_center);
     RegisterInternalCall("OrvexEngine.BoxCollider::INTERNAL_get_size", &BoxCollider_CUSTOM_INTERNAL_get_size);
     RegisterInternalCall("OrvexEngine.BoxCollider::INTERNAL_set_size", &BoxCollider_CUSTOM_INTERNAL_set_size);
-    RegisterInternalCall("OrvexEngine.SphereCollider::INTERNAL_get_center",
-                         &SphereCollider_CUSTOM_INTERNAL_get_center);
-    RegisterInternalCall("OrvexEngine.SphereCollider::INTERNAL_set_center",
-                         &SphereCollider_CUSTOM_INTERNAL_set_center);
+    RegisterInternalCall("OrvexEngine.SphereCollider::INTERNAL_get_center", &SphereCollider_CUSTOM_INTERNAL_get_center);
+    RegisterInternalCall("OrvexEngine.SphereCollider::INTERNAL_set_center", &SphereCollider_CUSTOM_INTERNAL_set_center);
     RegisterInternalCall("OrvexEngine.SphereCollider::get_radius", &SphereCollider_Get_Custom_PropRadius);
 }

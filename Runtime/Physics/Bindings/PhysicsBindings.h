@@ -8,8 +8,8 @@ struct NativeCollisionReport;
 struct RaycastHit;
 struct Vector3f;
 
-bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction,
-                                                   RaycastHit& hit, float maxDistance, int32_t layerMask,
+bool Physics_CUSTOM_INTERNAL_CALL_Internal_Raycast(const Vector3f& origin, const Vector3f& direction, RaycastHit& hit,
+                                                   float maxDistance, int32_t layerMask,
                                                    int32_t queryTriggerInteraction);
 ScriptingArrayPtr Physics_CUSTOM_INTERNAL_CALL_RaycastAll(const Vector3f& origin, const Vector3f& direction,
                                                           float maxDistance, int32_t layerMask,

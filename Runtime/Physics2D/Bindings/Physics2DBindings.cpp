@@ -39,8 +39,7 @@ bool Finite(const Vector2f& v)
 // finds nothing and never reaches it.
 bool UsableRay(const Vector2f& origin, const Vector2f& direction, float distance)
 {
-    return Finite(origin) && Finite(direction) && (direction.x != 0.0f || direction.y != 0.0f) &&
-           !std::isnan(distance);
+    return Finite(origin) && Finite(direction) && (direction.x != 0.0f || direction.y != 0.0f) && !std::isnan(distance);
 }
 
 // The hits with each collider as its script object.
@@ -211,7 +210,6 @@ void RegisterPhysics2DBindings()
                          &Physics2D_CUSTOM_INTERNAL_CALL_OverlapPointAll);
     RegisterInternalCall("OrvexEngine.Collider2D::set_isTrigger", &Collider2D_Set_Custom_PropIsTrigger);
     RegisterInternalCall("OrvexEngine.Collider2D::INTERNAL_set_offset", &Collider2D_CUSTOM_INTERNAL_set_offset);
-    RegisterInternalCall("OrvexEngine.Collider2D::get_attachedRigidbody",
-                         &Collider2D_Get_Custom_PropAttachedRigidbody);
+    RegisterInternalCall("OrvexEngine.Collider2D::get_attachedRigidbody", &Collider2D_Get_Custom_PropAttachedRigidbody);
     RegisterInternalCall("OrvexEngine.BoxCollider2D::INTERNAL_set_size", &BoxCollider2D_CUSTOM_INTERNAL_set_size);
 }

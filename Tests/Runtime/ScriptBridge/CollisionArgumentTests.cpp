@@ -24,8 +24,8 @@ TEST_F(CollisionArgumentTest, CollisionMessagesCarryTheScriptCollision)
     Object* otherCollider = objecttest::AddComponent<objecttest::BoxCollider>(*other);
     const NativeContact contacts[2] = {{{ownCollider, otherCollider}, Vector3f(0, 0, 0), Vector3f(0, 1, 0)},
                                        {{ownCollider, otherCollider}, Vector3f(1, 0, 0), Vector3f(0, 1, 0)}};
-    NativeCollisionReport report{0,        {nullptr, nullptr}, {ownCollider, otherCollider}, Vector3f(0, 0, 0),
-                                 Vector3f(0, 0, 0), contacts, 2};
+    NativeCollisionReport report{
+        0, {nullptr, nullptr}, {ownCollider, otherCollider}, Vector3f(0, 0, 0), Vector3f(0, 0, 0), contacts, 2};
     MessageData data{kMessageParamCollision, reinterpret_cast<intptr_t>(&report), nullptr};
     Journal().clear();
     self->SendMessageToComponents(kOnCollisionEnter, data);
@@ -34,8 +34,8 @@ TEST_F(CollisionArgumentTest, CollisionMessagesCarryTheScriptCollision)
     record.pointCount = 1;
     MessageData data2D{kMessageParamCollision2D, reinterpret_cast<intptr_t>(&record), nullptr};
     self->SendMessageToComponents(kOnCollisionEnter2D, data2D);
-    EXPECT_EQ(Journal(), (std::vector<std::string>{
-                             "Collision other " + std::to_string(otherCollider->GetInstanceID()) + " contacts 2",
-                             "Collision2D other 0 contacts 1"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Collision other " + std::to_string(otherCollider->GetInstanceID()) +
+                                                       " contacts 2",
+                                                   "Collision2D other 0 contacts 1"}));
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
@@ -19,6 +20,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <utility>
 
 namespace
 {
@@ -53,6 +55,24 @@ protected:
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const float kNaN = std::nanf("");
 
+TEST_F(PhysicsBindingTest, TheCommonTableFindsThePhysicsClasses)
+{
+    const std::pair<const char*, ZelkorClass*> expected[] = {
+        {"RaycastHit", zelkor::ClassOf<api::RaycastHit>()},
+        {"Collider", zelkor::ClassOf<api::Collider>()},
+        {"Collision", zelkor::ClassOf<api::Collision>()},
+        {"ContactPoint", zelkor::ClassOf<api::ContactPoint>()},
+        {"RaycastHit2D", zelkor::ClassOf<api::RaycastHit2D>()},
+        {"Collision2D", zelkor::ClassOf<api::Collision2D>()},
+        {"ContactPoint2D", zelkor::ClassOf<api::ContactPoint2D>()},
+    };
+    for (const auto& [name, klass] : expected)
+        EXPECT_EQ(bridge->CommonClass("OrvexEngine", name), klass) << name;
+    // The engine's collider classes have their script classes.
+    EXPECT_EQ(bridge->ScriptClassForClassID(kClassIDBoxCollider), zelkor::ClassOf<api::BoxCollider>());
+    EXPECT_EQ(bridge->ScriptClassForClassID(kClassIDRigidbody), zelkor::ClassOf<api::Rigidbody>());
+}
+
 TEST_F(PhysicsBindingTest, RaycastFindsTheColliderAsItsScriptObject)
 {
     BoxCollider* box = Add<BoxCollider>(*NewObject("wall", Vector3f(0, 0, 5)));
@@ -80,8 +100,8 @@ TEST_F(PhysicsBindingTest, RaycastFindsTheColliderAsItsScriptObject)
     EXPECT_EQ(miss.get_collider(), nullptr);
     EXPECT_EQ(miss.get_distance(), 77.0f);
 
-    System::Array<api::RaycastHit>* all = api::Physics::RaycastAll(
-        api::Ray(api::Vector3(0, 0, 0), api::Vector3(0, 0, 1)), 100.0f, -1);
+    System::Array<api::RaycastHit>* all =
+        api::Physics::RaycastAll(api::Ray(api::Vector3(0, 0, 0), api::Vector3(0, 0, 1)), 100.0f, -1);
     ASSERT_NE(all, nullptr);
     ASSERT_EQ(all->Length(), 1);
     EXPECT_EQ((*all)[0].get_collider(), script);
@@ -187,8 +207,8 @@ TEST_F(PhysicsBindingTest, CollisionShowsTheOtherSideToEachReceiver)
     BoxCollider* colliderB = Add<BoxCollider>(*b);
     NativeContact contacts[2] = {{{colliderA, colliderB}, Vector3f(0, 0, 0.5f), Vector3f(0, 0, 1)},
                                  {{colliderA, colliderB}, Vector3f(0.5f, 0, 0.5f), Vector3f(0, 0, 1)}};
-    NativeCollisionReport report{0,        {bodyA, nullptr},   {colliderA, colliderB}, Vector3f(0, 0, 2),
-                                 Vector3f(0, 0, 3), contacts, 2};
+    NativeCollisionReport report{
+        0, {bodyA, nullptr}, {colliderA, colliderB}, Vector3f(0, 0, 2), Vector3f(0, 0, 3), contacts, 2};
 
     // To side 0: side 1's (absent) body and its collider.
     auto* toA = static_cast<api::Collision*>(ToZelkor(CreateScriptCollision(report)));

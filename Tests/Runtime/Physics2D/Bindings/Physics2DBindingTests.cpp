@@ -70,8 +70,7 @@ TEST_F(Physics2DBindingTest, HitsCarryScriptObjectsAndTheirTransforms)
     ASSERT_EQ(hit.get_collider(), ScriptOf<api::Collider2D>(BoxOf(*deep)));
     EXPECT_EQ(hit.get_rigidbody(), ScriptOf<api::Rigidbody2D>(BodyOf(*deep)));
     EXPECT_EQ(hit.get_transform(), ScriptOf<api::Transform>(deep->GetTransform()));
-    EXPECT_EQ(api::Physics2D::Raycast(api::Vector2(0, 0), api::Vector2(0, 1), 100.0f, -1, -10.0f, 10.0f)
-                  .get_collider(),
+    EXPECT_EQ(api::Physics2D::Raycast(api::Vector2(0, 0), api::Vector2(0, 1), 100.0f, -1, -10.0f, 10.0f).get_collider(),
               nullptr);
     EXPECT_EQ(api::Physics2D::OverlapPoint(api::Vector2(0, 5), -1), ScriptOf<api::Collider2D>(BoxOf(*deep)));
 
@@ -81,8 +80,8 @@ TEST_F(Physics2DBindingTest, HitsCarryScriptObjectsAndTheirTransforms)
     EXPECT_EQ(hit.get_rigidbody(), nullptr);
     EXPECT_EQ(hit.get_transform(), nullptr);
 
-    System::Array<api::RaycastHit2D>* all = api::Physics2D::RaycastAll(api::Vector2(-10, 0), api::Vector2(1, 0),
-                                                                       100.0f, -1);
+    System::Array<api::RaycastHit2D>* all =
+        api::Physics2D::RaycastAll(api::Vector2(-10, 0), api::Vector2(1, 0), 100.0f, -1);
     ASSERT_EQ(all->Length(), 1);
     EXPECT_EQ((*all)[0].get_collider(), ScriptOf<api::Collider2D>(BoxOf(*loose)));
     System::Array<api::Collider2D*>* inside = api::Physics2D::OverlapPointAll(api::Vector2(5, 0), -1);
@@ -103,8 +102,8 @@ TEST_F(Physics2DBindingTest, AMissLeavesThePassedRecordAndBadRaysFindNothing)
         float distance;
     };
     const Case cases[] = {
-        {api::Vector2(0, 0), api::Vector2(0, 0), 100.0f},      {api::Vector2(0, 0), api::Vector2(kNaN, 0), 100.0f},
-        {api::Vector2(0, 0), api::Vector2(kInf, 0), 100.0f},   {api::Vector2(kNaN, 0), api::Vector2(1, 0), 100.0f},
+        {api::Vector2(0, 0), api::Vector2(0, 0), 100.0f},     {api::Vector2(0, 0), api::Vector2(kNaN, 0), 100.0f},
+        {api::Vector2(0, 0), api::Vector2(kInf, 0), 100.0f},  {api::Vector2(kNaN, 0), api::Vector2(1, 0), 100.0f},
         {api::Vector2(0, -kInf), api::Vector2(1, 0), 100.0f}, {api::Vector2(0, 0), api::Vector2(1, 0), kNaN},
     };
     for (const Case& c : cases)
