@@ -51,19 +51,21 @@ int32_t FieldOffset(ScriptingClassPtr klass, const char* name)
     return field ? zelkor_field_get_offset(field) : -1;
 }
 
-void Rigidbody_Set_Custom_PropUseGravity(ScriptingObjectPtr self, bool value)
+// Switches arrive as a byte and reach the engine as 0 or 1, whatever else the
+// script side left in it.
+void Rigidbody_Set_Custom_PropUseGravity(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Rigidbody>(self)->SetUseGravity(value ? true : false);
+    GetEngineObjectOrRaise<Rigidbody>(self)->SetUseGravity(value != 0);
 }
 
-void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, bool value)
+void Rigidbody_Set_Custom_PropIsKinematic(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Rigidbody>(self)->SetIsKinematic(value ? true : false);
+    GetEngineObjectOrRaise<Rigidbody>(self)->SetIsKinematic(value != 0);
 }
 
-void Rigidbody_Set_Custom_PropDetectCollisions(ScriptingObjectPtr self, bool value)
+void Rigidbody_Set_Custom_PropDetectCollisions(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Rigidbody>(self)->SetDetectCollisions(value ? true : false);
+    GetEngineObjectOrRaise<Rigidbody>(self)->SetDetectCollisions(value != 0);
 }
 
 bool Collider_Get_Custom_PropEnabled(ScriptingObjectPtr self)
@@ -71,14 +73,14 @@ bool Collider_Get_Custom_PropEnabled(ScriptingObjectPtr self)
     return GetEngineObjectOrRaise<Collider>(self)->GetEnabled();
 }
 
-void Collider_Set_Custom_PropEnabled(ScriptingObjectPtr self, bool value)
+void Collider_Set_Custom_PropEnabled(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Collider>(self)->SetEnabled(value ? true : false);
+    GetEngineObjectOrRaise<Collider>(self)->SetEnabled(value != 0);
 }
 
-void Collider_Set_Custom_PropIsTrigger(ScriptingObjectPtr self, bool value)
+void Collider_Set_Custom_PropIsTrigger(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Collider>(self)->SetIsTrigger(value ? true : false);
+    GetEngineObjectOrRaise<Collider>(self)->SetIsTrigger(value != 0);
 }
 
 void BoxCollider_CUSTOM_INTERNAL_get_center(ScriptingObjectPtr self, Vector3f& value)

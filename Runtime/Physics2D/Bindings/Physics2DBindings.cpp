@@ -89,9 +89,9 @@ ScriptingArrayPtr Physics2D_CUSTOM_INTERNAL_CALL_OverlapPointAll(const Vector2f&
     return ColliderArray(found.data(), found.size());
 }
 
-void Collider2D_Set_Custom_PropIsTrigger(ScriptingObjectPtr self, bool value)
+void Collider2D_Set_Custom_PropIsTrigger(ScriptingObjectPtr self, uint8_t value)
 {
-    GetEngineObjectOrRaise<Collider2D>(self)->SetIsTrigger(value ? true : false);
+    GetEngineObjectOrRaise<Collider2D>(self)->SetIsTrigger(value != 0);
 }
 
 void Collider2D_CUSTOM_INTERNAL_set_offset(ScriptingObjectPtr self, const Vector2f& value)
