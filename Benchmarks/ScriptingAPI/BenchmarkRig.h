@@ -5,6 +5,9 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBridge.h"
 #include "Runtime/ScriptBridge/ScriptingManager.h"
@@ -48,7 +51,13 @@ inline Rig& EnsureRig()
         GC_allow_register_threads();
         RegisterAllInternalCalls();
         zelkor_init("ScriptingAPIBenchmarks");
-        BringUpObjectModel();
+        // The physics classes, so the raycasts have a scene to query.
+        BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
+                            ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
+                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+        auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
+        SetGameManager(kPhysicsManager, physics);
+        physics->WakeAfterLoad(kAwakeFromLoader);
         static ScriptingManager* s_Manager = new ScriptingManager();
         SetConsoleHandler(&Quiet); // the full common table misses most classes here
         StartScriptBridge(*s_Manager);

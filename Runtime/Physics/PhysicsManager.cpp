@@ -12,6 +12,7 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/EventRecord.h"
 #include "Runtime/Player/ObjectDestruction.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/TimeManager.h"
@@ -507,8 +508,20 @@ void PhysicsManager::ProcessReports()
     }
     std::vector<CollisionRecord> records;
     records.swap(m_PendingCollisions);
+    std::vector<NativeContact> contacts;
     for (CollisionRecord& record : records)
     {
+        // Receivers get the record in the form the script side converts.
+        contacts.clear();
+        for (const CollisionRecord::Point& p : record.contacts)
+            contacts.push_back(NativeContact{{record.colliders[0], record.colliders[1]}, p.point, p.normal});
+        NativeCollisionReport report{0,
+                                     {record.bodies[0], record.bodies[1]},
+                                     {record.colliders[0], record.colliders[1]},
+                                     record.totalImpulse,
+                                     record.relativeVelocity,
+                                     contacts.data(),
+                                     int(contacts.size())};
         const MessageIdentifier* messages[3] = {&kOnCollisionEnter, &kOnCollisionExit, &kOnCollisionStay};
         const physx::PxU32 bits[3] = {physx::PxPairFlag::eNOTIFY_TOUCH_FOUND, physx::PxPairFlag::eNOTIFY_TOUCH_LOST,
                                       physx::PxPairFlag::eNOTIFY_TOUCH_PERSISTS};
@@ -519,11 +532,12 @@ void PhysicsManager::ProcessReports()
             for (int side = 0; side < 2; ++side)
             {
                 record.side = uint8_t(side);
+                report.side = record.side;
                 Component* to = record.bodies[side] ? static_cast<Component*>(record.bodies[side])
                                                     : static_cast<Component*>(record.colliders[side]);
                 if (!to || !to->GetGameObjectPtr())
                     continue;
-                MessageData data{kMessageParamCollision, reinterpret_cast<intptr_t>(&record), nullptr};
+                MessageData data{kMessageParamCollision, reinterpret_cast<intptr_t>(&report), nullptr};
                 to->ForwardMessageToGameObject(*messages[m], data);
             }
         }

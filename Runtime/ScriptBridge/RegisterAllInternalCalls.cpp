@@ -1,4 +1,6 @@
 #include "Runtime/Audio/Bindings/AudioBindings.h"
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
+#include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/ScriptBridge/ApplicationBindings.h"
 #include "Runtime/ScriptBridge/AssetBundleBindings.h"
 #include "Runtime/ScriptBridge/AsyncOperationBindings.h"
@@ -39,4 +41,6 @@ void RegisterAllInternalCalls()
     RegisterColorParsingBindings();
     RegisterWWWBindings();
     RegisterAudioBindings();
+    RegisterPhysicsBindings();
+    RegisterPhysics2DBindings();
 }

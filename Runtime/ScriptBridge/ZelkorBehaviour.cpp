@@ -7,6 +7,8 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Physics/Bindings/PhysicsBindings.h"
+#include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/ScriptBridge/Coroutine.h"
 #include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
@@ -116,7 +118,11 @@ void ForwardMessage(Object* receiver, int messageID, MessageData& data)
         break;
     }
     case kMessageParamCollision:
-        // Collisions become script objects through the physics modules.
+        argument = data.data != 0 ? CreateScriptCollision(*reinterpret_cast<const NativeCollisionReport*>(data.data))
+                                  : nullptr;
+        break;
+    case kMessageParamCollision2D:
+        argument = data.data != 0 ? CreateCollision2D(*reinterpret_cast<const ContactRecord2D*>(data.data)) : nullptr;
         break;
     default:
         if (data.type > 0 && data.type < kMessageParamInt)

@@ -248,6 +248,7 @@ bool MessageParameterFits(const MessageIdentifier& message, ScriptingClassPtr pa
     case kMessageParamScriptObject:
         return true;
     case kMessageParamCollision:
+    case kMessageParamCollision2D:
         return parameter == EngineScriptClass("Collision") || parameter == EngineScriptClass("Collision2D");
     default:
         break;

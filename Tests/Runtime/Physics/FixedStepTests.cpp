@@ -8,6 +8,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/EventRecord.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/VirtualFrameClock.h"
@@ -76,7 +77,7 @@ public:
                            : id == kOnCollisionStay.messageID  ? "collision stay"
                                                                : "collision exit";
         if (data.type == kMessageParamCollision)
-            what += " side " + std::to_string(reinterpret_cast<CollisionRecord*>(data.data)->side);
+            what += " side " + std::to_string(int(reinterpret_cast<NativeCollisionReport*>(data.data)->side));
         Journal().push_back(name + ": " + what);
     }
     static void InitializeClass()

@@ -3,11 +3,15 @@
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/Core/TypeOf.h"
 #include "Runtime/ScriptBridge/SendMessageQueue.h"
+#include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 
 ZELKOR_REGISTER_CLASS(BridgeTests::Relay, "BridgeTests", "Relay", "ZelkorBridgeTests")
 {
     ZELKOR_METHOD(Hear);
 }
+
+ZELKOR_REGISTER_CLASS(BridgeTests::CollisionListener, "BridgeTests", "CollisionListener", "ZelkorBridgeTests") {}
 
 namespace BridgeTests
 {
@@ -45,6 +49,24 @@ void Relay::Hear(System::Object* value)
     Report("Hear " + entry);
     if (entry == "again")
         PostScriptMessage("Relay", "Hear", "later");
+}
+
+void CollisionListener::OnCollisionEnter(OrvexEngine::Collision* collision)
+{
+    if (collision == nullptr)
+        return Report("Collision null");
+    OrvexEngine::Collider* other = collision->get_collider();
+    Report("Collision other " + std::to_string(other ? other->GetInstanceID() : 0) + " contacts " +
+           std::to_string(collision->get_contacts()->Length()));
+}
+
+void CollisionListener::OnCollisionEnter2D(OrvexEngine::Collision2D* collision)
+{
+    if (collision == nullptr)
+        return Report("Collision2D null");
+    OrvexEngine::Collider2D* other = collision->get_collider();
+    Report("Collision2D other " + std::to_string(other ? other->GetInstanceID() : 0) + " contacts " +
+           std::to_string(collision->get_contacts()->Length()));
 }
 
 } // namespace BridgeTests

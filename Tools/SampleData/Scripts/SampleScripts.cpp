@@ -3,11 +3,14 @@
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Audio/Audio.h"
+#include "Kits/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Physics/Physics.h"
+#include "ScriptingAPI/Physics/Physics2D.h"
 
 #include <string>
 
@@ -39,7 +42,28 @@ void SampleCounter::Start()
                 OrvexEngine::Debug::Log(System::String::New(
                     std::string("SampleCounter audio: ") + (source->get_isPlaying() ? "playing" : "silent") +
                     ", clip " + std::to_string(static_cast<int>(clip->get_length() * 1000.0f + 0.5f)) + " ms"));
+    CastRays();
     StartCoroutine(EverySecond());
+}
+
+// One ray down onto each floor, beside the falling bodies.
+void SampleCounter::CastRays()
+{
+    OrvexEngine::RaycastHit hit{};
+    const bool hit3D = OrvexEngine::Physics::Raycast(OrvexEngine::Vector3(3, 10, 0), OrvexEngine::Vector3(0, -1, 0),
+                                                     hit, 100.0f, -1);
+    const OrvexEngine::RaycastHit2D hit2D =
+        OrvexEngine::Physics2D::Raycast(OrvexEngine::Vector2(3, 10), OrvexEngine::Vector2(0, -1), 100.0f, -1);
+    auto describe = [](OrvexEngine::Object* collider, float distance)
+    {
+        if (collider == nullptr)
+            return ZSTR("nothing");
+        return System::String::Concat(collider->get_name(), ZSTR(" at "),
+                                      System::Single::ToString(distance, ZSTR("F2")));
+    };
+    OrvexEngine::Debug::Log(System::String::Concat(
+        ZSTR("SampleCounter rays: 3D "), describe(hit3D ? hit.get_collider() : nullptr, hit.get_distance()),
+        ZSTR(", 2D "), describe(hit2D.get_collider(), hit2D.m_Distance)));
 }
 
 System::Collections::IEnumerator* SampleCounter::EverySecond()

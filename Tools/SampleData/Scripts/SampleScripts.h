@@ -1,7 +1,8 @@
 #pragma once
 // The sample scene's script: logs once that it started (through Debug, with
-// the platform it runs on), logs the text of a resource it loads by path and
-// whether the speaker's source plays its clip (and the clip's length),
+// the platform it runs on), logs the text of a resource it loads by path,
+// whether the speaker's source plays its clip (and the clip's length) and
+// what one ray down onto each floor hits,
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
@@ -25,6 +26,7 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     void Update() { ++updates; }
     void FixedUpdate() { ++fixedUpdates; }
     System::Collections::IEnumerator* EverySecond();
+    void CastRays();
 
     int32_t updates;
     int32_t fixedUpdates;
