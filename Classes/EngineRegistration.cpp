@@ -1,6 +1,7 @@
 #include "Classes/EngineRegistration.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/AnimatorStandIn.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
@@ -29,6 +30,7 @@ void RegisterSubsystemClasses()
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();
+    RegisterAnimatorClasses();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();

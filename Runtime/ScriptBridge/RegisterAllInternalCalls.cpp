@@ -16,6 +16,20 @@
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
 
+namespace
+{
+constexpr int kMaxModules = 32;
+void (*s_Modules[kMaxModules])();
+int s_ModuleCount = 0;
+} // namespace
+
+// Called from static initialisers: plain storage, no constructor to run first.
+void AddModuleInternalCalls(void (*registration)())
+{
+    if (registration != nullptr && s_ModuleCount < kMaxModules)
+        s_Modules[s_ModuleCount++] = registration;
+}
+
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
 {
@@ -35,4 +49,6 @@ void RegisterAllInternalCalls()
     RegisterAsyncOperationBindings();
     RegisterAssetBundleBindings();
     RegisterColorParsingBindings();
+    for (int i = 0; i < s_ModuleCount; ++i)
+        s_Modules[i]();
 }
