@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Particles/ParticleSystemStandIn.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
@@ -31,6 +32,7 @@ void RegisterSubsystemClasses()
     RegisterCameraClasses();
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
+    RegisterParticleClasses();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
