@@ -205,6 +205,8 @@ def main(argv):
           "golden run: the script's start line through Debug.Log is not there once\n" + tail(output))
     check(output.splitlines().count("SampleCounter resource: Hello from the resources") == 1,
           "golden run: the text of the script's resource is not there once\n" + tail(output))
+    check(output.splitlines().count("SampleCounter curve: 0.50") == 1,
+          "golden run: the script's curve sample is not there once\n" + tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

@@ -2,6 +2,7 @@
 
 #include "Kits/ScriptRuntime/Core/Registration.h"
 #include "Kits/ScriptRuntime/System/Coroutine.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
@@ -30,6 +31,12 @@ void SampleCounter::Start()
     // A data table as game code reads one: by path, in any letter case.
     if (auto* greeting = OrvexEngine::Resources::Load<OrvexEngine::TextAsset>(ZSTR("Sample/Greeting")))
         OrvexEngine::Debug::Log(System::String::Concat(ZSTR("SampleCounter resource: "), greeting->get_text()));
+    // A curve sampled as game code samples its own motion: keys given out of
+    // order, read a quarter of the way along.
+    auto* keys = System::Array<OrvexEngine::Keyframe>::New(
+        {OrvexEngine::Keyframe(1.0f, 2.0f, 2.0f, 2.0f), OrvexEngine::Keyframe(0.0f, 0.0f, 2.0f, 2.0f)});
+    auto* curve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    OrvexEngine::Debug::Log(System::String::Format(ZSTR("SampleCounter curve: {0:F2}"), curve->Evaluate(0.25f)));
     StartCoroutine(EverySecond());
 }
 
