@@ -275,3 +275,45 @@ TEST_F(AnimatorBindingTest, PlayByNameIsPlayOfTheHashAndStateInfoFollows)
 }
 
 } // namespace
+
+#include "ScriptingAPI/Animation/AnimatorTypes.h"
+
+namespace
+{
+TEST_F(AnimationBindingTest, TransitionAndBoneRecordsCrossToTheirNativeForms)
+{
+    using namespace OrvexEngine;
+    AnimatorTransitionInfoNative native{AnimatorStringToHash("Base Layer.Run -> Jump"), AnimatorStringToHash("hop"),
+                                        AnimatorStringToHash("Run -> Jump"), 0.5f, 7, 4};
+    const AnimatorTransitionInfo info = AnimatorTransitionInfoFromNative(native);
+    EXPECT_TRUE(info.get_anyState());
+    EXPECT_EQ(AnimatorTransitionInfoToNative(info).anyState, 1);
+    EXPECT_TRUE(info.IsName(String::New("Run -> Jump")));
+    EXPECT_TRUE(info.IsName(String::New("Base Layer.Run -> Jump")));
+    EXPECT_TRUE(info.IsUserName(String::New("hop")));
+    EXPECT_FALSE(info.IsUserName(String::New("Run -> Jump")));
+    EXPECT_FALSE(info.get_entry());
+    EXPECT_TRUE(info.get_exit());
+
+    HumanBone bone;
+    bone.set_boneName(String::New("Hips"));
+    bone.limit.m_AxisLength = 0.25f;
+    HumanBoneNative bonePlain = HumanBoneToNative(bone);
+    EXPECT_STREQ(bonePlain.boneName, "Hips");
+    EXPECT_EQ(bonePlain.humanName, nullptr);
+    const HumanBone back = HumanBoneFromNative(bonePlain);
+    EXPECT_EQ(back.get_boneName()->ToUtf8(), "Hips");
+    EXPECT_EQ(back.get_humanName(), nullptr);
+    EXPECT_EQ(back.limit.m_AxisLength, 0.25f);
+    CleanupHumanBoneNative(bonePlain);
+    EXPECT_EQ(bonePlain.boneName, nullptr);
+
+    SkeletonBone skeleton;
+    skeleton.m_Name = String::New("Spine");
+    skeleton.m_TransformModified = 1;
+    SkeletonBoneNative skeletonPlain = SkeletonBoneToNative(skeleton);
+    EXPECT_EQ(SkeletonBoneFromNative(skeletonPlain).m_Name->ToUtf8(), "Spine");
+    CleanupSkeletonBoneNative(skeletonPlain);
+    EXPECT_EQ(skeletonPlain.name, nullptr);
+}
+} // namespace
