@@ -1,6 +1,8 @@
 #include "Classes/EngineRegistration.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Particles/ParticleSystemStandIn.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
@@ -31,6 +33,8 @@ void RegisterSubsystemClasses()
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();
+    RegisterAnimatorClasses();
+    RegisterParticleClasses();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();

@@ -1,4 +1,6 @@
 #include "Runtime/Animation/AnimationState.h"
+#include <cstring>
+#include "Kits/ScriptRuntime/Zelkor.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,17 @@ float WrapTime(float t, std::pair<float, float> range, int wrapMode)
 
 AnimationState::~AnimationState()
 {
+    // A script object kept past its state reads a null pointer from here on.
+    if (m_ScriptHolder.handle != 0)
+    {
+        if (ZelkorObject* object = zelkor_gchandle_get_target(m_ScriptHolder.handle))
+        {
+            void* none = nullptr;
+            std::memcpy(reinterpret_cast<char*>(object) + ZELKOR_OBJECT_HEADER_SIZE, &none, sizeof(none));
+        }
+        zelkor_gchandle_free(m_ScriptHolder.handle);
+        m_ScriptHolder.handle = 0;
+    }
     UnlinkClip();
     m_Clip = nullptr;
     m_MixingTransforms.clear();

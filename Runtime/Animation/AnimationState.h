@@ -3,6 +3,7 @@
 // over the clip's range with a wrap mode, its weight and fade, its layer,
 // its mixing transforms and a cursor over the clip's events, which it fires
 // as its time passes them.
+#include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -98,6 +99,17 @@ public:
     // The clip changed (still) or went away (null).
     void ClipChanged(AnimationClip* clip);
     const std::string& GetName() const { return m_Name; }
+    // The script object of this state, made on demand by the bindings; the
+    // state clears its pointer to the holder when it goes away.
+    struct ScriptHolder : TrackedScriptHolder
+    {
+        AnimationState* owner = nullptr;
+    };
+    ScriptHolder* GetScriptHolder()
+    {
+        m_ScriptHolder.owner = this;
+        return &m_ScriptHolder;
+    }
     const std::string& GetParentName() const { return m_ParentName; }
     void SetParentName(const std::string& name) { m_ParentName = name; }
 
@@ -157,6 +169,7 @@ private:
     float m_StoppedWeight = 0.0f;
     std::pair<float, float> m_Range{0.0f, 0.0f};
     AnimationClip* m_Clip = nullptr;
+    ScriptHolder m_ScriptHolder;
     std::string m_Name;
     std::string m_ParentName;
     // (transform instance ID, recursive), ordered and unique by ID.

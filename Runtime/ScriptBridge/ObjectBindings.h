@@ -13,11 +13,6 @@ ScriptingArrayPtr FindAllObjectsOfType(ZelkorObject* type, int mode);
 // A game object or component is refused (it would stay in its game object).
 void UnloadAssetSingle(ScriptingObjectPtr asset);
 
-// A native object that keeps one script object alive through a handle.
-struct TrackedScriptHolder
-{
-    ZelkorGCHandle handle = 0;
-};
 // The holder's script object, made (with the holder's address in its first
 // field) when it has none alive.
 ScriptingObjectPtr GetOrCreateTrackedScriptObject(TrackedScriptHolder* holder, ScriptingClassPtr klass);

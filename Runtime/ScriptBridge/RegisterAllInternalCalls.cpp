@@ -20,6 +20,20 @@
 #include "Runtime/ScriptBridge/TransformBindings.h"
 #include "Runtime/ScriptBridge/WWWBindings.h"
 
+namespace
+{
+constexpr int kMaxModules = 32;
+void (*s_Modules[kMaxModules])();
+int s_ModuleCount = 0;
+} // namespace
+
+// Called from static initialisers: plain storage, no constructor to run first.
+void AddModuleInternalCalls(void (*registration)())
+{
+    if (registration != nullptr && s_ModuleCount < kMaxModules)
+        s_Modules[s_ModuleCount++] = registration;
+}
+
 // Module by module; names are unique, so the order shows nowhere.
 void RegisterAllInternalCalls()
 {
@@ -43,4 +57,6 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
+    for (int i = 0; i < s_ModuleCount; ++i)
+        s_Modules[i]();
 }

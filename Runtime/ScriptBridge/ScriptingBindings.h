@@ -19,6 +19,13 @@ template <class F> void RegisterInternalCall(const char* name, F* function)
 // Every binding's registration stub, once each, module by module; before
 // the runtime initialises.
 void RegisterAllInternalCalls();
+// Libraries above the bridge hand their stubs over from a static registrar
+// (they are linked whole); RegisterAllInternalCalls runs them after its own.
+void AddModuleInternalCalls(void (*registration)());
+struct ModuleInternalCalls
+{
+    explicit ModuleInternalCalls(void (*registration)()) { AddModuleInternalCalls(registration); }
+};
 // Tests: every registered name is appended while a journal is set.
 void SetInternalCallJournal(std::vector<std::string>* journal);
 

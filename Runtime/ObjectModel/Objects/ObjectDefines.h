@@ -33,6 +33,13 @@ class ScriptingObject;
 using ScriptingObjectPtr = ScriptingObject*;
 // A strong, pinned collector handle; 0 is none.
 using ZelkorGCHandle = uintptr_t; // the runtime's handle is a pointer-sized word
+// A native object (not an engine object) that keeps one script object alive
+// through a handle; the script object's first field holds the holder's
+// address, cleared by the owner when it goes away.
+struct TrackedScriptHolder
+{
+    ZelkorGCHandle handle = 0;
+};
 
 // Class IDs that the object model itself refers to.
 constexpr int kClassIDObject = 0;

@@ -219,6 +219,8 @@ def main(argv):
           "golden run: the script did not see the speaker play its one-second clip once\n" + tail(output))
     check(output.splitlines().count("SampleCounter rays: 3D Floor at 9.50, 2D Ground2D at 9.50") == 1,
           "golden run: the script's rays did not hit both floors once\n" + tail(output))
+    check(output.splitlines().count("SampleCounter curve: 0.50") == 1,
+          "golden run: the script's curve sample is not there once\n" + tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

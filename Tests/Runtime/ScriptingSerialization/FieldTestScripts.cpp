@@ -39,10 +39,6 @@ ZELKOR_REGISTER_ENUM(FieldTests::LongEnum, "FieldTests", "LongEnum", "ScriptFiel
 
 ZELKOR_REGISTER_CLASS(FieldTests::ZelkorBehaviour, "OrvexEngine", "ZelkorBehaviour", "ScriptFieldTests") {}
 
-ZELKOR_REGISTER_CLASS(FieldTests::AnimationCurve, "OrvexEngine", "AnimationCurve", "ScriptFieldTests")
-{
-    ZELKOR_FIELD(m_Ptr, Private);
-}
 ZELKOR_REGISTER_CLASS(FieldTests::Gradient, "OrvexEngine", "Gradient", "ScriptFieldTests")
 {
     ZELKOR_FIELD(m_Ptr, Private);
@@ -265,17 +261,6 @@ std::vector<std::string>& CallbackJournal()
     return journal;
 }
 
-void AnimationCurve::Ctor()
-{
-    Object::Ctor();
-    auto* curve = new ::AnimationCurve();
-    curve->m_PreInfinity = curve->m_PostInfinity = 2;
-    m_Ptr = curve;
-}
-void AnimationCurve::Finalize()
-{
-    delete static_cast<::AnimationCurve*>(m_Ptr);
-}
 void Gradient::Ctor()
 {
     Object::Ctor();

@@ -1,11 +1,13 @@
 #pragma once
 // Script classes of the field serializer's tests (image "ScriptFieldTests").
-// Handles on engine values stand in here until the scripting API has them.
+// The handles on engine values the scripting API does not have yet stand in
+// here.
 #include "Kits/ScriptRuntime/Core/EngineObject.h"
 #include "Kits/ScriptRuntime/System/Array.h"
 #include "Kits/ScriptRuntime/System/Collections/List.h"
 #include "Kits/ScriptRuntime/System/Delegate.h"
 #include "Kits/ScriptRuntime/System/String.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Math/Bounds.h"
@@ -65,16 +67,10 @@ class ZelkorBehaviour : public OrvexEngine::Object
     ZELKOR_CLASS(ZelkorBehaviour, OrvexEngine::Object)
 };
 
+using OrvexEngine::AnimationCurve;
+
 // Stand-ins for the handles on engine values: the first field points at the
 // engine value the constructor makes.
-class AnimationCurve : public System::Object
-{
-    ZELKOR_CLASS(AnimationCurve, System::Object)
-public:
-    void Ctor();
-    void Finalize() override;
-    void* m_Ptr;
-};
 class Gradient : public System::Object
 {
     ZELKOR_CLASS(Gradient, System::Object)

@@ -33,7 +33,7 @@ const CommonScriptEntry kTestTable[] = {
     {kEngine, kNs, "Color", nullptr, true},
     {kEngine, kNs, "Color32", nullptr, true},
     {kEngine, kNs, "LayerMask", nullptr, true},
-    {kTests, kNs, "AnimationCurve", nullptr, true},
+    {kEngine, kNs, "AnimationCurve", nullptr, true},
     {kTests, kNs, "Gradient", nullptr, true},
     {kTests, kNs, "RectOffset", nullptr, true},
     {kTests, kNs, "GUIStyle", nullptr, true},

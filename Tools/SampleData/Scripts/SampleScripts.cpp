@@ -4,6 +4,7 @@
 #include "Kits/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "Kits/ScriptRuntime/System/Number.h"
+#include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
@@ -43,6 +44,12 @@ void SampleCounter::Start()
                     std::string("SampleCounter audio: ") + (source->get_isPlaying() ? "playing" : "silent") +
                     ", clip " + std::to_string(static_cast<int>(clip->get_length() * 1000.0f + 0.5f)) + " ms"));
     CastRays();
+    // A curve sampled as game code samples its own motion: keys given out of
+    // order, read a quarter of the way along.
+    auto* keys = System::Array<OrvexEngine::Keyframe>::New(
+        {OrvexEngine::Keyframe(1.0f, 2.0f, 2.0f, 2.0f), OrvexEngine::Keyframe(0.0f, 0.0f, 2.0f, 2.0f)});
+    auto* curve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
+    OrvexEngine::Debug::Log(System::String::Format(ZSTR("SampleCounter curve: {0:F2}"), curve->Evaluate(0.25f)));
     StartCoroutine(EverySecond());
 }
 
