@@ -454,6 +454,8 @@ template bool TransferAvatarConstantBlock(SwappedStreamReadTransfer&, uint32_t&,
                                           ChainedAllocator&);
 template bool TransferAvatarConstantBlock(StreamWriteTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
 
+template void Hand::Transfer(TypeCheckedReadTransfer&);
+template void Hand::Transfer(StreamReadTransfer&);
 template void AvatarConstant::Transfer(TypeTreeTransfer&);
 template void AvatarConstant::Transfer(TypeCheckedReadTransfer&);
 template void AvatarConstant::Transfer(StreamReadTransfer&);

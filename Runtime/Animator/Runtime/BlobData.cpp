@@ -62,10 +62,7 @@ void* ChainedAllocator::Allocate(uint32_t size, uint32_t alignment)
     {
         const size_t needed = size_t(size) + alignment - 1;
         if (!AppendChunk(needed > m_ChunkSize ? needed : m_ChunkSize) || !fits(aligned))
-        {
-            NoteBlockError("out of memory");
             return nullptr;
-        }
     }
     m_Position = reinterpret_cast<uint8_t*>(aligned + size);
     return reinterpret_cast<void*>(aligned);
@@ -73,10 +70,9 @@ void* ChainedAllocator::Allocate(uint32_t size, uint32_t alignment)
 
 void ChainedAllocator::Reserve(uint32_t n)
 {
-    if (n == 0)
-        return;
-    if (!AppendChunk(n))
-        NoteBlockError("out of memory");
+    // A failed reservation only means the pieces take chunks as they come.
+    if (n != 0)
+        AppendChunk(n);
 }
 
 void ChainedAllocator::Release()
