@@ -1,6 +1,7 @@
 #include "Classes/EngineRegistration.h"
 
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
@@ -29,6 +30,9 @@ void RegisterSubsystemClasses()
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterAnimationClasses();
+    // The renames of older avatar data, before anything loads, and the
+    // animator's name tables.
+    animrt::InitializeAnimatorRuntime();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();

@@ -14,6 +14,28 @@
 
 namespace animrt
 {
+// Records whose stored form is their leading bytes.
+template <> struct BlobElementTraits<Node>
+{
+    static constexpr uint32_t kStoredSize = 8;
+    static constexpr bool kPlain = true;
+};
+template <> struct BlobElementTraits<Axes>
+{
+    static constexpr uint32_t kStoredSize = 88;
+    static constexpr bool kPlain = true;
+};
+template <> struct BlobElementTraits<Handle>
+{
+    static constexpr uint32_t kStoredSize = 56;
+    static constexpr bool kPlain = true;
+};
+template <> struct BlobElementTraits<Collider>
+{
+    static constexpr uint32_t kStoredSize = 80;
+    static constexpr bool kPlain = true;
+};
+
 Hand::Hand()
 {
     for (int i = 0; i < kHandBoneCount; ++i)
@@ -264,16 +286,21 @@ bool CheckSkeleton(const Skeleton* skeleton, const std::string& name, std::strin
         return true;
     if (!IsWhole(skeleton))
         return Refuse(error, name + " has a count but no array");
+    const Node* nodes = skeleton->m_Node.Get();
     for (uint32_t i = 0; i < skeleton->m_Count; ++i)
     {
-        const Node& node = skeleton->m_Node[i];
+        const Node& node = nodes[i];
+        const bool parentOk = i == 0 ? node.m_ParentId == -1 : (node.m_ParentId >= -1 && node.m_ParentId < int32_t(i));
+        const bool axesOk =
+            node.m_AxesId >= -1 && (node.m_AxesId < 0 || uint32_t(node.m_AxesId) < skeleton->m_AxesCount);
+        if (parentOk && axesOk)
+            continue;
         const std::string field = name + ".m_Node[" + std::to_string(i) + "]";
-        if (i == 0 ? node.m_ParentId != -1 : (node.m_ParentId < -1 || node.m_ParentId >= int32_t(i)))
+        if (!parentOk)
             return Refuse(error, field + ".m_ParentId " + std::to_string(node.m_ParentId) +
                                      (i == 0 ? " is not -1 for the first node" : " is not below the node's index"));
-        if (node.m_AxesId < -1 || (node.m_AxesId >= 0 && uint32_t(node.m_AxesId) >= skeleton->m_AxesCount))
-            return Refuse(error, field + ".m_AxesId " + std::to_string(node.m_AxesId) + " is beyond the " +
-                                     std::to_string(skeleton->m_AxesCount) + " axes");
+        return Refuse(error, field + ".m_AxesId " + std::to_string(node.m_AxesId) + " is beyond the " +
+                                 std::to_string(skeleton->m_AxesCount) + " axes");
     }
     return true;
 }

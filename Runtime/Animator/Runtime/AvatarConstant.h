@@ -131,6 +131,10 @@ struct alignas(16) AvatarConstant
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
+static_assert(sizeof(Node) == 8 && offsetof(Axes, m_Length) == 80 && offsetof(Axes, m_Type) == 84 &&
+                  offsetof(Handle, m_ID) == 52 && offsetof(Collider, m_MaxLimitZ) == 76 && sizeof(Collider) == 80,
+              "stored forms are the records' leading bytes");
+
 // The empty avatar constant (no skeletons, every array empty).
 AvatarConstant* CreateAvatarConstant(Allocator& allocator);
 // Frees every owned piece and the record; null is ignored.

@@ -17,9 +17,9 @@
 
 namespace animrt
 {
-// The stored size of a block element, and whether its memory is exactly
-// that many bytes in stored order (then the native stream kinds copy the
-// array in one piece).
+// The stored size of a block element, and whether its stored form is the
+// first kStoredSize bytes of its memory (then the native stream kinds copy
+// it as bytes: the whole array at once when there is no padding).
 template <class T> struct BlobElementTraits
 {
     static constexpr uint32_t kStoredSize = 1;
@@ -145,8 +145,9 @@ template <class E> struct BlockArrayField
         return true;
     }
 
-    // Allocates stored constructed elements; false when that fails.
-    bool Place(Allocator* allocator, uint32_t stored)
+    // Allocates stored elements, constructed unless the read overwrites
+    // every stored byte anyway; false when that fails.
+    bool Place(Allocator* allocator, uint32_t stored, bool construct = true)
     {
         if (stored == 0)
         {
@@ -154,7 +155,11 @@ template <class E> struct BlockArrayField
             pointer.Set(nullptr);
             return true;
         }
-        E* elements = allocator != nullptr ? allocator->ConstructArray<E>(stored) : nullptr;
+        E* elements = nullptr;
+        if (allocator != nullptr && construct)
+            elements = allocator->ConstructArray<E>(stored);
+        else if (allocator != nullptr && uint64_t(stored) * sizeof(E) <= UINT32_MAX)
+            elements = static_cast<E*>(allocator->Allocate(uint32_t(stored * sizeof(E)), uint32_t(alignof(E))));
         if (elements == nullptr)
         {
             if (allocator != nullptr)
@@ -183,10 +188,15 @@ template <class E> struct BlockArrayField
             uint32_t written = pointer.IsNull() ? 0 : count;
             transfer.TransferBasicData(written);
             E* elements = pointer.Get();
-            if constexpr (BlobElementTraits<E>::kPlain)
+            if constexpr (BlobElementTraits<E>::kPlain && BlobElementTraits<E>::kStoredSize == sizeof(E))
             {
                 if (written != 0)
                     transfer.Write(elements, size_t(written) * sizeof(E));
+            }
+            else if constexpr (BlobElementTraits<E>::kPlain)
+            {
+                for (uint32_t i = 0; i < written; ++i)
+                    transfer.Write(elements + i, BlobElementTraits<E>::kStoredSize);
             }
             else
             {
@@ -205,13 +215,21 @@ template <class E> struct BlockArrayField
                     allocator->NoteBlockError(error);
                 stored = 0;
             }
-            if (!Accept(allocator, stored) || !Place(allocator, stored))
+            constexpr bool kCopied = BlobElementTraits<E>::kPlain && !TransferFunction::ConvertEndianess() &&
+                                     std::is_trivially_destructible_v<E>;
+            if (!Accept(allocator, stored) || !Place(allocator, stored, !kCopied))
                 return;
             E* elements = pointer.Get();
-            if constexpr (BlobElementTraits<E>::kPlain && !TransferFunction::ConvertEndianess())
+            if constexpr (BlobElementTraits<E>::kPlain && BlobElementTraits<E>::kStoredSize == sizeof(E) &&
+                          !TransferFunction::ConvertEndianess())
             {
                 if (stored != 0)
                     transfer.ReadDirect(elements, size_t(stored) * sizeof(E));
+            }
+            else if constexpr (BlobElementTraits<E>::kPlain && !TransferFunction::ConvertEndianess())
+            {
+                for (uint32_t i = 0; i < stored; ++i)
+                    transfer.ReadDirect(elements + i, BlobElementTraits<E>::kStoredSize);
             }
             else
             {
