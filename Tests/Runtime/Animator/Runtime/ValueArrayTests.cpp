@@ -1,5 +1,8 @@
 // Typed value sets made from their declaration, copied and searched.
 #include "Runtime/Animator/Runtime/ValueArray.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -96,4 +99,42 @@ TEST(ValueArray, FindValueIndexGivesTheFirstMatch)
     Declared empty({});
     EXPECT_EQ(FindValueIndex(&empty.constant, 7), -1);
     EXPECT_EQ(FindValueIndex(nullptr, 7), -1);
+}
+
+TEST(ValueArray, StreamRoundTripKeepsEveryList)
+{
+    KinetraAllocator allocator(kMemAnimation);
+    Declared declared({Value(1, kBoolType, 0), Value(2, kFloatType, 0), Value(3, kQuaternionType, 0),
+                       Value(4, kIntType, 0), Value(5, kTriggerType, 1)});
+    ValueArray* array = CreateValueArray(&declared.constant, allocator);
+    array->m_BoolValues[1] = true;
+    array->m_FloatValues[0] = 2.5f;
+    array->m_IntValues[0] = -3;
+    array->m_QuaternionValues[0] = MakeFloat4(0, 1, 0, 0);
+    dynamic_array<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(*array, "Base");
+        write.GetCachedWriter().CompleteWriting();
+    }
+    // Two bools, then the alignment to 4.
+    EXPECT_EQ(bytes.size(), 4u + 4u + 8u + 8u + 4u + 20u + 4u);
+    ChainedAllocator chain;
+    ValueArray read;
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0);
+    transfer.SetUserData(static_cast<Allocator*>(&chain));
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    transfer.Transfer(read, "Base");
+    transfer.GetCachedReader().EndRead();
+    EXPECT_EQ(read.m_BoolCount, 2u);
+    EXPECT_TRUE(read.m_BoolValues[1]);
+    EXPECT_EQ(read.m_IntValues[0], -3);
+    EXPECT_EQ(read.m_FloatValues[0], 2.5f);
+    EXPECT_EQ(read.m_QuaternionValues[0].y, 1.0f);
+    EXPECT_EQ(read.m_ScaleCount, 0u);
+    EXPECT_TRUE(read.m_ScaleValues.IsNull());
+    DestroyValueArray(array, allocator);
 }
