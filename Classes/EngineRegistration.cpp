@@ -3,6 +3,7 @@
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorStandIn.h"
 #include "Runtime/Particles/ParticleSystemStandIn.h"
+#include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Light.h"
@@ -35,6 +36,9 @@ void RegisterSubsystemClasses()
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
+    // The renames of older avatar data, before anything loads, and the
+    // animator's name tables.
+    animrt::InitializeAnimatorRuntime();
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();

@@ -28,6 +28,9 @@ public:
     BlockCachedReader& GetCachedReader() { return m_Cache; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     bool DidReadFail() const { return m_Cache.HasError(); }
+    // What a caller hands to the routines it drives (a block allocator).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
 
     template <class T> void Transfer(T& data, const char*, TransferMetaFlags = kNoTransferMetaFlags)
     {
@@ -274,6 +277,7 @@ private:
     }
 
     MemoryLabel m_Label;
+    void* m_UserData = nullptr;
     BlockCachedReader m_Cache;
 };
 

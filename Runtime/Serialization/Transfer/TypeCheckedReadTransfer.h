@@ -52,6 +52,11 @@ public:
     BlockCachedReader& GetCachedReader() { return m_Cache; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
     bool DidReadFail() const { return m_Cache.HasError(); }
+    // What a caller hands to the routines it drives (a block allocator).
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
+    // The count limited to what the bytes left in the object can hold.
+    uint32_t CheckedElementCount(uint32_t count);
 
     int BeginTransfer(const char* name, const char* requestedType, ConversionFunction* converter, bool compound);
     void EndTransfer();
@@ -192,11 +197,10 @@ private:
     // The position after the stored node's bytes.
     size_t SkipNode(TypeTreeIterator node, size_t position);
     uint32_t ReadCount(size_t position);
-    // The count limited to what the bytes left in the object can hold.
-    uint32_t CheckedElementCount(uint32_t count);
     void PushEntry(TypeTreeIterator stored, const char* requestedType, size_t position);
 
     MemoryLabel m_Label;
+    void* m_UserData = nullptr;
     BlockCachedReader m_Cache;
     TypeTreeIterator m_Root;
     size_t m_Start = 0;
