@@ -323,8 +323,7 @@ void Renderer::SetLightmapIndex(int index, int value)
 
 void Renderer::RecomputeSortingKey()
 {
-    m_SortingKey = (uint32_t(int32_t(m_SortingLayerValue) + 0x8000) << 16) |
-                   (uint32_t(int32_t(m_SortingOrder) + 0x8000) & 0xFFFFu);
+    m_SortingKey = ComputeSortingKey(m_SortingLayerValue, m_SortingOrder);
 }
 
 void Renderer::SetSortingOrder(int order)
