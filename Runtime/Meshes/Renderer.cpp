@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
 {
@@ -87,6 +88,20 @@ Renderer::Renderer(uint8_t rendererType, MemoryLabel label, ObjectCreationMode m
 Renderer::~Renderer()
 {
     m_PendingLink.Unlink();
+    ClearCustomProperties();
+}
+
+ShaderPropertyBlock& Renderer::GetCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = new ShaderPropertyBlock();
+    return *m_CustomProperties;
+}
+
+void Renderer::ClearCustomProperties()
+{
+    delete m_CustomProperties;
+    m_CustomProperties = nullptr;
 }
 
 void Renderer::InitializeClass()

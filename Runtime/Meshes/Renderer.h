@@ -137,6 +137,10 @@ public:
     // The renderer scene moves nodes and tells the renderer.
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
 
+    // The renderer's own property overrides, made empty on first request.
+    ShaderPropertyBlock& GetCustomProperties();
+    void ClearCustomProperties();
+
     // Registers every pending renderer; includeRequeued first takes those
     // that re-queued themselves since the last call.
     static void ProcessPendingSceneRegistrations(bool includeRequeued);
