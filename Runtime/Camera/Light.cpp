@@ -1,6 +1,8 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -38,12 +40,21 @@ void WarmUpPreloadedCollections()
     if (GraphicsSettings* settings = GetGraphicsSettings())
         settings->WarmUpPreloadedShaders();
 }
+
+// The camera class brings the render manager up and takes it down.
+void InitializeCameraClass()
+{
+    InitializeRenderManager();
+    Camera::InitializeClass();
+}
 } // namespace
 
 void RegisterCameraClasses()
 {
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
+    RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,
+                               &CleanupRenderManager);
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
