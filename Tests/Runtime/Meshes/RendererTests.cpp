@@ -5,6 +5,7 @@
 #include "Runtime/Player/AddComponent.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -348,4 +349,28 @@ TEST_F(RendererTest, AnimationPathsBindMaterialSlotsAndProperties)
     EXPECT_EQ(GetMaterialSlotValue(*renderer, 3), nullptr) << "past the list";
     SetMaterialSlotValue(*renderer, 3, renderer);
     EXPECT_EQ(renderer->GetMaterialCount(), 1) << "out-of-range slots are left alone";
+}
+
+// The filter's stored form from before its mesh field was renamed.
+struct OldMeshFilter
+{
+    PPtr<GameObject> m_GameObject;
+    PPtr<Mesh> m_LodMesh;
+    static const char* GetTypeString() { return "MeshFilter"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_GameObject);
+        transfer.Transfer(m_LodMesh, "m_LodMesh", 2048);
+    }
+};
+
+TEST_F(RendererTest, DataWithTheOldMeshFieldNameLoadsTheMesh)
+{
+    Mesh* mesh = MakeQuadMesh();
+    OldMeshFilter old;
+    old.m_LodMesh = PPtr<Mesh>(mesh);
+    auto* filter = static_cast<MeshFilter*>(Produce(kClassIDMeshFilter, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    ASSERT_NE(filter, nullptr);
+    convertingtest::ConvertIntoObject(old, *filter);
+    EXPECT_EQ(filter->GetSharedMesh().GetInstanceID(), mesh->GetInstanceID());
 }
