@@ -108,10 +108,11 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (ExtraClass extra :
-         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
-          ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
-          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(),
-          ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
+          ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(),
+          ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
+          ClassOf<MeshFilter>(), ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(),
+          ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }
