@@ -137,6 +137,9 @@ void Camera::CheckConsistency()
     if (!m_Orthographic && m_NearClip < 0.01f)
         m_NearClip = 0.01f;
     m_FarClip = std::max(m_FarClip, m_NearClip + 0.01f);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    KeepFinite(m_Aspect, 1.0f);
     MarkProjectionDirty();
 }
 
@@ -161,10 +164,11 @@ void Camera::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void Camera::MainThreadCleanup()
 {
+    // Out of the manager first: releasing the target then reports nothing.
+    Super::MainThreadCleanup();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     m_CurrentTargetTexture = nullptr;
-    Super::MainThreadCleanup();
 }
 
 void Camera::RegisterWithManager()

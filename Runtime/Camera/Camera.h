@@ -19,15 +19,16 @@
 
 constexpr int kClassIDCamera = 20;
 
+struct CameraCullOutput;
+struct CameraCullRequest;
+struct CullSetup;
+
 // A 32-bit layer mask as stored.
 struct BitField
 {
     uint32_t m_Bits = 0;
     static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Bits, "m_Bits"); }
 };
 
 struct Ray
@@ -162,6 +163,12 @@ public:
     // The texture rendered into this frame (none: the back buffer).
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+
+    // Culling, defined with the renderer scene's culling (own files).
+    void Cull(CameraCullOutput& results);
+    void CullWithReplacement(Shader* shader, const std::string& tag, CameraCullOutput& results);
+    void CullWithParameters(const CameraCullRequest& request, CameraCullOutput& results);
+    void ComputeCullSetup(CullSetup& setup);
 
     // Draws the camera's view. Camera rendering builds it; nothing yet.
     void Render(int renderFlags);

@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
@@ -41,11 +42,24 @@ void WarmUpPreloadedCollections()
         settings->WarmUpPreloadedShaders();
 }
 
-// The camera class brings the render manager up and takes it down.
+void RenderAllCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RenderTargetCameras();
+        manager->RenderScreenCameras();
+    }
+}
+
+// The camera class brings the render manager up, with the frame's camera
+// steps, and takes it down.
 void InitializeCameraClass()
 {
     InitializeRenderManager();
     Camera::InitializeClass();
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kRenderersPreRender, &PrepareRenderersForRendering, "orvex_camera");
+    steps.Fill(PlayerStep::kRenderCameras, &RenderAllCameras, "orvex_camera");
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -202,7 +203,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
-    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter})
+    GameObject* viewer = Place(kMainCamera, Vector3f(0, 3, -10));
+    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer})
     {
         if (gameObject == nullptr)
             return Fail(error, "could not make the demo scene's game objects");
@@ -218,9 +220,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AudioSource* source = Add<AudioSource>(*speaker);
     Animation* animation = Add<Animation>(*mover);
     ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
-    if (floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr || groundBox2D == nullptr ||
-        rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr || animation == nullptr ||
-        behaviour == nullptr)
+    Camera* camera = Add<Camera>(*viewer);
+    if (camera == nullptr || floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr ||
+        groundBox2D == nullptr || rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr ||
+        animation == nullptr || behaviour == nullptr)
         return Fail(error, "could not add the demo scene's components");
     floorBox->SetSize(Vector3f(10, 1, 10));
     bodyBox->SetSize(Vector3f(1, 1, 1));
