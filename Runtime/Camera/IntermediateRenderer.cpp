@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/MemoryPool.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/ObjectModel/Maths/Intersection.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 
 namespace
 {
@@ -126,6 +127,11 @@ void ClearAllOneFrameRenderers()
     if (s_CameraQueues != nullptr)
         for (auto& entry : *s_CameraQueues)
             entry.second.Clear(0);
+}
+
+void FillIntermediateRendererPlayerSteps()
+{
+    GetPlayerSteps().Fill(PlayerStep::kRendererSceneEndFrame, &ClearAllOneFrameRenderers, "orvex_camera");
 }
 
 void InitializeIntermediateRendererPools()

@@ -81,7 +81,9 @@ OneFrameRendererList& GetSceneOneFrameRenderers();
 OneFrameRendererList& GetCameraOneFrameRenderers(int cameraInstanceID);
 // Frees a destroyed camera's queue with its renderers.
 void ForgetCameraOneFrameRenderers(int cameraInstanceID);
-// End of frame and clean-up: every queue emptied.
+// End of frame and clean-up: every queue emptied. Cameras render their
+// queue at most once a frame, and a camera that did not render this frame
+// drops its queue here too.
 void ClearAllOneFrameRenderers();
 
 class CanvasBatchIntermediateRenderer : public IntermediateRenderer
