@@ -137,6 +137,9 @@ void Camera::CheckConsistency()
     if (!m_Orthographic && m_NearClip < 0.01f)
         m_NearClip = 0.01f;
     m_FarClip = std::max(m_FarClip, m_NearClip + 0.01f);
+    if (m_ImplicitAspect)
+        ResetAspect();
+    KeepFinite(m_Aspect, 1.0f);
     MarkProjectionDirty();
 }
 
