@@ -5,6 +5,7 @@
 // scene; drawing comes with camera rendering.
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Maths/Plane.h"
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Maths/Vector4.h"
@@ -19,6 +20,10 @@
 
 constexpr int kClassIDCamera = 20;
 
+struct CameraCullOutput;
+struct CameraCullRequest;
+struct CullingParameters;
+
 // A 32-bit layer mask as stored.
 struct BitField
 {
@@ -30,11 +35,6 @@ struct BitField
     }
 };
 
-struct Ray
-{
-    Vector3f origin;
-    Vector3f direction;
-};
 
 class Camera : public Behaviour
 {
@@ -168,6 +168,13 @@ public:
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
     void SetCurrentlyCulling(bool value) { m_IsCulling = value; }
+
+    // Culling (CameraCulling.cpp): the renderer scene into visible nodes.
+    void Cull(CameraCullOutput& results);
+    void CullWithReplacement(Shader* shader, const std::string& tag, CameraCullOutput& results);
+    void CullWithParameters(const CameraCullRequest& request, CameraCullOutput& results);
+    void ComputeCullSetup(CullingParameters& parameters);
+    bool IsImplicitWorldToCamera() const { return m_ImplicitWorldToCamera != 0; }
 
     // Point conversions; the bool forms report a failed projection.
     bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -46,6 +47,13 @@ void InitializeCameraClass()
 {
     InitializeRenderManager();
     Camera::InitializeClass();
+    InstallRendererScene();
+}
+
+void CleanupCameraClass()
+{
+    UninstallRendererScene();
+    CleanupRenderManager();
 }
 } // namespace
 
@@ -54,7 +62,7 @@ void RegisterCameraClasses()
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,
-                               &CleanupRenderManager);
+                               &CleanupCameraClass);
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
