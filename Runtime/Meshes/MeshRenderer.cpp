@@ -196,6 +196,8 @@ void MeshRenderer::Render(int subsetIndex, uint32_t channels)
 {
     if (m_CachedMesh == nullptr || m_CachedMesh->GetSubMeshCount() == 0)
         return;
+    if (m_CustomProperties != nullptr)
+        GetGfxDevice().SetShaderProperties(m_CustomProperties);
     MeshBuffers buffers;
     if (!m_CachedMesh->GetMeshBuffers(buffers, channels, GetAdditionalVertexStreams()))
         return;

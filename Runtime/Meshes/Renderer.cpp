@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
 {
@@ -87,6 +88,20 @@ Renderer::Renderer(uint8_t rendererType, MemoryLabel label, ObjectCreationMode m
 Renderer::~Renderer()
 {
     m_PendingLink.Unlink();
+    ClearCustomProperties();
+}
+
+ShaderPropertyBlock& Renderer::GetCustomProperties()
+{
+    if (m_CustomProperties == nullptr)
+        m_CustomProperties = new ShaderPropertyBlock();
+    return *m_CustomProperties;
+}
+
+void Renderer::ClearCustomProperties()
+{
+    delete m_CustomProperties;
+    m_CustomProperties = nullptr;
 }
 
 void Renderer::InitializeClass()
@@ -323,8 +338,7 @@ void Renderer::SetLightmapIndex(int index, int value)
 
 void Renderer::RecomputeSortingKey()
 {
-    m_SortingKey = (uint32_t(int32_t(m_SortingLayerValue) + 0x8000) << 16) |
-                   (uint32_t(int32_t(m_SortingOrder) + 0x8000) & 0xFFFFu);
+    m_SortingKey = ComputeSortingKey(m_SortingLayerValue, m_SortingOrder);
 }
 
 void Renderer::SetSortingOrder(int order)

@@ -101,6 +101,12 @@ public:
     int GetSortingLayerID() const { return m_SortingLayerID; }
     int GetSortingLayerValue() const { return m_SortingLayerValue; }
     uint32_t GetSortingKey() const { return m_SortingKey; }
+    // Ascending keys order by layer value, then by order, negatives first.
+    static uint32_t ComputeSortingKey(int layerValue, int order)
+    {
+        return (uint32_t(int32_t(int16_t(layerValue)) + 0x8000) << 16) |
+               (uint32_t(int32_t(int16_t(order)) + 0x8000) & 0xFFFFu);
+    }
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool GetAllowedInScene() const { return m_AllowedInScene; }
@@ -130,6 +136,10 @@ public:
     int GetSceneHandle() const { return m_SceneHandle; }
     // The renderer scene moves nodes and tells the renderer.
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
+
+    // The renderer's own property overrides, made empty on first request.
+    ShaderPropertyBlock& GetCustomProperties();
+    void ClearCustomProperties();
 
     // Registers every pending renderer; includeRequeued first takes those
     // that re-queued themselves since the last call.
