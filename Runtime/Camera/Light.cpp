@@ -59,6 +59,7 @@ void CleanupCameraClass()
 
 void RegisterCameraClasses()
 {
+    FillRendererScenePlayerSteps();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 
 #include <algorithm>
 
@@ -42,8 +43,23 @@ void ApplyRemovalsAfterScreenCamera()
 
 void PrepareRenderers()
 {
+    Renderer::ProcessPendingSceneRegistrations(true);
+}
+
+// The player's frame start, before any camera culls.
+void BeginRendererSceneFrame()
+{
     GetRendererScene().BeginFrameVisibility();
     Renderer::ProcessPendingSceneRegistrations(true);
+}
+
+void RenderAllCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RenderTargetCameras();
+        manager->RenderScreenCameras();
+    }
 }
 } // namespace
 
@@ -275,6 +291,15 @@ void InstallRendererScene()
     EngineCallbackLists& lists = EngineCallbackLists::Get();
     lists.afterCull.Unregister(&AfterCullVisibility);
     lists.afterCull.Register(&AfterCullVisibility);
+}
+
+void FillRendererScenePlayerSteps()
+{
+    constexpr const char* kLibrary = "orvex_camera";
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kRendererSceneBeginFrame, &BeginRendererSceneFrame, kLibrary);
+    steps.Fill(PlayerStep::kRenderersPreRender, &PrepareRenderersForRendering, kLibrary);
+    steps.Fill(PlayerStep::kRenderCameras, &RenderAllCameras, kLibrary);
 }
 
 void UninstallRendererScene()

@@ -73,3 +73,6 @@ RendererScene& GetRendererScene();
 // after-cull list. Idempotent.
 void InstallRendererScene();
 void UninstallRendererScene();
+// The player's frame steps: the scene's frame start, the renderers' frame
+// preparation and the cameras' render.
+void FillRendererScenePlayerSteps();
