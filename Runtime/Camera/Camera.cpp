@@ -622,14 +622,14 @@ Ray Camera::ScreenPointToRay(const Vector2f& point)
     Vector3f nearPoint;
     if (!UnprojectPoint(Vector3f(point.x, point.y, m_NearClip), rect, nearPoint))
         return ray;
-    ray.origin = nearPoint;
+    ray.m_Origin = nearPoint;
     if (m_Orthographic)
-        ray.direction = GetCameraToWorldMatrix().GetAxis(2) * -1.0f;
+        ray.m_Direction = GetCameraToWorldMatrix().GetAxis(2) * -1.0f;
     else
     {
         const Vector3f direction = nearPoint - GetPosition();
         const float length = Magnitude(direction);
-        ray.direction = length > 0.0f ? direction * (1.0f / length) : Vector3f(0.0f, 0.0f, 1.0f);
+        ray.m_Direction = length > 0.0f ? direction * (1.0f / length) : Vector3f(0.0f, 0.0f, 1.0f);
     }
     return ray;
 }

@@ -5,6 +5,7 @@
 // scene; drawing comes with camera rendering.
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Maths/Plane.h"
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Maths/Vector4.h"
@@ -21,7 +22,7 @@ constexpr int kClassIDCamera = 20;
 
 struct CameraCullOutput;
 struct CameraCullRequest;
-struct CullSetup;
+struct CullingParameters;
 
 // A 32-bit layer mask as stored.
 struct BitField
@@ -29,12 +30,6 @@ struct BitField
     uint32_t m_Bits = 0;
     static const char* GetTypeString() { return "BitField"; }
     template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Bits, "m_Bits"); }
-};
-
-struct Ray
-{
-    Vector3f origin;
-    Vector3f direction;
 };
 
 class Camera : public Behaviour
@@ -164,17 +159,18 @@ public:
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
 
-    // Culling, defined with the renderer scene's culling (own files).
-    void Cull(CameraCullOutput& results);
-    void CullWithReplacement(Shader* shader, const std::string& tag, CameraCullOutput& results);
-    void CullWithParameters(const CameraCullRequest& request, CameraCullOutput& results);
-    void ComputeCullSetup(CullSetup& setup);
-
     // Draws the camera's view. Camera rendering builds it; nothing yet.
     void Render(int renderFlags);
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
     void SetCurrentlyCulling(bool value) { m_IsCulling = value; }
+
+    // Culling (CameraCulling.cpp): the renderer scene into visible nodes.
+    void Cull(CameraCullOutput& results);
+    void CullWithReplacement(Shader* shader, const std::string& tag, CameraCullOutput& results);
+    void CullWithParameters(const CameraCullRequest& request, CameraCullOutput& results);
+    void ComputeCullSetup(CullingParameters& parameters);
+    bool IsImplicitWorldToCamera() const { return m_ImplicitWorldToCamera != 0; }
 
     // Point conversions; the bool forms report a failed projection.
     bool WorldToScreenPoint(const Vector3f& point, Vector3f& out);

@@ -4,10 +4,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/Player/PlayerLoopSteps.h"
 
 Light::Light(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
@@ -43,34 +43,30 @@ void WarmUpPreloadedCollections()
         settings->WarmUpPreloadedShaders();
 }
 
-void RenderAllCameras()
-{
-    if (RenderManager* manager = GetRenderManagerPtr())
-    {
-        manager->RenderTargetCameras();
-        manager->RenderScreenCameras();
-    }
-}
-
-// The camera class brings the render manager up, with the frame's camera
-// steps, and takes it down.
+// The camera class brings the render manager and the renderer scene up,
+// and takes them down.
 void InitializeCameraClass()
 {
     InitializeRenderManager();
     Camera::InitializeClass();
-    PlayerStepTable& steps = GetPlayerSteps();
-    steps.Fill(PlayerStep::kRenderersPreRender, &PrepareRenderersForRendering, "orvex_camera");
-    steps.Fill(PlayerStep::kRenderCameras, &RenderAllCameras, "orvex_camera");
+    InstallRendererScene();
+}
+
+void CleanupCameraClass()
+{
+    UninstallRendererScene();
+    CleanupRenderManager();
 }
 } // namespace
 
 void RegisterCameraClasses()
 {
+    FillRendererScenePlayerSteps();
     FillIntermediateRendererPlayerSteps();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,
-                               &CleanupRenderManager);
+                               &CleanupCameraClass);
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);

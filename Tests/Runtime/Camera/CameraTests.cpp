@@ -135,13 +135,13 @@ TEST_F(CameraTest, ProjectionAndPointConversionsRoundTrip)
     Vector3f out;
     EXPECT_FALSE(camera->WorldToScreenPoint(Vector3f(1.0f, 2.0f, 3.0f), out));
     const Ray ray = camera->ScreenPointToRay(Vector2f(400.0f, 300.0f));
-    ExpectNear(ray.origin, Vector3f(1.0f, 2.0f, 3.3f));
-    ExpectNear(ray.direction, Vector3f(0.0f, 0.0f, 1.0f));
+    ExpectNear(ray.m_Origin, Vector3f(1.0f, 2.0f, 3.3f));
+    ExpectNear(ray.m_Direction, Vector3f(0.0f, 0.0f, 1.0f));
 
     camera->SetOrthographic(true);
     const Ray flat = camera->ScreenPointToRay(Vector2f(800.0f, 300.0f));
-    ExpectNear(flat.origin, Vector3f(1.0f + 5.0f * 800.0f / 600.0f, 2.0f, 3.3f));
-    ExpectNear(flat.direction, Vector3f(0.0f, 0.0f, 1.0f));
+    ExpectNear(flat.m_Origin, Vector3f(1.0f + 5.0f * 800.0f / 600.0f, 2.0f, 3.3f));
+    ExpectNear(flat.m_Direction, Vector3f(0.0f, 0.0f, 1.0f));
     EXPECT_NEAR(camera->GetFrustumWidthAtFar(), 10.0f * 800.0f / 600.0f, 1e-3f);
 
     // Moving the transform dirties the view.

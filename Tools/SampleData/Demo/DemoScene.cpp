@@ -204,6 +204,9 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
     GameObject* viewer = Place(kMainCamera, Vector3f(0, 3, -10));
+    // Tagged so the scripts' main camera finds it.
+    if (viewer != nullptr)
+        viewer->SetTag(kMainCameraTag);
     for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer})
     {
         if (gameObject == nullptr)

@@ -35,6 +35,7 @@ inline constexpr const char* kMover = "Mover";
 inline constexpr const char* kCounter = "Counter";
 // The camera looking at the scene from behind and above.
 inline constexpr const char* kMainCamera = "Main Camera";
+inline constexpr int kMainCameraTag = 5;
 // A material on the built-in error shader, in the scene's preload list.
 inline constexpr const char* kMaterial = "SampleMaterial";
 
