@@ -49,7 +49,6 @@ MemoryPool* EnsurePool(MemoryPool*& pool, const char* name, size_t size)
     return pool;
 }
 
-
 } // namespace
 
 IntermediateRenderer::~IntermediateRenderer() = default;
@@ -176,7 +175,8 @@ CanvasBatchIntermediateRenderer* CanvasBatchIntermediateRenderer::Create(
     return renderer;
 }
 
-void CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range, const ShaderPropertyBlock* programState)
+void CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range,
+                                                  const ShaderPropertyBlock* programState)
 {
     m_SubBatches.push_back(SubBatch{range, programState});
 }

@@ -99,9 +99,9 @@ public:
     // Queued on the camera, or on the renderer scene without one.
     static CanvasBatchIntermediateRenderer* Create(VertexBuffer* vertexSource, const VertexStreamSource& streamLayout,
                                                    IndexBuffer* indexSource, VertexDeclaration* vertexDeclaration,
-                                                   const Matrix4x4f& matrix, int sortingValue,
-                                                   const AABB& localBounds, int materialInstanceID, int layer,
-                                                   int castShadows, bool receiveShadows, Camera* camera);
+                                                   const Matrix4x4f& matrix, int sortingValue, const AABB& localBounds,
+                                                   int materialInstanceID, int layer, int castShadows,
+                                                   bool receiveShadows, Camera* camera);
 
     void AddSubBatch(const DrawBuffersRange& range, const ShaderPropertyBlock* programState);
     void Render(int subsetIndex, uint32_t channels) override;
@@ -135,9 +135,8 @@ private:
 class SpriteIntermediateRenderer : public IntermediateRenderer
 {
 public:
-    static SpriteIntermediateRenderer* Create(const Matrix4x4f& matrix, const AABB& localBounds,
-                                              int materialInstanceID, int layer, int castShadows, bool receiveShadows,
-                                              Camera* camera);
+    static SpriteIntermediateRenderer* Create(const Matrix4x4f& matrix, const AABB& localBounds, int materialInstanceID,
+                                              int layer, int castShadows, bool receiveShadows, Camera* camera);
     void Release() override {}
 
 private:

@@ -10,8 +10,8 @@
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 
-#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Shaders/Assets/Material.h"
 
 class Renderer;
 

@@ -50,15 +50,40 @@ bool BindMaterialPropertyPath(const char* path, uint32_t& binding)
             return false;
         switch (rest[dot + 1])
         {
-        case 'r': kind = kMaterialPropertyColor; component = 0; break;
-        case 'g': kind = kMaterialPropertyColor; component = 1; break;
-        case 'b': kind = kMaterialPropertyColor; component = 2; break;
-        case 'a': kind = kMaterialPropertyColor; component = 3; break;
-        case 'x': kind = kMaterialPropertyVector; component = 0; break;
-        case 'y': kind = kMaterialPropertyVector; component = 1; break;
-        case 'z': kind = kMaterialPropertyVector; component = 2; break;
-        case 'w': kind = kMaterialPropertyVector; component = 3; break;
-        default: return false;
+        case 'r':
+            kind = kMaterialPropertyColor;
+            component = 0;
+            break;
+        case 'g':
+            kind = kMaterialPropertyColor;
+            component = 1;
+            break;
+        case 'b':
+            kind = kMaterialPropertyColor;
+            component = 2;
+            break;
+        case 'a':
+            kind = kMaterialPropertyColor;
+            component = 3;
+            break;
+        case 'x':
+            kind = kMaterialPropertyVector;
+            component = 0;
+            break;
+        case 'y':
+            kind = kMaterialPropertyVector;
+            component = 1;
+            break;
+        case 'z':
+            kind = kMaterialPropertyVector;
+            component = 2;
+            break;
+        case 'w':
+            kind = kMaterialPropertyVector;
+            component = 3;
+            break;
+        default:
+            return false;
         }
     }
     GetFastPropertyNameID(name.c_str());

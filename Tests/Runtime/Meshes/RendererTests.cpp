@@ -179,8 +179,8 @@ TEST_F(RendererTest, SortingKeysAndLightmapIndices)
         int stored;
         bool logs;
     };
-    for (const IndexCase& c : {IndexCase{-1, 0xFFFF, false}, IndexCase{65535, 0xFFFF, false},
-                               IndexCase{3, 3, false}, IndexCase{65536, 0xFFFF, true}})
+    for (const IndexCase& c : {IndexCase{-1, 0xFFFF, false}, IndexCase{65535, 0xFFFF, false}, IndexCase{3, 3, false},
+                               IndexCase{65536, 0xFFFF, true}})
     {
         ConsoleCapture console;
         renderer->SetLightmapIndex(1, c.value);
@@ -299,8 +299,9 @@ TEST_F(RendererTest, AnimationPathsBindMaterialSlotsAndProperties)
         bool binds;
         int slot;
     };
-    for (const SlotCase& c : {SlotCase{"m_Materials.Array.data[2]", true, 2}, SlotCase{"m_Materials.Array.data[-1]", false, 0},
-                              SlotCase{"m_Materials.Array.data[", false, 0}, SlotCase{"m_Materials.Array.size", false, 0}})
+    for (const SlotCase& c :
+         {SlotCase{"m_Materials.Array.data[2]", true, 2}, SlotCase{"m_Materials.Array.data[-1]", false, 0},
+          SlotCase{"m_Materials.Array.data[", false, 0}, SlotCase{"m_Materials.Array.size", false, 0}})
     {
         int slot = -5;
         EXPECT_EQ(BindMaterialSlotPath(c.path, slot), c.binds) << c.path;
@@ -334,7 +335,8 @@ TEST_F(RendererTest, AnimationPathsBindMaterialSlotsAndProperties)
     uint32_t alpha = 0;
     ASSERT_TRUE(BindMaterialPropertyPath("material._Color.a", alpha));
     EXPECT_EQ(MaterialBindingHash(alpha), PropertyNameHash("_Color"));
-    EXPECT_EQ(DescribeMaterialPropertyBinding(alpha), (alpha & 0xF0000000u) | uint32_t(GetFastPropertyNameID("_Color")));
+    EXPECT_EQ(DescribeMaterialPropertyBinding(alpha),
+              (alpha & 0xF0000000u) | uint32_t(GetFastPropertyNameID("_Color")));
 
     MeshRenderer* renderer = RendererOf(*MakeObject("Animated"));
     EXPECT_EQ(GetMaterialPropertyValue(*renderer, alpha), 0.0f) << "no material has it";
