@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -171,9 +172,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
     content.preloadAssets = {script, tone, slide, checker, cube, sphere, plane};
+    Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
-        Material* material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
+        material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
         if (material == nullptr)
             return Fail(error, "could not make the demo material");
         material->SetName(kMaterial);
@@ -239,6 +241,15 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     animation->m_PlayAutomatically = true;
     behaviour->SetupScript(script->GetInstanceID(), nullptr);
     content.behaviourScripts.push_back({behaviour, script});
+
+    // The falling body is drawn as the sample cube.
+    MeshFilter* bodyFilter = Add<MeshFilter>(*body);
+    MeshRenderer* bodyRenderer = Add<MeshRenderer>(*body);
+    if (bodyFilter == nullptr || bodyRenderer == nullptr)
+        return Fail(error, "could not add the demo cube's renderer");
+    bodyFilter->SetSharedMesh(PPtr<Mesh>(cube));
+    if (material != nullptr)
+        bodyRenderer->SetMaterialSlot(0, material->GetInstanceID());
     return true;
 }
 } // namespace SampleDemo
