@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/OneFrameQueueFor.h"
 
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -169,6 +170,7 @@ void Camera::MainThreadCleanup()
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     m_CurrentTargetTexture = nullptr;
+    ForgetCameraOneFrameRenderers(GetInstanceID());
 }
 
 void Camera::RegisterWithManager()

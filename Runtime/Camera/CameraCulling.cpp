@@ -28,8 +28,8 @@ void ExtractPlanes(const Matrix4x4f& m, Plane* planes)
     auto row = [&m](int r, int c) { return m.Get(r, c); };
     for (int axis = 0; axis < 3; ++axis)
     {
-        planes[axis * 2] = NormalizedPlane(row(3, 0) + row(axis, 0), row(3, 1) + row(axis, 1),
-                                           row(3, 2) + row(axis, 2), row(3, 3) + row(axis, 3));
+        planes[axis * 2] = NormalizedPlane(row(3, 0) + row(axis, 0), row(3, 1) + row(axis, 1), row(3, 2) + row(axis, 2),
+                                           row(3, 3) + row(axis, 3));
         planes[axis * 2 + 1] = NormalizedPlane(row(3, 0) - row(axis, 0), row(3, 1) - row(axis, 1),
                                                row(3, 2) - row(axis, 2), row(3, 3) - row(axis, 3));
     }

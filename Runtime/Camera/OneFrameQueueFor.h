@@ -11,3 +11,5 @@ OneFrameRendererList& OneFrameQueueFor(Camera* camera);
 // The player's end-of-frame step clears the one-frame queues
 // (IntermediateRenderer.cpp).
 void FillIntermediateRendererPlayerSteps();
+// A destroyed camera's queue goes with its renderers.
+void ForgetCameraOneFrameRenderers(int cameraInstanceID);

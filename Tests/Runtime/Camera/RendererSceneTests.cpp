@@ -45,7 +45,8 @@ protected:
     }
     MeshRenderer* MakeRenderer(const char* name, const Vector3f& position)
     {
-        GameObject* gameObject = CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        GameObject* gameObject =
+            CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
         gameObject->GetTransform()->SetPosition(position);
         static_cast<MeshFilter*>(gameObject->FindComponent(kClassIDMeshFilter))->SetSharedMesh(PPtr<Mesh>(mesh));
         auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponent(kClassIDMeshRenderer));
@@ -343,5 +344,13 @@ TEST_F(RendererSceneTest, ACanvasBatchWithoutACameraIsCulledByEveryCameraOfItsFr
     CameraCullOutput results;
     first->Cull(results);
     EXPECT_EQ(CountVisible(results), 0);
+
+    // A destroyed camera takes its queue with it.
+    CanvasBatchIntermediateRenderer::Create(nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0,
+                                            bounds, 0, 0, 0, true, second);
+    const int secondID = second->GetInstanceID();
+    EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 1u);
+    DestroyObjectHighLevel(second->GetGameObjectPtr());
+    EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 0u);
 }
 } // namespace
