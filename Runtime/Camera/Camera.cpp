@@ -164,10 +164,11 @@ void Camera::WakeAfterLoad(AwakeFromLoadMode mode)
 
 void Camera::MainThreadCleanup()
 {
+    // Out of the manager first: releasing the target then reports nothing.
+    Super::MainThreadCleanup();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     m_CurrentTargetTexture = nullptr;
-    Super::MainThreadCleanup();
 }
 
 void Camera::RegisterWithManager()

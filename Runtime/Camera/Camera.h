@@ -29,12 +29,8 @@ struct BitField
 {
     uint32_t m_Bits = 0;
     static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(m_Bits, "m_Bits");
-    }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { transfer.Transfer(m_Bits, "m_Bits"); }
 };
-
 
 class Camera : public Behaviour
 {

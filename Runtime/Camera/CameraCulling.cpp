@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -117,6 +118,16 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     lists.nodes[kCullListDynamic] = scene.GetDynamicNodes();
     lists.bounds[kCullListDynamic] = scene.GetDynamicBounds();
     lists.counts[kCullListDynamic] = scene.GetDynamicCount();
+    // One-frame renderers: the scene's queue is seen by every camera, the
+    // camera's own only by it.
+    const OneFrameRendererList& sceneQueue = GetSceneOneFrameRenderers();
+    lists.nodes[kCullListSceneIntermediate] = sceneQueue.GetNodes();
+    lists.bounds[kCullListSceneIntermediate] = sceneQueue.GetBounds();
+    lists.counts[kCullListSceneIntermediate] = int(sceneQueue.GetCount());
+    const OneFrameRendererList& cameraQueue = GetCameraOneFrameRenderers(GetInstanceID());
+    lists.nodes[kCullListCameraIntermediate] = cameraQueue.GetNodes();
+    lists.bounds[kCullListCameraIntermediate] = cameraQueue.GetBounds();
+    lists.counts[kCullListCameraIntermediate] = int(cameraQueue.GetCount());
     for (int list = 0; list < kRendererListCount; ++list)
     {
         results.visibleStorage[list].assign(std::size_t(lists.counts[list] > 0 ? lists.counts[list] : 0), 0);

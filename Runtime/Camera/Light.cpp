@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
@@ -42,7 +43,8 @@ void WarmUpPreloadedCollections()
         settings->WarmUpPreloadedShaders();
 }
 
-// The camera class brings the render manager up and takes it down.
+// The camera class brings the render manager and the renderer scene up,
+// and takes them down.
 void InitializeCameraClass()
 {
     InitializeRenderManager();
@@ -60,6 +62,7 @@ void CleanupCameraClass()
 void RegisterCameraClasses()
 {
     FillRendererScenePlayerSteps();
+    FillIntermediateRendererPlayerSteps();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,

@@ -182,8 +182,9 @@ void MeshRenderer::UpdateLocalAABB()
     for (int slot = 0; slot < count; ++slot)
     {
         const AABB& box = subMeshBounds(slot);
-        low = Vector3f(std::min(low.x, box.m_Center.x - box.m_Extent.x), std::min(low.y, box.m_Center.y - box.m_Extent.y),
-                       std::min(low.z, box.m_Center.z - box.m_Extent.z));
+        low =
+            Vector3f(std::min(low.x, box.m_Center.x - box.m_Extent.x), std::min(low.y, box.m_Center.y - box.m_Extent.y),
+                     std::min(low.z, box.m_Center.z - box.m_Extent.z));
         high = Vector3f(std::max(high.x, box.m_Center.x + box.m_Extent.x),
                         std::max(high.y, box.m_Center.y + box.m_Extent.y),
                         std::max(high.z, box.m_Center.z + box.m_Extent.z));

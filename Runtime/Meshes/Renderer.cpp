@@ -6,8 +6,8 @@
 #include "Runtime/ObjectModel/Maths/RendererBounds.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
-#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Objects/TagManager.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 

@@ -10,8 +10,8 @@
 #include "Runtime/ObjectModel/Objects/Component.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 
-#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Shaders/Assets/Material.h"
 
 class Renderer;
 
@@ -81,9 +81,11 @@ public:
     virtual void UpdateLocalAABB() {}
     int GetMaterialCount() const override { return int(m_Materials.size()); }
     int GetMaterial(int index) const override { return m_Materials[size_t(index)].GetInstanceID(); }
+    // A stored map shorter than the material list (before the consistency
+    // check evens them) answers the identity past its end.
     int GetSubsetIndex(int index) const override
     {
-        return m_SubsetIndices.empty() ? index : int(m_SubsetIndices[size_t(index)]);
+        return size_t(index) < m_SubsetIndices.size() ? int(m_SubsetIndices[size_t(index)]) : index;
     }
     virtual void SetSubsetIndex(int index, int subset);
     virtual void RefreshSceneRegistration();

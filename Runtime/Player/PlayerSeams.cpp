@@ -1,19 +1,21 @@
 #include "Runtime/Player/PlayerSeams.h"
 
+#include "Runtime/Player/PlayerServices.h"
+
 namespace
 {
-int g_ScreenWidth = 640;
-int g_ScreenHeight = 480;
+int g_ScreenWidth = 0;
+int g_ScreenHeight = 0;
 } // namespace
 
 int ScreenWidth()
 {
-    return g_ScreenWidth;
+    return g_ScreenWidth > 0 ? g_ScreenWidth : GetPlayerScreen().GetWidth();
 }
 
 int ScreenHeight()
 {
-    return g_ScreenHeight;
+    return g_ScreenHeight > 0 ? g_ScreenHeight : GetPlayerScreen().GetHeight();
 }
 
 void SetScreenSizeForSeam(int width, int height)

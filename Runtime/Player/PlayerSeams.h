@@ -1,6 +1,6 @@
 #pragma once
-// Stand-ins for the screen until the screen manager lands: the size in
-// pixels that cameras fill. Tests and the player set it.
+// The screen size cameras fill, until the screen manager lands: the
+// player's screen service, unless an override is set (tests; 0 clears it).
 int ScreenWidth();
 int ScreenHeight();
 void SetScreenSizeForSeam(int width, int height);

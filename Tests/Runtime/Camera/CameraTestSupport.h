@@ -31,7 +31,7 @@ protected:
         RenderManager::SetCameraPassFunction(nullptr);
         CleanupRenderManager();
         TearDownObjectModel();
-        SetScreenSizeForSeam(640, 480);
+        SetScreenSizeForSeam(0, 0);
     }
 
     static Camera* NewCamera(const char* name, float depth = 0.0f, bool active = true)
@@ -46,8 +46,8 @@ protected:
 
     static RenderTexture* NewRenderTexture(int width, int height)
     {
-        auto* texture = static_cast<RenderTexture*>(
-            Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        auto* texture =
+            static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
         texture->SetWidth(width);
         texture->SetHeight(height);
         texture->Create();

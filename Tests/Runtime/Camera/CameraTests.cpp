@@ -1,5 +1,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
@@ -22,6 +24,14 @@ struct OldCameraData
         transfer.Align();
         transfer.Transfer(size, "orthographic size");
     }
+};
+
+// A stored form holding only a depth.
+struct StoredDepth
+{
+    float m_Depth = 10.0f;
+    static const char* GetTypeString() { return "Camera"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer) { TRANSFER(m_Depth); }
 };
 
 void ExpectRect(const Rectf& rect, float x, float y, float width, float height)
@@ -173,4 +183,51 @@ TEST_F(CameraTest, OldOrthographicNameLoadsIntoOrthographic)
     convertingtest::ConvertIntoObject(old, *camera);
     EXPECT_TRUE(camera->GetOrthographic());
     EXPECT_FLOAT_EQ(camera->GetOrthographicSize(), 3.0f);
+}
+
+TEST_F(CameraTest, StoredFieldsFollowTheBehaviourInOrder)
+{
+    Camera* camera = NewCamera("viewer");
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0);
+    camera->VirtualTransfer(describe);
+    std::vector<std::string> names;
+    for (TypeTreeIterator field = tree.Root().FirstChild(); !field.IsNull(); field = field.NextSibling())
+        names.push_back(field.Name());
+    const std::vector<std::string> expected = {
+        "m_ClearFlags",       "m_BackGroundColor",   "m_NormalizedViewPortRect", "near clip plane",   "far clip plane",
+        "field of view",      "orthographic",        "orthographic size",        "m_Depth",           "m_CullingMask",
+        "m_RenderingPath",    "m_TargetTexture",     "m_TargetDisplay",          "m_TargetEye",       "m_HDR",
+        "m_OcclusionCulling", "m_StereoConvergence", "m_StereoSeparation",       "m_StereoMirrorMode"};
+    ASSERT_GE(names.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(names.end() - expected.size(), names.end()), expected);
+    EXPECT_EQ(std::string(tree.Root().Type()), "Camera");
+    for (const char* flagged : {"m_ClearFlags", "field of view"})
+        EXPECT_EQ(FindFieldByPath(tree.Root(), flagged).GetNode()->m_MetaFlag & 2048u, 2048u) << flagged;
+    EXPECT_EQ(std::string(FindFieldByPath(tree.Root(), "m_CullingMask").Type()), "BitField");
+    EXPECT_FALSE(FindFieldByPath(tree.Root(), "m_CullingMask.m_Bits").IsNull());
+}
+
+TEST_F(CameraTest, ChangingTargetsKeepsTheCurrentCameraAndWakingReaddsIt)
+{
+    Camera* camera = NewCamera("viewer");
+    Camera* other = NewCamera("other", 3.0f);
+    RenderManager& manager = GetRenderManager();
+    camera->SetTargetTexture(NewRenderTexture(32, 32));
+    manager.SetCurrentCamera(camera);
+    camera->SetTargetTexture(NewRenderTexture(16, 16));
+    EXPECT_EQ(manager.GetCurrentCamera(), camera);
+    // Losing the target: the current camera falls to the first screen camera.
+    camera->SetTargetTexture(nullptr);
+    EXPECT_EQ(manager.GetCurrentCamera(), other);
+
+    // A depth written into the stored form takes effect on a wake that is
+    // not from loading.
+    StoredDepth stored;
+    ASSERT_EQ(manager.GetOnscreenCameras().front().GetInstanceID(), camera->GetInstanceID());
+    convertingtest::ConvertIntoObject(stored, *camera);
+    EXPECT_FLOAT_EQ(camera->GetDepth(), 10.0f);
+    EXPECT_EQ(manager.GetOnscreenCameras().front().GetInstanceID(), camera->GetInstanceID());
+    camera->WakeAfterLoad(kAwakeMadeInCode);
+    EXPECT_EQ(manager.GetOnscreenCameras().front().GetInstanceID(), other->GetInstanceID());
 }

@@ -83,7 +83,8 @@ TEST_F(RenderManagerTest, TargetCamerasRenderFirstAndATargetSetInAPassMovesAtIts
 
     static RenderTexture* s_Texture;
     s_Texture = texture;
-    g_DuringPass = [](Camera& camera) {
+    g_DuringPass = [](Camera& camera)
+    {
         if (std::string(camera.GetName()) == "screen")
         {
             camera.SetTargetTexture(s_Texture);
@@ -123,6 +124,15 @@ TEST_F(RenderManagerTest, ReleasingTheTargetLogsAndDetachesIt)
     EXPECT_TRUE(GetRenderManager().GetOffscreenCameras().empty());
     EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
     EXPECT_FLOAT_EQ(camera->GetAspect(), 800.0f / 600.0f);
+
+    // A destroyed camera releases its target quietly.
+    texture->Create();
+    camera->SetTargetTexture(texture);
+    ConsoleCapture console;
+    DestroyObjectHighLevel(&camera->GetGameObject());
+    EXPECT_FALSE(texture->IsCreated());
+    EXPECT_EQ(console.Text(), "");
+    EXPECT_EQ(GetRenderManager().GetCameraCount(), 0);
 }
 
 TEST_F(RenderManagerTest, RemovalsMoveTheCurrentCameraAndDestroyedCamerasAreSkipped)
@@ -138,7 +148,8 @@ TEST_F(RenderManagerTest, RemovalsMoveTheCurrentCameraAndDestroyedCamerasAreSkip
     static Camera* s_Victim;
     s_Victim = a;
     b->SetEnabled(true);
-    g_DuringPass = [](Camera& camera) {
+    g_DuringPass = [](Camera& camera)
+    {
         if (&camera == s_Victim)
             DestroyObjectHighLevel(&camera.GetGameObject());
     };
@@ -181,10 +192,12 @@ TEST_F(RenderManagerTest, RenderablesKeepQueueOrderAndRenderObjectReceiversMayUn
     manager.AddRenderObjectBehaviour(b);
     static std::vector<std::string> calls;
     calls.clear();
-    RenderManager::SetRenderObjectInvoker([](Behaviour& behaviour) {
-        calls.push_back(behaviour.GetName());
-        GetRenderManager().RemoveRenderObjectBehaviour(&behaviour);
-    });
+    RenderManager::SetRenderObjectInvoker(
+        [](Behaviour& behaviour)
+        {
+            calls.push_back(behaviour.GetName());
+            GetRenderManager().RemoveRenderObjectBehaviour(&behaviour);
+        });
     manager.InvokeOnRenderObjectCallbacks();
     manager.InvokeOnRenderObjectCallbacks();
     RenderManager::SetRenderObjectInvoker(nullptr);

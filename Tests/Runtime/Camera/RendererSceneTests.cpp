@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -301,5 +302,46 @@ TEST_F(RendererSceneTest, ACameraCullClassifiesItsCullingGroups)
     EXPECT_EQ(s_GroupEvents.events[0].index, 0);
     EXPECT_TRUE(group.IsVisible(0));
     EXPECT_FALSE(group.IsVisible(1));
+}
+TEST_F(RendererSceneTest, ACanvasBatchWithoutACameraIsCulledByEveryCameraOfItsFrame)
+{
+    Camera* first = MakeCamera("first");
+    Camera* second = MakeCamera("second");
+    Matrix4x4f ahead;
+    ahead.SetIdentity();
+    ahead.Get(2, 3) = 10.0f;
+    const AABB bounds(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
+        nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0, bounds, 0, 40, 0, true, nullptr);
+    ASSERT_NE(batch, nullptr);
+    CanvasBatchIntermediateRenderer* own = CanvasBatchIntermediateRenderer::Create(
+        nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0, bounds, 0, 0, 0, true, second);
+    // Layer 40 counts as 0: a mask without layer 0 hides it.
+    for (Camera* camera : {first, second})
+    {
+        CameraCullOutput results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        std::vector<BaseRenderer*> seen;
+        for (const VisibleNode& node : results.nodes)
+            seen.push_back(node.renderer);
+        if (camera == first)
+            EXPECT_EQ(seen, (std::vector<BaseRenderer*>{batch}));
+        else
+            EXPECT_EQ(seen, (std::vector<BaseRenderer*>{batch, own})) << "a camera's own queue is its alone";
+    }
+    first->SetCullingMask(~1u);
+    {
+        CameraCullOutput results;
+        first->Cull(results);
+        EXPECT_EQ(CountVisible(results), 0);
+    }
+    first->SetCullingMask(~0u);
+
+    // The frame ends: the next one starts without them.
+    ClearAllOneFrameRenderers();
+    CameraCullOutput results;
+    first->Cull(results);
+    EXPECT_EQ(CountVisible(results), 0);
 }
 } // namespace

@@ -1,8 +1,11 @@
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/RendererAnimationBinding.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Player/AddComponent.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -176,8 +179,8 @@ TEST_F(RendererTest, SortingKeysAndLightmapIndices)
         int stored;
         bool logs;
     };
-    for (const IndexCase& c : {IndexCase{-1, 0xFFFF, false}, IndexCase{65535, 0xFFFF, false},
-                               IndexCase{3, 3, false}, IndexCase{65536, 0xFFFF, true}})
+    for (const IndexCase& c : {IndexCase{-1, 0xFFFF, false}, IndexCase{65535, 0xFFFF, false}, IndexCase{3, 3, false},
+                               IndexCase{65536, 0xFFFF, true}})
     {
         ConsoleCapture console;
         renderer->SetLightmapIndex(1, c.value);
@@ -286,4 +289,90 @@ TEST_F(RendererTest, TheFiltersMeshGetterMakesOneInstancePerFilter)
     Mesh* second = FilterOf(*b)->GetInstantiatedMesh();
     EXPECT_NE(second, first);
     EXPECT_EQ(second->GetVertexCount(), shared->GetVertexCount());
+}
+
+TEST_F(RendererTest, AnimationPathsBindMaterialSlotsAndProperties)
+{
+    struct SlotCase
+    {
+        const char* path;
+        bool binds;
+        int slot;
+    };
+    for (const SlotCase& c :
+         {SlotCase{"m_Materials.Array.data[2]", true, 2}, SlotCase{"m_Materials.Array.data[-1]", false, 0},
+          SlotCase{"m_Materials.Array.data[", false, 0}, SlotCase{"m_Materials.Array.size", false, 0}})
+    {
+        int slot = -5;
+        EXPECT_EQ(BindMaterialSlotPath(c.path, slot), c.binds) << c.path;
+        if (c.binds)
+        {
+            EXPECT_EQ(slot, c.slot) << c.path;
+        }
+    }
+
+    struct PropertyCase
+    {
+        const char* path;
+        bool binds;
+        int kind, component;
+    };
+    for (const PropertyCase& c :
+         {PropertyCase{"material._Color.a", true, kMaterialPropertyColor, 3},
+          PropertyCase{"material._Color.r", true, kMaterialPropertyColor, 0},
+          PropertyCase{"material._Offset.y", true, kMaterialPropertyVector, 1},
+          PropertyCase{"material._Glossiness", true, kMaterialPropertyFloat, 0},
+          PropertyCase{"material._Color.abc", false, 0, 0}, PropertyCase{"material._Color.q", false, 0, 0},
+          PropertyCase{"materials._Color", false, 0, 0}})
+    {
+        uint32_t binding = 0;
+        ASSERT_EQ(BindMaterialPropertyPath(c.path, binding), c.binds) << c.path;
+        if (!c.binds)
+            continue;
+        EXPECT_EQ(MaterialBindingKind(binding), c.kind) << c.path;
+        EXPECT_EQ(MaterialBindingComponent(binding), c.component) << c.path;
+    }
+    uint32_t alpha = 0;
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Color.a", alpha));
+    EXPECT_EQ(MaterialBindingHash(alpha), PropertyNameHash("_Color"));
+    EXPECT_EQ(DescribeMaterialPropertyBinding(alpha),
+              (alpha & 0xF0000000u) | uint32_t(GetFastPropertyNameID("_Color")));
+
+    MeshRenderer* renderer = RendererOf(*MakeObject("Animated"));
+    EXPECT_EQ(GetMaterialPropertyValue(*renderer, alpha), 0.0f) << "no material has it";
+    SetMaterialPropertyValue(*renderer, alpha, 0.25f);
+    EXPECT_EQ(GetMaterialPropertyValue(*renderer, alpha), 0.25f) << "the renderer's own block first";
+    uint32_t gloss = 0;
+    ASSERT_TRUE(BindMaterialPropertyPath("material._Glossiness", gloss));
+    SetMaterialPropertyValue(*renderer, gloss, 0.5f);
+    EXPECT_EQ(GetMaterialPropertyValue(*renderer, gloss), 0.5f);
+    EXPECT_EQ(GetMaterialPropertyValue(*renderer, alpha), 0.25f);
+
+    EXPECT_EQ(GetMaterialSlotValue(*renderer, 3), nullptr) << "past the list";
+    SetMaterialSlotValue(*renderer, 3, renderer);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1) << "out-of-range slots are left alone";
+}
+
+// The filter's stored form from before its mesh field was renamed.
+struct OldMeshFilter
+{
+    PPtr<GameObject> m_GameObject;
+    PPtr<Mesh> m_LodMesh;
+    static const char* GetTypeString() { return "MeshFilter"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        TRANSFER(m_GameObject);
+        transfer.Transfer(m_LodMesh, "m_LodMesh", 2048);
+    }
+};
+
+TEST_F(RendererTest, DataWithTheOldMeshFieldNameLoadsTheMesh)
+{
+    Mesh* mesh = MakeQuadMesh();
+    OldMeshFilter old;
+    old.m_LodMesh = PPtr<Mesh>(mesh);
+    auto* filter = static_cast<MeshFilter*>(Produce(kClassIDMeshFilter, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    ASSERT_NE(filter, nullptr);
+    convertingtest::ConvertIntoObject(old, *filter);
+    EXPECT_EQ(filter->GetSharedMesh().GetInstanceID(), mesh->GetInstanceID());
 }

@@ -3,6 +3,7 @@
 // the collector name (the engine's own material where it exists), and a
 // fixture that records the delete batches.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
@@ -70,18 +71,6 @@ public:
     std::vector<PPtr<Object>> m_TexEnvs;
 };
 
-class MeshFilter : public Component
-{
-    ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
-public:
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-        TRANSFER(m_Mesh);
-    }
-    PPtr<Object> m_Mesh;
-};
-
 class Texture2D : public NamedObject
 {
     ORVEX_OBJECT_CLASS(Texture2D, NamedObject, 28)
@@ -108,10 +97,11 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (ExtraClass extra :
-         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
-          ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
-          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(),
-          ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
+          ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(),
+          ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<Mesh>(),
+          ClassOf<MeshFilter>(&MeshFilter::InitializeClass), ClassOf<Texture2D>(), ClassOf<AssetBundle>(),
+          ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }
