@@ -154,6 +154,11 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     // Collection: records, per-type lists and the "OnWillRenderObject"
     // receivers, list by list.
     std::vector<int> recordNodes;
+    int visibleTotal = 0;
+    for (const IndexList& visible : results.visible)
+        visibleTotal += visible.size;
+    results.nodes.reserve(std::size_t(visibleTotal));
+    recordNodes.reserve(std::size_t(visibleTotal));
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const IndexList& visible = results.visible[list];

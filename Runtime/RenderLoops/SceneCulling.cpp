@@ -2,6 +2,7 @@
 
 #include "Runtime/ObjectModel/Maths/Culling.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -25,7 +26,31 @@ struct SceneCullingJobData
     BlockRange ranges[kMaxBlockRanges];
     int kept[kMaxBlockRanges];
     int rangeCount;
+    // False where a layer's distance test cannot drop what the planes kept.
+    bool distanceNeeded[kCullingLayerCount];
 };
+
+void PrepareDistanceTests(SceneCullingJobData& job)
+{
+    const CullingParameters& p = job.parameters;
+    for (int layer = 0; layer < kCullingLayerCount; ++layer)
+    {
+        bool needed = true;
+        if (p.layerCullMode == kLayerCullNone)
+            needed = false;
+        else if (p.layerCullMode == kLayerCullSpherical)
+            needed = p.layerCullDistances[layer] != 0.0f;
+        else if (p.cullingPlaneCount >= 6)
+        {
+            // The planar distance that is the far plane itself.
+            const Plane& farPlane = p.cullingPlanes[5];
+            const float difference = std::fabs(farPlane.distance - p.layerCullDistances[layer]);
+            const float scale = std::fmax(1.0f, std::fabs(farPlane.distance));
+            needed = !(farPlane.normal == p.layerCullPlaneNormal && difference <= 1e-5f * scale);
+        }
+        job.distanceNeeded[layer] = needed;
+    }
+}
 
 // Keeps, of count indices in place, those passing the visibility and
 // distance tests; returns how many.
@@ -53,26 +78,33 @@ void CullRange(void* data, unsigned index)
     const CullingParameters& parameters = job.parameters;
     int* out = job.output->indices + range.startIndex;
     int kept = 0;
-    for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
-        if (IsNodeVisible(job.nodes[i], parameters))
-            out[kept++] = i;
     if (job.occlusion)
     {
+        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+            if (IsNodeVisible(job.nodes[i], parameters))
+                out[kept++] = i;
         kept = s_OcclusionHooks.cullOccluded(parameters.occlusionData, job.nodes, job.bounds, out, kept);
+        int distanceKept = 0;
+        for (int i = 0; i < kept; ++i)
+            if (PassesCullDistance(job.nodes[out[i]], job.bounds[out[i]], parameters))
+                out[distanceKept++] = out[i];
+        kept = distanceKept;
     }
     else
     {
-        int planeKept = 0;
-        for (int i = 0; i < kept; ++i)
-            if (IntersectAABBPlanes(job.bounds[out[i]], parameters.cullingPlanes, parameters.cullingPlaneCount))
-                out[planeKept++] = out[i];
-        kept = planeKept;
+        // One pass: the node tests, the planes, then the layer distance
+        // where it is tighter than the planes already were.
+        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        {
+            if (!IsNodeVisible(job.nodes[i], parameters) ||
+                !IntersectAABBPlanes(job.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
+                continue;
+            const int layer = job.nodes[i].layer >= 0 && job.nodes[i].layer < kCullingLayerCount ? job.nodes[i].layer : 0;
+            if (job.distanceNeeded[layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
+                continue;
+            out[kept++] = i;
+        }
     }
-    int distanceKept = 0;
-    for (int i = 0; i < kept; ++i)
-        if (PassesCullDistance(job.nodes[out[i]], job.bounds[out[i]], parameters))
-            out[distanceKept++] = out[i];
-    kept = distanceKept;
     if (parameters.cullingCallback != nullptr && kept > 0)
     {
         IndexList chunk;
@@ -193,6 +225,7 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
             job->parameters.cullingPlaneCount = 0;
         if (job->parameters.cullingPlaneCount > kMaxCullingPlanes)
             job->parameters.cullingPlaneCount = kMaxCullingPlanes;
+        PrepareDistanceTests(*job);
         if (list == 0 && occlusion)
             job->rangeCount = ConfigureBlockRanges(job->ranges, count, 1);
         else
