@@ -1,39 +1,51 @@
 #include "Runtime/Animation/AnimationRendererSeam.h"
 
-#include <string>
-#include <unordered_map>
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 namespace
 {
-Object* NoRenderer(GameObject&)
+Object* FirstRenderer(GameObject& gameObject)
 {
-    return nullptr;
+    return FindRendererComponent(gameObject);
 }
-bool NotVisible(Object*)
+bool IsVisible(Object* renderer)
 {
-    return false;
+    return renderer != nullptr && static_cast<Renderer*>(renderer)->m_VisibleInScene;
 }
+// Blend shapes wait for the skinned mesh renderer.
 int NoChannel(Object*, const char*)
 {
     return -1;
 }
 void NoWeight(Object*, int, float) {}
-int NoMaterials(Object*)
+int MaterialCount(Object* renderer)
 {
-    return 0;
+    return renderer != nullptr ? static_cast<Renderer*>(renderer)->GetMaterialCount() : 0;
 }
-void NoMaterialValue(Object*, int, int, int, int, float) {}
-// Names get IDs in order of first use, as the shader property names will.
+// The renderer's own property overrides take the value, whatever its slot.
+void SetMaterialValue(Object* target, int, int kind, int propertyID, int component, float value)
+{
+    if (target == nullptr)
+        return;
+    ShaderPropertyBlock& block = static_cast<Renderer*>(target)->GetCustomProperties();
+    if (kind == 11)
+        block.AddPropertyFloat(propertyID, value);
+    else if (kind == 12)
+        block.SetPropertyFloatComponent(propertyID, value, 4, component);
+    else
+        return;
+    block.ComputeHash();
+}
 int NameID(const char* name)
 {
-    static std::unordered_map<std::string, int> ids;
-    auto [position, added] = ids.emplace(name, int(ids.size()));
-    (void)added;
-    return position->second;
+    return GetFastPropertyNameID(name);
 }
 
-constexpr AnimationRendererSeam kNone = {&NoRenderer,  &NotVisible,      &NoChannel, &NoWeight,
-                                         &NoMaterials, &NoMaterialValue, &NameID};
+constexpr AnimationRendererSeam kNone = {&FirstRenderer, &IsVisible,        &NoChannel, &NoWeight,
+                                         &MaterialCount, &SetMaterialValue, &NameID};
 AnimationRendererSeam s_Seam = kNone;
 } // namespace
 

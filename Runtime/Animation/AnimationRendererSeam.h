@@ -1,9 +1,10 @@
 #pragma once
-// What legacy animation needs of renderers, materials and skinned meshes
-// until they exist: the renderer on a game object, its visibility, and the
-// writes of blend-shape weights and material properties. Every entry
-// answers "no renderer" or "nothing written" until filled; tests install
-// their own.
+// What legacy animation needs of renderers: the renderer on a game object,
+// its visibility, and the writes of blend-shape weights and material
+// properties. The entries answer through the renderer component (its own
+// property overrides take material values); blend shapes answer "no
+// channel" until the skinned mesh renderer exists. Tests may install their
+// own.
 class GameObject;
 class Object;
 

@@ -1,6 +1,10 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/OneFrameQueueFor.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -38,12 +42,31 @@ void WarmUpPreloadedCollections()
     if (GraphicsSettings* settings = GetGraphicsSettings())
         settings->WarmUpPreloadedShaders();
 }
+
+// The camera class brings the render manager and the renderer scene up,
+// and takes them down.
+void InitializeCameraClass()
+{
+    InitializeRenderManager();
+    Camera::InitializeClass();
+    InstallRendererScene();
+}
+
+void CleanupCameraClass()
+{
+    UninstallRendererScene();
+    CleanupRenderManager();
+}
 } // namespace
 
 void RegisterCameraClasses()
 {
+    FillRendererScenePlayerSteps();
+    FillIntermediateRendererPlayerSteps();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
+    RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,
+                               &CleanupCameraClass);
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);

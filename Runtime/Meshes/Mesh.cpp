@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -915,4 +916,10 @@ void Mesh::WakeAfterLoad(AwakeFromLoadMode mode)
 void RegisterMeshesClasses()
 {
     RegisterClassInitCallbacks(Mesh::kClassID, &Mesh::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Renderer::kClassID, &Renderer::RegisterClassWithBases, &Renderer::InitializeClass,
+                               &Renderer::PostInitializeClass, &Renderer::CleanupClass);
+    RegisterClassInitCallbacks(MeshRenderer::kClassID, &MeshRenderer::RegisterClassWithBases,
+                               &MeshRenderer::InitializeClass, nullptr, nullptr);
+    RegisterClassInitCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassWithBases, &MeshFilter::InitializeClass,
+                               nullptr, nullptr);
 }

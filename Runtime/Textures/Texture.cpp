@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -274,4 +275,5 @@ void RegisterTexturesClasses()
     RegisterClassInitCallbacks(Texture::kClassID, &Texture::RegisterClassWithBases, &Texture::InitializeClass, nullptr,
                                &Texture::CleanupClass);
     RegisterClassInitCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterRenderTextureClass();
 }

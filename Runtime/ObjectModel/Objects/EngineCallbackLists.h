@@ -6,6 +6,9 @@
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
 class WakeAfterLoadQueue;
+class Camera;
+class BaseRenderer;
+struct CameraCullOutput;
 
 template <class Callback> using CallbackArray = CallbackList<Callback>;
 
@@ -32,6 +35,24 @@ struct EngineCallbackLists
     CallbackArray<PlainCallback> sceneReset;
     // Fired by the graphics start-up before the device is created.
     CallbackArray<PlainCallback> gfxDeviceCreation;
+
+    // Rendering hooks (lists 21 to 35).
+    using CameraCallback = void (*)(Camera* camera);
+    using CullResultsCallback = void (*)(CameraCullOutput* results);
+    using VisibleRenderersCallback = void (*)(BaseRenderer** renderers, int count, Camera* camera);
+    static constexpr int kRendererTypeCount = 11;
+
+    // 21: a camera became current in its render.
+    CallbackArray<CameraCallback> beginCameraRender;
+    // 22: a camera renders outside the render manager's pass.
+    CallbackArray<CameraCallback> renderOutsideManager;
+    // 23: after the culling jobs, with the visible lists; also after a
+    // light's shadow-caster culling.
+    CallbackArray<CullResultsCallback> afterCull;
+    // 24 to 34: the visible renderers of one renderer type, by type code.
+    CallbackArray<VisibleRenderersCallback> visibleRenderersOfType[kRendererTypeCount];
+    // 35: reserved for native plug-ins; never fired.
+    CallbackArray<PlainCallback> nativePlugins;
 
     static EngineCallbackLists& Get();
 };

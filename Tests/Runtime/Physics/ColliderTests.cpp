@@ -42,6 +42,10 @@ public:
         Installed().push_back(this);
     }
     ~BoundsRenderer() override { std::erase(Installed(), this); }
+    void Render(int, uint32_t) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
     void UpdateTransformInfo() override
     {
         m_Owner.GetTransform()->GetLocalToWorldMatrix(m_WorldMatrix);

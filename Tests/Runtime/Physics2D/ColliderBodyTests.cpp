@@ -34,6 +34,10 @@ public:
     {
         return Current() && Current()->owner == &go ? Current() : nullptr;
     }
+    void Render(int, uint32_t) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
     void UpdateTransformInfo() override
     {
         owner->GetTransform()->GetLocalToWorldMatrix(m_WorldMatrix);

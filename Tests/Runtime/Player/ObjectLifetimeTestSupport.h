@@ -2,6 +2,8 @@
 // Stand-ins, under their class IDs, for the classes the component rules and
 // the collector name (the engine's own material where it exists), and a
 // fixture that records the delete batches.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
@@ -25,12 +27,8 @@ using ::Material;
     void AddToManager() override {}                                                                                    \
     void RemoveFromManager() override {}
 
-class Camera : public Behaviour
-{
-    ORVEX_OBJECT_CLASS(Camera, Behaviour, 20)
-public:
-    LIFETIME_TEST_JOINS_NO_MANAGER()
-};
+// The engine's camera; without a render manager it joins none.
+using ::Camera;
 
 class FlareLayer : public Behaviour
 {
@@ -73,18 +71,6 @@ public:
     std::vector<PPtr<Object>> m_TexEnvs;
 };
 
-class MeshFilter : public Component
-{
-    ORVEX_OBJECT_CLASS(MeshFilter, Component, 33)
-public:
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        Super::Transfer(transfer);
-        TRANSFER(m_Mesh);
-    }
-    PPtr<Object> m_Mesh;
-};
-
 class Texture2D : public NamedObject
 {
     ORVEX_OBJECT_CLASS(Texture2D, NamedObject, 28)
@@ -111,10 +97,11 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (ExtraClass extra :
-         {ClassOf<Camera>(), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(),
-          ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
-          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<MeshFilter>(),
-          ClassOf<Texture2D>(), ClassOf<AssetBundle>(), ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
+         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
+          ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(),
+          ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<Mesh>(),
+          ClassOf<MeshFilter>(&MeshFilter::InitializeClass), ClassOf<Texture2D>(), ClassOf<AssetBundle>(),
+          ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);
     return classes;
 }

@@ -15,7 +15,6 @@
 #include <vector>
 
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::LinkedAsset)
-ORVEX_IMPLEMENT_TRANSFER(lifetimetest::MeshFilter)
 ORVEX_IMPLEMENT_TRANSFER(lifetimetest::PreloadData)
 
 namespace collectortest
@@ -129,8 +128,8 @@ TEST_F(UnloadUnusedAssetsTest, WhatNothingReachesGoesAndWhatIsReachedStays)
     Texture2D* weaklyHeld = NewObject<Texture2D>();
     kept->m_Shader = shader;
     kept->m_TexEnvs.push_back(PPtr<Object>(weaklyHeld));
-    LinkedAsset* throughComponent = NewObject<LinkedAsset>();
-    filter->m_Mesh = throughComponent;
+    Mesh* throughComponent = NewObject<Mesh>();
+    filter->SetSharedMesh(PPtr<Mesh>(throughComponent));
     LinkedAsset* cycleA = NewObject<LinkedAsset>();
     LinkedAsset* cycleB = NewObject<LinkedAsset>();
     cycleA->m_Shader = cycleB;

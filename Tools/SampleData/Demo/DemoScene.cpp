@@ -5,7 +5,9 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -170,9 +172,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
     content.preloadAssets = {script, tone, slide, checker, cube, sphere, plane};
+    Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
-        Material* material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
+        material = Material::CreateMaterial(static_cast<Shader*>(content.builtinShaders[0]), 0);
         if (material == nullptr)
             return Fail(error, "could not make the demo material");
         material->SetName(kMaterial);
@@ -200,7 +203,11 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
-    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter})
+    GameObject* viewer = Place(kMainCamera, Vector3f(0, 3, -10));
+    // Tagged so the scripts' main camera finds it.
+    if (viewer != nullptr)
+        viewer->SetTag(kMainCameraTag);
+    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer})
     {
         if (gameObject == nullptr)
             return Fail(error, "could not make the demo scene's game objects");
@@ -216,9 +223,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AudioSource* source = Add<AudioSource>(*speaker);
     Animation* animation = Add<Animation>(*mover);
     ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
-    if (floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr || groundBox2D == nullptr ||
-        rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr || animation == nullptr ||
-        behaviour == nullptr)
+    Camera* camera = Add<Camera>(*viewer);
+    if (camera == nullptr || floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr ||
+        groundBox2D == nullptr || rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr ||
+        animation == nullptr || behaviour == nullptr)
         return Fail(error, "could not add the demo scene's components");
     floorBox->SetSize(Vector3f(10, 1, 10));
     bodyBox->SetSize(Vector3f(1, 1, 1));
@@ -233,6 +241,15 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     animation->m_PlayAutomatically = true;
     behaviour->SetupScript(script->GetInstanceID(), nullptr);
     content.behaviourScripts.push_back({behaviour, script});
+
+    // The falling body is drawn as the sample cube.
+    MeshFilter* bodyFilter = Add<MeshFilter>(*body);
+    MeshRenderer* bodyRenderer = Add<MeshRenderer>(*body);
+    if (bodyFilter == nullptr || bodyRenderer == nullptr)
+        return Fail(error, "could not add the demo cube's renderer");
+    bodyFilter->SetSharedMesh(PPtr<Mesh>(cube));
+    if (material != nullptr)
+        bodyRenderer->SetMaterialSlot(0, material->GetInstanceID());
     return true;
 }
 } // namespace SampleDemo

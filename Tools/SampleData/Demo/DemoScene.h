@@ -33,6 +33,9 @@ inline constexpr const char* kBody2D = "Body2D";
 inline constexpr const char* kSpeaker = "Speaker";
 inline constexpr const char* kMover = "Mover";
 inline constexpr const char* kCounter = "Counter";
+// The camera looking at the scene from behind and above.
+inline constexpr const char* kMainCamera = "Main Camera";
+inline constexpr int kMainCameraTag = 5;
 // A material on the built-in error shader, in the scene's preload list.
 inline constexpr const char* kMaterial = "SampleMaterial";
 

@@ -282,6 +282,10 @@ class TestRenderer : public BaseRenderer
 {
 public:
     int updates = 0;
+    void Render(int, uint32_t) override {}
+    int GetLayer() const override { return 0; }
+    int GetMaterialCount() const override { return 0; }
+    int GetMaterial(int) const override { return 0; }
     void UpdateTransformInfo() override
     {
         ++updates;

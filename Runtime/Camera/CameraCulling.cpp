@@ -1,0 +1,265 @@
+#include "Runtime/Camera/CameraCulling.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
+#include "Runtime/RenderLoops/CullingGroup.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
+
+#include <cmath>
+
+namespace
+{
+Plane NormalizedPlane(float a, float b, float c, float d)
+{
+    const float length = std::sqrt(a * a + b * b + c * c);
+    if (!(length > 1e-30f))
+        return Plane(a, b, c, d);
+    return Plane(a / length, b / length, c / length, d / length);
+}
+
+// Left, right, bottom, top, near, far of a world-to-clip matrix.
+void ExtractPlanes(const Matrix4x4f& m, Plane* planes)
+{
+    auto row = [&m](int r, int c) { return m.Get(r, c); };
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        planes[axis * 2] = NormalizedPlane(row(3, 0) + row(axis, 0), row(3, 1) + row(axis, 1), row(3, 2) + row(axis, 2),
+                                           row(3, 3) + row(axis, 3));
+        planes[axis * 2 + 1] = NormalizedPlane(row(3, 0) - row(axis, 0), row(3, 1) - row(axis, 1),
+                                               row(3, 2) - row(axis, 2), row(3, 3) - row(axis, 3));
+    }
+}
+
+bool IsValidToCull(const Camera& camera)
+{
+    const Rectf& viewport = camera.GetNormalizedViewportRect();
+    return viewport.width > 0.0f && viewport.height > 0.0f && camera.GetNear() < camera.GetFar();
+}
+
+// Clears the camera's culling mark however the cull ends.
+struct CullingMark
+{
+    explicit CullingMark(Camera& inCamera) : camera(inCamera) { camera.SetCurrentlyCulling(true); }
+    ~CullingMark() { camera.SetCurrentlyCulling(false); }
+    Camera& camera;
+};
+
+struct SceneLock
+{
+    SceneLock() { GetRendererScene().SetModificationLock(true); }
+    ~SceneLock() { GetRendererScene().SetModificationLock(false); }
+};
+} // namespace
+
+void Camera::Cull(CameraCullOutput& results)
+{
+    CameraCullRequest request;
+    request.camera = this;
+    request.cullFlags = kCullFlagNeedsShadowCasterCulling | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CullWithParameters(request, results);
+}
+
+void Camera::CullWithReplacement(Shader* shader, const std::string& tag, CameraCullOutput& results)
+{
+    CameraCullRequest request;
+    request.camera = this;
+    request.cullFlags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsShadowCasterCulling |
+                        (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    request.replacementShaderID = shader != nullptr ? shader->GetInstanceID() : 0;
+    request.replacementTagID = tag.empty() ? -1 : Shading::GetShaderTagID(tag);
+    CullWithParameters(request, results);
+}
+
+void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutput& results)
+{
+    if (m_IsCulling)
+    {
+        LogError("Recursive culling with the same camera is not possible.", this);
+        return;
+    }
+    if (!IsValidToCull(*this))
+        return;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject != nullptr)
+        gameObject->SendMessageToComponents(kOnPreCull);
+    if ((request.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0 &&
+        (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled()))
+        return;
+
+    CullingMark mark(*this);
+    const int path = GetRenderingPath() < 0 ? 1 : GetRenderingPath();
+    RendererScene& scene = GetRendererScene();
+    CullingParameters& parameters = results.parameters;
+    // No occlusion module is ever installed, so no occlusion data is handed on.
+    ComputeCullSetup(parameters);
+    parameters.cullingCallback = request.cullingCallback;
+    parameters.cullingCallbackUserData = request.cullingCallbackUserData;
+    results.shadowCulling = (request.cullFlags & kCullFlagNeedsShadowCasterCulling) != 0;
+    results.renderingPath = path;
+    results.forwardPath = path == 1;
+    results.occlusionCulling = false;
+
+    JobFence fence;
+    ProcessCullingGroups(GetCullingGroupList(), this, parameters, fence);
+
+    Renderer::ProcessPendingSceneRegistrations(false);
+    scene.UpdateDirtyBounds();
+
+    SceneCullingLists& lists = results.lists;
+    results.sceneStaticCount = scene.GetStaticCount();
+    lists.nodes[kCullListStatic] = scene.GetNodes();
+    lists.bounds[kCullListStatic] = scene.GetBounds();
+    lists.counts[kCullListStatic] = scene.GetStaticCount();
+    lists.nodes[kCullListDynamic] = scene.GetDynamicNodes();
+    lists.bounds[kCullListDynamic] = scene.GetDynamicBounds();
+    lists.counts[kCullListDynamic] = scene.GetDynamicCount();
+    // One-frame renderers: the scene's queue is seen by every camera, the
+    // camera's own only by it.
+    const OneFrameRendererList& sceneQueue = GetSceneOneFrameRenderers();
+    lists.nodes[kCullListSceneIntermediate] = sceneQueue.GetNodes();
+    lists.bounds[kCullListSceneIntermediate] = sceneQueue.GetBounds();
+    lists.counts[kCullListSceneIntermediate] = int(sceneQueue.GetCount());
+    const OneFrameRendererList& cameraQueue = GetCameraOneFrameRenderers(GetInstanceID());
+    lists.nodes[kCullListCameraIntermediate] = cameraQueue.GetNodes();
+    lists.bounds[kCullListCameraIntermediate] = cameraQueue.GetBounds();
+    lists.counts[kCullListCameraIntermediate] = int(cameraQueue.GetCount());
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        results.visibleStorage[list].assign(std::size_t(lists.counts[list] > 0 ? lists.counts[list] : 0), 0);
+        results.visible[list].indices = results.visibleStorage[list].data();
+        results.visible[list].size = 0;
+        results.visible[list].reservedSize = lists.counts[list];
+    }
+
+    if (request.replacementShaderID != 0)
+    {
+        results.replacementShaderID = request.replacementShaderID;
+        results.replacementTagID = request.replacementTagID;
+    }
+    else
+    {
+        results.replacementShaderID = m_ReplacementShader.GetInstanceID();
+        results.replacementTagID = m_ReplacementTag.empty() ? -1 : Shading::GetShaderTagID(m_ReplacementTag);
+    }
+
+    ScheduleSceneCulling(fence, results.visible, lists, parameters);
+    SyncFence(fence);
+    EngineCallbackLists& callbacks = EngineCallbackLists::Get();
+
+    // Collection: records, per-type lists and the "OnWillRenderObject"
+    // receivers, list by list.
+    std::vector<int> recordNodes;
+    int visibleTotal = 0;
+    for (const IndexList& visible : results.visible)
+        visibleTotal += visible.size;
+    results.nodes.reserve(std::size_t(visibleTotal));
+    recordNodes.reserve(std::size_t(visibleTotal));
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const IndexList& visible = results.visible[list];
+        const int offset = list == kCullListDynamic ? results.sceneStaticCount : 0;
+        for (int i = 0; i < visible.size; ++i)
+        {
+            const SceneEntry& node = lists.nodes[list][visible.indices[i]];
+            VisibleNode record;
+            record.renderer = node.renderer;
+            record.lodFade = 0.0f;
+            results.nodes.push_back(record);
+            const bool inScene = list == kCullListStatic || list == kCullListDynamic;
+            recordNodes.push_back(inScene ? visible.indices[i] + offset : -1);
+            const int type = node.renderer->GetRendererType();
+            if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
+                callbacks.visibleRenderersOfType[type].GetCount() > 0)
+                results.visibleOfType[type].push_back(node.renderer);
+            if (node.hasWillRenderReceiver != 0)
+                results.willRenderReceivers.push_back(node.renderer);
+        }
+    }
+    callbacks.afterCull.Invoke(&results);
+    for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
+        if (callbacks.visibleRenderersOfType[type].GetCount() > 0)
+            callbacks.visibleRenderersOfType[type].Invoke(results.visibleOfType[type].data(),
+                                                          int(results.visibleOfType[type].size()), this);
+
+    {
+        // Removals asked for by the scripts wait until the camera is done.
+        SceneLock lock;
+        std::vector<int> receiverNodes;
+        for (std::size_t i = 0; i < results.nodes.size(); ++i)
+            if (recordNodes[i] >= 0 && scene.GetNodes()[recordNodes[i]].hasWillRenderReceiver != 0)
+                receiverNodes.push_back(recordNodes[i]);
+        for (int handle : receiverNodes)
+        {
+            const SceneEntry& node = scene.GetNodes()[handle];
+            if (node.pendingRemoval != 0 || node.renderer == nullptr)
+                continue;
+            if (GameObject* owner = static_cast<Renderer*>(node.renderer)->GetGameObjectPtr())
+                owner->SendMessageToComponents(kOnWillRenderObject);
+        }
+        for (std::size_t i = 0; i < results.nodes.size(); ++i)
+        {
+            VisibleNode& record = results.nodes[i];
+            // A renderer destroyed by a script above is not touched again.
+            if (recordNodes[i] >= 0 && scene.GetNodes()[recordNodes[i]].pendingRemoval != 0)
+            {
+                record.renderer = nullptr;
+                continue;
+            }
+            BaseRenderer& renderer = *record.renderer;
+            renderer.GetWorldAABB(record.worldAABB);
+            record.worldMatrix = renderer.m_WorldMatrix;
+            record.localAABB = renderer.m_LocalAABB;
+            record.transformType = renderer.m_TransformType;
+        }
+    }
+    results.isValid = true;
+}
+
+void Camera::ComputeCullSetup(CullingParameters& parameters)
+{
+    const Matrix4x4f worldToClip = GetCullingWorldToClipMatrix();
+    parameters.position = GetPosition();
+    Plane* planes = parameters.cullingPlanes;
+    ExtractPlanes(worldToClip, planes);
+    float baseDistance = 0.0f;
+    if (IsImplicitWorldToCamera())
+    {
+        baseDistance = planes[5].distance - m_FarClip;
+    }
+    else
+    {
+        const Matrix4x4f cameraToWorld = GetCameraToWorldMatrix();
+        Vector3f forward(cameraToWorld.Get(0, 2), cameraToWorld.Get(1, 2), cameraToWorld.Get(2, 2));
+        const float length = std::sqrt(Dot(forward, forward));
+        forward = length > 1e-6f ? forward * (1.0f / length) : Vector3f(0, 0, 1);
+        const Vector3f position(cameraToWorld.Get(0, 3), cameraToWorld.Get(1, 3), cameraToWorld.Get(2, 3));
+        planes[4] = Plane(forward * -1.0f, Dot(forward, position) - m_NearClip);
+        planes[5] = Plane(forward, -Dot(forward, position) + m_FarClip);
+        baseDistance = -Dot(forward, position);
+    }
+    parameters.isOrthographic = m_Orthographic;
+    parameters.fieldOfView = m_FieldOfView;
+    parameters.orthographicSize = m_OrthographicSize;
+    parameters.cameraPixelHeight = int(GetScreenViewportRect().height);
+    parameters.cullingPlaneCount = 6;
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    parameters.layerCullPlaneNormal = planes[5].normal;
+    if (m_LayerCullSpherical)
+    {
+        for (int i = 0; i < kCullingLayerCount; ++i)
+            parameters.layerCullDistances[i] = m_LayerCullDistances[i];
+        parameters.layerCullMode = kLayerCullSpherical;
+    }
+    else
+    {
+        for (int i = 0; i < kCullingLayerCount; ++i)
+            parameters.layerCullDistances[i] =
+                baseDistance + (m_LayerCullDistances[i] == 0.0f ? m_FarClip : m_LayerCullDistances[i]);
+        parameters.layerCullMode = kLayerCullPlanar;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// One camera's culling input and output: the request handed to
+// Camera::CullWithParameters and the results the render loops draw from.
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/RenderLoops/SceneCulling.h"
+
+class Camera;
+
+enum CullFlags
+{
+    // Cull even when the camera's game object is inactive or it is disabled.
+    kCullFlagForceEvenIfCameraIsNotActive = 1,
+    kCullFlagOcclusionCull = 2,
+    kCullFlagNeedsShadowCasterCulling = 4,
+};
+
+enum CullList
+{
+    kCullListStatic = 0,
+    kCullListDynamic = 1,
+    kCullListSceneIntermediate = 2,
+    kCullListCameraIntermediate = 3,
+    kCullListLightingData = 4,
+};
+
+struct CameraCullRequest
+{
+    Camera* camera = nullptr;
+    int replacementShaderID = 0;
+    int replacementTagID = -1;
+    int cullFlags = 0;
+    SceneCullingCallback cullingCallback = nullptr;
+    void* cullingCallbackUserData = nullptr;
+};
+
+struct VisibleNode
+{
+    Matrix4x4f worldMatrix;
+    AABB worldAABB;
+    AABB localAABB;
+    std::int32_t transformType = 0;
+    BaseRenderer* renderer = nullptr;
+    float lodFade = 0.0f;
+};
+
+struct CameraCullOutput
+{
+    CameraCullOutput() = default;
+    CameraCullOutput(const CameraCullOutput&) = delete;
+    CameraCullOutput& operator=(const CameraCullOutput&) = delete;
+
+    CullingParameters parameters;
+    SceneCullingLists lists;
+    int sceneStaticCount = 0;
+    // One visible-index list per renderer list, room for the list's count.
+    IndexList visible[kRendererListCount];
+    std::vector<int> visibleStorage[kRendererListCount];
+    std::vector<VisibleNode> nodes;
+    std::vector<BaseRenderer*> willRenderReceivers;
+    std::vector<BaseRenderer*> visibleOfType[EngineCallbackLists::kRendererTypeCount];
+    int replacementShaderID = 0;
+    int replacementTagID = -1;
+    int renderingPath = 1;
+    bool forwardPath = true;
+    bool occlusionCulling = false;
+    bool shadowCulling = false;
+    // Light culling, shadow-culling data and per-object light lists: empty
+    // until the light culling builds them.
+    std::vector<int> activeLights;
+    bool isValid = false;
+};

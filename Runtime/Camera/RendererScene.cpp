@@ -1,0 +1,313 @@
+#include "Runtime/Camera/RendererScene.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
+
+#include <algorithm>
+
+namespace
+{
+Renderer* AsRenderer(BaseRenderer* renderer)
+{
+    // Scene nodes only ever come from AddRenderer(Renderer&).
+    return static_cast<Renderer*>(renderer);
+}
+
+void AfterCullVisibility(CameraCullOutput* results)
+{
+    if (results != nullptr)
+        GetRendererScene().ApplyCullVisibility(*results);
+}
+
+void CullAndRenderCamera(Camera& camera, int renderFlags)
+{
+    CameraCullOutput results;
+    camera.Cull(results);
+    if (results.isValid)
+        camera.Render(renderFlags);
+}
+
+void RebuildBeforeScreenCamera()
+{
+    GetRendererScene().RebuildStaticIfNeeded();
+}
+
+void ApplyRemovalsAfterScreenCamera()
+{
+    GetRendererScene().ApplyPendingRemovals();
+}
+
+void PrepareRenderers()
+{
+    Renderer::ProcessPendingSceneRegistrations(true);
+}
+
+// The player's frame start, before any camera culls.
+void BeginRendererSceneFrame()
+{
+    GetRendererScene().BeginFrameVisibility();
+    Renderer::ProcessPendingSceneRegistrations(true);
+}
+
+void RenderAllCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+    {
+        manager->RenderTargetCameras();
+        manager->RenderScreenCameras();
+    }
+}
+} // namespace
+
+int RendererScene::AddRenderer(Renderer& renderer)
+{
+    if (m_ModificationLock > 0)
+        return -1;
+    SceneEntry node;
+    node.renderer = &renderer;
+    node.layer = renderer.GetLayer();
+    AABB bounds;
+    renderer.GetWorldAABB(bounds);
+    m_Nodes.push_back(node);
+    m_Bounds.push_back(bounds);
+    m_Visibility.push_back(0);
+    return int(m_Nodes.size()) - 1;
+}
+
+BaseRenderer* RendererScene::RemoveRendererAt(int handle)
+{
+    if (!ValidHandle(handle))
+    {
+        LogError("Invalid SceneHandle");
+        return nullptr;
+    }
+    SceneEntry& node = m_Nodes[std::size_t(handle)];
+    BaseRenderer* removed = node.renderer;
+    if (m_ModificationLock > 0)
+    {
+        if (node.pendingRemoval == 0)
+            m_PendingRemovals.push_back(handle);
+        node.pendingRemoval = 1;
+        return removed;
+    }
+    if (handle < m_StaticCount)
+    {
+        node.renderer = nullptr;
+        node.boundsDirty = 0;
+        node.pendingRemoval = 0;
+        m_Visibility[std::size_t(handle)] = 0;
+        return removed;
+    }
+    const int last = int(m_Nodes.size()) - 1;
+    if (handle != last)
+    {
+        m_Nodes[std::size_t(handle)] = m_Nodes[std::size_t(last)];
+        m_Bounds[std::size_t(handle)] = m_Bounds[std::size_t(last)];
+        m_Visibility[std::size_t(handle)] = m_Visibility[std::size_t(last)];
+        SceneEntry& moved = m_Nodes[std::size_t(handle)];
+        if (moved.boundsDirty)
+            m_DirtyBounds.push_back(handle);
+        // A moved node waiting for removal keeps its place in the list.
+        for (int& pending : m_PendingRemovals)
+            if (pending == last)
+                pending = handle;
+        if (moved.renderer != nullptr && moved.pendingRemoval == 0)
+            AsRenderer(moved.renderer)->SetSceneHandle(handle);
+    }
+    m_Nodes.pop_back();
+    m_Bounds.pop_back();
+    m_Visibility.pop_back();
+    return removed;
+}
+
+void RendererScene::UpdateNode(int handle, const AABB& worldBounds, int layer, bool hasWillRenderObject)
+{
+    if (!ValidHandle(handle))
+        return;
+    SceneEntry& node = m_Nodes[std::size_t(handle)];
+    m_Bounds[std::size_t(handle)] = worldBounds;
+    node.layer = layer;
+    node.hasWillRenderReceiver = hasWillRenderObject ? 1 : 0;
+    node.boundsDirty = 0;
+}
+
+void RendererScene::SetNodeLayer(int handle, int layer)
+{
+    if (ValidHandle(handle))
+        m_Nodes[std::size_t(handle)].layer = layer;
+}
+
+void RendererScene::SetNodeWillRenderObject(int handle, bool hasReceiver)
+{
+    if (ValidHandle(handle))
+        m_Nodes[std::size_t(handle)].hasWillRenderReceiver = hasReceiver ? 1 : 0;
+}
+
+void RendererScene::MarkNodeBoundsDirty(int handle)
+{
+    if (!ValidHandle(handle))
+        return;
+    SceneEntry& node = m_Nodes[std::size_t(handle)];
+    if (node.boundsDirty == 0)
+        m_DirtyBounds.push_back(handle);
+    node.boundsDirty = 1;
+}
+
+void RendererScene::SetNodeLOD(int handle, int lodGroupIndex, int lodIndex, uint32_t lodMask)
+{
+    if (!ValidHandle(handle))
+        return;
+    SceneEntry& node = m_Nodes[std::size_t(handle)];
+    node.lodGroupIndex = std::uint16_t(lodGroupIndex);
+    node.lodIndex = std::uint16_t(lodIndex);
+    node.lodMask = lodMask;
+}
+
+void RendererScene::UpdateDirtyBounds()
+{
+    for (int handle : m_DirtyBounds)
+    {
+        if (!ValidHandle(handle))
+            continue;
+        SceneEntry& node = m_Nodes[std::size_t(handle)];
+        if (node.boundsDirty == 0)
+            continue;
+        if (node.renderer != nullptr && node.pendingRemoval == 0)
+            node.renderer->GetWorldAABB(m_Bounds[std::size_t(handle)]);
+        node.boundsDirty = 0;
+    }
+    m_DirtyBounds.clear();
+}
+
+void RendererScene::BeginFrameVisibility()
+{
+    // Handlers that remove renderers wait for the end of the walk.
+    SetModificationLock(true);
+    for (std::size_t i = 0; i < m_Visibility.size(); ++i)
+        if (m_Visibility[i] == kSceneVisibleBefore && m_Nodes[i].renderer != nullptr && m_Nodes[i].pendingRemoval == 0)
+            m_Nodes[i].renderer->RendererBecameInvisible();
+    for (std::uint8_t& visibility : m_Visibility)
+        visibility = std::uint8_t((visibility & kSceneVisibleNow) << 1);
+    SetModificationLock(false);
+    ApplyPendingRemovals();
+}
+
+void RendererScene::ApplyPendingRemovals()
+{
+    if (m_ModificationLock > 0 || m_PendingRemovals.empty())
+        return;
+    std::vector<int> pending;
+    pending.swap(m_PendingRemovals);
+    std::sort(pending.begin(), pending.end());
+    pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
+    // Highest first: moving the last node down never moves a pending one
+    // that is still to come.
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it)
+    {
+        if (!ValidHandle(*it))
+            continue;
+        m_Nodes[std::size_t(*it)].pendingRemoval = 0;
+        RemoveRendererAt(*it);
+    }
+}
+
+void RendererScene::RebuildStaticIfNeeded()
+{
+    if (!m_NeedsStaticRebuild)
+        return;
+    m_NeedsStaticRebuild = false;
+    UpdateDirtyBounds();
+    // No occlusion data is ever loaded: every node becomes dynamic again.
+    for (SceneEntry& node : m_Nodes)
+        node.staticOcclusionIndex = -1;
+    m_StaticCount = 0;
+}
+
+void RendererScene::SetModificationLock(bool locked)
+{
+    if (locked)
+        ++m_ModificationLock;
+    else if (m_ModificationLock > 0)
+        --m_ModificationLock;
+}
+
+void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
+{
+    const int count = GetNodeCount();
+    const IndexList& staticList = results.visible[kCullListStatic];
+    for (int i = 0; i < staticList.size; ++i)
+        if (staticList.indices[i] >= 0 && staticList.indices[i] < count)
+            m_Visibility[std::size_t(staticList.indices[i])] |= kSceneVisibleNow;
+    const IndexList& dynamicList = results.visible[kCullListDynamic];
+    for (int i = 0; i < dynamicList.size; ++i)
+    {
+        const int node = dynamicList.indices[i] + results.sceneStaticCount;
+        if (node >= 0 && node < count)
+            m_Visibility[std::size_t(node)] |= kSceneVisibleNow;
+    }
+    SetModificationLock(true);
+    for (int i = 0; i < GetNodeCount(); ++i)
+    {
+        if (m_Visibility[std::size_t(i)] != kSceneVisibleNow)
+            continue;
+        m_Visibility[std::size_t(i)] |= kSceneBecameVisibleSent;
+        SceneEntry& node = m_Nodes[std::size_t(i)];
+        if (node.renderer != nullptr && node.pendingRemoval == 0)
+            node.renderer->RendererBecameVisible();
+    }
+    SetModificationLock(false);
+}
+
+void RendererScene::Clear()
+{
+    for (SceneEntry& node : m_Nodes)
+        if (node.renderer != nullptr && node.pendingRemoval == 0)
+            AsRenderer(node.renderer)->SetSceneHandle(-1);
+    m_Nodes.clear();
+    m_Bounds.clear();
+    m_Visibility.clear();
+    m_DirtyBounds.clear();
+    m_PendingRemovals.clear();
+    m_StaticCount = 0;
+    m_ModificationLock = 0;
+}
+
+RendererScene& GetRendererScene()
+{
+    static RendererScene scene;
+    return scene;
+}
+
+void InstallRendererScene()
+{
+    SetRendererSceneAccess(&GetRendererScene());
+    RenderManager::SetCameraPassFunction(&CullAndRenderCamera);
+    RenderManager::SetScreenCameraHooks(&RebuildBeforeScreenCamera, &ApplyRemovalsAfterScreenCamera);
+    RenderManager::SetPrepareRenderersHook(&PrepareRenderers);
+    EngineCallbackLists& lists = EngineCallbackLists::Get();
+    lists.afterCull.Unregister(&AfterCullVisibility);
+    lists.afterCull.Register(&AfterCullVisibility);
+}
+
+void FillRendererScenePlayerSteps()
+{
+    constexpr const char* kLibrary = "orvex_camera";
+    PlayerStepTable& steps = GetPlayerSteps();
+    steps.Fill(PlayerStep::kRendererSceneBeginFrame, &BeginRendererSceneFrame, kLibrary);
+    steps.Fill(PlayerStep::kRenderersPreRender, &PrepareRenderersForRendering, kLibrary);
+    steps.Fill(PlayerStep::kRenderCameras, &RenderAllCameras, kLibrary);
+}
+
+void UninstallRendererScene()
+{
+    EngineCallbackLists::Get().afterCull.Unregister(&AfterCullVisibility);
+    RenderManager::SetCameraPassFunction(nullptr);
+    RenderManager::SetScreenCameraHooks(nullptr, nullptr);
+    RenderManager::SetPrepareRenderersHook(nullptr);
+    GetRendererScene().Clear();
+    SetRendererSceneAccess(nullptr);
+}

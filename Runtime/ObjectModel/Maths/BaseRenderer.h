@@ -1,0 +1,83 @@
+#pragma once
+// What culling and the render loops ask of anything that draws: bounds,
+// layer, materials and the draw itself. Renderer components and the
+// one-frame renderers both implement it.
+#include <cstdint>
+
+#include "Runtime/ObjectModel/Maths/AABB.h"
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Maths/Vector4.h"
+
+class ShaderPropertyBlock;
+
+// Renderer type codes.
+enum RendererType : uint8_t
+{
+    kRendererMesh = 1,
+    kRendererSkinnedMesh = 2,
+    kRendererSprite = 4,
+    kRendererParticleSystem = 8,
+    kRendererIntermediate = 10,
+};
+
+class BaseRenderer
+{
+public:
+    virtual ~BaseRenderer() = default;
+
+    // Draws one subset after the pass of material subsetIndex is set up;
+    // channels is the mask of shader channels the pass reads.
+    virtual void Render(int subsetIndex, uint32_t channels) = 0;
+    virtual bool SupportsDynamicBatching() const { return false; }
+    virtual void DynamicBatchRender(void* batch, uint32_t channels)
+    {
+        (void)batch;
+        (void)channels;
+    }
+    virtual void RendererBecameVisible() { m_VisibleInScene = true; }
+    virtual void RendererBecameInvisible() { m_VisibleInScene = false; }
+    virtual int GetLayer() const = 0;
+    virtual int GetIntegerQuery() const { return 0; }
+    virtual int GetMaterialCount() const = 0;
+    // Instance ID of the material of slot index (0 for none).
+    virtual int GetMaterial(int index) const = 0;
+    virtual int GetSubsetIndex(int index) const { return index; }
+    virtual int GetStaticBatchMeshID() const { return 0; }
+    virtual uint32_t GetMeshRuntimeID() const { return 0; }
+    virtual int GetSecondIntegerQuery() const { return 0; }
+    // Recomputes m_WorldMatrix and m_WorldAABB from the placement and
+    // m_LocalAABB; GetWorldAABB clears the dirty marks after it.
+    virtual void UpdateTransformInfo() = 0;
+
+    // Refreshes the cache when either mark is set, then copies the world
+    // bounds.
+    void GetWorldAABB(AABB& out);
+
+    uint8_t GetRendererType() const { return m_RendererType; }
+    ShaderPropertyBlock* GetCustomPropertiesIfAny() const { return m_CustomProperties; }
+
+    Vector4f m_LightmapTilingOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    Vector4f m_LightmapTilingOffsetDynamic{1.0f, 1.0f, 0.0f, 0.0f};
+    uint16_t m_LightmapIndex = 0xFFFF;
+    uint16_t m_LightmapIndexDynamic = 0xFFFF;
+    uint8_t m_RendererType = 0;
+    uint8_t m_CastShadows = 1;
+    bool m_ReceiveShadows = true;
+    bool m_VisibleInScene = false;
+    int32_t m_ReflectionProbeUsage = 0;
+    uint8_t m_TransformDirty = 1;
+    uint8_t m_BoundsDirty = 1;
+    Matrix4x4f m_WorldMatrix;
+    AABB m_WorldAABB = AABB::zero;
+    AABB m_LocalAABB = AABB::zero;
+    int32_t m_TransformType = 0;
+    // Owned by the derived class, which knows the block's type: made on
+    // first request, freed by its destructor.
+    ShaderPropertyBlock* m_CustomProperties = nullptr;
+    uint32_t m_SortingKey = 0x80008000u;
+    int32_t m_UseLightProbes = 0;
+    int32_t m_ProbeAnchorInstanceID = 0;
+
+protected:
+    explicit BaseRenderer(uint8_t rendererType = 0) : m_RendererType(rendererType) { m_WorldMatrix.SetIdentity(); }
+};

@@ -1,0 +1,244 @@
+#include "Runtime/RenderLoops/SceneCulling.h"
+
+#include "Runtime/ObjectModel/Maths/Culling.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+OcclusionModuleHooks s_OcclusionHooks = {};
+
+bool OcclusionActive(const CullingParameters& parameters)
+{
+    return parameters.occlusionData != nullptr && s_OcclusionHooks.cullOccluded != nullptr &&
+           s_OcclusionHooks.visibleStatic != nullptr;
+}
+
+struct SceneCullingJobData
+{
+    const SceneEntry* nodes;
+    const AABB* bounds;
+    IndexList* output;
+    int listIndex;
+    bool occlusion;
+    CullingParameters parameters;
+    BlockRange ranges[kMaxBlockRanges];
+    int kept[kMaxBlockRanges];
+    int rangeCount;
+    // False where a layer's distance test cannot drop what the planes kept.
+    bool distanceNeeded[kCullingLayerCount];
+};
+
+void PrepareDistanceTests(SceneCullingJobData& job)
+{
+    const CullingParameters& p = job.parameters;
+    for (int layer = 0; layer < kCullingLayerCount; ++layer)
+    {
+        bool needed = true;
+        if (p.layerCullMode == kLayerCullNone)
+            needed = false;
+        else if (p.layerCullMode == kLayerCullSpherical)
+            needed = p.layerCullDistances[layer] != 0.0f;
+        else if (p.cullingPlaneCount >= 6)
+        {
+            // The planar distance that is the far plane itself.
+            const Plane& farPlane = p.cullingPlanes[5];
+            const float difference = std::fabs(farPlane.distance - p.layerCullDistances[layer]);
+            const float scale = std::fmax(1.0f, std::fabs(farPlane.distance));
+            needed = !(farPlane.normal == p.layerCullPlaneNormal && difference <= 1e-5f * scale);
+        }
+        job.distanceNeeded[layer] = needed;
+    }
+}
+
+// Keeps, of count indices in place, those passing the visibility and
+// distance tests; returns how many.
+int FilterVisibleAndDistance(const SceneCullingJobData& job, int* indices, int count)
+{
+    int kept = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const int node = indices[i];
+        if (IsNodeVisible(job.nodes[node], job.parameters) &&
+            PassesCullDistance(job.nodes[node], job.bounds[node], job.parameters))
+            indices[kept++] = node;
+    }
+    return kept;
+}
+
+void CullRange(void* data, unsigned index)
+{
+    SceneCullingJobData& job = *static_cast<SceneCullingJobData*>(data);
+    const BlockRange& range = job.ranges[index];
+    job.kept[index] = 0;
+    // Static nodes under occlusion are resolved whole in the combine step.
+    if (job.listIndex == 0 && job.occlusion)
+        return;
+    const CullingParameters& parameters = job.parameters;
+    int* out = job.output->indices + range.startIndex;
+    int kept = 0;
+    if (job.occlusion)
+    {
+        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+            if (IsNodeVisible(job.nodes[i], parameters))
+                out[kept++] = i;
+        kept = s_OcclusionHooks.cullOccluded(parameters.occlusionData, job.nodes, job.bounds, out, kept);
+        int distanceKept = 0;
+        for (int i = 0; i < kept; ++i)
+            if (PassesCullDistance(job.nodes[out[i]], job.bounds[out[i]], parameters))
+                out[distanceKept++] = out[i];
+        kept = distanceKept;
+    }
+    else
+    {
+        // One pass: the node tests, the planes, then the layer distance
+        // where it is tighter than the planes already were.
+        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        {
+            if (!IsNodeVisible(job.nodes[i], parameters) ||
+                !IntersectAABBPlanes(job.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
+                continue;
+            const int layer = job.nodes[i].layer >= 0 && job.nodes[i].layer < kCullingLayerCount ? job.nodes[i].layer : 0;
+            if (job.distanceNeeded[layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
+                continue;
+            out[kept++] = i;
+        }
+    }
+    if (parameters.cullingCallback != nullptr && kept > 0)
+    {
+        IndexList chunk;
+        chunk.indices = out;
+        chunk.size = kept;
+        chunk.reservedSize = range.rangeSize;
+        parameters.cullingCallback(job.nodes, job.bounds, chunk, parameters.cullingCallbackUserData);
+        kept = chunk.size < 0 ? 0 : (chunk.size > kept ? kept : chunk.size);
+    }
+    job.kept[index] = kept;
+}
+
+void CombineRanges(void* data)
+{
+    SceneCullingJobData* job = static_cast<SceneCullingJobData*>(data);
+    IndexList& output = *job->output;
+    if (job->listIndex == 0 && job->occlusion)
+    {
+        int count = s_OcclusionHooks.visibleStatic(job->parameters.occlusionData, output.indices, output.reservedSize);
+        if (count < 0)
+            count = 0;
+        if (count > output.reservedSize)
+            count = output.reservedSize;
+        output.size = FilterVisibleAndDistance(*job, output.indices, count);
+    }
+    else
+    {
+        int size = job->rangeCount > 0 ? job->kept[0] : 0;
+        for (int r = 1; r < job->rangeCount; ++r)
+        {
+            if (job->kept[r] > 0)
+                std::memmove(output.indices + size, output.indices + job->ranges[r].startIndex,
+                             sizeof(int) * std::size_t(job->kept[r]));
+            size += job->kept[r];
+        }
+        output.size = size;
+    }
+    delete job;
+}
+// A list whose output has no room for every node is left empty rather than
+// written past its end.
+bool ListIsCullable(const SceneCullingLists& lists, const IndexList* output, int list)
+{
+    return lists.counts[list] > 0 && lists.nodes[list] != nullptr && lists.bounds[list] != nullptr &&
+           output[list].indices != nullptr && output[list].reservedSize >= lists.counts[list];
+}
+} // namespace
+
+OcclusionModuleHooks& GetOcclusionModuleHooks()
+{
+    return s_OcclusionHooks;
+}
+
+int IsNodeVisible(const SceneEntry& node, const CullingParameters& parameters)
+{
+    const int layer = node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0;
+    if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
+        return 0;
+    if (node.lodMask == 0)
+        return 1;
+    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
+        return 0;
+    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+}
+
+bool PassesCullDistance(const SceneEntry& node, const AABB& bounds, const CullingParameters& parameters)
+{
+    const int layer = node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0;
+    const float distance = parameters.layerCullDistances[layer];
+    switch (parameters.layerCullMode)
+    {
+    case kLayerCullPlanar:
+    {
+        const Plane plane(parameters.layerCullPlaneNormal, distance);
+        return IntersectAABBPlanes(bounds, &plane, 1);
+    }
+    case kLayerCullSpherical:
+    {
+        if (distance == 0.0f)
+            return true;
+        const Vector3f d = bounds.m_Center - parameters.position;
+        return Dot(d, d) <= distance * distance;
+    }
+    default:
+        return true;
+    }
+}
+
+void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCullingLists& lists,
+                          const CullingParameters& parameters)
+{
+    const bool occlusion = OcclusionActive(parameters);
+    int nonEmpty = 0;
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        output[list].size = 0;
+        if (ListIsCullable(lists, output, list))
+            ++nonEmpty;
+    }
+    if (nonEmpty == 0)
+        return;
+    const bool queued = JobQueueExists();
+    if (queued)
+        BeginJobFenceList(fence, nonEmpty);
+    for (int list = 0; list < kRendererListCount; ++list)
+    {
+        const int count = lists.counts[list];
+        if (!ListIsCullable(lists, output, list))
+            continue;
+        SceneCullingJobData* job = new SceneCullingJobData;
+        job->nodes = lists.nodes[list];
+        job->bounds = lists.bounds[list];
+        job->output = &output[list];
+        job->listIndex = list;
+        job->occlusion = occlusion;
+        job->parameters = parameters;
+        if (job->parameters.cullingPlaneCount < 0)
+            job->parameters.cullingPlaneCount = 0;
+        if (job->parameters.cullingPlaneCount > kMaxCullingPlanes)
+            job->parameters.cullingPlaneCount = kMaxCullingPlanes;
+        PrepareDistanceTests(*job);
+        if (list == 0 && occlusion)
+            job->rangeCount = ConfigureBlockRanges(job->ranges, count, 1);
+        else
+            job->rangeCount = ConfigureBlockRangesWithMinIndices(job->ranges, count, kSceneCullingMinNodesPerJob);
+        if (!queued)
+        {
+            for (int r = 0; r < job->rangeCount; ++r)
+                CullRange(job, unsigned(r));
+            CombineRanges(job);
+            continue;
+        }
+        ScheduleJobForEachIntoList(fence, &CullRange, job, job->rangeCount, JobFence(), &CombineRanges);
+    }
+    if (queued)
+        EndJobFenceList(fence);
+}

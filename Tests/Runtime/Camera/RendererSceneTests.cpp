@@ -1,0 +1,356 @@
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Player/AddComponent.h"
+#include "Runtime/RenderLoops/CullingGroup.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Meshes/MeshTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+using namespace cameratest;
+
+namespace
+{
+class RendererSceneTest : public MeshTest
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenSizeForSeam(800, 600);
+        SetGfxDevice(&device);
+        std::vector<ExtraClass> classes = CameraTestClasses();
+        classes.push_back(ClassOf<Mesh>());
+        classes.push_back(ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass));
+        classes.push_back(ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass));
+        classes.push_back(ClassOf<MeshFilter>(&MeshFilter::InitializeClass));
+        BringUpObjectModel(classes);
+        InitializeRenderManager();
+        InstallRendererScene();
+        mesh = MakeQuadMesh();
+    }
+    void TearDown() override
+    {
+        Renderer::ProcessPendingSceneRegistrations(true);
+        UninstallRendererScene();
+        CleanupRenderManager();
+        MeshTest::TearDown();
+        SetScreenSizeForSeam(640, 480);
+    }
+    MeshRenderer* MakeRenderer(const char* name, const Vector3f& position)
+    {
+        GameObject* gameObject =
+            CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        gameObject->GetTransform()->SetPosition(position);
+        static_cast<MeshFilter*>(gameObject->FindComponent(kClassIDMeshFilter))->SetSharedMesh(PPtr<Mesh>(mesh));
+        auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponent(kClassIDMeshRenderer));
+        Object::AddEvent(renderer, &CountVisibility, &visibilityEvents);
+        return renderer;
+    }
+    // Event 0: became visible; 1: became invisible.
+    static void CountVisibility(void* userData, Object* object, int eventCode)
+    {
+        (*static_cast<std::map<std::pair<int, int>, int>*>(userData))[{object->GetInstanceID(), eventCode}]++;
+    }
+    int Events(Renderer* renderer, int code) { return visibilityEvents[{renderer->GetInstanceID(), code}]; }
+    // A camera at the origin looking down +z (the default placement).
+    Camera* MakeCamera(const char* name)
+    {
+        GameObject* gameObject = objecttest::NewGameObject(name, false);
+        auto* camera = static_cast<Camera*>(AddComponentToGameObject(*gameObject, kClassIDCamera));
+        gameObject->Activate();
+        return camera;
+    }
+    static int CountVisible(const CameraCullOutput& results)
+    {
+        int count = 0;
+        for (const VisibleNode& node : results.nodes)
+            count += node.renderer != nullptr ? 1 : 0;
+        return count;
+    }
+
+    Mesh* mesh = nullptr;
+    std::map<std::pair<int, int>, int> visibilityEvents;
+};
+
+TEST_F(RendererSceneTest, RemovalsMoveTheLastNodeAndBadHandlesAreReported)
+{
+    RendererScene& scene = GetRendererScene();
+    MakeRenderer("A", Vector3f(0, 0, 5));
+    MakeRenderer("B", Vector3f(1, 0, 5));
+    MakeRenderer("C", Vector3f(2, 0, 5));
+    Renderer::ProcessPendingSceneRegistrations(true);
+    ASSERT_EQ(scene.GetNodeCount(), 3);
+    auto rendererAt = [&scene](int handle) { return static_cast<Renderer*>(scene.GetNodes()[handle].renderer); };
+    for (int handle = 0; handle < 3; ++handle)
+    {
+        EXPECT_EQ(rendererAt(handle)->GetSceneHandle(), handle);
+        EXPECT_EQ(scene.GetBounds()[handle].m_Center,
+                  rendererAt(handle)->GetGameObjectPtr()->GetTransform()->GetPosition());
+    }
+    Renderer* first = rendererAt(0);
+    Renderer* middle = rendererAt(1);
+    Renderer* last = rendererAt(2);
+
+    // The last node: nothing moves.
+    last->SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 2);
+    EXPECT_EQ(middle->GetSceneHandle(), 1);
+    EXPECT_EQ(rendererAt(1), middle);
+
+    // The first: the last node moves into its slot with its bounds.
+    first->SetEnabled(false);
+    ASSERT_EQ(scene.GetNodeCount(), 1);
+    EXPECT_EQ(middle->GetSceneHandle(), 0);
+    EXPECT_EQ(scene.GetBounds()[0].m_Center, middle->GetGameObjectPtr()->GetTransform()->GetPosition());
+
+    for (int bad : {-1, 1, 99})
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(scene.RemoveRendererAt(bad), nullptr);
+        EXPECT_EQ(console.CountOf("Invalid SceneHandle"), 1u) << bad;
+    }
+    EXPECT_EQ(scene.GetNodeCount(), 1);
+}
+
+TEST_F(RendererSceneTest, UnderTheLockAddsAreRefusedAndRemovalsWait)
+{
+    RendererScene& scene = GetRendererScene();
+    MeshRenderer* a = MakeRenderer("A", Vector3f(0, 0, -5));
+    MeshRenderer* b = MakeRenderer("B", Vector3f(1, 0, -5));
+    MeshRenderer* c = MakeRenderer("C", Vector3f(2, 0, -5));
+    Renderer::ProcessPendingSceneRegistrations(true);
+
+    scene.SetModificationLock(true);
+    EXPECT_EQ(scene.AddRenderer(*a), -1);
+    const int aHandle = a->GetSceneHandle();
+    a->SetEnabled(false);
+    c->SetEnabled(false);
+    EXPECT_EQ(scene.GetNodeCount(), 3);
+    EXPECT_EQ(scene.GetPendingRemovalCount(), 2);
+    CullingParameters everything;
+    EXPECT_EQ(IsNodeVisible(scene.GetNodes()[aHandle], everything), 0);
+    // Still locked: nothing applied.
+    scene.ApplyPendingRemovals();
+    EXPECT_EQ(scene.GetNodeCount(), 3);
+    scene.SetModificationLock(false);
+    scene.ApplyPendingRemovals();
+    ASSERT_EQ(scene.GetNodeCount(), 1);
+    EXPECT_EQ(scene.GetNodes()[0].renderer, static_cast<BaseRenderer*>(b));
+    EXPECT_EQ(b->GetSceneHandle(), 0);
+    EXPECT_EQ(scene.GetPendingRemovalCount(), 0);
+}
+
+TEST_F(RendererSceneTest, CullingFindsWhatTheCameraSeesAndTwoCamerasGiveOneBecameVisible)
+{
+    Camera* first = MakeCamera("first");
+    Camera* second = MakeCamera("second");
+    MeshRenderer* ahead = MakeRenderer("ahead", Vector3f(0, 0, 10));
+    MeshRenderer* behind = MakeRenderer("behind", Vector3f(0, 0, -10));
+    MeshRenderer* otherLayer = MakeRenderer("other layer", Vector3f(0, 0, 10));
+    otherLayer->GetGameObjectPtr()->SetLayer(5);
+    first->SetCullingMask(~(1u << 5));
+
+    // The renderers enter the scene at the cull's processing point.
+    RendererScene& scene = GetRendererScene();
+    scene.BeginFrameVisibility();
+    {
+        CameraCullOutput results;
+        first->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        ASSERT_EQ(results.nodes.size(), 1u);
+        EXPECT_EQ(results.nodes[0].renderer, static_cast<BaseRenderer*>(ahead));
+        EXPECT_EQ(results.nodes[0].worldAABB.m_Center, Vector3f(0, 0, 10));
+        EXPECT_EQ(results.nodes[0].worldMatrix.Get(2, 3), 10.0f);
+    }
+    {
+        CameraCullOutput results;
+        second->Cull(results);
+        EXPECT_EQ(CountVisible(results), 2);
+    }
+    EXPECT_EQ(Events(ahead, 0), 1);
+    EXPECT_EQ(Events(otherLayer, 0), 1);
+    EXPECT_EQ(Events(behind, 0), 0);
+
+    // Next frame nobody looks: one BecameInvisible each, in the frame after.
+    scene.BeginFrameVisibility();
+    EXPECT_EQ(Events(ahead, 1), 0);
+    scene.BeginFrameVisibility();
+    EXPECT_EQ(Events(ahead, 1), 1);
+    EXPECT_EQ(Events(otherLayer, 1), 1);
+    scene.BeginFrameVisibility();
+    EXPECT_EQ(Events(ahead, 1), 1);
+
+    // A moved renderer is culled where it is now.
+    behind->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(0, 0, 20));
+    CameraCullOutput results;
+    first->Cull(results);
+    EXPECT_EQ(CountVisible(results), 2);
+    EXPECT_EQ(Events(behind, 0), 1);
+}
+
+TEST_F(RendererSceneTest, LayerDistancesAndInactiveCameras)
+{
+    Camera* camera = MakeCamera("viewer");
+    MakeRenderer("near", Vector3f(0, 0, 10));
+    MeshRenderer* far = MakeRenderer("far", Vector3f(0, 0, 200));
+    far->GetGameObjectPtr()->SetLayer(2);
+    float distances[Camera::kLayerCount] = {};
+    distances[2] = 50.0f;
+    camera->SetLayerCullDistances(distances);
+    struct Case
+    {
+        bool spherical;
+        float distance;
+        int visible;
+    };
+    for (const Case c : {Case{false, 50, 1}, Case{true, 50, 1}, Case{true, 0, 2}, Case{false, 0, 2}})
+    {
+        distances[2] = c.distance;
+        camera->SetLayerCullDistances(distances);
+        camera->SetLayerCullSpherical(c.spherical);
+        CameraCullOutput results;
+        camera->Cull(results);
+        EXPECT_EQ(CountVisible(results), c.visible) << c.spherical << " " << c.distance;
+        EXPECT_EQ(results.parameters.layerCullMode, c.spherical ? kLayerCullSpherical : kLayerCullPlanar);
+    }
+
+    // A world-to-camera matrix set by hand culls the same way.
+    distances[2] = 50.0f;
+    camera->SetLayerCullDistances(distances);
+    camera->SetLayerCullSpherical(false);
+    camera->SetWorldToCameraMatrix(camera->GetWorldToCameraMatrix());
+    {
+        CameraCullOutput results;
+        camera->Cull(results);
+        EXPECT_EQ(CountVisible(results), 1);
+    }
+
+    // A disabled camera culls only when forced.
+    camera->SetEnabled(false);
+    CameraCullOutput skipped;
+    camera->Cull(skipped);
+    EXPECT_FALSE(skipped.isValid);
+    CameraCullOutput forced;
+    camera->CullWithReplacement(nullptr, "RenderType", forced);
+    EXPECT_TRUE(forced.isValid);
+    EXPECT_EQ(CountVisible(forced), 1);
+}
+
+Camera* s_NestedCamera = nullptr;
+int s_NestedCulls = 0;
+void CullAgain(CameraCullOutput*)
+{
+    ++s_NestedCulls;
+    CameraCullOutput nested;
+    s_NestedCamera->Cull(nested);
+    EXPECT_FALSE(nested.isValid);
+}
+
+TEST_F(RendererSceneTest, CullingTheSameCameraFromItsOwnCullIsRefused)
+{
+    Camera* camera = MakeCamera("viewer");
+    MakeRenderer("box", Vector3f(0, 0, 10));
+    s_NestedCamera = camera;
+    s_NestedCulls = 0;
+    EngineCallbackLists::Get().afterCull.Register(&CullAgain);
+    CameraCullOutput results;
+    {
+        ConsoleCapture console;
+        camera->Cull(results);
+        EXPECT_EQ(console.CountOf("Recursive culling with the same camera is not possible."), 1u);
+    }
+    EngineCallbackLists::Get().afterCull.Unregister(&CullAgain);
+    EXPECT_EQ(s_NestedCulls, 1);
+    EXPECT_TRUE(results.isValid);
+    EXPECT_EQ(CountVisible(results), 1);
+    EXPECT_FALSE(camera->IsCurrentlyCulling());
+}
+
+struct GroupEvents
+{
+    std::vector<CullingGroupEvent> events;
+};
+GroupEvents s_GroupEvents;
+void RecordGroupEvents(CullingGroup&, const CullingGroupEvent* events, int count)
+{
+    s_GroupEvents.events.insert(s_GroupEvents.events.end(), events, events + count);
+}
+
+TEST_F(RendererSceneTest, ACameraCullClassifiesItsCullingGroups)
+{
+    Camera* camera = MakeCamera("viewer");
+    Camera* other = MakeCamera("other");
+    BoundingSphere spheres[2] = {{Vector3f(0, 0, 10), 1}, {Vector3f(0, 0, -10), 1}};
+    CullingGroup group;
+    group.SetTargetCamera(camera);
+    group.SetBoundingSpheres(spheres, 2);
+    s_GroupEvents.events.clear();
+    SetCullingGroupSendEvents(&RecordGroupEvents);
+    CameraCullOutput otherResults;
+    other->Cull(otherResults);
+    EXPECT_TRUE(s_GroupEvents.events.empty());
+    CameraCullOutput results;
+    camera->Cull(results);
+    SetCullingGroupSendEvents(nullptr);
+    ASSERT_EQ(s_GroupEvents.events.size(), 1u);
+    EXPECT_EQ(s_GroupEvents.events[0].index, 0);
+    EXPECT_TRUE(group.IsVisible(0));
+    EXPECT_FALSE(group.IsVisible(1));
+}
+TEST_F(RendererSceneTest, ACanvasBatchWithoutACameraIsCulledByEveryCameraOfItsFrame)
+{
+    Camera* first = MakeCamera("first");
+    Camera* second = MakeCamera("second");
+    Matrix4x4f ahead;
+    ahead.SetIdentity();
+    ahead.Get(2, 3) = 10.0f;
+    const AABB bounds(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
+    CanvasBatchIntermediateRenderer* batch = CanvasBatchIntermediateRenderer::Create(
+        nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0, bounds, 0, 40, 0, true, nullptr);
+    ASSERT_NE(batch, nullptr);
+    CanvasBatchIntermediateRenderer* own = CanvasBatchIntermediateRenderer::Create(
+        nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0, bounds, 0, 0, 0, true, second);
+    // Layer 40 counts as 0: a mask without layer 0 hides it.
+    for (Camera* camera : {first, second})
+    {
+        CameraCullOutput results;
+        camera->Cull(results);
+        ASSERT_TRUE(results.isValid);
+        std::vector<BaseRenderer*> seen;
+        for (const VisibleNode& node : results.nodes)
+            seen.push_back(node.renderer);
+        if (camera == first)
+            EXPECT_EQ(seen, (std::vector<BaseRenderer*>{batch}));
+        else
+            EXPECT_EQ(seen, (std::vector<BaseRenderer*>{batch, own})) << "a camera's own queue is its alone";
+    }
+    first->SetCullingMask(~1u);
+    {
+        CameraCullOutput results;
+        first->Cull(results);
+        EXPECT_EQ(CountVisible(results), 0);
+    }
+    first->SetCullingMask(~0u);
+
+    // The frame ends: the next one starts without them.
+    ClearAllOneFrameRenderers();
+    CameraCullOutput results;
+    first->Cull(results);
+    EXPECT_EQ(CountVisible(results), 0);
+
+    // A destroyed camera takes its queue with it.
+    CanvasBatchIntermediateRenderer::Create(nullptr, VertexStreamSource{nullptr, 24}, nullptr, nullptr, ahead, 0,
+                                            bounds, 0, 0, 0, true, second);
+    const int secondID = second->GetInstanceID();
+    EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 1u);
+    DestroyObjectHighLevel(second->GetGameObjectPtr());
+    EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 0u);
+}
+} // namespace
