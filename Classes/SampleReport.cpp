@@ -1,6 +1,8 @@
 #include "Classes/SampleReport.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -155,4 +157,16 @@ std::string SampleReport::SampleMaterial()
                       set ? "set once" : "not set");
     }
     return Format("Material %s: missing", SampleDemo::kMaterial);
+}
+
+std::string SampleReport::SampleCamera()
+{
+    GameObject* gameObject = FindGameObject(SampleDemo::kMainCamera);
+    Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponent(Camera::kClassID)) : nullptr;
+    if (camera == nullptr)
+        return Format("Camera %s: missing", SampleDemo::kMainCamera);
+    CameraCullOutput results;
+    camera->Cull(results);
+    const size_t visible = results.nodes.size();
+    return Format("Camera %s: %d renderer%s visible", SampleDemo::kMainCamera, int(visible), visible == 1 ? "" : "s");
 }

@@ -33,6 +33,9 @@ public:
     // of its active subshader); its first pass is set on the device once.
     // "Material SampleMaterial: missing" when the data has none.
     static std::string SampleMaterial();
+    // "Camera Main Camera: 1 renderer visible": what the demo's camera culls
+    // of the renderer scene (the falling body's cube); culled once more here.
+    static std::string SampleCamera();
 
 private:
     int32_t m_FixedUpdatesBefore = 0;

@@ -117,7 +117,10 @@ int main(int argc, char** argv)
         s_VirtualNow = frame / 60.0;
         PlayerLoop(false, true, nullptr);
         if (frame == 1)
+        {
             PrintConsole("After frame 1: %s\n", SampleReport::TexturesOnDevice().c_str());
+            PrintConsole("After frame 1: %s\n", SampleReport::SampleCamera().c_str());
+        }
         if (frame % 60 == 0)
             PrintConsole("%s\n", report.Line(frame / 60).c_str());
         InputManager* input = GetInputManager();

@@ -209,6 +209,8 @@ def main(argv):
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
     check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),
           "golden run: the demo material is not woken on the built-in error shader with its pass set\n" + tail(output))
+    check("After frame 1: Camera Main Camera: 1 renderer visible" in output.splitlines(),
+          "golden run: the demo camera does not cull the falling body's cube as visible\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
