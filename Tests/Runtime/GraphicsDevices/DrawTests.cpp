@@ -41,15 +41,6 @@ const char kGles2Color[] = "!!GLES\n"
                            "void main() { gl_FragColor = _Color; }\n"
                            "#endif\n";
 
-const char kVertexColor[] = "!!GLES3\n"
-                            "#ifdef VERTEX\n#version 300 es\n"
-                            "in highp vec4 in_POSITION0;\nin lowp vec4 in_COLOR0;\nout lowp vec4 c;\n"
-                            "void main() { gl_Position = in_POSITION0; c = in_COLOR0; }\n"
-                            "#endif\n"
-                            "#ifdef FRAGMENT\n#version 300 es\n"
-                            "in lowp vec4 c;\nout lowp vec4 color;\nvoid main() { color = c; }\n"
-                            "#endif\n";
-
 const char kAllBuiltins[] = "!!GLES3\n"
                             "#ifdef VERTEX\n#version 300 es\n"
                             "uniform highp mat4 glstate_matrix_mvp;\nuniform highp mat4 glstate_matrix_modelview0;\n"

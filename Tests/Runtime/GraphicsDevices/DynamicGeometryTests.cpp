@@ -8,15 +8,6 @@
 
 namespace
 {
-const char kVertexColorProgram[] = "!!GLES3\n"
-                                   "#ifdef VERTEX\n#version 300 es\n"
-                                   "in highp vec4 in_POSITION0;\nin lowp vec4 in_COLOR0;\nout lowp vec4 c;\n"
-                                   "void main() { gl_Position = in_POSITION0; c = in_COLOR0; }\n"
-                                   "#endif\n"
-                                   "#ifdef FRAGMENT\n#version 300 es\n"
-                                   "in lowp vec4 c;\nout lowp vec4 color;\nvoid main() { color = c; }\n"
-                                   "#endif\n";
-
 class DynamicGeometryTest : public GLESDeviceTest
 {
 protected:
@@ -27,7 +18,7 @@ protected:
         device->SetViewport(RectInt{0, 0, 64, 64});
         ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
         device->SetRasterState(device->CreateRasterState(RasterStateDesc{kCullOff, 0, 0.0f}));
-        program = device->CreateGpuProgram(kVertexColorProgram, &outputs);
+        program = device->CreateGpuProgram(kVertexColor, &outputs);
         ASSERT_NE(program, nullptr);
         GpuProgram* programs[kShaderStageCount] = {nullptr, program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, outputs.params.get()};
