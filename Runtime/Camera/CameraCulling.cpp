@@ -250,15 +250,17 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
 
     // Collection: records, per-type lists and the "OnWillRenderObject"
     // receivers, list by list.
-    std::vector<int> recordNodes;
     int visibleTotal = 0;
     for (const IndexList& visible : results.visible)
         visibleTotal += visible.size;
-    results.nodes.reserve(std::size_t(visibleTotal));
+    // Sized once: the records start as default records, renderer filled in.
+    const std::size_t firstRecord = results.nodes.size();
+    results.nodes.resize(firstRecord + std::size_t(visibleTotal));
+    std::vector<int> recordNodes(firstRecord + std::size_t(visibleTotal), -1);
+    std::size_t next = firstRecord;
     bool anyTypeListener = false;
     for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
         anyTypeListener = anyTypeListener || callbacks.visibleRenderersOfType[type].GetCount() > 0;
-    recordNodes.reserve(std::size_t(visibleTotal));
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const IndexList& visible = results.visible[list];
@@ -267,11 +269,10 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         for (int i = 0; i < visible.size; ++i)
         {
             const SceneEntry& node = lists.nodes[list][visible.indices[i]];
-            VisibleNode record;
-            record.renderer = node.renderer;
-            record.lodFade = 0.0f;
-            results.nodes.push_back(record);
-            recordNodes.push_back(inScene ? visible.indices[i] + offset : -1);
+            results.nodes[next].renderer = node.renderer;
+            if (inScene)
+                recordNodes[next] = visible.indices[i] + offset;
+            ++next;
             // The renderer itself is only read when some type has listeners.
             if (anyTypeListener)
             {
