@@ -55,6 +55,94 @@ struct SceneLock
     SceneLock() { GetRendererScene().SetModificationLock(true); }
     ~SceneLock() { GetRendererScene().SetModificationLock(false); }
 };
+
+void CopyRendererState(BaseRenderer& renderer, VisibleNode& record)
+{
+    record.worldAABB = renderer.m_WorldAABB;
+    record.worldMatrix = renderer.m_WorldMatrix;
+    record.localAABB = renderer.m_LocalAABB;
+    record.transformType = renderer.m_TransformType;
+}
+
+// Fills the records of visible renderers from their cached placement.
+// Renderers whose cache is stale are left to the calling thread, which
+// refreshes them in record order: a refresh may walk shared transforms.
+struct RecordFill
+{
+    VisibleNode* records = nullptr;
+    const int* recordNodes = nullptr;
+    const SceneEntry* sceneNodes = nullptr;
+    BlockRange ranges[kMaxBlockRanges];
+    std::vector<int> stale[kMaxBlockRanges];
+    int rangeCount = 0;
+};
+
+bool DropIfRemoved(const RecordFill& fill, int i)
+{
+    if (fill.recordNodes[i] >= 0 && fill.sceneNodes[fill.recordNodes[i]].pendingRemoval != 0)
+    {
+        fill.records[i].renderer = nullptr;
+        return true;
+    }
+    return false;
+}
+
+void FillRecordRange(void* data, unsigned index)
+{
+    RecordFill& fill = *static_cast<RecordFill*>(data);
+    const BlockRange& range = fill.ranges[index];
+    std::vector<int>& stale = fill.stale[index];
+    for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+    {
+        // A renderer destroyed by a script is not touched again.
+        if (DropIfRemoved(fill, i))
+            continue;
+        VisibleNode& record = fill.records[i];
+        BaseRenderer& renderer = *record.renderer;
+        if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+            stale.push_back(i);
+        else
+            CopyRendererState(renderer, record);
+    }
+}
+
+void FillRecords(VisibleNode* records, const int* recordNodes, const SceneEntry* sceneNodes, int count)
+{
+    if (count <= 0)
+        return;
+    if (!JobQueueExists())
+    {
+        RecordFill fill;
+        fill.records = records;
+        fill.recordNodes = recordNodes;
+        fill.sceneNodes = sceneNodes;
+        for (int i = 0; i < count; ++i)
+        {
+            if (DropIfRemoved(fill, i))
+                continue;
+            BaseRenderer& renderer = *records[i].renderer;
+            if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+                renderer.GetWorldAABB(records[i].worldAABB);
+            CopyRendererState(renderer, records[i]);
+        }
+        return;
+    }
+    RecordFill fill;
+    fill.records = records;
+    fill.recordNodes = recordNodes;
+    fill.sceneNodes = sceneNodes;
+    fill.rangeCount = ConfigureBlockRangesWithMinIndices(fill.ranges, count, kSceneCullingMinNodesPerJob);
+    JobFence fence;
+    ScheduleJobForEach(fence, &FillRecordRange, &fill, fill.rangeCount, nullptr);
+    SyncFence(fence);
+    for (int r = 0; r < fill.rangeCount; ++r)
+        for (int i : fill.stale[r])
+        {
+            BaseRenderer& renderer = *records[i].renderer;
+            renderer.GetWorldAABB(records[i].worldAABB);
+            CopyRendererState(renderer, records[i]);
+        }
+}
 } // namespace
 
 void Camera::Cull(CameraCullOutput& results)
@@ -162,29 +250,37 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
 
     // Collection: records, per-type lists and the "OnWillRenderObject"
     // receivers, list by list.
-    std::vector<int> recordNodes;
     int visibleTotal = 0;
     for (const IndexList& visible : results.visible)
         visibleTotal += visible.size;
-    results.nodes.reserve(std::size_t(visibleTotal));
-    recordNodes.reserve(std::size_t(visibleTotal));
+    // Sized once: the records start as default records, renderer filled in.
+    const std::size_t firstRecord = results.nodes.size();
+    results.nodes.resize(firstRecord + std::size_t(visibleTotal));
+    std::vector<int> recordNodes(firstRecord + std::size_t(visibleTotal), -1);
+    std::size_t next = firstRecord;
+    bool anyTypeListener = false;
+    for (int type = 0; type < EngineCallbackLists::kRendererTypeCount; ++type)
+        anyTypeListener = anyTypeListener || callbacks.visibleRenderersOfType[type].GetCount() > 0;
     for (int list = 0; list < kRendererListCount; ++list)
     {
         const IndexList& visible = results.visible[list];
         const int offset = list == kCullListDynamic ? results.sceneStaticCount : 0;
+        const bool inScene = list == kCullListStatic || list == kCullListDynamic;
         for (int i = 0; i < visible.size; ++i)
         {
             const SceneEntry& node = lists.nodes[list][visible.indices[i]];
-            VisibleNode record;
-            record.renderer = node.renderer;
-            record.lodFade = 0.0f;
-            results.nodes.push_back(record);
-            const bool inScene = list == kCullListStatic || list == kCullListDynamic;
-            recordNodes.push_back(inScene ? visible.indices[i] + offset : -1);
-            const int type = node.renderer->GetRendererType();
-            if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
-                callbacks.visibleRenderersOfType[type].GetCount() > 0)
-                results.visibleOfType[type].push_back(node.renderer);
+            results.nodes[next].renderer = node.renderer;
+            if (inScene)
+                recordNodes[next] = visible.indices[i] + offset;
+            ++next;
+            // The renderer itself is only read when some type has listeners.
+            if (anyTypeListener)
+            {
+                const int type = node.renderer->GetRendererType();
+                if (type >= 0 && type < EngineCallbackLists::kRendererTypeCount &&
+                    callbacks.visibleRenderersOfType[type].GetCount() > 0)
+                    results.visibleOfType[type].push_back(node.renderer);
+            }
             if (node.hasWillRenderReceiver != 0)
                 results.willRenderReceivers.push_back(node.renderer);
         }
@@ -210,21 +306,7 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
             if (GameObject* owner = static_cast<Renderer*>(node.renderer)->GetGameObjectPtr())
                 owner->SendMessageToComponents(kOnWillRenderObject);
         }
-        for (std::size_t i = 0; i < results.nodes.size(); ++i)
-        {
-            VisibleNode& record = results.nodes[i];
-            // A renderer destroyed by a script above is not touched again.
-            if (recordNodes[i] >= 0 && scene.GetNodes()[recordNodes[i]].pendingRemoval != 0)
-            {
-                record.renderer = nullptr;
-                continue;
-            }
-            BaseRenderer& renderer = *record.renderer;
-            renderer.GetWorldAABB(record.worldAABB);
-            record.worldMatrix = renderer.m_WorldMatrix;
-            record.localAABB = renderer.m_LocalAABB;
-            record.transformType = renderer.m_TransformType;
-        }
+        FillRecords(results.nodes.data(), recordNodes.data(), scene.GetNodes(), int(results.nodes.size()));
     }
     results.isValid = true;
 }

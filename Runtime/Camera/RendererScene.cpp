@@ -69,11 +69,18 @@ int RendererScene::AddRenderer(Renderer& renderer)
         return -1;
     SceneEntry node;
     node.renderer = &renderer;
-    node.layer = renderer.GetLayer();
-    AABB bounds;
-    renderer.GetWorldAABB(bounds);
+    // No renderer class overrides the layer: a direct call.
+    node.layer = renderer.Renderer::GetLayer();
     m_Nodes.push_back(node);
-    m_Bounds.push_back(bounds);
+    // A clean cache is copied straight; a stale one is refreshed first.
+    if (renderer.m_TransformDirty || renderer.m_BoundsDirty)
+    {
+        AABB bounds;
+        renderer.GetWorldAABB(bounds);
+        m_Bounds.push_back(bounds);
+    }
+    else
+        m_Bounds.push_back(renderer.m_WorldAABB);
     m_Visibility.push_back(0);
     return int(m_Nodes.size()) - 1;
 }
@@ -238,26 +245,60 @@ void RendererScene::SetModificationLock(bool locked)
 void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
 {
     const int count = GetNodeCount();
+    // Only the nodes marked here can read exactly kSceneVisibleNow (every
+    // earlier mark got its sent bit), so when the marks come in rising order
+    // the newly seen are found among them, in the order of a full walk.
+    std::uint8_t* visibility = m_Visibility.data();
+    bool ascending = true;
+    int previous = -1;
     const IndexList& staticList = results.visible[kCullListStatic];
     for (int i = 0; i < staticList.size; ++i)
-        if (staticList.indices[i] >= 0 && staticList.indices[i] < count)
-            m_Visibility[std::size_t(staticList.indices[i])] |= kSceneVisibleNow;
+    {
+        const int node = staticList.indices[i];
+        if (node >= 0 && node < count)
+        {
+            visibility[node] |= kSceneVisibleNow;
+            ascending = ascending && node > previous;
+            previous = node;
+        }
+    }
     const IndexList& dynamicList = results.visible[kCullListDynamic];
     for (int i = 0; i < dynamicList.size; ++i)
     {
         const int node = dynamicList.indices[i] + results.sceneStaticCount;
         if (node >= 0 && node < count)
-            m_Visibility[std::size_t(node)] |= kSceneVisibleNow;
+        {
+            visibility[node] |= kSceneVisibleNow;
+            ascending = ascending && node > previous;
+            previous = node;
+        }
     }
-    SetModificationLock(true);
-    for (int i = 0; i < GetNodeCount(); ++i)
-    {
+    auto sendIfNew = [this](int i) {
         if (m_Visibility[std::size_t(i)] != kSceneVisibleNow)
-            continue;
+            return;
         m_Visibility[std::size_t(i)] |= kSceneBecameVisibleSent;
         SceneEntry& node = m_Nodes[std::size_t(i)];
         if (node.renderer != nullptr && node.pendingRemoval == 0)
             node.renderer->RendererBecameVisible();
+    };
+    SetModificationLock(true);
+    if (ascending)
+    {
+        for (const IndexList* list : {&staticList, &dynamicList})
+        {
+            const int offset = list == &dynamicList ? results.sceneStaticCount : 0;
+            for (int i = 0; i < list->size; ++i)
+            {
+                const int node = list->indices[i] + offset;
+                if (node >= 0 && node < GetNodeCount())
+                    sendIfNew(node);
+            }
+        }
+    }
+    else
+    {
+        for (int i = 0; i < GetNodeCount(); ++i)
+            sendIfNew(i);
     }
     SetModificationLock(false);
 }

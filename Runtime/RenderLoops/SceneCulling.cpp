@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/SceneCulling.h"
 
 #include "Runtime/ObjectModel/Maths/Culling.h"
+#include "Runtime/ObjectModel/Maths/Simd/Float4.h"
 
 #include <cmath>
 #include <cstring>
@@ -28,7 +29,81 @@ struct SceneCullingJobData
     int rangeCount;
     // False where a layer's distance test cannot drop what the planes kept.
     bool distanceNeeded[kCullingLayerCount];
+    // The planes four at a time, lane by lane, with the normals' absolute
+    // values; a short last group repeats its last plane.
+    struct PlaneGroup
+    {
+        math::float4 nx, ny, nz, d, ax, ay, az;
+    };
+    PlaneGroup planeGroups[(kMaxCullingPlanes + 3) / 4];
+    int planeGroupCount;
 };
+
+void PreparePlaneGroups(SceneCullingJobData& job)
+{
+    const int count = job.parameters.cullingPlaneCount;
+    job.planeGroupCount = (count + 3) / 4;
+    for (int g = 0; g < job.planeGroupCount; ++g)
+    {
+        float lanes[7][4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int index = g * 4 + lane < count ? g * 4 + lane : count - 1;
+            const Plane& plane = job.parameters.cullingPlanes[index];
+            lanes[0][lane] = plane.normal.x;
+            lanes[1][lane] = plane.normal.y;
+            lanes[2][lane] = plane.normal.z;
+            lanes[3][lane] = plane.distance;
+            lanes[4][lane] = std::fabs(plane.normal.x);
+            lanes[5][lane] = std::fabs(plane.normal.y);
+            lanes[6][lane] = std::fabs(plane.normal.z);
+        }
+        SceneCullingJobData::PlaneGroup& group = job.planeGroups[g];
+        group.nx = math::Load4(lanes[0]);
+        group.ny = math::Load4(lanes[1]);
+        group.nz = math::Load4(lanes[2]);
+        group.d = math::Load4(lanes[3]);
+        group.ax = math::Load4(lanes[4]);
+        group.ay = math::Load4(lanes[5]);
+        group.az = math::Load4(lanes[6]);
+    }
+}
+
+int ClampedLayer(int layer)
+{
+    return layer >= 0 && layer < kCullingLayerCount ? layer : 0;
+}
+
+inline int NodeVisible(const SceneEntry& node, const CullingParameters& parameters)
+{
+    const int layer = ClampedLayer(node.layer);
+    if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
+        return 0;
+    if (node.lodMask == 0)
+        return 1;
+    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
+        return 0;
+    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+}
+
+// The same sums as the shared box-against-planes test, in the same order
+// and without fused steps, four planes per step: a box on a plane lands on
+// the same side either way.
+inline bool BoxInsidePlanes(const AABB& box, const SceneCullingJobData& job)
+{
+    using namespace math;
+    const float4 cx = Splat(box.m_Center.x), cy = Splat(box.m_Center.y), cz = Splat(box.m_Center.z);
+    const float4 ex = Splat(box.m_Extent.x), ey = Splat(box.m_Extent.y), ez = Splat(box.m_Extent.z);
+    const float4 zero = Splat(0.0f);
+    for (int g = 0; g < job.planeGroupCount; ++g)
+    {
+        const SceneCullingJobData::PlaneGroup& p = job.planeGroups[g];
+        const float4 distance = ((p.nx * cx + p.ny * cy) + p.nz * cz) + p.d + ((p.ax * ex + p.ay * ey) + p.az * ez);
+        if (AnyLessThan(distance, zero))
+            return false;
+    }
+    return true;
+}
 
 void PrepareDistanceTests(SceneCullingJobData& job)
 {
@@ -60,7 +135,7 @@ int FilterVisibleAndDistance(const SceneCullingJobData& job, int* indices, int c
     for (int i = 0; i < count; ++i)
     {
         const int node = indices[i];
-        if (IsNodeVisible(job.nodes[node], job.parameters) &&
+        if (NodeVisible(job.nodes[node], job.parameters) &&
             PassesCullDistance(job.nodes[node], job.bounds[node], job.parameters))
             indices[kept++] = node;
     }
@@ -94,13 +169,14 @@ void CullRange(void* data, unsigned index)
     {
         // One pass: the node tests, the planes, then the layer distance
         // where it is tighter than the planes already were.
-        for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
+        const int end = range.startIndex + range.rangeSize;
+        for (int i = range.startIndex; i < end; ++i)
         {
-            if (!IsNodeVisible(job.nodes[i], parameters) ||
-                !IntersectAABBPlanes(job.bounds[i], parameters.cullingPlanes, parameters.cullingPlaneCount))
+            const SceneEntry& node = job.nodes[i];
+            if (!NodeVisible(node, parameters) ||
+                !BoxInsidePlanes(job.bounds[i], job))
                 continue;
-            const int layer = job.nodes[i].layer >= 0 && job.nodes[i].layer < kCullingLayerCount ? job.nodes[i].layer : 0;
-            if (job.distanceNeeded[layer] && !PassesCullDistance(job.nodes[i], job.bounds[i], parameters))
+            if (job.distanceNeeded[ClampedLayer(node.layer)] && !PassesCullDistance(node, job.bounds[i], parameters))
                 continue;
             out[kept++] = i;
         }
@@ -160,14 +236,7 @@ OcclusionModuleHooks& GetOcclusionModuleHooks()
 
 int IsNodeVisible(const SceneEntry& node, const CullingParameters& parameters)
 {
-    const int layer = node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0;
-    if ((parameters.cullingMask & (1u << layer)) == 0 || node.renderer == nullptr || node.pendingRemoval != 0)
-        return 0;
-    if (node.lodMask == 0)
-        return 1;
-    if (parameters.lodGroupMasks == nullptr || node.lodGroupIndex >= parameters.lodGroupCount)
-        return 0;
-    return (parameters.lodGroupMasks[node.lodGroupIndex] & node.lodMask) != 0 ? 1 : 0;
+    return NodeVisible(node, parameters);
 }
 
 bool PassesCullDistance(const SceneEntry& node, const AABB& bounds, const CullingParameters& parameters)
@@ -226,6 +295,7 @@ void ScheduleSceneCulling(JobFence& fence, IndexList* output, const SceneCulling
         if (job->parameters.cullingPlaneCount > kMaxCullingPlanes)
             job->parameters.cullingPlaneCount = kMaxCullingPlanes;
         PrepareDistanceTests(*job);
+        PreparePlaneGroups(*job);
         if (list == 0 && occlusion)
             job->rangeCount = ConfigureBlockRanges(job->ranges, count, 1);
         else

@@ -3,7 +3,8 @@
 //                     visible records, visibility ageing) beside a plain
 //                     loop testing the same bounds against the same six
 //                     planes and keeping the indices; workers 0 runs on the
-//                     calling thread only.
+//                     calling thread only; workers 4 wants four cores
+//                     (taskset -c 4-7), or the workers share one.
 //   Register/10000    RendererScene::AddRenderer of 10,000 renderers beside
 //                     pushing their cached bounds into a vector.
 // engine_vs_reference is the ratio of the two times.

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/AddComponent.h"
 #include "Runtime/RenderLoops/CullingGroup.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -193,6 +194,49 @@ TEST_F(RendererSceneTest, CullingFindsWhatTheCameraSeesAndTwoCamerasGiveOneBecam
     first->Cull(results);
     EXPECT_EQ(CountVisible(results), 2);
     EXPECT_EQ(Events(behind, 0), 1);
+}
+
+TEST_F(RendererSceneTest, CullingOnWorkersGivesTheRecordsAndOrderOfTheCallingThread)
+{
+    // Enough renderers for several culling and record jobs; every third one
+    // is outside the view.
+    Camera* camera = MakeCamera("camera");
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 900; ++i)
+        renderers.push_back(MakeRenderer("box", Vector3f(float(i % 30) - 15.0f, 0, i % 3 == 2 ? -5.0f : 20.0f + i / 30)));
+    auto snapshot = [camera]() {
+        GetRendererScene().BeginFrameVisibility();
+        CameraCullOutput results;
+        camera->Cull(results);
+        std::vector<std::pair<BaseRenderer*, Vector3f>> seen;
+        for (const VisibleNode& node : results.nodes)
+        {
+            EXPECT_EQ(node.worldMatrix.Get(2, 3), node.worldAABB.m_Center.z);
+            seen.emplace_back(node.renderer, node.worldAABB.m_Center);
+        }
+        return seen;
+    };
+    const auto alone = snapshot();
+    ASSERT_EQ(alone.size(), 600u);
+    SetProcessorCountOverride(5);
+    CreateJobQueue();
+    const auto onWorkers = snapshot();
+    // Moved renderers reach the workers' records too.
+    for (int i = 0; i < 900; i += 3)
+        renderers[std::size_t(i)]->GetGameObjectPtr()->GetTransform()->SetPosition(Vector3f(0, 1, 40));
+    const auto moved = snapshot();
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    EXPECT_EQ(onWorkers, alone);
+    ASSERT_EQ(moved.size(), 600u);
+    std::map<BaseRenderer*, int> index;
+    for (int i = 0; i < 900; ++i)
+        index[renderers[std::size_t(i)]] = i;
+    for (std::size_t i = 0; i < moved.size(); ++i)
+    {
+        EXPECT_EQ(moved[i].first, alone[i].first) << i;
+        EXPECT_EQ(moved[i].second, index[moved[i].first] % 3 == 0 ? Vector3f(0, 1, 40) : alone[i].second) << i;
+    }
 }
 
 TEST_F(RendererSceneTest, LayerDistancesAndInactiveCameras)
