@@ -2,7 +2,6 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
-#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Renderer.h"
@@ -207,14 +206,6 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     lists.nodes[kCullListDynamic] = scene.GetDynamicNodes();
     lists.bounds[kCullListDynamic] = scene.GetDynamicBounds();
     lists.counts[kCullListDynamic] = scene.GetDynamicCount();
-    const OneFrameRendererList& sceneOneFrame = GetSceneOneFrameRenderers();
-    lists.nodes[kCullListSceneIntermediate] = sceneOneFrame.GetNodes();
-    lists.bounds[kCullListSceneIntermediate] = sceneOneFrame.GetBounds();
-    lists.counts[kCullListSceneIntermediate] = int(sceneOneFrame.GetCount());
-    const OneFrameRendererList& cameraOneFrame = GetCameraOneFrameRenderers(GetInstanceID());
-    lists.nodes[kCullListCameraIntermediate] = cameraOneFrame.GetNodes();
-    lists.bounds[kCullListCameraIntermediate] = cameraOneFrame.GetBounds();
-    lists.counts[kCullListCameraIntermediate] = int(cameraOneFrame.GetCount());
     // One-frame renderers: the scene's queue is seen by every camera, the
     // camera's own only by it.
     const OneFrameRendererList& sceneQueue = GetSceneOneFrameRenderers();
