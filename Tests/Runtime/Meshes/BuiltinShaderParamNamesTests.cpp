@@ -1,5 +1,5 @@
-#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 
 #include <gtest/gtest.h>
 
