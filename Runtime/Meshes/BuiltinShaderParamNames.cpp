@@ -1,0 +1,92 @@
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
+
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kPerDrawMatrixNames[kBuiltinMatrixParamCount] = {
+    "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
+    "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0",
+};
+
+const char* NameOfID(int base, int index)
+{
+    FastPropertyName property;
+    property.index = int(unsigned(base) + unsigned(index));
+    return property.GetName();
+}
+
+bool Found(int found, int& index)
+{
+    if (found < 0)
+        return false;
+    index = found;
+    return true;
+}
+} // namespace
+
+const char* GetBuiltinMatrixName(int index)
+{
+    return kPerDrawMatrixNames[index];
+}
+
+const char* GetBuiltinGlobalMatrixName(int index)
+{
+    return NameOfID(FastPropertyName::kBuiltinMatrixBase, index);
+}
+
+const char* GetBuiltinVectorName(int index)
+{
+    return NameOfID(FastPropertyName::kBuiltinVectorBase, index);
+}
+
+const char* GetBuiltinTextureName(int index)
+{
+    return NameOfID(FastPropertyName::kBuiltinTextureBase, index);
+}
+
+bool FindBuiltinMatrix(const char* name, int& index)
+{
+    return name != nullptr && Found(FindBuiltinMatrixBinding(name), index);
+}
+
+bool FindBuiltinGlobalMatrix(const char* name, int& index)
+{
+    return name != nullptr && Found(FindBuiltinMatrixParam(name), index);
+}
+
+bool FindBuiltinVector(const char* name, int& index)
+{
+    return name != nullptr && Found(FindBuiltinVectorParam(name), index);
+}
+
+bool FindBuiltinTexture(const char* name, int& index)
+{
+    return name != nullptr && Found(FindBuiltinTexture(name), index);
+}
+
+bool SetBuiltinMatrixParam(BuiltinMatrixBinding (&records)[kBuiltinMatrixParamCount], const char* name, int location,
+                           int rows, int columns, int extra)
+{
+    int index;
+    if (!FindBuiltinMatrix(name, index))
+        return false;
+    BuiltinMatrixBinding& record = records[index];
+    record.index = location;
+    record.rows = int16_t(rows);
+    record.columns = int16_t(columns);
+    record.constantBufferWord = extra;
+    return true;
+}
+
+void ResetBuiltinValues(BuiltinShaderParamValues& block)
+{
+    std::memset(block.vectors, 0, sizeof(block.vectors));
+    std::memset(block.matrices, 0, sizeof(block.matrices));
+    for (int i = 8; i <= 15; ++i)
+        block.vectors[i].x = 1.0f;
+    for (Shading::TexEnv& texEnv : block.texEnvs)
+        texEnv = Shading::TexEnv();
+}
