@@ -81,12 +81,10 @@ bool SetBuiltinMatrixParam(BuiltinMatrixBinding (&records)[kBuiltinMatrixParamCo
     return true;
 }
 
+// The block's own construction is the reset state (zeroes, light positions
+// (1, 0, 0, 0), default texture slots): one definition serves the device's
+// new blocks and this reset.
 void ResetBuiltinValues(BuiltinShaderParamValues& block)
 {
-    std::memset(block.vectors, 0, sizeof(block.vectors));
-    std::memset(block.matrices, 0, sizeof(block.matrices));
-    for (int i = 8; i <= 15; ++i)
-        block.vectors[i].x = 1.0f;
-    for (Shading::TexEnv& texEnv : block.texEnvs)
-        texEnv = Shading::TexEnv();
+    block = BuiltinShaderParamValues();
 }
