@@ -3,7 +3,6 @@
 #include "Runtime/ObjectModel/Maths/ColorSpace.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
-#include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -124,8 +123,7 @@ void RenderSettings::Reset()
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_HaloTexture = PPtr<Texture2D>();
-    Object* cookie = GetBuiltInResourceTable().Find(Texture2D::kClassID, "Soft.psd");
-    m_SpotCookie.SetInstanceID(cookie != nullptr ? cookie->GetInstanceID() : 0);
+    m_SpotCookie = PPtr<Texture2D>();
     m_DefaultReflectionMode = 0;
     m_DefaultReflectionResolution = 128;
     m_ReflectionBounces = 1;
@@ -217,11 +215,6 @@ ORVEX_IMPLEMENT_TRANSFER(RenderSettings)
 void RenderSettings::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::WakeAfterLoad(mode);
-    if (m_SpotCookie.IsNull())
-    {
-        Object* cookie = GetBuiltInResourceTable().Find(Texture2D::kClassID, "Soft.psd");
-        m_SpotCookie.SetInstanceID(cookie != nullptr ? cookie->GetInstanceID() : 0);
-    }
     UpdateAmbientProbe();
     ApplyFog();
 }
