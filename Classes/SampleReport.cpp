@@ -3,6 +3,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -157,6 +158,16 @@ std::string SampleReport::SampleMaterial()
                       set ? "set once" : "not set");
     }
     return Format("Material %s: missing", SampleDemo::kMaterial);
+}
+
+std::string SampleReport::SceneRenderSettings()
+{
+    const RenderSettings* settings = GetRenderSettings();
+    if (settings == nullptr)
+        return "Render settings: missing";
+    const SphericalHarmonicsL2& probe = settings->GetAmbientProbe();
+    return Format("Render settings: fog mode %d, ambient probe %.3f %.3f %.3f", GetAppliedFogAndAmbient().fogMode,
+                  double(probe.sh[0]), double(probe.sh[9]), double(probe.sh[18]));
 }
 
 std::string SampleReport::SampleCamera()

@@ -33,6 +33,11 @@ public:
     // of its active subshader); its first pass is set on the device once.
     // "Material SampleMaterial: missing" when the data has none.
     static std::string SampleMaterial();
+    // "Render settings: fog mode 0, ambient probe 0.212 0.227 0.259": the
+    // scene's render settings as loaded into their slot (the effective fog
+    // mode and the constant terms of the working ambient probe); "Render
+    // settings: missing" when the scene has none.
+    static std::string SceneRenderSettings();
     // "Camera Main Camera: 1 renderer visible": what the demo's camera culls
     // of the renderer scene (the falling body's cube); culled once more here.
     static std::string SampleCamera();

@@ -109,6 +109,7 @@ int main(int argc, char** argv)
         LogPreloadFilesThatDidNotOpen();
         PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
         PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
+        PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
     }
 
     SampleReport report;

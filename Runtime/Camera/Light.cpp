@@ -4,6 +4,7 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 
@@ -52,6 +53,11 @@ void InitializeCameraClass()
     InstallRendererScene();
 }
 
+void InitializeRenderSettingsClass()
+{
+    RegisterRenderSettingsFieldRenames();
+}
+
 void CleanupCameraClass()
 {
     UninstallRendererScene();
@@ -70,4 +76,6 @@ void RegisterCameraClasses()
     RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
+    RegisterClassInitCallbacks(RenderSettings::kClassID, &RenderSettings::RegisterClassWithBases,
+                               &InitializeRenderSettingsClass, nullptr, nullptr);
 }

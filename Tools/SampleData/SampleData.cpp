@@ -176,6 +176,18 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
         content.managers.push_back(manager);
     }
 
+    // The scene's render settings (its level manager) at their defaults; a
+    // build without the class writes none.
+    const int renderSettingsClassID = GetManagerSlotClassID(kRenderSettings);
+    if (renderSettingsClassID != -1)
+    {
+        if (GameManager* renderSettings = CreateGameManager(renderSettingsClassID))
+        {
+            made.push_back(renderSettings);
+            content.sceneObjects.push_back(renderSettings);
+        }
+    }
+
     // The built-in resources, where the player's redirect finds them; a
     // build without the shader classes has none. The name map lists them.
     BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();

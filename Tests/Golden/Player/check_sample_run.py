@@ -209,6 +209,9 @@ def main(argv):
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
     check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),
           "golden run: the demo material is not woken on the built-in error shader with its pass set\n" + tail(output))
+    check("Render settings: fog mode 0, ambient probe 0.212 0.227 0.259" in output.splitlines(),
+          "golden run: the first scene's render settings are not loaded into their slot at their defaults\n" +
+          tail(output))
     check("After frame 1: Camera Main Camera: 1 renderer visible" in output.splitlines(),
           "golden run: the demo camera does not cull the falling body's cube as visible\n" + tail(output))
     check("could not be loaded from the resource file" not in output,

@@ -1,0 +1,255 @@
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/ObjectModel/Maths/Vector3.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// The first stored form: one ambient colour for everything.
+struct RenderSettingsVersion1
+{
+    bool m_Fog = true;
+    ColorRGBAf m_FogColor{0.25f, 0.5f, 0.75f, 1.0f};
+    int m_FogMode = 2;
+    float m_FogDensity = 0.2f;
+    float m_LinearFogStart = 5.0f;
+    float m_LinearFogEnd = 50.0f;
+    ColorRGBAf m_AmbientLight{0.3f, 0.4f, 0.5f, 1.0f};
+
+    static const char* GetTypeString() { return "RenderSettings"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Fog);
+        transfer.Align();
+        TRANSFER(m_FogColor);
+        TRANSFER(m_FogMode);
+        TRANSFER(m_FogDensity);
+        TRANSFER(m_LinearFogStart);
+        TRANSFER(m_LinearFogEnd);
+        TRANSFER(m_AmbientLight);
+    }
+};
+
+class RenderSettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BringUpObjectModel({ClassOf<RenderSettings>()});
+        InitShaderKeywords();
+        CreateShaderPassContext();
+        settings = static_cast<RenderSettings*>(CreateGameManager(kClassIDRenderSettings));
+        ASSERT_NE(settings, nullptr);
+    }
+    void TearDown() override
+    {
+        DestroyShaderPassContext();
+        CleanupShaderKeywords();
+        TearDownObjectModel();
+    }
+
+    bool FogKeyword(const char* name) const
+    {
+        return GetShaderPassContext()->keywords.IsEnabled(GetShaderKeywordIndex(name));
+    }
+
+    RenderSettings* settings = nullptr;
+};
+
+void ExpectVector(const Vector4f& actual, float x, float y, float z, float w)
+{
+    EXPECT_FLOAT_EQ(actual.x, x);
+    EXPECT_FLOAT_EQ(actual.y, y);
+    EXPECT_FLOAT_EQ(actual.z, z);
+    EXPECT_FLOAT_EQ(actual.w, w);
+}
+} // namespace
+
+TEST_F(RenderSettingsTest, FogOffPublishesFarFogAndNoKeywordWhateverTheMode)
+{
+    settings->SetFogMode(1);
+    settings->SetUseFog(true);
+    EXPECT_TRUE(FogKeyword("FOG_LINEAR"));
+    settings->SetUseFog(false);
+    const AppliedFogAndAmbient& applied = GetAppliedFogAndAmbient();
+    EXPECT_EQ(applied.fogMode, 0);
+    ExpectVector(applied.fogStart, 10000, 10000, 10000, 10000);
+    ExpectVector(applied.fogEnd, 20000, 20000, 20000, 20000);
+    ExpectVector(applied.fogDensity, 0, 0, 0, 0);
+    ExpectVector(applied.fogParams, 0, 0, 0, 0);
+    EXPECT_FALSE(FogKeyword("FOG_LINEAR"));
+    EXPECT_FALSE(FogKeyword("FOG_EXP"));
+    EXPECT_FALSE(FogKeyword("FOG_EXP2"));
+}
+
+TEST_F(RenderSettingsTest, FogParametersPerMode)
+{
+    settings->m_Fog = true;
+    settings->m_FogDensity = 0.5f;
+    settings->m_LinearFogStart = 10.0f;
+    settings->SetFogMode(1);
+    settings->SetLinearFogEnd(20.0f);
+    const AppliedFogAndAmbient& applied = GetAppliedFogAndAmbient();
+    ExpectVector(applied.fogParams, 0.5f * 1.2011224f, 0.5f * 1.4426950f, -0.1f, 2.0f);
+    ExpectVector(applied.fogStart, 10, 10, 10, 10);
+
+    // Start equal to end: no division.
+    settings->SetLinearFogEnd(10.0f);
+    EXPECT_EQ(applied.fogParams.z, 0.0f);
+    EXPECT_EQ(applied.fogParams.w, 0.0f);
+
+    settings->SetFogMode(3);
+    EXPECT_EQ(applied.fogMode, 3);
+    EXPECT_EQ(applied.fogParams.z, 0.0f);
+    EXPECT_FALSE(FogKeyword("FOG_LINEAR"));
+    EXPECT_TRUE(FogKeyword("FOG_EXP2"));
+    settings->SetFogMode(2);
+    EXPECT_TRUE(FogKeyword("FOG_EXP"));
+    EXPECT_FALSE(FogKeyword("FOG_EXP2"));
+
+    // The flare fade uses the exponential-squared amount in every mode.
+    settings->SetFogMode(1);
+    EXPECT_FLOAT_EQ(settings->GetFogAmount(2.0f), 1.0f - std::exp(-1.0f));
+    settings->SetUseFog(false);
+    EXPECT_EQ(settings->GetFogAmount(2.0f), 0.0f);
+}
+
+TEST_F(RenderSettingsTest, ValidateClampsAndRepairs)
+{
+    struct Case
+    {
+        float density, halo, start, end;
+        int bounces, resolution;
+        float wantDensity, wantHalo, wantEnd;
+        int wantBounces, wantResolution;
+    };
+    const Case cases[] = {
+        {1.5f, 2.0f, 0.0f, 300.0f, 0, 1, 1.0f, 1.0f, 300.0f, 1, 2},
+        {-1.0f, -0.5f, 50.0f, 20.0f, 9, 256, 0.0f, 0.0f, 50.01f, 5, 256},
+        {0.3f, 0.5f, 5.0f, 5.005f, 3, 2, 0.3f, 0.5f, 5.01f, 3, 2},
+    };
+    for (const Case& c : cases)
+    {
+        settings->m_FogDensity = c.density;
+        settings->m_HaloStrength = c.halo;
+        settings->m_LinearFogStart = c.start;
+        settings->m_LinearFogEnd = c.end;
+        settings->m_ReflectionBounces = c.bounces;
+        settings->m_DefaultReflectionResolution = c.resolution;
+        settings->ValidateSettings();
+        EXPECT_FLOAT_EQ(settings->m_FogDensity, c.wantDensity);
+        EXPECT_FLOAT_EQ(settings->m_HaloStrength, c.wantHalo);
+        EXPECT_FLOAT_EQ(settings->m_LinearFogEnd, c.wantEnd);
+        EXPECT_EQ(settings->m_ReflectionBounces, c.wantBounces);
+        EXPECT_EQ(settings->m_DefaultReflectionResolution, c.wantResolution);
+    }
+}
+
+TEST_F(RenderSettingsTest, NonFiniteValuesFromDataTakeTheDefaults)
+{
+    settings->m_FogColor = ColorRGBAf(kNaN, 0, 0, 1);
+    settings->m_FogDensity = kNaN;
+    settings->m_LinearFogStart = -kInf;
+    settings->m_LinearFogEnd = kNaN;
+    settings->m_AmbientSkyColor = ColorRGBAf(0, kInf, 0, 1);
+    settings->m_AmbientGroundColor = ColorRGBAf(0, 0, 0, kNaN);
+    settings->m_AmbientIntensity = kInf;
+    settings->m_HaloStrength = kNaN;
+    settings->m_FlareStrength = -kInf;
+    settings->m_FlareFadeSpeed = kNaN;
+    settings->m_ReflectionIntensity = kNaN;
+    settings->m_AmbientProbeInGamma.value.sh[13] = kNaN;
+    settings->m_AmbientProbeInGamma.value.sh[0] = 2.0f;
+    settings->m_AmbientMode = 4;
+    settings->ValidateSettings();
+
+    EXPECT_EQ(settings->m_FogColor.r, 0.5f);
+    EXPECT_EQ(settings->m_FogDensity, 0.01f);
+    EXPECT_EQ(settings->m_LinearFogStart, 0.0f);
+    EXPECT_EQ(settings->m_LinearFogEnd, 300.0f);
+    EXPECT_EQ(settings->m_AmbientSkyColor.g, 0.227f);
+    EXPECT_EQ(settings->m_AmbientGroundColor.a, 1.0f);
+    EXPECT_EQ(settings->m_AmbientIntensity, 1.0f);
+    EXPECT_EQ(settings->m_HaloStrength, 0.5f);
+    EXPECT_EQ(settings->m_FlareStrength, 1.0f);
+    EXPECT_EQ(settings->m_FlareFadeSpeed, 3.0f);
+    EXPECT_EQ(settings->m_ReflectionIntensity, 1.0f);
+    EXPECT_EQ(settings->m_AmbientProbeInGamma.value.sh[0], 0.0f) << "a broken probe is cleared whole";
+
+    settings->UpdateAmbientProbe();
+    settings->ApplyFog();
+    settings->ApplyAmbient();
+    for (float coefficient : settings->GetAmbientProbe().sh)
+        EXPECT_TRUE(std::isfinite(coefficient));
+    EXPECT_TRUE(std::isfinite(GetAppliedFogAndAmbient().ambientGround.w));
+    EXPECT_TRUE(std::isfinite(GetAppliedFogAndAmbient().fogParams.x));
+}
+
+TEST_F(RenderSettingsTest, AmbientValuesAndProbe)
+{
+    settings->m_AmbientSkyColor = ColorRGBAf(0.4f, 0.2f, 0.1f, 1.0f);
+    settings->m_AmbientEquatorColor = ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f);
+    settings->m_AmbientGroundColor = ColorRGBAf(0.0f, 0.05f, 0.0f, 1.0f);
+    settings->m_AmbientIntensity = 2.0f;
+    settings->ApplyAmbient();
+    const AppliedFogAndAmbient& applied = GetAppliedFogAndAmbient();
+    ExpectVector(applied.ambientSky, 0.8f, 0.4f, 0.2f, 2.0f);
+    ExpectVector(applied.lightModelAmbient, 0.4f, 0.2f, 0.1f, 1.0f);
+    const ColorRGBAf scaled = settings->GetAmbientSkyColorScaled();
+    EXPECT_FLOAT_EQ(scaled.r, 0.8f);
+
+    // Skybox mode without a skybox material is flat ambient with the sky colour.
+    settings->m_AmbientMode = 0;
+    settings->UpdateAmbientProbe();
+    const SphericalHarmonicsL2 skyboxWithoutMaterial = settings->GetAmbientProbe();
+    settings->m_AmbientMode = 3;
+    settings->UpdateAmbientProbe();
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(settings->GetAmbientProbe().sh[i], skyboxWithoutMaterial.sh[i]) << i;
+    EXPECT_FLOAT_EQ(settings->GetAmbientProbe().sh[0], 0.8f);
+    EXPECT_EQ(settings->GetAmbientProbe().sh[2], 0.0f);
+
+    // Trilight: the equator as base, sky above and ground below.
+    settings->m_AmbientMode = 1;
+    settings->UpdateAmbientProbe();
+    SphericalHarmonicsL2 expected;
+    expected.Clear();
+    expected.sh[0] = expected.sh[9] = expected.sh[18] = 0.2f;
+    expected.AddDirectionalLight(Vector3f(0, 1, 0), ColorRGBAf(0.6f, 0.2f, 0.0f, 0.0f));
+    expected.AddDirectionalLight(Vector3f(0, -1, 0), ColorRGBAf(-0.2f, -0.1f, -0.2f, 0.0f));
+    for (int i = 0; i < 27; ++i)
+        EXPECT_NEAR(settings->GetAmbientProbe().sh[i], expected.sh[i], 1e-6f) << i;
+
+    // Custom probe, gamma space: the stored gamma probe times the intensity.
+    settings->m_AmbientMode = 4;
+    settings->m_AmbientProbeInGamma.value.Clear();
+    settings->m_AmbientProbeInGamma.value.sh[26] = 0.25f;
+    settings->UpdateAmbientProbe();
+    EXPECT_FLOAT_EQ(settings->GetAmbientProbe().sh[26], 0.5f);
+    EXPECT_EQ(settings->GetAmbientProbe().sh[0], 0.0f);
+}
+
+TEST_F(RenderSettingsTest, FirstStoredFormUpgradesToFlatAmbient)
+{
+    RenderSettingsVersion1 old;
+    convertingtest::ConvertIntoObject(old, *settings);
+    EXPECT_TRUE(settings->m_Fog);
+    EXPECT_EQ(settings->m_FogMode, 2);
+    EXPECT_FLOAT_EQ(settings->m_FogDensity, 0.2f);
+    EXPECT_EQ(settings->m_AmbientMode, 3);
+    EXPECT_FLOAT_EQ(settings->m_AmbientSkyColor.g, 0.4f);
+    EXPECT_FLOAT_EQ(settings->m_AmbientEquatorColor.b, 0.5f);
+    EXPECT_FLOAT_EQ(settings->m_AmbientGroundColor.r, 0.3f);
+    EXPECT_EQ(settings->m_FlareFadeSpeed, 3.0f) << "fields the old form lacks keep their values";
+}
