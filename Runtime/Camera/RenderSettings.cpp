@@ -1,5 +1,8 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/ColorSpace.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -40,11 +43,14 @@ Vector4f ToVector(const ColorRGBAf& color)
     return Vector4f(color.r, color.g, color.b, color.a);
 }
 
+// Kept for the report, and written into the device's named built-in vector.
 void PublishVector(const char* name, Vector4f& slot, const Vector4f& value)
 {
     slot = value;
-    if (GetBuiltinShaderParamNamesStandIn().setVector != nullptr)
-        GetBuiltinShaderParamNamesStandIn().setVector(name, value);
+    int index = -1;
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device != nullptr && FindBuiltinVector(name, index) && index >= 0 && index < kBuiltinVectorCount)
+        device->GetBuiltinParamValues().vectors[index] = value;
 }
 
 bool IsFiniteColor(const ColorRGBAf& color)
@@ -77,12 +83,6 @@ void ClearIfNotFinite(SphericalHarmonicsL2& probe)
 }
 
 } // namespace
-
-BuiltinShaderParamNamesStandIn& GetBuiltinShaderParamNamesStandIn()
-{
-    static BuiltinShaderParamNamesStandIn standIn;
-    return standIn;
-}
 
 const AppliedFogAndAmbient& GetAppliedFogAndAmbient()
 {

@@ -31,15 +31,6 @@ struct StoredSphericalHarmonics
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 };
 
-// Writes one named built-in vector of the device. Replaced by the built-in
-// shader parameter names; until then the values are only kept in
-// GetAppliedFogAndAmbient.
-struct BuiltinShaderParamNamesStandIn
-{
-    void (*setVector)(const char* name, const Vector4f& value) = nullptr;
-};
-BuiltinShaderParamNamesStandIn& GetBuiltinShaderParamNamesStandIn();
-
 // What ApplyFog and ApplyAmbient last published.
 struct AppliedFogAndAmbient
 {

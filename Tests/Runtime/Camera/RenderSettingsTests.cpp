@@ -1,4 +1,7 @@
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -91,6 +94,24 @@ TEST_F(RenderSettingsTest, FogOffPublishesFarFogAndNoKeywordWhateverTheMode)
     EXPECT_FALSE(FogKeyword("FOG_LINEAR"));
     EXPECT_FALSE(FogKeyword("FOG_EXP"));
     EXPECT_FALSE(FogKeyword("FOG_EXP2"));
+}
+
+TEST_F(RenderSettingsTest, FogAndAmbientReachTheDevicesNamedBuiltinVectors)
+{
+    GfxDeviceNull device;
+    SetGfxDevice(&device);
+    settings->m_Fog = true;
+    settings->m_LinearFogStart = 10.0f;
+    settings->SetFogMode(1);
+    settings->ApplyAmbient();
+    int start = -1, ambient = -1;
+    ASSERT_TRUE(FindBuiltinVector("orvex_FogStart", start));
+    ASSERT_TRUE(FindBuiltinVector("glstate_lightmodel_ambient", ambient));
+    const BuiltinShaderParamValues& values = device.GetBuiltinParamValues();
+    ExpectVector(values.vectors[start], 10, 10, 10, 10);
+    const Vector4f& applied = GetAppliedFogAndAmbient().lightModelAmbient;
+    ExpectVector(values.vectors[ambient], applied.x, applied.y, applied.z, applied.w);
+    SetGfxDevice(nullptr);
 }
 
 TEST_F(RenderSettingsTest, FogParametersPerMode)
