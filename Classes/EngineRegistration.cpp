@@ -6,7 +6,10 @@
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -24,6 +27,19 @@
 
 namespace
 {
+// Temporary render textures of camera size follow the camera being drawn.
+bool CurrentCameraPixelSize(float& width, float& height)
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    const Rectf rect = camera->GetScreenViewportRect();
+    width = rect.width;
+    height = rect.height;
+    return true;
+}
+
 // The classes, lowest subsystem first; the class table still processes them
 // in class-ID order.
 void RegisterSubsystemClasses()
@@ -65,6 +81,8 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     InstallGfxDeviceForPlayer();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
+    RegisterRenderLoopsModule();
+    SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
 }
 
 bool CreatePlayerGraphicsDevice()

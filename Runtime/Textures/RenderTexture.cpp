@@ -29,10 +29,53 @@ void RenderTexture::SetHeight(int height)
         m_Height = height;
 }
 
+void RenderTexture::SetColorFormat(int format)
+{
+    if (!m_Created)
+        m_ColorFormat = format;
+}
+
+void RenderTexture::SetDepthBufferSetting(int setting)
+{
+    if (!m_Created)
+        m_DepthBufferSetting = setting;
+}
+
+void RenderTexture::SetDimension(int dimension)
+{
+    if (!m_Created)
+        m_Dimension = dimension;
+}
+
+void RenderTexture::SetSRGBReadWrite(bool sRGB)
+{
+    if (!m_Created)
+        m_SRGB = sRGB;
+}
+
+void RenderTexture::SetAntiAliasing(int samples)
+{
+    if (!m_Created && samples > 0)
+        m_AntiAliasing = samples;
+}
+
+void RenderTexture::SetExtraOption(bool on)
+{
+    if (!m_Created)
+        m_ExtraOption = on;
+}
+
+void RenderTexture::DiscardContents()
+{
+    m_ColorSurface.loadAction = 2;
+    m_DepthSurface.loadAction = 2;
+}
+
 bool RenderTexture::Create()
 {
     m_ColorSurface.width = m_DepthSurface.width = m_Width;
     m_ColorSurface.height = m_DepthSurface.height = m_Height;
+    m_ColorSurface.samples = m_DepthSurface.samples = m_AntiAliasing;
     m_Created = true;
     return true;
 }

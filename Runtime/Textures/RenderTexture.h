@@ -14,7 +14,7 @@ class RenderTexture : public Texture
 public:
     RenderTexture(MemoryLabel label, ObjectCreationMode mode);
 
-    int GetDimension() const override { return 2; }
+    int GetDimension() const override { return m_Dimension; }
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
     void UnloadFromGfxDevice(bool) override { Release(); }
@@ -26,6 +26,22 @@ public:
     // Ignored while created.
     void SetWidth(int width);
     void SetHeight(int height);
+
+    // The settings a temporary texture is matched on when it is reused;
+    // like the size, ignored while created.
+    int GetColorFormat() const { return m_ColorFormat; }
+    void SetColorFormat(int format);
+    int GetDepthBufferSetting() const { return m_DepthBufferSetting; }
+    void SetDepthBufferSetting(int setting);
+    void SetDimension(int dimension);
+    bool GetSRGBReadWrite() const { return m_SRGB; }
+    void SetSRGBReadWrite(bool sRGB);
+    int GetAntiAliasing() const { return m_AntiAliasing; }
+    void SetAntiAliasing(int samples);
+    bool GetExtraOption() const { return m_ExtraOption; }
+    void SetExtraOption(bool on);
+    // The next use of the surfaces need not keep what they hold.
+    void DiscardContents();
 
     bool IsCreated() const { return m_Created; }
     bool Create();
@@ -41,6 +57,12 @@ public:
 private:
     int m_Width = 256;
     int m_Height = 256;
+    int m_ColorFormat = 0;
+    int m_DepthBufferSetting = 0;
+    int m_Dimension = 2;
+    int m_AntiAliasing = 1;
+    bool m_SRGB = false;
+    bool m_ExtraOption = false;
     bool m_Created = false;
     RenderSurfaceBase m_ColorSurface{};
     RenderSurfaceBase m_DepthSurface{};

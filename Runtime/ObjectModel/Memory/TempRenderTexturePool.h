@@ -7,6 +7,8 @@
 #include <list>
 #include <set>
 
+class RenderTexture;
+
 struct TempRenderTexturePool
 {
     struct IdleEntry
@@ -16,6 +18,18 @@ struct TempRenderTexturePool
     };
     using IdleList = std::list<IdleEntry, MemoryPoolAllocator<IdleEntry>>;
     using HandedOutSet = std::set<int, std::less<int>, MemoryPoolAllocator<int>>;
+
+    // The pool's work; defined by the render loops library
+    // (Runtime/RenderLoops/TempRenderTextures.cpp), which owns the textures.
+    // width or height 0 or below: the current camera's size (divided by
+    // -value when negative). Null for an unsupported request.
+    RenderTexture* Acquire(int width, int height, int depthBuffer, int format, int flags = 0, int readWrite = 0,
+                           int antiAliasing = 1);
+    void Release(RenderTexture* texture);
+    // Advances the frame counter and destroys the given-back textures older
+    // than maxAge frames.
+    void GarbageCollect(int maxAge);
+    void ReleaseAll();
 
     IdleList idle;
     HandedOutSet handedOut;
