@@ -1,7 +1,7 @@
 #pragma once
-// The null device with buffers in memory and a journal of buffer
-// re-specifications and draws, so dynamic geometry can be checked byte by
-// byte without a GPU.
+// The null device with buffers in memory and a journal of buffer storage
+// resets and draws, so dynamic geometry can be checked byte by byte without
+// a GPU.
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
