@@ -6,11 +6,6 @@
 
 namespace
 {
-const char* const kPerDrawMatrixNames[kBuiltinMatrixParamCount] = {
-    "glstate_matrix_mvp", "glstate_matrix_modelview0",           "_Object2World",
-    "_World2Object",      "glstate_matrix_transpose_modelview0", "glstate_matrix_invtrans_modelview0",
-};
-
 const char* NameOfID(int base, int index)
 {
     FastPropertyName property;
@@ -29,7 +24,7 @@ bool Found(int found, int& index)
 
 const char* GetBuiltinMatrixName(int index)
 {
-    return kPerDrawMatrixNames[index];
+    return GetBuiltinMatrixBindingName(index);
 }
 
 const char* GetBuiltinGlobalMatrixName(int index)

@@ -54,6 +54,11 @@ void WriteWords(uint8_t*& out, const void* data, size_t bytes)
 }
 } // namespace
 
+const char* GetBuiltinMatrixBindingName(int index)
+{
+    return kBuiltinMatrixNames[index];
+}
+
 int FindBuiltinMatrixBinding(const char* name)
 {
     for (int i = 0; i < kBuiltinMatrixParamCount; ++i)

@@ -40,6 +40,8 @@ enum BuiltinMatrixParam
 };
 // The binding of a per-draw built-in matrix name, -1 for any other name.
 int FindBuiltinMatrixBinding(const char* name);
+// The name of a per-draw matrix binding, 0 to kBuiltinMatrixParamCount - 1.
+const char* GetBuiltinMatrixBindingName(int index);
 
 // The property IDs whose values draws with a pass need, sorted and without
 // duplicates, and the bytes they take in a value buffer. Shared by every
