@@ -362,7 +362,7 @@ template <class Base, int IndexOrVertex> void DrawBufferGLES<Base, IndexOrVertex
     const int end = m_WriteOffset + int(bytesWritten);
     const bool whole = m_WriteOffset == 0 && end >= this->m_Size;
     EnsureBuffer(std::max(end, this->m_Size), !whole);
-    // A whole rewrite respecifies the storage: drivers take that faster
+    // A whole rewrite reallocates the storage: drivers take that faster
     // than a sub-range update, and no draw in flight waits on it.
     if (whole)
         m_DataBuffer->Allocate(end, m_Shadow.data());

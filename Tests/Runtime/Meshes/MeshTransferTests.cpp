@@ -160,7 +160,7 @@ TEST_F(MeshTest, CompressedMeshesStoreNoPlainFieldsAndDecodeClose)
     EXPECT_EQ(Write(*mesh, 0x40).size(), plainSize);
 }
 
-TEST_F(MeshTest, CompressedFieldsPackAsSpecified)
+TEST_F(MeshTest, CompressedFieldsPackToTheirBitSizes)
 {
     Mesh* mesh = MakeRichMesh();
     const std::vector<Vector3f> same(4, Vector3f(2, 2, 2));

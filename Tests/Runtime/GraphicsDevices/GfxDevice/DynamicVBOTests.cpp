@@ -69,7 +69,7 @@ TEST_F(DynamicVBOTest, PackedModeGrowsToPowersOfTwoAndMovesOnWhenAChunkWouldEndA
     EXPECT_EQ(draw.range.indexCount, 3);
     EXPECT_EQ(device.VertexAt<uint32_t>(draw, draw.range.baseVertex), 1u);
 
-    // Steady frames re-specify nothing.
+    // Steady frames reallocate nothing.
     const size_t updates = device.m_Updates.size();
     vbo.NewFrame();
     ASSERT_TRUE(Fill(vbo, first, 8, 625000, 0, kPrimitiveTriangles));
@@ -94,7 +94,7 @@ TEST_F(DynamicVBOTest, OneBufferPerChunkEachSizedExactlyAndReusedNextFrame)
     ASSERT_TRUE(Fill(vbo, a, 12, 10, 0, kPrimitiveTriangles));
     EXPECT_EQ(device.m_Updates.size(), 2u); // same size: kept
     ASSERT_TRUE(Fill(vbo, b, 12, 5, 0, kPrimitiveTriangles));
-    ASSERT_EQ(device.m_Updates.size(), 3u); // smaller: re-specified exactly
+    ASSERT_EQ(device.m_Updates.size(), 3u); // smaller: reallocated exactly
     EXPECT_EQ(device.m_Updates.back().size, 60);
     EXPECT_EQ(vbo.GetVertexBuffers().size(), 2u);
 

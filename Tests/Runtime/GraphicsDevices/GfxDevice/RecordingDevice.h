@@ -59,11 +59,11 @@ public:
     void DeleteIndexBuffer(IndexBuffer* buffer) override { delete static_cast<MemoryIndexBuffer*>(buffer); }
     void UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override
     {
-        Respecify(buffer, static_cast<MemoryVertexBuffer*>(buffer)->bytes, usage, mode, size, data);
+        ResetStorage(buffer, static_cast<MemoryVertexBuffer*>(buffer)->bytes, usage, mode, size, data);
     }
     void UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data, uint32_t) override
     {
-        Respecify(buffer, static_cast<MemoryIndexBuffer*>(buffer)->bytes, usage, mode, size, data);
+        ResetStorage(buffer, static_cast<MemoryIndexBuffer*>(buffer)->bytes, usage, mode, size, data);
     }
     void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size) override
     {
@@ -125,7 +125,7 @@ public:
     size_t m_BytesAllocated = 0;
 
 private:
-    void Respecify(GfxBuffer* buffer, std::vector<uint8_t>& bytes, int usage, int mode, int size, const void* data)
+    void ResetStorage(GfxBuffer* buffer, std::vector<uint8_t>& bytes, int usage, int mode, int size, const void* data)
     {
         m_Updates.push_back(Update{buffer, usage, mode, size});
         bytes.assign(size_t(size), 0);
