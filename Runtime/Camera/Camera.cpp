@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 
 #include "Runtime/Camera/RenderManager.h"
@@ -643,4 +644,19 @@ float Camera::GetFrustumWidthAtFar()
     UnprojectPoint(Vector3f(rect.x, rect.y, m_FarClip), rect, left);
     UnprojectPoint(Vector3f(rect.x + rect.width, rect.y, m_FarClip), rect, right);
     return Magnitude(right - left);
+}
+
+namespace
+{
+CameraRenderLoopHooks g_RenderLoopHooks;
+}
+
+void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks)
+{
+    g_RenderLoopHooks = hooks;
+}
+
+const CameraRenderLoopHooks& GetCameraRenderLoopHooks()
+{
+    return g_RenderLoopHooks;
 }

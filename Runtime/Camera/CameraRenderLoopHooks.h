@@ -1,0 +1,30 @@
+#pragma once
+// What the camera asks of the render loops, which sit above it
+// (Runtime/RenderLoops/Paths): they install these at start-up. Without them
+// a camera prepares its target, clears and draws nothing else.
+class Camera;
+class CameraRenderLoop;
+class Material;
+class RenderTexture;
+struct CameraCullOutput;
+
+struct CameraRenderLoopHooks
+{
+    // One render loop per camera, made with it and deleted with it.
+    CameraRenderLoop* (*createRenderLoop)(Camera& camera) = nullptr;
+    void (*deleteRenderLoop)(CameraRenderLoop* loop) = nullptr;
+    // Draws the culled scene by the culling results' rendering path.
+    void (*renderPathDispatch)(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
+                               bool skipCameraRenderables) = nullptr;
+    // The after-opaque (true) or final (false) image-filter pass.
+    void (*renderImageEffectsPass)(CameraRenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque) = nullptr;
+    // Whether the loop holds image filters.
+    bool (*hasImageFilters)(const CameraRenderLoop& loop) = nullptr;
+    RenderTexture* (*getBuiltinTexture)(CameraRenderLoop& loop, int type) = nullptr;
+    void (*releaseBuiltinTextures)(CameraRenderLoop& loop) = nullptr;
+    // The skybox material drawn behind everything for this camera.
+    void (*renderSkybox)(Material* material, Camera& camera) = nullptr;
+};
+
+void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks);
+const CameraRenderLoopHooks& GetCameraRenderLoopHooks();
