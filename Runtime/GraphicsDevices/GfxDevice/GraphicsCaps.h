@@ -116,6 +116,9 @@ struct GraphicsCaps
     uint8_t hasNativeQuads = 0;
     uint8_t immediateAlternateInputs = 0;
     uint8_t immediateUsesDynamicVBO = 0;
+    // The device's clear stays inside the viewport (a GL clear covers the
+    // whole target), so a partial clear needs no quad.
+    uint8_t deviceClearRespectsViewport = 0;
 
     GlesCaps gles;
 };
