@@ -67,7 +67,9 @@ void DrawClearQuad(uint32_t clearFlags, const float color[4], const Shading::Pro
         runtime.GetSubShader(subShader).GetPassCount() != kClearPassCount)
         return;
     Shading::Pass* pass = runtime.GetSubShader(subShader).GetPass(int(clearFlags & 7));
-    pass->ApplyPass(0, properties, GetShaderPassContext(), shader);
+    // Without a sheet of the caller's, the shader's own defaults.
+    pass->ApplyPass(0, properties != nullptr ? properties : runtime.GetDefaultProperties(), GetShaderPassContext(),
+                    shader);
 
     GfxDevice& device = GetGfxDevice();
     const bool wireframe = device.GetWireframe();
