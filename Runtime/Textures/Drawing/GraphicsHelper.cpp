@@ -47,10 +47,13 @@ void GraphicsHelper::Clear(uint32_t clearFlags, const float color[4], float dept
                            const Shading::PropertySheet* properties)
 {
     GfxDevice& device = GetGfxDevice();
-    const RectInt viewport = device.GetViewport();
-    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth() &&
-                             viewport.height == device.GetCurrentTargetHeight();
-    if (wholeTarget || GetGraphicsCaps().deviceClearRespectsViewport)
+    const auto viewportIsWholeTarget = [&device]
+    {
+        const RectInt viewport = device.GetViewport();
+        return viewport.x == 0 && viewport.y == 0 && viewport.width == device.GetCurrentTargetWidth() &&
+               viewport.height == device.GetCurrentTargetHeight();
+    };
+    if (GetGraphicsCaps().deviceClearRespectsViewport || viewportIsWholeTarget())
         device.Clear(clearFlags, color, depth, stencil);
     else
         DrawClearQuad(clearFlags, color, properties);
