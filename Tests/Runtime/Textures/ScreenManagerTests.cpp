@@ -3,8 +3,10 @@
 // view of it all.
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
 #include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -221,4 +223,29 @@ TEST(ScreenManager, ThePlayerSeesTheScreenManager)
             ReleaseScreenManager();
             EXPECT_EQ(GetScreenManagerPtr(), nullptr);
         });
+}
+
+TEST(ScreenManager, OrientationsFromThePlayerSettings)
+{
+    BringUpObjectModel();
+    auto* settings = static_cast<PlayerSettings*>(CreateGameManager(kClassIDPlayerSettings));
+    ASSERT_NE(settings, nullptr);
+    SetGameManager(kPlayerSettings, settings);
+    {
+        ProbeScreen screen;
+        screen.SetAllowedOrientation(15, true);
+        // Portrait, upside down, landscape right (bit 8), landscape left (bit 4).
+        settings->allowedAutorotateToPortrait = true;
+        settings->allowedAutorotateToPortraitUpsideDown = false;
+        settings->allowedAutorotateToLandscapeRight = true;
+        settings->allowedAutorotateToLandscapeLeft = false;
+        screen.EnableOrientationsFromPlayerSettings();
+        EXPECT_EQ(screen.GetAllowedOrientations(), 1u | 8u);
+        settings->allowedAutorotateToLandscapeRight = false;
+        settings->allowedAutorotateToLandscapeLeft = true;
+        screen.EnableOrientationsFromPlayerSettings();
+        EXPECT_EQ(screen.GetAllowedOrientations(), 1u | 4u);
+    }
+    SetGameManager(kPlayerSettings, nullptr);
+    TearDownObjectModel();
 }
