@@ -1,8 +1,8 @@
 #include "Runtime/Textures/LowerResBlitTexture.h"
 
 #include "Platform/GLES/GLESPlatform.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 void LowerResBlitTexture::MainThreadCleanup()

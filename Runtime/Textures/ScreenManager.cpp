@@ -88,7 +88,8 @@ LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
 void ScreenManager::EnableOrientationsFromPlayerSettings()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
-    const auto allowed = [settings](int index) { return settings != nullptr && settings->GetAutorotationAllowed(index); };
+    const auto allowed = [settings](int index)
+    { return settings != nullptr && settings->GetAutorotationAllowed(index); };
     SetAllowedOrientation(1, allowed(0));
     SetAllowedOrientation(2, allowed(1));
     SetAllowedOrientation(8, allowed(2));

@@ -70,8 +70,8 @@ void DrawUtil::DrawMeshBuffers(const MeshBuffers& buffers, const Mesh& mesh, con
         return;
     const size_t index = subMesh < 0 ? 0 : size_t(subMesh) < count ? size_t(subMesh) : count - 1;
     const DrawBuffersRange range = mesh.GetSubMeshDrawRange(index, false);
-    GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
-                               buffers.vertexDecl, channels.ToInputMap());
+    GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.vertexDecl,
+                               channels.ToInputMap());
 }
 
 void DrawUtil::DrawMeshSubset(const VertexChannelBindings& channels, Mesh& mesh, int subMesh)
@@ -93,7 +93,9 @@ void DrawUtil::DrawMeshRaw(const VertexChannelBindings& channels, Mesh& mesh, in
     if (count == 0)
         return;
     DrawMeshThroughDynamicBuffer(device, channels, mesh,
-                                 subMesh < 0 ? 0 : size_t(subMesh) < count ? size_t(subMesh) : count - 1);
+                                 subMesh < 0               ? 0
+                                 : size_t(subMesh) < count ? size_t(subMesh)
+                                                           : count - 1);
 }
 
 void DrawUtil::DrawMeshWithMatrix(const VertexChannelBindings& channels, Mesh& mesh, const Matrix4x4f& matrix,

@@ -12,8 +12,7 @@ namespace DrawUtil
 {
 // One submesh of the prepared buffers; a submesh past the last draws the
 // last one.
-void DrawMeshBuffers(const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels,
-                     int subMesh);
+void DrawMeshBuffers(const MeshBuffers& buffers, const Mesh& mesh, const VertexChannelBindings& channels, int subMesh);
 // The mesh's buffers for the channels the pass reads, then DrawMeshBuffers.
 void DrawMeshSubset(const VertexChannelBindings& channels, Mesh& mesh, int subMesh);
 // As DrawMeshSubset; a device that takes no mesh buffers (renderer 0 or 18)

@@ -27,8 +27,7 @@ void DrawClearQuad(uint32_t clearFlags, const float color[4], const Shading::Pro
 
 // One white quad over [0, 1] x [0, 1] at z 0.1 with texture coordinates up
 // to (u, v), flipped vertically when asked.
-void DrawFullscreenTexturedQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flipV, float u,
-                                float v);
+void DrawFullscreenTexturedQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flipV, float u, float v);
 
 // Sets the targets with the surfaces' pending load actions, which the
 // surfaces then forget. At most 8 colour surfaces.
