@@ -4,11 +4,12 @@
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Textures/GUIEventManager.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
-#include "Runtime/Textures/ScreenManager.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+// The screen and the GUI events the player reaches through its service and step.
+#include "Runtime/Textures/GUIEventManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <climits>
 #include <vector>
