@@ -1,6 +1,7 @@
 // The screen manager: consuming resolution requests, orientations, cursor
 // lock, the platform manager's answers, the blit texture and the player's
 // view of it all.
+#include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -133,9 +134,10 @@ TEST(ScreenManager, OrientationMaskAndCursorLock)
 TEST(ScreenManager, PlatformManagerAnswers)
 {
     ScreenManagerIPhone screen;
-    // No display framebuffer here: the portrait phone size.
-    EXPECT_EQ(screen.GetWidth(), 640);
-    EXPECT_EQ(screen.GetHeight(), 1136);
+    // The display's size, or the portrait phone size while there is none.
+    const bool display = GLESPlatform::GetDisplayWidth() > 0;
+    EXPECT_EQ(screen.GetWidth(), display ? GLESPlatform::GetDisplayWidth() : 640);
+    EXPECT_EQ(screen.GetHeight(), display ? GLESPlatform::GetDisplayHeight() : 1136);
     screen.SetViewSize(320, 240);
     EXPECT_EQ(screen.GetWidth(), 320);
     EXPECT_EQ(screen.GetCurrentResolution().refreshRate, 60);
