@@ -9,6 +9,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/VertexFormat.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace
@@ -25,7 +26,7 @@ bool DrawsThroughDynamicBuffer(const GfxDevice& device)
 void AddVertexlessDrawStats(GfxDevice& device, int64_t count)
 {
     GfxDeviceStats::DeviceCounters& counters = device.GetFrameStats().m_Device;
-    const int32_t added = count > INT32_MAX ? INT32_MAX : int32_t(count);
+    const int32_t added = count > INT32_MAX ? INT32_MAX : count < 0 ? 0 : int32_t(count);
     counters.drawCalls += 1;
     counters.drawRanges += 1;
     counters.primitives += added;
