@@ -22,6 +22,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 
@@ -37,6 +38,17 @@ bool CurrentCameraPixelSize(float& width, float& height)
     const Rectf rect = camera->GetScreenViewportRect();
     width = rect.width;
     height = rect.height;
+    return true;
+}
+
+// Meshes drawn at once go under the view of the camera being drawn.
+bool CurrentCameraView(Matrix4x4f& view)
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    view = camera->GetWorldToCameraMatrix();
     return true;
 }
 
@@ -83,6 +95,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterShaderAssetsModule();
     RegisterRenderLoopsModule();
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
+    SetCurrentCameraViewSource(&CurrentCameraView);
 }
 
 bool CreatePlayerGraphicsDevice()

@@ -15,9 +15,11 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <gc/gc.h>
 #include <unistd.h>
@@ -98,6 +100,16 @@ int main(int argc, char** argv)
         std::fflush(stdout);
         return 1;
     }
+    // As the shell starts: the orientations the player settings allow, then
+    // the one they ask for (4 is automatic rotation).
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientationsFromPlayerSettings();
+    const PlayerSettings* settings = GetPlayerSettingsIfExists();
+    const int orientation = settings != nullptr ? settings->defaultScreenOrientation : 0;
+    if (orientation == 4)
+        screen.RequestOrientation(kAutoRotation);
+    else
+        screen.RequestDefaultOrientation(orientation);
     if (printSteps)
     {
         std::fputs(DescribePlayerSteps().c_str(), stdout);
@@ -129,6 +141,7 @@ int main(int argc, char** argv)
             break;
     }
     PlayerCleanup(true);
+    ReleaseScreenManager();
     DestroyPlayerGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
     RuntimeCleanup();

@@ -9,8 +9,8 @@
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Player/PlayerSeams.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -367,8 +367,9 @@ Vector3f Camera::GetPosition() const
 
 Rectf Camera::GetScreenViewportRect() const
 {
-    float width = float(ScreenWidth());
-    float height = float(ScreenHeight());
+    const ScreenManager& screen = GetScreenManager();
+    float width = float(screen.GetWidth());
+    float height = float(screen.GetHeight());
     if (RenderTexture* target = GetTargetTexture())
     {
         width = float(target->GetWidth());

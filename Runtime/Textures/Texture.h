@@ -103,7 +103,8 @@ void GetGlobalAnisoLimits(int& minimum, int& maximum);
 
 // Registers the texture classes with the class registry.
 void RegisterTexturesClasses();
-// Installs the textures' answers to the player (its PlayerTextures service)
-// and fills the player's texture-upload step with
-// Texture2D::ProcessPendingUploads.
+// Installs the textures' answers to the player (its PlayerTextures and
+// PlayerScreen services, the screen manager made here) and fills the
+// player's texture-upload step with Texture2D::ProcessPendingUploads and
+// its end-of-frame event step with the GUI event queue's Clear.
 void RegisterTexturesModule();

@@ -7,6 +7,9 @@
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+// The screen and the GUI events the player reaches through its service and step.
+#include "Runtime/Textures/GUIEventManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <climits>
 #include <vector>
@@ -92,10 +95,39 @@ private:
 };
 
 TexturesForPlayer s_TexturesForPlayer;
+
+// The player's view of the screen manager.
+class ScreenForPlayer final : public PlayerScreen
+{
+public:
+    int GetWidth() override { return GetScreenManager().GetWidth(); }
+    int GetHeight() override { return GetScreenManager().GetHeight(); }
+    void SetCursorInsideWindow(bool inside) override { GetScreenManager().SetCursorInsideWindow(inside); }
+    bool ApplyPendingResolution() override { return GetScreenManager().ApplyRequestedResolution(); }
+    void ReleaseCursor() override
+    {
+        ScreenManager& screen = GetScreenManager();
+        screen.SetCursorInsideWindow(false);
+        screen.SetAllowCursorLock(false);
+    }
+    void RestoreCursor() override
+    {
+        ScreenManager& screen = GetScreenManager();
+        screen.SetShowCursor(true);
+        screen.SetCursorInsideWindow(false);
+        screen.SetLockCursor(false);
+        screen.SetAllowCursorLock(false);
+    }
+};
+
+ScreenForPlayer s_ScreenForPlayer;
 } // namespace
 
 void RegisterTexturesModule()
 {
     SetPlayerTextures(&s_TexturesForPlayer, kLibrary);
     GetPlayerSteps().Fill(PlayerStep::kTextureUploads, &Texture2D::ProcessPendingUploads, kLibrary);
+    CreateScreenManager();
+    SetPlayerScreen(&s_ScreenForPlayer, kLibrary);
+    GetPlayerSteps().Fill(PlayerStep::kGUIEventsClear, &ClearGUIEvents, kLibrary);
 }

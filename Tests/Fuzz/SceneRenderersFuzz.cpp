@@ -14,7 +14,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Player/AddComponent.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/ObjectModelHarness.h"
@@ -80,7 +80,7 @@ Object* Target(World& world, int which)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     SetConsoleHandler(&Silent);
-    SetScreenSizeForSeam(640, 480);
+    SetScreenViewSize(640, 480);
     SetGfxDevice(&s_Device);
     BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>(),
                         ClassOf<Camera>(&Camera::InitializeClass), ClassOf<Mesh>(),

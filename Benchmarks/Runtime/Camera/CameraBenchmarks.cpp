@@ -21,7 +21,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/AddComponent.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
@@ -51,7 +51,7 @@ struct World
     explicit World(int count)
     {
         SetConsoleHandler(&QuietConsole);
-        SetScreenSizeForSeam(640, 480);
+        SetScreenViewSize(640, 480);
         SetGfxDevice(&device);
         BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
                             ClassOf<RenderTexture>(), ClassOf<Camera>(&Camera::InitializeClass), ClassOf<Mesh>(),
@@ -84,7 +84,7 @@ struct World
         CleanupRenderManager();
         TearDownObjectModel();
         SetGfxDevice(nullptr);
-        SetScreenSizeForSeam(640, 480);
+        SetScreenViewSize(640, 480);
     }
     GfxDeviceNull device;
     Mesh* mesh = nullptr;

@@ -104,6 +104,9 @@ struct GraphicsCaps
     // engine's own.
     uint8_t usesNativeClipSpace = 0;
     int32_t depthBits = 24;
+    // The device's clear stays inside the viewport (a GL clear covers the
+    // whole target), so a partial clear needs no quad.
+    uint8_t deviceClearRespectsViewport = 0;
     // A feature allowed only with enough memory: set by AdjustGraphicsCaps
     // from the four inputs the device fills.
     uint8_t memoryGatedInputs[4] = {};

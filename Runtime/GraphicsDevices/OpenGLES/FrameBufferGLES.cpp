@@ -437,13 +437,17 @@ void FrameBufferGLES::Clear(uint32_t flags, const float color[4], float depth, i
     GLbitfield mask = 0;
     if ((flags & kGfxClearColor) && color0 != nullptr && !HasNoStorage(color0))
     {
-        BlendStateDesc all{};
-        all.writeMask = 15;
-        all.srcBlend = kBlendOne;
-        all.dstBlend = kBlendZero;
-        all.srcBlendAlpha = kBlendOne;
-        all.dstBlendAlpha = kBlendZero;
-        m_Device.SetBlendState(m_Device.CreateBlendState(all));
+        if (m_ClearBlendState == nullptr)
+        {
+            BlendStateDesc all{};
+            all.writeMask = 15;
+            all.srcBlend = kBlendOne;
+            all.dstBlend = kBlendZero;
+            all.srcBlendAlpha = kBlendOne;
+            all.dstBlendAlpha = kBlendZero;
+            m_ClearBlendState = m_Device.CreateBlendState(all);
+        }
+        m_Device.SetBlendState(m_ClearBlendState);
         mask |= GL_COLOR_BUFFER_BIT;
         if (GetGlesCaps().hasNVCoverageSample)
             mask |= GL_COVERAGE_BUFFER_BIT_NV;
@@ -455,7 +459,15 @@ void FrameBufferGLES::Clear(uint32_t flags, const float color[4], float depth, i
         write.depthWrite = 1;
         write.depthFunc = m_Device.GetAppliedDepthState() != nullptr ? m_Device.GetAppliedDepthState()->desc.depthFunc
                                                                      : uint8_t(kFuncDisabled);
-        m_Device.SetDepthState(m_Device.CreateDepthState(write));
+        if (write.depthFunc <= kFuncAlways)
+        {
+            const DeviceDepthState*& cached = m_ClearDepthStates[write.depthFunc];
+            if (cached == nullptr)
+                cached = m_Device.CreateDepthState(write);
+            m_Device.SetDepthState(cached);
+        }
+        else
+            m_Device.SetDepthState(m_Device.CreateDepthState(write));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if ((flags & kGfxClearStencil) && !HasNoStorage(depthSurface) &&

@@ -102,4 +102,8 @@ private:
     // The screen's records; one pair per context.
     RenderSurfaceGLES m_BackColor;
     RenderSurfaceGLES m_BackDepth;
+    // The states a clear writes with, made once: the device keeps its state
+    // objects for its life. Depth by the applied compare function.
+    const DeviceBlendState* m_ClearBlendState = nullptr;
+    const DeviceDepthState* m_ClearDepthStates[kFuncAlways + 1] = {};
 };

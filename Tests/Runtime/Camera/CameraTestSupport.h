@@ -3,7 +3,7 @@
 // size, and helpers that make cameras on their own game objects.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Player/PlayerSeams.h"
+#include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
@@ -22,7 +22,7 @@ class CameraTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetScreenSizeForSeam(800, 600);
+        SetScreenViewSize(800, 600);
         BringUpObjectModel(CameraTestClasses());
         InitializeRenderManager();
     }
@@ -31,7 +31,7 @@ protected:
         RenderManager::SetCameraPassFunction(nullptr);
         CleanupRenderManager();
         TearDownObjectModel();
-        SetScreenSizeForSeam(0, 0);
+        SetScreenViewSize(0, 0);
     }
 
     static Camera* NewCamera(const char* name, float depth = 0.0f, bool active = true)

@@ -24,7 +24,7 @@ class RendererSceneTest : public MeshTest
 protected:
     void SetUp() override
     {
-        SetScreenSizeForSeam(800, 600);
+        SetScreenViewSize(800, 600);
         SetGfxDevice(&device);
         std::vector<ExtraClass> classes = CameraTestClasses();
         classes.push_back(ClassOf<Mesh>());
@@ -42,7 +42,7 @@ protected:
         UninstallRendererScene();
         CleanupRenderManager();
         MeshTest::TearDown();
-        SetScreenSizeForSeam(640, 480);
+        SetScreenViewSize(640, 480);
     }
     MeshRenderer* MakeRenderer(const char* name, const Vector3f& position)
     {
