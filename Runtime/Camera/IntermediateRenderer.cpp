@@ -1,4 +1,5 @@
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 
 #include "Runtime/Camera/OneFrameQueueFor.h"
 
@@ -181,14 +182,15 @@ void CanvasBatchIntermediateRenderer::AddSubBatch(const DrawBuffersRange& range,
     m_SubBatches.push_back(SubBatch{range, programState});
 }
 
-void CanvasBatchIntermediateRenderer::Render(int, uint32_t)
+void CanvasBatchIntermediateRenderer::Render(int, const VertexChannelBindings& channels)
 {
+    const ShaderInputMap inputs = channels.ToInputMap();
     GfxDevice& device = GetGfxDevice();
     for (const SubBatch& batch : m_SubBatches)
     {
         if (batch.programState != nullptr)
             device.SetShaderProperties(batch.programState);
-        device.DrawBuffers(m_IndexSource, &m_StreamLayout, 1, &batch.range, 1, m_VertexDeclaration, ShaderInputMap{});
+        device.DrawBuffers(m_IndexSource, &m_StreamLayout, 1, &batch.range, 1, m_VertexDeclaration, inputs);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     void Initialize(const Matrix4x4f& matrix, const AABB& localBounds, int materialInstanceID, int layer,
                     int castShadows, bool receiveShadows);
 
-    void Render(int, uint32_t) override {}
+    void Render(int, const VertexChannelBindings&) override {}
     void RendererBecameVisible() override { m_VisibleInScene = true; }
     void RendererBecameInvisible() override { m_VisibleInScene = false; }
     int GetLayer() const override { return m_Layer; }
@@ -104,7 +104,7 @@ public:
                                                    bool receiveShadows, Camera* camera);
 
     void AddSubBatch(const DrawBuffersRange& range, const ShaderPropertyBlock* programState);
-    void Render(int subsetIndex, uint32_t channels) override;
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
     int GetSecondIntegerQuery() const override { return m_SortingValue; }
     void Release() override;
     const std::vector<SubBatch>& GetSubBatches() const { return m_SubBatches; }

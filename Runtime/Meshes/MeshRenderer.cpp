@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 
 #include <limits>
 
@@ -193,8 +194,9 @@ void MeshRenderer::UpdateLocalAABB()
     m_LocalAABB.m_Extent = Vector3f((high.x - low.x) * 0.5f, (high.y - low.y) * 0.5f, (high.z - low.z) * 0.5f);
 }
 
-void MeshRenderer::Render(int subsetIndex, uint32_t channels)
+void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& bindings)
 {
+    const uint32_t channels = bindings.ChannelMask();
     if (m_CachedMesh == nullptr || m_CachedMesh->GetSubMeshCount() == 0)
         return;
     if (m_CustomProperties != nullptr)
@@ -207,7 +209,18 @@ void MeshRenderer::Render(int subsetIndex, uint32_t channels)
         subMesh = m_CachedMesh->GetSubMeshCount() - 1;
     const DrawBuffersRange range = m_CachedMesh->GetSubMeshDrawRange(subMesh, false);
     GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.vertexDecl,
-                               ShaderInputMap{});
+                               bindings.ToInputMap());
+}
+
+void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
+                                      bool /*allowDynamicBatching*/)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (int i = 0; i < count; ++i)
+    {
+        device.SetWorldMatrixAndType(instances[i].worldMatrix, instances[i].transformType);
+        instances[i].renderer->Render(instances[i].subsetIndex, channels);
+    }
 }
 
 int MeshRenderer::GetStaticBatchMeshID() const

@@ -43,7 +43,10 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     bool SupportsDynamicBatching() const override { return true; }
-    void Render(int subsetIndex, uint32_t channels) override;
+    void Render(int subsetIndex, const VertexChannelBindings& channels) override;
+    // Each instance is drawn on its own until dynamic batching lands.
+    void DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
+                            bool allowDynamicBatching) override;
     int GetStaticBatchMeshID() const override;
     uint32_t GetMeshRuntimeID() const override;
 

@@ -281,7 +281,16 @@ Vector4f LightmapSettings::GetBakedLightmapDecodeValues() const
     return GetTextureDecodeValues(0, false);
 }
 
-Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
+LightmapTextureIDTriple LightmapSettings::GetRealtimeLightmapTextureIDs(std::uint16_t dynamicIndex) const
+{
+    const size_t first = size_t(dynamicIndex) * 3;
+    if (first + 3 > realtimeLightmapTextureIDs.size())
+        return LightmapTextureIDTriple{};
+    return LightmapTextureIDTriple{realtimeLightmapTextureIDs[first], realtimeLightmapTextureIDs[first + 1],
+                                   realtimeLightmapTextureIDs[first + 2]};
+}
+
+Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues()
 {
     // Gamma only when the player settings say so: without them (-1) the
     // exponent is 1.

@@ -160,6 +160,13 @@ struct LightmapTextureIDPair
     int indirect = 0;
 };
 
+struct LightmapTextureIDTriple
+{
+    int lightmap = 0;
+    int directionality = 0;
+    int normal = 0;
+};
+
 class LightmapSettings : public LevelGameManager
 {
     ORVEX_OBJECT_CLASS(LightmapSettings, LevelGameManager, kClassIDLightmapSettings)
@@ -178,8 +185,12 @@ public:
     // index not below the pair count (0xFFFE and 0xFFFF included).
     const LightmapTextureIDPair& GetLightmapTextureIDs(std::uint16_t staticIndex) const;
 
+    // The triple a renderer's dynamic index binds; the zero triple for any
+    // index past the table.
+    LightmapTextureIDTriple GetRealtimeLightmapTextureIDs(std::uint16_t dynamicIndex) const;
+
     Vector4f GetBakedLightmapDecodeValues() const;
-    Vector4f GetRealtimeLightmapDecodeValues() const;
+    static Vector4f GetRealtimeLightmapDecodeValues();
 
     EnlightenSceneMapping& GetSceneMapping() { return m_EnlightenSceneMapping; }
 
@@ -202,6 +213,8 @@ public:
 
     dynamic_array<LightmapTextureIDPair> lightmapTextureIDs{kMemDynamicArray};
     dynamic_array<int> realtimeLightmapTextureIDs{kMemDynamicArray};
+    // Not stored: 2 turns the directional-lightmap keywords off.
+    int lightmapState = 0;
 
     using SceneIndexRange = EnlightenSceneMapping::SceneIndexRange;
     dynamic_array<SceneIndexRange> lightmapSceneRanges{kMemDynamicArray};

@@ -71,6 +71,9 @@ public:
     ClassHashMap runtimeClassHashes;
     ScriptHashMap scriptHashes;
     std::vector<int> m_GraphicsAPIs;
+    // Not stored: whether the render loops may merge queued instances
+    // dynamically (static batches merge regardless).
+    bool enableDynamicBatching = true;
 
 private:
     std::vector<std::string> m_Levels;

@@ -660,6 +660,15 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderStage
     }
 }
 
+void GfxDeviceGLES::SetShaderProperties(const ShaderPropertyBlock* properties)
+{
+    static_assert(std::is_final_v<GlslGpuProgramGLES>);
+    if (properties == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr ||
+        m_CurrentProgram->GetImplType() != 6 || typeid(*m_CurrentProgram) != typeid(GlslGpuProgramGLES))
+        return;
+    static_cast<GlslGpuProgramGLES*>(m_CurrentProgram)->ApplyProperties(*m_CurrentParameters, *properties);
+}
+
 GpuProgram* GfxDeviceGLES::CreateGpuProgram(const char* source, void* outputRecord)
 {
     return GfxThreadableDevice::CreateGpuProgram(source, outputRecord);

@@ -109,7 +109,7 @@ public:
     void SetTextures(int stage, int count, const GfxTextureBinding* textures) override;
     void SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel, float mipBias,
                           bool hasMipMap, int colorSpace) override;
-    void SetShaderProperties(const ShaderPropertyBlock*) override {}
+    void SetShaderProperties(const ShaderPropertyBlock* properties) override;
     GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
     void RegisterConstantBuffer(int id, int size) override;
     IndexBuffer* CreateIndexBuffer() override;

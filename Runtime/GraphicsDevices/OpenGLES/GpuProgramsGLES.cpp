@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
@@ -872,6 +873,52 @@ void GlslGpuProgramGLES::ApplyGpuProgram(const GpuProgramParameters* parameters,
 {
     static const GpuProgramParameters kEmpty;
     Apply(parameters != nullptr ? *parameters : kEmpty, values);
+}
+
+void GlslGpuProgramGLES::ApplyProperties(const GpuProgramParameters& table, const ShaderPropertyBlock& block)
+{
+    if (m_Program == 0 || m_Program == GLuint(-1))
+        return;
+    GLApiGLES* api = GetGLApi();
+    if (api == nullptr)
+        return;
+    api->UseGLProgram(m_Program, m_PatchVertices);
+    const uint32_t* words = block.GetWords();
+    const int wordCount = block.GetWordCount();
+    for (int i = 0; i < block.GetEntryCount(); ++i)
+    {
+        const ShaderPropertyEntry& entry = block.GetEntry(i);
+        if (entry.textureDimension != 0)
+            continue;
+        int constantBuffer = -1;
+        const ValueParameter* param = table.FindValueParam(entry.name, &constantBuffer);
+        const int count = int(entry.rows) * int(entry.columns);
+        if (param == nullptr || constantBuffer >= 0 || entry.valueOffset < 0 || count <= 0 ||
+            entry.valueOffset + count > wordCount)
+            continue;
+        const uint32_t* value = words + entry.valueOffset;
+        if (param->isMatrix)
+        {
+            if (count < 16)
+                continue;
+            float matrix[16];
+            std::memcpy(matrix, value, sizeof(matrix));
+            if (param->rows == 3 && param->columns == 3)
+            {
+                const float m3[9] = {matrix[0], matrix[1], matrix[2], matrix[4], matrix[5],
+                                     matrix[6], matrix[8], matrix[9], matrix[10]};
+                api->gl.glUniformMatrix3fv(param->index, 1, GL_FALSE, m3);
+            }
+            else
+                api->gl.glUniformMatrix4fv(param->index, 1, GL_FALSE, matrix);
+            continue;
+        }
+        if (param->arraySize != 1 || param->columns < 1 || param->columns > 4)
+            continue;
+        uint32_t padded[4] = {};
+        std::memcpy(padded, value, size_t(std::min(count, 4)) * 4);
+        SetUniformN(*api, m_UniformCache, param->type, param->index, param->columns, padded);
+    }
 }
 
 void GlslGpuProgramGLES::Apply(const GpuProgramParameters& table, const uint8_t* values)

@@ -14,6 +14,7 @@ class GfxDeviceGLES;
 struct GlslStageSources;
 struct Hash128;
 class GpuProgramParameters;
+class ShaderPropertyBlock;
 struct CreateGpuProgramOutput;
 
 // One 16-byte slot per cached uniform location.
@@ -32,6 +33,9 @@ public:
     void ApplyGpuProgram(const GpuProgramParameters* parameters, const uint8_t* values) override;
     bool HasStage(int stage) const override { return stage >= 0 && stage < 6 && m_StagePresent[stage] != 0; }
     void Apply(const GpuProgramParameters& table, const uint8_t* values);
+    // Uploads the block's values that the program reads outside uniform
+    // blocks, through the same cache as Apply; textures are left alone.
+    void ApplyProperties(const GpuProgramParameters& table, const ShaderPropertyBlock& block);
 
     GLuint GetGLProgram() const { return m_Program; }
     GLuint GetShader(int slot) const { return m_Shaders[slot]; }

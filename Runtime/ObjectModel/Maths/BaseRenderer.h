@@ -9,6 +9,17 @@
 #include "Runtime/ObjectModel/Maths/Vector4.h"
 
 class ShaderPropertyBlock;
+struct VertexChannelBindings;
+class BaseRenderer;
+
+// One instance queued for a batched draw.
+struct BatchInstance
+{
+    Matrix4x4f worldMatrix;
+    BaseRenderer* renderer;
+    int subsetIndex;
+    int transformType;
+};
 
 // Renderer type codes.
 enum RendererType : uint8_t
@@ -26,13 +37,18 @@ public:
     virtual ~BaseRenderer() = default;
 
     // Draws one subset after the pass of material subsetIndex is set up;
-    // channels is the mask of shader channels the pass reads.
-    virtual void Render(int subsetIndex, uint32_t channels) = 0;
+    // channels are the vertex inputs the applied pass reads.
+    virtual void Render(int subsetIndex, const VertexChannelBindings& channels) = 0;
     virtual bool SupportsDynamicBatching() const { return false; }
-    virtual void DynamicBatchRender(void* batch, uint32_t channels)
+    // Draws queued instances of this renderer's kind, all with one pass; only
+    // renderers that support dynamic batching are handed any.
+    virtual void DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
+                                    bool allowDynamicBatching)
     {
-        (void)batch;
+        (void)instances;
+        (void)count;
         (void)channels;
+        (void)allowDynamicBatching;
     }
     virtual void RendererBecameVisible() { m_VisibleInScene = true; }
     virtual void RendererBecameInvisible() { m_VisibleInScene = false; }

@@ -1,3 +1,4 @@
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
@@ -116,7 +117,7 @@ TEST_F(IntermediateRendererTest, ACanvasBatchDrawsEverySubBatchWithItsProgramSta
     renderer->AddSubBatch(range, &state);
     range.firstIndexByte = 12;
     renderer->AddSubBatch(range, nullptr);
-    renderer->Render(0, 0);
+    renderer->Render(0, VertexChannelBindings());
     EXPECT_EQ(device.applied, (std::vector<const ShaderPropertyBlock*>{&state})) << "none keeps the current state";
     EXPECT_EQ(device.strides, (std::vector<uint32_t>{24, 24}));
     EXPECT_EQ(device.firstIndices, (std::vector<int32_t>{0, 12}));

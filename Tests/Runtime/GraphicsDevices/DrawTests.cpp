@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -186,6 +187,26 @@ TEST_F(DrawTest, TriangleTakesTheUniformColourAndMovesWithTheWorld)
     ExpectTriangle(pixels, 16);
     EXPECT_EQ(Pixel(pixels, 64, 4, 4)[2], 255); // left of the moved triangle
     EXPECT_EQ(Pixel(pixels, 64, 40, 4)[0], 255);
+}
+
+// A property block after the program is bound reaches it: a colour of the
+// block replaces the bound one for the next draw, names the program lacks
+// are ignored.
+TEST_F(DrawTest, PropertyBlockValuesReachTheActiveProgram)
+{
+    Target();
+    DrawHarness draw(device);
+    ASSERT_TRUE(draw.Build(kGles3Color));
+    draw.Positions(kTriangle);
+    draw.Value("_Color", {0.0f, 1.0f, 0.0f, 1.0f});
+    draw.Bind();
+    ShaderPropertyBlock block;
+    const float orange[4] = {1.0f, 128.0f / 255.0f, 0.0f, 1.0f};
+    block.AddPropertyVector(GetFastPropertyNameID("_Color"), orange);
+    block.AppendPropertyFloat(GetFastPropertyNameID("_NotInTheProgram"), 3.0f);
+    device->SetShaderProperties(&block);
+    draw.Draw({Triangles(3)});
+    ExpectTriangle(Read(64, 64), 0);
 }
 
 // A GL ES 3 text on a level-1 context is taken only when the capability

@@ -1,3 +1,4 @@
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/RendererAnimationBinding.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
@@ -228,7 +229,9 @@ TEST_F(RendererTest, AMeshRendererAddedAfterItsFilterGetsTheMesh)
     AABB bounds;
     renderer->GetWorldAABB(bounds);
     EXPECT_EQ(bounds.m_Extent, Vector3f(0, 0, 0));
-    renderer->Render(0, kShaderChannelVertexMask);
+    VertexChannelBindings positionOnly;
+    positionOnly.Bind(0, 0);
+    renderer->Render(0, positionOnly);
 }
 
 TEST_F(RendererTest, StaticBatchedBoundsCoverTheDrawnSubmeshes)

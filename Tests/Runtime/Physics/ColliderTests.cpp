@@ -42,7 +42,7 @@ public:
         Installed().push_back(this);
     }
     ~BoundsRenderer() override { std::erase(Installed(), this); }
-    void Render(int, uint32_t) override {}
+    void Render(int, const VertexChannelBindings&) override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return 0; }
     int GetMaterial(int) const override { return 0; }

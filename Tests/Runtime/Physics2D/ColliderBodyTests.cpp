@@ -34,7 +34,7 @@ public:
     {
         return Current() && Current()->owner == &go ? Current() : nullptr;
     }
-    void Render(int, uint32_t) override {}
+    void Render(int, const VertexChannelBindings&) override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return 0; }
     int GetMaterial(int) const override { return 0; }

@@ -282,7 +282,7 @@ class TestRenderer : public BaseRenderer
 {
 public:
     int updates = 0;
-    void Render(int, uint32_t) override {}
+    void Render(int, const VertexChannelBindings&) override {}
     int GetLayer() const override { return 0; }
     int GetMaterialCount() const override { return 0; }
     int GetMaterial(int) const override { return 0; }
