@@ -69,7 +69,11 @@ Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
     m_TargetDepthBuffer = BackBufferDepth();
 }
 
-Camera::~Camera() = default;
+Camera::~Camera()
+{
+    if (m_RenderLoop != nullptr && GetCameraRenderLoopHooks().deleteRenderLoop != nullptr)
+        GetCameraRenderLoopHooks().deleteRenderLoop(m_RenderLoop);
+}
 
 void Camera::InitializeClass()
 {
@@ -515,18 +519,6 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
         if (wasCurrent && hadTarget && hasTarget)
             manager->SetCurrentCamera(this);
     }
-}
-
-void Camera::Render(int renderFlags)
-{
-    // Camera rendering draws here; until then a render only marks the
-    // camera busy and measures its velocity.
-    (void)renderFlags;
-    m_IsRendering = true;
-    const Vector3f position = GetPosition();
-    m_Velocity = position - m_LastPosition;
-    m_LastPosition = position;
-    m_IsRendering = false;
 }
 
 bool Camera::WorldToScreenPoint(const Vector3f& point, Vector3f& out)

@@ -23,6 +23,40 @@ constexpr int kClassIDCamera = 20;
 struct CameraCullOutput;
 struct CameraCullRequest;
 struct CullingParameters;
+struct ShaderPassContext;
+class Camera;
+class CameraRenderLoop;
+class Texture;
+
+// What one render of a camera draws with, from ExtractCameraRenderingParams.
+struct CameraRenderState
+{
+    Matrix4x4f worldToCamera;
+    Matrix4x4f projection;
+    Vector3f position;
+    float fieldOfView = 60.0f;
+    float aspect = 1.0f;
+};
+
+// The render flags of Camera::Render and its steps.
+enum CameraRenderFlags
+{
+    // Render even while the camera component is disabled (script renders).
+    kRenderFlagStandalone = 1,
+    kRenderFlagSetupTargetAndViewport = 2,
+    kRenderFlagPrepareImageFilters = 4,
+    // RenderOutsideManager only: leave the device state unsaved.
+    kRenderFlagDontSaveDeviceState = 8,
+    // Render into the after-opaque filters' last destination.
+    kRenderFlagAfterOpaqueTarget = 16,
+    // No script messages, delegates or GUI layer (replacement renders).
+    kRenderFlagNoScriptMessages = 32,
+    // Keep the one-frame renderers (every stereo eye but the last).
+    kRenderFlagKeepOneFrameRenderers = 64,
+};
+
+// A render loop run in place of the render-path dispatch.
+using CameraRenderLoopCallback = void (*)(Camera& camera, CameraRenderLoop* loop, CameraCullOutput& cullResults);
 
 // A 32-bit layer mask as stored.
 struct BitField
@@ -117,7 +151,8 @@ public:
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     uint32_t GetEventMask() const { return m_EventMask; }
     void SetEventMask(uint32_t mask) { m_EventMask = mask; }
-    int GetRenderingPath() const { return m_RenderingPath; }
+    // As stored: -1 takes the player settings' path.
+    int GetStoredRenderingPath() const { return m_RenderingPath; }
     void SetRenderingPath(int path) { m_RenderingPath = path; }
     unsigned GetTargetDisplay() const { return m_TargetDisplay; }
     void SetTargetDisplay(unsigned display) { m_TargetDisplay = display; }
@@ -159,8 +194,37 @@ public:
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
 
-    // Draws the camera's view. Camera rendering builds it; nothing yet.
-    void Render(int renderFlags);
+    // Rendering (CameraRendering.cpp).
+    // Viewport, planes and projection allow a render.
+    bool IsValidToRender() const;
+    // The path this camera renders with: the stored one (-1: the player
+    // settings'), deferred paths falling back to forward where they cannot run.
+    int GetRenderingPath() const;
+    void ExtractCameraRenderingParams(CameraRenderState& params);
+    void Render(CameraCullOutput& cullResults, ShaderPassContext& context, const CameraRenderState* params,
+                int renderFlags);
+    void RenderScenePasses(CameraCullOutput& cullResults, CameraRenderLoopCallback callback, int renderFlags);
+    // The short form the render loops use.
+    void PrepareTargetAndViewport(ShaderPassContext& context, int renderFlags);
+    void PrepareTargetAndViewport(ShaderPassContext& context, const CameraRenderState& params, int renderFlags);
+    void SetCameraShaderProps(ShaderPassContext& context, const CameraRenderState& params);
+    void RefreshDepthTextures(CameraCullOutput& cullResults);
+    void Clear();
+    void ClearWithoutSky(bool colorOnly);
+    void RenderSkybox();
+    void RenderOutsideManager(int renderFlags, Shader* replacementShader, const std::string& replacementTag);
+    bool RenderToCubemap(Texture* texture, int faceMask);
+    void StereoRender(int renderFlags);
+    void CleanupAfterRender(CameraCullOutput& cullResults);
+    RenderTexture* GetTargetForBuiltinTexture(int type);
+    // Made through the render-loop hooks on first use; null without them.
+    CameraRenderLoop* GetRenderLoop();
+    bool GetUsingHDR() const { return m_UsingHDR; }
+    // The image-filter rule: deferred paths always, else filters present
+    // unless multisampling without resolve takes the back buffer.
+    bool HasImageFilters() const;
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
     void SetCurrentlyCulling(bool value) { m_IsCulling = value; }
@@ -241,6 +305,11 @@ private:
     bool m_HDR = false;
     bool m_IsRendering = false;
     bool m_IsCulling = false;
+    bool m_UsingHDR = false;
+    bool m_InsideStereoRender = false;
+    CameraRenderLoop* m_RenderLoop = nullptr;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     float m_StereoSeparation = 0.022f;
     float m_StereoConvergence = 10.0f;
     bool m_StereoMirrorMode = false;

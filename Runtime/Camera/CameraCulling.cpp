@@ -180,7 +180,7 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         return;
 
     CullingMark mark(*this);
-    const int path = GetRenderingPath() < 0 ? 1 : GetRenderingPath();
+    const int path = GetRenderingPath();
     RendererScene& scene = GetRendererScene();
     CullingParameters& parameters = results.parameters;
     // No occlusion module is ever installed, so no occlusion data is handed on.

@@ -1,8 +1,10 @@
 #include "Runtime/Camera/RenderManager.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
 
@@ -10,10 +12,15 @@ namespace
 {
 RenderManager* g_RenderManager = nullptr;
 
+// Without culling installed a camera renders an empty scene.
 void RenderWithoutCulling(Camera& camera, int renderFlags)
 {
-    if (camera.GetEnabled())
-        camera.Render(renderFlags);
+    ShaderPassContext* context = GetShaderPassContext();
+    if (!camera.GetEnabled() || context == nullptr)
+        return;
+    CameraCullOutput results;
+    results.isValid = true;
+    camera.Render(results, *context, nullptr, renderFlags);
 }
 
 RenderManager::CameraPassFunction g_CameraPass = &RenderWithoutCulling;

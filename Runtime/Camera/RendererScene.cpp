@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
 
@@ -27,8 +28,8 @@ void CullAndRenderCamera(Camera& camera, int renderFlags)
 {
     CameraCullOutput results;
     camera.Cull(results);
-    if (results.isValid)
-        camera.Render(renderFlags);
+    if (ShaderPassContext* context = GetShaderPassContext())
+        camera.Render(results, *context, nullptr, renderFlags);
 }
 
 void RebuildBeforeScreenCamera()

@@ -85,7 +85,7 @@ TEST_F(CameraTest, ConsistencyClampsNearFarAndPathAndReplacesNonFiniteValues)
     camera->CheckConsistency();
     EXPECT_FLOAT_EQ(camera->GetNear(), 0.01f);
     EXPECT_FLOAT_EQ(camera->GetFar(), 0.02f);
-    EXPECT_EQ(camera->GetRenderingPath(), 3);
+    EXPECT_EQ(camera->GetStoredRenderingPath(), 3);
 
     camera->SetOrthographic(true);
     camera->SetNear(-2.0f);
@@ -93,7 +93,7 @@ TEST_F(CameraTest, ConsistencyClampsNearFarAndPathAndReplacesNonFiniteValues)
     camera->SetRenderingPath(-4);
     camera->CheckConsistency();
     EXPECT_FLOAT_EQ(camera->GetNear(), -2.0f);
-    EXPECT_EQ(camera->GetRenderingPath(), -1);
+    EXPECT_EQ(camera->GetStoredRenderingPath(), -1);
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
