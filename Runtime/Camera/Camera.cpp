@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 
 #include "Runtime/Camera/RenderManager.h"
@@ -49,11 +50,11 @@ void KeepFinite(float& value, float fallback)
         value = fallback;
 }
 
-Rectf RoundRectToPixels(const Rectf& rect)
+// The whole-pixel rectangle back in floats for the point conversions.
+Rectf PixelRect(const Rectf& rect)
 {
-    const float x = std::floor(rect.x + 0.5f);
-    const float y = std::floor(rect.y + 0.5f);
-    return Rectf(x, y, std::floor(rect.x + rect.width + 0.5f) - x, std::floor(rect.y + rect.height + 0.5f) - y);
+    const RectInt pixels = RoundRectToPixels(rect);
+    return Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height));
 }
 } // namespace
 
@@ -79,6 +80,7 @@ void Camera::InitializeClass()
 {
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     RegisterAllowedFieldRename("Camera", "is ortho graphic", "orthographic");
+    RegisterRenderingNames();
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)
@@ -523,7 +525,7 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int count, RenderSurfaceBa
 
 bool Camera::WorldToScreenPoint(const Vector3f& point, Vector3f& out)
 {
-    const Rectf rect = RoundRectToPixels(GetScreenViewportRect());
+    const Rectf rect = PixelRect(GetScreenViewportRect());
     const Vector4f clip = TransformPoint4(GetWorldToClipMatrix(), point);
     if (std::fabs(clip.w) <= 1e-7f)
     {
@@ -584,7 +586,7 @@ bool Camera::UnprojectPoint(const Vector3f& screen, const Rectf& viewport, Vecto
 Vector3f Camera::ScreenToWorldPoint(const Vector3f& point)
 {
     Vector3f out;
-    UnprojectPoint(point, RoundRectToPixels(GetScreenViewportRect()), out);
+    UnprojectPoint(point, PixelRect(GetScreenViewportRect()), out);
     return out;
 }
 
@@ -613,7 +615,7 @@ Vector3f Camera::ViewportToWorldPoint(const Vector3f& point)
 
 Ray Camera::ScreenPointToRay(const Vector2f& point)
 {
-    const Rectf rect = RoundRectToPixels(GetScreenViewportRect());
+    const Rectf rect = PixelRect(GetScreenViewportRect());
     Ray ray{GetPosition(), Vector3f(0.0f, 0.0f, 1.0f)};
     Vector3f nearPoint;
     if (!UnprojectPoint(Vector3f(point.x, point.y, m_NearClip), rect, nearPoint))
@@ -632,7 +634,7 @@ Ray Camera::ScreenPointToRay(const Vector2f& point)
 
 float Camera::GetFrustumWidthAtFar()
 {
-    const Rectf rect = RoundRectToPixels(GetScreenViewportRect());
+    const Rectf rect = PixelRect(GetScreenViewportRect());
     Vector3f left, right;
     UnprojectPoint(Vector3f(rect.x, rect.y, m_FarClip), rect, left);
     UnprojectPoint(Vector3f(rect.x + rect.width, rect.y, m_FarClip), rect, right);

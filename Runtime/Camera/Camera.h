@@ -251,6 +251,14 @@ public:
     void TransformChanged();
 
 private:
+    // Rendering helpers (CameraRendering.cpp).
+    static void RegisterRenderingNames();
+    // Swaps the slot's texture for a fresh temporary the pass can draw
+    // into; null (and the slot empty) when none can be had.
+    RenderTexture* AcquireDepthTarget(RenderTexture*& slot, int depthBuffer, int format, const char* name);
+    void RenderDepthTexture(CameraCullOutput& cullResults, ShaderPassContext& context);
+    void RenderDepthNormalsTexture(CameraCullOutput& cullResults, ShaderPassContext& context);
+
     void MarkProjectionDirty();
     bool UnprojectPoint(const Vector3f& screen, const Rectf& viewport, Vector3f& out);
     void ReaddToManager();
