@@ -22,7 +22,10 @@ GfxDeviceNull::GfxDeviceNull()
     m_Active.cubemapFace = -1;
 }
 
-GfxDeviceNull::~GfxDeviceNull() = default;
+GfxDeviceNull::~GfxDeviceNull()
+{
+    RunDeviceCleanups();
+}
 
 // The sets hand out stable element addresses, so equal descriptors give one
 // pointer.

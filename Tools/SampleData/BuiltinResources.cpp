@@ -25,6 +25,8 @@ struct Placement
 constexpr Placement kPlacements[] = {
     {Shader::kErrorShaderName, kErrorShaderLocalID},
     {Shader::kClearShaderName, kClearShaderLocalID},
+    {kDiffuseShaderFileName, kDiffuseShaderLocalID},
+    {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
 };
 } // namespace
 

@@ -1,7 +1,7 @@
 #pragma once
 // The built-in resources file ("orvex default resources"), written with the
-// engine's writer: the built-in shaders at the local IDs the built-in
-// resource table names. The engine's classes must be registered and the
+// engine's writer: the built-in shaders at their local IDs (those the
+// built-in resource table names, for the shaders it lists). The engine's classes must be registered and the
 // persistent manager must exist; the objects made for writing are
 // destroyed again unless the caller takes them.
 #include <string>

@@ -24,6 +24,12 @@ namespace
 std::atomic<int> s_TextureIDCounter{10};
 std::atomic<int> s_ComputeBufferIDCounter{0};
 
+std::vector<GfxDeviceCleanup>& DeviceCleanups()
+{
+    static std::vector<GfxDeviceCleanup> cleanups;
+    return cleanups;
+}
+
 // The sheets sit below the device; they reach its built-in texture slots
 // through this.
 const Shading::TexEnv* CurrentBuiltinTexEnv(int index)
@@ -57,10 +63,27 @@ GfxDevice::GfxDevice()
 
 GfxDevice::~GfxDevice()
 {
+    RunDeviceCleanups();
     DestroyDeformedMeshTable();
     ReleaseDynamicVBO();
     ORVEX_DELETE(kMemGfxDevice, m_ImmediateMode);
     ORVEX_DELETE(kMemGfxDevice, m_BuiltinParams);
+}
+
+void RegisterGfxDeviceCleanup(GfxDeviceCleanup cleanup)
+{
+    std::vector<GfxDeviceCleanup>& cleanups = DeviceCleanups();
+    if (cleanup != nullptr && std::find(cleanups.begin(), cleanups.end(), cleanup) == cleanups.end())
+        cleanups.push_back(cleanup);
+}
+
+void GfxDevice::RunDeviceCleanups()
+{
+    if (m_CleanupsRun)
+        return;
+    m_CleanupsRun = true;
+    for (GfxDeviceCleanup cleanup : DeviceCleanups())
+        cleanup(*this);
 }
 
 void GfxDevice::InvalidateState()

@@ -130,6 +130,15 @@ struct CreateGpuProgramOutput;
 using GlslGpuProgramFactory = GpuProgram* (*)(std::string_view text, CreateGpuProgramOutput* outputs);
 void SetGlslGpuProgramFactory(GlslGpuProgramFactory factory);
 
+class GfxDevice;
+// What a module keeps on a device between frames (static vertex buffers)
+// is released by its clean-up: each back end runs the clean-ups first as it
+// shuts down, while its objects can still be deleted; the base runs any a
+// back end did not, when only forgetting them is left. A clean-up is
+// registered once however often it is asked for. Main thread.
+using GfxDeviceCleanup = void (*)(GfxDevice& device);
+void RegisterGfxDeviceCleanup(GfxDeviceCleanup cleanup);
+
 class GfxDevice
 {
 public:
@@ -400,6 +409,8 @@ public:
     uint32_t GetSerial() const { return m_Serial; }
 
 protected:
+    // Once per device; the back end's destructor calls it first.
+    void RunDeviceCleanups();
     void CreateDeformedMeshTable();
     void DestroyDeformedMeshTable();
 
@@ -428,6 +439,7 @@ protected:
     ImmediateMode* m_ImmediateMode = nullptr;
     DeformedMeshTable* m_DeformedMeshes = nullptr;
     uint32_t m_Serial = 0;
+    bool m_CleanupsRun = false;
 };
 
 // Devices that can run on a render thread.

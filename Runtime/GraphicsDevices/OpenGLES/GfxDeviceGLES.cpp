@@ -79,6 +79,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 
 GfxDeviceGLES::~GfxDeviceGLES()
 {
+    RunDeviceCleanups();
     if (!m_Initialized)
         return;
     ReleaseDisplayBlitter(*this);

@@ -19,3 +19,10 @@ std::string_view FindBuiltinShaderText(std::string_view fileName);
 // built-in resource table registers them.
 constexpr long long kErrorShaderLocalID = 17;
 constexpr long long kClearShaderLocalID = 68;
+
+// Shaders the table does not list: found by the name inside their text
+// through the shader name map, which the data writer fills with them.
+constexpr const char* kDiffuseShaderFileName = "Normal-Diffuse.shader";     // "Legacy Shaders/Diffuse"
+constexpr const char* kSkybox6SidedShaderFileName = "Skybox-6Sided.shader"; // "Skybox/6 Sided"
+constexpr long long kDiffuseShaderLocalID = 70;
+constexpr long long kSkybox6SidedShaderLocalID = 71;

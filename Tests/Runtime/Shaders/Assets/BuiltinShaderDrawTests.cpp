@@ -1,23 +1,28 @@
 // The built-in shaders on Mesa: every stage passes the reference compiler as
-// the device extracts it, every sub-program links at levels 1 and 2, and a
-// material on the error shader draws the error colour exactly. Variant
-// collections warm up once.
+// the device extracts it, every sub-program links at levels 1 and 2, a
+// material on the error shader draws the error colour exactly and one on the
+// diffuse shader its lit colour. Variant collections warm up once.
 #include "Tests/Runtime/Shaders/Assets/ShaderAssetTestSupport.h"
 
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
 namespace
 {
+constexpr int kBuiltinPassCount = 1 + 8 + 1 + 6;
+
 struct TaggedText
 {
     std::string shader;
@@ -92,7 +97,9 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 2 * 2 * 9) << "two levels, two stages, nine passes";
+    // The error shader's pass, the clear shader's eight, the diffuse
+    // shader's one and the six-sided skybox's six.
+    EXPECT_EQ(checked, 2 * 2 * kBuiltinPassCount) << "two levels, two stages, every pass";
 }
 
 TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
@@ -117,10 +124,46 @@ TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
                 EXPECT_TRUE(program->IsSupported()) << tagged.shader;
                 ++linked;
             }
-            EXPECT_EQ(linked, 2 * 9) << "level " << device->GetApiLevel();
+            EXPECT_EQ(linked, 2 * kBuiltinPassCount) << "level " << device->GetApiLevel();
         }
         DestroyGLESDevice(device);
     }
+}
+
+TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByName)
+{
+    ShaderAssetEnvironment env;
+    ASSERT_TRUE(env.LoadBuiltins());
+    ScriptMapper* mapper = env.MakeScriptMapper();
+    struct Stored
+    {
+        long long localID;
+        const char* name;
+        int passes;
+        int lightMode;
+    };
+    const Stored stored[] = {{kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 1, Shading::kLightModeForwardBase},
+                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways}};
+    std::vector<Shader*> shaders;
+    for (const Stored& entry : stored)
+    {
+        const int instanceID = GetPersistentManager()->InstanceIDForPathAndLocalID(
+            BuiltInResourceTable::kDefaultResourcesPath, entry.localID);
+        Shader* shader = PPtr<Shader>::FromInstanceID(instanceID).Dereference();
+        ASSERT_NE(shader, nullptr) << entry.name;
+        ASSERT_NE(shader->GetRuntimeShader(), nullptr) << entry.name;
+        const Shading::SubShader& subShader = shader->GetRuntimeShader()->GetSubShader(0);
+        ASSERT_EQ(subShader.GetPassCount(), entry.passes) << entry.name;
+        for (int pass = 0; pass < entry.passes; ++pass)
+            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(), entry.lightMode) << entry.name;
+        mapper->AddShader(shader);
+        shaders.push_back(shader);
+    }
+    EXPECT_EQ(mapper->FindShader("Legacy Shaders/Diffuse"), shaders[0]);
+    EXPECT_EQ(mapper->FindShader("Diffuse"), shaders[0]) << "the legacy name";
+    EXPECT_EQ(mapper->FindShader("Skybox/6 Sided"), shaders[1]);
+    EXPECT_EQ(mapper->FindShader("RenderFX/Skybox"), shaders[1]) << "the legacy name";
+    EXPECT_EQ(shaders[1]->GetRuntimeShader()->GetRenderQueue(), 1000) << "the background queue";
 }
 
 namespace
@@ -233,3 +276,161 @@ TEST(ShaderVariantCollectionNull, EmptyOrOnTheNullDeviceSetsTheFlagAndDrawsNothi
     EXPECT_TRUE(listed->IsWarmedUp());
     EXPECT_EQ(listed->GetWarmUpDrawCount(), 0);
 }
+
+namespace
+{
+// What the diffuse shader computes, for the test's expectations: colour ×
+// texture × (ambient + light colour × max(0, N·L)), the ambient from the
+// packed harmonics at the world normal and never below 0.
+struct DiffuseCase
+{
+    const char* what;
+    float normal[3];
+    float shA[3][4]; // orvex_SHAr, g, b
+    float shB[3][4];
+    float shC[3];
+    float lightColor[3];
+    float toLight[3];
+};
+
+const DiffuseCase kDiffuseCases[] = {
+    {"flat ambient", {0, 0, -1}, {{0, 0, 0, 0.4f}, {0, 0, 0, 0.4f}, {0, 0, 0, 0.4f}}, {}, {}, {0, 0, 0}, {0, 0, -1}},
+    {"ambient and the main light",
+     {0, 0, -1},
+     {{0, 0, 0, 0.4f}, {0, 0, 0, 0.4f}, {0, 0, 0, 0.4f}},
+     {},
+     {},
+     {0.5f, 0.25f, 1.0f},
+     {0, 0.8f, -0.6f}},
+    {"every harmonic term, blue below zero",
+     {0.6f, 0, -0.8f},
+     {{0.1f, 0.2f, 0.3f, 0.4f}, {0, 0, 0, 0.3f}, {0, 0, 1.0f, 0.25f}},
+     {{0.5f, 0.6f, 0.25f, 0.125f}, {}, {}},
+     {0.5f, 0, 0},
+     {0, 0, 0},
+     {0, 0, -1}},
+};
+
+float ExpectedDiffuse(const DiffuseCase& c, int channel, float color)
+{
+    const float* n = c.normal;
+    const float* a = c.shA[channel];
+    const float* b = c.shB[channel];
+    const float products[4] = {n[0] * n[1], n[1] * n[2], n[2] * n[2], n[2] * n[0]};
+    float ambient = a[0] * n[0] + a[1] * n[1] + a[2] * n[2] + a[3];
+    for (int i = 0; i < 4; ++i)
+        ambient += b[i] * products[i];
+    ambient += c.shC[channel] * (n[0] * n[0] - n[1] * n[1]);
+    ambient = std::max(ambient, 0.0f);
+    const float nDotL = std::max(0.0f, n[0] * c.toLight[0] + n[1] * c.toLight[1] + n[2] * c.toLight[2]);
+    return color * (ambient + c.lightColor[channel] * nDotL);
+}
+
+class DiffuseDrawTest : public GLESDeviceTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    void SetUp() override
+    {
+        device = MakeGLESDevice(GetParam(), 4);
+        ASSERT_NE(device, nullptr);
+        env = std::make_unique<ShaderAssetEnvironment>(device);
+        ASSERT_TRUE(env->LoadBuiltins());
+        InitializeBuiltinTextures();
+        SetTarget(MakeColor(8, 8));
+        device->SetViewport(RectInt{0, 0, 8, 8});
+        ClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device->SetViewMatrix(identity);
+        device->SetProjectionMatrix(identity);
+        device->SetWorldMatrix(identity);
+    }
+    void TearDown() override
+    {
+        if (m_Buffer != nullptr)
+            device->DeleteVertexBuffer(m_Buffer);
+        env.reset();
+        GLESDeviceTest::TearDown();
+    }
+
+    // A quad over the whole target facing the camera (clockwise, the front
+    // faces' turn), every vertex with the given normal: position, normal,
+    // texture coordinate.
+    void DrawQuad(const float normal[3], const VertexChannelBindings& bindings)
+    {
+        const float corners[4][2] = {{-1, -1}, {-1, 1}, {1, -1}, {1, 1}};
+        float vertices[4][8];
+        for (int i = 0; i < 4; ++i)
+        {
+            const float v[8] = {corners[i][0],           corners[i][1],          0.0f, normal[0], normal[1], normal[2],
+                                (corners[i][0] + 1) / 2, (corners[i][1] + 1) / 2};
+            std::memcpy(vertices[i], v, sizeof(v));
+        }
+        if (m_Buffer == nullptr)
+            m_Buffer = device->CreateVertexBuffer();
+        device->UpdateVertexBuffer(m_Buffer, 0, 0, int(sizeof(vertices)), vertices, 0);
+        ChannelInfoLayout layout;
+        std::memset(&layout, 0, sizeof(layout));
+        layout.channels[0] = ChannelInfo{0, 0, 0, 3};
+        layout.channels[1] = ChannelInfo{0, 12, 0, 3};
+        layout.channels[3] = ChannelInfo{0, 24, 0, 2};
+        const VertexStreamSource stream{m_Buffer, 32};
+        const DrawBuffersRange range{kPrimitiveTriangleStrip, 0, 0, 0, 0, 4, 1};
+        device->DrawBuffers(nullptr, &stream, 1, &range, 1, device->GetVertexDeclaration(layout),
+                            bindings.ToInputMap());
+    }
+    void SetVector(const char* name, float x, float y, float z, float w)
+    {
+        int index = -1;
+        ASSERT_TRUE(FindBuiltinVector(name, index)) << name;
+        device->GetBuiltinParamValues().vectors[index] = Vector4f(x, y, z, w);
+    }
+
+    std::unique_ptr<ShaderAssetEnvironment> env;
+    VertexBuffer* m_Buffer = nullptr;
+};
+} // namespace
+
+TEST_P(DiffuseDrawTest, ColourTimesAmbientAndTheMainLight)
+{
+    const std::string_view text = FindBuiltinShaderText(kDiffuseShaderFileName);
+    Shader* shader = ShaderAssetEnvironment::MakeShader(std::string(text));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Legacy Shaders/Diffuse");
+    ASSERT_FALSE(shader->IsOnDefaultRuntimeShader());
+    Material* material = Material::CreateMaterial(shader, 0);
+    const ColorRGBAf color(0.8f, 0.5f, 0.25f, 1.0f);
+    material->SetColor(FastPropertyName("_Color"), color);
+    const float colors[3] = {color.r, color.g, color.b};
+
+    for (const DiffuseCase& c : kDiffuseCases)
+    {
+        static const char* const kA[3] = {"orvex_SHAr", "orvex_SHAg", "orvex_SHAb"};
+        static const char* const kB[3] = {"orvex_SHBr", "orvex_SHBg", "orvex_SHBb"};
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const float* a = c.shA[channel];
+            const float* b = c.shB[channel];
+            SetVector(kA[channel], a[0], a[1], a[2], a[3]);
+            SetVector(kB[channel], b[0], b[1], b[2], b[3]);
+        }
+        SetVector("orvex_SHC", c.shC[0], c.shC[1], c.shC[2], 1.0f);
+        SetVector("_LightColor0", c.lightColor[0], c.lightColor[1], c.lightColor[2], 1.0f);
+        SetVector("_WorldSpaceLightPos0", c.toLight[0], c.toLight[1], c.toLight[2], 0.0f);
+
+        const VertexChannelBindings* bindings = material->SetPass(0, *GetShaderPassContext());
+        ASSERT_NE(bindings, nullptr) << c.what;
+        DrawQuad(c.normal, *bindings);
+        const std::vector<uint8_t> pixels = Read(8, 8);
+        const uint8_t* pixel = Pixel(pixels, 8, 4, 4);
+        for (int channel = 0; channel < 3; ++channel)
+        {
+            const float expected = std::min(1.0f, ExpectedDiffuse(c, channel, colors[channel])) * 255.0f;
+            EXPECT_NEAR(pixel[channel], expected, 2.0f) << c.what << ", channel " << channel;
+        }
+        EXPECT_EQ(pixel[3], 255) << c.what << ": the colour's alpha times the white texture's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLevels, DiffuseDrawTest, ::testing::Values(2, 3),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Api" + std::to_string(info.param); });

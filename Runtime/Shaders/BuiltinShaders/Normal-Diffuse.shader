@@ -1,0 +1,129 @@
+// The plain lit surface: colour times texture, lit by the ambient light
+// (spherical harmonics at the world normal) and the main directional light.
+// The ambient term is evaluated per vertex, the light's N.L per pixel.
+Shader "Legacy Shaders/Diffuse" {
+Properties {
+ _Color ("Main Color", Color) = (1, 1, 1, 1)
+ _MainTex ("Base (RGB)", 2D) = "white" { }
+}
+SubShader {
+ Tags { "RenderType" = "Opaque" }
+ Pass {
+  Name "FORWARD"
+  Tags { "LightMode" = "ForwardBase" }
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  gl_FragColor = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  color = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+}
+Fallback Off
+}
