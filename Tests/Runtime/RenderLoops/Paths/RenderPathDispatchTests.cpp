@@ -85,6 +85,40 @@ TEST_F(RenderPathDispatchTest, RenderObjectsSplitByQueueAndSkipShadowOnlyRendere
     EXPECT_EQ(Names(journal).size(), 5u);
 }
 
+TEST_F(RenderPathDispatchTest, ReplacementShaderChoosesSubShadersByTagAndDropsTheRest)
+{
+    const std::string pass = "Pass { Program \"vp\" { SubProgram { \"!!GLES3\" } } Program \"fp\" { SubProgram { "
+                             "\"!!GLES3\" } } }";
+    // "Opaque" in the shader's queue, "Glass" in a queue of its own.
+    Shader* replacement = ShaderAssetEnvironment::MakeShader(
+        "Shader \"Test/Replacement\" { SubShader { Tags { \"RenderType\" = \"Opaque\" } " + pass +
+        " } SubShader { Tags { \"RenderType\" = \"Glass\" \"Queue\" = \"Transparent\" } " + pass + " } }");
+    Material* tagged =
+        NewMaterial(ShaderWithPasses("Test/Tagged", {"ForwardBase"}, "Tags { \"RenderType\" = \"Opaque\" }"));
+    Material* untagged = NewForwardMaterial("Test/Untagged");
+    Material* overridden = NewForwardMaterial("Test/Overridden");
+    const int renderType = Shading::GetShaderTagID("RenderType");
+    overridden->SetOverrideTag(renderType, Shading::GetShaderTagID("Glass"));
+
+    CameraCullOutput cull;
+    cull.replacementShaderID = replacement->GetInstanceID();
+    cull.replacementTagID = renderType;
+    AddVisible(cull, NewRenderer("r", {tagged, untagged, overridden}), Vector3f(0, 0, 4));
+    Dispatch(cull);
+
+    // The untagged slot is dropped; each queue is the chosen subshader's.
+    EXPECT_TRUE(Loop().m_HasReplacementShader);
+    ASSERT_EQ(Loop().m_OpaqueObjects.size(), 1u);
+    EXPECT_EQ(Loop().m_OpaqueObjects[0].material, tagged);
+    EXPECT_EQ(Loop().m_OpaqueObjects[0].queueIndex, 2000);
+    EXPECT_EQ(Loop().m_OpaqueObjects[0].subShaderIndex, 0);
+    EXPECT_EQ(Loop().m_OpaqueObjects[0].shader, replacement);
+    ASSERT_EQ(Loop().m_TransparentObjects.size(), 1u);
+    EXPECT_EQ(Loop().m_TransparentObjects[0].material, overridden);
+    EXPECT_EQ(Loop().m_TransparentObjects[0].queueIndex, 3000);
+    EXPECT_EQ(Loop().m_TransparentObjects[0].subShaderIndex, 1);
+}
+
 TEST_F(RenderPathDispatchTest, FartherTransparentObjectsDrawFirstThenCanvasOrderThenMaterialSlot)
 {
     Material* transparent = NewTransparentMaterial("Test/Transparent");
