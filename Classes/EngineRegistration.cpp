@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -94,6 +95,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
     RegisterRenderLoopsModule();
+    RegisterRenderPathsModule();
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
     SetCurrentCameraViewSource(&CurrentCameraView);
 }

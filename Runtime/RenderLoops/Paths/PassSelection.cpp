@@ -67,11 +67,6 @@ PassStateContext* GetDefaultPassStateContext()
     return GetShaderPassContext();
 }
 
-void SetupWorldMatrix(const Matrix4x4f& matrix, int transformType)
-{
-    GetGfxDevice().SetWorldMatrixAndType(matrix, transformType);
-}
-
 int GetSoftVegetationEnabled()
 {
     const QualitySettings* settings = GetQualitySettingsIfExists();

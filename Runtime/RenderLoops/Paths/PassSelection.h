@@ -35,6 +35,8 @@ struct LightmapIndices
     bool operator==(const LightmapIndices&) const = default;
 };
 
+// Defined with the immediate drawing routines (Runtime/Textures/Drawing),
+// which use it too.
 void SetupWorldMatrix(const Matrix4x4f& matrix, int transformType);
 
 // The current quality level's soft vegetation, 0 or 1 (0 without settings).

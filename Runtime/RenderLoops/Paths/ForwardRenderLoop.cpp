@@ -1,0 +1,596 @@
+#include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/DrawBatcher.h"
+#include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace
+{
+// The shader's render-path subshader slots: vertex-lit, lightmapped
+// vertex-lit, forward.
+constexpr int kShaderPathVertex = 0;
+constexpr int kShaderPathVertexLM = 1;
+constexpr int kShaderPathForward = 2;
+
+// Screen-space shadow receiving needs shadows, which do not exist yet.
+bool CameraReceivesScreenSpaceShadows(Camera&)
+{
+    return false;
+}
+
+// RGBM lightmaps need the device's RGBM-lightmap flag, which no device of
+// this platform sets.
+bool UsesRGBMLightmaps()
+{
+    return false;
+}
+
+// Soft shadows follow the shadow settings; without shadows there are none.
+bool SoftShadowsEnabled()
+{
+    return false;
+}
+
+bool PassIsDrawn(const Shading::Pass& pass, uint32_t objectFlags, bool rgbm, int softVegetation,
+                 const ObjectForwardLights& block)
+{
+    const uint32_t required = pass.RequiresSoftVegetation() ? 1u : 0u;
+    if ((required & ~uint32_t(softVegetation)) != 0)
+        return false;
+    const bool fallback = (objectFlags & kObjectVertexLitFallback) != 0;
+    const bool lightmapped = (objectFlags & kObjectLightmapped) != 0;
+    switch (pass.GetLightMode())
+    {
+    case Shading::kLightModeAlways:
+        return true;
+    case Shading::kLightModeVertex:
+        return fallback && !lightmapped;
+    case Shading::kLightModeVertexLM:
+        return fallback && lightmapped && !rgbm;
+    case Shading::kLightModeVertexLMRGBM:
+        return fallback && lightmapped && rgbm;
+    case Shading::kLightModeForwardBase:
+        return !fallback;
+    case Shading::kLightModeForwardAdd:
+        return !fallback && block.pixelLightCount > 0;
+    default:
+        return false;
+    }
+}
+
+// The render manager's camera renderables from a queue on, in key order.
+class CameraRenderableCursor
+{
+public:
+    explicit CameraRenderableCursor(int queueStart)
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        if (manager == nullptr)
+            return;
+        m_Map = &manager->GetRenderables();
+        m_Position = m_Map->lower_bound(queueStart);
+    }
+    // Runs those whose key passes the test; true when any ran.
+    template <class Test> bool RunWhile(Camera& camera, Test test)
+    {
+        bool ran = false;
+        while (m_Map != nullptr && m_Position != m_Map->end() && test(m_Position->first))
+        {
+            // Moved on first: a renderable may take itself out of the map.
+            CameraRenderable* renderable = m_Position->second;
+            ++m_Position;
+            renderable->RenderRenderable(camera);
+            ran = true;
+        }
+        return ran;
+    }
+
+private:
+    const RenderManager::RenderableMap* m_Map = nullptr;
+    RenderManager::RenderableMap::const_iterator m_Position;
+};
+
+// Puts the saved scissor back on every way out of the loop.
+class ScissorRestore
+{
+public:
+    explicit ScissorRestore(GfxDevice& device)
+        : m_Device(device), m_Enabled(device.IsScissorEnabled()), m_Rect(device.GetScissorRect())
+    {
+    }
+    ~ScissorRestore() { Restore(); }
+    void Restore()
+    {
+        if (m_Enabled)
+            m_Device.SetScissorRect(m_Rect);
+        else
+            m_Device.DisableScissor();
+    }
+
+private:
+    GfxDevice& m_Device;
+    bool m_Enabled;
+    RectInt m_Rect;
+};
+
+const Matrix4x4f& IdentityMatrix()
+{
+    static const Matrix4x4f identity = []
+    {
+        Matrix4x4f matrix;
+        matrix.SetIdentity();
+        return matrix;
+    }();
+    return identity;
+}
+} // namespace
+
+// --- The entry sort
+
+int ForwardEntrySort::ExtraJobBudget(int count)
+{
+    int log2 = 0;
+    while (count > 1)
+    {
+        count >>= 1;
+        ++log2;
+    }
+    return std::clamp(log2 - 5, 0, kMaxExtraJobs);
+}
+
+int ForwardEntrySort::GetExtraJobsStarted() const
+{
+    return std::min(m_JobsClaimed.load(std::memory_order_relaxed), m_JobBudget);
+}
+
+bool ForwardEntrySort::Less(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+{
+    return m_Opaque ? ForwardOpaqueLess(a, b, m_Context) : ForwardTransparentLess(a, b, m_Context);
+}
+
+void ForwardEntrySort::Start(ForwardPassEntry* entries, int count, const RenderObjectSortContext& context, bool opaque)
+{
+    Wait();
+    m_Entries = entries;
+    m_Context = context;
+    m_Opaque = opaque;
+    m_UseJobs = JobQueueExists();
+    m_JobBudget = m_UseJobs ? ExtraJobBudget(count) : 0;
+    m_JobsClaimed.store(0, std::memory_order_relaxed);
+    m_Root.sort = this;
+    m_Root.first = 0;
+    m_Root.last = count;
+    m_Root.depthBudget = count;
+    if (count < 2)
+        return;
+    if (!m_UseJobs)
+    {
+        RunRange(m_Root);
+        return;
+    }
+    ScheduleJob(m_Root.fence, &RangeJob, &m_Root);
+}
+
+void ForwardEntrySort::Wait()
+{
+    SyncFence(m_Root.fence);
+}
+
+void ForwardEntrySort::RangeJob(void* data, unsigned)
+{
+    Range& range = *static_cast<Range*>(data);
+    range.sort->RunRange(range);
+}
+
+void ForwardEntrySort::RunRange(Range& range)
+{
+    Children children;
+    SortRange(range.first, range.last, range.depthBudget, children);
+    for (int i = 0; i < children.count; ++i)
+        SyncFence(m_Extra[children.slots[i]].fence);
+}
+
+void ForwardEntrySort::SortRange(int first, int last, int depthBudget, Children& children)
+{
+    ForwardPassEntry* e = m_Entries;
+    const auto less = [this](const ForwardPassEntry& a, const ForwardPassEntry& b) { return Less(a, b); };
+    while (last - first > kInsertionSortLimit)
+    {
+        if (depthBudget <= 0)
+        {
+            std::make_heap(e + first, e + last, less);
+            std::sort_heap(e + first, e + last, less);
+            return;
+        }
+        depthBudget = int(int64_t(depthBudget) * 3 / 4);
+
+        // Hoare partition around the median of three; both parts come out
+        // non-empty.
+        const int mid = first + (last - 1 - first) / 2;
+        if (Less(e[mid], e[first]))
+            std::swap(e[mid], e[first]);
+        if (Less(e[last - 1], e[first]))
+            std::swap(e[last - 1], e[first]);
+        if (Less(e[last - 1], e[mid]))
+            std::swap(e[last - 1], e[mid]);
+        const ForwardPassEntry pivot = e[mid];
+        int i = first - 1;
+        int j = last;
+        for (;;)
+        {
+            do
+                ++i;
+            while (Less(e[i], pivot));
+            do
+                --j;
+            while (Less(pivot, e[j]));
+            if (i >= j)
+                break;
+            std::swap(e[i], e[j]);
+        }
+        const int split = j + 1;
+
+        // The larger part goes to another job while the budget lasts;
+        // this job goes on with the smaller.
+        int bigFirst = first, bigLast = split, smallFirst = split, smallLast = last;
+        if (split - first < last - split)
+        {
+            std::swap(bigFirst, smallFirst);
+            std::swap(bigLast, smallLast);
+        }
+        if (m_UseJobs && bigLast - bigFirst >= kMinSpawnedRange && children.count < kMaxExtraJobs)
+        {
+            // relaxed: the claim only hands out distinct slots; the slot's
+            // data reaches the job through the scheduling.
+            const int slot = m_JobsClaimed.fetch_add(1, std::memory_order_relaxed);
+            if (slot < m_JobBudget)
+            {
+                Range& extra = m_Extra[slot];
+                extra.sort = this;
+                extra.first = bigFirst;
+                extra.last = bigLast;
+                extra.depthBudget = depthBudget;
+                ScheduleJob(extra.fence, &RangeJob, &extra);
+                children.slots[children.count++] = slot;
+                first = smallFirst;
+                last = smallLast;
+                continue;
+            }
+        }
+        // The smaller part by recursion keeps the stack shallow.
+        SortRange(smallFirst, smallLast, depthBudget, children);
+        first = bigFirst;
+        last = bigLast;
+    }
+    for (int k = first + 1; k < last; ++k)
+    {
+        const ForwardPassEntry value = e[k];
+        int m = k;
+        for (; m > first && Less(value, e[m - 1]); --m)
+            e[m] = e[m - 1];
+        e[m] = value;
+    }
+}
+
+// --- The loop
+
+ForwardRenderLoop::ForwardRenderLoop(CameraRenderLoop& renderLoop, RenderObjectList& objects,
+                                     ForwardLoopScratch& scratch)
+    : m_RenderLoop(renderLoop), m_Objects(objects), m_LightOffsets(scratch.lightOffsets), m_Lights(scratch.lights),
+      m_Entries(scratch.entries), m_OtherShadowRecords(kMemDynamicArray)
+{
+    m_MainShadowRecord.worldToShadow.SetIdentity();
+}
+
+void ForwardRenderLoop::RenderLightShadowMap(LightShadowRecord&, bool, PassStateContext& context)
+{
+    // Shadow maps arrive with the shadow system; until then the light
+    // draws unshadowed.
+    SetShadowsOffKeyword(context.keywords);
+}
+
+void ForwardRenderLoop::ReleaseShadowJobs()
+{
+    GfxDevice& device = GetGfxDevice();
+    if (m_MainShadowRecord.shadowJob != nullptr)
+        device.ReleaseThreadSharedObject(m_MainShadowRecord.shadowJob);
+    m_MainShadowRecord.shadowJob = nullptr;
+    for (LightShadowRecord& record : m_OtherShadowRecords)
+    {
+        if (record.shadowJob != nullptr)
+            device.ReleaseThreadSharedObject(record.shadowJob);
+        record.shadowJob = nullptr;
+    }
+}
+
+void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatching, bool clearCamera,
+                                bool isOpaquePass)
+{
+    CameraRenderLoop& loop = m_RenderLoop;
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists();
+
+    CameraRenderableCursor renderables(loop.m_QueueStart);
+    ScissorRestore scissor(device);
+    SetShadowsOffKeyword(context.keywords);
+    const bool softShadows = SoftShadowsEnabled();
+
+    const bool shadowsInRun = shadowLight != nullptr || !m_OtherShadowRecords.empty();
+    // The fade of shadows towards the shadow distance comes with shadows.
+    m_ShadowFadeDistance = 0.0f;
+    m_ShadowFadeRadius = 0.0f;
+
+    if (m_MainShadowRecord.shadowJob != nullptr || m_MainShadowRecord.cachedShadowData != nullptr)
+        RenderLightShadowMap(m_MainShadowRecord, softShadows, context);
+    for (LightShadowRecord& record : m_OtherShadowRecords)
+        if (record.shadowJob != nullptr || record.cachedShadowData != nullptr)
+            RenderLightShadowMap(record, softShadows, context);
+    if (shadowsInRun)
+    {
+        camera.PrepareTargetAndViewport(context, kRenderFlagSetupTargetAndViewport);
+        SetShadowsOffKeyword(context.keywords);
+    }
+
+    SetLightmapDecodeValues(lightmapSettings, context);
+    device.SetViewMatrix(loop.m_WorldToCamera);
+
+    if (clearCamera)
+        camera.ClearWithoutSky(false);
+    else
+        device.ResetActiveSurfaceFlags();
+
+    if (RenderSettings* settings = GetRenderSettings())
+        settings->ApplyAmbient();
+    // Command buffers of event 10 (opaque) or 16 (transparent) run here
+    // once command buffers exist.
+
+    DrawBatcher batcher(device, context);
+    SHCache shCache;
+    SHCache::Init(shCache, batcher);
+    ReflectionProbeCache probeCache;
+    ReflectionProbeCache::Init(probeCache, batcher);
+    LightmapSTCache lightmapCache;
+    LightmapSTCache::Init(lightmapCache, batcher);
+    // Reflection probes do not exist: every object blends the zero block.
+    const ReflectionProbeBlock& probeBlock = GetZeroReflectionProbeBlock();
+
+    m_Sort.Wait();
+
+    // The previous draw's state: unset until the first draw.
+    bool hasPrevious = false;
+    DrawStateKey previousKey;
+    const Shading::Pass* previousPass = nullptr;
+    const ObjectForwardLights* previousLights = nullptr;
+    const VertexChannelBindings* previousChannels = nullptr;
+    int lastQueue = loop.m_QueueStart;
+
+    for (const ForwardPassEntry& entry : m_Entries)
+    {
+        RenderObjectRecord& ro = m_Objects[uint32_t(entry.objectIndex)];
+        const ObjectForwardLights& lights =
+            GetObjectForwardLights(m_Lights, m_LightOffsets[uint32_t(entry.objectIndex)]);
+        const VisibleNode& node = *ro.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const int queue = ro.queueIndex;
+
+        if (queue > lastQueue)
+        {
+            batcher.Flush();
+            if (!loop.m_SkipCameraRenderables &&
+                renderables.RunWhile(camera, [queue](int key) { return key <= queue; }))
+            {
+                // A renderable draws with its own pass: the next draw sets
+                // its state again.
+                hasPrevious = false;
+            }
+            lastQueue = queue;
+        }
+
+        DrawStateKey key;
+        DrawStateKey::Fill(key, ro);
+        const int passType = entry.GetPassType();
+        // Receivers are tested against the shadow volume once shadows exist.
+        const bool receives = shadowsInRun && renderer.m_ReceiveShadows;
+        key.drawFlags = receives ? 1 : 0;
+        const bool noBatch =
+            ro.staticBatchIndex != 0 ? false : (disableBatching || (entry.passFlags & kPassFlagMultiPass) != 0);
+
+        bool stateChanged = true;
+        if (passType != Shading::kLightModeForwardAdd && hasPrevious && !DrawStateKey::Differs(key, previousKey) &&
+            entry.pass == previousPass && SameForwardLights(lights, *previousLights))
+        {
+            stateChanged = false;
+            if (noBatch || ro.shader->IsBatchingDisabled(node.lodFade))
+                batcher.Flush();
+        }
+        else
+        {
+            batcher.Flush();
+            hasPrevious = true;
+            previousKey = key;
+            previousPass = entry.pass;
+            previousLights = &lights;
+            SetLODFadeState(device, context, node.lodFade);
+            SetOddNegativeScaleVector(device, (ro.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+        }
+
+        LightmapSTCache::Apply(lightmapCache, renderer, ro.staticBatchIndex != 0);
+        SHCache::Apply(shCache, passType == Shading::kLightModeForwardBase ? lights.sh : shCache.zero);
+        ReflectionProbeCache::Apply(probeCache, probeBlock);
+
+        if (passType != Shading::kLightModeForwardAdd)
+        {
+            if (stateChanged)
+            {
+                switch (passType)
+                {
+                case Shading::kLightModeVertex:
+                case Shading::kLightModeVertexLM:
+                case Shading::kLightModeVertexLMRGBM:
+                    device.SetWorldMatrix(IdentityMatrix());
+                    SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
+                    SetupVertexLightsFromActiveLights(lights.GetVertexLights(), lights.vertexLightCount, device,
+                                                      context.keywords);
+                    break;
+                case Shading::kLightModeForwardBase:
+                    SetupForwardBaseLights(lights, device, context.keywords);
+                    SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
+                    // Receiver parameters of the main light's shadow go here
+                    // once shadows exist.
+                    break;
+                default:
+                    SetupVertexLights(0, nullptr, device, context.keywords);
+                    SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
+                    break;
+                }
+                previousChannels = ro.material->ApplyPass(*entry.pass, context, *ro.shader);
+            }
+            if (previousChannels != nullptr)
+                batcher.Add(renderer, node, ro.subsetIndex, *previousChannels);
+            if (passType == Shading::kLightModeForwardBase)
+                SetShadowsOffKeyword(context.keywords);
+        }
+        else
+        {
+            // Additive passes draw alone, one per pixel light.
+            for (int i = 0; i < lights.pixelLightCount; ++i)
+            {
+                const float fade = i == lights.pixelLightCount - 1 ? lights.pixelFade : 1.0f;
+                SetupPixelLight(*lights.GetPixelLight(i), fade, device, context.keywords);
+                const VertexChannelBindings* channels = ro.material->ApplyPass(*entry.pass, context, *ro.shader);
+                if (channels != nullptr)
+                    batcher.DrawImmediate(renderer, node, ro.subsetIndex, *channels);
+                scissor.Restore();
+            }
+            // The next draw sets its state again.
+            hasPrevious = false;
+        }
+    }
+
+    batcher.Flush();
+    SetShadowsOffKeyword(context.keywords);
+    scissor.Restore();
+
+    if (!loop.m_SkipCameraRenderables)
+    {
+        const int queueEnd = loop.m_QueueEnd;
+        renderables.RunWhile(camera, [queueEnd](int key) { return key < queueEnd; });
+    }
+
+    device.SetViewMatrix(loop.m_WorldToCamera);
+    // Command buffers of event 11 (opaque) or 17 (transparent) run here once
+    // command buffers exist. Temporary shadow maps of stereo renders would
+    // be released here; there are none.
+    (void)isOpaquePass;
+    ReleaseShadowJobs();
+}
+
+void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpaquePass, bool disableBatching,
+                   const CameraLightSet* activeLights, bool clearCamera)
+{
+    if (GetUncheckedGfxDevice() == nullptr || GetDefaultPassStateContext() == nullptr || loop.m_Camera == nullptr)
+        return;
+    Camera& camera = *loop.m_Camera;
+    ForwardLoopScratch& scratch = loop.GetForwardScratch();
+    ForwardRenderLoop run(loop, objects, scratch);
+
+    // Shadows of this run (no lights collect receivers yet).
+    const bool receiveShadows = isOpaquePass && CameraReceivesScreenSpaceShadows(camera);
+    (void)receiveShadows;
+    const bool rgbm = UsesRGBMLightmaps();
+
+    const uint32_t count = objects.size();
+    run.m_Lights.resize_uninitialized(0);
+    run.m_Lights.reserve(count * uint32_t(sizeof(ObjectForwardLights) + 3 * sizeof(const CameraLight*)));
+    run.m_LightOffsets.resize_uninitialized(0);
+    run.m_LightOffsets.reserve(count);
+    run.m_Entries.resize_uninitialized(0);
+    run.m_Entries.reserve(count);
+
+    const int softVegetation = GetSoftVegetationEnabled();
+    const RenderSettings* renderSettings = GetRenderSettings();
+    ForwardLightParameters parameters;
+    parameters.ambientSH = renderSettings != nullptr ? &renderSettings->GetAmbientProbe() : nullptr;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    parameters.pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
+    // The per-object light lists come with light culling; until then every
+    // object has no candidates.
+
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        RenderObjectRecord& ro = objects[index];
+        uint32_t flags = ro.lightmapIndices.HasStaticLightmap() ? kObjectLightmapped : 0u;
+        run.m_LightOffsets.push_back(run.m_Lights.size());
+
+        const Shading::RuntimeShader* runtime = ro.shader != nullptr ? ro.shader->GetRuntimeShader() : nullptr;
+        if (runtime == nullptr)
+            continue;
+        int subShader = ro.subShaderIndex & kSubShaderIndexMask;
+        // Without a replacement shader a chosen index is this loop's own
+        // earlier choice: choosing again keeps the fallback flag, which a
+        // second run over the list would otherwise lose.
+        if (subShader == kSubShaderNotChosen || !loop.m_HasReplacementShader)
+        {
+            subShader = runtime->GetRenderPathSubShader(kShaderPathForward);
+            if (subShader == -1)
+            {
+                subShader = runtime->GetRenderPathSubShader((flags & kObjectLightmapped) != 0 ? kShaderPathVertexLM
+                                                                                              : kShaderPathVertex);
+                if (subShader != -1)
+                    flags |= kObjectVertexLitFallback;
+            }
+            if (subShader == -1)
+                continue;
+            ro.subShaderIndex = uint16_t((ro.subShaderIndex & kSubShaderOddNegativeScale) | uint16_t(subShader));
+        }
+        if (subShader >= runtime->GetSubShaderCount())
+            continue;
+        const Shading::SubShader& sub = runtime->GetSubShader(subShader);
+        if ((flags & kObjectVertexLitFallback) == 0 && !sub.HasForwardAddPass())
+            flags |= kObjectNoPixelLights;
+
+        parameters.flags = flags;
+        const uint32_t offset = run.m_Lights.size();
+        AddObjectLights(run.m_Lights, nullptr, 0, activeLights, *ro.visibleNode, parameters);
+        const ObjectForwardLights& lights = GetObjectForwardLights(run.m_Lights, offset);
+
+        int passing = 0;
+        for (int p = 0; p < sub.GetPassCount() && passing < 2; ++p)
+            passing += PassIsDrawn(*sub.GetPass(p), flags, rgbm, softVegetation, lights) ? 1 : 0;
+        const uint32_t multiPass = passing >= 2 ? kPassFlagMultiPass : 0u;
+        uint32_t firstPass = kPassFlagFirstPass;
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            Shading::Pass& pass = *sub.GetPass(p);
+            if (!PassIsDrawn(pass, flags, rgbm, softVegetation, lights))
+                continue;
+            const uint32_t type = uint32_t(pass.GetLightMode()) & 0xFFu;
+            run.m_Entries.push_back(ForwardPassEntry{
+                &pass, int32_t(index), (uint32_t(p) & kPassFlagIndexMask) | (type << 8) | firstPass | multiPass});
+            firstPass = 0;
+        }
+    }
+
+    // No light has a shadow record to set up yet.
+    RenderObjectSortContext sortContext;
+    sortContext.objects = objects.data();
+    sortContext.distanceBuckets = UseDistanceBuckets(camera);
+    run.m_Sort.Start(run.m_Entries.data(), int(run.m_Entries.size()), sortContext, isOpaquePass);
+
+    run.Perform(nullptr, disableBatching, clearCamera, isOpaquePass);
+}

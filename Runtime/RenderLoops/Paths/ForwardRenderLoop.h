@@ -1,0 +1,143 @@
+#pragma once
+// The forward loop: each render object is expanded into the passes its
+// lighting needs, the pass entries are sorted (on the job system) and drawn
+// in order, consecutive draws with the same state joining one batch.
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Maths/Vector3.h"
+#include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
+#include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
+#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
+
+#include <atomic>
+#include <cstdint>
+
+class RenderTexture;
+class ThreadSharedObject;
+namespace Shading
+{
+class Pass;
+}
+// Shadow data another camera already made for a light this frame.
+struct CachedShadowData;
+
+// One pass to draw. passFlags: bits 0-7 the pass index in its subshader,
+// bits 8-15 the pass type, kPassFlagFirstPass, kPassFlagMultiPass.
+struct ForwardPassEntry
+{
+    Shading::Pass* pass;
+    int32_t objectIndex;
+    uint32_t passFlags;
+
+    int GetPassIndex() const { return int(passFlags & kPassFlagIndexMask); }
+    int GetPassType() const { return int((passFlags >> 8) & 0xFFu); }
+};
+
+// A shadowed light of one forward run. Shadows do not exist yet, so no run
+// makes one; the loop keeps the records and their call points.
+struct LightShadowRecord
+{
+    const CameraLight* light = nullptr;
+    RenderTexture* shadowMap = nullptr;
+    Matrix4x4f worldToShadow;
+    Vector3f receiverBoundsMin{0.0f, 0.0f, 0.0f};
+    Vector3f receiverBoundsMax{0.0f, 0.0f, 0.0f};
+    const CachedShadowData* cachedShadowData = nullptr;
+    // The light's shadow-map job header.
+    ThreadSharedObject* shadowJob = nullptr;
+    bool isTemporary = false;
+};
+
+// The arrays of a forward run, kept by the camera's render loop between
+// runs (emptied, not freed).
+struct ForwardLoopScratch
+{
+    dynamic_array<uint32_t> lightOffsets;
+    ForwardLightsBuffer lights;
+    dynamic_array<ForwardPassEntry> entries;
+};
+
+// The sort of a run's entries: a range is split and halves of at least 32
+// entries go to other jobs while the budget of extra jobs lasts. Waits for
+// itself when destroyed, so no job outlives the entries.
+class ForwardEntrySort
+{
+public:
+    static constexpr int kMaxExtraJobs = 4;
+    static constexpr int kInsertionSortLimit = 31;
+    static constexpr int kMinSpawnedRange = 32;
+
+    ForwardEntrySort() = default;
+    ~ForwardEntrySort() { Wait(); }
+    ForwardEntrySort(const ForwardEntrySort&) = delete;
+    ForwardEntrySort& operator=(const ForwardEntrySort&) = delete;
+
+    // Starts the sort: on the job system when one exists, else at once.
+    void Start(ForwardPassEntry* entries, int count, const RenderObjectSortContext& context, bool opaque);
+    void Wait();
+    // floor(log2(count)) - 5, clamped to [0, 4].
+    static int ExtraJobBudget(int count);
+    // Extra jobs the last sort started.
+    int GetExtraJobsStarted() const;
+
+private:
+    struct Range
+    {
+        ForwardEntrySort* sort;
+        int first;
+        int last;
+        int depthBudget;
+        JobFence fence;
+    };
+    // The extra jobs one job started, waited for before it ends.
+    struct Children
+    {
+        int slots[kMaxExtraJobs];
+        int count = 0;
+    };
+    static void RangeJob(void* data, unsigned index);
+    void RunRange(Range& range);
+    void SortRange(int first, int last, int depthBudget, Children& children);
+    bool Less(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
+
+    ForwardPassEntry* m_Entries = nullptr;
+    RenderObjectSortContext m_Context;
+    bool m_Opaque = true;
+    bool m_UseJobs = false;
+    int m_JobBudget = 0;
+    // Claimed by the jobs that split; each claim owns one extra slot.
+    std::atomic<int> m_JobsClaimed{0};
+    Range m_Root{};
+    Range m_Extra[kMaxExtraJobs]{};
+};
+
+class ForwardRenderLoop
+{
+public:
+    ForwardRenderLoop(CameraRenderLoop& renderLoop, RenderObjectList& objects, ForwardLoopScratch& scratch);
+
+    void Perform(const CameraLight* shadowLight, bool disableBatching, bool clearCamera, bool isOpaquePass);
+
+    CameraRenderLoop& m_RenderLoop;
+    RenderObjectList& m_Objects;
+    dynamic_array<uint32_t>& m_LightOffsets;
+    ForwardLightsBuffer& m_Lights;
+    dynamic_array<ForwardPassEntry>& m_Entries;
+    LightShadowRecord m_MainShadowRecord;
+    dynamic_array<LightShadowRecord> m_OtherShadowRecords;
+    float m_ShadowFadeDistance = 0.0f;
+    float m_ShadowFadeRadius = 0.0f;
+    ForwardEntrySort m_Sort;
+
+private:
+    void RenderLightShadowMap(LightShadowRecord& record, bool softAllowed, PassStateContext& context);
+    void ReleaseShadowJobs();
+};
+
+// Draws the objects by the forward path. The dispatch calls it with
+// (opaque, true, false, lights, true) for the forward opaque pass,
+// (transparent, false, false, lights, false) for transparent passes and
+// (remainder, true, true, lights, false) after the pre-pass or deferred loop.
+void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpaquePass, bool disableBatching,
+                   const CameraLightSet* activeLights, bool clearCamera);
