@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -179,5 +180,11 @@ std::string SampleReport::SampleCamera()
     CameraCullOutput results;
     camera->Cull(results);
     const size_t visible = results.nodes.size();
-    return Format("Camera %s: %d renderer%s visible", SampleDemo::kMainCamera, int(visible), visible == 1 ? "" : "s");
+    std::string line =
+        Format("Camera %s: %d renderer%s visible", SampleDemo::kMainCamera, int(visible), visible == 1 ? "" : "s");
+    // The lists keep what the last render drew until the next one.
+    if (const CameraRenderLoop* loop = camera->GetRenderLoop())
+        line += Format(", drew %d opaque and %d transparent render objects", int(loop->m_OpaqueObjects.size()),
+                       int(loop->m_TransparentObjects.size()));
+    return line;
 }

@@ -38,8 +38,10 @@ public:
     // mode and the constant terms of the working ambient probe); "Render
     // settings: missing" when the scene has none.
     static std::string SceneRenderSettings();
-    // "Camera Main Camera: 1 renderer visible": what the demo's camera culls
-    // of the renderer scene (the falling body's cube); culled once more here.
+    // "Camera Main Camera: 1 renderer visible, drew 1 opaque and 0
+    // transparent render objects": what the demo's camera culls of the
+    // renderer scene (the falling body's cube), culled once more here, and
+    // what its last render drew.
     static std::string SampleCamera();
 
 private:

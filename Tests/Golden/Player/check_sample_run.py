@@ -212,8 +212,9 @@ def main(argv):
     check("Render settings: fog mode 0, ambient probe 0.212 0.227 0.259" in output.splitlines(),
           "golden run: the first scene's render settings are not loaded into their slot at their defaults\n" +
           tail(output))
-    check("After frame 1: Camera Main Camera: 1 renderer visible" in output.splitlines(),
-          "golden run: the demo camera does not cull the falling body's cube as visible\n" + tail(output))
+    check("After frame 1: Camera Main Camera: 1 renderer visible, drew 1 opaque and 0 transparent render objects"
+          in output.splitlines(),
+          "golden run: the demo camera does not cull and draw the falling body's cube\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

@@ -222,16 +222,7 @@ TEST_F(RenderPathDispatchTest, OpaqueListThenSkyboxThenTransparentList)
     Dispatch(cull);
     g_SkyJournal = nullptr;
 
-    const std::vector<std::string> names = Names(journal);
-    const auto wall = std::find(names.begin(), names.end(), "wall");
-    const auto glass = std::find(names.begin(), names.end(), "glass");
-    ASSERT_NE(wall, names.end());
-    ASSERT_NE(glass, names.end());
-    EXPECT_LT(wall, glass);
-    const auto sky = std::find(names.begin(), names.end(), "sky");
-    if (sky == names.end())
-        GTEST_SKIP() << "the camera's skybox step does not reach the skybox hook yet";
-    EXPECT_EQ(names, (std::vector<std::string>{"wall", "sky", "glass"}));
+    EXPECT_EQ(Names(journal), (std::vector<std::string>{"wall", "sky", "glass"}));
 }
 
 TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
