@@ -1,0 +1,225 @@
+#pragma once
+// A scene drawn the way the player draws it, on the real OpenGL ES device:
+// the display framebuffer at a chosen size, the shader assets with the
+// built-in resources, cameras, mesh renderers, the renderer scene, render
+// settings and the render-path hooks. Shared by the golden-image tests and
+// the render-loop benchmark, so it uses no test framework.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
+#include "Runtime/GraphicsDevices/CreateGfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Maths/Quaternion.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Player/AddComponent.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/Assets/BuiltinShaders.h"
+#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Platform/GLES/GLESPlatform.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tools/SampleData/BuiltinResources.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace devicescene
+{
+class DeviceScene
+{
+public:
+    // api 2: OpenGL ES 2 (level 1); 3: OpenGL ES 3 (level 2). Check Ready().
+    DeviceScene(int api, int width, int height)
+    {
+        setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+        GLESPlatform::SetDisplaySize(width, height);
+        SetScreenViewSize(width, height);
+        SetSelectedRenderingAPIOverride(api);
+        TextureIdMap::Initialize();
+        m_Device = static_cast<GfxDeviceGLES*>(CreateGLESGfxDevice(4));
+        if (m_Device == nullptr)
+            return;
+        SetGfxDevice(m_Device);
+        CreateFileSystem();
+        BringUpObjectModel(
+            {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
+             ClassOf<RenderTexture>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
+             ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
+             ClassOf<ShaderVariantCollection>(), ClassOf<Camera>(&Camera::InitializeClass),
+             ClassOf<RenderSettings>(), ClassOf<Mesh>(),
+             ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
+             ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass), ClassOf<MeshFilter>(&MeshFilter::InitializeClass)});
+        if (!FastPropertyNamesExist())
+            InitializeFastPropertyNames(nullptr);
+        InitShaderKeywords();
+        Shading::CleanupShaderTags();
+        Shading::InitShaderTags();
+        CreateShaderPassContext();
+        InstallShaderNameLookup();
+        Shading::InitShaderRuntime();
+        if (!LoadBuiltins())
+            return;
+        InitializeBuiltinTextures();
+        InitializeRenderManager();
+        InstallRendererScene();
+        RegisterRenderLoopsModule();
+        RegisterRenderPathsModule();
+        m_Settings = static_cast<RenderSettings*>(CreateGameManager(kClassIDRenderSettings));
+        SetGameManager(kRenderSettings, m_Settings);
+        m_Ready = true;
+    }
+    ~DeviceScene()
+    {
+        if (m_Device == nullptr)
+        {
+            SetSelectedRenderingAPIOverride(-1);
+            return;
+        }
+        if (m_Ready)
+        {
+            Renderer::ProcessPendingSceneRegistrations(true);
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->ReleaseAll();
+            SetGameManager(kRenderSettings, nullptr);
+            UninstallRendererScene();
+            CleanupRenderManager();
+        }
+        CleanupBuiltinTextures();
+        Shader::CleanupShaderSystem();
+        GetBuiltInResourceTable().Cleanup();
+        if (PersistentManager* persistent = GetPersistentManager())
+            persistent->ForgetFileReferences();
+        SetGameManager(kScriptMapper, nullptr);
+        TearDownObjectModel();
+        DestroyShaderPassContext();
+        DestroyFileSystem();
+        SetGfxDevice(nullptr);
+        ORVEX_DELETE(kMemGfxDevice, m_Device);
+        SetSelectedRenderingAPIOverride(-1);
+        StoreCommandLine(0, nullptr);
+        ResetGraphicsCaps();
+        std::error_code ignored;
+        if (!m_Folder.empty())
+            std::filesystem::remove_all(m_Folder, ignored);
+    }
+    DeviceScene(const DeviceScene&) = delete;
+    DeviceScene& operator=(const DeviceScene&) = delete;
+
+    bool Ready() const { return m_Ready; }
+    GfxDeviceGLES& Device() { return *m_Device; }
+    RenderSettings& Settings() { return *m_Settings; }
+
+    // Flat ambient light of one colour.
+    void SetFlatAmbient(const ColorRGBAf& color)
+    {
+        m_Settings->m_AmbientMode = 3;
+        m_Settings->m_AmbientSkyColor = color;
+        m_Settings->m_AmbientIntensity = 1.0f;
+        m_Settings->UpdateAmbientProbe();
+    }
+
+    // Looking along +z from the position (turned by rotation).
+    Camera& NewCamera(const Vector3f& position, float fieldOfView, const ColorRGBAf& background,
+                      unsigned clearFlags = Camera::kClearSolidColor)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("Main Camera", "Transform", "Camera", nullptr);
+        gameObject->GetTransform()->SetPosition(position);
+        auto* camera = static_cast<Camera*>(gameObject->FindComponent(kClassIDCamera));
+        camera->SetFov(fieldOfView);
+        camera->SetBackgroundColor(background);
+        camera->SetClearFlags(clearFlags);
+        return *camera;
+    }
+
+    // A built-in shader by its local ID in the built-in resources.
+    static Shader* BuiltinShader(long long localID)
+    {
+        const int instanceID =
+            GetPersistentManager()->InstanceIDForPathAndLocalID(BuiltInResourceTable::kDefaultResourcesPath, localID);
+        return PPtr<Shader>::FromInstanceID(instanceID).Dereference();
+    }
+
+    static Material* NewMaterial(long long shaderLocalID, const ColorRGBAf& color)
+    {
+        Shader* shader = BuiltinShader(shaderLocalID);
+        if (shader == nullptr)
+            return nullptr;
+        Material* material = Material::CreateMaterial(shader, 0);
+        material->SetColor(FastPropertyName("_Color"), color);
+        return material;
+    }
+
+    MeshRenderer& NewMeshObject(const char* name, Mesh& mesh, Material* material, const Vector3f& position,
+                                const Quaternionf& rotation)
+    {
+        GameObject* gameObject =
+            CreateGameObjectWithComponents(name, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        Transform* transform = gameObject->GetTransform();
+        transform->SetPosition(position);
+        transform->SetRotation(rotation);
+        static_cast<MeshFilter*>(gameObject->FindComponent(kClassIDMeshFilter))->SetSharedMesh(PPtr<Mesh>(&mesh));
+        auto* renderer = static_cast<MeshRenderer*>(gameObject->FindComponent(kClassIDMeshRenderer));
+        renderer->SetMaterialSlot(0, material != nullptr ? material->GetInstanceID() : 0);
+        return *renderer;
+    }
+
+    // One frame of the player's rendering: the screen cameras in a frame.
+    void RenderFrame()
+    {
+        Renderer::ProcessPendingSceneRegistrations(true);
+        GetRendererScene().BeginFrameVisibility();
+        GetRenderManager().RenderScreenCameras();
+        if (m_Device->IsInsideFrame())
+            m_Device->EndFrame();
+    }
+
+private:
+    bool LoadBuiltins()
+    {
+        char pattern[] = "/tmp/orvex-scene-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (made == nullptr)
+            return false;
+        m_Folder = made;
+        const std::string path = m_Folder + "/orvex default resources";
+        if (!WriteBuiltinResources(path))
+            return false;
+        GetPersistentManager()->SetPathRedirect("library/orvex default resources", path);
+        GetBuiltInResourceTable().Fill();
+        return Shader::GetErrorShader() != nullptr;
+    }
+
+    GfxDeviceGLES* m_Device = nullptr;
+    RenderSettings* m_Settings = nullptr;
+    std::string m_Folder;
+    bool m_Ready = false;
+};
+} // namespace devicescene

@@ -1,0 +1,215 @@
+// The whole camera path on the real device: a cube under flat ambient light,
+// culled, sorted, lit and drawn through the forward loop into the display
+// framebuffer, read back and compared with what the Diffuse shader's formula
+// gives. Each level runs in a fresh process, since the display framebuffer
+// takes its size when the first context is made.
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+// Pixels this close to a projected edge may be either colour.
+constexpr float kEdgeMargin = 2.0f;
+constexpr int kTolerance = 2;
+
+struct Point
+{
+    float x, y;
+};
+
+float Cross(const Point& o, const Point& a, const Point& b)
+{
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Counter-clockwise hull of the points.
+std::vector<Point> ConvexHull(std::vector<Point> points)
+{
+    std::sort(points.begin(), points.end(),
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Point> hull(points.size() * 2);
+    size_t k = 0;
+    for (size_t i = 0; i < points.size(); ++i)
+    {
+        while (k >= 2 && Cross(hull[k - 2], hull[k - 1], points[i]) <= 0.0f)
+            --k;
+        hull[k++] = points[i];
+    }
+    for (size_t i = points.size() - 1, lower = k + 1; i > 0; --i)
+    {
+        while (k >= lower && Cross(hull[k - 2], hull[k - 1], points[i - 1]) <= 0.0f)
+            --k;
+        hull[k++] = points[i - 1];
+    }
+    hull.resize(k - 1);
+    return hull;
+}
+
+float DistanceToSegment(const Point& p, const Point& a, const Point& b)
+{
+    const float dx = b.x - a.x, dy = b.y - a.y;
+    const float length2 = dx * dx + dy * dy;
+    float t = length2 > 0.0f ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / length2 : 0.0f;
+    t = std::clamp(t, 0.0f, 1.0f);
+    const float ex = a.x + t * dx - p.x, ey = a.y + t * dy - p.y;
+    return std::sqrt(ex * ex + ey * ey);
+}
+
+bool Inside(const std::vector<Point>& hull, const Point& p)
+{
+    for (size_t i = 0; i < hull.size(); ++i)
+        if (Cross(hull[i], hull[(i + 1) % hull.size()], p) < 0.0f)
+            return false;
+    return true;
+}
+
+// The Diffuse shader's ambient term at a normal, from the probe's 27
+// coefficients as the render loop packs them.
+float AmbientAt(const SphericalHarmonicsL2& probe, int channel, const Vector3f& n)
+{
+    const float* k = probe.sh + channel * 9;
+    const float value = k[3] * n.x + k[1] * n.y + k[2] * n.z + (k[0] - k[6]) + k[4] * n.x * n.y + k[5] * n.y * n.z +
+                        3.0f * k[6] * n.z * n.z + k[7] * n.z * n.x + k[8] * (n.x * n.x - n.y * n.y);
+    return std::max(0.0f, value);
+}
+
+uint8_t ToByte(float value)
+{
+    return uint8_t(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+}
+
+void WriteFailureImages(const std::vector<uint8_t>& image, const std::vector<uint8_t>& expected,
+                        const std::vector<bool>& compared, const std::string& name)
+{
+    std::vector<uint8_t> difference(image.size(), 0);
+    for (size_t i = 0; i < image.size(); i += 4)
+    {
+        for (size_t c = 0; c < 3; ++c)
+            difference[i + c] = compared[i / 4] ? uint8_t(std::min(255, 16 * std::abs(int(image[i + c]) -
+                                                                                      int(expected[i + c]))))
+                                                : 0;
+        difference[i + 3] = 255;
+    }
+    std::vector<uint8_t> copy = image;
+    ImageReference frame(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
+    ImageReference diff(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, difference.data());
+    frame.FlipImageY();
+    diff.FlipImageY();
+    SaveImageToPNGFile(frame, name + ".png");
+    SaveImageToPNGFile(diff, name + "-difference.png");
+    std::fprintf(stderr, "golden image: wrote %s.png and %s-difference.png\n", name.c_str(), name.c_str());
+}
+
+// The scene of the golden image, drawn and checked at one level.
+void DrawAndCompareCube(int api)
+{
+    // The device's start-up report stays out of the test's output.
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(api, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready()) << "no OpenGL ES " << api << " device";
+    const ColorRGBAf background(51.0f / 255.0f, 102.0f / 255.0f, 153.0f / 255.0f, 1.0f);
+    const ColorRGBAf albedo(0.8f, 0.5f, 0.25f, 1.0f);
+    scene.SetFlatAmbient(ColorRGBAf(0.4f, 0.4f, 0.4f, 1.0f));
+    Camera& camera = scene.NewCamera(Vector3f(0, 0, -4), 60.0f, background);
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, albedo);
+    ASSERT_NE(material, nullptr);
+    Mesh* cube = SampleDemo::MakeCubeMesh("Cube");
+    const float half = 15.0f * 3.14159265358979f / 180.0f;
+    const Quaternionf turn(0.0f, std::sin(half), 0.0f, std::cos(half));
+    scene.NewMeshObject("Cube", *cube, material, Vector3f(0, 0, 0), turn);
+
+    scene.RenderFrame();
+    std::vector<uint8_t> image(size_t(kWidth) * kHeight * 4, 0);
+    ImageReference readback(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, image.data());
+    ASSERT_TRUE(scene.Device().ReadbackImage(readback, 0, 0, kWidth, kHeight, 0, 0));
+
+    // The silhouette: the hull of the projected corners, in read-back pixels
+    // (row 0 at the bottom, as the device reads).
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
+    Matrix4x4f objectToWorld;
+    objectToWorld.SetTRS(Vector3f(0, 0, 0), turn, Vector3f(1, 1, 1));
+    std::vector<Point> corners;
+    for (int i = 0; i < 8; ++i)
+    {
+        const Vector3f local((i & 1) ? 0.5f : -0.5f, (i & 2) ? 0.5f : -0.5f, (i & 4) ? 0.5f : -0.5f);
+        const Vector3f world = objectToWorld.MultiplyPoint3(local);
+        const float* m = worldToClip.GetPtr();
+        const float x = m[0] * world.x + m[4] * world.y + m[8] * world.z + m[12];
+        const float y = m[1] * world.x + m[5] * world.y + m[9] * world.z + m[13];
+        const float w = m[3] * world.x + m[7] * world.y + m[11] * world.z + m[15];
+        corners.push_back(Point{(x / w + 1.0f) * 0.5f * kWidth, (y / w + 1.0f) * 0.5f * kHeight});
+    }
+    const std::vector<Point> hull = ConvexHull(corners);
+
+    // Flat ambient lights every face alike; the formula is checked at the
+    // two faces the camera sees.
+    const SphericalHarmonicsL2& probe = scene.Settings().GetAmbientProbe();
+    uint8_t cubeColor[3];
+    for (int c = 0; c < 3; ++c)
+    {
+        const float front = AmbientAt(probe, c, objectToWorld.MultiplyVector3(Vector3f(0, 0, -1)));
+        const float side = AmbientAt(probe, c, objectToWorld.MultiplyVector3(Vector3f(-1, 0, 0)));
+        ASSERT_FLOAT_EQ(front, side);
+        cubeColor[c] = ToByte((&albedo.r)[c] * front);
+    }
+    const uint8_t clearColor[3] = {51, 102, 153};
+
+    std::vector<uint8_t> expected(image.size(), 0);
+    std::vector<bool> compared(size_t(kWidth) * kHeight, false);
+    int worst = 0, worstX = -1, worstY = -1, insideCount = 0, outsideCount = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const Point centre{float(x) + 0.5f, float(y) + 0.5f};
+            float nearest = 1e9f;
+            for (size_t i = 0; i < hull.size(); ++i)
+                nearest = std::min(nearest, DistanceToSegment(centre, hull[i], hull[(i + 1) % hull.size()]));
+            if (nearest < kEdgeMargin)
+                continue;
+            const bool inside = Inside(hull, centre);
+            (inside ? insideCount : outsideCount) += 1;
+            const uint8_t* want = inside ? cubeColor : clearColor;
+            const size_t at = (size_t(y) * kWidth + size_t(x)) * 4;
+            compared[at / 4] = true;
+            for (int c = 0; c < 3; ++c)
+            {
+                expected[at + size_t(c)] = want[c];
+                const int error = std::abs(int(image[at + size_t(c)]) - int(want[c]));
+                if (error > worst)
+                {
+                    worst = error;
+                    worstX = x;
+                    worstY = y;
+                }
+            }
+        }
+    EXPECT_GT(insideCount, 500) << "the cube covers a good part of the frame";
+    EXPECT_GT(outsideCount, 1000);
+    EXPECT_LE(worst, kTolerance) << "worst pixel (" << worstX << ", " << worstY << ") at level "
+                                 << scene.Device().GetApiLevel();
+    if (worst > kTolerance)
+        WriteFailureImages(image, expected, compared, "golden-cube-es" + std::to_string(api));
+}
+} // namespace
+
+TEST(GoldenImage, AmbientLitCubeAtLevel2)
+{
+    RunInChildProcess([] { DrawAndCompareCube(3); });
+}
+
+TEST(GoldenImage, AmbientLitCubeAtLevel1)
+{
+    RunInChildProcess([] { DrawAndCompareCube(2); });
+}
