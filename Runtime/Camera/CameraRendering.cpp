@@ -549,17 +549,23 @@ void Camera::RenderDepthTexture(CameraCullOutput&, ShaderPassContext& context)
     RenderTexture* texture = AcquireDepthTarget(m_DepthTexture, 2, kRenderTextureFormatDepth, "Camera DepthTexture");
     if (texture == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
-    RenderTexture::SetActive(texture);
-    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    device.Clear(kGfxClearAll, white, 1.0f, 0);
-    PrepareTargetAndViewport(context, 0);
     // Command buffers (events 0 and 1) and the depth pass over the visible
     // opaque objects (their shadow-caster passes) are not built yet: the
     // texture holds the far plane.
-    device.SetOddNegativeScale(false);
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     static FastPropertyName depthName("_CameraDepthTexture");
-    SetGlobalRenderTexture(context, depthName, texture);
+    DrawIntoDepthTarget(*texture, white, depthName, context);
+}
+
+void Camera::DrawIntoDepthTarget(RenderTexture& texture, const float clearColor[4],
+                                 const FastPropertyName& textureName, ShaderPassContext& context)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture::SetActive(&texture);
+    device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
+    PrepareTargetAndViewport(context, 0);
+    device.SetOddNegativeScale(false);
+    SetGlobalRenderTexture(context, textureName, &texture);
 }
 
 void Camera::RenderDepthNormalsTexture(CameraCullOutput&, ShaderPassContext& context)
@@ -572,16 +578,11 @@ void Camera::RenderDepthNormalsTexture(CameraCullOutput&, ShaderPassContext& con
         AcquireDepthTarget(m_DepthNormalsTexture, 1, kRenderTextureFormatARGB32, "Camera DepthNormalsTexture");
     if (texture == nullptr)
         return;
-    GfxDevice& device = GetGfxDevice();
-    RenderTexture::SetActive(texture);
-    const float facingCamera[4] = {0.5f, 0.5f, 1.0f, 1.0f};
-    device.Clear(kGfxClearAll, facingCamera, 1.0f, 0);
-    PrepareTargetAndViewport(context, 0);
     // Command buffers (events 2 and 3) and the replacement draw matched by
     // "RenderType" are not built yet.
-    device.SetOddNegativeScale(false);
+    const float facingCamera[4] = {0.5f, 0.5f, 1.0f, 1.0f};
     static FastPropertyName depthNormalsName("_CameraDepthNormalsTexture");
-    SetGlobalRenderTexture(context, depthNormalsName, texture);
+    DrawIntoDepthTarget(*texture, facingCamera, depthNormalsName, context);
 }
 
 void Camera::Clear()

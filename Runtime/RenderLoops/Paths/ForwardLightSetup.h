@@ -2,7 +2,7 @@
 // The forward loop's per-object lights and the built-in light values of its
 // passes. Light culling does not exist yet, so no object has lights: every
 // block holds the scene's ambient spherical harmonics and nothing else, and
-// the light setups write "no lights". The lights issue replaces the bodies;
+// the light setups write "no lights". Light culling replaces the bodies;
 // the block layout and the call points stay.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"

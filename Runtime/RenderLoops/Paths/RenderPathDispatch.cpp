@@ -266,10 +266,8 @@ void CameraRenderLoop::SetBuiltinTexture(int type, RenderTexture* texture)
 
 RenderTexture* CameraRenderLoop::GetBuiltinTexture(int type) const
 {
-    // Render-target activation does not keep an active texture of its own
-    // yet: the camera's current target is what its set-up activated.
     if (type == kBuiltinTextureActive)
-        return m_Camera != nullptr ? m_Camera->GetCurrentTargetTexture() : nullptr;
+        return RenderTexture::GetActive();
     return type >= 0 && type < kBuiltinTextureCount ? m_BuiltinTextures[type] : nullptr;
 }
 
