@@ -192,6 +192,7 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     // build without the shader classes has none. The name map lists them.
     BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
     content.builtinShaders = builtins.objects;
+    content.builtinShaderLocalIDs.assign(builtins.localIDs.begin(), builtins.localIDs.end());
     for (GameManager* manager : content.managers)
         if (manager->GetClassID() == kClassIDScriptMapper)
             for (size_t i = 0; i < builtins.objects.size(); ++i)
@@ -266,7 +267,8 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
                             std::vector<int64_t>(builtins.localIDs.begin(), builtins.localIDs.end())};
     if (content.builtinExtras.size() == content.builtinExtraLocalIDs.size())
     {
-        builtinFile.objects.insert(builtinFile.objects.end(), content.builtinExtras.begin(), content.builtinExtras.end());
+        builtinFile.objects.insert(builtinFile.objects.end(), content.builtinExtras.begin(),
+                                   content.builtinExtras.end());
         builtinFile.localIDs.insert(builtinFile.localIDs.end(), content.builtinExtraLocalIDs.begin(),
                                     content.builtinExtraLocalIDs.end());
     }

@@ -54,9 +54,10 @@ struct SampleContent
     std::vector<SampleAssetFile> assetFiles;
     // The PreloadData's list: what the scene load reads first, from any file.
     std::vector<Object*> preloadAssets;
-    // The built-in shaders (error, clear) about to be written to the built-in
-    // resources; empty without the shader classes.
+    // The built-in shaders about to be written to the built-in resources,
+    // each with its local ID there; empty without the shader classes.
     std::vector<Object*> builtinShaders;
+    std::vector<int64_t> builtinShaderLocalIDs;
     // Further built-in resources the content adds (the built-in meshes), each
     // at its local ID in the same file.
     std::vector<Object*> builtinExtras;

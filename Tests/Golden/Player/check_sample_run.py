@@ -14,7 +14,9 @@ runs the player P on it:
     frame count and its one-second coroutine resumed once per second; the
     script's start line reached the log once through Debug.Log, and so did
     the text of the resource it loads by path and what its audio source
-    tells it (playing, the clip's length);
+    tells it (playing, the clip's length); the scene's render settings carry
+    the flat ambient of 0.4 and in frame 1 the main camera culls and draws
+    the two renderers of the scene, the turning cube and the plane;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -209,12 +211,12 @@ def main(argv):
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
     check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),
           "golden run: the demo material is not woken on the built-in error shader with its pass set\n" + tail(output))
-    check("Render settings: fog mode 0, ambient probe 0.212 0.227 0.259" in output.splitlines(),
-          "golden run: the first scene's render settings are not loaded into their slot at their defaults\n" +
-          tail(output))
-    check("After frame 1: Camera Main Camera: 1 renderer visible, drew 1 opaque and 0 transparent render objects"
+    check("Render settings: fog mode 0, ambient probe 0.400 0.400 0.400" in output.splitlines(),
+          "golden run: the first scene's render settings with their flat ambient of 0.4 are not loaded into their "
+          "slot\n" + tail(output))
+    check("After frame 1: Camera Main Camera: 2 renderers visible, drew 2 opaque and 0 transparent render objects"
           in output.splitlines(),
-          "golden run: the demo camera does not cull and draw the falling body's cube\n" + tail(output))
+          "golden run: the demo camera does not cull and draw the turning cube and the plane\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

@@ -6,8 +6,12 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -22,7 +26,9 @@
 #include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/ScriptBridge/ZelkorScript.h"
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
@@ -30,6 +36,7 @@
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace SampleDemo
@@ -127,6 +134,84 @@ AnimationClip* MakeSlide()
     clip->ClipWasModified();
     return clip;
 }
+
+constexpr double kPi = 3.14159265358979323846;
+
+Quaternionf AboutX(double radians)
+{
+    return Quaternionf(float(std::sin(radians / 2)), 0.0f, 0.0f, float(std::cos(radians / 2)));
+}
+
+// One turn about y over kTurnPeriod, looping: a key every eighth of a turn
+// with the rotation's own derivative as its slopes, so the per-component
+// curve (normalised when applied) keeps an even pace between the keys.
+AnimationClip* MakeTurn()
+{
+    AnimationClip* clip = MakeAsset<AnimationClip>(kTurnClip);
+    if (clip == nullptr)
+        return nullptr;
+    clip->m_Legacy = true;
+    clip->m_WrapMode = kWrapLoop;
+    constexpr int kKeys = 8;
+    const double rate = 2.0 * kPi / kTurnPeriod; // radians a second
+    QuaternionCurve curve;
+    for (int i = 0; i <= kKeys; ++i)
+    {
+        const double half = kPi * i / kKeys;
+        QuaternionKeyframe key(kTurnPeriod * float(i) / kKeys,
+                               Quaternionf(0.0f, float(std::sin(half)), 0.0f, float(std::cos(half))));
+        key.inSlope = key.outSlope =
+            Quaternionf(0.0f, float(rate / 2 * std::cos(half)), 0.0f, float(-rate / 2 * std::sin(half)));
+        curve.curve.AddKey(key);
+    }
+    clip->GetRotationCurves().push_back(curve);
+    clip->ClipWasModified();
+    return clip;
+}
+
+// A built-in shader about to be written, by its local ID there.
+Shader* FindBuiltinShader(const SampleContent& content, int64_t localID)
+{
+    for (size_t i = 0; i < content.builtinShaders.size() && i < content.builtinShaderLocalIDs.size(); ++i)
+    {
+        if (content.builtinShaderLocalIDs[i] == localID)
+            return static_cast<Shader*>(content.builtinShaders[i]);
+    }
+    return nullptr;
+}
+
+// A Diffuse material of one colour; the shader's text is not built here,
+// so the colour goes into the saved properties itself.
+Material* MakeDiffuseMaterial(Shader& shader, const char* name, const float (&color)[3])
+{
+    Material* material = Material::CreateMaterial(&shader, 0);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName(name);
+    const ColorRGBAf value(color[0], color[1], color[2], 1.0f);
+    material->GetSavedPropertiesForWrite().m_Colors[FastPropertyName("_Color")] = value;
+    material->SetColor(FastPropertyName("_Color"), value);
+    return material;
+}
+
+// A scene root drawing the mesh with the material.
+GameObject* AddMeshObject(SampleContent& content, const char* name, Mesh& mesh, Material& material,
+                          const Vector3f& position, std::string* error)
+{
+    GameObject* gameObject = Place(name, position);
+    if (gameObject != nullptr)
+        content.sceneRoots.push_back(gameObject);
+    MeshFilter* filter = gameObject != nullptr ? Add<MeshFilter>(*gameObject) : nullptr;
+    MeshRenderer* renderer = gameObject != nullptr ? Add<MeshRenderer>(*gameObject) : nullptr;
+    if (filter == nullptr || renderer == nullptr)
+    {
+        Fail(error, std::string("could not make the demo scene's ") + name);
+        return nullptr;
+    }
+    filter->SetSharedMesh(PPtr<Mesh>(&mesh));
+    renderer->SetMaterialSlot(0, material.GetInstanceID());
+    return gameObject;
+}
 } // namespace
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
@@ -144,11 +229,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "could not write " + folder + "/" + kSoundBankFile);
     AudioClip* tone = MakeAsset<AudioClip>("Tone");
     AnimationClip* slide = MakeSlide();
+    AnimationClip* turn = MakeTurn();
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    if (tone == nullptr || slide == nullptr || script == nullptr || checker == nullptr || lightmaps == nullptr)
+    if (tone == nullptr || slide == nullptr || turn == nullptr || script == nullptr || checker == nullptr ||
+        lightmaps == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
     tone->m_Channels = 1;
@@ -168,10 +255,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    content.sharedAssets = {script, tone, slide};
+    content.sharedAssets = {script, tone, slide, turn};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone, slide, checker, cube, sphere, plane};
+    content.preloadAssets = {script, tone, slide, turn, checker, cube, sphere, plane};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -181,6 +268,18 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         material->SetName(kMaterial);
         content.sharedAssets.push_back(material);
         content.preloadAssets.push_back(material);
+    }
+    Shader* diffuse = FindBuiltinShader(content, kDiffuseShaderLocalID);
+    Material* cubeMaterial = diffuse != nullptr ? MakeDiffuseMaterial(*diffuse, kCubeMaterial, kCubeColor) : nullptr;
+    Material* planeMaterial = diffuse != nullptr ? MakeDiffuseMaterial(*diffuse, kPlaneMaterial, kPlaneColor) : nullptr;
+    if (diffuse != nullptr && (cubeMaterial == nullptr || planeMaterial == nullptr))
+        return Fail(error, "could not make the demo scene's Diffuse materials");
+    for (Material* diffuseMaterial : {cubeMaterial, planeMaterial})
+    {
+        if (diffuseMaterial == nullptr)
+            continue;
+        content.sharedAssets.push_back(diffuseMaterial);
+        content.preloadAssets.push_back(diffuseMaterial);
     }
     content.sceneObjects.push_back(lightmaps);
 
@@ -203,7 +302,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
-    GameObject* viewer = Place(kMainCamera, Vector3f(0, 3, -10));
+    GameObject* viewer = Place(kMainCamera, Vector3f(0, kCameraY, kCameraZ));
     // Tagged so the scripts' main camera finds it.
     if (viewer != nullptr)
         viewer->SetTag(kMainCameraTag);
@@ -242,14 +341,52 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     behaviour->SetupScript(script->GetInstanceID(), nullptr);
     content.behaviourScripts.push_back({behaviour, script});
 
-    // The falling body is drawn as the sample cube.
-    MeshFilter* bodyFilter = Add<MeshFilter>(*body);
-    MeshRenderer* bodyRenderer = Add<MeshRenderer>(*body);
-    if (bodyFilter == nullptr || bodyRenderer == nullptr)
-        return Fail(error, "could not add the demo cube's renderer");
-    bodyFilter->SetSharedMesh(PPtr<Mesh>(cube));
-    if (material != nullptr)
-        bodyRenderer->SetMaterialSlot(0, material->GetInstanceID());
+    // The camera at (0, 1, -5) looking at the origin: pitched down about x
+    // by atan(1/5), the half angle's sine and cosine from cos = 5 / sqrt(26).
+    const double cosPitch = -kCameraZ / std::sqrt(double(kCameraY) * kCameraY + double(kCameraZ) * kCameraZ);
+    viewer->GetTransform()->SetRotation(
+        Quaternionf(float(std::sqrt((1.0 - cosPitch) / 2.0)), 0.0f, 0.0f, float(std::sqrt((1.0 + cosPitch) / 2.0))));
+    camera->SetFov(kCameraFieldOfView);
+    camera->SetClearFlags(Camera::kClearSolidColor);
+    camera->SetBackgroundColor(ColorRGBAf(kBackgroundR, kBackgroundG, kBackgroundB, 1.0f));
+
+    // The directional light later lighting work switches on.
+    GameObject* sun = Place(kSun, Vector3f(0, 3, 0));
+    if (sun != nullptr)
+        content.sceneRoots.push_back(sun);
+    Light* light = sun != nullptr ? Add<Light>(*sun) : nullptr;
+    if (light == nullptr)
+        return Fail(error, "could not make the demo scene's light");
+    sun->GetTransform()->SetRotation(AboutX(kSunPitchDegrees * kPi / 180.0));
+
+    // The flat ambient light the Diffuse materials show.
+    for (Object* object : content.sceneObjects)
+    {
+        if (object->GetClassID() != kClassIDRenderSettings)
+            continue;
+        RenderSettings* settings = static_cast<RenderSettings*>(object);
+        settings->m_AmbientMode = 3;
+        settings->m_AmbientSkyColor = ColorRGBAf(kAmbientLevel, kAmbientLevel, kAmbientLevel, 1.0f);
+        settings->m_AmbientIntensity = 1.0f;
+        settings->m_Sun = PPtr<Light>(light);
+        settings->UpdateAmbientProbe();
+    }
+
+    // What the frames show: the turning cube on the plane. Without the
+    // Diffuse shader (no shader classes) the scene has neither.
+    if (cubeMaterial == nullptr || planeMaterial == nullptr)
+        return true;
+    GameObject* shownCube = AddMeshObject(content, kCube, *cube, *cubeMaterial, Vector3f(0, 0, 0), error);
+    GameObject* shownPlane = AddMeshObject(content, kPlane, *plane, *planeMaterial, Vector3f(0, kPlaneY, 0), error);
+    if (shownCube == nullptr || shownPlane == nullptr)
+        return false;
+    shownPlane->GetTransform()->SetLocalScale(Vector3f(kPlaneScale, kPlaneScale, kPlaneScale));
+    Animation* turning = Add<Animation>(*shownCube);
+    if (turning == nullptr)
+        return Fail(error, "could not add the demo cube's animation");
+    turning->SetClip(PPtr<AnimationClip>(turn));
+    turning->m_Animations.push_back(PPtr<AnimationClip>(turn));
+    turning->m_PlayAutomatically = true;
     return true;
 }
 } // namespace SampleDemo

@@ -1,9 +1,10 @@
 #pragma once
 // The demo scene of the sample data: one piece per built subsystem, each
-// named so the player's per-second report finds it.
+// named so the player's per-second report finds it, and what the player's
+// frames show.
 //   "Floor"     a static box collider, its top at y = 0.5;
 //   "Body"      a rigid body with a unit box collider dropped from y = 2
-//               onto the floor (at rest its centre is at y = 1);
+//               onto the floor (at rest its centre is at y = 1), not drawn;
 //   "Ground2D"  a static 2D box, its top at y = 0.5;
 //   "Body2D"    a 2D body with a unit 2D box falling onto it from y = 2
 //               (at rest at y = 1.015: the 2D boxes keep their two skins,
@@ -15,11 +16,26 @@
 //               "Slide" (clamped: it stays on its last key, x = 2);
 //   "Counter"   the script behaviour OrvexSample.SampleCounter
 //               (Tools/SampleData/Scripts/), stored through its ZelkorScript.
+// What the camera sees (the only two renderers of the scene):
+//   "Main Camera" at (0, 1, -5) looking at the origin (pitched down by
+//               atan(1/5)), field of view 60, clearing to the solid colour
+//               (51, 102, 153) / 255;
+//   "Sun"       a directional light turned 50 degrees down about x, the
+//               render settings' sun (the light stand-in stores no more
+//               than its enabled flag yet, so it lights nothing);
+//   "Cube"      the unit sample cube at the origin with "CubeMaterial",
+//               turned about y by its legacy Animation playing "Turn" (one
+//               full turn every 8 s, looping: 45 degrees a second);
+//   "Plane"     the sample plane (10 x 10) scaled by 0.6 to 6 x 6, at
+//               y = -0.5 under the cube, with "PlaneMaterial";
+// both materials on "Legacy Shaders/Diffuse" of the built-in resources,
+// lit by the scene's flat ambient of 0.4 (render settings ambient mode 3).
 // The scene's LightmapSettings name the texture "Checker" (4 x 4 RGBA32) as
 // their lightmap and the scene's preload list reads it first; it is the one
 // object of "textures.assets", so damaging that file breaks nothing else.
-// The clips, the script and the material "SampleMaterial" (on the built-in
-// error shader) are assets of "sharedassets0.assets".
+// The clips, the script, the two Diffuse materials and the material
+// "SampleMaterial" (on the built-in error shader, drawn by nothing) are
+// assets of "sharedassets0.assets"; the meshes are in "meshes.assets".
 #include "Tools/SampleData/SampleData.h"
 
 #include <string>
@@ -33,9 +49,14 @@ inline constexpr const char* kBody2D = "Body2D";
 inline constexpr const char* kSpeaker = "Speaker";
 inline constexpr const char* kMover = "Mover";
 inline constexpr const char* kCounter = "Counter";
-// The camera looking at the scene from behind and above.
 inline constexpr const char* kMainCamera = "Main Camera";
 inline constexpr int kMainCameraTag = 5;
+inline constexpr const char* kSun = "Sun";
+inline constexpr const char* kCube = "Cube";
+inline constexpr const char* kPlane = "Plane";
+inline constexpr const char* kCubeMaterial = "CubeMaterial";
+inline constexpr const char* kPlaneMaterial = "PlaneMaterial";
+inline constexpr const char* kTurnClip = "Turn";
 // A material on the built-in error shader, in the scene's preload list.
 inline constexpr const char* kMaterial = "SampleMaterial";
 
@@ -57,6 +78,25 @@ inline constexpr float kSourceVolume = 0.5f;
 // The clip's keys of x (y and z stay 0): 0 at 0 s, 1.5 at 0.5 s, 2 at 1 s.
 inline constexpr float kSlideLength = 1.0f;
 inline constexpr float kSlideEndX = 2.0f;
+
+// The camera's view: (0, 1, -5) towards the origin.
+inline constexpr float kCameraY = 1.0f;
+inline constexpr float kCameraZ = -5.0f;
+inline constexpr float kCameraFieldOfView = 60.0f;
+// The clear colour: (51, 102, 153) in bytes.
+inline constexpr float kBackgroundR = 51.0f / 255.0f;
+inline constexpr float kBackgroundG = 102.0f / 255.0f;
+inline constexpr float kBackgroundB = 153.0f / 255.0f;
+// The flat ambient light, one grey level.
+inline constexpr float kAmbientLevel = 0.4f;
+inline constexpr float kSunPitchDegrees = 50.0f;
+// The Diffuse materials' _Color: an orange cube on a green plane.
+inline constexpr float kCubeColor[3] = {1.0f, 0.5f, 0.2f};
+inline constexpr float kPlaneColor[3] = {0.4f, 0.8f, 0.3f};
+inline constexpr float kPlaneY = -0.5f;
+inline constexpr float kPlaneScale = 0.6f;
+// One full turn about y over this many seconds, looping.
+inline constexpr float kTurnPeriod = 8.0f;
 
 // A content writer for SampleDataOptions::addContent. The script manager's
 // assembly list gains the sample scripts' assembly.

@@ -62,8 +62,9 @@ Mesh* MakeCubeMesh(const char* name)
             b.Add((n + u - v) * 0.5f, n, 1, 0);
             b.Add((n + u + v) * 0.5f, n, 1, 1);
             b.Add((n - u + v) * 0.5f, n, 0, 1);
-            b.Triangle(first, uint16_t(first + 2), uint16_t(first + 1));
-            b.Triangle(first, uint16_t(first + 3), uint16_t(first + 2));
+            // Wound as the other shapes: the outside is the front face.
+            b.Triangle(first, uint16_t(first + 1), uint16_t(first + 2));
+            b.Triangle(first, uint16_t(first + 2), uint16_t(first + 3));
         }
     }
     return b.Finish(name);
