@@ -102,11 +102,10 @@ void WriteFailureImages(const std::vector<uint8_t>& image, const std::vector<uin
                                                 : 0;
         difference[i + 3] = 255;
     }
+    // The writer stores the last row first: read-back rows come out upright.
     std::vector<uint8_t> copy = image;
     ImageReference frame(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, copy.data());
     ImageReference diff(kWidth, kHeight, kWidth * 4, kTexFormatRGBA32, difference.data());
-    frame.FlipImageY();
-    diff.FlipImageY();
     SaveImageToPNGFile(frame, name + ".png");
     SaveImageToPNGFile(diff, name + "-difference.png");
     std::fprintf(stderr, "golden image: wrote %s.png and %s-difference.png\n", name.c_str(), name.c_str());
