@@ -31,6 +31,8 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -95,9 +97,41 @@ bool IsOrthographicProjection(const Matrix4x4f& m)
     return m.Get(3, 0) == 0.0f && m.Get(3, 1) == 0.0f && m.Get(3, 2) == 0.0f && m.Get(3, 3) == 1.0f;
 }
 
+// Index look-ups by name, made once per call site: the names are literals,
+// so their addresses key the cache.
+template <int (*Find)(const char*)> int CachedIndex(const char* name)
+{
+    static std::vector<std::pair<const char*, int>> cache;
+    for (const auto& entry : cache)
+        if (entry.first == name)
+            return entry.second;
+    const int index = Find(name);
+    cache.emplace_back(name, index);
+    return index;
+}
+
+int KeywordIndex(const char* name)
+{
+    return GetShaderKeywordIndex(name);
+}
+
+int VectorIndex(const char* name)
+{
+    int index = 0;
+    FindBuiltinVector(name, index);
+    return index;
+}
+
+int MatrixIndex(const char* name)
+{
+    int index = 0;
+    FindBuiltinGlobalMatrix(name, index);
+    return index;
+}
+
 void SetKeyword(ShaderPassContext& context, const char* name, bool on)
 {
-    const int keyword = GetShaderKeywordIndex(name);
+    const int keyword = CachedIndex<&KeywordIndex>(name);
     if (on)
         context.keywords.Enable(keyword);
     else
@@ -106,16 +140,12 @@ void SetKeyword(ShaderPassContext& context, const char* name, bool on)
 
 Vector4f& BuiltinVector(GfxDevice& device, const char* name)
 {
-    int index = 0;
-    FindBuiltinVector(name, index);
-    return device.GetBuiltinParamValues().vectors[index];
+    return device.GetBuiltinParamValues().vectors[CachedIndex<&VectorIndex>(name)];
 }
 
 Matrix4x4f& BuiltinMatrix(GfxDevice& device, const char* name)
 {
-    int index = 0;
-    FindBuiltinGlobalMatrix(name, index);
-    return device.GetBuiltinParamValues().matrices[index];
+    return device.GetBuiltinParamValues().matrices[CachedIndex<&MatrixIndex>(name)];
 }
 
 Material* SkyboxMaterial()
@@ -488,7 +518,7 @@ void Camera::RefreshDepthTextures(CameraCullOutput& cullResults)
     if (context == nullptr)
         return;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const int softParticles = GetShaderKeywordIndex("SOFTPARTICLES_ON");
+    const int softParticles = CachedIndex<&KeywordIndex>("SOFTPARTICLES_ON");
     context->keywords.Disable(softParticles);
     const bool soft = !m_Orthographic && QualitySoftParticles();
     int mode = m_DepthTextureMode;

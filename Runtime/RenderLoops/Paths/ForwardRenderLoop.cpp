@@ -176,7 +176,9 @@ void ForwardEntrySort::Start(ForwardPassEntry* entries, int count, const RenderO
     m_Root.depthBudget = count;
     if (count < 2)
         return;
-    if (!m_UseJobs)
+    // A short list sorts faster than a job is handed over; below 64 entries
+    // no extra job could be claimed either, so the order is the same.
+    if (!m_UseJobs || count < kInlineSortBelow)
     {
         RunRange(m_Root);
         return;

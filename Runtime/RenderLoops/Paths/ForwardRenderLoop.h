@@ -78,6 +78,8 @@ public:
     void Wait();
     // floor(log2(count)) - 5, clamped to [0, 4].
     static int ExtraJobBudget(int count);
+    // Shorter lists sort on the calling thread.
+    static constexpr int kInlineSortBelow = 64;
     // Extra jobs the last sort started.
     int GetExtraJobsStarted() const;
 

@@ -30,6 +30,12 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/ScriptBridge/PlayerLoopScriptSteps.h"
 #include "Runtime/ScriptBridge/SendMessageQueue.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -116,10 +122,11 @@ template <bool Timed> struct Share
 struct StepTimes
 {
     double time = 0, loading = 0, input = 0, scripts = 0, animation = 0, physics = 0, physics2D = 0, audio = 0,
-           jobs = 0, device = 0, memory = 0;
+           jobs = 0, rendering = 0, device = 0, memory = 0;
     double Sum() const
     {
-        return time + loading + input + scripts + animation + physics + physics2D + audio + jobs + device + memory;
+        return time + loading + input + scripts + animation + physics + physics2D + audio + jobs + rendering + device +
+               memory;
     }
 };
 
@@ -145,6 +152,13 @@ template <bool Timed> void FrameByHand(StepTimes& t)
         {
             UpdateAllWebStreams();
             GetPreloadManager().UpdatePreloading();
+        });
+    t.rendering += Microseconds(
+        []
+        {
+            GetRendererScene().BeginFrameVisibility();
+            Renderer::ProcessPendingSceneRegistrations(true);
+            TempRenderTexturePoolFrameStep();
         });
     t.input += Microseconds([&] { input->ProcessInput(); });
     t.scripts += Microseconds([] { Delayed(kModeFrameStart); });
@@ -183,6 +197,7 @@ template <bool Timed> void FrameByHand(StepTimes& t)
             Delayed(kModeDynamicFrame);
         });
     t.audio += Microseconds([&] { audio->Update(); });
+    t.rendering += Microseconds([] { PrepareRenderersForRendering(); });
     t.scripts += Microseconds(
         []
         {
@@ -191,6 +206,13 @@ template <bool Timed> void FrameByHand(StepTimes& t)
         });
     t.audio += Microseconds([&] { audio->PlaybackObjectsAfterRender(); });
     t.jobs += Microseconds([] { ExecuteMainThreadJobs(); });
+    t.rendering += Microseconds(
+        []
+        {
+            RenderManager& cameras = GetRenderManager();
+            cameras.RenderTargetCameras();
+            cameras.RenderScreenCameras();
+        });
     t.scripts += Microseconds([] { Delayed(kModeEndOfFrame); });
     PlayerGraphicsDevice& device = GetPlayerGraphicsDevice();
     t.device += Microseconds(
@@ -201,6 +223,7 @@ template <bool Timed> void FrameByHand(StepTimes& t)
             device.PresentFrame(GetFrameTimingStats());
         });
     t.input += Microseconds([&] { input->ClearFrameInput(); });
+    t.rendering += Microseconds([] { ClearAllOneFrameRenderers(); });
     t.memory += Microseconds([] { GetMemoryManager().EndOfFrame(false); });
     t.device += Microseconds([&] { device.ResetFrame(); });
 }
@@ -252,6 +275,7 @@ void BM_DemoSceneFrame(benchmark::State& state)
     state.counters["audio_us"] = steps.audio / n;
     state.counters["animation_us"] = steps.animation / n;
     state.counters["loading_us"] = steps.loading / n;
+    state.counters["rendering_us"] = steps.rendering / n;
 }
 BENCHMARK(BM_DemoSceneFrame)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
