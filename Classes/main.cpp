@@ -26,6 +26,7 @@
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -200,12 +201,20 @@ int main(int argc, char** argv)
         PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
     }
 
+    // A test's stand-in for a device lost during one frame and restored for
+    // the next.
+    const char* lostText = std::getenv("ORVEX_DEVICE_LOST_FRAME");
+    const int lostFrame = lostText != nullptr ? std::atoi(lostText) : 0;
     SampleReport report;
     int exitStatus = 0;
     for (int frame = 1; frame <= frames; ++frame)
     {
         s_VirtualNow = frame / 60.0;
+        if (frame == lostFrame)
+            SimulateGfxDeviceLost(true, false);
         PlayerLoop(false, true, nullptr);
+        if (frame == lostFrame)
+            SimulateGfxDeviceLost(false, true);
         if (!CaptureFrame(frame))
         {
             exitStatus = 1;

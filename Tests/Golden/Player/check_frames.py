@@ -14,7 +14,10 @@ rewrites the goldens instead (a renderer's own set only where it differs
 from the shared one); look at them before committing.
   --window   the same run in an SDL window (offscreen driver): every captured
              frame, read from the window, equals the headless one exactly.
-  --options  the bad command lines: usage and exit status 2; no context of
+  --options  a device lost for frame 10 draws nothing that frame (the
+             capture repeats frame 9) and frame 11 again; the textures
+             the loading thread queued are on the device after frame 1; the
+             bad command lines: usage and exit status 2; no context of
              the level, or a capture folder that cannot be written: one
              error, exit status 1, nothing drawn.
 """
@@ -208,8 +211,36 @@ def check_window(args, data, headless):
             break
 
 
+LOST_FRAME = 10
+
+
+def check_device_loss(args, data, headless):
+    folder = os.path.join(args.work, f"{args.renderer}-lost")
+    shutil.rmtree(folder, ignore_errors=True)
+    lost = LOST_FRAME
+    command = [args.player, "--renderer", args.renderer, "--frames", str(lost + 1), "--data", data, "--capture",
+               folder, "--size", f"{WIDTH}x{HEIGHT}"]
+    status, output = run(command, {"ORVEX_DEVICE_LOST_FRAME": str(lost)})
+    label = f"device lost at frame {lost}"
+    if not check(status == 0, f"{label}: exit status {status}\n{output[-1500:]}"):
+        return
+    check(output.count("Skipped frame because GfxDevice is in invalid state (device lost)") == 1,
+          f"{label}: the skipped frame's message is not there once\n" + output[-1500:])
+    frame = lambda where, n: read_png(os.path.join(where, f"frame-{n:04d}.png"))
+    # Only telling where the scene moves between the two frames.
+    check(frame(headless, lost) != frame(headless, lost - 1), f"{label}: the scene does not move in that frame")
+    check(frame(folder, lost - 1) == frame(headless, lost - 1), f"{label}: the frame before differs")
+    check(frame(folder, lost) == frame(folder, lost - 1), f"{label}: something was drawn that frame")
+    check(frame(folder, lost + 1) == frame(headless, lost + 1), f"{label}: the next frame was not drawn as without it")
+
+
 def check_options(args, data):
     base = [args.player, "--frames", "2", "--data", data]
+    # Every texture the scene queues is on the device (the six built-in ones
+    # and the scene's own) before frame 1 draws.
+    status, output = run(base)
+    check(status == 0 and "After frame 1: textures 7 uploaded" in output.splitlines(),
+          f"the default run: the scene's textures are not on the device after frame 1\n{output[-1500:]}")
     usage = "usage: orvex_player"
     for extra in (["--size", "0x180"], ["--size", "320x0"], ["--size", "-320x180"], ["--size", "320"],
                   ["--size", "320x180x2"], ["--size", "x180"], ["--size", "320x"], ["--size", "abcxdef"],
@@ -282,6 +313,7 @@ def main(argv):
         if args.window:
             check_window(args, data, headless)
     if args.options:
+        check_device_loss(args, data, headless)
         check_options(args, data)
     for failure in failures:
         print("FAIL:", failure)
