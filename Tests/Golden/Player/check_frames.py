@@ -2,13 +2,14 @@
 """The player's drawn frames against the golden PNGs, and its display options.
 
 usage: check_frames.py --player P --writer W --golden-dir D --work DIR
-                       --renderer gles3|gles2 [--window] [--options]
+                       --renderer gles3|gles2 [--clear R,G,B] [--window] [--options]
 
 Writes fresh sample data with W and runs P on it with --frames 60 --capture
 --size 320x180 on the software rasteriser. Frames 1, 30 and 60 must match
 D/frame-NNNN.png (or D/<renderer>/frame-NNNN.png where that renderer has a
 set of its own) within 2/255 in every channel of every pixel, and frame 1's
-corners must be the golden's exactly. A mismatch writes the frame and a
+corners must be the golden's exactly (and R,G,B exactly with --clear: the
+colour the scene's camera clears to). A mismatch writes the frame and a
 difference image into DIR and names the worst pixel. ORVEX_UPDATE_GOLDEN=1
 rewrites the goldens instead (a renderer's own set only where it differs
 from the shared one); look at them before committing.
@@ -190,6 +191,8 @@ def compare_goldens(args, folder):
                 got, want = actual[2][cy][3 * cx:3 * cx + 3], golden[2][cy][3 * cx:3 * cx + 3]
                 check(got == want, f"frame 1: corner ({cx}, {cy}) is {tuple(got)}, the clear colour {tuple(want)} "
                       "expected exactly")
+                check(args.clear is None or tuple(got) == args.clear,
+                      f"frame 1: corner ({cx}, {cy}) is {tuple(got)}, the camera's clear colour {args.clear} expected")
         if worst > TOLERANCE:
             stem = os.path.join(args.work, f"{args.renderer}-frame-{frame:04d}")
             shutil.copyfile(path, stem + ".png")
@@ -296,6 +299,7 @@ def main(argv):
     parser.add_argument("--golden-dir", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--renderer", choices=sorted(LEVELS), required=True)
+    parser.add_argument("--clear", type=lambda text: tuple(int(v) for v in text.split(",")))
     parser.add_argument("--window", action="store_true")
     parser.add_argument("--options", action="store_true")
     args = parser.parse_args(argv[1:])
