@@ -1,31 +1,36 @@
 #include "Classes/EngineRegistration.h"
 
+#include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorStandIn.h"
-#include "Runtime/Particles/ParticleSystemStandIn.h"
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
-#include "Runtime/RenderLoops/TempRenderTextures.h"
-#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
-#include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/Particles/ParticleSystemStandIn.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
+#include "Runtime/ScriptBridge/ZelkorManager.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/ScriptBridge/ZelkorManager.h"
 
 namespace
 {
@@ -100,14 +105,51 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     SetCurrentCameraViewSource(&CurrentCameraView);
 }
 
-bool CreatePlayerGraphicsDevice()
+bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
 {
-    if (GetUncheckedGfxDevice() == nullptr)
+    if (GetUncheckedGfxDevice() != nullptr)
+        return true;
+    const int api = GetSelectedRenderingAPI();
+    if (api == 0)
+    {
         SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
-    return GetUncheckedGfxDevice() != nullptr;
+        return GetUncheckedGfxDevice() != nullptr;
+    }
+    const int level = GetMasterContextLevelForAPI(api);
+    if (options.width > 0 && options.height > 0)
+        GLESPlatform::SetDisplaySize(options.width, options.height);
+    if (options.window)
+    {
+        const int width = options.width > 0 ? options.width : 1280;
+        const int height = options.height > 0 ? options.height : 720;
+        if (!GLESPlatform::OpenWindow("Orvex", width, height, level))
+        {
+            LogError(Format("Could not open a window with an OpenGL ES context of level %d", level));
+            return false;
+        }
+    }
+    RegisterGraphicsDeviceFactories();
+    if (!CreateMasterGraphicsContext(api))
+    {
+        LogError(Format("Could not create an OpenGL ES context of level %d", level));
+        GLESPlatform::CloseWindow();
+        return false;
+    }
+    if (!InitializeGfxDevice())
+    {
+        LogError(Format("Could not create the graphics device on the OpenGL ES context of level %d", level));
+        DestroyGfxDevice();
+        GLESPlatform::CloseWindow();
+        GLESPlatform::DestroyMasterContext();
+        return false;
+    }
+    return true;
 }
 
 void DestroyPlayerGraphicsDevice()
 {
+    // The device's own clean-up still talks to GL: the context goes after it.
     DestroyGfxDevice();
+    GLESPlatform::CloseWindow();
+    GLESPlatform::DestroyMasterContext();
 }

@@ -9,9 +9,20 @@
 // Before PlayerInitEngineNoGraphics.
 void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv);
 
+struct PlayerDisplayOptions
+{
+    // The display framebuffer's size; 0 keeps the platform's default.
+    int width = 0;
+    int height = 0;
+    // An SDL window the display framebuffer is presented onto.
+    bool window = false;
+};
+
 // Between PlayerInitEngineNoGraphics and PlayerInitEngineGraphics: the
-// graphics device (the null device; it keeps state and draws nothing).
-// False when none could be made.
-bool CreatePlayerGraphicsDevice();
-// After the player's clean-up.
+// graphics device of GetSelectedRenderingAPI() over its master context (the
+// OpenGL ES device), or the null device for "--renderer null". False, with
+// one error logged, when the context or the device could not be made.
+bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options = PlayerDisplayOptions());
+// After the player's clean-up: the device, then the window and the context
+// it drew with.
 void DestroyPlayerGraphicsDevice();

@@ -9,6 +9,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
@@ -132,11 +133,14 @@ std::string SampleReport::Line(int second)
 
 std::string SampleReport::TexturesOnDevice()
 {
-    // Only the null device keeps count of the textures it holds.
+    // The null device counts what it was given; a real device's textures
+    // are the records of the texture ID map.
     GfxDevice* device = GetUncheckedGfxDevice();
-    if (device != nullptr && device->GetRenderer() == kGfxRendererNull)
+    if (device == nullptr)
+        return "textures - uploaded";
+    if (device->GetRenderer() == kGfxRendererNull)
         return Format("textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
-    return "textures - uploaded";
+    return Format("textures %d uploaded", TextureIdMap::Count());
 }
 
 std::string SampleReport::SampleMaterial()

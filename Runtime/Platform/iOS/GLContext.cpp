@@ -8,6 +8,7 @@
 namespace
 {
 int s_APIOverride = -1;
+int s_RefusedLevel = 0;
 PresentCallback s_PresentCallback = nullptr;
 void* s_PresentUserData = nullptr;
 } // namespace
@@ -16,7 +17,10 @@ int GetSelectedRenderingAPI()
 {
     if (s_APIOverride >= 0)
         return s_APIOverride;
-    const std::string renderer = GetFirstCommandLineValue("-renderer");
+    // The shell's "--renderer" as well as the engine's "-renderer".
+    std::string renderer = GetFirstCommandLineValue("-renderer");
+    if (renderer.empty())
+        renderer = GetFirstCommandLineValue("renderer");
     if (renderer == "gles2")
         return 2;
     if (renderer == "null")
@@ -31,8 +35,20 @@ void SetSelectedRenderingAPIOverride(int api)
 
 bool CreateMasterGraphicsContext(int api, int glLevel)
 {
-    const int level = glLevel > 0 ? glLevel : (api == 2 ? 1 : 2);
+    const int level = GetMasterContextLevelForAPI(api, glLevel);
+    if (s_RefusedLevel != 0 && level == s_RefusedLevel)
+        return false;
     return GLESPlatform::CreateMasterContext(level);
+}
+
+int GetMasterContextLevelForAPI(int api, int glLevel)
+{
+    return glLevel > 0 ? glLevel : (api == 2 ? 1 : 2);
+}
+
+void SetRefusedGLContextLevel(int glLevel)
+{
+    s_RefusedLevel = glLevel > 0 ? glLevel : 0;
 }
 
 int MakeRenderContextCurrent()

@@ -4,7 +4,8 @@
 // machine's memory.
 
 // 2 OpenGL ES 2, 3 OpenGL ES 3 (the default), 0 for "--renderer null" (the
-// shell then makes the null device). From "--renderer gles2|gles3|null".
+// shell then makes the null device). From "--renderer gles2|gles3|null"
+// (or "-renderer").
 int GetSelectedRenderingAPI();
 // Tests fix the answer; -1 returns to the command line's.
 void SetSelectedRenderingAPIOverride(int api);
@@ -13,6 +14,11 @@ void SetSelectedRenderingAPIOverride(int api);
 // 2 gives level 1, anything else level 2) and binds the display
 // framebuffer. False when no context of that level can be made.
 bool CreateMasterGraphicsContext(int api, int glLevel = 0);
+// The GL level CreateMasterGraphicsContext makes for the API.
+int GetMasterContextLevelForAPI(int api, int glLevel = 0);
+// Tests make every context of one level fail as if the driver had none; 0
+// refuses nothing.
+void SetRefusedGLContextLevel(int glLevel);
 // Makes the rendering context current on the calling thread; 1 on success.
 int MakeRenderContextCurrent();
 void ClearCurrentGLContext();

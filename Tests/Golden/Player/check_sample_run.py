@@ -202,7 +202,8 @@ def main(argv):
     args = parser.parse_args(argv[1:])
     os.makedirs(args.work, exist_ok=True)
     data = os.path.join(args.work, "Data")
-    player = [args.player, "--frames", str(FRAMES), "--data"]
+    # The texture counts come from the null device, which keeps them.
+    player = [args.player, "--renderer", "null", "--frames", str(FRAMES), "--data"]
 
     # The golden run.
     write_data(args, data)

@@ -23,6 +23,7 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerServices.h"
@@ -94,6 +95,8 @@ bool StartDemo()
     SetTimeSinceStartupSource(&VirtualClock);
     AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_NOSOUND);
     AudioManager::SetDefaultOutputClock(&VirtualClock);
+    // The step shares are measured without drawing.
+    SetSelectedRenderingAPIOverride(0);
     if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
         return false;
     LoadFirstScene();

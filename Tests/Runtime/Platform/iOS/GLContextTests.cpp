@@ -17,6 +17,9 @@ TEST(GLContextTest, TheRendererOptionSelectsTheAPI)
         const char* argv[] = {"player", "--renderer", c.value};
         StoreCommandLine(3, argv);
         EXPECT_EQ(GetSelectedRenderingAPI(), c.api) << c.value;
+        const char* engineStyle[] = {"player", "-renderer", c.value};
+        StoreCommandLine(3, engineStyle);
+        EXPECT_EQ(GetSelectedRenderingAPI(), c.api) << "-renderer " << c.value;
     }
     StoreCommandLine(0, nullptr);
     EXPECT_EQ(GetSelectedRenderingAPI(), 3);
@@ -36,6 +39,19 @@ TEST(GLContextTest, ContextsComeAndGoOnTheCallingThread)
     int recreated = 7;
     EXPECT_EQ(CheckGLContext(recreated), 1);
     EXPECT_EQ(recreated, 0);
+}
+
+TEST(GLContextTest, ARefusedLevelMakesNoContextOfThatLevelOnly)
+{
+    EXPECT_EQ(GetMasterContextLevelForAPI(2), 1);
+    EXPECT_EQ(GetMasterContextLevelForAPI(3), 2);
+    EXPECT_EQ(GetMasterContextLevelForAPI(3, 4), 4);
+    SetRefusedGLContextLevel(2);
+    EXPECT_FALSE(CreateMasterGraphicsContext(3));
+    EXPECT_FALSE(CreateMasterGraphicsContext(2, 2));
+    EXPECT_TRUE(CreateMasterGraphicsContext(2));
+    SetRefusedGLContextLevel(0);
+    EXPECT_TRUE(CreateMasterGraphicsContext(3));
 }
 
 TEST(GLContextTest, PresentNotifiesTheCallback)

@@ -1,0 +1,299 @@
+// The player's frame of the sample scene on the OpenGL ES device (320 x 180,
+// headless), started the way the shell starts it:
+//   SceneFrame    PlayerLoop (every step, the camera path, the present)
+//                 beside the same camera set-up, SetPass and DrawBuffers of
+//                 each mesh renderer and present issued directly (no other
+//                 step). Both end in glFinish. frame_vs_direct is the ratio.
+//   CapturedFrame CaptureFrame (read-back, PNG through the engine's writer,
+//                 file) beside ReadbackImage plus libpng's png_write_image of
+//                 the same pixels at the same compression level into a file.
+//                 capture_vs_direct is the ratio.
+//
+// Measured pinned to one core (taskset -c 7), Release, median of 3 on a
+// loaded machine:
+//   frame 0.568 ms, direct 0.120 ms: 4.9x. The loop's share beyond drawing
+//   is what bench_player_scene measures on the null device (0.32 ms a frame,
+//   most of it the job workers spinning beside the main thread on the one
+//   core), so drawing through the camera path costs about 0.24 ms;
+//   capture 4.48 ms, direct 4.20 ms: 1.07x (runs vary by up to 13 %).
+#include "Classes/EngineRegistration.h"
+#include "Classes/FrameOutput.h"
+#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/GLES/GLESPlatform.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Player/PlayerLoop.h"
+#include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Player/RuntimeInitialize.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Tools/SampleData/Demo/DemoScene.h"
+#include "Tools/SampleData/SampleData.h"
+
+#include <benchmark/benchmark.h>
+#include <gc/gc.h>
+#include <png.h>
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int Quiet(int, const char*, va_list)
+{
+    return 0;
+}
+
+double s_Now = 0.0;
+double VirtualClock()
+{
+    return s_Now;
+}
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr int kTimedFrames = 6;
+std::string s_Folder;
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+// Writes the sample data and starts the player on the ES 3 device, as the
+// shell does; false when either fails.
+bool StartScene()
+{
+    GC_INIT();
+    GC_allow_register_threads();
+    SetConsoleHandler(&Quiet);
+    char pattern[] = "/tmp/orvex-framebench-XXXXXX";
+    const char* made = ::mkdtemp(pattern);
+    if (made == nullptr)
+        return false;
+    s_Folder = made;
+
+    RuntimeInitialize();
+    RegisterEngineSubsystems(s_Folder.c_str(), 0, nullptr);
+    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
+    CreatePersistentManager();
+    InitializeEngine();
+    SampleDataOptions options;
+    options.addContent = &SampleDemo::AddDemoContent;
+    const bool written = WriteSampleData(s_Folder, options);
+    CleanupEngine();
+    DestroyPersistentManager();
+    if (!written)
+        return false;
+
+    SetTimeSinceStartupSource(&VirtualClock);
+    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_NOSOUND);
+    AudioManager::SetDefaultOutputClock(&VirtualClock);
+    SetSelectedRenderingAPIOverride(3);
+    PlayerDisplayOptions display;
+    display.width = kWidth;
+    display.height = kHeight;
+    if (!PlayerInitEngineNoGraphics(s_Folder, s_Folder) || !CreatePlayerGraphicsDevice(display) ||
+        !PlayerInitEngineGraphics())
+        return false;
+    LoadFirstScene();
+    if (!OpenFrameCapture(s_Folder + "/frames"))
+        return false;
+    s_Now = 1.0 / 60.0;
+    PlayerLoop(false, true, nullptr);
+    return true;
+}
+
+GfxDeviceGLES* Device()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES3x ? static_cast<GfxDeviceGLES*>(device)
+                                                                                : nullptr;
+}
+
+struct DirectDraw
+{
+    Mesh* mesh;
+    Material* material;
+    Matrix4x4f world;
+};
+
+void SceneFrame(benchmark::State& state)
+{
+    static const bool started = StartScene();
+    GfxDeviceGLES* device = Device();
+    if (!started || device == nullptr)
+    {
+        state.SkipWithError("the sample scene did not start on the OpenGL ES device");
+        return;
+    }
+    const GLEntryPoints& gl = device->GetApi().gl;
+    dynamic_array<Object*> cameras, renderers;
+    Object::FindObjectsOfType(kClassIDCamera, cameras, true);
+    Object::FindObjectsOfType(kClassIDMeshRenderer, renderers, true);
+    if (cameras.empty())
+    {
+        state.SkipWithError("the sample scene has no camera");
+        return;
+    }
+    Camera& camera = *static_cast<Camera*>(cameras[0]);
+    ShaderPassContext& context = *GetShaderPassContext();
+    int frame = int(s_Now * 60.0 + 0.5);
+
+    double loopSeconds = 0.0, directSeconds = 0.0;
+    auto loopFrame = [&](bool timed)
+    {
+        s_Now = ++frame / 60.0;
+        const Clock::time_point a = Clock::now();
+        PlayerLoop(false, true, nullptr);
+        gl.glFinish();
+        if (timed)
+            loopSeconds += Seconds(a, Clock::now());
+    };
+
+    // What the camera drew, read once the loop has placed everything.
+    auto directFrame = [&](bool timed, const std::vector<DirectDraw>& draws, const CameraRenderState& params)
+    {
+        const Clock::time_point a = Clock::now();
+        device->BeginFrame();
+        const ColorRGBAf background = camera.GetBackgroundColor();
+        const float clear[4] = {background.r, background.g, background.b, background.a};
+        device->SetViewport(RectInt{0, 0, kWidth, kHeight});
+        device->Clear(7, clear, 1.0f, 0);
+        device->SetProjectionMatrix(params.projection);
+        device->SetViewMatrix(params.worldToCamera);
+        MeshBuffers buffers;
+        for (const DirectDraw& draw : draws)
+        {
+            const VertexChannelBindings* channels = draw.material->SetPass(0, context);
+            if (channels == nullptr || !draw.mesh->GetMeshBuffers(buffers, channels->ChannelMask()))
+                continue;
+            const DrawBuffersRange range = draw.mesh->GetSubMeshDrawRange(0, false);
+            device->SetWorldMatrix(draw.world);
+            device->DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                                buffers.vertexDecl, channels->ToInputMap());
+        }
+        device->EndFrame();
+        device->PresentFrame();
+        gl.glFinish();
+        if (timed)
+            directSeconds += Seconds(a, Clock::now());
+    };
+
+    for (auto _ : state)
+    {
+        for (int i = 0; i <= kTimedFrames; ++i)
+            loopFrame(i > 0);
+        std::vector<DirectDraw> draws;
+        for (Object* object : renderers)
+        {
+            MeshRenderer& renderer = *static_cast<MeshRenderer*>(object);
+            GameObject* gameObject = renderer.GetGameObjectPtr();
+            Mesh* mesh = renderer.GetSharedMesh();
+            Material* material = renderer.GetMaterialCount() > 0 ? renderer.GetMaterials()[0] : nullptr;
+            if (!renderer.GetEnabled() || gameObject == nullptr || !gameObject->IsActive() || mesh == nullptr ||
+                material == nullptr)
+                continue;
+            DirectDraw draw{mesh, material, Matrix4x4f()};
+            gameObject->GetTransform()->GetLocalToWorldMatrix(draw.world);
+            draws.push_back(draw);
+        }
+        CameraRenderState params;
+        camera.ExtractCameraRenderingParams(params);
+        device->InvalidateState();
+        for (int i = 0; i <= kTimedFrames; ++i)
+            directFrame(i > 0, draws, params);
+        device->InvalidateState();
+    }
+    const double frames = double(state.iterations()) * kTimedFrames;
+    state.counters["frame_ms"] = loopSeconds / frames * 1e3;
+    state.counters["direct_ms"] = directSeconds / frames * 1e3;
+    state.counters["frame_vs_direct"] = directSeconds > 0.0 ? loopSeconds / directSeconds : 0.0;
+}
+BENCHMARK(SceneFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// libpng's own writer at the engine writer's compression level, the rows
+// handed over last first as the read-back gives them bottom row first.
+bool WriteWithLibpng(const Image& rgb, const char* path)
+{
+    FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = png != nullptr && info != nullptr;
+    std::vector<png_bytep> rows(size_t(rgb.GetHeight()));
+    if (ok && setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_compression_level(png, 1);
+        png_set_IHDR(png, info, png_uint_32(rgb.GetWidth()), png_uint_32(rgb.GetHeight()), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int y = 0; y < rgb.GetHeight(); ++y)
+            rows[size_t(y)] =
+                const_cast<uint8_t*>(rgb.GetImageData()) + intptr_t(rgb.GetHeight() - 1 - y) * rgb.GetRowBytes();
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+    }
+    else
+        ok = false;
+    png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}
+
+void CapturedFrame(benchmark::State& state)
+{
+    static const bool started = StartScene();
+    GfxDeviceGLES* device = Device();
+    if (!started || device == nullptr)
+    {
+        state.SkipWithError("the sample scene did not start on the OpenGL ES device");
+        return;
+    }
+    const std::string direct = s_Folder + "/frames/direct.png";
+    double captureSeconds = 0.0, directSeconds = 0.0;
+    bool ok = true;
+    for (auto _ : state)
+    {
+        for (int i = 0; i <= kTimedFrames; ++i)
+        {
+            const Clock::time_point a = Clock::now();
+            ok = CaptureFrame(1) && ok;
+            if (i > 0)
+                captureSeconds += Seconds(a, Clock::now());
+        }
+        for (int i = 0; i <= kTimedFrames; ++i)
+        {
+            const Clock::time_point a = Clock::now();
+            Image rgb(kWidth, kHeight, kTexFormatRGB24);
+            ok = device->ReadbackImage(rgb, 0, 0, kWidth, kHeight, 0, 0) && WriteWithLibpng(rgb, direct.c_str()) && ok;
+            if (i > 0)
+                directSeconds += Seconds(a, Clock::now());
+        }
+    }
+    if (!ok)
+        state.SkipWithError("a frame was not written");
+    const double frames = double(state.iterations()) * kTimedFrames;
+    state.counters["capture_ms"] = captureSeconds / frames * 1e3;
+    state.counters["direct_ms"] = directSeconds / frames * 1e3;
+    state.counters["capture_vs_direct"] = directSeconds > 0.0 ? captureSeconds / directSeconds : 0.0;
+}
+BENCHMARK(CapturedFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,165 @@
+#include "Classes/FrameOutput.h"
+
+#include "Platform/GLES/GLESPlatform.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+std::string s_Folder;
+// The window's pixels read at the last present (RGBA, bottom row first).
+std::vector<uint8_t> s_WindowPixels;
+int s_WindowWidth = 0, s_WindowHeight = 0;
+
+GfxDeviceGLES* CurrentGLESDevice()
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return nullptr;
+    const int renderer = device->GetRenderer();
+    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
+        return nullptr;
+    return static_cast<GfxDeviceGLES*>(device);
+}
+
+void PresentOntoWindow(const PresentRecord&, void*)
+{
+    GfxDeviceGLES* device = CurrentGLESDevice();
+    if (device == nullptr || !BlitDisplayToWindow(*device))
+        return;
+    if (!s_Folder.empty())
+    {
+        // Read before the swap: afterwards the window's back buffer is
+        // undefined.
+        int width = 0, height = 0;
+        GLESPlatform::BindWindowFramebuffer(width, height);
+        GLApiGLES& api = device->GetApi();
+        api.BindGLFramebuffer(1, 0);
+        s_WindowPixels.assign(size_t(width) * size_t(height) * 4, 0);
+        s_WindowWidth = width;
+        s_WindowHeight = height;
+        while (api.gl.glGetError() != GL_NO_ERROR)
+        {
+        }
+        api.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_WindowPixels.data());
+        if (api.gl.glGetError() != GL_NO_ERROR)
+            s_WindowPixels.clear();
+        device->GetFrameBuffer().InvalidateState();
+    }
+    GLESPlatform::SwapWindow();
+}
+
+// The display framebuffer as the device last drew it, bottom row first.
+bool ReadDisplay(Image& rgb)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr || device->GetBackBufferColorSurface() == nullptr)
+        return false;
+    const int width = GLESPlatform::GetDisplayWidth();
+    const int height = GLESPlatform::GetDisplayHeight();
+    if (width <= 0 || height <= 0)
+        return false;
+    GfxRenderTargetSetup setup{};
+    setup.color[0] = device->GetBackBufferColorSurface();
+    setup.depth = device->GetBackBufferDepthSurface();
+    setup.colorCount = 1;
+    setup.cubemapFace = -1;
+    device->SetRenderTargets(setup);
+    rgb.SetDimensions(width, height, kTexFormatRGB24);
+    return device->ReadbackImage(rgb, 0, 0, width, height, 0, 0);
+}
+} // namespace
+
+bool OpenFrameCapture(const std::string& folder)
+{
+    s_Folder.clear();
+    if (folder.empty())
+    {
+        LogError("Cannot capture frames into an empty folder name");
+        return false;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error))
+    {
+        LogError(Format("Cannot capture frames into '%s': it is not a folder that can be made", folder.c_str()));
+        return false;
+    }
+    // Permissions do not tell (a read-only mount, a privileged user): a file
+    // written and removed does.
+    const std::string probe = folder + "/.frame-capture-probe";
+    FILE* file = std::fopen(probe.c_str(), "wb");
+    if (file == nullptr)
+    {
+        LogError(Format("Cannot capture frames into '%s': the folder cannot be written", folder.c_str()));
+        return false;
+    }
+    std::fclose(file);
+    std::remove(probe.c_str());
+    s_Folder = folder;
+    return true;
+}
+
+void InstallFramePresent()
+{
+    if (GLESPlatform::HasWindow())
+        SetPresentCallback(&PresentOntoWindow, nullptr);
+}
+
+void RemoveFramePresent()
+{
+    SetPresentCallback(nullptr, nullptr);
+    s_WindowPixels.clear();
+    s_WindowPixels.shrink_to_fit();
+}
+
+std::string CapturedFramePath(int frame)
+{
+    return Format("%s/frame-%04d.png", s_Folder.c_str(), frame);
+}
+
+bool CaptureFrame(int frame)
+{
+    if (s_Folder.empty())
+        return true;
+    Image rgb;
+    bool read = false;
+    if (GLESPlatform::HasWindow())
+    {
+        read = !s_WindowPixels.empty();
+        if (read)
+        {
+            const ImageReference window(s_WindowWidth, s_WindowHeight, s_WindowWidth * 4, kTexFormatRGBA32,
+                                        s_WindowPixels.data());
+            rgb.SetDimensions(s_WindowWidth, s_WindowHeight, kTexFormatRGB24);
+            BlitImage(rgb, window);
+        }
+    }
+    else
+        read = ReadDisplay(rgb);
+    if (!read)
+    {
+        LogError(Format("Frame %d could not be read back for capture", frame));
+        return false;
+    }
+    // The writer stores the last row first: GL's bottom-up rows come out
+    // top row first.
+    const std::string path = CapturedFramePath(frame);
+    if (!SaveImageToPNGFile(rgb, path))
+    {
+        LogError(Format("Frame %d could not be written to '%s'", frame, path.c_str()));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// What the shell does with each drawn frame: with a window, the present
+// puts the display framebuffer on it and swaps; with a capture folder, frame
+// N is written as "frame-NNNN.png" (RGB, 8 bits, top row first). With both,
+// the captured frame is read from the window, so it is what the window
+// showed.
+#include <string>
+
+// Makes the folder when missing and checks that a file can be written in
+// it; false, with an error logged, when not.
+bool OpenFrameCapture(const std::string& folder);
+// Hooks the present of the device made for the shell; headless there is
+// nothing to present.
+void InstallFramePresent();
+void RemoveFramePresent();
+// Writes the frame just drawn (after the present step); false, with an error
+// logged, when it could not be read or written. Nothing happens without a
+// capture folder.
+bool CaptureFrame(int frame);
+// The file frame N is written to.
+std::string CapturedFramePath(int frame);

@@ -1,0 +1,330 @@
+#!/usr/bin/env python3
+"""The player's drawn frames against the golden PNGs, and its display options.
+
+usage: check_frames.py --player P --writer W --golden-dir D --work DIR
+                       --renderer gles3|gles2 [--clear R,G,B] [--window] [--options]
+
+Writes fresh sample data with W and runs P on it with --frames 60 --capture
+--size 320x180 on the software rasteriser. Frames 1, 30 and 60 must match
+D/frame-NNNN.png (or D/<renderer>/frame-NNNN.png where that renderer has a
+set of its own) within 2/255 in every channel of every pixel, and frame 1's
+corners must be the golden's exactly (and R,G,B exactly with --clear: the
+colour the scene's camera clears to). A mismatch writes the frame and a
+difference image into DIR and names the worst pixel. ORVEX_UPDATE_GOLDEN=1
+rewrites the goldens instead (a renderer's own set only where it differs
+from the shared one); look at them before committing.
+  --window   the same run in an SDL window (offscreen driver): every captured
+             frame, read from the window, equals the headless one exactly.
+  --options  a device lost for frame 10 draws nothing that frame (the
+             capture repeats frame 9) and frame 11 again; the textures
+             the loading thread queued are on the device after frame 1; the
+             bad command lines: usage and exit status 2; no context of
+             the level, or a capture folder that cannot be written: one
+             error, exit status 1, nothing drawn.
+"""
+import argparse
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import zlib
+
+FRAMES = 60
+COMPARED = (1, 30, 60)
+WIDTH, HEIGHT = 320, 180
+TOLERANCE = 2
+LEVELS = {"gles3": 2, "gles2": 1}
+RENDERER_CODES = {"gles3": 11, "gles2": 8, "null": 4}
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def environment(extra=None):
+    env = dict(os.environ)
+    env["LIBGL_ALWAYS_SOFTWARE"] = "1"
+    env["MESA_SHADER_CACHE_DISABLE"] = "true"
+    env.pop("ORVEX_REFUSE_GL_LEVEL", None)
+    if extra:
+        env.update(extra)
+    return env
+
+
+def run(command, env=None):
+    result = subprocess.run(command, capture_output=True, text=True, env=environment(env))
+    return result.returncode, result.stdout + result.stderr
+
+
+# PNG, 8-bit RGB or RGBA, as the standard library can read and write it.
+def read_png(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        raise ValueError(f"{path}: not a PNG file")
+    pos, idat, header = 8, b"", None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        elif kind == b"IEND":
+            break
+        pos += 12 + length
+    width, height, depth, colour, _, _, interlace = header
+    if depth != 8 or colour not in (2, 6) or interlace != 0:
+        raise ValueError(f"{path}: only 8-bit RGB or RGBA without interlacing is read")
+    channels = 3 if colour == 2 else 4
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, previous, pos = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = raw[pos], bytearray(raw[pos + 1:pos + 1 + stride])
+        pos += 1 + stride
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = previous[i]
+            c = previous[i - channels] if i >= channels else 0
+            if kind == 1:
+                line[i] = (line[i] + a) & 255
+            elif kind == 2:
+                line[i] = (line[i] + b) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif kind == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line) if channels == 3 else bytes(
+            v for j, v in enumerate(line) if j % 4 != 3))
+        previous = line
+    return width, height, rows
+
+
+def write_png(path, width, height, rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+    raw = b"".join(b"\x00" + row for row in rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+                chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def worst_difference(actual, golden):
+    """(largest channel difference, x, y, actual pixel, golden pixel)."""
+    worst = (0, 0, 0, None, None)
+    for y, (row_a, row_g) in enumerate(zip(actual[2], golden[2])):
+        if row_a == row_g:
+            continue
+        for x in range(actual[0]):
+            pa, pg = row_a[3 * x:3 * x + 3], row_g[3 * x:3 * x + 3]
+            d = max(abs(pa[i] - pg[i]) for i in range(3))
+            if d > worst[0]:
+                worst = (d, x, y, tuple(pa), tuple(pg))
+    return worst
+
+
+def difference_image(actual, golden):
+    rows = []
+    for row_a, row_g in zip(actual[2], golden[2]):
+        rows.append(bytes(min(255, abs(a - g) * 16) for a, g in zip(row_a, row_g)))
+    return rows
+
+
+def capture_run(args, data, folder, extra_args=(), env=None):
+    shutil.rmtree(folder, ignore_errors=True)
+    command = [args.player, "--renderer", args.renderer, "--frames", str(FRAMES), "--data", data, "--capture",
+               folder, "--size", f"{WIDTH}x{HEIGHT}", *extra_args]
+    status, output = run(command, env)
+    check(status == 0, f"{' '.join(command)}: exit status {status}\n{output[-3000:]}")
+    line = f"Graphics device: renderer {RENDERER_CODES[args.renderer]}"
+    check(line in output.splitlines(), f"{' '.join(command)}: '{line}' missing\n{output[-1500:]}")
+    names = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    expected = [f"frame-{n:04d}.png" for n in range(1, FRAMES + 1)]
+    check(names == expected, f"{folder}: {len(names)} files, frame-0001.png to frame-{FRAMES:04d}.png expected")
+    return status == 0
+
+
+def golden_path(args, frame, own):
+    name = f"frame-{frame:04d}.png"
+    return os.path.join(args.golden_dir, args.renderer, name) if own else os.path.join(args.golden_dir, name)
+
+
+def compare_goldens(args, folder):
+    update = os.environ.get("ORVEX_UPDATE_GOLDEN") == "1"
+    shared_renderer = args.renderer == "gles3"
+    for frame in COMPARED:
+        path = os.path.join(folder, f"frame-{frame:04d}.png")
+        if not check(os.path.exists(path), f"frame {frame} was not captured"):
+            continue
+        actual = read_png(path)
+        check(actual[0] == WIDTH and actual[1] == HEIGHT,
+              f"frame {frame} is {actual[0]} x {actual[1]}, {WIDTH} x {HEIGHT} expected")
+        shared, own = golden_path(args, frame, False), golden_path(args, frame, True)
+        if update:
+            if shared_renderer:
+                shutil.copyfile(path, shared)
+            elif os.path.exists(shared) and worst_difference(actual, read_png(shared))[0] <= TOLERANCE:
+                if os.path.exists(own):
+                    os.remove(own)
+            else:
+                os.makedirs(os.path.dirname(own), exist_ok=True)
+                shutil.copyfile(path, own)
+            print(f"updated the golden of frame {frame} ({args.renderer})")
+            continue
+        reference = own if os.path.exists(own) else shared
+        if not check(os.path.exists(reference), f"no golden frame {reference} (ORVEX_UPDATE_GOLDEN=1 makes it)"):
+            continue
+        golden = read_png(reference)
+        if not check(golden[:2] == actual[:2], f"frame {frame}: {actual[:2]} against the golden's {golden[:2]}"):
+            continue
+        worst, x, y, pa, pg = worst_difference(actual, golden)
+        if frame == 1:
+            for cx, cy in ((0, 0), (WIDTH - 1, 0), (0, HEIGHT - 1), (WIDTH - 1, HEIGHT - 1)):
+                got, want = actual[2][cy][3 * cx:3 * cx + 3], golden[2][cy][3 * cx:3 * cx + 3]
+                check(got == want, f"frame 1: corner ({cx}, {cy}) is {tuple(got)}, the clear colour {tuple(want)} "
+                      "expected exactly")
+                check(args.clear is None or tuple(got) == args.clear,
+                      f"frame 1: corner ({cx}, {cy}) is {tuple(got)}, the camera's clear colour {args.clear} expected")
+        if worst > TOLERANCE:
+            stem = os.path.join(args.work, f"{args.renderer}-frame-{frame:04d}")
+            shutil.copyfile(path, stem + ".png")
+            write_png(stem + "-difference.png", WIDTH, HEIGHT, difference_image(actual, golden))
+            check(False, f"frame {frame} ({args.renderer}) differs from {reference} by {worst}/255: worst pixel "
+                  f"({x}, {y}) from the top left is {pa}, the golden {pg}; written {stem}.png and "
+                  f"{stem}-difference.png")
+
+
+def check_window(args, data, headless):
+    folder = os.path.join(args.work, f"{args.renderer}-window")
+    if not capture_run(args, data, folder, ["--window"], {"SDL_VIDEODRIVER": "offscreen"}):
+        return
+    for frame in range(1, FRAMES + 1):
+        name = f"frame-{frame:04d}.png"
+        a, b = read_png(os.path.join(folder, name)), read_png(os.path.join(headless, name))
+        if not check(a == b, f"--window: frame {frame} read from the window differs from the headless frame by "
+                     f"{worst_difference(a, b)[0]}/255"):
+            break
+
+
+LOST_FRAME = 10
+
+
+def check_device_loss(args, data, headless):
+    folder = os.path.join(args.work, f"{args.renderer}-lost")
+    shutil.rmtree(folder, ignore_errors=True)
+    lost = LOST_FRAME
+    command = [args.player, "--renderer", args.renderer, "--frames", str(lost + 1), "--data", data, "--capture",
+               folder, "--size", f"{WIDTH}x{HEIGHT}"]
+    status, output = run(command, {"ORVEX_DEVICE_LOST_FRAME": str(lost)})
+    label = f"device lost at frame {lost}"
+    if not check(status == 0, f"{label}: exit status {status}\n{output[-1500:]}"):
+        return
+    check(output.count("Skipped frame because GfxDevice is in invalid state (device lost)") == 1,
+          f"{label}: the skipped frame's message is not there once\n" + output[-1500:])
+    frame = lambda where, n: read_png(os.path.join(where, f"frame-{n:04d}.png"))
+    # Only telling where the scene moves between the two frames.
+    check(frame(headless, lost) != frame(headless, lost - 1), f"{label}: the scene does not move in that frame")
+    check(frame(folder, lost - 1) == frame(headless, lost - 1), f"{label}: the frame before differs")
+    check(frame(folder, lost) == frame(folder, lost - 1), f"{label}: something was drawn that frame")
+    check(frame(folder, lost + 1) == frame(headless, lost + 1), f"{label}: the next frame was not drawn as without it")
+
+
+def check_options(args, data):
+    base = [args.player, "--frames", "2", "--data", data]
+    # Every texture the scene queues is on the device (the six built-in ones
+    # and the scene's own) before frame 1 draws.
+    status, output = run(base)
+    check(status == 0 and "After frame 1: textures 7 uploaded" in output.splitlines(),
+          f"the default run: the scene's textures are not on the device after frame 1\n{output[-1500:]}")
+    usage = "usage: orvex_player"
+    for extra in (["--size", "0x180"], ["--size", "320x0"], ["--size", "-320x180"], ["--size", "320"],
+                  ["--size", "320x180x2"], ["--size", "x180"], ["--size", "320x"], ["--size", "abcxdef"],
+                  ["--size", "320 x180"], ["--size", "99999999999x180"], ["--size", "100000x100000"],
+                  ["--size"], ["--renderer", "vulkan"], ["--renderer"], ["--capture"], ["--capture", ""]):
+        status, output = run(base + extra)
+        check(status == 2 and usage in output and "[--renderer gles2|gles3|null]" in output and
+              "[--capture DIR] [--size WxH] [--window]" in output,
+              f"{' '.join(extra)}: exit status {status}, the usage line and 2 expected\n{output[-1500:]}")
+
+    # No context of the level: one error naming it, nothing drawn.
+    for renderer, level in LEVELS.items():
+        folder = os.path.join(args.work, f"refused-{renderer}")
+        shutil.rmtree(folder, ignore_errors=True)
+        status, output = run(base + ["--renderer", renderer, "--capture", folder],
+                             {"ORVEX_REFUSE_GL_LEVEL": str(level)})
+        message = f"Could not create an OpenGL ES context of level {level}"
+        check(status == 1 and output.count(message) == 1 and "Second " not in output and
+              "After frame 1" not in output and not os.listdir(folder),
+              f"{renderer} refused: exit status {status}, one error naming level {level} and no frame expected\n"
+              f"{output[-1500:]}")
+
+    # A capture folder that cannot be made or written: refused at start.
+    blocker = os.path.join(args.work, "not-a-folder")
+    with open(blocker, "w") as f:
+        f.write("a file\n")
+    for folder in (blocker, os.path.join(blocker, "frames")):
+        status, output = run(base + ["--capture", folder])
+        check(status == 1 and "Cannot capture frames into" in output and "After frame 1" not in output,
+              f"--capture {folder}: exit status {status}, the error and 1 expected\n{output[-1500:]}")
+
+    # A missing capture folder is made, nested; the null device draws nothing
+    # to capture and says so.
+    nested = os.path.join(args.work, "made", "for", "frames")
+    shutil.rmtree(os.path.join(args.work, "made"), ignore_errors=True)
+    status, output = run(base + ["--capture", nested, "--size", "64x32"])
+    check(status == 0 and sorted(os.listdir(nested)) == ["frame-0001.png", "frame-0002.png"],
+          f"--capture into a missing folder: exit status {status}\n{output[-1500:]}")
+    if status == 0:
+        check(read_png(os.path.join(nested, "frame-0002.png"))[:2] == (64, 32), "--size 64x32: not the frame's size")
+    status, output = run(base + ["--renderer", "null"])
+    check(status == 0 and f"Graphics device: renderer {RENDERER_CODES['null']}" in output.splitlines(),
+          f"--renderer null: exit status {status}, the null device expected\n{output[-1500:]}")
+    status, output = run(base + ["--renderer", "null", "--capture", os.path.join(args.work, "null-frames")])
+    check(status == 1 and "null graphics device" in output,
+          f"--renderer null --capture: exit status {status}, 1 expected\n{output[-1500:]}")
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--player", required=True)
+    parser.add_argument("--writer", required=True)
+    parser.add_argument("--golden-dir", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--renderer", choices=sorted(LEVELS), required=True)
+    parser.add_argument("--clear", type=lambda text: tuple(int(v) for v in text.split(",")))
+    parser.add_argument("--window", action="store_true")
+    parser.add_argument("--options", action="store_true")
+    args = parser.parse_args(argv[1:])
+    os.makedirs(args.work, exist_ok=True)
+    data = os.path.join(args.work, "Data")
+    shutil.rmtree(data, ignore_errors=True)
+    status, output = run([args.writer, data])
+    if status != 0:
+        print(f"the sample data writer failed ({status}):\n{output}")
+        return 1
+
+    headless = os.path.join(args.work, f"{args.renderer}-frames")
+    if capture_run(args, data, headless):
+        compare_goldens(args, headless)
+        if args.window:
+            check_window(args, data, headless)
+    if args.options:
+        check_device_loss(args, data, headless)
+        check_options(args, data)
+    for failure in failures:
+        print("FAIL:", failure)
+    if not failures:
+        print(f"frames {', '.join(map(str, COMPARED))} ({args.renderer}) match the goldens")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
