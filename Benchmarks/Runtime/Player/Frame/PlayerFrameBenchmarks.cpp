@@ -9,13 +9,11 @@
 //                 the same pixels at the same compression level into a file.
 //                 capture_vs_direct is the ratio.
 //
-// Measured pinned to one core (taskset -c 7), Release, median of 3 on a
-// loaded machine:
-//   frame 0.568 ms, direct 0.120 ms: 4.9x. The loop's share beyond drawing
-//   is what bench_player_scene measures on the null device (0.32 ms a frame,
-//   most of it the job workers spinning beside the main thread on the one
-//   core), so drawing through the camera path costs about 0.24 ms;
-//   capture 4.48 ms, direct 4.20 ms: 1.07x (runs vary by up to 13 %).
+// Measured pinned to one core (taskset -c 7), Release, median of 3, on the
+// sample scene of a turning cube on a plane:
+//   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
+//   the software rasteriser filling the plane;
+//   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
 #include "Kits/AudioKit/AudioKit.h"
