@@ -1,7 +1,8 @@
 // A frame of the sample data's demo scene (rigid bodies in 3D and 2D, a
 // playing tone, legacy animations, a script with a coroutine, a lightmap
-// texture, a camera drawing two mesh renderers) through PlayerLoop, beside the same frame's work called directly:
-// each subsystem's step timed alone and the times summed. The step table
+// texture, a camera drawing two mesh renderers) through PlayerLoop, beside
+// the same frame's work called directly: each subsystem's step timed alone
+// and the times summed. The step table
 // and the services between the loop and the subsystems should add nothing
 // measurable: ratio = frame_us / steps_us within 1.2x (ratio_direct against
 // the same calls as one untimed block). All sides run on one virtual clock
