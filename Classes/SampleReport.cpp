@@ -4,7 +4,6 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
-#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -16,10 +15,11 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Serialization/PersistentManager.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
@@ -178,7 +178,8 @@ std::string SampleReport::SceneRenderSettings()
 std::string SampleReport::SampleCamera()
 {
     GameObject* gameObject = FindGameObject(SampleDemo::kMainCamera);
-    Camera* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponent(Camera::kClassID)) : nullptr;
+    Camera* camera =
+        gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponent(Camera::kClassID)) : nullptr;
     if (camera == nullptr)
         return Format("Camera %s: missing", SampleDemo::kMainCamera);
     CameraCullOutput results;

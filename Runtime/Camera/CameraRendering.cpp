@@ -587,8 +587,8 @@ void Camera::RenderDepthTexture(CameraCullOutput&, ShaderPassContext& context)
     DrawIntoDepthTarget(*texture, white, depthName, context);
 }
 
-void Camera::DrawIntoDepthTarget(RenderTexture& texture, const float clearColor[4],
-                                 const FastPropertyName& textureName, ShaderPassContext& context)
+void Camera::DrawIntoDepthTarget(RenderTexture& texture, const float clearColor[4], const FastPropertyName& textureName,
+                                 ShaderPassContext& context)
 {
     GfxDevice& device = GetGfxDevice();
     RenderTexture::SetActive(&texture);

@@ -274,7 +274,8 @@ void RendererScene::ApplyCullVisibility(const CameraCullOutput& results)
             previous = node;
         }
     }
-    auto sendIfNew = [this](int i) {
+    auto sendIfNew = [this](int i)
+    {
         if (m_Visibility[std::size_t(i)] != kSceneVisibleNow)
             return;
         m_Visibility[std::size_t(i)] |= kSceneBecameVisibleSent;

@@ -454,4 +454,3 @@ public:
                                       const GpuProgramParameters* const parameters[kShaderStageCount],
                                       const uint8_t* const values[kShaderStageCount]) = 0;
 };
-

@@ -4,18 +4,18 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
+#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
 #include <cmath>

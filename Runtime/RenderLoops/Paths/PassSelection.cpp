@@ -146,7 +146,8 @@ void SetLightmapDecodeValues(const LightmapSettings* settings, PassStateContext&
 {
     static FastPropertyName bakedName("orvex_Lightmap_HDR");
     static FastPropertyName realtimeName("orvex_DynamicLightmap_HDR");
-    const Vector4f baked = settings != nullptr ? settings->GetBakedLightmapDecodeValues() : GetTextureDecodeValues(0, false);
+    const Vector4f baked =
+        settings != nullptr ? settings->GetBakedLightmapDecodeValues() : GetTextureDecodeValues(0, false);
     context.properties.SetVector(bakedName, baked);
     context.properties.SetVector(realtimeName, LightmapSettings::GetRealtimeLightmapDecodeValues());
 }

@@ -63,8 +63,8 @@ void CameraFrame(benchmark::State& state)
         {
             // A 40 x 25 wall of cubes, all in view.
             const Vector3f position(float(i % 40) - 19.5f, float(i / 40) - 12.0f, float(i % 7));
-            MeshRenderer& renderer = scene.NewMeshObject("Cube", *cube, materials[size_t(i % kMaterials)], position,
-                                                         Quaternionf::identity);
+            MeshRenderer& renderer =
+                scene.NewMeshObject("Cube", *cube, materials[size_t(i % kMaterials)], position, Quaternionf::identity);
             (void)renderer;
             Matrix4x4f matrix;
             matrix.SetTRS(position, Quaternionf::identity, Vector3f(1, 1, 1));

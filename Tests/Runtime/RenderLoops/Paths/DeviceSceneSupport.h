@@ -4,6 +4,7 @@
 // built-in resources, cameras, mesh renderers, the renderer scene, render
 // settings and the render-path hooks. Shared by the golden-image tests and
 // the render-loop benchmark, so it uses no test framework.
+#include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -41,7 +42,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Platform/GLES/GLESPlatform.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/SampleData/BuiltinResources.h"
 
@@ -73,9 +73,8 @@ public:
             {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
              ClassOf<RenderTexture>(), ClassOf<TextAsset>(), ClassOf<Shader>(),
              ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
-             ClassOf<ShaderVariantCollection>(), ClassOf<Camera>(&Camera::InitializeClass),
-             ClassOf<RenderSettings>(), ClassOf<Mesh>(),
-             ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
+             ClassOf<ShaderVariantCollection>(), ClassOf<Camera>(&Camera::InitializeClass), ClassOf<RenderSettings>(),
+             ClassOf<Mesh>(), ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
              ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass), ClassOf<MeshFilter>(&MeshFilter::InitializeClass)});
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);

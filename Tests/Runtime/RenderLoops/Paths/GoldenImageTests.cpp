@@ -97,9 +97,8 @@ void WriteFailureImages(const std::vector<uint8_t>& image, const std::vector<uin
     for (size_t i = 0; i < image.size(); i += 4)
     {
         for (size_t c = 0; c < 3; ++c)
-            difference[i + c] = compared[i / 4] ? uint8_t(std::min(255, 16 * std::abs(int(image[i + c]) -
-                                                                                      int(expected[i + c]))))
-                                                : 0;
+            difference[i + c] =
+                compared[i / 4] ? uint8_t(std::min(255, 16 * std::abs(int(image[i + c]) - int(expected[i + c])))) : 0;
         difference[i + 3] = 255;
     }
     // The writer stores the last row first: read-back rows come out upright.
