@@ -14,6 +14,7 @@
 //   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
 //   the software rasteriser filling the plane;
 //   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
+#include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
 #include "Kits/AudioKit/AudioKit.h"
@@ -54,11 +55,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 double s_Now = 0.0;
 double VirtualClock()
 {
@@ -78,31 +74,8 @@ double Seconds(Clock::time_point a, Clock::time_point b)
 // shell does; false when either fails.
 bool StartScene()
 {
-    GC_INIT();
-    GC_allow_register_threads();
-    SetConsoleHandler(&Quiet);
-    char pattern[] = "/tmp/orvex-framebench-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr)
+    if (!demostart::WriteDemoData(s_Folder, &VirtualClock))
         return false;
-    s_Folder = made;
-
-    RuntimeInitialize();
-    RegisterEngineSubsystems(s_Folder.c_str(), 0, nullptr);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    CreatePersistentManager();
-    InitializeEngine();
-    SampleDataOptions options;
-    options.addContent = &SampleDemo::AddDemoContent;
-    const bool written = WriteSampleData(s_Folder, options);
-    CleanupEngine();
-    DestroyPersistentManager();
-    if (!written)
-        return false;
-
-    SetTimeSinceStartupSource(&VirtualClock);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_NOSOUND);
-    AudioManager::SetDefaultOutputClock(&VirtualClock);
     SetSelectedRenderingAPIOverride(3);
     PlayerDisplayOptions display;
     display.width = kWidth;

@@ -8,6 +8,7 @@
 // the same calls as one untimed block). All sides run on one virtual clock
 // of 1/60 s a frame, six frames each in turn, so they see the same scene
 // and the same fixed steps.
+#include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
 #include "Kits/AudioKit/AudioKit.h"
 #include "Runtime/Animation/AnimationManager.h"
@@ -56,11 +57,6 @@ namespace
 {
 using Clock = std::chrono::steady_clock;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 double s_Now = 0.0;
 double VirtualClock()
 {
@@ -71,31 +67,9 @@ double VirtualClock()
 // does; false when either fails.
 bool StartDemo()
 {
-    GC_INIT();
-    GC_allow_register_threads();
-    SetConsoleHandler(&Quiet);
-    char pattern[] = "/tmp/orvex-scenebench-XXXXXX";
-    const char* made = ::mkdtemp(pattern);
-    if (made == nullptr)
+    std::string folder;
+    if (!demostart::WriteDemoData(folder, &VirtualClock))
         return false;
-    const std::string folder = made;
-
-    RuntimeInitialize();
-    RegisterEngineSubsystems(folder.c_str(), 0, nullptr);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_MANUAL);
-    CreatePersistentManager();
-    InitializeEngine();
-    SampleDataOptions options;
-    options.addContent = &SampleDemo::AddDemoContent;
-    const bool written = WriteSampleData(folder, options);
-    CleanupEngine();
-    DestroyPersistentManager();
-    if (!written)
-        return false;
-
-    SetTimeSinceStartupSource(&VirtualClock);
-    AudioManager::SetDefaultOutputType(AudioKit::OUTPUT_NOSOUND);
-    AudioManager::SetDefaultOutputClock(&VirtualClock);
     // The step shares are measured without drawing.
     SetSelectedRenderingAPIOverride(0);
     if (!PlayerInitEngineNoGraphics(folder, folder) || !CreatePlayerGraphicsDevice() || !PlayerInitEngineGraphics())
