@@ -130,11 +130,11 @@ void FillSkeleton(Skeleton& skeleton)
         axes.m_PreQ = AxisFrame(direction);
         const int bone = int(node) - 1;
         // The trunk and head look down their joint frame's -y, the eyes down
-        // its -x: both forward (+z).
+        // its x: both forward (+z).
         if (bone == kHips || bone == kSpine || bone == kChest || bone == kNeck || bone == kHead)
             axes.m_PreQ = MakeFloat4(-0.5f, -0.5f, 0.5f, 0.5f);
         else if (bone == kLeftEye || bone == kRightEye)
-            axes.m_PreQ = MakeFloat4(0, 0.70710678f, 0, 0.70710678f);
+            axes.m_PreQ = MakeFloat4(0, -0.70710678f, 0, 0.70710678f);
         axes.m_PostQ = axes.m_PreQ;
         axes.m_Sgn = MakeFloat4(1, 1, 1, 1);
         axes.m_Limit.m_Min = MakeFloat4(-1, -1, -1, 0);
