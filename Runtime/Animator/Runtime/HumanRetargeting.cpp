@@ -119,7 +119,7 @@ float4 HumanBodyCentre(const Human& human, const SkeletonPose& globalPose)
         sum = sum + points.Point(bone) * human.m_HumanBoneMass[bone];
         mass += human.m_HumanBoneMass[bone];
     }
-    return mass > 0 ? sum * (1 / mass) : sum;
+    return mass > 0 ? Vec3(sum.x / mass, sum.y / mass, sum.z / mass) : sum;
 }
 
 float4 HumanBodyRotation(const Human& human, const SkeletonPose& globalPose)

@@ -8,20 +8,20 @@ namespace animrt
 {
 struct alignas(16) MotionOutput
 {
-    float m_DeltaTime = 0;
-    float4 m_Velocity;
+    float m_DeltaTime = 0; // the clip time the velocities span
+    float4 m_Velocity;     // linear
     float4 m_AngularVelocity;
-    xform m_PrevDX;
-    xform m_DX;
-    xform m_MotionStartX;
-    xform m_MotionStopX;
-    xform m_PrevRootX;
-    xform m_PrevLeftFootX;
-    xform m_PrevRightFootX;
-    xform m_TargetX;
-    float m_GravityWeight = 0;
-    float m_BlendedFloat = 0;
-    float4 m_FeetSpeed;
+    xform m_PrevDX;            // motion at the previous time; never blended
+    xform m_DX;                // current motion
+    xform m_MotionStartX;      // motion at the clip start
+    xform m_MotionStopX;       // motion at the clip stop
+    xform m_PrevRootX;         // root (humanoid: at the previous time)
+    xform m_PrevLeftFootX;     // goal 0
+    xform m_PrevRightFootX;    // goal 1
+    xform m_TargetX;           // the target body part, blended with the root
+    float m_GravityWeight = 0; // float A
+    float m_BlendedFloat = 0;  // float B (humanoid)
+    float4 m_FeetSpeed;        // goal 0 linear, angular; goal 1 linear, angular
 };
 
 // Delta time, velocities, the transforms from the current motion on and the
