@@ -150,15 +150,17 @@ constexpr size_t kAccumulatedFloats = kMuscleCount + 2 * kHandMuscleCount + 4 * 
 __attribute__((noinline)) void PlainWeightedSum(float* sum, const float* const* inputs, const float* weights,
                                                 int inputCount)
 {
-    for (size_t i = 0; i < kAccumulatedFloats; ++i)
-        sum[i] = 0;
+    // A local accumulator so the compiler need not fear aliasing.
+    float acc[kAccumulatedFloats] = {};
     for (int n = 0; n < inputCount; ++n)
     {
         const float* input = inputs[n];
         const float w = weights[n];
         for (size_t i = 0; i < kAccumulatedFloats; ++i)
-            sum[i] += w * input[i];
+            acc[i] += w * input[i];
     }
+    for (size_t i = 0; i < kAccumulatedFloats; ++i)
+        sum[i] = acc[i];
 }
 
 void BM_HumanPoseAccumulate(benchmark::State& state)
