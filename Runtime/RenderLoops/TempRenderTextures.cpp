@@ -51,8 +51,7 @@ void DestroyTexture(int instanceID)
 // wide so a request of INT_MIN cannot overflow.
 int64_t CameraDerivedSize(float cameraSize, int request)
 {
-    if (!std::isfinite(cameraSize) || cameraSize < 1.0f ||
-        cameraSize >= float(std::numeric_limits<int>::max()))
+    if (!std::isfinite(cameraSize) || cameraSize < 1.0f || cameraSize >= float(std::numeric_limits<int>::max()))
         return 0;
     const int64_t pixels = int64_t(cameraSize);
     return request < 0 ? pixels / -int64_t(request) : pixels;
@@ -74,7 +73,9 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     else if (format == kFormatDefault)
         format = device != nullptr ? device->GetDefaultRTFormat() : 0;
     bool sRGB = readWrite == 2 || (readWrite == 0 && PlayerSettings::ColorSpaceInUse() == kColorSpaceLinear);
-    if (format == defaultHDR)
+    // A render texture keeps sRGB only in linear space and off the HDR
+    // format: match on what it keeps.
+    if (format == defaultHDR || PlayerSettings::ColorSpaceInUse() != kColorSpaceLinear)
         sRGB = false;
 
     const bool cube = (flags & kFlagCubeMap) != 0;
@@ -92,8 +93,7 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     // A texture of no pixels, or larger than the device can render into,
     // cannot be made; zero means the device did not say.
     const int64_t maximum = GetGraphicsCaps().maxRenderTextureSize;
-    if (wantedWidth <= 0 || wantedHeight <= 0 ||
-        (maximum > 0 && (wantedWidth > maximum || wantedHeight > maximum)))
+    if (wantedWidth <= 0 || wantedHeight <= 0 || (maximum > 0 && (wantedWidth > maximum || wantedHeight > maximum)))
         return nullptr;
     width = int(wantedWidth);
     height = int(wantedHeight);
@@ -108,11 +108,10 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     for (auto entry = idle.begin(); entry != idle.end(); ++entry)
     {
         RenderTexture* texture = FindRenderTexture(entry->textureInstanceID);
-        if (texture == nullptr || texture->GetDepthBufferSetting() != depthBuffer ||
-            texture->GetColorFormat() != format || texture->GetDimension() != dimension ||
-            texture->GetSRGBReadWrite() != sRGB || texture->GetAntiAliasing() != antiAliasing ||
-            texture->GetExtraOption() != extraOption || texture->GetWidth() != width ||
-            texture->GetHeight() != height)
+        if (texture == nullptr || texture->GetDepthFormat() != depthBuffer || texture->GetColorFormat() != format ||
+            texture->GetDimension() != dimension || texture->GetSRGBReadWrite() != sRGB ||
+            texture->GetAntiAliasing() != antiAliasing || texture->GetDepthSurfaceFlag() != extraOption ||
+            texture->GetWidth() != width || texture->GetHeight() != height)
             continue;
         idle.erase(entry);
         handedOut.insert(texture->GetInstanceID());
@@ -134,11 +133,11 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     texture->SetWidth(width);
     texture->SetHeight(height);
     texture->SetColorFormat(format);
-    texture->SetDepthBufferSetting(depthBuffer);
+    texture->SetDepthFormat(depthBuffer);
     texture->SetDimension(dimension);
     texture->SetSRGBReadWrite(sRGB);
     texture->SetAntiAliasing(antiAliasing);
-    texture->SetExtraOption(extraOption);
+    texture->SetDepthSurfaceFlag(extraOption);
     texture->WakeAfterLoad(kAwakeMadeInCode);
     if ((flags & kFlagNoCreate) == 0)
         texture->Create();
@@ -154,8 +153,8 @@ void TempRenderTexturePool::Release(RenderTexture* texture)
     auto found = handedOut.find(instanceID);
     if (found == handedOut.end())
     {
-        LogMessage("Attempting to release RenderTexture that were not gotten as a temp buffer", 0, "", 0,
-                   kLogModeError, texture, instanceID);
+        LogMessage("Attempting to release RenderTexture that were not gotten as a temp buffer", 0, "", 0, kLogModeError,
+                   texture, instanceID);
         return;
     }
     handedOut.erase(found);

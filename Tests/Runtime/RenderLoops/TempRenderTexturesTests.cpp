@@ -6,6 +6,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ protected:
     {
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().maxRenderTextureSize = 4096;
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
-                            ClassOf<RenderTexture>()});
+        BringUpObjectModel(
+            {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>()});
         CreateTempRenderTexturePool();
         g_HasCamera = true;
         SetTempRenderTextureCameraSizeSource(&CameraOf1024By768);
@@ -50,6 +51,8 @@ protected:
     static TempRenderTexturePool& Pool() { return *GetTempRenderTexturePool(); }
     static bool Exists(int instanceID) { return PPtrDereference(instanceID) != nullptr; }
 
+    // Textures are created on the null device.
+    ScopedRenderTextureSupport m_RenderTextures;
     GraphicsCaps m_SavedCaps;
 };
 
@@ -96,9 +99,10 @@ TEST_F(TempRenderTexturesTest, DefaultFormatsAndColourSpaceDecideTheMatch)
     RenderTexture* plain = Pool().Acquire(8, 8, 0, 7, 0, 2);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetColorFormat(), 0);
-    EXPECT_TRUE(plain->GetSRGBReadWrite());
+    // In gamma space an sRGB request is a linear one.
+    EXPECT_FALSE(plain->GetSRGBReadWrite());
     Pool().Release(plain);
-    EXPECT_NE(Pool().Acquire(8, 8, 0, 0, 0, 1), plain);
+    EXPECT_EQ(Pool().Acquire(8, 8, 0, 0, 0, 1), plain);
 }
 
 TEST_F(TempRenderTexturesTest, IdleTexturesLiveFifteenCollections)
@@ -136,10 +140,8 @@ TEST_F(TempRenderTexturesTest, SizesFromTheCurrentCamera)
         int expectedWidth, expectedHeight; // 0: none
     };
     const Case cases[] = {
-        {-2, -2, 512, 384},
-        {0, 100, 1024, 768}, // both follow the camera once one does
-        {-1, 0, 1024, 768},
-        {INT_MIN, -2, 0, 0}, // less than a pixel wide
+        {-2, -2, 512, 384}, {0, 100, 1024, 768}, // both follow the camera once one does
+        {-1, 0, 1024, 768}, {INT_MIN, -2, 0, 0}, // less than a pixel wide
         {-2000, -2, 0, 0},
     };
     for (const Case& c : cases)
@@ -168,8 +170,8 @@ TEST_F(TempRenderTexturesTest, UnsupportedRequestsGiveNone)
         bool made;
     };
     const Case cases[] = {
-        {64, 64, 0, 3, false}, {64, 64, 0, 0, false},   {64, 64, 0, 16, false}, {64, 64, 0, 8, true},
-        {64, 32, 1, 1, false}, {48, 48, 1, 1, false},   {64, 64, 1, 1, true},   {4096, 4096, 0, 1, true},
+        {64, 64, 0, 3, false},   {64, 64, 0, 0, false},      {64, 64, 0, 16, false}, {64, 64, 0, 8, true},
+        {64, 32, 1, 1, false},   {48, 48, 1, 1, false},      {64, 64, 1, 1, true},   {4096, 4096, 0, 1, true},
         {4097, 16, 0, 1, false}, {16, INT_MAX, 0, 1, false},
     };
     for (const Case& c : cases)
