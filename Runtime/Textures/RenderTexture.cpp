@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/RenderTextureEnabled.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/GLTextureSettingsTransfer.h"
 #include "Runtime/Textures/ScreenManager.h"
 
@@ -856,6 +857,20 @@ void RenderTexture::ReleaseAll()
     SetActive(nullptr, 0, -1, 0);
     for (RenderTexture* texture = g_ListHead; texture != nullptr; texture = texture->m_Next)
         texture->Release();
+}
+
+void RenderTexture::SetGlobalShaderProperty(RenderTexture* texture, FastPropertyName name)
+{
+    ShaderPassContext* context = GetShaderPassContext();
+    if (context == nullptr)
+        return;
+    if (texture == nullptr)
+    {
+        context->properties.SetTextureByID(name, 0, 0, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+        return;
+    }
+    const Shading::SheetTexture sheetTexture = texture->GetSheetTexture();
+    context->properties.SetTextureWithScaleOffset(name, &sheetTexture, 1.0f, 1.0f, 0.0f, 0.0f);
 }
 
 void RenderTexture::SetSurfaceReleaseHook(SurfaceReleaseHook hook)

@@ -6,6 +6,7 @@
 // device asks for it). Also the active render target: the static
 // activation calls and the active texture.
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cstdint>
@@ -125,6 +126,9 @@ public:
     static RenderTexture* GetActive(int index);
     // The back buffer becomes active, then every render texture is released.
     static void ReleaseAll();
+    // The global property sheet's texture under the name becomes the
+    // texture with scale (1, 1) and offset (0, 0); null clears it.
+    static void SetGlobalShaderProperty(RenderTexture* texture, FastPropertyName name);
     // Render textures alive, in the order they woke up.
     static int GetRenderTextureCount();
     // Bytes of all created render textures.

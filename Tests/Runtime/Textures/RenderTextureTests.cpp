@@ -4,6 +4,8 @@
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
@@ -476,4 +478,18 @@ TEST_F(RenderTextureTest, CapabilityRefusalsLeaveNoSurfaces)
         EXPECT_TRUE(device.calls.empty());
         EXPECT_EQ(RenderTexture::EnsureCreated(texture), nullptr);
     }
+}
+
+TEST_F(RenderTextureTest, AGlobalShaderPropertyNamesTheTexture)
+{
+    CreateShaderPassContext();
+    RenderTexture* texture = Make(32, 16);
+    FastPropertyName name;
+    name.index = 7;
+    RenderTexture::SetGlobalShaderProperty(texture, name);
+    Shading::PropertySheet& sheet = GetShaderPassContext()->properties;
+    const int offset = sheet.FindOffset(name, Shading::kPropertyTexture);
+    ASSERT_GE(offset, 0);
+    EXPECT_EQ(sheet.GetTexEnvAt(offset)->textureID, texture->GetTextureID());
+    DestroyShaderPassContext();
 }
