@@ -132,6 +132,12 @@ RenderTexture::RenderTexture(MemoryLabel label, ObjectCreationMode mode) : Textu
 
 RenderTexture::~RenderTexture()
 {
+    // Normally done by the clean-up; a texture deleted without it must not
+    // stay reachable.
+    UnlinkFromList();
+    for (RenderTexture*& entry : g_Active)
+        if (entry == this)
+            entry = nullptr;
     if (m_DepthTextureID != 0)
         if (GfxDevice* device = GetRealGfxDevice())
             device->FreeTextureID(m_DepthTextureID);
