@@ -4,9 +4,9 @@
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
-#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,8 @@ protected:
     {
         m_SavedCaps = GetGraphicsCaps();
         GetGraphicsCaps().maxRenderTextureSize = 4096;
-        BringUpObjectModel(
-            {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>()});
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+                            ClassOf<RenderTexture>()});
         CreateTempRenderTexturePool();
         g_HasCamera = true;
         SetTempRenderTextureCameraSizeSource(&CameraOf1024By768);
@@ -140,8 +140,10 @@ TEST_F(TempRenderTexturesTest, SizesFromTheCurrentCamera)
         int expectedWidth, expectedHeight; // 0: none
     };
     const Case cases[] = {
-        {-2, -2, 512, 384}, {0, 100, 1024, 768}, // both follow the camera once one does
-        {-1, 0, 1024, 768}, {INT_MIN, -2, 0, 0}, // less than a pixel wide
+        {-2, -2, 512, 384},
+        {0, 100, 1024, 768}, // both follow the camera once one does
+        {-1, 0, 1024, 768},
+        {INT_MIN, -2, 0, 0}, // less than a pixel wide
         {-2000, -2, 0, 0},
     };
     for (const Case& c : cases)
@@ -170,8 +172,8 @@ TEST_F(TempRenderTexturesTest, UnsupportedRequestsGiveNone)
         bool made;
     };
     const Case cases[] = {
-        {64, 64, 0, 3, false},   {64, 64, 0, 0, false},      {64, 64, 0, 16, false}, {64, 64, 0, 8, true},
-        {64, 32, 1, 1, false},   {48, 48, 1, 1, false},      {64, 64, 1, 1, true},   {4096, 4096, 0, 1, true},
+        {64, 64, 0, 3, false}, {64, 64, 0, 0, false},   {64, 64, 0, 16, false}, {64, 64, 0, 8, true},
+        {64, 32, 1, 1, false}, {48, 48, 1, 1, false},   {64, 64, 1, 1, true},   {4096, 4096, 0, 1, true},
         {4097, 16, 0, 1, false}, {16, INT_MAX, 0, 1, false},
     };
     for (const Case& c : cases)
