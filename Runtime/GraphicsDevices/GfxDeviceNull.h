@@ -61,7 +61,12 @@ public:
                                                 int depthFormat, uint32_t flags) override;
     void DestroyRenderSurface(RenderSurfaceBase*& surface) override;
     void ResolveColorSurface(RenderSurfaceBase*, RenderSurfaceBase*) override {}
-    void DiscardContents(RenderSurfaceBase*&) override {}
+    // The next bind need not keep the contents.
+    void DiscardContents(RenderSurfaceBase*& surface) override
+    {
+        if (surface != nullptr)
+            surface->loadAction = 2;
+    }
     RenderSurfaceBase* GetActiveRenderColorSurface(int index) const override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() const override { return m_Active.depth; }
     int GetActiveRenderTargetCount() const override { return m_Active.colorCount; }

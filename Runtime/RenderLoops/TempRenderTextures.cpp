@@ -74,7 +74,9 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     else if (format == kFormatDefault)
         format = device != nullptr ? device->GetDefaultRTFormat() : 0;
     bool sRGB = readWrite == 2 || (readWrite == 0 && PlayerSettings::ColorSpaceInUse() == kColorSpaceLinear);
-    if (format == defaultHDR)
+    // A render texture keeps sRGB only in linear space and off the HDR
+    // format: match on what it keeps.
+    if (format == defaultHDR || PlayerSettings::ColorSpaceInUse() != kColorSpaceLinear)
         sRGB = false;
 
     const bool cube = (flags & kFlagCubeMap) != 0;
@@ -108,10 +110,10 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     for (auto entry = idle.begin(); entry != idle.end(); ++entry)
     {
         RenderTexture* texture = FindRenderTexture(entry->textureInstanceID);
-        if (texture == nullptr || texture->GetDepthBufferSetting() != depthBuffer ||
+        if (texture == nullptr || texture->GetDepthFormat() != depthBuffer ||
             texture->GetColorFormat() != format || texture->GetDimension() != dimension ||
             texture->GetSRGBReadWrite() != sRGB || texture->GetAntiAliasing() != antiAliasing ||
-            texture->GetExtraOption() != extraOption || texture->GetWidth() != width ||
+            texture->GetDepthSurfaceFlag() != extraOption || texture->GetWidth() != width ||
             texture->GetHeight() != height)
             continue;
         idle.erase(entry);
@@ -134,11 +136,11 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     texture->SetWidth(width);
     texture->SetHeight(height);
     texture->SetColorFormat(format);
-    texture->SetDepthBufferSetting(depthBuffer);
+    texture->SetDepthFormat(depthBuffer);
     texture->SetDimension(dimension);
     texture->SetSRGBReadWrite(sRGB);
     texture->SetAntiAliasing(antiAliasing);
-    texture->SetExtraOption(extraOption);
+    texture->SetDepthSurfaceFlag(extraOption);
     texture->WakeAfterLoad(kAwakeMadeInCode);
     if ((flags & kFlagNoCreate) == 0)
         texture->Create();

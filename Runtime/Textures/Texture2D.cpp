@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Textures/GLTextureSettingsTransfer.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,20 +58,6 @@ void SwapImageData(uint8_t* data, size_t size, TextureFormat format)
         }
 }
 } // namespace
-
-template <> struct SerializeTraits<GLTextureSettings>
-{
-    static constexpr bool kIsBasicType = false;
-    static constexpr bool kMightContainReferences = false;
-    static const char* GetTypeString() { return "GLTextureSettings"; }
-    template <class TransferFunction> static void Transfer(GLTextureSettings& settings, TransferFunction& transfer)
-    {
-        transfer.Transfer(settings.m_FilterMode, "m_FilterMode");
-        transfer.Transfer(settings.m_Aniso, "m_Aniso");
-        transfer.Transfer(settings.m_MipBias, "m_MipBias");
-        transfer.Transfer(settings.m_WrapMode, "m_WrapMode");
-    }
-};
 
 Texture2D::Texture2D(MemoryLabel label, ObjectCreationMode mode) : Texture(label, mode)
 {

@@ -1,6 +1,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ protected:
         GetRenderManager().RenderScreenCameras();
         return Rendered();
     }
+
+    // Target textures are created on the null device.
+    ScopedRenderTextureSupport m_RenderTextures;
 };
 
 using Names = std::vector<std::string>;

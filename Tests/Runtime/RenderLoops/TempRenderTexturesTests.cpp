@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
@@ -50,6 +51,8 @@ protected:
     static TempRenderTexturePool& Pool() { return *GetTempRenderTexturePool(); }
     static bool Exists(int instanceID) { return PPtrDereference(instanceID) != nullptr; }
 
+    // Textures are created on the null device.
+    ScopedRenderTextureSupport m_RenderTextures;
     GraphicsCaps m_SavedCaps;
 };
 
@@ -96,9 +99,10 @@ TEST_F(TempRenderTexturesTest, DefaultFormatsAndColourSpaceDecideTheMatch)
     RenderTexture* plain = Pool().Acquire(8, 8, 0, 7, 0, 2);
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetColorFormat(), 0);
-    EXPECT_TRUE(plain->GetSRGBReadWrite());
+    // In gamma space an sRGB request is a linear one.
+    EXPECT_FALSE(plain->GetSRGBReadWrite());
     Pool().Release(plain);
-    EXPECT_NE(Pool().Acquire(8, 8, 0, 0, 0, 1), plain);
+    EXPECT_EQ(Pool().Acquire(8, 8, 0, 0, 0, 1), plain);
 }
 
 TEST_F(TempRenderTexturesTest, IdleTexturesLiveFifteenCollections)

@@ -4,6 +4,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@ class RenderTargetActivationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        SetGfxDevice(&device);
         BringUpObjectModel(
             {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>()});
         colors[0] = device.CreateRenderColorSurface(0, 64, 64, 1, 1, 2, 0, 0);
@@ -46,6 +46,9 @@ protected:
     }
 
     GfxDeviceNull device;
+    // Installed before the render-texture support looks for a device.
+    bool installed = (SetGfxDevice(&device), true);
+    ScopedRenderTextureSupport renderTextures;
     RenderSurfaceBase* colors[2] = {};
     RenderSurfaceBase* depth = nullptr;
 };
@@ -71,19 +74,23 @@ TEST_F(RenderTargetActivationTest, WithoutUsableRenderTexturesActivationFallsBac
     EXPECT_FALSE(RenderTexture::IsEnabled());
     RenderTexture::SetActiveMRT(2, colors, depth, nullptr);
     EXPECT_TRUE(OnBackBuffer());
-    RenderTextureSetSwitchedOn(true);
-
-    // The stand-in has no device surfaces: made, but never bound.
     RenderTexture* texture = NewTexture(2);
-    RenderTexture::SetActiveMRT(1, colors, depth, nullptr);
     EXPECT_EQ(RenderTexture::GetCreatedOrNull(texture), nullptr);
-    EXPECT_TRUE(texture->IsCreated());
+    EXPECT_FALSE(texture->IsCreated());
     RenderTexture::SetActive(texture);
     EXPECT_TRUE(OnBackBuffer());
     EXPECT_EQ(RenderTexture::GetActive(), nullptr);
-    RenderSurfaceBase* own = texture->GetColorSurface();
-    RenderTexture::SetActiveMRT(1, &own, texture->GetDepthSurface(), &texture);
+    RenderTextureSetSwitchedOn(true);
+
+    // A created texture's own surfaces are bound.
+    ASSERT_EQ(RenderTexture::GetCreatedOrNull(texture), texture);
+    EXPECT_TRUE(RenderTexture::SetActive(texture));
+    EXPECT_EQ(device.GetActiveRenderColorSurface(0), texture->GetColorSurface());
+    EXPECT_EQ(device.GetActiveRenderDepthSurface(), texture->GetDepthSurface());
+    EXPECT_EQ(RenderTexture::GetActive(), texture);
+    RenderTexture::SetActive(nullptr);
     EXPECT_TRUE(OnBackBuffer());
+    EXPECT_EQ(RenderTexture::GetActive(), nullptr);
 }
 
 TEST_F(RenderTargetActivationTest, AVolumeTextureIsNotBound)
