@@ -254,7 +254,11 @@ void RenderManager::OnRenderSurfaceReleased(RenderSurfaceBase* surface)
         Camera* camera = entry;
         if (camera == nullptr)
             continue;
-        if (camera->GetTargetColorBuffer(0) == surface || camera->GetTargetDepthBuffer() == surface)
+        // A target given before it was created holds no surfaces of its own
+        // yet: its texture's current surfaces are the ones to match.
+        const RenderTexture* target = camera->GetTargetTexture();
+        if (camera->GetTargetColorBuffer(0) == surface || camera->GetTargetDepthBuffer() == surface ||
+            (target != nullptr && (target->GetColorSurface() == surface || target->GetDepthSurface() == surface)))
         {
             LogError("Releasing render texture that is set as Camera.targetTexture!", camera);
             camera->SetTargetTexture(nullptr);

@@ -129,6 +129,19 @@ TEST_F(RenderManagerTest, ReleasingTheTargetLogsAndDetachesIt)
     EXPECT_EQ(GetRenderManager().GetOnscreenCameras().size(), 1u);
     EXPECT_FLOAT_EQ(camera->GetAspect(), 800.0f / 600.0f);
 
+    // A target set before it was created is matched by its texture's
+    // surfaces once it has them.
+    RenderTexture* late = NewRenderTexture(64, 64);
+    late->Release();
+    camera->SetTargetTexture(late);
+    late->Create();
+    {
+        ConsoleCapture console;
+        late->Release();
+        EXPECT_EQ(console.CountOf("Releasing render texture that is set as Camera.targetTexture!"), 1u);
+    }
+    EXPECT_EQ(camera->GetTargetTexture(), nullptr);
+
     // A destroyed camera releases its target quietly.
     texture->Create();
     camera->SetTargetTexture(texture);
