@@ -200,7 +200,55 @@ void DrawAndCompareCube(int api)
     if (worst > kTolerance)
         WriteFailureImages(image, expected, compared, "golden-cube-es" + std::to_string(api));
 }
+// A camera with a target texture draws into it, not into the display: the
+// texture holds the cube at its centre and the clear colour at its corners,
+// and the display keeps what it held.
+void DrawCubeIntoTargetTexture()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    GfxDeviceGLES& device = scene.Device();
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(7, black, 1.0f, 0);
+    scene.SetFlatAmbient(ColorRGBAf(0.4f, 0.4f, 0.4f, 1.0f));
+    Camera& camera =
+        scene.NewCamera(Vector3f(0, 0, -2), 60.0f, ColorRGBAf(51.0f / 255.0f, 102.0f / 255.0f, 153.0f / 255.0f, 1));
+    auto* target =
+        static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    target->SetWidth(64);
+    target->SetHeight(64);
+    ASSERT_TRUE(target->Create());
+    camera.SetTargetTexture(target);
+    Material* material =
+        devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(0.8f, 0.5f, 0.25f, 1.0f));
+    ASSERT_NE(material, nullptr);
+    scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), material, Vector3f(0, 0, 0), Quaternionf::identity);
+    GetRenderManager().RenderTargetCameras();
+
+    auto pixelAt = [&](int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(device.ReadbackImage(one, x, y, 1, 1, 0, 0));
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    ASSERT_TRUE(RenderTexture::SetActive(target));
+    const std::vector<int> centre = pixelAt(32, 32);
+    EXPECT_NEAR(centre[0], 82, kTolerance);
+    EXPECT_NEAR(centre[1], 51, kTolerance);
+    EXPECT_NEAR(centre[2], 26, kTolerance);
+    EXPECT_EQ(pixelAt(0, 0), (std::vector<int>{51, 102, 153}));
+    EXPECT_EQ(pixelAt(63, 63), (std::vector<int>{51, 102, 153}));
+    RenderTexture::SetActive(nullptr);
+    EXPECT_EQ(pixelAt(kWidth / 2, kHeight / 2), (std::vector<int>{0, 0, 0}));
+}
 } // namespace
+
+TEST(GoldenImage, ACameraWithATargetTextureDrawsIntoIt)
+{
+    RunInChildProcess([] { DrawCubeIntoTargetTexture(); });
+}
 
 TEST(GoldenImage, AmbientLitCubeAtLevel2)
 {
