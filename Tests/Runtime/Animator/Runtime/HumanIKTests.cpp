@@ -5,6 +5,7 @@
 #include "Runtime/Animator/Runtime/HumanRetargeting.h"
 #include "Runtime/Animator/Runtime/MuscleSpace.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
+#include "Tests/Runtime/Animator/Runtime/HumanTestSupport.h"
 #include "Tools/SampleData/SampleHumanoid.h"
 
 #include <gtest/gtest.h>
@@ -14,21 +15,11 @@
 
 using namespace animrt;
 using namespace animrt::humanmaths;
+using humantest::ExpectNear;
+using humantest::ExpectSameRotation;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
-
-void ExpectSameRotation(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(std::fabs(Dot4(a, b)), 1.0f, tolerance);
-}
 
 float Degrees(const float4& a, const float4& b)
 {
@@ -36,23 +27,16 @@ float Degrees(const float4& a, const float4& b)
 }
 
 // The sample humanoid retargeted from a slightly bent pose, globals current.
-struct HumanIK : ::testing::Test
+struct HumanIK : humantest::SampleHumanoidTest
 {
-    KinetraAllocator allocator{kMemAnimation};
-    AvatarConstant* constant = nullptr;
-    Human* human = nullptr;
-    SkeletonPose* local = nullptr;
-    SkeletonPose* global = nullptr;
     SkeletonPose* scratch = nullptr;
     HumanPose pose;
 
     void SetUp() override
     {
-        constant = BuildSampleHumanoidConstant(allocator);
-        ASSERT_NE(constant, nullptr);
-        human = constant->m_Human.Get();
-        local = CreateSkeletonPose(*human->m_Skeleton, allocator);
-        global = CreateSkeletonPose(*human->m_Skeleton, allocator);
+        SampleHumanoidTest::SetUp();
+        if (HasFatalFailure())
+            return;
         scratch = CreateSkeletonPose(*human->m_Skeleton, allocator);
         HumanPose muscles;
         muscles.m_DoFArray[18] = 0.2f; // upper legs forward
@@ -67,11 +51,8 @@ struct HumanIK : ::testing::Test
     void TearDown() override
     {
         DestroySkeletonPose(scratch, allocator);
-        DestroySkeletonPose(global, allocator);
-        DestroySkeletonPose(local, allocator);
-        DestroyAvatarConstant(constant, allocator);
+        SampleHumanoidTest::TearDown();
     }
-    int32_t Node(int bone) const { return human->m_HumanBoneIndex[bone]; }
     float4 Pos(int bone) const { return Xyz(global->m_X[Node(bone)].t); }
     void ToGlobal() { SkeletonPoseLocalToGlobal(*human->m_Skeleton, local->m_X.Get(), global->m_X.Get()); }
     void Solve()

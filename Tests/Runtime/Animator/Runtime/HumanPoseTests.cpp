@@ -3,6 +3,7 @@
 #include "Runtime/Animator/Runtime/HumanMaths.h"
 #include "Runtime/Animator/Runtime/HumanPose.h"
 #include "Runtime/Animator/Runtime/MotionOutput.h"
+#include "Tests/Runtime/Animator/Runtime/HumanTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 
 using namespace animrt;
+using humantest::ExpectNear;
 using namespace animrt::humanmaths;
 
 namespace
@@ -26,14 +28,6 @@ void ExpectEq(const float4& a, const float4& b)
     EXPECT_EQ(a.y, b.y);
     EXPECT_EQ(a.z, b.z);
     EXPECT_EQ(a.w, b.w);
-}
-
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
 }
 
 void ExpectIdentity(const xform& x, float tolerance = 0)

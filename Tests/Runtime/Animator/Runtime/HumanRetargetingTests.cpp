@@ -4,6 +4,7 @@
 #include "Runtime/Animator/Runtime/HumanRetargeting.h"
 #include "Runtime/Animator/Runtime/MuscleSpace.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
+#include "Tests/Runtime/Animator/Runtime/HumanTestSupport.h"
 #include "Tools/SampleData/SampleHumanoid.h"
 
 #include <gtest/gtest.h>
@@ -13,47 +14,17 @@
 
 using namespace animrt;
 using namespace animrt::humanmaths;
+using humantest::ExpectNear;
+using humantest::ExpectSameRotation;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
 
-void ExpectSameRotation(const float4& a, const float4& b, float tolerance)
+struct Retargeting : humantest::SampleHumanoidTest
 {
-    EXPECT_NEAR(std::fabs(Dot4(a, b)), 1.0f, tolerance);
-}
-
-struct Retargeting : ::testing::Test
-{
-    KinetraAllocator allocator{kMemAnimation};
-    AvatarConstant* constant = nullptr;
-    Human* human = nullptr;
-    SkeletonPose* local = nullptr;
-    SkeletonPose* global = nullptr;
     HumanPose working;
 
-    void SetUp() override
-    {
-        constant = BuildSampleHumanoidConstant(allocator);
-        ASSERT_NE(constant, nullptr);
-        human = constant->m_Human.Get();
-        local = CreateSkeletonPose(*human->m_Skeleton, allocator);
-        global = CreateSkeletonPose(*human->m_Skeleton, allocator);
-    }
-    void TearDown() override
-    {
-        DestroySkeletonPose(global, allocator);
-        DestroySkeletonPose(local, allocator);
-        DestroyAvatarConstant(constant, allocator);
-    }
     const Skeleton& skeleton() const { return *human->m_Skeleton; }
-    int32_t Node(int bone) const { return human->m_HumanBoneIndex[bone]; }
     void Retarget(const HumanPose& pose, const HumanPose* goalPose = nullptr, const xform& rootX = xform())
     {
         MusclesToSkeletonPose(*human, pose, goalPose, rootX, working, *local, *global);

@@ -3,6 +3,7 @@
 #include "Runtime/Animator/Runtime/HumanMaths.h"
 #include "Runtime/Animator/Runtime/MuscleSpace.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
+#include "Tests/Runtime/Animator/Runtime/HumanTestSupport.h"
 #include "Tools/SampleData/SampleHumanoid.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,10 @@
 
 using namespace animrt;
 using namespace animrt::humanmaths;
+using humantest::ExpectNear;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
 
 // One node with one axes record, posed by the test.
 struct JointFixture : ::testing::Test

@@ -1,5 +1,6 @@
 // Skeleton creation, copies, index maps and the local/global conversions.
 #include "Runtime/Animator/Runtime/Skeleton.h"
+#include "Tests/Runtime/Animator/Runtime/HumanTestSupport.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 
 #include <gtest/gtest.h>
@@ -8,23 +9,13 @@
 #include <vector>
 
 using namespace animrt;
+using humantest::ExpectNear;
+using humantest::ExpectSameRotation;
 
 namespace
 {
-void ExpectNear(const float4& a, const float4& b, float tolerance)
-{
-    EXPECT_NEAR(a.x, b.x, tolerance);
-    EXPECT_NEAR(a.y, b.y, tolerance);
-    EXPECT_NEAR(a.z, b.z, tolerance);
-    EXPECT_NEAR(a.w, b.w, tolerance);
-}
 
 // Quaternions q and -q are the same rotation.
-void ExpectSameRotation(const float4& a, const float4& b, float tolerance)
-{
-    const float dot = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
-    EXPECT_NEAR(std::fabs(dot), 1.0f, tolerance);
-}
 } // namespace
 
 TEST(Skeleton, CreateAndCopy)
