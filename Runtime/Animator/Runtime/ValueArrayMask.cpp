@@ -31,6 +31,84 @@ void Fill(uint32_t count, OffsetPtr<uint8_t>& list, uint8_t value)
     if (count != 0 && !list.IsNull())
         std::memset(list.Get(), value, count);
 }
+
+struct TypeCounts
+{
+    uint32_t ints = 0, floats = 0, positions = 0, quaternions = 0, scales = 0;
+};
+
+TypeCounts CountTypes(const ValueArrayConstant* constant)
+{
+    TypeCounts counts;
+    const uint32_t declared = constant != nullptr && !constant->m_ValueArray.IsNull() ? constant->m_Count : 0;
+    for (uint32_t i = 0; i < declared; ++i)
+    {
+        switch (constant->m_ValueArray[i].m_Type)
+        {
+        case kFloatType:
+            ++counts.floats;
+            break;
+        case kIntType:
+            ++counts.ints;
+            break;
+        case kPositionType:
+            ++counts.positions;
+            break;
+        case kQuaternionType:
+            ++counts.quaternions;
+            break;
+        case kScaleType:
+            ++counts.scales;
+            break;
+        default:
+            break;
+        }
+    }
+    return counts;
+}
+
+template <class Record> void PlaceLists(Record& record, const TypeCounts& counts, Allocator& allocator)
+{
+    PlaceList(counts.ints, record.m_IntCount, record.m_IntValues, allocator);
+    PlaceList(counts.floats, record.m_FloatCount, record.m_FloatValues, allocator);
+    PlaceList(counts.positions, record.m_PositionCount, record.m_PositionValues, allocator);
+    PlaceList(counts.quaternions, record.m_QuaternionCount, record.m_QuaternionValues, allocator);
+    PlaceList(counts.scales, record.m_ScaleCount, record.m_ScaleValues, allocator);
+}
+
+template <class Op>
+void EachFlag(uint32_t count, OffsetPtr<uint8_t>& flags, uint32_t otherCount, const OffsetPtr<uint8_t>* other, Op op)
+{
+    if (flags.IsNull())
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const bool has = other != nullptr && i < otherCount && !other->IsNull();
+        flags[i] = op(flags[i], has ? (*other)[i] : uint8_t(0));
+    }
+}
+
+template <class Op> void EachList(ValueArrayMask& mask, const ValueArrayMask* other, Op op)
+{
+    EachFlag(mask.m_IntCount, mask.m_IntValues, other ? other->m_IntCount : 0, other ? &other->m_IntValues : nullptr,
+             op);
+    EachFlag(mask.m_FloatCount, mask.m_FloatValues, other ? other->m_FloatCount : 0,
+             other ? &other->m_FloatValues : nullptr, op);
+    EachFlag(mask.m_PositionCount, mask.m_PositionValues, other ? other->m_PositionCount : 0,
+             other ? &other->m_PositionValues : nullptr, op);
+    EachFlag(mask.m_QuaternionCount, mask.m_QuaternionValues, other ? other->m_QuaternionCount : 0,
+             other ? &other->m_QuaternionValues : nullptr, op);
+    EachFlag(mask.m_ScaleCount, mask.m_ScaleValues, other ? other->m_ScaleCount : 0,
+             other ? &other->m_ScaleValues : nullptr, op);
+}
+
+void FillWeights(uint32_t count, OffsetPtr<float>& list, float value)
+{
+    if (list.IsNull())
+        return;
+    for (uint32_t i = 0; i < count; ++i)
+        list[i] = value;
+}
 } // namespace
 
 ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, Allocator& allocator)
@@ -38,36 +116,7 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, Allocat
     ValueArrayMask* mask = allocator.Construct<ValueArrayMask>();
     if (mask == nullptr)
         return nullptr;
-    uint32_t ints = 0, floats = 0, positions = 0, quaternions = 0, scales = 0;
-    const uint32_t declared = constant != nullptr && !constant->m_ValueArray.IsNull() ? constant->m_Count : 0;
-    for (uint32_t i = 0; i < declared; ++i)
-    {
-        switch (constant->m_ValueArray[i].m_Type)
-        {
-        case kFloatType:
-            ++floats;
-            break;
-        case kIntType:
-            ++ints;
-            break;
-        case kPositionType:
-            ++positions;
-            break;
-        case kQuaternionType:
-            ++quaternions;
-            break;
-        case kScaleType:
-            ++scales;
-            break;
-        default:
-            break;
-        }
-    }
-    PlaceList(ints, mask->m_IntCount, mask->m_IntValues, allocator);
-    PlaceList(floats, mask->m_FloatCount, mask->m_FloatValues, allocator);
-    PlaceList(positions, mask->m_PositionCount, mask->m_PositionValues, allocator);
-    PlaceList(quaternions, mask->m_QuaternionCount, mask->m_QuaternionValues, allocator);
-    PlaceList(scales, mask->m_ScaleCount, mask->m_ScaleValues, allocator);
+    PlaceLists(*mask, CountTypes(constant), allocator);
     return mask;
 }
 
@@ -97,5 +146,51 @@ void FillValueArrayMask(ValueArrayMask& mask, uint8_t value)
 void ClearValueArrayMask(ValueArrayMask& mask)
 {
     FillValueArrayMask(mask, 0);
+}
+
+void CopyValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source)
+{
+    EachList(destination, &source, [](uint8_t, uint8_t other) { return other; });
+}
+
+void AndValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& other)
+{
+    EachList(destination, &other, [](uint8_t flag, uint8_t o) { return uint8_t(flag != 0 && o != 0 ? 1 : 0); });
+}
+
+void InvertValueArrayMask(ValueArrayMask& mask)
+{
+    EachList(mask, nullptr, [](uint8_t flag, uint8_t) { return uint8_t(flag ^ 1u); });
+}
+
+ValueArrayWeights* CreateValueArrayWeights(const ValueArrayConstant* constant, Allocator& allocator)
+{
+    ValueArrayWeights* weights = allocator.Construct<ValueArrayWeights>();
+    if (weights == nullptr)
+        return nullptr;
+    PlaceLists(*weights, CountTypes(constant), allocator);
+    return weights;
+}
+
+void DestroyValueArrayWeights(ValueArrayWeights* weights, Allocator& allocator)
+{
+    if (weights == nullptr)
+        return;
+    FreeList(weights->m_IntValues, allocator);
+    FreeList(weights->m_FloatValues, allocator);
+    FreeList(weights->m_PositionValues, allocator);
+    FreeList(weights->m_QuaternionValues, allocator);
+    FreeList(weights->m_ScaleValues, allocator);
+    weights->~ValueArrayWeights();
+    allocator.Deallocate(weights);
+}
+
+void FillValueArrayWeights(ValueArrayWeights& weights, float value)
+{
+    FillWeights(weights.m_IntCount, weights.m_IntValues, value);
+    FillWeights(weights.m_FloatCount, weights.m_FloatValues, value);
+    FillWeights(weights.m_PositionCount, weights.m_PositionValues, value);
+    FillWeights(weights.m_QuaternionCount, weights.m_QuaternionValues, value);
+    FillWeights(weights.m_ScaleCount, weights.m_ScaleValues, value);
 }
 } // namespace animrt

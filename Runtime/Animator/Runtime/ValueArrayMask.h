@@ -22,6 +22,21 @@ struct ValueArrayMask
     OffsetPtr<uint8_t> m_ScaleValues;
 };
 
+// Per value, the weight that reached it while mixing (ints: the greatest).
+struct ValueArrayWeights
+{
+    uint32_t m_IntCount = 0;
+    OffsetPtr<float> m_IntValues;
+    uint32_t m_FloatCount = 0;
+    OffsetPtr<float> m_FloatValues;
+    uint32_t m_PositionCount = 0;
+    OffsetPtr<float> m_PositionValues;
+    uint32_t m_QuaternionCount = 0;
+    OffsetPtr<float> m_QuaternionValues;
+    uint32_t m_ScaleCount = 0;
+    OffsetPtr<float> m_ScaleValues;
+};
+
 // Flags for the constant's int, float, position, quaternion and scale
 // values, all clear. Null when the record cannot be allocated; a list that
 // cannot be allocated has count 0.
@@ -29,4 +44,13 @@ ValueArrayMask* CreateValueArrayMask(const ValueArrayConstant* constant, Allocat
 void DestroyValueArrayMask(ValueArrayMask* mask, Allocator& allocator);
 void FillValueArrayMask(ValueArrayMask& mask, uint8_t value);
 void ClearValueArrayMask(ValueArrayMask& mask);
+// For the destination's counts (as far as the source has flags).
+void CopyValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& source);
+void AndValueArrayMask(ValueArrayMask& destination, const ValueArrayMask& other);
+void InvertValueArrayMask(ValueArrayMask& mask);
+
+// Lists sized like a mask's, all 0.
+ValueArrayWeights* CreateValueArrayWeights(const ValueArrayConstant* constant, Allocator& allocator);
+void DestroyValueArrayWeights(ValueArrayWeights* weights, Allocator& allocator);
+void FillValueArrayWeights(ValueArrayWeights& weights, float value);
 } // namespace animrt
