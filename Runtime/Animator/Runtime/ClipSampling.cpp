@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Animator/Runtime/ClipHumanPose.h"
 #include "Runtime/Animator/Runtime/HumanMaths.h"
 
 namespace animrt
@@ -362,6 +363,11 @@ bool HasMotionCurves(const ClipMuscleConstant& constant)
 bool HasRootCurves(const ClipMuscleConstant& constant)
 {
     return AnySlot(constant, kRootSlot);
+}
+
+void GetClipStartHumanPose(const ClipMuscleConstant& constant, const ValueDelta* startValues, HumanPose* pose)
+{
+    HumanPoseFromClipStartValues(constant, startValues, pose);
 }
 
 void WriteClipValues(const ValueArray& defaults, const ClipMuscleConstant& constant, const ClipOutput& output,

@@ -93,6 +93,9 @@ xform GetMotionStopX(const ClipMuscleConstant& constant);
 xform GetRootStartX(const ClipMuscleConstant& constant);
 xform GetRootStopX(const ClipMuscleConstant& constant);
 bool HasMotionCurves(const ClipMuscleConstant& constant);
+// The human pose at the clip's start (from its start values): the reference
+// of additive humanoid clips.
+void GetClipStartHumanPose(const ClipMuscleConstant& constant, const ValueDelta* startValues, HumanPose* pose);
 bool HasRootCurves(const ClipMuscleConstant& constant);
 
 // Copies the animated values into values and marks them in written;
