@@ -1,7 +1,9 @@
 #include "Runtime/Animator/Runtime/ClipRootMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animator/Runtime/ClipHumanPose.h"
 #include "Runtime/Animator/Runtime/HumanMaths.h"
 
 namespace animrt
@@ -267,5 +269,247 @@ void EvaluatePreviousMotionX(const ClipMuscleConstant& constant, const ClipMotio
     output.m_PrevRootX = EvaluateRootX(constant, memory, times.previous);
     output.m_PrevLeftFootX = EvaluateGoalX(constant, memory, times.previous, kLeftFootGoal);
     output.m_PrevRightFootX = EvaluateGoalX(constant, memory, times.previous, kRightFootGoal);
+}
+
+namespace
+{
+// The bake options of a humanoid clip without motion curves: a motion
+// shaped from the body and the heights of its two feet.
+struct HumanShaper
+{
+    const ClipMuscleConstant& constant;
+    xform start0;
+    xform startLevel;  // the start after the first four rules
+    xform startShaped; // the start after the first six rules
+
+    explicit HumanShaper(const ClipMuscleConstant& clip) : constant(clip), start0(clip.m_StartX)
+    {
+        const float4 f0 = MotionXformMul(start0, clip.m_LeftFootStartX).t;
+        const float4 f1 = MotionXformMul(start0, clip.m_RightFootStartX).t;
+        startLevel = Base(start0, f0, f1);
+        startShaped = Level(startLevel);
+    }
+
+    xform Base(const xform& body, const float4& f0, const float4& f1) const
+    {
+        xform m;
+        m.t = body.t;
+        m.q = QuaternionHeading(body.q);
+        if (constant.m_KeepOriginalOrientation)
+            m.q = QNormalize(QMul(QConj(QuaternionHeading(start0.q)), m.q));
+        m.q = QNormalize(QMul(RotationY(constant.m_OrientationOffsetY * kDegreesToRadians), m.q));
+        if (constant.m_HeightFromFeet)
+            m.t.y = std::min(m.t.y, std::min(f0.y, f1.y));
+        return m;
+    }
+
+    xform Level(xform m) const
+    {
+        if (constant.m_KeepOriginalPositionY)
+            m.t.y -= startLevel.t.y;
+        if (constant.m_KeepOriginalPositionXZ)
+        {
+            m.t.x -= startLevel.t.x;
+            m.t.z -= startLevel.t.z;
+        }
+        m.t.y += constant.m_Level;
+        return m;
+    }
+
+    xform Shape(const xform& body, const xform& leftFoot, const xform& rightFoot) const
+    {
+        xform m = Level(Base(body, MotionXformMul(body, leftFoot).t, MotionXformMul(body, rightFoot).t));
+        if (constant.m_LoopBlendOrientation)
+            m.q = startShaped.q;
+        if (constant.m_LoopBlendPositionY)
+            m.t.y = startShaped.t.y;
+        if (constant.m_LoopBlendPositionXZ)
+        {
+            m.t.x = startShaped.t.x;
+            m.t.z = startShaped.t.z;
+        }
+        return m;
+    }
+};
+
+// x's share w: (w t, scaled(q, w)).
+xform ScaledXform(const xform& x, float w)
+{
+    xform scaled;
+    scaled.t = Xyz(x.t) * w;
+    scaled.q = QScale(x.q, w);
+    return scaled;
+}
+
+float RotationSpeed(const float4& q)
+{
+    auto half = [](float v, float w) { return v == 0 ? 0.0f : 2.0f * std::atan(v / w); };
+    const float x = half(q.x, q.w), y = half(q.y, q.w), z = half(q.z, q.w);
+    return std::sqrt(x * x + y * y + z * z);
+}
+
+xform MirroredGoal(const xform& x, const float4& turn)
+{
+    xform m = MirrorXform(x);
+    m.q = QMul(m.q, turn);
+    return m;
+}
+} // namespace
+
+void ComputeHumanMotion(const ClipMuscleConstant& constant, const ClipMotionInput& input, const float* values,
+                        MotionOutput& output, HumanPose* pose, ClipMemory& memory)
+{
+    const ClipTimes times = ComputeTimes(constant, input);
+    const float offset = input.m_CycleOffset + constant.m_CycleOffset;
+    const bool atStop = input.m_TargetTime == 1.0f;
+    float targetCycle = 0, targetWhole = 0;
+    const float targetTime = atStop ? constant.m_StopTime
+                                    : ComputeClipTime(input.m_TargetTime, constant.m_StartTime, constant.m_StopTime,
+                                                      offset, constant.m_LoopTime, input.m_Direction, targetCycle,
+                                                      targetWhole, input.m_TargetTime < 0);
+
+    HumanPoseFromClipValues(constant, values, pose);
+    const xform root = pose->m_RootX;
+    const xform start0 = constant.m_StartX;
+    const xform bodyAtStop = MotionXformMul(start0, MotionXformInverse(constant.m_DeltaPose.m_RootX));
+    const xform& delta0 = constant.m_DeltaPose.m_GoalArray[kLeftFootGoal].m_X;
+    const xform& delta1 = constant.m_DeltaPose.m_GoalArray[kRightFootGoal].m_X;
+    const xform previousRoot = output.m_PrevRootX;
+
+    const bool motionCurves = HasMotionCurves(constant);
+    const HumanShaper shaper(constant);
+    xform current, previous, start, stop;
+    if (motionCurves)
+    {
+        current = EvaluateMotionX(constant, memory, times.current);
+        previous = output.m_PrevDX;
+        start = GetMotionStartX(constant);
+        stop = GetMotionStopX(constant);
+    }
+    else
+    {
+        start = shaper.Shape(start0, constant.m_LeftFootStartX, constant.m_RightFootStartX);
+        stop = shaper.Shape(bodyAtStop, MotionXformMul(constant.m_LeftFootStartX, MotionXformInverse(delta0)),
+                            MotionXformMul(constant.m_RightFootStartX, MotionXformInverse(delta1)));
+        current = shaper.Shape(root, pose->m_GoalArray[kLeftFootGoal].m_X, pose->m_GoalArray[kRightFootGoal].m_X);
+        previous = shaper.Shape(previousRoot, output.m_PrevLeftFootX, output.m_PrevRightFootX);
+    }
+
+    xform delta;
+    if (constant.m_LoopTime)
+    {
+        const float cycles = times.currentWhole - times.previousWhole;
+        const int n = int(std::fabs(cycles) < 1e9f ? std::fabs(cycles) : 1e9f);
+        if ((cycles < 0) != std::signbit(input.m_Direction))
+            delta = ComputeLoopDelta(current, previous, stop, start, n);
+        else
+            delta = ComputeLoopDelta(current, previous, start, stop, n);
+    }
+    else
+        delta = MotionXformMul(MotionXformInverse(previous), current);
+    if (constant.m_LoopBlendPositionY)
+        delta.t.y = 0;
+    if (constant.m_LoopBlendPositionXZ)
+    {
+        delta.t.x = 0;
+        delta.t.z = 0;
+    }
+    if (constant.m_LoopBlendOrientation)
+        delta.q = QIdentity();
+    delta.q = QNormalize(delta.q);
+
+    const float direction = std::fabs(input.m_Direction);
+    output.m_DeltaTime = direction != 0 ? (input.m_CurrentTime - input.m_PreviousTime) *
+                                              (constant.m_StopTime - constant.m_StartTime) / direction
+                                        : 0.0f;
+    DeltaXToVelocity(delta, output);
+    output.m_DX = current;
+
+    // The loop pose: the delta pose's share of the time within the cycle.
+    const bool loopPose = constant.m_LoopTime && constant.m_LoopBlend;
+    xform previousLeft = output.m_PrevLeftFootX, previousRight = output.m_PrevRightFootX;
+    if (loopPose)
+    {
+        HumanPose share;
+        HumanPoseScale(&share, &constant.m_DeltaPose, times.currentCycle);
+        HumanPoseCompose(pose, pose, &share);
+        previousLeft = MotionXformMul(previousLeft, ScaledXform(delta0, times.previousCycle));
+        previousRight = MotionXformMul(previousRight, ScaledXform(delta1, times.previousCycle));
+    }
+
+    // Feet in clip space for their speeds, before the pose is made relative.
+    const xform feetNow[2] = {MotionXformMul(root, pose->m_GoalArray[kLeftFootGoal].m_X),
+                              MotionXformMul(root, pose->m_GoalArray[kRightFootGoal].m_X)};
+    const xform feetBefore[2] = {MotionXformMul(previousRoot, previousLeft),
+                                 MotionXformMul(previousRoot, previousRight)};
+
+    const xform currentInverse = MotionXformInverse(current);
+    const xform relative = MotionXformMul(currentInverse, root);
+    if (loopPose)
+    {
+        const xform placement = MotionXformMul(
+            MotionXformMul(MotionXformMul(MotionXformInverse(bodyAtStop), stop), MotionXformInverse(start)), start0);
+        pose->m_RootX = MotionXformMul(relative, ScaledXform(placement, times.currentCycle));
+    }
+    else
+        pose->m_RootX = relative;
+    for (HumanGoal& goal : pose->m_GoalArray)
+        goal.m_X = MotionXformMul(relative, goal.m_X);
+
+    const xform previousInverse = MotionXformInverse(previous);
+    output.m_PrevLeftFootX = MotionXformMul(previousInverse, MotionXformMul(previousRoot, previousLeft));
+    output.m_PrevRightFootX = MotionXformMul(previousInverse, MotionXformMul(previousRoot, previousRight));
+
+    const bool mirror = (input.m_Mirror != 0) != constant.m_Mirror;
+    int target = input.m_TargetIndex < 0 ? 0 : (input.m_TargetIndex > 5 ? 5 : input.m_TargetIndex);
+    if (mirror && target >= 2)
+        target = 2 + ((target - 2) ^ 1);
+    xform targetBody, targetMotion;
+    if (atStop)
+    {
+        targetBody = bodyAtStop;
+        targetMotion = stop;
+    }
+    else
+    {
+        targetBody = EvaluateRootX(constant, memory, targetTime);
+        targetMotion = motionCurves ? EvaluateMotionX(constant, memory, targetTime)
+                                    : shaper.Shape(targetBody, EvaluateGoalX(constant, memory, targetTime, 0),
+                                                   EvaluateGoalX(constant, memory, targetTime, 1));
+    }
+    xform targetX = target == 0 ? targetMotion : targetBody;
+    if (target >= 2)
+        targetX = MotionXformMul(targetBody, EvaluateGoalX(constant, memory, targetTime, target - 2));
+    output.m_TargetX = MotionXformMul(currentInverse, targetX);
+
+    if (!motionCurves)
+        output.m_BlendedFloat = constant.m_LoopBlendPositionXZ ? 0.0f : 1.0f;
+
+    float speeds[4] = {0, 0, 0, 0};
+    const float d = output.m_DeltaTime;
+    if (d != 0)
+        for (int foot = 0; foot < 2; ++foot)
+        {
+            speeds[2 * foot] = Length3(feetNow[foot].t - feetBefore[foot].t) / d;
+            speeds[2 * foot + 1] = RotationSpeed(QMul(QConj(feetBefore[foot].q), feetNow[foot].q)) / d;
+        }
+    output.m_FeetSpeed = MakeFloat4(speeds[0], speeds[1], speeds[2], speeds[3]);
+
+    if (mirror)
+    {
+        HumanPoseReflect(pose);
+        const float4 footTurn = MakeFloat4(0, 1, 0, 0);
+        const xform left = output.m_PrevLeftFootX;
+        output.m_PrevLeftFootX = MirroredGoal(output.m_PrevRightFootX, footTurn);
+        output.m_PrevRightFootX = MirroredGoal(left, footTurn);
+        if (target >= 2)
+            output.m_TargetX = MirroredGoal(output.m_TargetX, target < 4 ? footTurn : MakeFloat4(0, 0, 1, 0));
+        else
+            output.m_TargetX = MirrorXform(output.m_TargetX);
+        output.m_Velocity.x = -output.m_Velocity.x;
+        output.m_AngularVelocity.y = -output.m_AngularVelocity.y;
+        output.m_AngularVelocity.z = -output.m_AngularVelocity.z;
+        output.m_FeetSpeed = MakeFloat4(speeds[2], speeds[3], speeds[0], speeds[1]);
+    }
 }
 } // namespace animrt

@@ -47,4 +47,11 @@ void ComputeGenericMotion(const ClipMuscleConstant& constant, const ClipMotionIn
 // Fields 4 and 8 to 10 at the previous clip time, as the clip stores them.
 void EvaluatePreviousMotionX(const ClipMuscleConstant& constant, const ClipMotionInput& input, MotionOutput& output,
                              ClipMemory& memory);
+// Humanoid clips, after EvaluatePreviousMotionX and the sampling into
+// values: the motion (from motion curves or baked from the body and feet),
+// the pose relative to it (blended toward a seamless loop), the previous
+// feet, the target transform, float B, the feet speeds, all mirrored when
+// the input's mirror flag differs from the clip's.
+void ComputeHumanMotion(const ClipMuscleConstant& constant, const ClipMotionInput& input, const float* values,
+                        MotionOutput& output, HumanPose* pose, ClipMemory& memory);
 } // namespace animrt

@@ -236,3 +236,59 @@ TEST(ClipRootMotion, PreviousMotionRootAndFeetAtThePreviousTime)
     EXPECT_NEAR(1.0f, out.m_PrevRightFootX.t.x, 1e-4f);
     EXPECT_EQ(0.0f, out.m_PrevLeftFootX.t.x);
 }
+
+TEST(ClipRootMotion, HumanMotionIsBakedFromTheBodyAndMirrored)
+{
+    MovingClip clip(true);
+    clip.constant->m_KeepOriginalPositionY = false;
+    ClipOutput* output = CreateClipOutput(*clip.constant->m_Clip, clip.allocator);
+    auto run = [&](bool mirror, int target, float targetTime, MotionOutput& out, HumanPose& pose)
+    {
+        ClipMotionInput input;
+        input.m_PreviousTime = 0.25f;
+        input.m_CurrentTime = 0.5f;
+        input.m_Mirror = mirror ? 1 : 0;
+        input.m_TargetIndex = target;
+        input.m_TargetTime = targetTime;
+        HumanPoseInit(&pose);
+        EvaluatePreviousMotionX(*clip.constant, input, out, *clip.memory);
+        float clipTime = 1.0f;
+        EvaluateClip(*clip.constant->m_Clip, clipTime, *clip.memory, *output);
+        ComputeHumanMotion(*clip.constant, input, output->m_Values, out, &pose, *clip.memory);
+    };
+    MotionOutput plain, mirrored;
+    HumanPose pose, mirroredPose;
+    run(false, 1, 1.0f, plain, pose);
+    EXPECT_NEAR(0.5f, plain.m_DeltaTime, 1e-6f);
+    ExpectNear(MakeFloat4(1.690f, 0, 1.464f, 0), plain.m_Velocity, 2e-3f, "linear");
+    EXPECT_NEAR(0.5f, plain.m_AngularVelocity.y, 5e-3f);
+    EXPECT_EQ(1.0f, plain.m_BlendedFloat);
+    // The body is the motion here: the pose's root is left at the identity.
+    EXPECT_NEAR(0.0f, pose.m_RootX.t.x, 1e-4f);
+    EXPECT_NEAR(1.0f, std::fabs(pose.m_RootX.q.w), 1e-4f);
+    // Target: the body at the stop (the start, the delta pose being the
+    // identity) seen from the current motion.
+    const float4 target = plain.m_TargetX.t;
+    EXPECT_NEAR(std::sqrt(5.0f), std::sqrt(target.x * target.x + target.z * target.z), 1e-3f);
+    EXPECT_NEAR(-0.5f, 2 * std::atan2(plain.m_TargetX.q.y, plain.m_TargetX.q.w), 2e-3f);
+    // Feet at the body: they move with it.
+    EXPECT_NEAR(std::sqrt(1.25f) / 0.5f, plain.m_FeetSpeed.x, 1e-3f);
+    EXPECT_NEAR(plain.m_FeetSpeed.x, plain.m_FeetSpeed.z, 1e-6f);
+
+    run(true, 2, 1.0f, mirrored, mirroredPose);
+    EXPECT_NEAR(-plain.m_Velocity.x, mirrored.m_Velocity.x, 1e-6f);
+    EXPECT_NEAR(plain.m_Velocity.z, mirrored.m_Velocity.z, 1e-6f);
+    EXPECT_NEAR(-plain.m_AngularVelocity.y, mirrored.m_AngularVelocity.y, 1e-6f);
+    EXPECT_NEAR(plain.m_DeltaTime, mirrored.m_DeltaTime, 1e-6f);
+
+    // Root XZ baked into the start: no horizontal motion, float B 0.
+    clip.constant->m_LoopBlendPositionXZ = true;
+    MotionOutput baked;
+    run(false, 0, 0.5f, baked, pose);
+    EXPECT_NEAR(0.0f, baked.m_Velocity.x, 1e-6f);
+    EXPECT_NEAR(0.0f, baked.m_Velocity.z, 1e-6f);
+    EXPECT_EQ(0.0f, baked.m_BlendedFloat);
+    // The horizontal motion the bake removed stays in the pose.
+    EXPECT_NEAR(std::sqrt(5.0f), std::sqrt(pose.m_RootX.t.x * pose.m_RootX.t.x + pose.m_RootX.t.z * pose.m_RootX.t.z),
+                1e-3f);
+}
