@@ -1,7 +1,7 @@
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 
 void DeriveGenericBindings(const animrt::ClipMuscleConstant& constant, dynamic_array<GenericBinding>& bindings)
 {

@@ -23,7 +23,7 @@
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
-#include "Tests/Runtime/Animation/MuscleClipTestSupport.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -2,7 +2,7 @@
 // A humanoid clip's pose gathered from its evaluated curves (or from its
 // start values) through the fixed slots of its index table: root, goals,
 // body and finger muscles, translation degrees of freedom.
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 
 namespace animrt
 {

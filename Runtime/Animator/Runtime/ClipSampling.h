@@ -6,7 +6,7 @@
 // and loop-blend corrections.
 #include <cmath>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 #include "Runtime/Animator/Runtime/ValueArrayMask.h"
 
 namespace animrt

@@ -2,10 +2,10 @@
 // conversions of old data, the derivation of bindings and the refusal of
 // muscle clips whose indices name no curve.
 #include "AnimationTestSupport.h"
-#include "MuscleClipTestSupport.h"
 #include "Runtime/Animator/Runtime/HumanoidCurveNames.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"

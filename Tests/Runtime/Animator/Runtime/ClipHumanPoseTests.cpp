@@ -1,7 +1,7 @@
 // A humanoid clip's pose from its evaluated values and its start values.
 #include "Runtime/Animator/Runtime/ClipHumanPose.h"
 #include "Runtime/Animator/Runtime/ClipSampling.h"
-#include "Tests/Runtime/Animation/MuscleClipTestSupport.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Root motion of a clip between two evaluations: delta time, velocities,
 // loops, reverse play, the root bake options and the velocity conversions.
 #include "Runtime/Animator/Runtime/ClipRootMotion.h"
-#include "Tests/Runtime/Animation/MuscleClipTestSupport.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // constants, clip time, the clip's transforms, the copy into value sets and
 // the additive and loop-blend corrections.
 #include "Runtime/Animator/Runtime/ClipSampling.h"
-#include "Tests/Runtime/Animation/MuscleClipTestSupport.h"
 #include "Tests/Runtime/Animator/Runtime/ClipTestValues.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 
 #include <cstdlib>
 #include <vector>

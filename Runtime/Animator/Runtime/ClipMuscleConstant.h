@@ -5,7 +5,7 @@
 // settings, and the table from humanoid names to curves. A relocatable block
 // kept in the clip's ChainedAllocator and read-only once read. The records
 // and their inline helpers serve the Animator's sampling too; the transfers
-// and checks live with the clip.
+// and checks serve the clip that owns the block.
 #include <cstdint>
 #include <string>
 

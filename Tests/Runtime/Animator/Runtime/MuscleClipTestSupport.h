@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
-#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 
 namespace muscletest
 {
