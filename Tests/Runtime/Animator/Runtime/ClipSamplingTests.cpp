@@ -273,3 +273,28 @@ TEST(ClipSampling, ReferenceAndLoopBlendTouchOnlyMaskedValuesInsideBothArrays)
     EXPECT_EQ(-2.0f, wide.values->m_PositionValues[0].x);
     EXPECT_EQ(0.0f, wide.values->m_PositionValues[1].x);
 }
+
+TEST(ClipSampling, StartAndStopValuesComeFromTheDeltasOfMaskedValues)
+{
+    ChainedAllocator allocator;
+    std::vector<ValueDelta> deltas = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    const ClipMuscleConstant* clip = muscletest::MakeMuscleClip(allocator, {}, 0, {}, {0, 0, 0, 0}, {}, deltas);
+    cliptest::Values set({kScaleType, kFloatType, kFloatType});
+    ValueArray* start = set.Another();
+    ValueArray* stop = set.Another();
+    const int16_t scales[] = {0}, floats[] = {3, 2};
+    ClipBindings bindings;
+    bindings.m_ScaleIndex = scales;
+    bindings.m_FloatIndex = floats;
+    FillValueArrayMask(*set.mask, 1);
+    set.mask->m_FloatValues[1] = 0;
+    stop->m_FloatValues[1] = -9;
+    GetClipStartStopValues(*clip, bindings, *set.mask, *start, *stop);
+    EXPECT_EQ(1.0f, start->m_ScaleValues[0].x);
+    EXPECT_EQ(5.0f, start->m_ScaleValues[0].z);
+    EXPECT_EQ(1.0f, start->m_ScaleValues[0].w);
+    EXPECT_EQ(6.0f, stop->m_ScaleValues[0].z);
+    EXPECT_EQ(7.0f, start->m_FloatValues[0]);
+    EXPECT_EQ(8.0f, stop->m_FloatValues[0]);
+    EXPECT_EQ(-9.0f, stop->m_FloatValues[1]); // unmasked: left alone
+}
