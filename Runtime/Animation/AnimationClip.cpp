@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string>
 
+#include "Runtime/Animator/Runtime/BuiltInValueNames.h"
+#include "Runtime/Animator/Runtime/HumanoidCurveNames.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
@@ -29,12 +31,17 @@ const char* const kRootRenames[][2] = {{"MotionT.x", "RootT.x"}, {"MotionT.y", "
 AnimationClip::~AnimationClip()
 {
     m_AnimationStates.clear();
-    if (m_MuscleClip != nullptr)
-    {
-        m_MuscleClip->~ClipMuscleConstantStoredForm();
-        FreeMemory(m_MuscleClip, kMemAnimation);
-        m_MuscleClip = nullptr;
-    }
+    ReleaseMuscleClip();
+}
+
+void AnimationClip::ReleaseMuscleClip()
+{
+    // The block lives in the allocator's chunks: released as a whole.
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
+    m_MuscleClipAllocator.Release();
+    m_ClipBindingConstant.genericBindings.clear();
+    m_ClipBindingConstant.pptrCurveMapping.clear();
 }
 
 void AnimationClip::InitializeClass()
@@ -86,17 +93,22 @@ void AnimationClip::SetName(const char* name)
 
 float AnimationClip::GetAverageDuration()
 {
-    return 0.0f;
+    const animrt::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr ? muscle->m_StopTime - muscle->m_StartTime : 0.0f;
 }
 
 float AnimationClip::GetAverageAngularSpeed()
 {
-    return 0.0f;
+    const animrt::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr ? muscle->m_AverageAngularSpeed : 0.0f;
 }
 
 Vector3f AnimationClip::GetAverageSpeed()
 {
-    return Vector3f(0.0f, 0.0f, 0.0f);
+    const animrt::ClipMuscleConstant* muscle = GetMuscleClip();
+    if (muscle == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    return Vector3f(muscle->m_AverageSpeed.x, muscle->m_AverageSpeed.y, muscle->m_AverageSpeed.z);
 }
 
 float AnimationClip::GetApparentSpeed()
@@ -109,14 +121,24 @@ float AnimationClip::GetApparentSpeed()
 
 bool AnimationClip::IsHumanMotion()
 {
-    // Needs the humanoid curve-name table and the muscle clip's bindings,
-    // which come with the Animator.
+    animrt::BuildHumanoidCurveNames();
+    // Slots 0 to 13 are the motion and root names, which generic clips have too.
+    constexpr int32_t kLastRootSlot = 13;
+    for (const FloatCurve& curve : m_FloatCurves)
+        if (curve.classID == 95 &&
+            animrt::FindHumanoidCurveSlot(animrt::ValueNameID(curve.attribute.c_str())) > kLastRootSlot)
+            return true;
+    if (GetMuscleClip() != nullptr)
+        for (const GenericBinding& binding : m_ClipBindingConstant.genericBindings)
+            if (binding.classID == 95)
+                return true;
     return false;
 }
 
 bool AnimationClip::IsLooping()
 {
-    return false;
+    const animrt::ClipMuscleConstant* muscle = GetMuscleClip();
+    return muscle != nullptr && muscle->m_LoopTime;
 }
 
 dynamic_array<PPtr<AnimationClip>> AnimationClip::GetAnimationClips()
@@ -253,15 +275,7 @@ void AnimationClip::ClipWasModified(bool dropMuscleData)
 {
     if (dropMuscleData)
     {
-        if (m_MuscleClip != nullptr)
-        {
-            m_MuscleClip->~ClipMuscleConstantStoredForm();
-            FreeMemory(m_MuscleClip, kMemAnimation);
-            m_MuscleClip = nullptr;
-        }
-        m_MuscleClipSize = 0;
-        m_ClipBindingConstant.genericBindings.clear();
-        m_ClipBindingConstant.pptrCurveMapping.clear();
+        ReleaseMuscleClip();
     }
     SendModified();
 }
@@ -356,14 +370,24 @@ template <class TransferFunction> void AnimationClip::TransferRotationCurves(Tra
 
 template <class TransferFunction> void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
-    TRANSFER(m_MuscleClipSize);
-    if (m_MuscleClip == nullptr)
+    if constexpr (TransferFunction::IsRemapPPtrTransfer())
     {
-        void* memory = AllocateMemory(sizeof(ClipMuscleConstantStoredForm), 16, kMemAnimation);
-        m_MuscleClip = new (memory) ClipMuscleConstantStoredForm();
+        // The block holds no references; the bindings' scripts and the
+        // object-reference mapping do.
+        TRANSFER(m_ClipBindingConstant);
     }
-    transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
-    TRANSFER(m_ClipBindingConstant);
+    else
+    {
+        if (!animrt::TransferClipMuscleBlock(transfer, m_MuscleClipSize, m_MuscleClip, m_MuscleClipAllocator,
+                                             GetName()))
+            m_MuscleClipSize = 0;
+        TRANSFER(m_ClipBindingConstant);
+        if constexpr (std::is_same_v<TransferFunction, TypeCheckedReadTransfer>)
+        {
+            if (!transfer.DidReadLastField() && m_MuscleClip != nullptr)
+                DeriveGenericBindings(*m_MuscleClip, m_ClipBindingConstant.genericBindings);
+        }
+    }
 }
 
 template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Animation/AnimationCurveRecords.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
-#include "Runtime/Animation/MuscleClipStoredForm.h"
+#include "Runtime/Animator/Runtime/ClipMuscleConstant.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/AABB.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
@@ -19,7 +20,6 @@
 
 class AnimationState;
 class AnimationClip;
-struct ClipMuscleConstant;
 
 constexpr int kClassIDMotion = 207;
 constexpr int kClassIDAnimationClip = 74;
@@ -92,8 +92,12 @@ public:
     // (start, stop), computed once per change; (0, 0) until first marked.
     std::pair<float, float> GetRange();
     float GetLength();
-    // Null until the Animator's blocks replace the stored-form stand-in.
-    const ClipMuscleConstant* GetMuscleClip() const { return nullptr; }
+    // Null without a muscle clip or when its stored size is 0.
+    const animrt::ClipMuscleConstant* GetMuscleClip() const
+    {
+        return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
+    }
+    const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
 
     void AddEvent(const AnimationEvent& event);
     void FireAnimationEvents(float fromTime, float toTime, Component& target, const void* stateInfo,
@@ -127,6 +131,7 @@ private:
     template <class TransferFunction> void TransferMuscleClip(TransferFunction& transfer);
     void SendModified();
 
+    animrt::ChainedAllocator m_MuscleClipAllocator{animrt::ChainedAllocator::kDefaultChunkSize};
     ClipStateList m_AnimationStates;
     QuaternionCurves m_RotationCurves;
     Vector3Curves m_PositionCurves;
@@ -134,7 +139,9 @@ private:
     FloatCurves m_FloatCurves;
     PPtrCurves m_PPtrCurves;
     Events m_Events;
-    ClipMuscleConstantStoredForm* m_MuscleClip = nullptr;
+    void ReleaseMuscleClip();
+
+    animrt::ClipMuscleConstant* m_MuscleClip = nullptr;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange{0.0f, 0.0f};
 };

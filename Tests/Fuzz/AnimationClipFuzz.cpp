@@ -3,10 +3,13 @@
 // compressed: whatever the bytes, no crash and no endless loop.
 //
 // An input is a read-kind byte (stream, swapped stream, type-checked
-// against the clip's own tree), a wrap-mode byte and the clip's data.
+// against the clip's own tree, or against the tree of a clip stored with a
+// muscle clip: with bindings, without, or with a version-1 muscle clip), a wrap-mode byte and the clip's
+// data. A clip that keeps a muscle clip is also sampled at three times.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipRangeCopy.h"
+#include "Runtime/Animator/Runtime/ClipSampling.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -20,6 +23,7 @@
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
 
 #include <cmath>
 #include <cstdarg>
@@ -42,6 +46,66 @@ dynamic_array<uint8_t> WriteOf(Object& object, uint32_t options = 0)
     return bytes;
 }
 
+// A clip stored with its muscle clip (version 2 unless old), with or
+// without the bindings.
+struct StoredMuscleClip
+{
+    std::string m_Name = "clip";
+    bool m_Legacy = true;
+    uint32_t m_MuscleClipSize = 1;
+    animrt::ClipMuscleConstant* muscle = nullptr;
+    bool withBindings = false;
+    bool old = false;
+    AnimationClipBindingConstant m_ClipBindingConstant;
+    static const char* GetTypeString() { return "AnimationClip"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        TRANSFER(m_Name);
+        TRANSFER(m_Legacy);
+        transfer.Align();
+        TRANSFER(m_MuscleClipSize);
+        if (old)
+        {
+            OldMuscleClip stored;
+            stored.m_StopTime = muscle->m_StopTime;
+            stored.m_LoopBlend = muscle->m_LoopBlend;
+            transfer.Transfer(stored, "m_MuscleClip");
+        }
+        else
+            transfer.Transfer(*muscle, "m_MuscleClip");
+        if (withBindings)
+            TRANSFER(m_ClipBindingConstant);
+    }
+
+    struct OldMuscleClip
+    {
+        float m_StopTime = 1;
+        bool m_LoopBlend = false;
+        static const char* GetTypeString() { return "ClipMuscleConstant"; }
+        template <class TransferFunction> void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(1);
+            TRANSFER(m_StopTime);
+            TRANSFER(m_LoopBlend);
+            transfer.Align();
+        }
+    };
+};
+
+// kind 3: a muscle clip and its bindings; 4: no bindings stored; 5: a
+// version-1 muscle clip without bindings.
+void DescribeStoredMuscleClip(int kind, TypeTree& tree)
+{
+    animrt::ClipMuscleConstant model;
+    StoredMuscleClip stored;
+    stored.muscle = &model;
+    stored.withBindings = kind == 3;
+    stored.old = kind == 5;
+    TypeTreeTransfer describe(tree, 0);
+    describe.Transfer(stored, "Base");
+}
+
 void ReadInto(Object& object, int kind, dynamic_array<uint8_t>& bytes)
 {
     MemoryCacheReader source(bytes);
@@ -62,8 +126,13 @@ void ReadInto(Object& object, int kind, dynamic_array<uint8_t>& bytes)
     else
     {
         TypeTree tree;
-        TypeTreeTransfer describe(tree, 0);
-        object.VirtualTransfer(describe);
+        if (kind >= 3)
+            DescribeStoredMuscleClip(kind, tree);
+        else
+        {
+            TypeTreeTransfer describe(tree, 0);
+            object.VirtualTransfer(describe);
+        }
         TypeCheckedReadTransfer transfer(0);
         transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
         transfer.GetCachedReader().InitRead(source, 0, bytes.size());
@@ -160,6 +229,23 @@ void Run(int kind, int wrapMode, dynamic_array<uint8_t>& bytes)
         animation->Update(step * 0.37);
     animation->Sample();
 
+    if (const animrt::ClipMuscleConstant* muscle = clip->GetMuscleClip())
+    {
+        animrt::KinetraAllocator allocator(kMemAnimation);
+        const animrt::Clip& curves = *muscle->m_Clip;
+        animrt::ClipMemory* memory = animrt::CreateClipMemory(curves, animrt::GetClipCurveCount(*muscle), allocator);
+        animrt::ClipOutput* output = animrt::CreateClipOutput(curves, allocator);
+        if (memory != nullptr && output != nullptr)
+            for (float time : {muscle->m_StartTime, 0.5f * (muscle->m_StartTime + muscle->m_StopTime), -1.0f})
+            {
+                animrt::EvaluateClip(curves, time, *memory, *output);
+                animrt::EvaluateRootX(*muscle, *memory, time);
+                animrt::GetMotionStopX(*muscle);
+            }
+        animrt::DestroyClipOutput(output, allocator);
+        animrt::DestroyClipMemory(memory, allocator);
+    }
+
     AnimationClip* copy = NewClip();
     CopyAnimationClipRange(*clip, *copy, 0.1f, 0.9f, true);
     clip->m_Compressed = true;
@@ -196,6 +282,52 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         }
         DestroyObjectHighLevel(clip);
     }
+
+    // Muscle clips: streamed, dense and constant curves with root slots.
+    animrt::ChainedAllocator allocator;
+    std::vector<uint32_t> stream;
+    muscletest::AppendFrame(stream, 0.0f, {{0, 0, 0, 1, 0}, {1, 0, 0.5f, 0, 1}});
+    muscletest::AppendFrame(stream, 0.5f, {{0, 0, 0, -1, 0.5f}});
+    muscletest::AppendFrame(stream, 1e30f, {{0, 0, 0, 0, 0}});
+    muscletest::DenseCurves dense{2, 3, 4.0f, 0.0f, {0, 1, 2, 3, 4, 5}};
+    animrt::ClipMuscleConstant* muscle = muscletest::MakeMuscleClip(allocator, stream, 2, dense, {0, 1, 0});
+    for (int i = 0; i < 7; ++i)
+        muscle->m_IndexArray[7 + i] = i;
+    muscle->m_LoopTime = muscle->m_LoopBlend = true;
+    for (int kind = 3; kind < 6; ++kind)
+    {
+        StoredMuscleClip stored;
+        stored.muscle = muscle;
+        stored.withBindings = kind == 3;
+        stored.old = kind == 5;
+        stored.m_MuscleClipSize = animrt::MeasureClipMuscleConstantBlock(*muscle);
+        if (stored.withBindings)
+            DeriveGenericBindings(*muscle, stored.m_ClipBindingConstant.genericBindings);
+        dynamic_array<uint8_t> bytes;
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(stored, "Base");
+        write.GetCachedWriter().CompleteWriting();
+        std::vector<uint8_t> input{uint8_t(kind), 2};
+        input.insert(input.end(), bytes.begin(), bytes.end());
+        OrvexFuzzAddSeed(corpus, input);
+        if (kind == 4)
+        {
+            // The same clip, its bindings derived, written back for the
+            // stream kinds.
+            AnimationClip* clip = NewClip();
+            ReadInto(*clip, kind, bytes);
+            dynamic_array<uint8_t> written = WriteOf(*clip);
+            for (int streamKind = 0; streamKind < 2; ++streamKind)
+            {
+                std::vector<uint8_t> again{uint8_t(streamKind), 4};
+                again.insert(again.end(), written.begin(), written.end());
+                OrvexFuzzAddSeed(corpus, again);
+            }
+            DestroyObjectHighLevel(clip);
+        }
+    }
 }
 
 extern "C" size_t OrvexFuzzMutationCount()
@@ -211,6 +343,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const int kWrapModes[] = {0, 1, 2, 4, 8, 3};
     dynamic_array<uint8_t> bytes;
     bytes.assign(data + 2, data + size);
-    Run(data[0] % 3, kWrapModes[data[1] % 6], bytes);
+    Run(data[0] % 6, kWrapModes[data[1] % 6], bytes);
     return 0;
 }
