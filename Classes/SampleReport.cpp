@@ -1,5 +1,6 @@
 #include "Classes/SampleReport.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -163,6 +164,23 @@ std::string SampleReport::SampleMaterial()
                       set ? "set once" : "not set");
     }
     return Format("Material %s: missing", SampleDemo::kMaterial);
+}
+
+std::string SampleReport::SampleClip()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDAnimationClip, ids, false);
+    for (int id : ids)
+    {
+        AnimationClip* clip = static_cast<AnimationClip*>(FindLiveObject(id));
+        if (clip == nullptr || std::strcmp(clip->GetName(), SampleDemo::kSlideClip) != 0)
+            continue;
+        if (clip->GetMuscleClip() == nullptr)
+            return Format("Clip %s: no muscle clip", clip->GetName());
+        return Format("Clip %s: muscle clip, average duration %g s", clip->GetName(),
+                      double(clip->GetAverageDuration()));
+    }
+    return Format("Clip %s: missing", SampleDemo::kSlideClip);
 }
 
 std::string SampleReport::SceneRenderSettings()

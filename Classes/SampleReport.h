@@ -38,6 +38,10 @@ public:
     // mode and the constant terms of the working ambient probe); "Render
     // settings: missing" when the scene has none.
     static std::string SceneRenderSettings();
+    // "Clip Slide: muscle clip, average duration 1 s": whether the demo's
+    // clip loaded with its muscle clip and what that says of its length;
+    // "Clip Slide: no muscle clip" or "Clip Slide: missing" otherwise.
+    static std::string SampleClip();
     // "Camera Main Camera: 1 renderer visible, drew 1 opaque and 0
     // transparent render objects": what the demo's camera culls of the
     // renderer scene (the falling body's cube), culled once more here, and

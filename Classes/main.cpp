@@ -199,6 +199,7 @@ int main(int argc, char** argv)
         PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
         PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
         PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
+        PrintConsole("%s\n", SampleReport::SampleClip().c_str());
     }
 
     // A test's stand-in for a device lost during one frame and restored for

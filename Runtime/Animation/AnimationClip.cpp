@@ -44,6 +44,16 @@ void AnimationClip::ReleaseMuscleClip()
     m_ClipBindingConstant.pptrCurveMapping.clear();
 }
 
+void AnimationClip::SetMuscleClip(const std::function<animrt::ClipMuscleConstant*(animrt::Allocator&)>& build)
+{
+    ReleaseMuscleClip();
+    m_MuscleClip = build(m_MuscleClipAllocator);
+    if (m_MuscleClip == nullptr)
+        return;
+    m_MuscleClipSize = animrt::MeasureClipMuscleConstantBlock(*m_MuscleClip);
+    DeriveGenericBindings(*m_MuscleClip, m_ClipBindingConstant.genericBindings);
+}
+
 void AnimationClip::InitializeClass()
 {
     RegisterAllowedFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");

@@ -4,6 +4,7 @@
 // wrap mode and bounds. Legacy clips play on the Animation component; the
 // others carry a muscle clip for the Animator.
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,10 @@ public:
         return m_MuscleClip != nullptr && m_MuscleClipSize != 0 ? m_MuscleClip : nullptr;
     }
     const AnimationClipBindingConstant& GetBindingConstant() const { return m_ClipBindingConstant; }
+    // A muscle clip made in code (a content tool's): `build` places the block
+    // in the clip's own allocator; the clip then measures it and derives its
+    // bindings. Replaces the block held; a null result leaves none.
+    void SetMuscleClip(const std::function<animrt::ClipMuscleConstant*(animrt::Allocator&)>& build);
 
     void AddEvent(const AnimationEvent& event);
     void FireAnimationEvents(float fromTime, float toTime, Component& target, const void* stateInfo,

@@ -15,7 +15,8 @@ runs the player P on it:
     script's start line reached the log once through Debug.Log, and so did
     the text of the resource it loads by path and what its audio source
     tells it (playing, the clip's length); the scene's render settings carry
-    the flat ambient of 0.4 and in frame 1 the main camera culls and draws
+    the flat ambient of 0.4, the sliding clip loads with its one-second
+    muscle clip, and in frame 1 the main camera culls and draws
     the two renderers of the scene, the turning cube and the plane;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
@@ -215,6 +216,8 @@ def main(argv):
     check("Render settings: fog mode 0, ambient probe 0.400 0.400 0.400" in output.splitlines(),
           "golden run: the first scene's render settings with their flat ambient of 0.4 are not loaded into their "
           "slot\n" + tail(output))
+    check("Clip Slide: muscle clip, average duration 1 s" in output.splitlines(),
+          "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("After frame 1: Camera Main Camera: 2 renderers visible, drew 2 opaque and 0 transparent render objects"
           in output.splitlines(),
           "golden run: the demo camera does not cull and draw the turning cube and the plane\n" + tail(output))

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
@@ -38,6 +39,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 
 namespace SampleDemo
 {
@@ -113,10 +115,52 @@ Texture2D* MakeChecker()
     return texture;
 }
 
+template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_list<T> values, uint32_t& count)
+{
+    count = uint32_t(values.size());
+    T* elements = allocator.ConstructArray<T>(count);
+    if (elements != nullptr)
+        std::copy(values.begin(), values.end(), elements);
+    return elements;
+}
+
+// The slide's keys as the Animator's form of the clip: the root's position
+// as three dense curves sampled at the keys (every half second); the clip
+// derives their bindings from the value list.
+animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator)
+{
+    using namespace animrt;
+    ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    ValueArrayConstant* binding = allocator.Construct<ValueArrayConstant>();
+    if (constant == nullptr || clip == nullptr || binding == nullptr)
+        return nullptr;
+    constant->m_Clip.Set(clip);
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = kSlideLength;
+    DenseClip& dense = clip->m_DenseClip;
+    dense.m_CurveCount = 3;
+    dense.m_FrameCount = 3;
+    dense.m_SampleRate = 2.0f / kSlideLength;
+    dense.m_BeginTime = 0.0f;
+    dense.m_SampleArray.Set(
+        PlaceArray<float>(allocator, {0, 0, 0, 1.5f, 0, 0, kSlideEndX, 0, 0}, dense.m_SampleArraySize));
+    // The root's path ("") hashes to 0.
+    binding->m_ValueArray.Set(PlaceArray<ValueConstant>(allocator,
+                                                        {{0, BuiltInValueNameID(92), kFloatType, 0},
+                                                         {0, BuiltInValueNameID(93), kFloatType, 1},
+                                                         {0, BuiltInValueNameID(94), kFloatType, 2}},
+                                                        binding->m_Count));
+    clip->m_Binding.Set(binding);
+    constant->m_ValueArrayDelta.Set(
+        PlaceArray<ValueDelta>(allocator, {{0, kSlideEndX}, {0, 0}, {0, 0}}, constant->m_ValueArrayDeltaCount));
+    return constant;
+}
+
 // x from 0 to 2 over one second through 1.5 at half time, each side linear.
 AnimationClip* MakeSlide()
 {
-    AnimationClip* clip = MakeAsset<AnimationClip>("Slide");
+    AnimationClip* clip = MakeAsset<AnimationClip>(kSlideClip);
     if (clip == nullptr)
         return nullptr;
     clip->m_Legacy = true;
@@ -131,6 +175,7 @@ AnimationClip* MakeSlide()
     curve.curve.AddKey(middle);
     curve.curve.AddKey(end);
     clip->GetPositionCurves().push_back(curve);
+    clip->SetMuscleClip(MakeSlideMuscleClip);
     clip->ClipWasModified();
     return clip;
 }

@@ -13,7 +13,9 @@
 //               one-second tone of "sharedassets0.resource", a sound bank
 //               the writer makes, at volume 0.5, 2D (pan level 0);
 //   "Mover"     a legacy Animation moving its own transform along the clip
-//               "Slide" (clamped: it stays on its last key, x = 2);
+//               "Slide" (clamped: it stays on its last key, x = 2), which
+//               also carries the Animator's form of its curves (a muscle
+//               clip of one second);
 //   "Counter"   the script behaviour OrvexSample.SampleCounter
 //               (Tools/SampleData/Scripts/), stored through its ZelkorScript.
 // What the camera sees (the only two renderers of the scene):
@@ -76,6 +78,7 @@ inline constexpr float kToneAmplitude = 0.8f;
 inline constexpr float kSourceVolume = 0.5f;
 
 // The clip's keys of x (y and z stay 0): 0 at 0 s, 1.5 at 0.5 s, 2 at 1 s.
+inline constexpr const char* kSlideClip = "Slide";
 inline constexpr float kSlideLength = 1.0f;
 inline constexpr float kSlideEndX = 2.0f;
 
