@@ -38,14 +38,6 @@ void RefuseGeometry(const Sprite& sprite, const char* reason)
 }
 } // namespace
 
-template <class TransferFunction> void SpriteVertex::Transfer(TransferFunction& transfer)
-{
-    transfer.SetVersion(2);
-    transfer.Transfer(pos, "pos");
-    if (transfer.IsVersionSmallerOrEqual(1))
-        transfer.Transfer(uv, "uv");
-}
-
 template <class TransferFunction> void SpriteRenderData::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(texture, "texture");

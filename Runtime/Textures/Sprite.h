@@ -25,7 +25,13 @@ struct SpriteVertex
     // Version 2 stores the position only; version 1 also carried "uv".
     static const char* GetTypeString() { return "SpriteVertex"; }
     static constexpr bool kMightContainReferences = false;
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(pos, "pos");
+        if (transfer.IsVersionSmallerOrEqual(1))
+            transfer.Transfer(uv, "uv");
+    }
 };
 
 enum SpritePackingRotation
