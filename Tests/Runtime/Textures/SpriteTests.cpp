@@ -380,3 +380,20 @@ TEST_F(SpriteTests, VertexChannels)
     EXPECT_EQ(GetSpriteVertexChannels(0xFFFFFFFFu), 0x1u | 0x2u | 0x4u | 0x8u | 0x80u);
 }
 } // namespace
+
+namespace
+{
+TEST(SpriteClass, TheTexturesRegisterItOnNamedObject)
+{
+    InitializeObjectSystem();
+    RegisterObjectModelClasses();
+    RegisterTexturesClasses();
+    RegisterAllClasses();
+    CallInitializeClassCallbacks();
+    EXPECT_STREQ(Object::ClassIDToString(Sprite::kClassID), "Sprite");
+    EXPECT_EQ(Object::GetSuperClassID(Sprite::kClassID), 130);
+    EXPECT_EQ(Object::GetSuperClassID(Texture2D::kClassID), Texture::kClassID);
+    CallCleanupClassCallbacks();
+    CleanupObjectSystem();
+}
+} // namespace
