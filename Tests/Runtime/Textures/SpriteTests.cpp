@@ -8,9 +8,12 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -395,5 +398,36 @@ TEST(SpriteClass, TheTexturesRegisterItOnNamedObject)
     EXPECT_EQ(Object::GetSuperClassID(Texture2D::kClassID), Texture::kClassID);
     CallCleanupClassCallbacks();
     CleanupObjectSystem();
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteTests, TheStoredLayout)
+{
+    const std::vector<std::string> tree = transfertest::TreeOf(*MakeSprite());
+    std::vector<std::string> top, renderData;
+    for (const std::string& line : tree)
+    {
+        if (line.rfind("1 ", 0) == 0)
+            top.push_back(line);
+        else if (line.rfind("2 ", 0) == 0 && line.find(" Array ") == std::string::npos &&
+                 line.find(" float ") == std::string::npos)
+            renderData.push_back(line);
+    }
+    EXPECT_EQ(top, (std::vector<std::string>{"1 m_Name string -1 0x8001 v1", "1 m_Rect Rectf 16 0x0 v2",
+                                             "1 m_Offset Vector2f 8 0x200000 v1", "1 m_Border Vector4f 16 0x200000 v1",
+                                             "1 m_PixelsToUnits float 4 0x0 v1", "1 m_Extrude unsigned int 4 0x0 v1",
+                                             "1 m_RD SpriteRenderData -1 0xc000 v1"}));
+    EXPECT_EQ(renderData, (std::vector<std::string>{
+                              "2 texture PPtr<Texture2D> 12 0x0 v1", "2 alphaTexture PPtr<Texture2D> 12 0x0 v1",
+                              "2 vertices vector -1 0x0 v1", "2 indices vector -1 0x4000 v1",
+                              "2 textureRect Rectf 16 0x0 v2", "2 textureRectOffset Vector2f 8 0x200000 v1",
+                              "2 settingsRaw unsigned int 4 0x0 v1", "2 uvTransform Vector4f 16 0x200000 v1"}));
+    // A stored vertex is its position only.
+    const auto vertex = std::find(tree.begin(), tree.end(), "4 data SpriteVertex 12 0x0 v2");
+    ASSERT_NE(vertex, tree.end());
+    EXPECT_EQ(*(vertex + 1), "5 pos Vector3f 12 0x200000 v1");
+    EXPECT_EQ((vertex + 5)->substr(0, 2), "2 ");
 }
 } // namespace
