@@ -16,6 +16,7 @@
 #include "Runtime/ScriptBridge/RectTransformBindings.h"
 #include "Runtime/ScriptBridge/ResourcesBindings.h"
 #include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/ScriptBridge/SpriteBindings.h"
 #include "Runtime/ScriptBridge/TimeRandomBindings.h"
 #include "Runtime/ScriptBridge/TransformBindings.h"
 #include "Runtime/ScriptBridge/WWWBindings.h"
@@ -57,6 +58,7 @@ void RegisterAllInternalCalls()
     RegisterAudioBindings();
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
+    RegisterSpriteBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Sprite.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -181,7 +182,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Procedural materials and sprites join here once they exist.
+    // Procedural materials join here once they exist.
+    MarkAllSpritesDirty();
 }
 
 int Texture::GetMasterTextureLimit()
@@ -233,6 +235,7 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    MarkAllSpritesDirty();
 }
 
 Texture* Texture::FindTextureByID(int textureID)
@@ -276,4 +279,5 @@ void RegisterTexturesClasses()
                                &Texture::CleanupClass);
     RegisterClassInitCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterRenderTextureClass();
+    RegisterSpriteClass();
 }

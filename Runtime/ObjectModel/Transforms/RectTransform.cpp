@@ -6,9 +6,9 @@
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
+#include "Runtime/ObjectModel/Transforms/SpriteFitSource.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
-#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,6 +255,16 @@ void RectTransform::RefitAfterReparent(const Vector3f& worldPosition, const Rect
 
 // Sprites and the script side.
 
+namespace
+{
+SpriteFitQuery s_SpriteFitQuery = nullptr;
+}
+
+void SetSpriteFitQuery(SpriteFitQuery query)
+{
+    s_SpriteFitQuery = query;
+}
+
 void RectTransform::FitToSpriteRenderer()
 {
     GameObject* gameObject = GetGameObjectPtr();
@@ -263,21 +273,21 @@ void RectTransform::FitToSpriteRenderer()
     Component* renderer = gameObject->FindComponentExact(SpriteRenderer::kClassID);
     if (renderer == nullptr)
         return;
-    Sprite* sprite = static_cast<SpriteRenderer*>(renderer)->GetSprite();
-    if (sprite == nullptr)
+    const int spriteID = static_cast<SpriteRenderer*>(renderer)->GetSprite().GetInstanceID();
+    SpriteFitValues sprite;
+    if (s_SpriteFitQuery == nullptr || !s_SpriteFitQuery(spriteID, sprite))
     {
         SetSizeDelta(Vector2f(1.0f, 1.0f));
         return;
     }
-    const Rectf& pixels = sprite->GetRect();
-    const float pixelsPerUnit = sprite->GetPixelsToUnits();
+    const Rectf& pixels = sprite.rect;
+    const float pixelsPerUnit = sprite.pixelsToUnits;
     const Vector2f size(pixels.width / pixelsPerUnit, pixels.height / pixelsPerUnit);
     SetSizeDelta(size);
     if (size.x == 0.0f || size.y == 0.0f)
         return;
     // Where the sprite's origin lies inside its rectangle.
-    AABB bounds;
-    sprite->GetBounds(bounds, 0.0f, 0.0f);
+    const AABB& bounds = sprite.bounds;
     SetPivot(
         Vector2f((bounds.m_Extent.x - bounds.m_Center.x) / size.x, (bounds.m_Extent.y - bounds.m_Center.y) / size.y));
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Game objects with a RectTransform, a component that journals the layout
-// messages, and the sprite stand-ins registered for the fixture.
+// messages, and the sprite classes registered for the fixture.
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
-#include "Runtime/ObjectModel/Transforms/SpriteStandIn.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
 #include <ostream>
@@ -41,7 +41,7 @@ protected:
         std::vector<ExtraClass> classes = StandardTestClasses();
         classes.push_back(ClassOf<TransformListener>(&TransformListener::InitializeClass));
         classes.push_back(ClassOf<RectListener>(&RectListener::InitializeClass));
-        classes.push_back(ClassOf<Sprite>());
+        classes.push_back(ClassOf<Sprite>(&Sprite::InitializeClass, &Sprite::CleanupClass));
         classes.push_back(ClassOf<SpriteRenderer>());
         StartObjectEngine(classes);
     }
