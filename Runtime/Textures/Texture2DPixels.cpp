@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace
@@ -141,6 +142,12 @@ void Texture2D::SetPixels32(int mipLevel, const ColorRGBA32* colors, int count)
         return;
     if (int64_t(count) != int64_t(level.GetWidth()) * level.GetHeight())
         return;
+    // The colours are already the store's layout: one copy.
+    if (level.GetFormat() == kTexFormatRGBA32 && level.GetRowBytes() == level.GetWidth() * 4)
+    {
+        std::memcpy(level.GetImageData(), colors, size_t(count) * 4);
+        return;
+    }
     ImageReference source(level.GetWidth(), level.GetHeight(), level.GetWidth() * 4, kTexFormatRGBA32,
                           const_cast<ColorRGBA32*>(colors));
     BlitImage(level, source, kImageBlitCopy);

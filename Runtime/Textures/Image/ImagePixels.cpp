@@ -577,6 +577,13 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, TextureFormat 
         LogMessage(kUnsupportedRead, 0, __FILE__, __LINE__, kLogModeError);
         return false;
     }
+    // Whole rows of the store's own layout copy as one block.
+    if (format == kTexFormatRGBA32 && x == 0 && blockWidth == width)
+    {
+        std::memcpy(static_cast<void*>(colors), PixelAt(data, width, format, 0, y),
+                    size_t(blockWidth) * size_t(blockHeight) * 4);
+        return true;
+    }
     const int bpp = GetBytesFromTextureFormat(format);
     ColorRGBA32* out = colors;
     for (int row = y; row < y + blockHeight; ++row)
