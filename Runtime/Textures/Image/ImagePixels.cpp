@@ -54,6 +54,70 @@ bool IsPVRTCFormat(TextureFormat format)
     return format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4;
 }
 
+bool IsDXTFormat(TextureFormat format)
+{
+    return format == kTexFormatDXT1 || format == kTexFormatDXT3 || format == kTexFormatDXT5;
+}
+
+ColorRGBA32 Expand565(uint16_t v)
+{
+    const int r = v >> 11, g = (v >> 5) & 63, b = v & 31;
+    return ColorRGBA32(uint8_t((r << 3) | (r >> 2)), uint8_t((g << 2) | (g >> 4)), uint8_t((b << 3) | (b >> 2)), 255);
+}
+
+uint8_t Mix(int a, int b, int wa, int wb)
+{
+    return uint8_t((a * wa + b * wb) / (wa + wb));
+}
+
+// One 4 x 4 block of a DXT image into 16 colours, rows in memory order.
+void DecodeDXTBlock(const uint8_t* block, TextureFormat format, ColorRGBA32 out[16])
+{
+    const uint8_t* colorBlock = format == kTexFormatDXT1 ? block : block + 8;
+    const uint16_t c0 = Load16(colorBlock), c1 = Load16(colorBlock + 2);
+    ColorRGBA32 palette[4] = {Expand565(c0), Expand565(c1)};
+    const ColorRGBA32 &p0 = palette[0], &p1 = palette[1];
+    if (c0 > c1 || format != kTexFormatDXT1)
+    {
+        palette[2] = ColorRGBA32(Mix(p0.r, p1.r, 2, 1), Mix(p0.g, p1.g, 2, 1), Mix(p0.b, p1.b, 2, 1), 255);
+        palette[3] = ColorRGBA32(Mix(p0.r, p1.r, 1, 2), Mix(p0.g, p1.g, 1, 2), Mix(p0.b, p1.b, 1, 2), 255);
+    }
+    else
+    {
+        palette[2] = ColorRGBA32(Mix(p0.r, p1.r, 1, 1), Mix(p0.g, p1.g, 1, 1), Mix(p0.b, p1.b, 1, 1), 255);
+        palette[3] = ColorRGBA32(0, 0, 0, 0);
+    }
+    uint32_t indices;
+    std::memcpy(&indices, colorBlock + 4, 4);
+    for (int i = 0; i < 16; ++i)
+        out[i] = palette[(indices >> (2 * i)) & 3];
+    if (format == kTexFormatDXT3)
+    {
+        for (int i = 0; i < 16; ++i)
+            out[i].a = uint8_t(((block[i / 2] >> (4 * (i & 1))) & 15) * 17);
+    }
+    else if (format == kTexFormatDXT5)
+    {
+        const int a0 = block[0], a1 = block[1];
+        uint8_t alphas[8] = {uint8_t(a0), uint8_t(a1)};
+        if (a0 > a1)
+            for (int k = 1; k < 7; ++k)
+                alphas[k + 1] = Mix(a0, a1, 7 - k, k);
+        else
+        {
+            for (int k = 1; k < 5; ++k)
+                alphas[k + 1] = Mix(a0, a1, 5 - k, k);
+            alphas[6] = 0;
+            alphas[7] = 255;
+        }
+        uint64_t bits = 0;
+        for (int k = 0; k < 6; ++k)
+            bits |= uint64_t(block[2 + k]) << (8 * k);
+        for (int i = 0; i < 16; ++i)
+            out[i].a = alphas[(bits >> (3 * i)) & 7];
+    }
+}
+
 ColorRGBAf ToFloat(const ColorRGBA32& c)
 {
     return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
@@ -408,10 +472,29 @@ DecodedPixelBlocks DecodeCompressedBlocks(const uint8_t* data, int width, int he
             result.pixels.clear();
         return result;
     }
-    // Only the PVRTC formats have a processor-side decoder; the others stay
-    // unreadable. The rectangle would be widened to whole blocks here.
-    (void)x, (void)y, (void)blockWidth, (void)blockHeight;
     result.blockSize = GetTextureFormatBlockSize(format);
+    if (!IsDXTFormat(format) || blockWidth < 1 || blockHeight < 1)
+        return result;
+    // The rectangle widened to whole blocks.
+    const int x0 = x / 4 * 4, y0 = y / 4 * 4;
+    const int x1 = int((int64_t(x) + blockWidth + 3) / 4 * 4), y1 = int((int64_t(y) + blockHeight + 3) / 4 * 4);
+    result.originX = x0;
+    result.originY = y0;
+    result.bufferWidth = x1 - x0;
+    result.pixels.resize_uninitialized(size_t(x1 - x0) * size_t(y1 - y0));
+    const size_t blockBytes = format == kTexFormatDXT1 ? 8 : 16;
+    const size_t blocksPerRow = size_t(std::max(width, 4) + 3) / 4;
+    ColorRGBA32 block[16];
+    for (int by = y0 / 4; by < y1 / 4; ++by)
+        for (int bx = x0 / 4; bx < x1 / 4; ++bx)
+        {
+            DecodeDXTBlock(data + (size_t(by) * blocksPerRow + size_t(bx)) * blockBytes, format, block);
+            for (int row = 0; row < 4; ++row)
+                std::memcpy(
+                    static_cast<void*>(
+                        &result.pixels[size_t(by * 4 + row - y0) * size_t(result.bufferWidth) + size_t(bx * 4 - x0)]),
+                    &block[row * 4], sizeof(ColorRGBA32) * 4);
+        }
     return result;
 }
 

@@ -32,8 +32,8 @@ bool GetImagePixels32(const uint8_t* data, int width, int height, TextureFormat 
 
 // The decoded blocks covering a rectangle of a compressed image, widened to
 // whole blocks (the whole image for PVRTC): image pixel (x, y) is
-// pixels[(x - originX) + (y - originY) x bufferWidth]. Empty when the format
-// has no decoder.
+// pixels[(x - originX) + (y - originY) x bufferWidth]. PVRTC and DXT decode;
+// the result is empty for the other formats.
 struct DecodedPixelBlocks
 {
     dynamic_array<ColorRGBA32> pixels{kMemTempAlloc};

@@ -243,10 +243,66 @@ TEST(ImagePixels, CompressedReadsDecodeOrRefuse)
 
     // Formats without a decoder are refused with the read message.
     ConsoleCapture console;
-    std::vector<uint8_t> dxt(8 * 4, 0);
-    EXPECT_FALSE(GetImagePixels32(dxt.data(), 8, 4, kTexFormatDXT1, 0, 0, 1, 1, out.data()));
-    const ColorRGBAf white = GetImagePixelBilinear(dxt.data(), 8, 4, kTexFormatDXT1, false, 0.1f, 0.1f);
+    std::vector<uint8_t> etc(8 * 4, 0);
+    EXPECT_FALSE(GetImagePixels32(etc.data(), 8, 4, kTexFormatETC_RGB4, 0, 0, 1, 1, out.data()));
+    const ColorRGBAf white = GetImagePixelBilinear(etc.data(), 8, 4, kTexFormatETC_RGB4, false, 0.1f, 0.1f);
     ExpectColor(white, 1, 1, 1, 1);
     EXPECT_EQ(console.CountOf(kReadMessage), 2u);
+}
+
+void PutDXTColorBlock(uint8_t* block, uint16_t c0, uint16_t c1, uint32_t indices)
+{
+    std::memcpy(block, &c0, 2);
+    std::memcpy(block + 2, &c1, 2);
+    std::memcpy(block + 4, &indices, 4);
+}
+
+TEST(ImagePixels, DXTBlocksDecodeForReading)
+{
+    // DXT1, four-colour and three-colour blocks: pixels 0 to 3 take indices
+    // 0 to 3, the rest index 0.
+    uint8_t dxt1[16];
+    PutDXTColorBlock(dxt1, 0xF800, 0x001F, 0xE4);
+    PutDXTColorBlock(dxt1 + 8, 0x001F, 0xF800, 0xE4);
+    std::vector<ColorRGBA32> out(4);
+    ASSERT_TRUE(GetImagePixels32(dxt1, 8, 4, kTexFormatDXT1, 0, 0, 4, 1, out.data()));
+    EXPECT_EQ(out[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(out[1], ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(out[2], ColorRGBA32(170, 0, 85, 255));
+    EXPECT_EQ(out[3], ColorRGBA32(85, 0, 170, 255));
+    ASSERT_TRUE(GetImagePixels32(dxt1, 8, 4, kTexFormatDXT1, 6, 0, 2, 1, out.data()));
+    EXPECT_EQ(out[0], ColorRGBA32(127, 0, 127, 255));
+    EXPECT_EQ(out[1], ColorRGBA32(0, 0, 0, 0));
+
+    // A rectangle across four blocks of an 8 x 8 image, each one colour.
+    std::vector<uint8_t> quad(4 * 8, 0);
+    const uint16_t colors[4] = {0xF800, 0x07E0, 0x001F, 0xFFFF};
+    for (int b = 0; b < 4; ++b)
+        PutDXTColorBlock(quad.data() + b * 8, colors[b], 0, 0);
+    ASSERT_TRUE(GetImagePixels32(quad.data(), 8, 8, kTexFormatDXT1, 3, 3, 2, 2, out.data()));
+    EXPECT_EQ(out[0], ColorRGBA32(255, 0, 0, 255));
+    EXPECT_EQ(out[1], ColorRGBA32(0, 255, 0, 255));
+    EXPECT_EQ(out[2], ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(out[3], ColorRGBA32(255, 255, 255, 255));
+    EXPECT_NEAR(GetImagePixel(quad.data(), 8, 8, kTexFormatDXT1, false, -1, -1).r, 1.0f, 1e-6);
+
+    // DXT3 explicit alpha, DXT5 interpolated alpha (colour always four-colour).
+    uint8_t dxt3[16] = {0x0F, 0x08};
+    PutDXTColorBlock(dxt3 + 8, 0x001F, 0xF800, 0);
+    ASSERT_TRUE(GetImagePixels32(dxt3, 4, 4, kTexFormatDXT3, 0, 0, 3, 1, out.data()));
+    EXPECT_EQ(out[0], ColorRGBA32(0, 0, 255, 255));
+    EXPECT_EQ(out[1], ColorRGBA32(0, 0, 255, 0));
+    EXPECT_EQ(out[2], ColorRGBA32(0, 0, 255, 136));
+    uint8_t dxt5[16] = {255, 0, uint8_t(0 | (1 << 3) | (2 << 6)), 0};
+    PutDXTColorBlock(dxt5 + 8, 0x001F, 0xF800, 0);
+    ASSERT_TRUE(GetImagePixels32(dxt5, 4, 4, kTexFormatDXT5, 0, 0, 3, 1, out.data()));
+    EXPECT_EQ(out[0].a, 255);
+    EXPECT_EQ(out[1].a, 0);
+    EXPECT_EQ(out[2].a, 218);
+    uint8_t dxt5Six[16] = {0, 255, uint8_t(6 | (7 << 3)), 0};
+    PutDXTColorBlock(dxt5Six + 8, 0x001F, 0xF800, 0);
+    ASSERT_TRUE(GetImagePixels32(dxt5Six, 4, 4, kTexFormatDXT5, 0, 0, 2, 1, out.data()));
+    EXPECT_EQ(out[0].a, 0);
+    EXPECT_EQ(out[1].a, 255);
 }
 } // namespace
