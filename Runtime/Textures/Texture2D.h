@@ -65,6 +65,22 @@ public:
     bool IsPaddedCopyUploaded() const { return m_UnscaledTextureUploaded; }
     int GetPaddedTextureID() const { return m_UnscaledTextureID; }
 
+    // Pixel access for scripts and the engine (Texture2DPixels.cpp). Pixels
+    // reach the device only with Apply.
+    bool CheckReadable() const;
+    void SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color);
+    ColorRGBAf GetPixelBilinear(int imageIndex, float u, float v);
+    bool GetPixels32(int x, int y, int blockWidth, int blockHeight, int mipLevel, ColorRGBA32* colors,
+                     int imageIndex = 0);
+    void SetPixels32(int mipLevel, const ColorRGBA32* colors, int count);
+    // Copies from the active render target (the back buffer without one).
+    void ReadPixels(int imageIndex, int x, int y, int width, int height, int destX, int destY, bool flip,
+                    bool recalculateMipMaps);
+    // Kind 0 PNG, 1 JPEG with the quality.
+    bool EncodeTo(dynamic_array<uint8_t>& buffer, int kind, int quality);
+    bool EncodeToPNG(dynamic_array<uint8_t>& buffer) { return EncodeTo(buffer, 0, 0); }
+    void Apply(bool updateMipmaps, bool makeNoLongerReadable);
+
     // The size a side gets on the current device.
     static int GetGLSize(int size, bool hasMipMap, TextureFormat format);
     static Texture2D* CreateTexture2DFromCode(AwakeFromLoadMode mode, MemoryLabel label);

@@ -2,11 +2,11 @@
 // and the plain GL upload they are measured against. Kept apart: the
 // device headers bring their own image reference type.
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -48,4 +48,20 @@ void PlainGLUploadLevels(GfxDevice* device, const uint8_t* data, int side, int m
 void FinishBenchmarkGLESDevice(GfxDevice* device)
 {
     static_cast<GfxDeviceGLES*>(device)->GetApi().gl.glFinish();
+}
+
+// One RGBA8 level replaced in place with glTexSubImage2D, then a finish; the
+// texture is made on the first call.
+void PlainGLTexSubImage(GfxDevice* device, const uint8_t* data, int side, unsigned& name)
+{
+    const GLEntryPoints& gl = static_cast<GfxDeviceGLES*>(device)->GetApi().gl;
+    if (name == 0)
+    {
+        gl.glGenTextures(1, &name);
+        gl.glBindTexture(GL_TEXTURE_2D, name);
+        gl.glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    gl.glBindTexture(GL_TEXTURE_2D, name);
+    gl.glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, data);
+    gl.glFinish();
 }
