@@ -83,8 +83,12 @@ void Cubemap::RebuildMipMap()
         LogMessage("Cubemap must have 6 faces", 0, __FILE__, __LINE__, kLogModeError, this);
         return;
     }
-    UnshareTextureData();
     const int size = m_TexData->GetWidth();
+    // The rebuild writes the whole chain: a shorter chain read from data
+    // has no room for it.
+    if (m_TexData->GetMipCount() != CalculateMipMapCount3D(size, size, 1))
+        return;
+    UnshareTextureData();
     for (int face = 0; face < kFaceCount; ++face)
         CreateMipMap(m_TexData->GetData() + m_TexData->MipOffset(face, 0), size, size, 1, m_TexData->GetFormat());
 }

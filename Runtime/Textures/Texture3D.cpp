@@ -154,6 +154,10 @@ void Texture3D::RebuildMipMap()
                    this);
         return;
     }
+    // The rebuild writes the whole chain: a shorter chain read from data
+    // has no room for it.
+    if (m_MipCount != CalculateMipMapCount3D(m_Width, m_Height, m_Depth))
+        return;
     CreateMipMap(m_Data, m_Width, m_Height, m_Depth, m_Format);
 }
 
