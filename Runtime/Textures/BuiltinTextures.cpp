@@ -5,7 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Shaders/Shading/PropertyLookup.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -299,11 +299,6 @@ int TextureIDOf(Builtin which)
     return texture != nullptr ? texture->GetTextureID() : 0;
 }
 
-int DefaultTextureIDSource(int dimension)
-{
-    return GetDefaultTextureID(dimension);
-}
-
 bool HasFormat9()
 {
     return GetGraphicsCaps().supportsTextureFormat[kTexFormatAlphaLum16] != 0;
@@ -418,9 +413,8 @@ void InitializeBuiltinTextures()
         if (index < 0 || index >= kBuiltinTexEnvCount || texture == nullptr)
             continue;
         const Shading::SheetTexture described = texture->GetSheetTexture();
-        Shading::SetBuiltinTexEnv(values.texEnvs[index], &described);
+        values.texEnvs[index].SetTexture(described.textureID, described.dimension, &described, -1);
     }
-    Shading::SetDefaultTextureIDSource(&DefaultTextureIDSource);
 }
 
 void CleanupBuiltinTextures()
@@ -428,7 +422,6 @@ void CleanupBuiltinTextures()
     if (!s_Initialized)
         return;
     s_Initialized = false;
-    Shading::SetDefaultTextureIDSource(nullptr);
     for (int& id : s_DefaultTextureIDs)
         id = 0;
     if (GfxDevice* device = GetUncheckedGfxDevice())
@@ -436,7 +429,7 @@ void CleanupBuiltinTextures()
         {
             const int index = FindBuiltinTexture(record.record);
             if (index >= 0 && index < kBuiltinTexEnvCount)
-                Shading::SetBuiltinTexEnv(device->GetBuiltinParamValues().texEnvs[index], nullptr);
+                device->GetBuiltinParamValues().texEnvs[index].SetTexture(0, Shading::kTexDimNone, nullptr, -1);
         }
     for (int& instanceID : s_InstanceIDs)
     {

@@ -3,7 +3,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
-#include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture3D.h"
@@ -101,7 +100,6 @@ TEST_F(BuiltinTexturesTests, MadeOnceAndBoundToTheRecordsAndDefaults)
     EXPECT_EQ(GetDefaultTextureID(3), FindBuiltinTextureByName("OrvexDefault3D")->GetTextureID());
     EXPECT_EQ(GetDefaultTextureID(4), FindBuiltinTextureByName("OrvexDefaultCube")->GetTextureID());
     EXPECT_EQ(GetDefaultTextureID(0), 0);
-    EXPECT_EQ(Shading::GetDefaultTextureID(4), GetDefaultTextureID(4)) << "the shader runtime reads them";
 
     CleanupBuiltinTextures();
     EXPECT_EQ(TextureCount(), 0u);

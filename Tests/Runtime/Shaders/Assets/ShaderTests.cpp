@@ -234,6 +234,7 @@ TEST_F(ShaderTest, BuiltinTextureRecordsFilledByTheBuiltinTextures)
               values.texEnvs[FindBuiltinTexture("gray")].textureID);
     EXPECT_NE(Shading::GetDefaultTextureID(2), 0);
     EXPECT_EQ(Shading::GetDefaultTextureID(3), 0) << "no 3D default without 3D textures";
+    EXPECT_EQ(Shading::GetDefaultTextureID(5), Shading::GetDefaultTextureID(2));
     InitializeBuiltinTextures(); // once
     CleanupBuiltinTextures();
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("white")].textureID, 0);
