@@ -1,12 +1,15 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture3D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +60,8 @@ protected:
         GetGraphicsCaps().maxTextureSize = 16;
         SetGfxDevice(&m_Device);
         BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
-                            ClassOf<Cubemap>()});
+                            ClassOf<Cubemap>(), ClassOf<Texture3D>()});
+        RegisterBasicTypeConverters();
         Texture::SetMasterTextureLimit(0, false);
     }
     void TearDown() override
@@ -201,4 +205,51 @@ TEST_F(CubemapTests, StoredFormKeepsTheSourcesAndOneFaceIsNotUploaded)
     EXPECT_EQ(console.CountOf("GetGLWidth() != GetGLHeight() || GetImageCount() != 6"), 1u);
     EXPECT_EQ(m_Device.uploads.size(), 1u);
     EXPECT_FALSE(single->IsUploaded());
+}
+
+TEST_F(CubemapTests, EveryReadKindReadsTheWrittenVolumeAndCube)
+{
+    Cubemap* cube = Make();
+    ASSERT_TRUE(cube->InitTexture(4, 4, kTexFormatRGBA32, kTextureCreateMipMaps, 6, -1, 0));
+    SharedTextureData* store = cube->GetSharedTextureData();
+    for (size_t i = 0; i < store->GetDataSize(); ++i)
+        store->GetData()[i] = uint8_t(i * 11);
+    Texture3D* volume = Texture3D::CreateTexture3DFromCode(AwakeFromLoadMode(4), kMemTexture);
+    ASSERT_TRUE(volume->InitTexture(2, 4, 8, kTexFormatRGBA32, true));
+    for (uint32_t i = 0; i < volume->GetImageDataSize(); ++i)
+        volume->GetImageDataPointer()[i] = uint8_t(i * 5);
+    for (int kind = fuzzobjects::kStream; kind <= fuzzobjects::kConvertingSwapped; ++kind)
+    {
+        for (Object* written : {static_cast<Object*>(cube), static_cast<Object*>(volume)})
+        {
+            const std::vector<uint8_t> input = fuzzobjects::ObjectSeed(*written, 0, kind);
+            TypeTree tree;
+            dynamic_array<uint8_t> bytes;
+            ASSERT_TRUE(fuzzobjects::SplitObjectInput(input.data(), input.size(), kind, tree, bytes));
+            Object* read = Produce(written->GetClassID(), 0, kMemTexture, kCreateObjectInsertLocked);
+            read->Reset();
+            ConsoleCapture console;
+            fuzzobjects::ReadObjectWithKind(*read, kind, tree, bytes);
+            EXPECT_TRUE(console.Entries().empty()) << kind << console.Text();
+            if (written == cube)
+            {
+                const SharedTextureData* copy = static_cast<Cubemap*>(read)->GetSharedTextureData();
+                ASSERT_NE(copy, nullptr) << kind;
+                ASSERT_EQ(copy->GetDataSize(), store->GetDataSize());
+                EXPECT_EQ(std::memcmp(copy->GetData(), store->GetData(), store->GetImageSize() * 6), 0) << kind;
+                EXPECT_EQ(static_cast<Cubemap*>(read)->GetSourceTextures().size(), 6u);
+            }
+            else
+            {
+                auto* copy = static_cast<Texture3D*>(read);
+                ASSERT_EQ(copy->GetImageDataSize(), volume->GetImageDataSize()) << kind;
+                EXPECT_EQ(
+                    std::memcmp(copy->GetImageDataPointer(), volume->GetImageDataPointer(), volume->GetImageDataSize()),
+                    0)
+                    << kind;
+                EXPECT_EQ(copy->CountMipmaps(), 4);
+            }
+            DestroyOneObject(read);
+        }
+    }
 }
