@@ -39,7 +39,10 @@ bool Cubemap::InitTexture(int width, int height, TextureFormat format, int flags
 
 void Cubemap::UploadTexture(bool reupload)
 {
-    if (GetGLWidth() != GetGLHeight() || m_TexData == nullptr || m_TexData->GetImageCount() != kFaceCount)
+    // Cube maps get no padded copies: faces read from data at a size other
+    // than the device's would be read past their ends.
+    if (GetGLWidth() != GetGLHeight() || m_TexData == nullptr || m_TexData->GetImageCount() != kFaceCount ||
+        m_TexData->GetWidth() != GetGLWidth() || m_TexData->GetHeight() != GetGLHeight())
     {
         LogMessage("GetGLWidth() != GetGLHeight() || GetImageCount() != 6", 0, __FILE__, __LINE__, kLogModeError);
         return;

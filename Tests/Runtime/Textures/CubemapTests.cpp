@@ -205,6 +205,21 @@ TEST_F(CubemapTests, StoredFormKeepsTheSourcesAndOneFaceIsNotUploaded)
     EXPECT_EQ(console.CountOf("GetGLWidth() != GetGLHeight() || GetImageCount() != 6"), 1u);
     EXPECT_EQ(m_Device.uploads.size(), 1u);
     EXPECT_FALSE(single->IsUploaded());
+
+    // Six 3 x 3 faces on a device that pads to 4 x 4: cube maps get no
+    // padding, so they are refused rather than read past their ends.
+    GetGraphicsCaps().npotTextureSupport = 0;
+    ASSERT_TRUE(plane->InitTexture(3, 3, kTexFormatRGBA32, 0, 6));
+    Bytes padded = Write(*plane);
+    for (int i = 0; i < 4; ++i)
+        padded.push_back(0);
+    Cubemap* odd = Make();
+    Read(*odd, padded);
+    ASSERT_NE(odd->GetSharedTextureData(), nullptr);
+    EXPECT_EQ(odd->GetGLWidth(), 4);
+    odd->WakeAfterLoad(AwakeFromLoadMode(0));
+    EXPECT_EQ(console.CountOf("GetGLWidth() != GetGLHeight() || GetImageCount() != 6"), 2u);
+    EXPECT_EQ(m_Device.uploads.size(), 1u);
 }
 
 TEST_F(CubemapTests, EveryReadKindReadsTheWrittenVolumeAndCube)
