@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
@@ -53,9 +54,12 @@ void InitializeCameraClass()
     InstallRendererScene();
 }
 
+// The built-in textures need the device: they are made once graphics start.
 void InitializeRenderSettingsClass()
 {
     RegisterRenderSettingsFieldRenames();
+    EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&InitializeBuiltinTextures);
+    EngineCallbackLists::Get().initializedEngineGraphics.Register(&InitializeBuiltinTextures);
 }
 
 void CleanupCameraClass()

@@ -9,7 +9,9 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture3D.h"
 
 #include <algorithm>
 #include <map>
@@ -280,4 +282,6 @@ void RegisterTexturesClasses()
     RegisterClassInitCallbacks(Texture2D::kClassID, &Texture2D::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterRenderTextureClass();
     RegisterSpriteClass();
+    RegisterClassInitCallbacks(Texture3D::kClassID, &Texture3D::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Cubemap::kClassID, &Cubemap::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }

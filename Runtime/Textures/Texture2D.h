@@ -87,7 +87,7 @@ public:
     // Uploads the textures woken on the loading thread (main thread).
     static void ProcessPendingUploads();
 
-private:
+protected:
     void InitTextureInternal(int width, int height, TextureFormat format, int imageSize, int flags, int imageCount,
                              int mipCount);
     void ReleaseTextureData();

@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -35,8 +36,7 @@ public:
         return true;
     }
 
-    // The built-in textures are not made yet.
-    int GetBlackTextureID() override { return 0; }
+    int GetBlackTextureID() override { return ::GetBlackTextureID(); }
 
     void GetGlobalAnisoLimits(int& minimum, int& maximum) override { ::GetGlobalAnisoLimits(minimum, maximum); }
     void SetGlobalAnisoLimits(int minimum, int maximum) override { ::SetGlobalAnisoLimits(minimum, maximum); }

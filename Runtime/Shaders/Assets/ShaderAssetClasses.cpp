@@ -4,13 +4,13 @@
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
-#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Assets/ShaderVariantCollection.h"
 #include "Runtime/Shaders/Shading/PassState.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 namespace
 {
@@ -36,7 +36,6 @@ void QueueDefault(const Object* shader)
 void StartShaderGraphics()
 {
     Shading::InitShaderRuntime();
-    InitializeBuiltinTextures();
     Shader::GetErrorShader();
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -298,7 +299,7 @@ void SetDefaultTextureIDSource(DefaultTextureIDSource source)
 
 int GetDefaultTextureID(int dimension)
 {
-    return s_DefaultTextureIDs != nullptr ? s_DefaultTextureIDs(dimension) : 0;
+    return s_DefaultTextureIDs != nullptr ? s_DefaultTextureIDs(dimension) : ::GetDefaultTextureID(dimension);
 }
 
 const TexEnv* GetDefaultTexEnv(int dimension)

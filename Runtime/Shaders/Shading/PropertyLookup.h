@@ -37,7 +37,7 @@ void SetTextureIDAndUVScale(TexEnv& texEnv, int textureID, float uvScaleX, float
 void SetBuiltinTexEnv(TexEnv& texEnv, const SheetTexture* texture);
 
 // The built-in textures' default texture per dimension; none (0) until they
-// exist.
+// exist. An installed source stands in for them.
 using DefaultTextureIDSource = int (*)(int dimension);
 void SetDefaultTextureIDSource(DefaultTextureIDSource source);
 int GetDefaultTextureID(int dimension);

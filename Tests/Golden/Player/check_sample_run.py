@@ -50,9 +50,9 @@ REST_2D = 1.015
 TOLERANCE = 0.01
 CLIP_END_X = "2"
 TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
-# The built-in textures (1 x 1 each) the graphics start-up puts on the device
-# before the scene's own.
-BUILTIN_TEXTURES = 6
+# The built-in textures the graphics start-up puts on the device before the
+# scene's own: all but the two volumes, which the null device cannot hold.
+BUILTIN_TEXTURES = 14
 SCENE_TEXTURES = BUILTIN_TEXTURES + 1
 
 LINE = re.compile(

@@ -4,9 +4,9 @@
 
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Shaders/Assets/BuiltinTexturesSeam.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
 namespace
 {
@@ -219,7 +219,7 @@ TEST_F(ShaderTest, NameMapStoredFormAndItsPreloadOption)
     EXPECT_EQ(read->FindShader("Stored"), shader);
 }
 
-TEST_F(ShaderTest, BuiltinTextureRecordsFilledByOnePixelTextures)
+TEST_F(ShaderTest, BuiltinTextureRecordsFilledByTheBuiltinTextures)
 {
     InitializeBuiltinTextures();
     const BuiltinShaderParamValues& values = env.Device().GetBuiltinParamValues();
@@ -233,7 +233,8 @@ TEST_F(ShaderTest, BuiltinTextureRecordsFilledByOnePixelTextures)
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("grey")].textureID,
               values.texEnvs[FindBuiltinTexture("gray")].textureID);
     EXPECT_NE(Shading::GetDefaultTextureID(2), 0);
-    EXPECT_EQ(Shading::GetDefaultTextureID(3), 0) << "no 3D default in the stand-in";
+    EXPECT_EQ(Shading::GetDefaultTextureID(3), 0) << "no 3D default without 3D textures";
+    EXPECT_EQ(Shading::GetDefaultTextureID(5), Shading::GetDefaultTextureID(2));
     InitializeBuiltinTextures(); // once
     CleanupBuiltinTextures();
     EXPECT_EQ(values.texEnvs[FindBuiltinTexture("white")].textureID, 0);
