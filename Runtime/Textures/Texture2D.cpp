@@ -230,6 +230,11 @@ void Texture2D::RebuildMipMap()
                    this);
         return;
     }
+    // The rebuild writes the whole chain: a shorter chain read from data
+    // has no room for it.
+    if (size_t(m_TexData->GetImageSize()) <
+        CalculateImageSizeWithMipMaps(m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat()))
+        return;
     UnshareTextureData();
     for (int i = 0; i < m_TexData->GetImageCount(); ++i)
         CreateMipMap(m_TexData->GetData() + m_TexData->MipOffset(i, 0), m_TexData->GetWidth(), m_TexData->GetHeight(),

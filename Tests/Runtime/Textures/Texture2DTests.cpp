@@ -416,6 +416,36 @@ TEST_F(Texture2DTests, ReadRefusesInconsistentStoredSizes)
     EXPECT_EQ(copy->GetSharedTextureData(), nullptr);
 }
 
+TEST_F(Texture2DTests, RebuildingMipsOfAShorterStoredChainLeavesItAlone)
+{
+    // 8 x 8 RGBA32 stored with two of its four levels: 256 + 64 bytes.
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(8, 8, kTexFormatRGBA32, kTextureCreateMipMaps));
+    Bytes bytes = Write(*texture);
+    const int32_t mips = 2, size = 320, full = 340;
+    std::memcpy(bytes.data() + kMipsAt, &mips, 4);
+    std::memcpy(bytes.data() + kSizeAt, &size, 4);
+    std::memcpy(bytes.data() + kDataSizeAt, &size, 4);
+    bytes.erase(bytes.begin() + kDataSizeAt + 4 + size, bytes.begin() + kDataSizeAt + 4 + full);
+    Texture2D* shorter = Make();
+    Read(*shorter, bytes);
+    ASSERT_NE(shorter->GetSharedTextureData(), nullptr);
+    ASSERT_EQ(shorter->GetSharedTextureData()->GetImageSize(), size);
+    uint8_t* data = shorter->GetSharedTextureData()->GetData();
+    std::memset(data, 200, 256);
+    std::memset(data + 256, 7, 64);
+    shorter->RebuildMipMap();
+    for (int i = 256; i < size; ++i)
+        ASSERT_EQ(data[i], 7) << i;
+
+    // The whole chain is rebuilt from level 0.
+    ImageReference top;
+    ASSERT_TRUE(texture->GetImageReference(top, 0, 0));
+    std::memset(top.GetImageData(), 200, 256);
+    texture->RebuildMipMap();
+    EXPECT_EQ(texture->GetSharedTextureData()->GetData()[256], 200);
+}
+
 TEST_F(Texture2DTests, PendingUploadsAndWake)
 {
     Texture2D* texture = Make();
