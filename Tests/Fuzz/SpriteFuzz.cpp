@@ -1,5 +1,5 @@
 // Sprites come from data files: plain, in the other byte order and through
-// the converting read. Any bytes read, wake (their texture uploaded on the
+// the converting read (in both orders). Any bytes read, wake (their texture uploaded on the
 // null device) and answer for their UVs, bounds and geometry without a
 // crash and with memory bounded by the input; geometry that is kept only
 // indexes vertices that exist.
@@ -9,20 +9,13 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
-#include "Runtime/Serialization/Transfer/MemoryCaches.h"
-#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
-#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeTree.h"
-#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 
 #include <cstdarg>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace
@@ -32,19 +25,6 @@ using Bytes = dynamic_array<uint8_t>;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-enum Mode : uint8_t
-{
-    kModeRead = 0,
-    kModeSwappedRead = 1,
-    kModeConvertingRead = 2,
-};
-
-TypeTree& CurrentTree()
-{
-    static TypeTree tree;
-    return tree;
 }
 
 // The texture the seeds' sprites lie in; it lives for the whole run.
@@ -63,44 +43,6 @@ Sprite* NewSprite()
     return sprite;
 }
 
-Bytes WriteSprite(Sprite& sprite)
-{
-    Bytes bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    sprite.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
-template <class Reader> void Read(Sprite& sprite, Bytes& bytes)
-{
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    sprite.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
-void ReadConverting(Sprite& sprite, Bytes& bytes)
-{
-    MemoryCacheReader source(bytes);
-    TypeCheckedReadTransfer transfer(0);
-    transfer.SetupRead(CurrentTree().Root(), 0, bytes.size(), 0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    sprite.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
-
-void AddSeed(OrvexFuzzCorpus* corpus, Mode mode, const Bytes& bytes)
-{
-    std::vector<uint8_t> seed(bytes.size() + 1);
-    seed[0] = mode;
-    if (!bytes.empty())
-        std::memcpy(seed.data() + 1, bytes.data(), bytes.size());
-    OrvexFuzzAddSeed(corpus, seed);
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -116,10 +58,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     AtlasTexture() = Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode(4), kMemTexture);
     AtlasTexture()->InitTexture(128, 64, kTexFormatRGBA32);
     AtlasTexture()->UploadTexture(false);
-    Sprite* sprite = NewSprite();
-    TypeTreeTransfer describe(CurrentTree(), 0, sprite, sizeof(Sprite));
-    sprite->VirtualTransfer(describe);
-    DestroyOneObject(sprite);
     return 0;
 }
 
@@ -153,12 +91,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
             rd.vertices.push_back(vertex);
         }
         rd.indices = {0, 1, 2, 0, 2, 3};
-        const Bytes bytes = WriteSprite(*sprite);
-        AddSeed(corpus, kModeRead, bytes);
-        AddSeed(corpus, kModeConvertingRead, bytes);
-        Bytes swapped = bytes;
-        if (SwapStreamDataBytes(CurrentTree(), swapped.data(), swapped.size()))
-            AddSeed(corpus, kModeSwappedRead, swapped);
+        for (int kind = 0; kind < 4; ++kind)
+            OrvexFuzzAddSeed(corpus, fuzzobjects::ObjectSeed(*sprite, uint8_t(kind), kind));
         DestroyOneObject(sprite);
     }
 }
@@ -167,21 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    Sprite* sprite = NewSprite();
+    // The header byte's low bits pick the read kind.
+    const int kind = data[0] % 4;
+    TypeTree tree;
     Bytes bytes;
-    bytes.assign(data + 1, data + size);
-    switch (data[0] % 3)
-    {
-    case kModeRead:
-        Read<StreamReadTransfer>(*sprite, bytes);
-        break;
-    case kModeSwappedRead:
-        Read<SwappedStreamReadTransfer>(*sprite, bytes);
-        break;
-    default:
-        ReadConverting(*sprite, bytes);
-        break;
-    }
+    if (!fuzzobjects::SplitObjectInput(data, size, kind, tree, bytes))
+        return 0;
+    Sprite* sprite = NewSprite();
+    fuzzobjects::ReadObjectWithKind(*sprite, kind, tree, bytes);
     sprite->CheckConsistency();
     sprite->WakeAfterLoad(AwakeFromLoadMode(0));
     SpriteRenderData& rd = sprite->GetRenderData();
