@@ -77,8 +77,8 @@ template <class TransferFunction> void Axes::Transfer(TransferFunction& transfer
 template <class TransferFunction> void Skeleton::Transfer(TransferFunction& transfer)
 {
     TransferBlockArray(m_Count, m_Node, "m_Node", "Skeleton.m_Node cannot be placed", transfer);
-    TransferBlockArray(m_Count, m_ID, "m_ID", "Skeleton.m_ID count differs from m_Node or cannot be placed",
-                       transfer, true);
+    TransferBlockArray(m_Count, m_ID, "m_ID", "Skeleton.m_ID count differs from m_Node or cannot be placed", transfer,
+                       true);
     TransferBlockArray(m_AxesCount, m_AxesArray, "m_AxesArray", "Skeleton.m_AxesArray cannot be placed", transfer);
 }
 
@@ -143,7 +143,8 @@ namespace
 {
 bool IsWhole(const Skeleton* skeleton)
 {
-    return skeleton != nullptr && (skeleton->m_Count == 0 || (!skeleton->m_Node.IsNull() && !skeleton->m_ID.IsNull())) &&
+    return skeleton != nullptr &&
+           (skeleton->m_Count == 0 || (!skeleton->m_Node.IsNull() && !skeleton->m_ID.IsNull())) &&
            (skeleton->m_AxesCount == 0 || !skeleton->m_AxesArray.IsNull());
 }
 
@@ -194,8 +195,7 @@ template <class TransferFunction> void AvatarConstant::Transfer(TransferFunction
 {
     transfer.SetVersion(kVersion);
     TransferOffsetPtr(m_AvatarSkeleton, "m_AvatarSkeleton", "m_AvatarSkeleton cannot be placed", transfer);
-    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", "m_AvatarSkeletonPose cannot be placed",
-                      transfer);
+    TransferOffsetPtr(m_AvatarSkeletonPose, "m_AvatarSkeletonPose", "m_AvatarSkeletonPose cannot be placed", transfer);
     TransferOffsetPtr(m_DefaultPose, "m_DefaultPose", "m_DefaultPose cannot be placed", transfer);
     TransferBlockArray(m_SkeletonNameIDCount, m_SkeletonNameIDArray, "m_SkeletonNameIDArray",
                        "m_SkeletonNameIDArray cannot be placed", transfer);
@@ -207,12 +207,11 @@ template <class TransferFunction> void AvatarConstant::Transfer(TransferFunction
                        transfer);
     TRANSFER(m_RootMotionBoneIndex);
     TRANSFER(m_RootMotionBoneX);
-    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", "m_RootMotionSkeleton cannot be placed",
+    TransferOffsetPtr(m_RootMotionSkeleton, "m_RootMotionSkeleton", "m_RootMotionSkeleton cannot be placed", transfer);
+    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose", "m_RootMotionSkeletonPose cannot be placed",
                       transfer);
-    TransferOffsetPtr(m_RootMotionSkeletonPose, "m_RootMotionSkeletonPose",
-                      "m_RootMotionSkeletonPose cannot be placed", transfer);
-    TransferBlockArray(m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray,
-                       "m_RootMotionSkeletonIndexArray", "m_RootMotionSkeletonIndexArray cannot be placed", transfer);
+    TransferBlockArray(m_RootMotionSkeletonIndexCount, m_RootMotionSkeletonIndexArray, "m_RootMotionSkeletonIndexArray",
+                       "m_RootMotionSkeletonIndexArray cannot be placed", transfer);
     transfer.Align();
 
     if constexpr (kIsCheckedRead<TransferFunction>)
@@ -324,8 +323,8 @@ bool CheckIndices(const int32_t* entries, uint32_t count, uint32_t expected, uin
     if (count > 0 && entries == nullptr)
         return Refuse(error, name + " has a count but no array");
     if (!anyLength && count != 0 && count != expected)
-        return Refuse(error, name + " holds " + std::to_string(count) + " entries for " + std::to_string(expected) +
-                                 " nodes");
+        return Refuse(error,
+                      name + " holds " + std::to_string(count) + " entries for " + std::to_string(expected) + " nodes");
     for (uint32_t i = 0; i < count; ++i)
     {
         if (entries[i] < -1 || (entries[i] >= 0 && uint32_t(entries[i]) >= limit))
@@ -477,8 +476,7 @@ bool TransferAvatarConstantBlock(TransferFunction& transfer, uint32_t& avatarSiz
 template bool TransferAvatarConstantBlock(TypeTreeTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
 template bool TransferAvatarConstantBlock(TypeCheckedReadTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
 template bool TransferAvatarConstantBlock(StreamReadTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
-template bool TransferAvatarConstantBlock(SwappedStreamReadTransfer&, uint32_t&, AvatarConstant*&,
-                                          ChainedAllocator&);
+template bool TransferAvatarConstantBlock(SwappedStreamReadTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
 template bool TransferAvatarConstantBlock(StreamWriteTransfer&, uint32_t&, AvatarConstant*&, ChainedAllocator&);
 
 template void Hand::Transfer(TypeCheckedReadTransfer&);
@@ -489,68 +487,21 @@ template void AvatarConstant::Transfer(StreamReadTransfer&);
 template void AvatarConstant::Transfer(SwappedStreamReadTransfer&);
 template void AvatarConstant::Transfer(StreamWriteTransfer&);
 
-namespace
-{
-// Follows the chained allocator's arithmetic from an aligned start, with
-// real memory behind each piece.
-class MeasuringAllocator : public Allocator
-{
-public:
-    ~MeasuringAllocator() override
-    {
-        for (void* piece : m_Pieces)
-            std::free(piece);
-    }
-    void* Allocate(uint32_t size, uint32_t alignment) override
-    {
-        m_Position = (m_Position + alignment - 1) & ~uint64_t(alignment - 1);
-        m_Position += size;
-        const size_t rounded = (size_t(size) + alignment - 1) / alignment * alignment;
-        void* piece = std::aligned_alloc(alignment < 16 ? 16 : alignment, rounded < 16 ? 16 : (rounded + 15) & ~size_t(15));
-        if (piece != nullptr)
-            m_Pieces.push_back(piece);
-        return piece;
-    }
-    void Deallocate(void*) override {}
-    uint64_t GetPosition() const { return m_Position; }
-
-private:
-    uint64_t m_Position = 0;
-    std::vector<void*> m_Pieces;
-};
-} // namespace
-
 uint32_t MeasureAvatarConstantBlock(AvatarConstant& constant)
 {
-    dynamic_array<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        write.Transfer(constant, "m_Avatar");
-        write.GetCachedWriter().CompleteWriting();
-    }
-    MeasuringAllocator measure;
-    AvatarConstant* copy = CreateAvatarConstant(measure);
-    if (copy == nullptr)
-        return 0;
-    MemoryCacheReader source(bytes);
-    StreamReadTransfer read(0);
-    read.SetUserData(static_cast<Allocator*>(&measure));
-    read.GetCachedReader().InitRead(source, 0, bytes.size());
-    read.Transfer(*copy, "m_Avatar");
-    read.GetCachedReader().EndRead();
-    return uint32_t(measure.GetPosition());
+    return MeasureBlock(constant, "m_Avatar", [](Allocator& allocator) { return CreateAvatarConstant(allocator); });
 }
 
 void InitializeAnimatorRuntime()
 {
     static std::once_flag once;
-    std::call_once(once, [] {
-        RegisterAllowedFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
-        RegisterAllowedFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
-        BuiltInValueNameTable();
-        BuildHumanoidCurveNames();
-    });
+    std::call_once(once,
+                   []
+                   {
+                       RegisterAllowedFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
+                       RegisterAllowedFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+                       BuiltInValueNameTable();
+                       BuildHumanoidCurveNames();
+                   });
 }
 } // namespace animrt

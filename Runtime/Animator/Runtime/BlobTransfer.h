@@ -6,10 +6,13 @@
 // allocated, and every refusal is noted in that allocator so the owner can
 // drop the block.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "Runtime/Animator/Runtime/BlobData.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
@@ -55,8 +58,8 @@ template <class TransferFunction> constexpr bool kIsTypeTree = std::is_same_v<Tr
 template <class TransferFunction>
 constexpr bool kIsCheckedRead = std::is_same_v<TransferFunction, TypeCheckedReadTransfer>;
 template <class TransferFunction>
-constexpr bool kIsStreamRead = std::is_same_v<TransferFunction, StreamReadTransfer> ||
-                               std::is_same_v<TransferFunction, SwappedStreamReadTransfer>;
+constexpr bool kIsStreamRead =
+    std::is_same_v<TransferFunction, StreamReadTransfer> || std::is_same_v<TransferFunction, SwappedStreamReadTransfer>;
 template <class TransferFunction> constexpr bool kIsStreamWrite = std::is_same_v<TransferFunction, StreamWriteTransfer>;
 
 template <class TransferFunction> Allocator* BlobAllocatorOf(TransferFunction& transfer)
@@ -265,9 +268,63 @@ void TransferBlockArray(uint32_t& count, OffsetPtr<E>& pointer, const char* name
     BlockArrayField<E> field{count, pointer, error, sharedCount};
     transfer.Transfer(field, name);
 }
+// Follows the chained allocator's arithmetic from an aligned start, with
+// real memory behind each piece.
+class MeasuringAllocator : public Allocator
+{
+public:
+    ~MeasuringAllocator() override
+    {
+        for (void* piece : m_Pieces)
+            std::free(piece);
+    }
+    void* Allocate(uint32_t size, uint32_t alignment) override
+    {
+        m_Position = (m_Position + alignment - 1) & ~uint64_t(alignment - 1);
+        m_Position += size;
+        const size_t rounded = (size_t(size) + alignment - 1) / alignment * alignment;
+        void* piece =
+            std::aligned_alloc(alignment < 16 ? 16 : alignment, rounded < 16 ? 16 : (rounded + 15) & ~size_t(15));
+        if (piece != nullptr)
+            m_Pieces.push_back(piece);
+        return piece;
+    }
+    void Deallocate(void*) override {}
+    uint64_t GetPosition() const { return m_Position; }
+
+private:
+    uint64_t m_Position = 0;
+    std::vector<void*> m_Pieces;
+};
+
+// The bytes a block takes in a chained allocator: it is written under
+// `name` and read back into a measuring allocator, the root made by `make`.
+template <class T, class Make> uint32_t MeasureBlock(T& constant, const char* name, Make make)
+{
+    dynamic_array<uint8_t> bytes;
+    {
+        MemoryCacheWriter sink(bytes);
+        StreamWriteTransfer write(0);
+        write.GetCachedWriter().InitWrite(sink);
+        write.Transfer(constant, name);
+        write.GetCachedWriter().CompleteWriting();
+    }
+    MeasuringAllocator measure;
+    T* copy = make(measure);
+    if (copy == nullptr)
+        return 0;
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer read(0);
+    read.SetUserData(static_cast<Allocator*>(&measure));
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    read.Transfer(*copy, name);
+    read.GetCachedReader().EndRead();
+    return uint32_t(measure.GetPosition());
+}
 } // namespace animrt
 
-template <class T, uint32_t N> template <class TransferFunction>
+template <class T, uint32_t N>
+template <class TransferFunction>
 void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
 {
     using namespace animrt;

@@ -382,57 +382,9 @@ template bool TransferClipMuscleBlock(SwappedStreamReadTransfer&, uint32_t&, Cli
 template bool TransferClipMuscleBlock(StreamWriteTransfer&, uint32_t&, ClipMuscleConstant*&, ChainedAllocator&,
                                       const char*);
 
-namespace
-{
-// Follows the chained allocator's arithmetic from an aligned start, with
-// real memory behind each piece.
-class MeasuringAllocator : public Allocator
-{
-public:
-    ~MeasuringAllocator() override
-    {
-        for (void* piece : m_Pieces)
-            std::free(piece);
-    }
-    void* Allocate(uint32_t size, uint32_t alignment) override
-    {
-        m_Position = (m_Position + alignment - 1) & ~uint64_t(alignment - 1);
-        m_Position += size;
-        const size_t rounded = (size_t(size) + 15) & ~size_t(15);
-        void* piece = std::aligned_alloc(alignment < 16 ? 16 : alignment, rounded < 16 ? 16 : rounded);
-        if (piece != nullptr)
-            m_Pieces.push_back(piece);
-        return piece;
-    }
-    void Deallocate(void*) override {}
-    uint64_t GetPosition() const { return m_Position; }
-
-private:
-    uint64_t m_Position = 0;
-    std::vector<void*> m_Pieces;
-};
-} // namespace
-
 uint32_t MeasureClipMuscleConstantBlock(ClipMuscleConstant& constant)
 {
-    dynamic_array<uint8_t> bytes;
-    {
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        write.Transfer(constant, "m_MuscleClip");
-        write.GetCachedWriter().CompleteWriting();
-    }
-    MeasuringAllocator measure;
-    ClipMuscleConstant* copy = measure.Construct<ClipMuscleConstant>();
-    if (copy == nullptr)
-        return 0;
-    MemoryCacheReader source(bytes);
-    StreamReadTransfer read(0);
-    read.SetUserData(static_cast<Allocator*>(&measure));
-    read.GetCachedReader().InitRead(source, 0, bytes.size());
-    read.Transfer(*copy, "m_MuscleClip");
-    read.GetCachedReader().EndRead();
-    return uint32_t(measure.GetPosition());
+    return MeasureBlock(constant, "m_MuscleClip",
+                        [](Allocator& allocator) { return allocator.Construct<ClipMuscleConstant>(); });
 }
 } // namespace animrt
