@@ -193,6 +193,37 @@ xform ComputeLoopDelta(const xform& current, const xform& previous, const xform&
         current);
 }
 
+namespace
+{
+// The loop-blend settings keep the motion they bake into the pose out of
+// the delta.
+void MaskLoopBlendedDelta(const ClipMuscleConstant& constant, xform& delta)
+{
+    if (constant.m_LoopBlendPositionY)
+        delta.t.y = 0;
+    if (constant.m_LoopBlendPositionXZ)
+    {
+        delta.t.x = 0;
+        delta.t.z = 0;
+    }
+    if (constant.m_LoopBlendOrientation)
+        delta.q = QIdentity();
+    delta.q = QNormalize(delta.q);
+}
+
+// The clip time between the two samples in seconds of play, and the delta
+// over it as velocities.
+void SetDeltaTimeAndVelocities(const ClipMuscleConstant& constant, const ClipMotionInput& input, const xform& delta,
+                               MotionOutput& output)
+{
+    const float direction = std::fabs(input.m_Direction);
+    output.m_DeltaTime = direction != 0 ? (input.m_CurrentTime - input.m_PreviousTime) *
+                                              (constant.m_StopTime - constant.m_StartTime) / direction
+                                        : 0.0f;
+    DeltaXToVelocity(delta, output);
+}
+} // namespace
+
 void ComputeGenericMotion(const ClipMuscleConstant& constant, const ClipMotionInput& input, MotionOutput& output,
                           ClipMemory& memory)
 {
@@ -241,24 +272,8 @@ void ComputeGenericMotion(const ClipMuscleConstant& constant, const ClipMotionIn
         delta = MotionXformMul(MotionXformInverse(previous), current);
 
     if (rootCurves)
-    {
-        if (constant.m_LoopBlendPositionY)
-            delta.t.y = 0;
-        if (constant.m_LoopBlendPositionXZ)
-        {
-            delta.t.x = 0;
-            delta.t.z = 0;
-        }
-        if (constant.m_LoopBlendOrientation)
-            delta.q = QIdentity();
-        delta.q = QNormalize(delta.q);
-    }
-
-    const float direction = std::fabs(input.m_Direction);
-    output.m_DeltaTime = direction != 0 ? (input.m_CurrentTime - input.m_PreviousTime) *
-                                              (constant.m_StopTime - constant.m_StartTime) / direction
-                                        : 0.0f;
-    DeltaXToVelocity(delta, output);
+        MaskLoopBlendedDelta(constant, delta);
+    SetDeltaTimeAndVelocities(constant, input, delta, output);
 }
 
 void EvaluatePreviousMotionX(const ClipMuscleConstant& constant, const ClipMotionInput& input, MotionOutput& output,
@@ -407,22 +422,8 @@ void ComputeHumanMotion(const ClipMuscleConstant& constant, const ClipMotionInpu
     }
     else
         delta = MotionXformMul(MotionXformInverse(previous), current);
-    if (constant.m_LoopBlendPositionY)
-        delta.t.y = 0;
-    if (constant.m_LoopBlendPositionXZ)
-    {
-        delta.t.x = 0;
-        delta.t.z = 0;
-    }
-    if (constant.m_LoopBlendOrientation)
-        delta.q = QIdentity();
-    delta.q = QNormalize(delta.q);
-
-    const float direction = std::fabs(input.m_Direction);
-    output.m_DeltaTime = direction != 0 ? (input.m_CurrentTime - input.m_PreviousTime) *
-                                              (constant.m_StopTime - constant.m_StartTime) / direction
-                                        : 0.0f;
-    DeltaXToVelocity(delta, output);
+    MaskLoopBlendedDelta(constant, delta);
+    SetDeltaTimeAndVelocities(constant, input, delta, output);
     output.m_DX = current;
 
     // The loop pose: the delta pose's share of the time within the cycle.
