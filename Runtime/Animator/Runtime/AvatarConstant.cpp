@@ -396,26 +396,6 @@ bool ValidateAvatarConstant(const AvatarConstant& constant, std::string* error)
     return true;
 }
 
-namespace
-{
-// A stored size beyond this is not reserved up front: the pieces then take
-// chunks as they come, and outside data cannot ask for a huge reservation.
-constexpr uint32_t kLargestReservation = 16u << 20;
-
-template <class TransferFunction> uint32_t ReservationFor(TransferFunction& transfer, uint32_t stored)
-{
-    if (stored > kLargestReservation)
-        return 0;
-    if constexpr (kIsStreamRead<TransferFunction>)
-    {
-        // No record takes more than a few times its stored bytes.
-        if (uint64_t(stored) > uint64_t(transfer.GetCachedReader().GetBytesLeft()) * 8 + 4096)
-            return 0;
-    }
-    return stored;
-}
-} // namespace
-
 template <class TransferFunction>
 bool TransferAvatarConstantBlock(TransferFunction& transfer, uint32_t& avatarSize, AvatarConstant*& constant,
                                  ChainedAllocator& allocator)

@@ -268,6 +268,25 @@ void TransferBlockArray(uint32_t& count, OffsetPtr<E>& pointer, const char* name
     BlockArrayField<E> field{count, pointer, error, sharedCount};
     transfer.Transfer(field, name);
 }
+// What a block read reserves in its chained allocator for a stored size:
+// nothing beyond kLargestReservation (the pieces then take chunks as they
+// come, and outside data cannot ask for a huge reservation) or beyond what
+// the bytes left could hold.
+constexpr uint32_t kLargestReservation = 16u << 20;
+
+template <class TransferFunction> uint32_t ReservationFor(TransferFunction& transfer, uint32_t stored)
+{
+    if (stored > kLargestReservation)
+        return 0;
+    if constexpr (kIsStreamRead<TransferFunction>)
+    {
+        // No record takes more than a few times its stored bytes.
+        if (uint64_t(stored) > uint64_t(transfer.GetCachedReader().GetBytesLeft()) * 8 + 4096)
+            return 0;
+    }
+    return stored;
+}
+
 // Follows the chained allocator's arithmetic from an aligned start, with
 // real memory behind each piece.
 class MeasuringAllocator : public Allocator

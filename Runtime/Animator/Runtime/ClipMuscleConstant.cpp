@@ -272,24 +272,6 @@ bool ValidateClipMuscleConstant(const ClipMuscleConstant& constant, std::string*
     return true;
 }
 
-namespace
-{
-constexpr uint32_t kLargestReservation = 16u << 20;
-
-template <class TransferFunction> uint32_t ReservationFor(TransferFunction& transfer, uint32_t stored)
-{
-    if (stored > kLargestReservation)
-        return 0;
-    if constexpr (kIsStreamRead<TransferFunction>)
-    {
-        // No record takes more than a few times its stored bytes.
-        if (uint64_t(stored) > uint64_t(transfer.GetCachedReader().GetBytesLeft()) * 8 + 4096)
-            return 0;
-    }
-    return stored;
-}
-} // namespace
-
 template <class TransferFunction>
 bool TransferClipMuscleBlock(TransferFunction& transfer, uint32_t& size, ClipMuscleConstant*& constant,
                              ChainedAllocator& allocator, const char* owner)
