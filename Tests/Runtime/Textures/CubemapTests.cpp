@@ -10,6 +10,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -72,24 +73,8 @@ protected:
         Texture::SetMasterTextureLimit(0, false);
     }
     static Cubemap* Make() { return Cubemap::CreateCubemapFromCode(AwakeFromLoadMode(4), kMemTexture); }
-    template <class T> static Bytes Write(T& texture)
-    {
-        Bytes bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return bytes;
-    }
-    static void Read(Texture2D& texture, Bytes& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamReadTransfer transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    template <class T> static Bytes Write(T& texture) { return WriteObjectBytes(texture); }
+    static void Read(Texture2D& texture, Bytes& bytes) { ReadObjectBytes(texture, bytes); }
 
     GraphicsCaps m_SavedCaps;
     CubeRecordingDevice m_Device;

@@ -10,6 +10,7 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -92,24 +93,8 @@ protected:
         texture->SetHeight(height);
         return texture;
     }
-    static Bytes Write(RenderTexture& texture)
-    {
-        Bytes bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return bytes;
-    }
-    static void Read(RenderTexture& texture, Bytes& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamReadTransfer transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    static Bytes Write(RenderTexture& texture) { return WriteObjectBytes(texture); }
+    static void Read(RenderTexture& texture, Bytes& bytes) { ReadObjectBytes(texture, bytes); }
     // The stored ints end the form: width, height, anti-aliasing, depth
     // format, colour format, three bools, alignment, four settings.
     static void PatchStoredInt(Bytes& bytes, int index, int32_t value)

@@ -9,6 +9,7 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -96,24 +97,8 @@ protected:
         return sprite;
     }
 
-    static Bytes Write(Sprite& sprite)
-    {
-        Bytes bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        sprite.VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return bytes;
-    }
-    static void Read(Sprite& sprite, Bytes& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamReadTransfer transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        sprite.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    static Bytes Write(Sprite& sprite) { return WriteObjectBytes(sprite); }
+    static void Read(Sprite& sprite, Bytes& bytes) { ReadObjectBytes(sprite, bytes); }
 
     GraphicsCaps m_SavedCaps;
     FenceRecordingDevice m_Device;

@@ -10,6 +10,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -63,23 +64,10 @@ protected:
         Texture::SetMasterTextureLimit(0, false);
     }
     Texture2D* Make() { return Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode(4), kMemTexture); }
-    static Bytes Write(Texture2D& texture)
-    {
-        Bytes bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return bytes;
-    }
+    static Bytes Write(Texture2D& texture) { return WriteObjectBytes(texture); }
     template <class Reader = StreamReadTransfer> static size_t Read(Texture2D& texture, Bytes& bytes)
     {
-        MemoryCacheReader source(bytes);
-        Reader transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        texture.VirtualTransfer(transfer);
-        return transfer.GetCachedReader().EndRead();
+        return ReadObjectBytes<Reader>(texture, bytes);
     }
 
     GraphicsCaps m_SavedCaps;

@@ -7,6 +7,7 @@
 #include "Runtime/Textures/Texture3D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,24 +53,8 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
     }
     static Texture3D* Make() { return Texture3D::CreateTexture3DFromCode(AwakeFromLoadMode(4), kMemTexture); }
-    static Bytes Write(Texture3D& texture)
-    {
-        Bytes bytes;
-        MemoryCacheWriter sink(bytes);
-        StreamWriteTransfer transfer(0);
-        transfer.GetCachedWriter().InitWrite(sink);
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedWriter().CompleteWriting();
-        return bytes;
-    }
-    static void Read(Texture3D& texture, Bytes& bytes)
-    {
-        MemoryCacheReader source(bytes);
-        StreamReadTransfer transfer(0, kMemDefault);
-        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-        texture.VirtualTransfer(transfer);
-        transfer.GetCachedReader().EndRead();
-    }
+    static Bytes Write(Texture3D& texture) { return WriteObjectBytes(texture); }
+    static void Read(Texture3D& texture, Bytes& bytes) { ReadObjectBytes(texture, bytes); }
     static void PutInt(Bytes& bytes, size_t offset, int32_t value) { std::memcpy(&bytes[offset], &value, 4); }
 
     GraphicsCaps m_SavedCaps;
