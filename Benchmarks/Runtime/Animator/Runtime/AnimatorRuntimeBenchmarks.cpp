@@ -1,5 +1,6 @@
 // The avatar block read from a stream beside a memcpy of its bytes, and the
 // local-to-global pose conversion beside the same compositions in glm.
+#include "Benchmarks/Runtime/Animator/Runtime/AnimatorBenchSupport.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
@@ -11,21 +12,11 @@
 #include <cstring>
 #include <vector>
 
-#if __has_include(<glm/glm.hpp>)
-#define ORVEX_BENCH_GLM 1
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#endif
-
 using namespace animrt;
+using namespace animbench;
 
 namespace
 {
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 SampleAvatarShape Humanoid200()
 {
     SampleAvatarShape shape;
@@ -72,29 +63,6 @@ void BM_AvatarConstantStreamRead(benchmark::State& state)
 }
 BENCHMARK(BM_AvatarConstantStreamRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-#if ORVEX_BENCH_GLM
-struct GlmTransform
-{
-    glm::vec3 t;
-    glm::quat q;
-    glm::vec3 s;
-};
-
-__attribute__((noinline)) void GlmLocalToGlobal(const int32_t* parents, const GlmTransform* local,
-                                                GlmTransform* global, size_t count)
-{
-    global[0] = local[0];
-    for (size_t i = 1; i < count; ++i)
-    {
-        const GlmTransform& p = global[parents[i]];
-        const GlmTransform& l = local[i];
-        global[i].t = p.t + p.q * (p.s * l.t);
-        global[i].q = glm::normalize(p.q * l.q);
-        global[i].s = p.s * l.s;
-    }
-}
-#endif
-
 void BM_SkeletonPoseLocalToGlobal(benchmark::State& state)
 {
     KinetraAllocator allocator(kMemAnimation);
@@ -138,7 +106,8 @@ void BM_SkeletonPoseLocalToGlobal(benchmark::State& state)
         referenceTime += Seconds(start);
 #endif
     }
-    state.counters["us_per_conversion"] = state.iterations() > 0 ? engineTime * 1e6 / double(state.iterations() * kRounds) : 0;
+    state.counters["us_per_conversion"] =
+        state.iterations() > 0 ? engineTime * 1e6 / double(state.iterations() * kRounds) : 0;
     state.counters["vs_glm"] = referenceTime > 0 ? engineTime / referenceTime : 0;
     DestroyAvatarConstant(constant, allocator);
 }

@@ -2,6 +2,7 @@
 // beside a plain two-frame lerp over the same floats, and forward playback
 // of a 10 s streamed clip of 100 curves at 60 steps per second beside the
 // same curves evaluated as AnimationCurves.
+#include "Benchmarks/Runtime/Animator/Runtime/AnimatorBenchSupport.h"
 #include "Runtime/Animator/Runtime/ClipSampling.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Tests/Runtime/Animator/Runtime/MuscleClipTestSupport.h"
@@ -14,14 +15,10 @@
 #include <vector>
 
 using namespace animrt;
+using namespace animbench;
 
 namespace
 {
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 __attribute__((noinline)) void PlainLerp(const float* a, const float* b, float f, float* out, int count)
 {
     for (int j = 0; j < count; ++j)

@@ -1,6 +1,7 @@
 // Retargeting the sample humanoid's 24 body bones beside the same rotations
 // built and composed in glm, and the weighted accumulation of eight human
 // poses beside a plain weighted sum of the same floats.
+#include "Benchmarks/Runtime/Animator/Runtime/AnimatorBenchSupport.h"
 #include "Runtime/Animator/Runtime/HumanPose.h"
 #include "Runtime/Animator/Runtime/HumanRetargeting.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
@@ -12,21 +13,11 @@
 #include <cmath>
 #include <vector>
 
-#if __has_include(<glm/glm.hpp>)
-#define ORVEX_BENCH_GLM 1
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-#endif
-
 using namespace animrt;
+using namespace animbench;
 
 namespace
 {
-double Seconds(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 HumanPose SamplePose(float seed)
 {
     HumanPose pose;
@@ -40,13 +31,6 @@ HumanPose SamplePose(float seed)
 }
 
 #if ORVEX_BENCH_GLM
-struct GlmTransform
-{
-    glm::vec3 t;
-    glm::quat q;
-    glm::vec3 s;
-};
-
 glm::quat GlmQuat(const float4& q)
 {
     return glm::quat(q.w, q.x, q.y, q.z);
@@ -69,15 +53,7 @@ __attribute__((noinline)) void GlmMusclesToPose(const Human& human, const HumanP
         }
         local[node].q = glm::normalize(pre[node] * glm::quat(angles) * glm::conjugate(post[node]));
     }
-    global[0] = local[0];
-    for (size_t i = 1; i < count; ++i)
-    {
-        const GlmTransform& p = global[parents[i]];
-        const GlmTransform& l = local[i];
-        global[i].t = p.t + p.q * (p.s * l.t);
-        global[i].q = glm::normalize(p.q * l.q);
-        global[i].s = p.s * l.s;
-    }
+    GlmLocalToGlobal(parents, local, global, count);
 }
 #endif
 
