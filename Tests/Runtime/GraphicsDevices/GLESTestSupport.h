@@ -3,12 +3,12 @@
 // per test, with small helpers for render targets and read-back.
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
-#include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tests/Common/EngineTestSupport.h"
 
@@ -27,6 +27,18 @@ inline constexpr char kVertexColor[] = "!!GLES3\n"
                                        "#ifdef FRAGMENT\n#version 300 es\n"
                                        "in lowp vec4 c;\nout lowp vec4 color;\nvoid main() { color = c; }\n"
                                        "#endif\n";
+
+// Each fragment reads the texel of _MainTex under it: a texture shown
+// pixel for pixel.
+inline constexpr char kTexelFetch[] = "!!GLES3\n"
+                                      "#ifdef VERTEX\n#version 300 es\n"
+                                      "in highp vec4 in_POSITION0;\n"
+                                      "void main() { gl_Position = in_POSITION0; }\n"
+                                      "#endif\n"
+                                      "#ifdef FRAGMENT\n#version 300 es\n"
+                                      "uniform lowp sampler2D _MainTex;\nout lowp vec4 color;\n"
+                                      "void main() { color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }\n"
+                                      "#endif\n";
 
 inline GfxDeviceGLES* MakeGLESDevice(int api = 3, int levelRequest = 4)
 {

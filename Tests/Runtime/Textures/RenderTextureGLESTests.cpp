@@ -9,17 +9,6 @@
 
 namespace
 {
-// Each fragment reads the texel under it.
-constexpr char kTexelFetch[] = "!!GLES3\n"
-                               "#ifdef VERTEX\n#version 300 es\n"
-                               "in highp vec4 in_POSITION0;\n"
-                               "void main() { gl_Position = in_POSITION0; }\n"
-                               "#endif\n"
-                               "#ifdef FRAGMENT\n#version 300 es\n"
-                               "uniform lowp sampler2D _MainTex;\nout lowp vec4 color;\n"
-                               "void main() { color = texelFetch(_MainTex, ivec2(gl_FragCoord.xy), 0); }\n"
-                               "#endif\n";
-
 class RenderTextureGLESTest : public GLESDeviceTest
 {
 protected:
