@@ -98,12 +98,7 @@ void Cubemap::RebuildMipMap()
 
 Cubemap* Cubemap::CreateCubemapFromCode(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    auto* cubemap = static_cast<Cubemap*>(Produce(kClassID, 0, label, kCreateObjectInsertLocked));
-    if (cubemap == nullptr)
-        return nullptr;
-    cubemap->Reset();
-    cubemap->WakeAfterLoad(mode);
-    return cubemap;
+    return CreateTextureFromCode<Cubemap>(mode, label);
 }
 
 template <class TransferFunction> void Cubemap::Transfer(TransferFunction& transfer)

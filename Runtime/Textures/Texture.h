@@ -3,6 +3,7 @@
 // usage mode and stored colour space, texel size and mip count; with the
 // texture-wide anisotropy limits, the master texture limit and the ID
 // registry.
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
@@ -108,3 +109,14 @@ void RegisterTexturesClasses();
 // player's texture-upload step with Texture2D::ProcessPendingUploads and
 // its end-of-frame event step with the GUI event queue's Clear.
 void RegisterTexturesModule();
+
+// A texture of class T made in code: produced, reset and woken with `mode`.
+template <class T> T* CreateTextureFromCode(AwakeFromLoadMode mode, MemoryLabel label)
+{
+    T* texture = static_cast<T*>(Produce(T::kClassID, 0, label, kCreateObjectInsertLocked));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->WakeAfterLoad(mode);
+    return texture;
+}

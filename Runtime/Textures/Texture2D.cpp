@@ -495,12 +495,7 @@ void Texture2D::MainThreadCleanup()
 
 Texture2D* Texture2D::CreateTexture2DFromCode(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    Texture2D* texture = static_cast<Texture2D*>(Produce(kClassID, 0, label, kCreateObjectInsertLocked));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    texture->WakeAfterLoad(mode);
-    return texture;
+    return CreateTextureFromCode<Texture2D>(mode, label);
 }
 
 const char* Texture2D::CheckStoredFields(int width, int height, TextureFormat format, int mipCount, int imageCount,

@@ -194,12 +194,7 @@ void Texture3D::WakeAfterLoad(AwakeFromLoadMode mode)
 
 Texture3D* Texture3D::CreateTexture3DFromCode(AwakeFromLoadMode mode, MemoryLabel label)
 {
-    auto* texture = static_cast<Texture3D*>(Produce(kClassID, 0, label, kCreateObjectInsertLocked));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    texture->WakeAfterLoad(mode);
-    return texture;
+    return CreateTextureFromCode<Texture3D>(mode, label);
 }
 
 const char* Texture3D::CheckStoredFields(int width, int height, int depth, TextureFormat format, int mipCount,
