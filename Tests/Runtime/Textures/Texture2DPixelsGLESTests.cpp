@@ -7,6 +7,7 @@
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -25,16 +26,19 @@ protected:
     {
         RenderTexture::SetActive(nullptr);
         TearDownObjectModel();
-        delete m_Program;
+        for (GpuProgram* program : m_Programs)
+            delete program;
         SetGfxDevice(nullptr);
         GLESDeviceTest::TearDown();
     }
     void UseProgram(const char* source)
     {
         m_Outputs = std::make_unique<CreateGpuProgramOutput>();
-        m_Program = device->CreateGpuProgram(source, m_Outputs.get());
-        ASSERT_NE(m_Program, nullptr);
-        GpuProgram* programs[kShaderStageCount] = {nullptr, m_Program};
+        GpuProgram* program = device->CreateGpuProgram(source, m_Outputs.get());
+        ASSERT_NE(program, nullptr);
+        // Each program lives until tear-down: the device may still hold the last one set.
+        m_Programs.push_back(program);
+        GpuProgram* programs[kShaderStageCount] = {nullptr, program};
         const GpuProgramParameters* parameters[kShaderStageCount] = {nullptr, m_Outputs->params.get()};
         const uint8_t* values[kShaderStageCount] = {nullptr, nullptr};
         device->SetShadersThreadable(programs, parameters, values);
@@ -50,7 +54,7 @@ protected:
         device->ImmediateEnd();
     }
 
-    GpuProgram* m_Program = nullptr;
+    std::vector<GpuProgram*> m_Programs;
     std::unique_ptr<CreateGpuProgramOutput> m_Outputs;
 };
 
