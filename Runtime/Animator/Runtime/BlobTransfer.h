@@ -342,17 +342,22 @@ template <class T, class Make> uint32_t MeasureBlock(T& constant, const char* na
 }
 } // namespace animrt
 
-template <class T, uint32_t N>
-template <class TransferFunction>
-void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
+namespace animrt
 {
-    using namespace animrt;
+// An array stored as a "staticvector": its count, always the capacity, then
+// the elements, each through `element(transfer, value)`. The stream reads
+// serve data of exactly this layout and refuse any other count; the
+// converting read clamps a longer stored count and leaves the entries past
+// a shorter one as they were.
+template <uint32_t N, class T, class TransferFunction, class Element>
+void TransferCapacityArray(TransferFunction& transfer, T* data, Element element)
+{
     if constexpr (kIsTypeTree<TransferFunction>)
     {
         int32_t none = 0;
         transfer.BeginArrayTransfer("Array", "Array", none, kNoTransferMetaFlags);
         T model{};
-        transfer.Transfer(model, "data");
+        element(transfer, model);
         transfer.EndArrayTransfer();
     }
     else if constexpr (kIsStreamWrite<TransferFunction>)
@@ -360,12 +365,10 @@ void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
         uint32_t count = N;
         transfer.TransferBasicData(count);
         for (uint32_t i = 0; i < N; ++i)
-            transfer.Transfer(m_Data[i], "data");
+            element(transfer, data[i]);
     }
     else if constexpr (kIsStreamRead<TransferFunction>)
     {
-        // These reads serve data of exactly this layout, where the count is
-        // always the capacity; anything else is refused.
         uint32_t count = 0;
         transfer.TransferBasicData(count);
         if (count != N)
@@ -376,7 +379,7 @@ void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
             return;
         }
         for (uint32_t i = 0; i < N; ++i)
-            transfer.Transfer(m_Data[i], "data");
+            element(transfer, data[i]);
     }
     else
     {
@@ -385,9 +388,18 @@ void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
             return;
         const uint32_t count = std::min(transfer.CheckedElementCount(uint32_t(stored)), N);
         for (uint32_t i = 0; i < count; ++i)
-            transfer.Transfer(m_Data[i], "data");
+            element(transfer, data[i]);
         transfer.EndArrayTransfer();
     }
+}
+} // namespace animrt
+
+template <class T, uint32_t N>
+template <class TransferFunction>
+void animrt::staticvector<T, N>::Transfer(TransferFunction& transfer)
+{
+    animrt::TransferCapacityArray<N>(transfer, m_Data,
+                                     [](TransferFunction& t, T& value) { t.Transfer(value, "data"); });
 }
 
 template <class TransferFunction> void animrt::float4::Transfer(TransferFunction& transfer)

@@ -44,61 +44,19 @@ template <class T, class TransferFunction> void TransferElement(TransferFunction
         transfer.Transfer(element, "data");
 }
 
-// A plain array stored as a "staticvector": its count, always the capacity,
-// then the elements. The converting read clamps a longer stored count and
-// leaves the entries past a shorter one as they were.
-template <class T, uint32_t N> struct FixedArrayView
-{
-    T* data;
-    static const char* GetTypeString() { return "staticvector"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer)
-    {
-        if constexpr (kIsTypeTree<TransferFunction>)
-        {
-            int32_t none = 0;
-            transfer.BeginArrayTransfer("Array", "Array", none, kNoTransferMetaFlags);
-            T model{};
-            TransferElement(transfer, model);
-            transfer.EndArrayTransfer();
-        }
-        else if constexpr (kIsStreamWrite<TransferFunction>)
-        {
-            uint32_t count = N;
-            transfer.TransferBasicData(count);
-            for (uint32_t i = 0; i < N; ++i)
-                TransferElement(transfer, data[i]);
-        }
-        else if constexpr (kIsStreamRead<TransferFunction>)
-        {
-            uint32_t count = 0;
-            transfer.TransferBasicData(count);
-            if (count != N)
-            {
-                if (Allocator* allocator = BlobAllocatorOf(transfer))
-                    allocator->NoteBlockError("staticvector count is not its capacity");
-                transfer.GetCachedReader().CanRead(UINT64_MAX);
-                return;
-            }
-            for (uint32_t i = 0; i < N; ++i)
-                TransferElement(transfer, data[i]);
-        }
-        else
-        {
-            int32_t stored = int32_t(N);
-            if (transfer.BeginArrayTransfer("Array", "Array", stored) == TypeCheckedReadTransfer::kAbsent)
-                return;
-            const uint32_t count = std::min(transfer.CheckedElementCount(uint32_t(stored)), N);
-            for (uint32_t i = 0; i < count; ++i)
-                TransferElement(transfer, data[i]);
-            transfer.EndArrayTransfer();
-        }
-    }
-};
-
 template <uint32_t N, class T, class TransferFunction>
 void TransferFixedArray(TransferFunction& transfer, T* data, const char* name)
 {
-    FixedArrayView<T, N> view{data};
+    // A plain array stored as a "staticvector".
+    struct View
+    {
+        T* data;
+        static const char* GetTypeString() { return "staticvector"; }
+        void Transfer(TransferFunction& t)
+        {
+            TransferCapacityArray<N>(t, data, [](TransferFunction& inner, T& value) { TransferElement(inner, value); });
+        }
+    } view{data};
     transfer.Transfer(view, name);
 }
 
