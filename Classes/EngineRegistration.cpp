@@ -26,7 +26,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
-#include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"

@@ -17,7 +17,7 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
-#include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"

@@ -1,8 +1,8 @@
 // AnimationCurve.Evaluate through its internal call beside the engine
 // curve's own Evaluate, over the same keys and the same times.
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Animation/Animation.h"
 
 #include <benchmark/benchmark.h>

@@ -17,13 +17,13 @@
 #include "Benchmarks/ScriptingAPI/BenchmarkRig.h"
 #include "Platform/OS/DataRoot.h"
 #include "Platform/OS/PreferencesStore.h"
-#include "Runtime/ScriptBridge/ApplicationBindings.h"
+#include "Runtime/Zelkor/ApplicationBindings.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <benchmark/benchmark.h>
 

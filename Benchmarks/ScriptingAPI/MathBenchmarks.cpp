@@ -1,12 +1,12 @@
 // The scripting API's maths value types beside the engine's own: vector
 // arithmetic and quaternion rotation over a million values, and a
 // quaternion Slerp through its internal call beside the engine function.
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Rotation.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Transforms/TransformMaths.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

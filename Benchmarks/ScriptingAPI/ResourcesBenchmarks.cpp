@@ -7,7 +7,7 @@
 #include "Runtime/Serialization/ResourceManager.h"
 #include "ScriptingAPI/Core/Resources.h"
 
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <benchmark/benchmark.h>
 #include <gc/gc_allocator.h>

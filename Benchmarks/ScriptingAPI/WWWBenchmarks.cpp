@@ -3,7 +3,7 @@
 // reused buffer. GetText also copies the body into a script array and
 // parses the response headers, as a script's call does.
 #include "Benchmarks/ScriptingAPI/BenchmarkRig.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/Net/UrlConnection.h"
 #include "ScriptingAPI/Core/WWW.h"
 #include "Tests/Common/LoopbackHttpServer.h"

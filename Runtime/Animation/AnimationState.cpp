@@ -1,6 +1,6 @@
 #include "Runtime/Animation/AnimationState.h"
 #include <cstring>
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <algorithm>
 #include <cmath>

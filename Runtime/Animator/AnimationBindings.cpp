@@ -7,9 +7,9 @@
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/ScriptBridge/ObjectBindings.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/Zelkor/ObjectBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Animation/Animation.h"
 
 #include <algorithm>

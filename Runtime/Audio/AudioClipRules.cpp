@@ -1,6 +1,6 @@
 #include "Runtime/Audio/AudioClipRules.h"
 
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Meshes/Web/WWW.h"
 

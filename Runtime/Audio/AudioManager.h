@@ -4,7 +4,7 @@
 // samples, pause bookkeeping in DSP ticks, and shutdown and reset. It keeps
 // the lists of listeners and of playing and waiting sources and runs the
 // audio part of every frame.
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/sound/SoundTypes.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 

@@ -2,7 +2,7 @@
 // The audio module's face to the rest of the engine: the player loop and the
 // script side call these through GetAudioInterface(), which is null when the
 // module is absent.
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/ObjectModel/Objects/Modules/AudioInterface.h"
 
 // The clip type of a file name or URL by its lower-cased extension:

@@ -1,7 +1,7 @@
 #include "Runtime/Particles/ParticleBindings.h"
 
 #include "Runtime/Particles/ParticleSystemStandIn.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 namespace
 {

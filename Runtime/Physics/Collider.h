@@ -2,7 +2,7 @@
 // The collider base (class 56) and the box and sphere colliders (65, 135):
 // a GameObject's collision shape in the kit scene, on the nearest body's
 // actor or on a static actor of its own.
-#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/Component.h"

@@ -2,7 +2,7 @@
 // The physics kit's process-wide callbacks: its memory goes through the
 // engine's allocator, its reports to the engine log, its tasks to the job
 // queue, and a scene step signals its end through a completion task.
-#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <atomic>
 

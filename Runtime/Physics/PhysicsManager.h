@@ -1,7 +1,7 @@
 #pragma once
 // The global manager of 3D physics (slot 9): the project's physics settings,
 // the kit's process-wide objects and the main scene.
-#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"

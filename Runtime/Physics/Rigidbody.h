@@ -1,7 +1,7 @@
 #pragma once
 // The rigid body component (class 54): one dynamic kit actor that the
 // colliders of its game object and its children attach to.
-#include "Kits/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/Component.h"

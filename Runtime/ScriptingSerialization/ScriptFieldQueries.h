@@ -3,7 +3,7 @@
 // classes, the field rule's class tests, value locations, array and list
 // access, references and the callbacks.
 #include "Runtime/ScriptingSerialization/SerializationCommand.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 
 #include <string>
 

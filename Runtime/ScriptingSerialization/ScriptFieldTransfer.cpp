@@ -1,8 +1,8 @@
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
-#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
+#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
+#include "Runtime/Zelkor/ZelkorScriptCache.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldReferenceSteps.h"
 

@@ -3,7 +3,7 @@
 // kind: one fixed-size record per serialized field (plus the callback
 // commands), run front to back against an instance.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/ScriptBridge/ScriptingRuntime.h"
+#include "Runtime/Zelkor/ScriptingRuntime.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The fields of a script instance through every transfer kind. Behaviours
-// reach these through the hook table (Runtime/ScriptBridge/ScriptFieldTransferHooks.h)
+// reach these through the hook table (Runtime/Zelkor/ScriptFieldTransferHooks.h)
 // once RegisterScriptFieldTransfer has run.
 #include "Runtime/ScriptingSerialization/SerializationCommand.h"
 #include "Runtime/Serialization/Transfer/TransferKinds.h"

@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Animation/Animation.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Debug.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::PlayMode, "OrvexEngine", "PlayMode", "OrvexEngine")

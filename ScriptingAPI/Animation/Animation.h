@@ -2,10 +2,10 @@
 // Clip-based animation on the script side: clips and their events, curves
 // owning a native curve, the legacy animation component with its per-clip
 // states, and the state-machine animator with its name hashes.
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Transform.h"
 

@@ -2,7 +2,7 @@
 // The animator's transition record and the bone descriptions, each with the
 // native form the engine reads: strings as zero-terminated UTF-8 copies,
 // the any-state flag as 0 or 1.
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

@@ -6,8 +6,8 @@
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Object.h"
 
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 
 namespace OrvexEngine
 {

@@ -1,10 +1,10 @@
 #include "ScriptingAPI/Core/Application.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Debug.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Application, "OrvexEngine", "Application", "OrvexEngine")

@@ -4,9 +4,9 @@
 // open a URL, a screenshot, the frame rate), and the script end of the
 // engine log. OrvexEngine.UnhandledExceptionHandler routes exceptions no
 // script caught into the log.
-#include "Kits/ScriptRuntime/System/AppDomain.h"
-#include "Kits/ScriptRuntime/System/Delegate.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/AppDomain.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
 #include "ScriptingAPI/Core/AsyncOperation.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::AsyncOperation, "OrvexEngine", "AsyncOperation", "OrvexEngine")
 {

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Behaviour.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Behaviour, "OrvexEngine", "Behaviour", "OrvexEngine")
 {

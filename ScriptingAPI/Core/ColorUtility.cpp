@@ -1,9 +1,9 @@
 #include "ScriptingAPI/Core/ColorUtility.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::ColorUtility, "OrvexEngine", "ColorUtility", "OrvexEngine")
 {

@@ -2,7 +2,7 @@
 // OrvexEngine.ColorUtility: colours from HTML texts ("#rgb", "#rgba",
 // "#rrggbb", "#rrggbbaa", colour names; parsed by the engine) and colours as
 // hexadecimal text (written here).
-#include "Kits/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
 #include "ScriptingAPI/Math/Color.h"
 
 namespace OrvexEngine

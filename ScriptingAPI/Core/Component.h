@@ -2,7 +2,7 @@
 // OrvexEngine.Component: the base of every script class of a component:
 // its game object, component searches by type on it, its tag and
 // broadcasts to its hierarchy.
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "ScriptingAPI/Core/Object.h"
 
 namespace OrvexEngine

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Coroutine.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::YieldInstruction, "OrvexEngine", "YieldInstruction", "OrvexEngine") {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // What a coroutine yields: the wait instructions and the handle of another
 // running coroutine. The engine tells them apart by class.
-#include "Kits/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
 
 namespace OrvexEngine
 {

@@ -1,10 +1,10 @@
 #include "ScriptingAPI/Core/Debug.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Object.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Debug, "OrvexEngine", "Debug", "OrvexEngine")

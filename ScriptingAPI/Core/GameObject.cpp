@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Core/GameObject.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Transform.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::GameObject, "OrvexEngine", "GameObject", "OrvexEngine")

@@ -4,8 +4,8 @@
 // the engine publishes it.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Math/Vector2.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Light.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Light, "OrvexEngine", "Light", "OrvexEngine")

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Object.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::HideFlags, "OrvexEngine", "HideFlags", "OrvexEngine")
 {

@@ -3,10 +3,10 @@
 // writes its instance ID and cached pointer when it binds it and clears the
 // pointer when it destroys the engine object; script code never writes them.
 // Compare through zelkor::EngineRef (== null means null or destroyed).
-#include "Kits/ScriptRuntime/Core/EngineObject.h"
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/String.h"
-#include "Kits/ScriptRuntime/System/Type.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Type.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Core/OrvexException.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 // Nothing refers to this file's symbols: the class is found by name only.
 ZELKOR_REGISTER_CLASS(OrvexEngine::OrvexException, "OrvexEngine", "OrvexException", "OrvexEngine")

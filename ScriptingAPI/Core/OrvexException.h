@@ -1,7 +1,7 @@
 #pragma once
 // The engine's own script exception: bindings raise it for refused calls,
 // and a script call of an internal call nobody registered raises it.
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 namespace OrvexEngine
 {

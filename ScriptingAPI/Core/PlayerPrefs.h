@@ -2,7 +2,7 @@
 // OrvexEngine.PlayerPrefs: small named integers, floats and strings kept
 // between runs in the platform's preference store. A value is read back
 // only as the kind it was written as; any other read gives the default.
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Random.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Random, "OrvexEngine", "Random", "OrvexEngine")
 {

@@ -1,7 +1,7 @@
 #pragma once
 // OrvexEngine.Random: the engine's global generator. No state here: every
 // member is an internal call.
-#include "Kits/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
 
 #include <cstdint>
 

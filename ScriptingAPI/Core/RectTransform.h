@@ -2,7 +2,7 @@
 // OrvexEngine.RectTransform: the layout values of a canvas element through
 // the engine, and the corner, offset and edge arithmetic over them on the
 // script side. Every computed member reads the values as they stand.
-#include "Kits/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/Rect.h"
 #include "ScriptingAPI/Math/Vector2.h"

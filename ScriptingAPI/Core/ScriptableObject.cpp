@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Core/ScriptableObject.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::ScriptableObject, "OrvexEngine", "ScriptableObject", "OrvexEngine")
 {

@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SerializeField, "OrvexEngine", "SerializeField", "OrvexEngine") {}
 

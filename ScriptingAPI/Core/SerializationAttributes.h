@@ -3,8 +3,8 @@
 // every private field, and the callbacks around a transfer.
 #pragma once
 
-#include "Kits/ScriptRuntime/System/String.h"
-#include "Kits/ScriptRuntime/System/Type.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Type.h"
 
 namespace OrvexEngine
 {

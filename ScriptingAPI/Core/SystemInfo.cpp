@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Core/SystemInfo.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::RenderTextureFormat, "OrvexEngine", "RenderTextureFormat", "OrvexEngine") {}
 

@@ -2,8 +2,8 @@
 // OrvexEngine.SystemInfo (the device and its graphics capabilities) and
 // OrvexEngine.iOS.Device (the device generation, the no-backup mark): plain
 // internal calls, answered by the platform layer and the capability record.
-#include "Kits/ScriptRuntime/Core/Object.h"
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 
 #include <cstdint>
 

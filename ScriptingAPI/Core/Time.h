@@ -1,7 +1,7 @@
 #pragma once
 // OrvexEngine.Time: the engine's frame clock as scripts read it, in seconds
 // as 32-bit floats. Every member asks the engine.
-#include "Kits/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Core/Transform.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 

@@ -3,7 +3,7 @@
 // local and world space, its parent and ordered children, paths by name,
 // and conversions between spaces. Movement (translate, rotate, look at) and
 // the child walk are computed here over the internal calls.
-#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Math/Matrix4x4.h"
 

@@ -2,7 +2,7 @@
 // OrvexEngine.WWW: the script handle of one web request. The request runs
 // in the engine; this side parses the response headers and picks the text
 // encoding from the content type.
-#include "Kits/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
 
 #include <cstdint>
 

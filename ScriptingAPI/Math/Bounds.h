@@ -3,7 +3,7 @@
 // Four queries are internal calls.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Vector3.h"

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Math/CharacterInfo.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -4,9 +4,9 @@
 // OrvexEngine.WebCamDevice with its native form.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/FloatToInt.h"
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/Core/FloatToInt.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Math/Rect.h"
 #include "ScriptingAPI/Math/Vector2.h"
 

@@ -3,8 +3,8 @@
 // never clamped except on the way to bytes.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/FloatToInt.h"
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/FloatToInt.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Vector4.h"
 

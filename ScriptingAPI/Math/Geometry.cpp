@@ -5,10 +5,10 @@
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Rect.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Bounds, "OrvexEngine", "Bounds", "OrvexEngine")

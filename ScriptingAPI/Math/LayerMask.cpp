@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Math/LayerMask.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::LayerMask, "OrvexEngine", "LayerMask", "OrvexEngine")
 {

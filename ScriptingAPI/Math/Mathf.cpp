@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Math/Mathf.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Mathf, "OrvexEngine", "Mathf", "OrvexEngine")
 {

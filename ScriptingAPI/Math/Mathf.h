@@ -2,8 +2,8 @@
 // GammaToLinearSpace is an internal call).
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/FloatToInt.h"
-#include "Kits/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/Core/FloatToInt.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 
 #include <cmath>
 #include <cstdint>

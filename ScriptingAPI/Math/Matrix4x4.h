@@ -3,7 +3,7 @@
 // translation is m03, m13, m23.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 #include "ScriptingAPI/Math/Vector3.h"
 #include "ScriptingAPI/Math/Vector4.h"

@@ -1,7 +1,7 @@
 // OrvexEngine.Plane: the points p with Dot(normal, p) + distance = 0.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Vector3.h"

@@ -1,9 +1,9 @@
 #include "ScriptingAPI/Math/Quaternion.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 #include "ScriptingAPI/Math/Vector4.h"
 

@@ -4,7 +4,7 @@
 // Script-side products never renormalise.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // engine's Ray).
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Vector3.h"
 
 namespace System

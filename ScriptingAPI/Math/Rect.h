@@ -2,7 +2,7 @@
 // minimum corner. Sizes are never normalised.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Vector2.h"
 
 #include <cstdint>

@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Math/Vector2.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Vector2, "OrvexEngine", "Vector2", "OrvexEngine")

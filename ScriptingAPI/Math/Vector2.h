@@ -1,7 +1,7 @@
 // OrvexEngine.Vector2: the layout of the engine's Vector2f.
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Mathf.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

@@ -1,11 +1,11 @@
 #include "ScriptingAPI/Math/Vector3.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/System/Number.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Number.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
 #include <cstring>

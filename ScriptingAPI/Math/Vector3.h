@@ -2,7 +2,7 @@
 // native code by reference).
 #pragma once
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "ScriptingAPI/Math/Mathf.h"
 
 #include <cmath>

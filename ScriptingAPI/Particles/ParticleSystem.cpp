@@ -1,10 +1,10 @@
 #include "ScriptingAPI/Particles/ParticleSystem.h"
 
-#include "Kits/ScriptRuntime/Core/Checked.h"
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
-#include "Kits/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 

@@ -3,7 +3,7 @@
 // main settings and its commands, which by default act on the system and
 // every particle system below it; the legacy emitter and animator; and the
 // legacy particle record.
-#include "Kits/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "ScriptingAPI/Core/Component.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/Vector3.h"

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Physics/Physics.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Player/EventRecord.h"
 #include "ScriptingAPI/Core/GameObject.h"

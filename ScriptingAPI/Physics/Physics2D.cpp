@@ -1,9 +1,9 @@
 #include "ScriptingAPI/Physics/Physics2D.h"
 
-#include "Kits/ScriptRuntime/Core/InternalCall.h"
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Collections/List.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Core/InternalCall.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Math/ValueSupport.h"

@@ -1,8 +1,8 @@
 #pragma once
 // The bridge's bindings registered and the runtime up, as in the player, for
 // the whole of one test program.
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
 
 #include <gtest/gtest.h>
 

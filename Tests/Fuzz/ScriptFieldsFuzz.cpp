@@ -5,16 +5,16 @@
 // must read without crashing, looping or growing beyond the data. The native
 // stream read must also end exactly as the same list taken field by field
 // (its runs of plain values undone) does.
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/Collections/List.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ZelkorScriptCache.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/SerializedFile.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"

@@ -1,8 +1,8 @@
 // Clip data is outside input: any bytes either open as a bank (every
 // sub-sound through its decoder, then a short mix) or are refused, never
 // read out of bounds.
-#include "Kits/AudioKit/AudioKit.h"
-#include "Kits/AudioKit/SoundBank.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/SoundBank.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 

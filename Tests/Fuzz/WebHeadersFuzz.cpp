@@ -2,14 +2,14 @@
 // header lines, become the header text scripts parse, and decode as text
 // under every encoding without crashing; decoded text is never longer than
 // the bytes allow.
-#include "Kits/ScriptRuntime/Core/Object.h"
-#include "Kits/ScriptRuntime/System/Collections/Dictionary.h"
-#include "Kits/ScriptRuntime/System/String.h"
-#include "Kits/ScriptRuntime/System/Text/Encoding.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
+#include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Text/Encoding.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Platform/Net/UrlConnection.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Core/WWW.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // Writes the kit's sound banks ("OSB1") and encodes their sub-sounds, so
 // tests and sample content make their clip data with the project's own code.
-#include "Kits/AudioKit/SoundBank.h"
+#include "Platform/AudioKit/SoundBank.h"
 
 #include <cstdint>
 #include <vector>

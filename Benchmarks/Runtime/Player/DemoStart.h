@@ -4,7 +4,7 @@
 // up to the point where the shell picks its graphics device. Each program
 // then starts the player on the folder with the device it measures.
 #include "Classes/EngineRegistration.h"
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"

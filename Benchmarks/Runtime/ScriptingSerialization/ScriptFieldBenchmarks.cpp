@@ -3,17 +3,17 @@
 // structure with the same 20 fields and a Transfer routine (target: at most
 // 1.5 times its time), and an int array of a million elements read into a
 // script array against a memcpy of its bytes (target: at most 1.2 times).
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ZelkorScriptCache.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Math/Vector3.h"
 

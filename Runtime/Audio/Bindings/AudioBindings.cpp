@@ -5,11 +5,11 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingInvocation.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
 
-#include "Kits/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Array.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 // configuration-changed event and the reader of script-made clips. A null
 // or dead receiver raises the empty NullReferenceException; a clip passed
 // as an argument never raises (a dead one counts as no clip).
-#include "Runtime/ScriptBridge/ScriptingRuntime.h"
+#include "Runtime/Zelkor/ScriptingRuntime.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Pieces shared by sounds and channels: the intrusive lists, the tagged user
 // data the kit carries back to us, the main-thread check and kit-error logs.
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // The native side of the 3D physics scripting API: the two raycasts of
 // OrvexEngine.Physics, the body and collider switches, and the script
 // Collision object that the OnCollision messages carry.
-#include "Runtime/ScriptBridge/ScriptingRuntime.h"
+#include "Runtime/Zelkor/ScriptingRuntime.h"
 
 struct NativeCollisionReport;
 struct RaycastHit;

@@ -4,9 +4,9 @@
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Physics2DQueries.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
-#include "Runtime/ScriptBridge/ScriptingBindings.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
 
 #include <cmath>
 #include <cstring>

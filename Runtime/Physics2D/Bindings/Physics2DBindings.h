@@ -2,7 +2,7 @@
 // The native side of the 2D physics scripting API: the ray and point queries
 // of OrvexEngine.Physics2D, the collider setters, and the script Collision2D
 // object that the 2D collision messages carry.
-#include "Runtime/ScriptBridge/ScriptingRuntime.h"
+#include "Runtime/Zelkor/ScriptingRuntime.h"
 
 struct ContactRecord2D;
 struct RaycastHit2D;

@@ -4,7 +4,7 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClipRules.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Tests/Runtime/Audio/MemoryDownload.h"

@@ -1,6 +1,6 @@
 // The listener in the manager's list: which one the kit hears through, its
 // velocity and axes, and the hand-over when the first one goes.
-#include "Kits/AudioKit/AudioKitImpl.h"
+#include "Platform/AudioKit/AudioKitImpl.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"

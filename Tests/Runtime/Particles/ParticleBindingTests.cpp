@@ -2,15 +2,15 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/ScriptBridge/ScriptingBridge.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestScripts.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"

@@ -2,11 +2,11 @@
 // Script classes of the field serializer's tests (image "ScriptFieldTests").
 // The handles on engine values the scripting API does not have yet stand in
 // here.
-#include "Kits/ScriptRuntime/Core/EngineObject.h"
-#include "Kits/ScriptRuntime/System/Array.h"
-#include "Kits/ScriptRuntime/System/Collections/List.h"
-#include "Kits/ScriptRuntime/System/Delegate.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Collections/List.h"
+#include "Platform/ScriptRuntime/System/Delegate.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"

@@ -1,10 +1,10 @@
 #pragma once
 // The field serializer's tests: a scripting manager whose common table finds
 // the stand-ins, and the transfer kinds run over one script instance.
-#include "Kits/ScriptRuntime/Core/Object.h"
-#include "Runtime/ScriptBridge/ScriptFieldTransferHooks.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ZelkorScriptCache.h"
+#include "Platform/ScriptRuntime/Core/Object.h"
+#include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ZelkorScriptCache.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"

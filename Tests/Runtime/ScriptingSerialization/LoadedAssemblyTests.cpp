@@ -2,11 +2,11 @@
 // script manager loaded: here the real manager, not the common-table stand-in
 // of the other field tests.
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/ScriptBridge/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/ScriptingSerialization/FieldTestSupport.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
 
 namespace FieldTests
 {

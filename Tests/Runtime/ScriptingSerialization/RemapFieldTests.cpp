@@ -1,7 +1,7 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestSupport.h"
 
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
-#include "Runtime/ScriptBridge/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <map>

@@ -3,9 +3,9 @@
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Resources.h"
 
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/System/String.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Tests/Common/EngineTestSupport.h"
 

@@ -2,10 +2,10 @@
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Transform.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/System/String.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Core/Input.h"
 
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/InputManager.h"

@@ -2,8 +2,8 @@
 #include "ScriptingAPI/Core/Random.h"
 #include "ScriptingAPI/Core/Time.h"
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Core/Transform.h"
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Math/CharacterInfo.h"
 
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
 

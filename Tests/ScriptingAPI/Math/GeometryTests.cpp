@@ -3,8 +3,8 @@
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Rect.h"
 
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include "ScriptingAPI/Math/Vector2.h"
 #include "ScriptingAPI/Math/Vector4.h"
 
-#include "Kits/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <gtest/gtest.h>
 

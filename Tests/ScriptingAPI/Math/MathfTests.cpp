@@ -1,6 +1,6 @@
 #include "ScriptingAPI/Math/Mathf.h"
 
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
 

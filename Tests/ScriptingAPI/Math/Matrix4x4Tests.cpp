@@ -1,8 +1,8 @@
 #include "ScriptingAPI/Math/Matrix4x4.h"
 
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScriptingAPI/Math/Quaternion.h"
 
-#include "Kits/ScriptRuntime/System/Boxed.h"
-#include "Kits/ScriptRuntime/System/String.h"
+#include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
 

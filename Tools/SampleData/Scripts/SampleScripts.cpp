@@ -1,9 +1,9 @@
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
-#include "Kits/ScriptRuntime/Core/Registration.h"
-#include "Kits/ScriptRuntime/System/Coroutine.h"
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "ScriptingAPI/Audio/Audio.h"
-#include "Kits/ScriptRuntime/System/Number.h"
+#include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"

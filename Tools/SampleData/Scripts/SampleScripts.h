@@ -6,7 +6,7 @@
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
-#include "Kits/ScriptRuntime/System/Collections/Interfaces.h"
+#include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
 #include <cstdint>

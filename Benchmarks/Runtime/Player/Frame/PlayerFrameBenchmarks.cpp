@@ -17,7 +17,7 @@
 #include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
-#include "Kits/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKit.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,10 +1,10 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Player/EventRecord.h"
-#include "Runtime/ScriptBridge/ScriptingBridge.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
-#include "Runtime/ScriptBridge/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics.h"
@@ -12,8 +12,8 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
 

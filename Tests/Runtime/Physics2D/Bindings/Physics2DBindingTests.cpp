@@ -2,15 +2,15 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
-#include "Runtime/ScriptBridge/ScriptingBridge.h"
-#include "Runtime/ScriptBridge/ScriptingManager.h"
-#include "Runtime/ScriptBridge/ScriptingObjects.h"
+#include "Runtime/Zelkor/ScriptingBridge.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
 #include "Tests/Runtime/Physics2D/Physics2DTestSupport.h"
 
-#include "Kits/ScriptRuntime/Core/TypeOf.h"
-#include "Kits/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/Core/TypeOf.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,499 @@
+// Bounds, ray tests and contact generation of the kit's shapes.
+#include "Platform/PhysicsKit/KitInternal.h"
+
+#include <algorithm>
+
+namespace physx
+{
+namespace
+{
+PxVec3 Axis(const PxQuat& q, int i)
+{
+    return q.rotate(i == 0 ? PxVec3(1, 0, 0) : (i == 1 ? PxVec3(0, 1, 0) : PxVec3(0, 0, 1)));
+}
+
+void CapsuleSegment(const PxCapsuleGeometry& c, const PxTransform& pose, PxVec3& p0, PxVec3& p1)
+{
+    PxVec3 ax = Axis(pose.q, 0) * c.halfHeight;
+    p0 = pose.p - ax;
+    p1 = pose.p + ax;
+}
+
+PxVec3 ClosestOnSegment(const PxVec3& a, const PxVec3& b, const PxVec3& p)
+{
+    PxVec3 ab = b - a;
+    float len2 = ab.magnitudeSquared();
+    float t = len2 > 0 ? std::clamp((p - a).dot(ab) / len2, 0.0f, 1.0f) : 0.0f;
+    return a + ab * t;
+}
+
+void ClosestSegmentSegment(const PxVec3& p1, const PxVec3& q1, const PxVec3& p2, const PxVec3& q2, PxVec3& c1,
+                           PxVec3& c2)
+{
+    PxVec3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    float s = 0, t = 0;
+    const float eps = 1e-12f;
+    if (a <= eps && e <= eps)
+    {
+    }
+    else if (a <= eps)
+        t = std::clamp(f / e, 0.0f, 1.0f);
+    else
+    {
+        float c = d1.dot(r);
+        if (e <= eps)
+            s = std::clamp(-c / a, 0.0f, 1.0f);
+        else
+        {
+            float b = d1.dot(d2), denom = a * e - b * b;
+            s = denom > eps ? std::clamp((b * f - c * e) / denom, 0.0f, 1.0f) : 0.0f;
+            t = (b * s + f) / e;
+            if (t < 0)
+            {
+                t = 0;
+                s = std::clamp(-c / a, 0.0f, 1.0f);
+            }
+            else if (t > 1)
+            {
+                t = 1;
+                s = std::clamp((b - c) / a, 0.0f, 1.0f);
+            }
+        }
+    }
+    c1 = p1 + d1 * s;
+    c2 = p2 + d2 * t;
+}
+
+int SphereSphere(const PxVec3& ca, float ra, const PxVec3& cb, float rb, float margin, KitContact* out)
+{
+    PxVec3 d = cb - ca;
+    float dist = d.magnitude();
+    float sep = dist - ra - rb;
+    if (sep > margin)
+        return 0;
+    PxVec3 n = dist > 1e-9f ? d * (1.0f / dist) : PxVec3(0, 1, 0);
+    out[0] = {ca + n * (ra + 0.5f * sep), n, sep};
+    return 1;
+}
+
+// Sphere (A) against box (B).
+int SphereBox(const PxVec3& c, float r, const PxTransform& box, const PxVec3& h, float margin, KitContact* out)
+{
+    PxVec3 lc = box.transformInv(c);
+    PxVec3 q(std::clamp(lc.x, -h.x, h.x), std::clamp(lc.y, -h.y, h.y), std::clamp(lc.z, -h.z, h.z));
+    PxVec3 d = q - lc;
+    float dist2 = d.magnitudeSquared();
+    if (dist2 > 1e-12f)
+    {
+        float dist = std::sqrt(dist2);
+        float sep = dist - r;
+        if (sep > margin)
+            return 0;
+        out[0] = {box.transform(q), box.q.rotate(d * (1.0f / dist)), sep};
+        return 1;
+    }
+    // The centre is inside: push out through the nearest face.
+    int axis = 0;
+    float best = h.x - std::fabs(lc.x);
+    for (int i = 1; i < 3; ++i)
+    {
+        float depth = h[i] - std::fabs(lc[i]);
+        if (depth < best)
+        {
+            best = depth;
+            axis = i;
+        }
+    }
+    PxVec3 ln;
+    ln[axis] = lc[axis] >= 0 ? -1.0f : 1.0f; // from the sphere into the box
+    PxVec3 onFace = lc;
+    onFace[axis] = lc[axis] >= 0 ? h[axis] : -h[axis];
+    out[0] = {box.transform(onFace), box.q.rotate(ln), -best - r};
+    return 1;
+}
+
+int CapsuleBox(const PxCapsuleGeometry& cap, const PxTransform& cp, const PxTransform& box, const PxVec3& h,
+               float margin, KitContact* out)
+{
+    PxVec3 p0, p1;
+    CapsuleSegment(cap, cp, p0, p1);
+    int n = SphereBox(p0, cap.radius, box, h, margin, out);
+    n += SphereBox(p1, cap.radius, box, h, margin, out + n);
+    if (n == 0)
+    {
+        PxVec3 mid = ClosestOnSegment(p0, p1, box.p);
+        n += SphereBox(mid, cap.radius, box, h, margin, out + n);
+    }
+    return n;
+}
+
+struct BoxData
+{
+    PxVec3 c, h;
+    PxVec3 ax[3];
+};
+
+float Project(const BoxData& b, const PxVec3& axis)
+{
+    return b.h.x * std::fabs(b.ax[0].dot(axis)) + b.h.y * std::fabs(b.ax[1].dot(axis)) +
+           b.h.z * std::fabs(b.ax[2].dot(axis));
+}
+
+// Clips polygon against the half space dot(p, n) <= d.
+int ClipPolygon(const PxVec3* in, int count, const PxVec3& n, float d, PxVec3* out)
+{
+    int m = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const PxVec3& a = in[i];
+        const PxVec3& b = in[(i + 1) % count];
+        float da = a.dot(n) - d, db = b.dot(n) - d;
+        if (da <= 0)
+            out[m++] = a;
+        if ((da < 0) != (db < 0) && da != db)
+        {
+            float t = da / (da - db);
+            out[m++] = a + (b - a) * t;
+        }
+    }
+    return m;
+}
+
+int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const PxVec3& hb, float margin,
+           KitContact* out)
+{
+    BoxData A{pa.p, ha, {Axis(pa.q, 0), Axis(pa.q, 1), Axis(pa.q, 2)}};
+    BoxData B{pb.p, hb, {Axis(pb.q, 0), Axis(pb.q, 1), Axis(pb.q, 2)}};
+    PxVec3 t = B.c - A.c;
+    float bestSep = -1e30f;
+    int bestAxis = -1;
+    PxVec3 bestN;
+    auto test = [&](const PxVec3& axisIn, int id) -> bool
+    {
+        float len = axisIn.magnitude();
+        if (len < 1e-6f)
+            return true;
+        PxVec3 axis = axisIn * (1.0f / len);
+        float sep = std::fabs(t.dot(axis)) - Project(A, axis) - Project(B, axis);
+        if (sep > margin)
+            return false;
+        // Edge axes must be clearly better to win over a face, which gives a stable manifold.
+        if (bestAxis < 0 || sep > bestSep + (id >= 6 ? 1e-3f : 0.0f))
+        {
+            bestSep = sep;
+            bestAxis = id;
+            bestN = t.dot(axis) < 0 ? -axis : axis;
+        }
+        return true;
+    };
+    for (int i = 0; i < 3; ++i)
+        if (!test(A.ax[i], i))
+            return 0;
+    for (int i = 0; i < 3; ++i)
+        if (!test(B.ax[i], 3 + i))
+            return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (!test(A.ax[i].cross(B.ax[j]), 6 + i * 3 + j))
+                return 0;
+    if (bestAxis < 0)
+        return 0;
+    PxVec3 n = bestN; // from A to B
+    if (bestAxis >= 6)
+    {
+        int i = (bestAxis - 6) / 3, j = (bestAxis - 6) % 3;
+        PxVec3 ca = A.c, cb = B.c;
+        for (int k = 0; k < 3; ++k)
+        {
+            if (k != i)
+                ca += A.ax[k] * (A.ax[k].dot(n) > 0 ? A.h[k] : -A.h[k]);
+            if (k != j)
+                cb += B.ax[k] * (B.ax[k].dot(n) > 0 ? -B.h[k] : B.h[k]);
+        }
+        PxVec3 c1, c2;
+        ClosestSegmentSegment(ca - A.ax[i] * A.h[i], ca + A.ax[i] * A.h[i], cb - B.ax[j] * B.h[j],
+                              cb + B.ax[j] * B.h[j], c1, c2);
+        out[0] = {(c1 + c2) * 0.5f, n, bestSep};
+        return 1;
+    }
+    // Face contact: reference box owns the face, the incident box gives the polygon.
+    bool refIsA = bestAxis < 3;
+    const BoxData& R = refIsA ? A : B;
+    const BoxData& I = refIsA ? B : A;
+    PxVec3 rn = refIsA ? n : -n; // reference face normal, pointing to the incident box
+    int ra = refIsA ? bestAxis : bestAxis - 3;
+    // Incident face: the one most opposed to rn.
+    int ia = 0;
+    float most = 1e30f;
+    float isign = 1;
+    for (int k = 0; k < 3; ++k)
+    {
+        float d = I.ax[k].dot(rn);
+        if (d < most)
+        {
+            most = d;
+            ia = k;
+            isign = 1;
+        }
+        if (-d < most)
+        {
+            most = -d;
+            ia = k;
+            isign = -1;
+        }
+    }
+    int u = (ia + 1) % 3, v = (ia + 2) % 3;
+    PxVec3 fc = I.c + I.ax[ia] * (I.h[ia] * isign);
+    PxVec3 poly[16], tmp[16];
+    poly[0] = fc + I.ax[u] * I.h[u] + I.ax[v] * I.h[v];
+    poly[1] = fc - I.ax[u] * I.h[u] + I.ax[v] * I.h[v];
+    poly[2] = fc - I.ax[u] * I.h[u] - I.ax[v] * I.h[v];
+    poly[3] = fc + I.ax[u] * I.h[u] - I.ax[v] * I.h[v];
+    int count = 4;
+    PxVec3 rax = R.ax[ra] * (R.ax[ra].dot(rn) > 0 ? 1.0f : -1.0f);
+    for (int k = 0; k < 3 && count > 0; ++k)
+    {
+        if (k == ra)
+            continue;
+        float c = R.c.dot(R.ax[k]);
+        count = ClipPolygon(poly, count, R.ax[k], c + R.h[k], tmp);
+        count = ClipPolygon(tmp, count, -R.ax[k], -c + R.h[k], poly);
+    }
+    PxVec3 faceCentre = R.c + rax * R.h[ra];
+    int m = 0;
+    for (int k = 0; k < count && m < 8; ++k)
+    {
+        float sep = (poly[k] - faceCentre).dot(rax);
+        if (sep <= margin)
+            out[m++] = {poly[k] - rax * (0.5f * sep), n, sep};
+    }
+    return m;
+}
+
+int CollideOrdered(const PxGeometryHolder& a, const PxTransform& pa, const PxGeometryHolder& b, const PxTransform& pb,
+                   float margin, KitContact* out)
+{
+    using T = PxGeometryType::Enum;
+    T ta = a.getType(), tb = b.getType();
+    if (ta == PxGeometryType::eSPHERE && tb == PxGeometryType::eSPHERE)
+        return SphereSphere(pa.p, a.sphere().radius, pb.p, b.sphere().radius, margin, out);
+    if (ta == PxGeometryType::eSPHERE && tb == PxGeometryType::eBOX)
+        return SphereBox(pa.p, a.sphere().radius, pb, b.box().halfExtents, margin, out);
+    if (ta == PxGeometryType::eSPHERE && tb == PxGeometryType::eCAPSULE)
+    {
+        PxVec3 p0, p1;
+        CapsuleSegment(b.capsule(), pb, p0, p1);
+        return SphereSphere(pa.p, a.sphere().radius, ClosestOnSegment(p0, p1, pa.p), b.capsule().radius, margin, out);
+    }
+    if (ta == PxGeometryType::eCAPSULE && tb == PxGeometryType::eCAPSULE)
+    {
+        PxVec3 a0, a1, b0, b1, c1, c2;
+        CapsuleSegment(a.capsule(), pa, a0, a1);
+        CapsuleSegment(b.capsule(), pb, b0, b1);
+        ClosestSegmentSegment(a0, a1, b0, b1, c1, c2);
+        return SphereSphere(c1, a.capsule().radius, c2, b.capsule().radius, margin, out);
+    }
+    if (ta == PxGeometryType::eCAPSULE && tb == PxGeometryType::eBOX)
+        return CapsuleBox(a.capsule(), pa, pb, b.box().halfExtents, margin, out);
+    if (ta == PxGeometryType::eBOX && tb == PxGeometryType::eBOX)
+        return BoxBox(pa, a.box().halfExtents, pb, b.box().halfExtents, margin, out);
+    return -1; // the other order handles it
+}
+} // namespace
+
+int CollideShapes(const PxGeometryHolder& a, const PxTransform& pa, const PxGeometryHolder& b, const PxTransform& pb,
+                  float margin, KitContact* out)
+{
+    int n = CollideOrdered(a, pa, b, pb, margin, out);
+    if (n >= 0)
+        return n;
+    n = CollideOrdered(b, pb, a, pa, margin, out);
+    for (int i = 0; i < n; ++i)
+        out[i].normal = -out[i].normal;
+    return std::max(n, 0);
+}
+
+PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometryHolder& g, const PxTransform& pose, float inflation)
+{
+    PxVec3 e;
+    switch (g.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        e = PxVec3(1, 1, 1) * g.sphere().radius;
+        break;
+    case PxGeometryType::eBOX:
+    {
+        PxVec3 h = g.box().halfExtents;
+        for (int a = 0; a < 3; ++a)
+            e[a] = std::fabs(Axis(pose.q, 0)[a]) * h.x + std::fabs(Axis(pose.q, 1)[a]) * h.y +
+                   std::fabs(Axis(pose.q, 2)[a]) * h.z;
+        break;
+    }
+    case PxGeometryType::eCAPSULE:
+    {
+        PxVec3 ax = Axis(pose.q, 0).abs() * g.capsule().halfHeight;
+        e = ax + PxVec3(1, 1, 1) * g.capsule().radius;
+        break;
+    }
+    default:
+        break;
+    }
+    e = e * inflation;
+    return {pose.p - e, pose.p + e};
+}
+
+namespace
+{
+// Ray against a sphere from outside; false when the origin is inside or it misses.
+bool RaySphere(const PxVec3& o, const PxVec3& d, const PxVec3& c, float r, float maxDist, float& t, PxVec3& n)
+{
+    PxVec3 m = o - c;
+    float cc = m.dot(m) - r * r;
+    if (cc <= 0)
+        return false;
+    float b = m.dot(d);
+    if (b > 0)
+        return false;
+    float disc = b * b - cc;
+    if (disc < 0)
+        return false;
+    t = -b - std::sqrt(disc);
+    if (t < 0 || t > maxDist)
+        return false;
+    n = (o + d * t - c).getNormalized();
+    return true;
+}
+
+bool RayBox(const PxVec3& o, const PxVec3& d, const PxTransform& pose, const PxVec3& h, float maxDist, float& t,
+            PxVec3& n)
+{
+    PxVec3 lo = pose.transformInv(o), ld = pose.q.rotateInv(d);
+    if (std::fabs(lo.x) < h.x && std::fabs(lo.y) < h.y && std::fabs(lo.z) < h.z)
+        return false;
+    float tmin = 0, tmax = maxDist;
+    int axis = -1;
+    float sign = 0;
+    for (int a = 0; a < 3; ++a)
+    {
+        if (std::fabs(ld[a]) < 1e-12f)
+        {
+            if (lo[a] < -h[a] || lo[a] > h[a])
+                return false;
+            continue;
+        }
+        float inv = 1.0f / ld[a];
+        float t1 = (-h[a] - lo[a]) * inv, t2 = (h[a] - lo[a]) * inv;
+        float s = -1;
+        if (t1 > t2)
+        {
+            std::swap(t1, t2);
+            s = 1;
+        }
+        if (t1 > tmin || axis < 0)
+        {
+            if (t1 >= tmin)
+            {
+                tmin = t1;
+                axis = a;
+                sign = s;
+            }
+        }
+        tmax = std::min(tmax, t2);
+        if (tmin > tmax)
+            return false;
+    }
+    if (axis < 0)
+        return false;
+    PxVec3 ln;
+    ln[axis] = sign;
+    t = tmin;
+    n = pose.q.rotate(ln);
+    return true;
+}
+
+bool RayCapsule(const PxVec3& o, const PxVec3& d, const PxCapsuleGeometry& cap, const PxTransform& pose, float maxDist,
+                float& t, PxVec3& n)
+{
+    PxVec3 p0, p1;
+    CapsuleSegment(cap, pose, p0, p1);
+    float r = cap.radius;
+    if ((ClosestOnSegment(p0, p1, o) - o).magnitudeSquared() < r * r)
+        return false;
+    bool hit = false;
+    float best = maxDist;
+    PxVec3 bn;
+    float ts;
+    PxVec3 ns;
+    if (RaySphere(o, d, p0, r, best, ts, ns))
+    {
+        hit = true;
+        best = ts;
+        bn = ns;
+    }
+    if (RaySphere(o, d, p1, r, best, ts, ns) && ts < best)
+    {
+        hit = true;
+        best = ts;
+        bn = ns;
+    }
+    // Cylinder part.
+    PxVec3 axis = p1 - p0;
+    float len = axis.magnitude();
+    if (len > 0)
+    {
+        PxVec3 u = axis * (1.0f / len);
+        PxVec3 m = o - p0;
+        PxVec3 dp = d - u * d.dot(u), mp = m - u * m.dot(u);
+        float a = dp.dot(dp), b = mp.dot(dp), c = mp.dot(mp) - r * r;
+        float disc = b * b - a * c;
+        if (a > 1e-12f && disc >= 0)
+        {
+            float tc = (-b - std::sqrt(disc)) / a;
+            float along = (m + d * tc).dot(u);
+            if (tc >= 0 && tc < best && along >= 0 && along <= len)
+            {
+                hit = true;
+                best = tc;
+                PxVec3 pt = o + d * tc;
+                bn = (pt - (p0 + u * along)).getNormalized();
+            }
+        }
+    }
+    if (hit)
+    {
+        t = best;
+        n = bn;
+    }
+    return hit;
+}
+} // namespace
+
+bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const PxGeometryHolder& geom,
+                              const PxTransform& pose, float maxDist, PxRaycastHit& hit)
+{
+    float t = 0;
+    PxVec3 n;
+    bool ok = false;
+    switch (geom.getType())
+    {
+    case PxGeometryType::eSPHERE:
+        ok = RaySphere(origin, unitDir, pose.p, geom.sphere().radius, maxDist, t, n);
+        break;
+    case PxGeometryType::eBOX:
+        ok = RayBox(origin, unitDir, pose, geom.box().halfExtents, maxDist, t, n);
+        break;
+    case PxGeometryType::eCAPSULE:
+        ok = RayCapsule(origin, unitDir, geom.capsule(), pose, maxDist, t, n);
+        break;
+    default:
+        break;
+    }
+    if (!ok)
+        return false;
+    hit.distance = t;
+    hit.position = origin + unitDir * t;
+    hit.normal = n;
+    return true;
+}
+} // namespace physx

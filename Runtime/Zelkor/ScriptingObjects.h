@@ -1,0 +1,18 @@
+#pragma once
+// One script object per engine object: made on first demand, held by the
+// engine object through a pinned handle, unlinked when it is destroyed.
+#include "Runtime/Zelkor/ScriptingRuntime.h"
+
+class Object;
+
+// Installed as the object model's hook (GetOrCreateScriptObject).
+ScriptingObjectPtr GetOrCreateScriptObjectOf(Object* object);
+// Ties a script object to an engine object, or gives the one tied first.
+ScriptingObjectPtr BindScriptObject(ScriptingObjectPtr scriptObject, Object* object);
+// Null for instance ID 0 or no live object.
+ScriptingObjectPtr ScriptObjectFromInstanceID(int instanceID);
+
+// Fills the object model's bridge hooks (and the static-method invoker of
+// the transforms); the reset puts the no-ops back.
+void InstallScriptBridgeHooks();
+void ResetScriptBridge();

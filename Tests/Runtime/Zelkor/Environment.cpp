@@ -1,0 +1,22 @@
+#include "Runtime/Zelkor/ZelkorManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The runtime comes up and goes down once per program, as in the player.
+class ZelkorRuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static const char* const argv[] = {"test_zelkor"};
+        ASSERT_TRUE(InitializeScriptRuntime("", "", 1, argv));
+        ASSERT_NE(zelkor_domain_get(), nullptr);
+    }
+    void TearDown() override { CleanupScriptRuntime(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new ZelkorRuntimeEnvironment);
+} // namespace
