@@ -11,6 +11,7 @@
 #include "ScriptingAPI/Graphics/Shader.h"
 #include "ScriptingAPI/Graphics/Sprite.h"
 #include "ScriptingAPI/Graphics/Texture.h"
+#include "Tests/Runtime/Serialization/ObjectTransferTestSupport.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 
@@ -151,21 +152,48 @@ TEST_F(RendererBindingTest, LightmapShadowAndProbeSettings)
     EXPECT_FALSE(renderer->GetEnabled());
 }
 
+// A tag manager read from its stored form with the sorting layers Back (5),
+// Default (0) and Front (9), in that order.
+TagManager* TagManagerWithSortingLayers()
+{
+    transfertest::ByteBuilder bytes(false);
+    bytes.U32(0);
+    bytes.U32(uint32_t(TagManager::kLayerCount));
+    for (int i = 0; i < TagManager::kLayerCount; ++i)
+        bytes.Text("");
+    bytes.U32(3);
+    bytes.Text("Back").U32(5).Text("Default").U32(0).Text("Front").U32(9);
+    TagManager* tags = static_cast<TagManager*>(CreateGameManager(kClassIDTagManager));
+    if (transfertest::ReadEntry(*tags, bytes.bytes) != bytes.bytes.size())
+        return nullptr;
+    SetGameManager(kTagManager, tags);
+    return tags;
+}
+
 TEST_F(RendererBindingTest, SortingOrderIsSixteenBitsAndKeysTheLayerFirst)
 {
-    TagManager* tags = static_cast<TagManager*>(CreateGameManager(kClassIDTagManager));
-    SetGameManager(kTagManager, tags);
+    ASSERT_NE(TagManagerWithSortingLayers(), nullptr);
     EXPECT_EQ(script->get_sortingLayerID(), 0);
     script->set_sortingOrder(40000);
     EXPECT_EQ(script->get_sortingOrder(), -25536);
     EXPECT_EQ(renderer->GetSortingKey(), (32768u << 16) | uint32_t(-25536 + 32768));
-    script->set_sortingOrder(-32768);
-    EXPECT_EQ(renderer->GetSortingKey(), 32768u << 16);
 
-    EXPECT_EQ(Api::SortingLayer::GetLayerValueFromID(0), 0);
-    EXPECT_EQ(Api::SortingLayer::GetLayerValueFromID(12345), 0) << "no such layer";
+    renderer->SetSortingLayerID(9);
+    EXPECT_EQ(script->get_sortingLayerID(), 9);
+    script->set_sortingOrder(-32768);
+    EXPECT_EQ(renderer->GetSortingKey(), 32769u << 16) << "layer value 1, lowest order";
+    script->set_sortingOrder(5);
+    EXPECT_EQ(renderer->GetSortingKey(), (32769u << 16) | 32773u);
+
+    struct Case
+    {
+        int32_t uniqueID;
+        int32_t value;
+    };
+    for (const Case& c : {Case{5, -1}, Case{0, 0}, Case{9, 1}, Case{12345, 0}})
+        EXPECT_EQ(Api::SortingLayer::GetLayerValueFromID(c.uniqueID), c.value) << c.uniqueID;
     SetGameManager(kTagManager, nullptr);
-    EXPECT_EQ(Api::SortingLayer::GetLayerValueFromID(0), 0) << "no tag manager";
+    EXPECT_EQ(Api::SortingLayer::GetLayerValueFromID(9), 0) << "no tag manager";
 }
 
 TEST_F(RendererBindingTest, BoundsFollowTheTransform)
