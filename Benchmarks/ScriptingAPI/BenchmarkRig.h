@@ -8,6 +8,8 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
@@ -54,7 +56,10 @@ inline Rig& EnsureRig()
         // The physics classes, so the raycasts have a scene to query.
         BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
                             ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
+                            // The shader and material assets, for the material benchmarks.
+                            ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<TextAsset>(),
+                            ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass)});
         auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, physics);
         physics->WakeAfterLoad(kAwakeFromLoader);

@@ -10,12 +10,15 @@
 #include "Runtime/Zelkor/GameObjectBindings.h"
 #include "Runtime/Zelkor/InputBindings.h"
 #include "Runtime/Zelkor/LightBindings.h"
+#include "Runtime/Zelkor/MaterialBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
 #include "Runtime/Zelkor/PlayerPrefsBindings.h"
 #include "Runtime/Zelkor/RectTransformBindings.h"
+#include "Runtime/Zelkor/RendererBindings.h"
 #include "Runtime/Zelkor/ResourcesBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ShaderBindings.h"
 #include "Runtime/Zelkor/SpriteBindings.h"
 #include "Runtime/Zelkor/TimeRandomBindings.h"
 #include "Runtime/Zelkor/TransformBindings.h"
@@ -59,6 +62,9 @@ void RegisterAllInternalCalls()
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
     RegisterSpriteBindings();
+    RegisterRendererBindings();
+    RegisterShaderBindings();
+    RegisterMaterialBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

@@ -1,8 +1,9 @@
 #include "Runtime/Zelkor/SpriteBindings.h"
 
+#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
-#include "Runtime/Textures/Sprite.h"
 
 namespace
 {
@@ -65,6 +66,22 @@ void DataUtility_CUSTOM_Internal_GetMinSize(ScriptingObjectPtr sprite, Vector2f&
     output = Self(sprite)->GetMinSize();
 }
 
+void SpriteRenderer_CUSTOM_SetSprite_INTERNAL(ScriptingObjectPtr self, ScriptingObjectPtr sprite)
+{
+    SpriteRenderer* renderer = GetEngineObjectOrRaise<SpriteRenderer>(self);
+    renderer->SetSprite(PPtr<Sprite>::FromInstanceID(ScriptingObjectGetInstanceID(sprite)));
+}
+
+void SpriteRenderer_CUSTOM_INTERNAL_get_color(ScriptingObjectPtr self, ColorRGBAf& value)
+{
+    value = GetEngineObjectOrRaise<SpriteRenderer>(self)->GetColor();
+}
+
+void SpriteRenderer_CUSTOM_INTERNAL_set_color(ScriptingObjectPtr self, const ColorRGBAf& value)
+{
+    GetEngineObjectOrRaise<SpriteRenderer>(self)->SetColor(value);
+}
+
 void RegisterSpriteBindings()
 {
     RegisterInternalCall("OrvexEngine.Sprite::INTERNAL_get_rect", &Sprite_CUSTOM_INTERNAL_get_rect);
@@ -79,4 +96,7 @@ void RegisterSpriteBindings()
     RegisterInternalCall("OrvexEngine.Sprites.DataUtility::GetPadding", &DataUtility_CUSTOM_GetPadding);
     RegisterInternalCall("OrvexEngine.Sprites.DataUtility::Internal_GetMinSize",
                          &DataUtility_CUSTOM_Internal_GetMinSize);
+    RegisterInternalCall("OrvexEngine.SpriteRenderer::SetSprite_INTERNAL", &SpriteRenderer_CUSTOM_SetSprite_INTERNAL);
+    RegisterInternalCall("OrvexEngine.SpriteRenderer::INTERNAL_get_color", &SpriteRenderer_CUSTOM_INTERNAL_get_color);
+    RegisterInternalCall("OrvexEngine.SpriteRenderer::INTERNAL_set_color", &SpriteRenderer_CUSTOM_INTERNAL_set_color);
 }
