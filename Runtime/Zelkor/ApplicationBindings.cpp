@@ -14,12 +14,12 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/ScreenshotCapture.h"
-#include "Runtime/Serialization/BuildSettings.h"
-#include "Runtime/Serialization/SerializedFileFormat.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingExceptions.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/SerializedFileFormat.h"
 
 #include <cctype>
 
