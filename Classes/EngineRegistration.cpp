@@ -23,14 +23,15 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 
 namespace
 {
@@ -78,6 +79,20 @@ void RegisterSubsystemClasses()
     RegisterAudioClasses();
 }
 
+// The drawable's size as the shell reports it once the device exists: the
+// display framebuffer, or a portrait phone screen for the null device.
+void ReportScreenSize()
+{
+    int width = GLESPlatform::GetDisplayWidth();
+    int height = GLESPlatform::GetDisplayHeight();
+    if (width <= 0 || height <= 0)
+    {
+        width = 640;
+        height = 1136;
+    }
+    SetScreenSizeAndOrientation(width, height, 1);
+}
+
 // The modules in the engine's fixed order: animation, audio, 3D physics,
 // 2D physics.
 void RegisterSubsystemModules()
@@ -97,6 +112,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
+    InstallScreenManagerIPhone();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
     RegisterRenderLoopsModule();
@@ -113,6 +129,7 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
     if (api == 0)
     {
         SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
+        ReportScreenSize();
         return GetUncheckedGfxDevice() != nullptr;
     }
     const int level = GetMasterContextLevelForAPI(api);
@@ -143,6 +160,7 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         GLESPlatform::DestroyMasterContext();
         return false;
     }
+    ReportScreenSize();
     return true;
 }
 
