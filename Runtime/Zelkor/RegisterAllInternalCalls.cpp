@@ -8,6 +8,7 @@
 #include "Runtime/Zelkor/ColorParsingBindings.h"
 #include "Runtime/Zelkor/ComponentBindings.h"
 #include "Runtime/Zelkor/GameObjectBindings.h"
+#include "Runtime/Zelkor/GraphicsBindings.h"
 #include "Runtime/Zelkor/InputBindings.h"
 #include "Runtime/Zelkor/LightBindings.h"
 #include "Runtime/Zelkor/MathBindings.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Zelkor/ResourcesBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/SpriteBindings.h"
+#include "Runtime/Zelkor/TextureBindings.h"
 #include "Runtime/Zelkor/TimeRandomBindings.h"
 #include "Runtime/Zelkor/TransformBindings.h"
 #include "Runtime/Zelkor/WWWBindings.h"
@@ -59,6 +61,8 @@ void RegisterAllInternalCalls()
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
     RegisterSpriteBindings();
+    RegisterTextureBindings();
+    RegisterGraphicsBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }
