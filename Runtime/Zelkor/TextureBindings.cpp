@@ -86,6 +86,12 @@ void Texture_Set_Custom_PropWrapMode(ScriptingObjectPtr self, int mode)
 void Texture2D_CUSTOM_Internal_Create(ScriptingObjectPtr self, int width, int height, int format, bool mipmap,
                                       bool linear, intptr_t nativeTexture)
 {
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage(self);
+    // A script texture stands for one engine texture: binding a second one
+    // would leave the first holding a script object that is no longer its.
+    if (ScriptingObjectGetCachedPtr(self) != nullptr)
+        RaiseOrvexException("%s", kInvalidParameters);
     // Adopting an arbitrary handle would let a script bind any GL name, or
     // one that is deleted later under the texture's feet.
     if (nativeTexture != 0 && Texture::FindTextureByNativeHandle(nativeTexture) == nullptr)
@@ -171,6 +177,10 @@ ScriptingArrayPtr Texture2D_CUSTOM_EncodeToPNG(ScriptingObjectPtr self)
 
 void RenderTexture_CUSTOM_Internal_CreateRenderTexture(ScriptingObjectPtr self)
 {
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage(self);
+    if (ScriptingObjectGetCachedPtr(self) != nullptr)
+        return; // already stands for a render texture
     RenderTexture* texture =
         static_cast<RenderTexture*>(Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (texture == nullptr)

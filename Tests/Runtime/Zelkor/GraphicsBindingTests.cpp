@@ -4,16 +4,19 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/MatrixStack.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -38,16 +41,30 @@ struct CountingLODGroups final : PlayerLODGroups
     float lodBias = -1.0f;
 };
 
+// The null device, keeping the rectangles grabbed into render textures.
+class GrabDevice : public GfxDeviceNull
+{
+public:
+    void GrabIntoRenderTexture(RenderSurfaceBase*, RenderSurfaceBase*, int x, int y, int width, int height) override
+    {
+        grabs.push_back({x, y, width, height});
+    }
+    std::vector<RectInt> grabs;
+};
+
 class GraphicsBindingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         SetGfxDevice(&device);
+        support = std::make_unique<ScopedRenderTextureSupport>();
         std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
         classes.push_back(ClassOf<Texture2D>());
+        classes.push_back(ClassOf<RenderTexture>());
         classes.push_back(ClassOf<RenderSettings>());
+        classes.push_back(ClassOf<GUILayer>(&GUILayer::InitializeClass, &GUILayer::CleanupClass));
         objecttest::StartObjectEngine(classes);
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
         manager = std::make_unique<ScriptingManager>();
@@ -62,11 +79,13 @@ protected:
     void TearDown() override
     {
         SetPlayerLODGroups(nullptr, nullptr);
+        RenderTexture::SetActive(nullptr);
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->ClearAll();
         objecttest::StopObjectEngine();
         StopScriptBridge();
         manager.reset();
+        support.reset();
         SetGfxDevice(nullptr);
     }
     template <class T> T& CreateManager(int slot)
@@ -81,7 +100,8 @@ protected:
         return zelkor::New<OrvexEngine::Texture2D>(2, 2, OrvexEngine::TextureFormat::RGBA32, false);
     }
 
-    GfxDeviceNull device;
+    GrabDevice device;
+    std::unique_ptr<ScopedRenderTextureSupport> support;
     std::unique_ptr<ScriptingManager> manager;
 };
 
@@ -236,6 +256,46 @@ TEST_F(GraphicsBindingTest, BlitWithoutTheCopyShaderDrawsNothing)
     ConsoleCapture console;
     OrvexEngine::Graphics::Blit(ScriptTexture(), nullptr);
     EXPECT_EQ(console.CountOf("Unable to use Blit. Shader is not yet initialized!"), 1u);
+}
+
+TEST_F(GraphicsBindingTest, BlitWithoutASourceGrabsTheScreenAtTheDestinationsSize)
+{
+    auto* target = zelkor::New<OrvexEngine::RenderTexture>(32, 16, 0, OrvexEngine::RenderTextureFormat(0),
+                                                           OrvexEngine::RenderTextureReadWrite::Linear);
+    OrvexEngine::Graphics::Blit(nullptr, target);
+    ASSERT_EQ(device.grabs.size(), 1u);
+    EXPECT_EQ(device.grabs[0].width, 32);
+    EXPECT_EQ(device.grabs[0].height, 16);
+}
+
+// Every remaining wrapper reaches its binding by the name it asks for.
+TEST_F(GraphicsBindingTest, TheRemainingCallsResolve)
+{
+    CreateManager<QualitySettings>(kQualitySettings);
+    OrvexEngine::QualitySettings::set_masterTextureLimit(1);
+    OrvexEngine::QualitySettings::set_anisotropicFiltering(OrvexEngine::AnisotropicFiltering::ForceEnable);
+    OrvexEngine::QualitySettings::set_blendWeights(OrvexEngine::BlendWeights::TwoBones);
+    EXPECT_EQ(GetQualitySettingsIfExists()->GetCurrentLevel().textureQuality, 1);
+    EXPECT_EQ(GetQualitySettingsIfExists()->GetCurrentLevel().blendWeights, 2);
+    EXPECT_EQ(OrvexEngine::QualitySettings::get_activeColorSpace(), OrvexEngine::ColorSpace::Gamma);
+
+    OrvexEngine::Texture2D* texture = ScriptTexture();
+    texture->set_filterMode(OrvexEngine::FilterMode::Point);
+    texture->set_wrapMode(OrvexEngine::TextureWrapMode::Clamp);
+    auto* engine = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(ToScripting(texture)));
+    EXPECT_EQ(engine->GetSettings().m_FilterMode, 0);
+    EXPECT_EQ(engine->GetSettings().m_WrapMode, 1);
+    EXPECT_EQ(OrvexEngine::Texture2D::get_whiteTexture(), nullptr) << "no built-in textures here";
+
+    OrvexEngine::Screen::set_sleepTimeout(-1);
+    OrvexEngine::GL::LoadOrtho();
+
+    GameObject* holder = objecttest::NewGameObject("Layer");
+    GUILayer* layer = static_cast<GUILayer*>(AddComponentToGameObject(*holder, kClassIDGUILayer));
+    ASSERT_NE(layer, nullptr);
+    auto* script = reinterpret_cast<OrvexEngine::GUILayer*>(ToZelkor(GetOrCreateScriptObjectOf(layer)));
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(script->HitTest(OrvexEngine::Vector3(1, 1, 99)), nullptr);
 }
 
 TEST_F(GraphicsBindingTest, GizmosDoNothingAndAHitTestNeedsALayer)

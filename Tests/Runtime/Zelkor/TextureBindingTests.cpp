@@ -202,6 +202,21 @@ TEST_F(TextureBindingTest, FailedCreationRaisesAndLeavesNoTexture)
         EXPECT_EQ(ScriptingObjectGetCachedPtr(ToScripting(script)), nullptr);
     }
     EXPECT_EQ(count(), before);
+
+    // A bound script texture is not bound again; a null one raises.
+    OrvexEngine::Texture2D* bound = NewTexture(2, 2);
+    Texture2D* first = EngineOf(bound);
+    EXPECT_EQ(
+        RaisedBy(
+            [&]
+            { OrvexEngine::Texture2D::Internal_Create(bound, 4, 4, TextureFormat::RGBA32, false, false, nullptr); }),
+        kInvalidParameters);
+    EXPECT_EQ(EngineOf(bound), first);
+    EXPECT_EQ(
+        RaisedBy<System::NullReferenceException>(
+            [&]
+            { OrvexEngine::Texture2D::Internal_Create(nullptr, 4, 4, TextureFormat::RGBA32, false, false, nullptr); }),
+        "");
 }
 
 TEST_F(TextureBindingTest, OnlyANativeHandleTheDeviceMadeIsAdopted)
