@@ -254,6 +254,17 @@ void Texture::RegisterTextureID(int textureID, Texture* texture)
         g_TextureIDMap->emplace(textureID, texture);
 }
 
+Texture* Texture::FindTextureByNativeHandle(intptr_t nativeTexture)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (nativeTexture == 0 || device == nullptr || g_TextureIDMap == nullptr)
+        return nullptr;
+    for (const auto& [textureID, texture] : *g_TextureIDMap)
+        if (device->GetNativeTexturePointer(textureID) == nativeTexture)
+            return texture;
+    return nullptr;
+}
+
 void Texture::UnregisterTextureID(int textureID, const Texture* texture)
 {
     if (g_TextureIDMap == nullptr)

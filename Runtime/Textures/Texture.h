@@ -7,6 +7,8 @@
 #include "Runtime/ObjectModel/Objects/EditorExtension.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 
+#include <cstdint>
+
 namespace Shading
 {
 struct SheetTexture;
@@ -83,6 +85,9 @@ public:
     static void ReloadAll(bool unload = true, bool load = true, bool forceUnloadAll = false);
     // The texture uploaded under an ID, or null.
     static Texture* FindTextureByID(int textureID);
+    // The texture whose device texture has that native handle, or null:
+    // scripts may only hand back handles of textures the device made.
+    static Texture* FindTextureByNativeHandle(intptr_t nativeTexture);
     static void RegisterTextureID(int textureID, Texture* texture);
     // Forgets the ID when it names that texture.
     static void UnregisterTextureID(int textureID, const Texture* texture);

@@ -8,6 +8,7 @@
 #include "Runtime/Zelkor/ColorParsingBindings.h"
 #include "Runtime/Zelkor/ComponentBindings.h"
 #include "Runtime/Zelkor/GameObjectBindings.h"
+#include "Runtime/Zelkor/GraphicsBindings.h"
 #include "Runtime/Zelkor/InputBindings.h"
 #include "Runtime/Zelkor/LightBindings.h"
 #include "Runtime/Zelkor/MaterialBindings.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ShaderBindings.h"
 #include "Runtime/Zelkor/SpriteBindings.h"
+#include "Runtime/Zelkor/TextureBindings.h"
 #include "Runtime/Zelkor/TimeRandomBindings.h"
 #include "Runtime/Zelkor/TransformBindings.h"
 #include "Runtime/Zelkor/WWWBindings.h"
@@ -65,6 +67,8 @@ void RegisterAllInternalCalls()
     RegisterRendererBindings();
     RegisterShaderBindings();
     RegisterMaterialBindings();
+    RegisterTextureBindings();
+    RegisterGraphicsBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

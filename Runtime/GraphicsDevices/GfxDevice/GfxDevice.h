@@ -396,6 +396,7 @@ public:
     static RectInt FlipRectVertically(const RectInt& rect, int targetHeight);
 
     int GetRenderer() const { return m_Renderer; }
+    bool GetInvertProjectionMatrix() const { return m_InvertProjectionMatrix; }
     bool IsInsideFrame() const { return m_InsideFrame; }
     bool IsThreadable() const { return m_IsThreadable; }
     GfxDeviceStats& GetFrameStats() { return m_Stats; }
