@@ -10,7 +10,7 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
