@@ -2,6 +2,7 @@
 // The script runtime, the object model and the bridge, brought up once for
 // every benchmark of the program, with a game object three levels deep.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -54,7 +55,8 @@ inline Rig& EnsureRig()
         // The physics classes, so the raycasts have a scene to query.
         BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
                             ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
+                            ClassOf<Mesh>()});
         auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, physics);
         physics->WakeAfterLoad(kAwakeFromLoader);
