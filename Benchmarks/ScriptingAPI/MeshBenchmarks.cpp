@@ -76,6 +76,28 @@ void MeshVerticesGet_StridedCopy(benchmark::State& state)
 }
 BENCHMARK(MeshVerticesGet_StridedCopy);
 
+// The least a getter that answers a new array can do: the same loop into
+// a fresh script array (made without its clearing pass, as the binding's).
+void MeshVerticesGet_StridedCopyIntoNewArray(benchmark::State& state)
+{
+    const VertexData& data = EnsureMeshRig().engine->GetVertexData();
+    ZelkorClass* vector3 = zelkor::ClassOf<OrvexEngine::Vector3>();
+    for (auto _ : state)
+    {
+        auto* out =
+            static_cast<System::Array<OrvexEngine::Vector3>*>(zelkor_array_new_uncleared(vector3, kVertexCount));
+        const uint8_t* source = data.GetChannelPointer(kShaderChannelVertex);
+        const size_t stride = data.GetChannelStride(kShaderChannelVertex);
+        OrvexEngine::Vector3* target = out->Data();
+        for (int i = 0; i < kVertexCount; ++i, source += stride)
+            std::memcpy(&target[i], source, sizeof(Vector3f));
+        benchmark::DoNotOptimize(out);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * kVertexCount);
+}
+BENCHMARK(MeshVerticesGet_StridedCopyIntoNewArray);
+
 void MeshVerticesSet_Script(benchmark::State& state)
 {
     MeshRig& rig = EnsureMeshRig();
