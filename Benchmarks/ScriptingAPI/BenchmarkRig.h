@@ -2,6 +2,7 @@
 // The script runtime, the object model and the bridge, brought up once for
 // every benchmark of the program, with a game object three levels deep.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -59,7 +60,8 @@ inline Rig& EnsureRig()
                             ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
                             // The shader and material assets, for the material benchmarks.
                             ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<TextAsset>(),
-                            ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass)});
+                            ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
+                            ClassOf<Mesh>()});
         auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, physics);
         physics->WakeAfterLoad(kAwakeFromLoader);

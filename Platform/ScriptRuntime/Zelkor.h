@@ -268,6 +268,10 @@ ZelkorString* zelkor_string_intern(ZelkorString* string);
 
 // Null for a null class or a negative length.
 ZelkorArray* zelkor_array_new(ZelkorClass* elementClass, intptr_t length);
+// The same for a caller that writes every element before the array is
+// read: a large array of plain values comes without its clearing pass (its
+// elements hold whatever the memory held). Reference elements are cleared.
+ZelkorArray* zelkor_array_new_uncleared(ZelkorClass* elementClass, intptr_t length);
 intptr_t zelkor_array_length(ZelkorArray* array); // null gives 0
 int32_t zelkor_array_element_size(ZelkorClass* arrayClass);
 char* zelkor_array_addr(ZelkorArray* array, int32_t elementSize, intptr_t index);

@@ -24,6 +24,14 @@ void LogOutOfBounds(const char* what)
     LogError(message);
 }
 
+// Packed elements out to their strided places; a fixed size lets the copy
+// inline, which a whole-mesh write of positions spends most of its time on.
+template <size_t Size> void ScatterElements(uint8_t* at, size_t stride, const uint8_t* from, size_t count)
+{
+    for (size_t i = 0; i < count; ++i, at += stride, from += Size)
+        std::memcpy(at, from, Size);
+}
+
 uint32_t ReadIndex(const void* indices, size_t i, bool is16Bit)
 {
     if (is16Bit)
@@ -53,8 +61,26 @@ void Mesh::WriteChannel(int channel, uint8_t format, uint8_t dimension, const vo
         return;
     const uint32_t stride = m_Shared->vertexData.GetChannelStride(channel);
     count = std::min<size_t>(count, m_Shared->vertexData.GetVertexCount());
-    for (size_t i = 0; i < count; ++i)
-        std::memcpy(at + i * stride, static_cast<const uint8_t*>(values) + i * elementSize, elementSize);
+    const uint8_t* from = static_cast<const uint8_t*>(values);
+    switch (elementSize)
+    {
+    case 4:
+        ScatterElements<4>(at, stride, from, count);
+        break;
+    case 8:
+        ScatterElements<8>(at, stride, from, count);
+        break;
+    case 12:
+        ScatterElements<12>(at, stride, from, count);
+        break;
+    case 16:
+        ScatterElements<16>(at, stride, from, count);
+        break;
+    default:
+        for (size_t i = 0; i < count; ++i)
+            std::memcpy(at + i * stride, from + i * elementSize, elementSize);
+        break;
+    }
 }
 
 void Mesh::ReadChannelAsFloats(int channel, float* out, int dimension) const

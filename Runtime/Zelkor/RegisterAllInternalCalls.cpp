@@ -25,6 +25,9 @@
 #include "Runtime/Zelkor/TimeRandomBindings.h"
 #include "Runtime/Zelkor/TransformBindings.h"
 #include "Runtime/Zelkor/WWWBindings.h"
+// Meshes, mesh filters and spherical harmonics.
+#include "Runtime/Zelkor/MeshBindings.h"
+#include "Runtime/Zelkor/SphericalHarmonicsBindings.h"
 
 namespace
 {
@@ -69,6 +72,8 @@ void RegisterAllInternalCalls()
     RegisterMaterialBindings();
     RegisterTextureBindings();
     RegisterGraphicsBindings();
+    RegisterMeshBindings();
+    RegisterSphericalHarmonicsBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

@@ -326,6 +326,17 @@ void* AllocateAtomic(size_t size)
     return memory;
 }
 
+void* AllocateAtomicUncleared(size_t size)
+{
+    if (Granules(size) < kSizeClasses)
+        return AllocateAtomic(size);
+    StressTick();
+    void* memory = GC_malloc_kind(size, kPointerFree);
+    if (!memory) [[unlikely]]
+        RaiseOutOfMemory();
+    return memory;
+}
+
 System::Object* AllocateUninitialized(ZelkorClass* klass)
 {
     // Acquire: pairs with the release of a typed view installing its constructor.

@@ -50,6 +50,10 @@ bool IsReferenceClass(const ZelkorClass* klass);
 bool HoldsReferences(const ZelkorClass* klass); // as an element or field value
 
 System::Object* AllocateUninitialized(ZelkorClass* klass); // zelkor_object_new without the null checks
+// Pointer-free memory that the caller writes in full before anything reads
+// it: blocks past the free lists' sizes skip the clearing pass, which on a
+// large array costs as much as filling it.
+void* AllocateAtomicUncleared(size_t size);
 // A full collection every `every` script allocations (0: off); start-up sets
 // it from ORVEX_GC_STRESS.
 void SetCollectorStress(uint32_t every);

@@ -201,6 +201,35 @@ ZelkorArray* zelkor_array_new(ZelkorClass* elementClass, intptr_t length)
     }
 }
 
+ZelkorArray* zelkor_array_new_uncleared(ZelkorClass* elementClass, intptr_t length)
+{
+    if (!elementClass || length < 0)
+        return nullptr;
+    try
+    {
+        ZelkorClass* arrayClass = ArrayClassOf(elementClass);
+        if (HoldsReferences(elementClass))
+            return NewArray(arrayClass, length);
+        FinalizeClass(arrayClass);
+        const int32_t elementSize = ElementSize(elementClass);
+        if (length > (INT32_MAX - ArrayBase::kDataOffset) / std::max(elementSize, 1))
+            return nullptr;
+        const size_t size = ArrayBase::kDataOffset + static_cast<size_t>(length) * static_cast<size_t>(elementSize);
+        void* memory = AllocateAtomicUncleared(size);
+        // The header is whole before the array is seen; the elements are the
+        // caller's to write.
+        std::memset(memory, 0, ArrayBase::kDataOffset);
+        auto* array = static_cast<ArrayBase*>(arrayClass->m_Construct.load(std::memory_order_acquire)(memory));
+        ObjectAccess::SetClass(array, arrayClass);
+        array->SetLengthAndElementSize(static_cast<int32_t>(length), elementSize);
+        return array;
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+
 intptr_t zelkor_array_length(ZelkorArray* array)
 {
     return array ? array->Length() : 0;

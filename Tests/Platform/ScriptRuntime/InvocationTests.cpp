@@ -508,6 +508,32 @@ TEST(Invocation, ArraysAndTheirBadInput)
     EXPECT_EQ(zelkor_array_element_size(zelkor_object_get_class(texts)), static_cast<int32_t>(sizeof(void*)));
 }
 
+TEST(Invocation, ArraysToFillAreWholeArraysOfTheirClass)
+{
+    ZelkorClass* int32 = zelkor::ClassOf<int32_t>();
+    EXPECT_EQ(zelkor_array_new_uncleared(nullptr, 3), nullptr);
+    EXPECT_EQ(zelkor_array_new_uncleared(int32, -1), nullptr);
+    EXPECT_EQ(zelkor_array_new_uncleared(int32, INT32_MAX), nullptr) << "too large: refused, not raised";
+    // Small and large: past the free lists' sizes the elements are left as
+    // they are, but the header is whole and the elements all writable.
+    for (intptr_t length : {intptr_t(3), intptr_t(200000)})
+    {
+        auto* numbers = static_cast<System::Array<int32_t>*>(zelkor_array_new_uncleared(int32, length));
+        ASSERT_NE(numbers, nullptr);
+        EXPECT_EQ(zelkor_array_length(numbers), length);
+        EXPECT_EQ(zelkor_object_get_class(numbers), zelkor_array_class_get(int32, 1));
+        EXPECT_EQ(zelkor_array_element_size(zelkor_object_get_class(numbers)), 4);
+        (*numbers)[int32_t(length - 1)] = 7;
+        EXPECT_EQ((*numbers)[int32_t(length - 1)], 7);
+        EXPECT_THROW((*numbers)[int32_t(length)], zelkor::Thrown<System::IndexOutOfRangeException>);
+    }
+    // References are never left as garbage the collector would follow.
+    ZelkorArray* texts = zelkor_array_new_uncleared(zelkor::ClassOf<System::String>(), 100000);
+    ASSERT_NE(texts, nullptr);
+    EXPECT_EQ(zelkor_array_get_ref(texts, 0), nullptr);
+    EXPECT_EQ(zelkor_array_get_ref(texts, 99999), nullptr);
+}
+
 TEST(Invocation, CoreObjectsMadeWithoutTheirConstructorFailSafely)
 {
     ZelkorObject* exception = nullptr;
