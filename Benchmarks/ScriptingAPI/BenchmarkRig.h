@@ -1,6 +1,7 @@
 #pragma once
 // The script runtime, the object model and the bridge, brought up once for
 // every benchmark of the program, with a game object three levels deep.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
@@ -52,9 +53,12 @@ inline Rig& EnsureRig()
         RegisterAllInternalCalls();
         zelkor_init("ScriptingAPIBenchmarks");
         // The physics classes, so the raycasts have a scene to query.
+        // The camera classes, so the camera conversions have a camera.
         BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
                             ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                            ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
+                            ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+                            ClassOf<RenderTexture>(), ClassOf<Camera>(&Camera::InitializeClass)});
         auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, physics);
         physics->WakeAfterLoad(kAwakeFromLoader);

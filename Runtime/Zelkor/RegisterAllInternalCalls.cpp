@@ -20,6 +20,9 @@
 #include "Runtime/Zelkor/TimeRandomBindings.h"
 #include "Runtime/Zelkor/TransformBindings.h"
 #include "Runtime/Zelkor/WWWBindings.h"
+// Cameras and displays.
+#include "Runtime/Zelkor/CameraBindings.h"
+#include "Runtime/Zelkor/DisplayBindings.h"
 
 namespace
 {
@@ -59,6 +62,9 @@ void RegisterAllInternalCalls()
     RegisterPhysicsBindings();
     RegisterPhysics2DBindings();
     RegisterSpriteBindings();
+    // Cameras and displays.
+    RegisterCameraBindings();
+    RegisterDisplayBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }
