@@ -35,7 +35,6 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::DepthTextureMode, "OrvexEngine", "DepthTexture
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Camera, "OrvexEngine", "Camera", "OrvexEngine")
 {
-    b.StaticConstructor<&OrvexEngine::Camera::Cctor>();
     ZELKOR_STATIC_FIELD(onPreCull, Public);
     ZELKOR_STATIC_FIELD(onPreRender, Public);
     ZELKOR_STATIC_FIELD(onPostRender, Public);
@@ -97,16 +96,11 @@ using zelkor::InternalCall;
 using zelkor::kInstanceCall;
 using zelkor::kStaticCall;
 
+// No static constructor: the events start null, and a constructor run on
+// first use would drop handlers script code assigned before it.
 Camera::CameraEventCallback* Camera::onPreCull = nullptr;
 Camera::CameraEventCallback* Camera::onPreRender = nullptr;
 Camera::CameraEventCallback* Camera::onPostRender = nullptr;
-
-void Camera::Cctor()
-{
-    onPreCull = nullptr;
-    onPreRender = nullptr;
-    onPostRender = nullptr;
-}
 
 #define ORVEX_CAMERA_GETTER(Type, Name)                                                                                \
     Type Camera::get_##Name()                                                                                          \

@@ -50,7 +50,6 @@ class Camera : public Behaviour
     static CameraEventCallback* onPreCull;
     static CameraEventCallback* onPreRender;
     static CameraEventCallback* onPostRender;
-    static void Cctor();
 
     float get_fieldOfView();
     void set_fieldOfView(float value);

@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Zelkor.h"
 
 ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::RenderBuffer, "OrvexEngine", "RenderBuffer", "OrvexEngine")
 {
@@ -50,6 +51,13 @@ Display::DisplaysUpdatedCallback* Display::onDisplaysUpdated = nullptr;
 
 namespace
 {
+// Every member sees the placeholder list at least.
+void EnsureStatics()
+{
+    static ZelkorClass* const s_Class = zelkor::ClassOf<Display>();
+    zelkor_runtime_class_init(s_Class);
+}
+
 using ExtentCall = InternalCall<void(void*, int32_t&, int32_t&)>;
 using BuffersCall = InternalCall<void(void*, RenderBuffer&, RenderBuffer&)>;
 
@@ -93,6 +101,7 @@ void Display::Cctor()
 
 int32_t Display::get_renderingWidth()
 {
+    EnsureStatics();
     int32_t width = 0, height = 0;
     RenderingExtents(nativeDisplay, width, height);
     return width;
@@ -100,6 +109,7 @@ int32_t Display::get_renderingWidth()
 
 int32_t Display::get_renderingHeight()
 {
+    EnsureStatics();
     int32_t width = 0, height = 0;
     RenderingExtents(nativeDisplay, width, height);
     return height;
@@ -107,6 +117,7 @@ int32_t Display::get_renderingHeight()
 
 int32_t Display::get_systemWidth()
 {
+    EnsureStatics();
     int32_t width = 0, height = 0;
     SystemExtents(nativeDisplay, width, height);
     return width;
@@ -114,6 +125,7 @@ int32_t Display::get_systemWidth()
 
 int32_t Display::get_systemHeight()
 {
+    EnsureStatics();
     int32_t width = 0, height = 0;
     SystemExtents(nativeDisplay, width, height);
     return height;
@@ -121,6 +133,7 @@ int32_t Display::get_systemHeight()
 
 RenderBuffer Display::get_colorBuffer()
 {
+    EnsureStatics();
     RenderBuffer color{}, depth{};
     Buffers(nativeDisplay, color, depth);
     return color;
@@ -128,6 +141,7 @@ RenderBuffer Display::get_colorBuffer()
 
 RenderBuffer Display::get_depthBuffer()
 {
+    EnsureStatics();
     RenderBuffer color{}, depth{};
     Buffers(nativeDisplay, color, depth);
     return depth;
@@ -140,6 +154,7 @@ void Display::Activate()
 
 void Display::Activate(int32_t width, int32_t height, int32_t refreshRate)
 {
+    EnsureStatics();
     static InternalCall<void(void*, int32_t, int32_t, int32_t)> s_Call("OrvexEngine.Display::ActivateDisplayImpl",
                                                                        kStaticCall);
     s_Call(nativeDisplay, width, height, refreshRate);
@@ -147,6 +162,7 @@ void Display::Activate(int32_t width, int32_t height, int32_t refreshRate)
 
 void Display::SetParams(int32_t width, int32_t height, int32_t x, int32_t y)
 {
+    EnsureStatics();
     static InternalCall<void(void*, int32_t, int32_t, int32_t, int32_t)> s_Call("OrvexEngine.Display::SetParamsImpl",
                                                                                 kStaticCall);
     s_Call(nativeDisplay, width, height, x, y);
@@ -154,6 +170,7 @@ void Display::SetParams(int32_t width, int32_t height, int32_t x, int32_t y)
 
 void Display::SetRenderingResolution(int32_t width, int32_t height)
 {
+    EnsureStatics();
     static InternalCall<void(void*, int32_t, int32_t)> s_Call("OrvexEngine.Display::SetRenderingResolutionImpl",
                                                               kStaticCall);
     s_Call(nativeDisplay, width, height);
@@ -161,11 +178,13 @@ void Display::SetRenderingResolution(int32_t width, int32_t height)
 
 Display* Display::get_main()
 {
+    EnsureStatics();
     return mainDisplay;
 }
 
 Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 {
+    EnsureStatics();
     static InternalCall<int32_t(int32_t, int32_t, int32_t&, int32_t&)> s_Call(
         "OrvexEngine.Display::RelativeMouseAtImpl", kStaticCall);
     // Truncation toward zero, with NaN and out-of-range values defined.
@@ -178,16 +197,19 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
 
 void Display::add_onDisplaysUpdated(DisplaysUpdatedCallback* handler)
 {
+    EnsureStatics();
     onDisplaysUpdated = DisplaysUpdatedCallback::Combine(onDisplaysUpdated, handler);
 }
 
 void Display::remove_onDisplaysUpdated(DisplaysUpdatedCallback* handler)
 {
+    EnsureStatics();
     onDisplaysUpdated = DisplaysUpdatedCallback::Remove(onDisplaysUpdated, handler);
 }
 
 void Display::RecreateDisplayList(System::Array<void*>* nativeDisplay)
 {
+    EnsureStatics();
     System::Array<void*>& handles = *zelkor::NotNull(nativeDisplay);
     displays = System::Array<Display*>::New(handles.Length());
     for (int32_t i = 0; i < handles.Length(); ++i)
@@ -198,6 +220,7 @@ void Display::RecreateDisplayList(System::Array<void*>* nativeDisplay)
 
 void Display::FireDisplaysUpdated()
 {
+    EnsureStatics();
     if (DisplaysUpdatedCallback* handlers = onDisplaysUpdated)
         handlers->Invoke();
 }

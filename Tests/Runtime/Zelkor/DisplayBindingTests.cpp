@@ -22,6 +22,7 @@ protected:
         BridgeTest::SetUp();
         ResetDisplayManager();
         ResetDisplayListDelivery();
+        zelkor_runtime_class_init(zelkor::ClassOf<Display>());
         Display::Cctor();
     }
     void TearDown() override

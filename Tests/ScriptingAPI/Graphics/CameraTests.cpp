@@ -23,9 +23,9 @@ protected:
     void SetUp() override
     {
         s_Calls.clear();
-        Camera::Cctor();
+        Camera::onPreCull = Camera::onPreRender = Camera::onPostRender = nullptr;
     }
-    void TearDown() override { Camera::Cctor(); }
+    void TearDown() override { Camera::onPreCull = Camera::onPreRender = Camera::onPostRender = nullptr; }
 };
 
 TEST_F(CameraEventsTest, WithoutHandlersTheFireMethodsDoNothing)
@@ -61,6 +61,7 @@ TEST_F(CameraEventsTest, CombinedHandlersRunInTheOrderAddedEachWithTheCamera)
 
 TEST(DisplayApiTests, ThePlaceholderAndTheValueTypes)
 {
+    zelkor_runtime_class_init(zelkor::ClassOf<Display>());
     Display::Cctor();
     ASSERT_EQ(Display::displays->Length(), 1);
     EXPECT_EQ(Display::get_main()->nativeDisplay, nullptr);
