@@ -34,6 +34,8 @@ struct CameraLODHooks
     float (*rendererFade)(int groupIndex, std::uint32_t rendererMask, const CameraLODSelection& selection) = nullptr;
     // After each camera's culling: drops the states of cameras gone idle.
     void (*afterCameraCull)() = nullptr;
+    // A camera goes: its state goes with it.
+    void (*removeCamera)(int cameraInstanceID) = nullptr;
 };
 void SetCameraLODHooks(const CameraLODHooks& hooks);
 const CameraLODHooks& GetCameraLODHooks();

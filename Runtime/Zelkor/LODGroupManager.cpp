@@ -426,6 +426,12 @@ void AfterCameraCull()
     if (s_Manager)
         s_Manager->CleanupUnusedCameraStates(GetTimeSinceStartup());
 }
+
+void RemoveCameraState(int cameraInstanceID)
+{
+    if (s_Manager)
+        s_Manager->RemoveCamera(cameraInstanceID);
+}
 } // namespace
 
 void InitializeLODGroupManager()
@@ -438,6 +444,7 @@ void InitializeLODGroupManager()
     hooks.computeLOD = &ComputeLODForCulling;
     hooks.rendererFade = &RendererFadeForCulling;
     hooks.afterCameraCull = &AfterCameraCull;
+    hooks.removeCamera = &RemoveCameraState;
     SetCameraLODHooks(hooks);
 }
 

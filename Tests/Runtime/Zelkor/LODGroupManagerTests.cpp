@@ -218,5 +218,14 @@ TEST(LODGroupManagerInstallTests, TheQualitySettingsAndCullingReachTheProcessMan
     EXPECT_NE(hooks.computeLOD, nullptr);
     EXPECT_NE(hooks.rendererFade, nullptr);
     EXPECT_NE(hooks.afterCameraCull, nullptr);
+
+    // A camera's state goes with the camera.
+    const int group = manager->AddLODGroup(LODGroupRecord());
+    LODCameraParameters camera;
+    manager->ComputeLODForCamera(camera, 424242, 0.0f, 1.0);
+    const int states = manager->GetCameraStateCount();
+    hooks.removeCamera(424242);
+    EXPECT_EQ(manager->GetCameraStateCount(), states - 1);
+    manager->RemoveLODGroup(group);
 }
 } // namespace
