@@ -1,6 +1,7 @@
 #pragma once
 // The script runtime, the object model and the bridge, brought up once for
 // every benchmark of the program, with a game object three levels deep.
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -55,13 +56,14 @@ inline Rig& EnsureRig()
         RegisterAllInternalCalls();
         zelkor_init("ScriptingAPIBenchmarks");
         // The physics classes, so the raycasts have a scene to query.
+        // The camera classes, so the camera conversions have a camera.
         BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
                             ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
                             ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass),
                             // The shader and material assets, for the material benchmarks.
                             ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<TextAsset>(),
                             ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
-                            ClassOf<Mesh>()});
+                            ClassOf<Mesh>(), ClassOf<RenderTexture>(), ClassOf<Camera>(&Camera::InitializeClass)});
         auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
         SetGameManager(kPhysicsManager, physics);
         physics->WakeAfterLoad(kAwakeFromLoader);

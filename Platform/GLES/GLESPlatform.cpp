@@ -342,6 +342,11 @@ uint32_t GLESPlatform::GetDisplayColorTexture()
     return s_ColorTexture;
 }
 
+uint32_t GLESPlatform::GetDisplayDepthBuffer()
+{
+    return s_DepthBuffer;
+}
+
 void GLESPlatform::BindDisplayFramebuffer()
 {
     if (HasMasterContext() && s_GL.BindFramebuffer != nullptr)

@@ -39,6 +39,8 @@ int GetDisplayWidth();
 int GetDisplayHeight();
 uint32_t GetDisplayFramebuffer();
 uint32_t GetDisplayColorTexture();
+// The display framebuffer's depth-stencil renderbuffer; 0 before a context.
+uint32_t GetDisplayDepthBuffer();
 // Binds the display framebuffer on the current context.
 void BindDisplayFramebuffer();
 

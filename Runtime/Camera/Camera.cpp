@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
@@ -178,6 +179,8 @@ void Camera::MainThreadCleanup()
         target->Release();
     m_CurrentTargetTexture = nullptr;
     ForgetCameraOneFrameRenderers(GetInstanceID());
+    if (const CameraLODHooks& lod = GetCameraLODHooks(); lod.removeCamera != nullptr)
+        lod.removeCamera(GetInstanceID());
 }
 
 void Camera::RegisterWithManager()

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -178,6 +179,8 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     if ((request.cullFlags & kCullFlagForceEvenIfCameraIsNotActive) == 0 &&
         (gameObject == nullptr || !gameObject->IsActive() || !GetEnabled()))
         return;
+    if (CameraScriptEventHook hook = GetCameraScriptEventHook())
+        hook(*this, kCameraEventPreCull);
 
     CullingMark mark(*this);
     const int path = GetRenderingPath();
@@ -185,6 +188,13 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     CullingParameters& parameters = results.parameters;
     // No occlusion module is ever installed, so no occlusion data is handed on.
     ComputeCullSetup(parameters);
+    const CameraLODHooks& lodHooks = GetCameraLODHooks();
+    CameraLODSelection lod;
+    if (lodHooks.computeLOD != nullptr && lodHooks.computeLOD(*this, parameters, lod))
+    {
+        parameters.lodGroupMasks = lod.masks;
+        parameters.lodGroupCount = lod.count;
+    }
     parameters.cullingCallback = request.cullingCallback;
     parameters.cullingCallbackUserData = request.cullingCallbackUserData;
     results.shadowCulling = (request.cullFlags & kCullFlagNeedsShadowCasterCulling) != 0;
@@ -261,6 +271,8 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         {
             const SceneEntry& node = lists.nodes[list][visible.indices[i]];
             results.nodes[next].renderer = node.renderer;
+            if (node.lodMask != 0 && lodHooks.rendererFade != nullptr)
+                results.nodes[next].lodFade = lodHooks.rendererFade(node.lodGroupIndex, node.lodMask, lod);
             if (inScene)
                 recordNodes[next] = visible.indices[i] + offset;
             ++next;
@@ -300,6 +312,8 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
         FillRecords(results.nodes.data(), recordNodes.data(), scene.GetNodes(), int(results.nodes.size()));
     }
     results.isValid = true;
+    if (lodHooks.afterCameraCull != nullptr)
+        lodHooks.afterCameraCull();
 }
 
 void Camera::ComputeCullSetup(CullingParameters& parameters)

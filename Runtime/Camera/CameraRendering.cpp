@@ -1,6 +1,7 @@
 // Drawing one camera: from its culling results to its image in the target.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -160,12 +161,13 @@ bool IsSkyboxSuppressed()
     return false;
 }
 
-void SendCameraMessage(Camera& camera, const MessageIdentifier& message)
+void SendCameraMessage(Camera& camera, const MessageIdentifier& message, CameraScriptEvent event)
 {
-    // The scripting API's pre- and post-render delegate lists do not exist
-    // yet; only the game object's components hear of the render.
     if (GameObject* gameObject = camera.GetGameObjectPtr())
         gameObject->SendMessageToComponents(message);
+    // Then the scripts' camera delegates, which hear of every camera.
+    if (CameraScriptEventHook hook = GetCameraScriptEventHook())
+        hook(camera, event);
 }
 
 void SetGlobalRenderTexture(ShaderPassContext& context, FastPropertyName name, RenderTexture* texture)
@@ -334,7 +336,7 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
 
     const bool scriptMessages = (renderFlags & kRenderFlagNoScriptMessages) == 0;
     if (scriptMessages)
-        SendCameraMessage(*this, kOnPreRender);
+        SendCameraMessage(*this, kOnPreRender, kCameraEventPreRender);
 
     CameraRenderState ownParams;
     if (params == nullptr)
@@ -385,7 +387,7 @@ void Camera::RenderScenePasses(CameraCullOutput& cullResults, CameraRenderLoopCa
         hooks.renderPathDispatch(*loop, cullResults.renderingPath, cullResults, false);
 
     if ((renderFlags & kRenderFlagNoScriptMessages) == 0)
-        SendCameraMessage(*this, kOnPostRender);
+        SendCameraMessage(*this, kOnPostRender, kCameraEventPostRender);
     // No real-time global-illumination updater is installed to run here,
     // and the shader module keeps nothing to tidy after a render yet.
     if (GfxDevice* device = GetUncheckedGfxDevice())

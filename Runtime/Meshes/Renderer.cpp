@@ -455,9 +455,22 @@ void Renderer::UpdateSceneNode()
 
 void Renderer::UpdateSceneNodeLOD()
 {
-    // No level-of-detail groups exist, so every node stays at group 0.
-    if (m_SceneHandle != -1 && s_SceneAccess != nullptr)
-        s_SceneAccess->SetNodeLOD(m_SceneHandle, 0, 0, 0);
+    if (m_SceneHandle == -1 || s_SceneAccess == nullptr)
+        return;
+    // The node's level index is the finest level listing the renderer.
+    int lodIndex = 0;
+    while (m_LODMask != 0 && lodIndex < 31 && (m_LODMask & (1u << lodIndex)) == 0)
+        ++lodIndex;
+    s_SceneAccess->SetNodeLOD(m_SceneHandle, m_LODGroupIndex, lodIndex, m_LODMask);
+}
+
+void Renderer::SetLODGroupMembership(int groupIndex, uint32_t levelMask)
+{
+    // A group index the scene node cannot hold means no group.
+    const bool valid = groupIndex > 0 && groupIndex <= 0xFFFF && levelMask != 0;
+    m_LODGroupIndex = valid ? uint16_t(groupIndex) : 0;
+    m_LODMask = valid ? levelMask : 0;
+    UpdateSceneNodeLOD();
 }
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)

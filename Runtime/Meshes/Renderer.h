@@ -135,6 +135,11 @@ public:
     void UpdateSceneNodeLayer();
     void UpdateSceneNode();
     void UpdateSceneNodeLOD();
+    // The LOD group the renderer belongs to (0: none) and the bit set of
+    // that group's levels listing it; handed to the scene node.
+    void SetLODGroupMembership(int groupIndex, uint32_t levelMask);
+    int GetLODGroupIndex() const { return m_LODGroupIndex; }
+    uint32_t GetLODMask() const { return m_LODMask; }
     int GetSceneHandle() const { return m_SceneHandle; }
     // The renderer scene moves nodes and tells the renderer.
     void SetSceneHandle(int handle) { m_SceneHandle = handle; }
@@ -160,6 +165,8 @@ protected:
     int32_t m_SortingLayerID = 0;
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayerValue = 0;
+    uint16_t m_LODGroupIndex = 0;
+    uint32_t m_LODMask = 0;
 
 private:
     void RecomputeSortingKey();

@@ -8,7 +8,7 @@ constexpr PlayerServiceInfo kServices[] = {
     {"GraphicsDevice", "orvex_gfxdevice", "GfxDevice::IsDeviceValid"},
     {"Screen", "orvex_textures", "ScreenManager::RequestResolution"},
     {"Textures", "orvex_textures", "Texture::SetMasterTextureLimit"},
-    {"LODGroups", "orvex_meshes", "LODGroupManager::SetLODBias"},
+    {"LODGroups", "orvex_zelkor", "LODGroupManager::SetLODBias"},
 };
 static_assert(std::size(kServices) == size_t(PlayerService::kCount), "one entry per service, in enum order");
 

@@ -71,7 +71,8 @@ struct CullingParameters
     // The far plane's normal, for planar layer distances.
     Vector3f layerCullPlaneNormal = Vector3f(0, 0, -1);
     // The LOD group manager's masks, one per LOD group; none without groups.
-    const std::uint32_t* lodGroupMasks = nullptr;
+    // 16 bits: eight levels and the culled bit above them.
+    const std::uint16_t* lodGroupMasks = nullptr;
     int lodGroupCount = 0;
     SceneCullingCallback cullingCallback = nullptr;
     void* cullingCallbackUserData = nullptr;

@@ -28,6 +28,9 @@
 // Meshes, mesh filters and spherical harmonics.
 #include "Runtime/Zelkor/MeshBindings.h"
 #include "Runtime/Zelkor/SphericalHarmonicsBindings.h"
+// Cameras and displays.
+#include "Runtime/Zelkor/CameraBindings.h"
+#include "Runtime/Zelkor/DisplayBindings.h"
 
 namespace
 {
@@ -74,6 +77,9 @@ void RegisterAllInternalCalls()
     RegisterGraphicsBindings();
     RegisterMeshBindings();
     RegisterSphericalHarmonicsBindings();
+    // Cameras and displays.
+    RegisterCameraBindings();
+    RegisterDisplayBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

@@ -3,6 +3,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
+#include "Runtime/Zelkor/CameraBindings.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
@@ -118,10 +119,12 @@ void InstallScriptBridgeHooks()
     hooks.raiseEngineException = &RaiseEngine;
     hooks.findMethod = &FindMethodOfClass;
     SetStaticScriptMethodInvoker(&InvokeStatic);
+    InstallCameraScriptEvents();
 }
 
 void ResetScriptBridge()
 {
+    RemoveCameraScriptEvents();
     SetStaticScriptMethodInvoker(nullptr);
     ResetScriptBridgeHooks();
 }

@@ -8,7 +8,8 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Zelkor/ZelkorScript.h"
+#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Zelkor/LODGroupManager.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
@@ -17,7 +18,7 @@
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
-#include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Zelkor/ZelkorScript.h"
 
 #include <atomic>
 #include <cstring>
@@ -331,12 +332,14 @@ bool InitializeScriptRuntime(const char* dataFolder, const char* configFolder, i
     zelkor_set_dirs(dataFolder, configFolder);
     zelkor_init(kRootDomainName);
     FillScriptBridgePlayerSteps();
+    InitializeLODGroupManager();
     return true;
 }
 
 void CleanupScriptRuntime()
 {
     RemoveLogStackTraceCallback();
+    CleanupLODGroupManager();
     zelkor_cleanup(zelkor_domain_get());
     zelkor_set_log_callback(nullptr);
 }

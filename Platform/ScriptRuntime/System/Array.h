@@ -63,7 +63,9 @@ protected:
 
 template <class T> class Array final : public ArrayBase
 {
-    static_assert(!std::is_pointer_v<T> || std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>,
+    // void* is IntPtr: a plain value, not a reference.
+    static_assert(!std::is_pointer_v<T> || std::is_same_v<T, void*> ||
+                      std::is_base_of_v<Object, std::remove_cv_t<std::remove_pointer_t<T>>>,
                   "arrays of interfaces: use Array<Object*>");
     static_assert(alignof(T) <= 8, "array elements start 8-aligned");
 

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -203,8 +204,10 @@ TEST_F(RendererSceneTest, CullingOnWorkersGivesTheRecordsAndOrderOfTheCallingThr
     Camera* camera = MakeCamera("camera");
     std::vector<MeshRenderer*> renderers;
     for (int i = 0; i < 900; ++i)
-        renderers.push_back(MakeRenderer("box", Vector3f(float(i % 30) - 15.0f, 0, i % 3 == 2 ? -5.0f : 20.0f + i / 30)));
-    auto snapshot = [camera]() {
+        renderers.push_back(
+            MakeRenderer("box", Vector3f(float(i % 30) - 15.0f, 0, i % 3 == 2 ? -5.0f : 20.0f + i / 30)));
+    auto snapshot = [camera]()
+    {
         GetRendererScene().BeginFrameVisibility();
         CameraCullOutput results;
         camera->Cull(results);
@@ -396,5 +399,75 @@ TEST_F(RendererSceneTest, ACanvasBatchWithoutACameraIsCulledByEveryCameraOfItsFr
     EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 1u);
     DestroyObjectHighLevel(second->GetGameObjectPtr());
     EXPECT_EQ(GetCameraOneFrameRenderers(secondID).GetCount(), 0u);
+}
+
+// What the script bridge installs, played by the test: one group whose
+// choice is the mask below, and a journal of the camera's script events.
+uint16_t s_LODMasks[2] = {0, 0};
+float s_LODFades[2] = {0.0f, 0.25f};
+std::vector<int> s_CameraEvents;
+
+bool TestComputeLOD(Camera&, const CullingParameters&, CameraLODSelection& selection)
+{
+    selection.masks = s_LODMasks;
+    selection.fades = s_LODFades;
+    selection.count = 2;
+    return true;
+}
+
+float TestRendererFade(int group, uint32_t rendererMask, const CameraLODSelection& selection)
+{
+    return selection.fades[group] + float(rendererMask);
+}
+
+TEST_F(RendererSceneTest, TheLODChoiceDecidesWhichLevelsRenderersShowAndTheirFade)
+{
+    Camera* camera = MakeCamera("viewer");
+    MeshRenderer* fine = MakeRenderer("fine", Vector3f(0, 0, 10));
+    MeshRenderer* coarse = MakeRenderer("coarse", Vector3f(0, 0, 10));
+    MeshRenderer* plain = MakeRenderer("plain", Vector3f(0, 0, 10));
+    fine->SetLODGroupMembership(1, 0x1);
+    coarse->SetLODGroupMembership(1, 0x2);
+    EXPECT_EQ(coarse->GetLODGroupIndex(), 1);
+    plain->SetLODGroupMembership(70000, 0x1);
+    EXPECT_EQ(plain->GetLODGroupIndex(), 0) << "no scene node holds that index: no group";
+
+    CameraLODHooks hooks;
+    hooks.computeLOD = &TestComputeLOD;
+    hooks.rendererFade = &TestRendererFade;
+    SetCameraLODHooks(hooks);
+    SetCameraScriptEventHook(+[](Camera&, CameraScriptEvent event) { s_CameraEvents.push_back(int(event)); });
+    s_CameraEvents.clear();
+    struct Case
+    {
+        uint16_t mask;
+        int visible;
+    };
+    for (const Case& c : {Case{0x1, 2}, Case{0x2, 2}, Case{0x3, 3}, Case{0x4, 1}})
+    {
+        s_LODMasks[1] = c.mask;
+        CameraCullOutput results;
+        camera->Cull(results);
+        EXPECT_EQ(CountVisible(results), c.visible) << c.mask;
+        for (const VisibleNode& node : results.nodes)
+        {
+            if (node.renderer == static_cast<BaseRenderer*>(coarse))
+            {
+                EXPECT_EQ(node.lodFade, 2.25f);
+            }
+            else if (node.renderer == static_cast<BaseRenderer*>(plain))
+            {
+                EXPECT_EQ(node.lodFade, 0.0f);
+            }
+        }
+    }
+    EXPECT_EQ(s_CameraEvents, std::vector<int>(4, int(kCameraEventPreCull)));
+    SetCameraLODHooks(CameraLODHooks());
+    SetCameraScriptEventHook(nullptr);
+
+    // Without a LOD choice, grouped renderers are hidden and the rest shown.
+    CameraCullOutput results;
+    camera->Cull(results);
+    EXPECT_EQ(CountVisible(results), 1);
 }
 } // namespace

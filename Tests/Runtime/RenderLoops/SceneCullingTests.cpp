@@ -35,8 +35,8 @@ struct Scene
     SceneCullingLists lists;
 
     // Node i sits inside the box when i % 3 != 0, outside otherwise.
-    explicit Scene(int count, int list = 1) : nodes(std::size_t(count)), bounds(std::size_t(count)),
-                                              indices(std::size_t(count))
+    explicit Scene(int count, int list = 1)
+        : nodes(std::size_t(count)), bounds(std::size_t(count)), indices(std::size_t(count))
     {
         for (int i = 0; i < count; ++i)
         {
@@ -172,7 +172,7 @@ TEST(SceneCullingNodeTests, LayerRendererRemovalAndLodDecideVisibility)
 {
     CullingParameters p;
     p.cullingMask = 1u << 3;
-    const std::uint32_t lodGroups[2] = {0x1, 0x6};
+    const std::uint16_t lodGroups[2] = {0x1, 0x6};
     p.lodGroupMasks = lodGroups;
     p.lodGroupCount = 2;
     struct Case
@@ -185,14 +185,14 @@ TEST(SceneCullingNodeTests, LayerRendererRemovalAndLodDecideVisibility)
         int visible;
     };
     const Case cases[] = {
-        {3, true, 0, 0, 0, 1},    // in the mask, no LOD: visible
-        {4, true, 0, 0, 0, 0},    // layer not in the mask
-        {3, false, 0, 0, 0, 0},   // placeholder without a renderer
-        {3, true, 1, 0, 0, 0},    // waiting for removal
-        {3, true, 0, 1, 0x4, 1},  // shares a bit with its group's mask
-        {3, true, 0, 0, 0x4, 0},  // shares none
-        {3, true, 0, 7, 0x4, 0},  // a group the table does not hold
-        {35, true, 0, 0, 0, 0},   // outside 0..31: layer 0, not in the mask
+        {3, true, 0, 0, 0, 1},   // in the mask, no LOD: visible
+        {4, true, 0, 0, 0, 0},   // layer not in the mask
+        {3, false, 0, 0, 0, 0},  // placeholder without a renderer
+        {3, true, 1, 0, 0, 0},   // waiting for removal
+        {3, true, 0, 1, 0x4, 1}, // shares a bit with its group's mask
+        {3, true, 0, 0, 0x4, 0}, // shares none
+        {3, true, 0, 7, 0x4, 0}, // a group the table does not hold
+        {35, true, 0, 0, 0, 0},  // outside 0..31: layer 0, not in the mask
     };
     for (const Case& c : cases)
     {
