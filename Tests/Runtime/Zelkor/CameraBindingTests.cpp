@@ -9,7 +9,7 @@
 #include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Zelkor/CameraBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "ScriptingAPI/Core/GameObject.h"

@@ -78,7 +78,6 @@ protected:
     }
     void TearDown() override
     {
-        SetPlayerLODGroups(nullptr, nullptr);
         RenderTexture::SetActive(nullptr);
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->ClearAll();
@@ -165,7 +164,16 @@ TEST_F(GraphicsBindingTest, TheSixteenthPushIsRefusedAndPopsRestoreInReverse)
 TEST_F(GraphicsBindingTest, LodBiasOfTheCurrentValueReappliesNothing)
 {
     CountingLODGroups groups;
+    // The process's LOD manager goes back in afterwards: other suites read it.
+    PlayerLODGroups& installed = GetPlayerLODGroups();
+    const char* installedBy = GetPlayerServiceInstaller(PlayerService::kLODGroups);
     SetPlayerLODGroups(&groups, "test");
+    struct Restore
+    {
+        PlayerLODGroups& groups;
+        const char* by;
+        ~Restore() { SetPlayerLODGroups(by != nullptr ? &groups : nullptr, by); }
+    } restore{installed, installedBy};
     QualitySettings& quality = CreateManager<QualitySettings>(kQualitySettings);
     const float current = quality.GetCurrentLevel().lodBias;
     groups.biasCalls = 0; // what making the manager applied
