@@ -39,7 +39,9 @@ ApplicationDelegate* MakeAppController()
 int ForwardConsoleToSystemLog(int, const char* format, va_list arguments)
 {
     std::vfprintf(stderr, format, arguments);
-    return 1;
+    std::fflush(stderr);
+    // 1 would print the text on standard output as well.
+    return 0;
 }
 
 void DetectSystemVersion(const std::string& systemVersion)
