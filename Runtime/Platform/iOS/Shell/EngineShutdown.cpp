@@ -7,13 +7,11 @@
 #include "Runtime/Textures/ScreenManager.h"
 
 // Stands in for the application life cycle's termination: the engine's
-// clean-up as the headless player always did it, once.
+// clean-up as the headless player always did it, once per start.
 void ShutdownEngineFromShell()
 {
-    static bool s_Done = false;
-    if (s_Done)
+    if (!IsRuntimeInitialized())
         return;
-    s_Done = true;
     PlayerCleanup(true);
     ReleaseScreenManager();
     if (GetShellEngineHooks().destroyGraphicsDevice != nullptr)
