@@ -26,11 +26,11 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
 
 namespace
 {

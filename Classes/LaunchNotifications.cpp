@@ -2,6 +2,4 @@
 
 // Stands in for the platform events' launch notifications: a headless
 // launch carries none.
-void RecordLaunchNotifications()
-{
-}
+void RecordLaunchNotifications() {}

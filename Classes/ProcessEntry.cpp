@@ -1,7 +1,7 @@
 // The process entry: the options, the runtime set-up, the application's
 // run under the controller class it names.
-#include "Classes/OrvexAppController.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/OrvexAppController.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
 #include "Platform/OS/Application.h"
@@ -17,9 +17,7 @@ namespace
 bool s_GyroscopeUsed = true;
 
 // Where the modules of the script runtime would register; they are linked in.
-void RegisterRuntimeModules()
-{
-}
+void RegisterRuntimeModules() {}
 
 ApplicationDelegate* MakeAppController()
 {

@@ -42,4 +42,3 @@ void InitRuntimeFromCommandLine(int argc, char** argv)
     RegisterEngineSubsystemsWithoutScriptRuntime();
     SetShellCommandLine(argc, argv);
 }
-

@@ -32,12 +32,24 @@ void Deliver(ApplicationDelegate& delegate, LifecycleEvent event)
 {
     switch (event)
     {
-        case LifecycleEvent::kWillResignActive: delegate.WillResignActive(); break;
-        case LifecycleEvent::kDidBecomeActive: delegate.DidBecomeActive(); break;
-        case LifecycleEvent::kDidEnterBackground: delegate.DidEnterBackground(); break;
-        case LifecycleEvent::kWillEnterForeground: delegate.WillEnterForeground(); break;
-        case LifecycleEvent::kDidReceiveMemoryWarning: delegate.DidReceiveMemoryWarning(); break;
-        case LifecycleEvent::kWillTerminate: TerminateApplication(0); break;
+    case LifecycleEvent::kWillResignActive:
+        delegate.WillResignActive();
+        break;
+    case LifecycleEvent::kDidBecomeActive:
+        delegate.DidBecomeActive();
+        break;
+    case LifecycleEvent::kDidEnterBackground:
+        delegate.DidEnterBackground();
+        break;
+    case LifecycleEvent::kWillEnterForeground:
+        delegate.WillEnterForeground();
+        break;
+    case LifecycleEvent::kDidReceiveMemoryWarning:
+        delegate.DidReceiveMemoryWarning();
+        break;
+    case LifecycleEvent::kWillTerminate:
+        TerminateApplication(0);
+        break;
     }
 }
 

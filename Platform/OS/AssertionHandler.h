@@ -19,8 +19,7 @@ struct AssertionFailureRecord
 class AssertionFailure : public std::logic_error
 {
 public:
-    explicit AssertionFailure(const AssertionFailureRecord& record)
-        : std::logic_error(record.message), m_Record(record)
+    explicit AssertionFailure(const AssertionFailureRecord& record) : std::logic_error(record.message), m_Record(record)
     {
     }
     const AssertionFailureRecord& GetRecord() const { return m_Record; }

@@ -8,9 +8,8 @@
 namespace
 {
 constexpr LifecycleEvent kEvents[] = {
-    LifecycleEvent::kWillResignActive,    LifecycleEvent::kDidBecomeActive,
-    LifecycleEvent::kDidEnterBackground,  LifecycleEvent::kWillEnterForeground,
-    LifecycleEvent::kDidReceiveMemoryWarning, LifecycleEvent::kWillTerminate,
+    LifecycleEvent::kWillResignActive,    LifecycleEvent::kDidBecomeActive,         LifecycleEvent::kDidEnterBackground,
+    LifecycleEvent::kWillEnterForeground, LifecycleEvent::kDidReceiveMemoryWarning, LifecycleEvent::kWillTerminate,
 };
 
 bool ParseRefresh(const std::string& text, uint64_t& value)
@@ -36,12 +35,18 @@ const char* LifecycleEventName(LifecycleEvent event)
 {
     switch (event)
     {
-        case LifecycleEvent::kWillResignActive: return "willResignActive";
-        case LifecycleEvent::kDidBecomeActive: return "didBecomeActive";
-        case LifecycleEvent::kDidEnterBackground: return "didEnterBackground";
-        case LifecycleEvent::kWillEnterForeground: return "willEnterForeground";
-        case LifecycleEvent::kDidReceiveMemoryWarning: return "didReceiveMemoryWarning";
-        case LifecycleEvent::kWillTerminate: return "willTerminate";
+    case LifecycleEvent::kWillResignActive:
+        return "willResignActive";
+    case LifecycleEvent::kDidBecomeActive:
+        return "didBecomeActive";
+    case LifecycleEvent::kDidEnterBackground:
+        return "didEnterBackground";
+    case LifecycleEvent::kWillEnterForeground:
+        return "willEnterForeground";
+    case LifecycleEvent::kDidReceiveMemoryWarning:
+        return "didReceiveMemoryWarning";
+    case LifecycleEvent::kWillTerminate:
+        return "willTerminate";
     }
     return "";
 }
@@ -93,7 +98,8 @@ bool ParseLifecycleReplay(const std::string& text, const std::string& path, std:
         }
         out.push_back(entry);
     }
-    std::stable_sort(out.begin(), out.end(), [](const LifecycleReplayEntry& a, const LifecycleReplayEntry& b)
+    std::stable_sort(out.begin(), out.end(),
+                     [](const LifecycleReplayEntry& a, const LifecycleReplayEntry& b)
                      { return a.refresh < b.refresh; });
     return true;
 }

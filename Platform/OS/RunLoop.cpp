@@ -52,8 +52,8 @@ void RunBlocks(std::deque<RunLoop::Block>& queue)
 void WaitForRefreshSlot(State& state)
 {
     const auto now = std::chrono::steady_clock::now();
-    const auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(kRefreshSeconds));
+    const auto period =
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(kRefreshSeconds));
     if (state.nextRefresh.time_since_epoch().count() == 0 || state.nextRefresh + period < now)
         state.nextRefresh = now;
     else
@@ -175,9 +175,7 @@ void RemoveDisplayLink(DisplayLink* link)
 }
 } // namespace RunLoop
 
-DisplayLink::DisplayLink(Action action) : m_Action(std::move(action))
-{
-}
+DisplayLink::DisplayLink(Action action) : m_Action(std::move(action)) {}
 
 DisplayLink::~DisplayLink()
 {

@@ -33,17 +33,17 @@ TEST(RenderingAPISelection, TheBuildListInOrderGatedByVersionAndWhatExists)
         bool (*gles)(int, void*);
         int expected;
     } cases[] = {
-        {{16, 11}, "7.1", true, &AnyContext, kRenderingAPIGLES3},   // Metal only from 8.0
+        {{16, 11}, "7.1", true, &AnyContext, kRenderingAPIGLES3}, // Metal only from 8.0
         {{16, 11}, "9.3", true, &AnyContext, kRenderingAPIMetal},
-        {{16}, "9.3", false, &AnyContext, kRenderingAPINone},       // no Metal device
-        {{16, 11}, "9.3", false, &AnyContext, kRenderingAPIGLES3},  // a failed Metal probe falls through
-        {{}, "9.3", false, &AnyContext, kRenderingAPIGLES2},        // an empty list tries ES 2
-        {{1, 99}, "9.3", false, &AnyContext, kRenderingAPIGLES2},   // nothing recognised
+        {{16}, "9.3", false, &AnyContext, kRenderingAPINone},            // no Metal device
+        {{16, 11}, "9.3", false, &AnyContext, kRenderingAPIGLES3},       // a failed Metal probe falls through
+        {{}, "9.3", false, &AnyContext, kRenderingAPIGLES2},             // an empty list tries ES 2
+        {{1, 99}, "9.3", false, &AnyContext, kRenderingAPIGLES2},        // nothing recognised
         {{1, 99, 5, 11}, "9.3", false, &AnyContext, kRenderingAPIGLES2}, // only three entries count
-        {{11, 8}, "6.1", false, &AnyContext, kRenderingAPIGLES2},   // ES 3 only from 7.0
+        {{11, 8}, "6.1", false, &AnyContext, kRenderingAPIGLES2},        // ES 3 only from 7.0
         {{11}, "6.1", false, &AnyContext, kRenderingAPINone},
-        {{11, 8}, "9.3", false, &OnlyGLES2, kRenderingAPIGLES2},    // a failed ES 3 context falls through
-        {{11, 8}, "10.0", false, &AnyContext, kRenderingAPIGLES3},  // numeric, not text, order
+        {{11, 8}, "9.3", false, &OnlyGLES2, kRenderingAPIGLES2},   // a failed ES 3 context falls through
+        {{11, 8}, "10.0", false, &AnyContext, kRenderingAPIGLES3}, // numeric, not text, order
     };
     for (const auto& c : cases)
     {

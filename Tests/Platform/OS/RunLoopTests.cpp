@@ -86,7 +86,8 @@ TEST_F(RunLoopTest, APausedLinkMakesUpForNothingAfterALongFrame)
 TEST_F(RunLoopTest, StopEndsTheLoopAfterTheTurnsDrainAndHooksSeeEachRefresh)
 {
     std::vector<uint64_t> refreshes;
-    RunLoop::AddTurnHook([](uint64_t refresh, void* data) { static_cast<std::vector<uint64_t>*>(data)->push_back(refresh); },
+    RunLoop::AddTurnHook([](uint64_t refresh, void* data)
+                         { static_cast<std::vector<uint64_t>*>(data)->push_back(refresh); },
                          &refreshes);
     bool after = false;
     RunLoop::PerformAfterDelay0(

@@ -117,10 +117,12 @@ TEST_F(ShellRunTest, LaunchesRunsTheFramesAskedForAndReplaysAResignActivatePair)
     // The link ticks every second refresh (no target frame rate), so the
     // pair falls between frames 3 and 5.
     const std::string replay = WriteText("replay.txt", "6 willResignActive\n10 didBecomeActive\n");
-    const PlayerRun run = RunPlayer(m_Root, {"--renderer", "null", "--frames", "12", "--data", m_Data, "--replay", replay});
+    const PlayerRun run =
+        RunPlayer(m_Root, {"--renderer", "null", "--frames", "12", "--data", m_Data, "--replay", replay});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     const std::vector<std::string> lines = run.OutLines();
-    const auto at = [&](const std::string& line) { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
+    const auto at = [&](const std::string& line)
+    { return std::find(lines.begin(), lines.end(), line) - lines.begin(); };
     EXPECT_EQ(run.Count("-> applicationDidFinishLaunching()"), 1);
     EXPECT_EQ(run.Count("-> applicationWillResignActive()"), 1);
     EXPECT_EQ(run.Count("-> applicationDidBecomeActive()"), 2);

@@ -2,14 +2,8 @@
 
 // Stands in for the display manager: the one display framebuffer is the
 // device's back buffer, bound and presented by the device itself.
-void BeginMainDisplayFrame()
-{
-}
+void BeginMainDisplayFrame() {}
 
-void EndFrameRenderingOnDisplays()
-{
-}
+void EndFrameRenderingOnDisplays() {}
 
-void PresentDisplays()
-{
-}
+void PresentDisplays() {}

@@ -2,18 +2,10 @@
 
 // Stands in for the touch pool's and the motion sensors' frame work: the
 // headless shell has no touches or sensors to age yet.
-void StartDeviceMotionFromShell()
-{
-}
+void StartDeviceMotionFromShell() {}
 
-void InitTouchInputFromShell()
-{
-}
+void InitTouchInputFromShell() {}
 
-void ReadMotionSensorsFromShell()
-{
-}
+void ReadMotionSensorsFromShell() {}
 
-void ProcessTouchFrame()
-{
-}
+void ProcessTouchFrame() {}

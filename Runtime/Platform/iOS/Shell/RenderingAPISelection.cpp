@@ -13,10 +13,14 @@ int CodeOfBuildIdentifier(int identifier)
 {
     switch (identifier)
     {
-        case 16: return kRenderingAPIMetal;
-        case 11: return kRenderingAPIGLES3;
-        case 8: return kRenderingAPIGLES2;
-        default: return kRenderingAPINone;
+    case 16:
+        return kRenderingAPIMetal;
+    case 11:
+        return kRenderingAPIGLES3;
+    case 8:
+        return kRenderingAPIGLES2;
+    default:
+        return kRenderingAPINone;
     }
 }
 
@@ -77,7 +81,8 @@ int SelectRenderingAPIFrom(const std::vector<int>& candidates, const std::string
 {
     const bool atLeast7 = CompareSystemVersions(systemVersion, "7.0") >= 0;
     const bool atLeast8 = CompareSystemVersions(systemVersion, "8.0") >= 0;
-    const auto gles = [&](int api) { return probes.createGLESContext != nullptr && probes.createGLESContext(api, probes.userData); };
+    const auto gles = [&](int api)
+    { return probes.createGLESContext != nullptr && probes.createGLESContext(api, probes.userData); };
     for (const int api : candidates)
     {
         if (api == kRenderingAPIGLES2 && gles(api))

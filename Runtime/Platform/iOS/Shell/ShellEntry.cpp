@@ -40,7 +40,9 @@ std::string JoinPath(const std::string& folder, const char* name)
 // one that is there and cannot be read as a folder is a damaged bundle.
 bool IsUsableManagedFolder(const std::string& path)
 {
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (::stat(path.c_str(), &info) != 0)
         return true;
     return S_ISDIR(info.st_mode) && ::access(path.c_str(), R_OK | X_OK) == 0;
@@ -144,8 +146,7 @@ void LoadFirstSceneFromShell()
 
 int OrientationRequestFromSettings(int defaultScreenOrientation)
 {
-    static constexpr int kRequests[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft,
-                                        kAutoRotation};
+    static constexpr int kRequests[] = {kPortrait, kPortraitUpsideDown, kLandscapeRight, kLandscapeLeft, kAutoRotation};
     if (defaultScreenOrientation < 0 || defaultScreenOrientation > 4)
         return -1;
     return kRequests[defaultScreenOrientation];
