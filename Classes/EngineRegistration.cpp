@@ -23,6 +23,7 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
@@ -78,6 +79,20 @@ void RegisterSubsystemClasses()
     RegisterAudioClasses();
 }
 
+// The drawable's size as the shell reports it once the device exists: the
+// display framebuffer, or a portrait phone screen for the null device.
+void ReportScreenSize()
+{
+    int width = GLESPlatform::GetDisplayWidth();
+    int height = GLESPlatform::GetDisplayHeight();
+    if (width <= 0 || height <= 0)
+    {
+        width = 640;
+        height = 1136;
+    }
+    SetScreenSizeAndOrientation(width, height, 1);
+}
+
 // The modules in the engine's fixed order: animation, audio, 3D physics,
 // 2D physics.
 void RegisterSubsystemModules()
@@ -118,6 +133,7 @@ void RegisterSubsystemsAfterScriptRuntime()
 {
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
+    InstallScreenManagerIPhone();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
     RegisterRenderLoopsModule();
@@ -135,6 +151,7 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
     if (api == 0)
     {
         SetGfxDevice(ORVEX_NEW(kMemGfxDevice, GfxDeviceNull));
+        ReportScreenSize();
         return GetUncheckedGfxDevice() != nullptr;
     }
     const int level = GetMasterContextLevelForAPI(api);
@@ -165,6 +182,7 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         GLESPlatform::DestroyMasterContext();
         return false;
     }
+    ReportScreenSize();
     return true;
 }
 

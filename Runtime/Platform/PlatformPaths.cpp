@@ -86,6 +86,11 @@ std::string GetDocumentsPath()
     return UserFolder("Documents");
 }
 
+std::string GetLibraryPath()
+{
+    return UserFolder("Library");
+}
+
 bool SetExcludedFromBackup(const char* path, bool exclude)
 {
     if (exclude)

@@ -22,6 +22,7 @@
 #include "Runtime/ObjectModel/Objects/WakeAfterLoadQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/BatchDelete.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/InputManager.h"
@@ -197,7 +198,7 @@ void SetAdditionalClassRegistration(AdditionalClassRegistration registration)
 bool FlushPlayerPreferences()
 {
     // The store reports a failed write itself, naming its file and no key.
-    return PlayerPrefsSynchronize();
+    return PlayerPrefs::Sync();
 }
 
 int GetRuntimePlatform()

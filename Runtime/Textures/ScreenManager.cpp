@@ -2,12 +2,13 @@
 
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
 
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
+ScreenManagerFactory s_ScreenManagerFactory = nullptr;
 OrientationReevaluation s_OrientationReevaluation = nullptr;
 // Hidden in every view and never saved.
 constexpr int kHideAndDontSave = 0x3d;
@@ -106,7 +107,18 @@ void ScreenManager::RequestDefaultOrientation(int settingsValue)
 void CreateScreenManager()
 {
     if (s_ScreenManager == nullptr)
-        s_ScreenManager = ORVEX_NEW(kMemManager, ScreenManagerIPhone);
+        s_ScreenManager =
+            s_ScreenManagerFactory != nullptr ? s_ScreenManagerFactory() : ORVEX_NEW(kMemManager, DisplayScreenManager);
+}
+
+void SetScreenManagerFactory(ScreenManagerFactory factory)
+{
+    s_ScreenManagerFactory = factory;
+    if (s_ScreenManager != nullptr)
+    {
+        ReleaseScreenManager();
+        CreateScreenManager();
+    }
 }
 
 void ReleaseScreenManager()

@@ -2,8 +2,11 @@
 // The one object that answers for the screen: its size, requested and
 // current resolution, full-screen state, DPI, sleep timeout, cursor, and the
 // orientation with the set the application allows. The base holds the
-// requests and flags and gives neutral answers; the platform manager
-// (ScreenManagerIPhone.h) answers from the display. Main thread only.
+// requests and flags and gives neutral answers; the platform's manager
+// (Runtime/Platform/iOS/ScreenManagerIPhone.h), which the shell installs,
+// answers from the screen state the shell reports; without it the display
+// manager (DisplayScreenManager.h) answers from the GLES display. Main
+// thread only.
 #include <cstdint>
 
 class LowerResBlitTexture;
@@ -96,8 +99,13 @@ protected:
     LowerResBlitTexture* m_LowerResBlitTexture = nullptr;
 };
 
-// Makes the platform manager the instance (replacing none that exists).
+// Makes the instance with the installed factory, else a display manager
+// (replacing none that exists).
 void CreateScreenManager();
+// Makes the managers from now on; an instance that exists already is
+// replaced by one of the factory's. Null returns to the display manager.
+using ScreenManagerFactory = ScreenManager* (*)();
+void SetScreenManagerFactory(ScreenManagerFactory factory);
 void ReleaseScreenManager();
 // The instance; made on first use when engine start-up has not made it yet.
 ScreenManager& GetScreenManager();

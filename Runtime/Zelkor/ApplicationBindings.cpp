@@ -8,6 +8,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -151,7 +152,7 @@ void Application_CUSTOM_OpenURL(ScriptingStringPtr url)
         LogError("OpenURL refused the URL: it needs a scheme, and file URLs are not opened.");
         return;
     }
-    PlatformOpenURL(text);
+    OpenURLWithPlatform(text.c_str());
 }
 
 void Application_Set_Custom_PropTargetFrameRate(int32_t frameRate)

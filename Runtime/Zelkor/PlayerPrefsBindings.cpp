@@ -3,7 +3,9 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/RenderTextureEnabled.h"
 #include "Runtime/Platform/Platform.h"
-#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 
@@ -19,42 +21,42 @@ ScriptingStringPtr NewString(const std::string& text)
 
 bool PlayerPrefs_CUSTOM_TrySetInt(ScriptingStringPtr key, int32_t value)
 {
-    return PlayerPrefsSetInt(ScriptingStringToCpp(key), value);
+    return PlayerPrefs::SetInt(ScriptingStringToCpp(key), value);
 }
 
 bool PlayerPrefs_CUSTOM_TrySetFloat(ScriptingStringPtr key, float value)
 {
-    return PlayerPrefsSetFloat(ScriptingStringToCpp(key), value);
+    return PlayerPrefs::SetFloat(ScriptingStringToCpp(key), value);
 }
 
 bool PlayerPrefs_CUSTOM_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr value)
 {
-    return PlayerPrefsSetString(ScriptingStringToCpp(key), ScriptingStringToCpp(value));
+    return PlayerPrefs::SetString(ScriptingStringToCpp(key), ScriptingStringToCpp(value));
 }
 
 int32_t PlayerPrefs_CUSTOM_GetInt(ScriptingStringPtr key, int32_t defaultValue)
 {
-    return PlayerPrefsGetInt(ScriptingStringToCpp(key), defaultValue);
+    return PlayerPrefs::GetInt(ScriptingStringToCpp(key), defaultValue);
 }
 
 float PlayerPrefs_CUSTOM_GetFloat(ScriptingStringPtr key, float defaultValue)
 {
-    return PlayerPrefsGetFloat(ScriptingStringToCpp(key), defaultValue);
+    return PlayerPrefs::GetFloat(ScriptingStringToCpp(key), defaultValue);
 }
 
 ScriptingStringPtr PlayerPrefs_CUSTOM_GetString(ScriptingStringPtr key, ScriptingStringPtr defaultValue)
 {
-    return NewString(PlayerPrefsGetString(ScriptingStringToCpp(key), ScriptingStringToCpp(defaultValue)));
+    return NewString(PlayerPrefs::GetString(ScriptingStringToCpp(key), ScriptingStringToCpp(defaultValue)));
 }
 
 bool PlayerPrefs_CUSTOM_HasKey(ScriptingStringPtr key)
 {
-    return PlayerPrefsHasKey(ScriptingStringToCpp(key));
+    return PlayerPrefs::HasKey(ScriptingStringToCpp(key));
 }
 
 void PlayerPrefs_CUSTOM_DeleteKey(ScriptingStringPtr key)
 {
-    PlayerPrefsDeleteKey(ScriptingStringToCpp(key));
+    PlayerPrefs::DeleteKey(ScriptingStringToCpp(key));
 }
 
 void PlayerPrefs_CUSTOM_Save()

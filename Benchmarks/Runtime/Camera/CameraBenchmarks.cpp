@@ -21,7 +21,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/AddComponent.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
@@ -150,7 +150,12 @@ void Cull(benchmark::State& state)
     state.counters["loop_us"] = reference * 1e6 / double(state.iterations());
     state.counters["engine_vs_reference"] = engine / reference;
 }
-BENCHMARK(Cull)->Args({10000, 0})->Args({10000, 4})->Args({100000, 0})->Args({100000, 4})->Unit(benchmark::kMillisecond);
+BENCHMARK(Cull)
+    ->Args({10000, 0})
+    ->Args({10000, 4})
+    ->Args({100000, 0})
+    ->Args({100000, 4})
+    ->Unit(benchmark::kMillisecond);
 
 void Register(benchmark::State& state)
 {

@@ -1,6 +1,6 @@
 #include "Runtime/FilesThreadsJobs/Utilities/PlatformHelpers.h"
 
-#include "Runtime/Platform/Platform.h"
+#include "Platform/OS/PreferencesStore.h"
 
 namespace
 {
@@ -23,12 +23,19 @@ void SetCopyBuffer(const std::string& text)
 
 std::string GetPreferenceString(const char* key)
 {
-    return GetUserDefaultString(key, std::string());
+    if (key == nullptr)
+        return std::string();
+    return GetStandardUserDefaults().GetString(key, std::string());
 }
 
 void SetPreferenceString(const char* key, const std::string& value)
 {
-    SetUserDefaultString(key, value);
+    if (key == nullptr)
+        return;
+    PreferencesStore& defaults = GetStandardUserDefaults();
+    defaults.SetString(key, value);
+    // Nothing else flushes these preferences before the process ends.
+    defaults.Synchronize();
 }
 
 bool GetPreferenceYesNo(const char* key, bool defaultValue)

@@ -1,13 +1,14 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
-#include "Runtime/ObjectModel/Memory/MemoryManager.h"
-#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
-#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsApiChecks.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 
 #include <cassert>
 #include <map>

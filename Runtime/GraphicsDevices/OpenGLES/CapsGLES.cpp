@@ -2,10 +2,11 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 
 #include <algorithm>
 #include <cstdlib>

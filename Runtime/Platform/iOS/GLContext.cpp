@@ -3,8 +3,6 @@
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/CommandLine.h"
 
-#include <unistd.h>
-
 namespace
 {
 int s_APIOverride = -1;
@@ -82,17 +80,4 @@ void NotifyPresent(const PresentRecord& record)
 {
     if (s_PresentCallback != nullptr)
         s_PresentCallback(record, s_PresentUserData);
-}
-
-int GetPhysicalMemoryMB()
-{
-    static const int megabytes = []
-    {
-        const long pages = sysconf(_SC_PHYS_PAGES);
-        const long pageSize = sysconf(_SC_PAGESIZE);
-        if (pages <= 0 || pageSize <= 0)
-            return 0;
-        return int((long long)pages * pageSize / (1024 * 1024));
-    }();
-    return megabytes;
 }

@@ -1,7 +1,6 @@
 #pragma once
 // What the graphics device asks of the platform layer: the rendering API
-// chosen at start-up, the GL contexts, frame statistics at present and the
-// machine's memory.
+// chosen at start-up, the GL contexts and frame statistics at present.
 
 // 2 OpenGL ES 2, 3 OpenGL ES 3 (the default), 0 for "--renderer null" (the
 // shell then makes the null device). From "--renderer gles2|gles3|null"
@@ -38,6 +37,3 @@ struct PresentRecord
 using PresentCallback = void (*)(const PresentRecord& record, void* userData);
 void SetPresentCallback(PresentCallback callback, void* userData);
 void NotifyPresent(const PresentRecord& record);
-
-// Physical memory in megabytes, 0 when unknown (cached).
-int GetPhysicalMemoryMB();

@@ -3,7 +3,7 @@
 // size, and helpers that make cameras on their own game objects.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 

@@ -49,6 +49,7 @@ TEST_F(PlatformPaths, UserFoldersAreMadePrivatelyUnderTheDataRoot)
 {
     EXPECT_EQ(GetDocumentsPath(), m_Root + "/root/Documents");
     EXPECT_EQ(GetCachesPath(), m_Root + "/root/Library/Caches");
+    EXPECT_EQ(GetLibraryPath(), m_Root + "/root/Library");
     for (const char* folder : {"/root", "/root/Documents", "/root/Library", "/root/Library/Caches"})
         EXPECT_EQ(ModeOf(m_Root + folder), 0700u) << folder;
 
@@ -57,6 +58,7 @@ TEST_F(PlatformPaths, UserFoldersAreMadePrivatelyUnderTheDataRoot)
     PlatformSetDataRoot(m_Root + "/file/root");
     EXPECT_EQ(GetDocumentsPath(), "");
     EXPECT_EQ(GetCachesPath(), "");
+    EXPECT_EQ(GetLibraryPath(), "");
 }
 
 TEST_F(PlatformPaths, CreateFolderWithParents)

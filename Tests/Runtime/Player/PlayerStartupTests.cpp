@@ -10,6 +10,7 @@
 #include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeInitialize.h"
@@ -206,8 +207,8 @@ TEST_F(PlayerStartupTest, PreferencesSetBeforeTheCleanUpAreInTheStoreFileAfterIt
         {
             WriteDataFolder(data.Folder(), SampleDataOptions());
             ASSERT_TRUE(StartPlayer(data.Folder()));
-            PlayerPrefsSetInt("level@best", 12);
-            PlayerPrefsSetString("name", "Ada");
+            PlayerPrefs::SetInt("level@best", 12);
+            PlayerPrefs::SetString("name", "Ada");
             StopPlayer();
             PreferencesStore file("Library/Preferences/UserDefaults.prefs");
             EXPECT_EQ(file.GetInt("level_best"), 12);

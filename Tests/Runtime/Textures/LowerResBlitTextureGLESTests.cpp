@@ -1,8 +1,8 @@
 // The blit texture on the OpenGL ES device: its ID names the display's
 // colour texture, at the display's size, until the screen manager goes.
 #include "Platform/GLES/GLESPlatform.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
@@ -13,7 +13,7 @@ TEST_F(GLESDeviceTest, BlitTextureNamesTheDisplayColourTexture)
     SetGfxDevice(device);
     BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass)});
     {
-        auto screen = std::make_unique<ScreenManagerIPhone>();
+        auto screen = std::make_unique<DisplayScreenManager>();
         LowerResBlitTexture* texture = screen->GetLowerResBlitTexture();
         ASSERT_NE(texture, nullptr);
         const int textureID = texture->GetTextureID();

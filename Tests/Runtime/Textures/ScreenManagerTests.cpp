@@ -5,11 +5,12 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
@@ -133,7 +134,7 @@ TEST(ScreenManager, OrientationMaskAndCursorLock)
 
 TEST(ScreenManager, PlatformManagerAnswers)
 {
-    ScreenManagerIPhone screen;
+    DisplayScreenManager screen;
     // The display's size, or the portrait phone size while there is none.
     const bool display = GLESPlatform::GetDisplayWidth() > 0;
     EXPECT_EQ(screen.GetWidth(), display ? GLESPlatform::GetDisplayWidth() : 640);
@@ -165,12 +166,12 @@ TEST(ScreenManager, PlatformManagerAnswers)
     ConsoleCapture console;
     screen.SetScreenOrientation(kLandscapeRight);
     EXPECT_EQ(screen.GetScreenOrientation(), kPortrait);
-    EXPECT_EQ(console.CountOf("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n"), 1u);
+    EXPECT_EQ(console.CountOf("DO NOT CALL DisplayScreenManager::SetScreenOrientation\n"), 1u);
 
-    EXPECT_EQ(GetDeviceDPI(8), 326.0f);
-    EXPECT_EQ(GetDeviceDPI(10), 132.0f);
-    EXPECT_EQ(GetDeviceDPI(26), 401.0f);
-    EXPECT_EQ(GetDeviceDPI(0), -1.0f);
+    EXPECT_EQ(DeviceDPIFromGeneration(8), 326.0f);
+    EXPECT_EQ(DeviceDPIFromGeneration(10), 132.0f);
+    EXPECT_EQ(DeviceDPIFromGeneration(26), 401.0f);
+    EXPECT_EQ(DeviceDPIFromGeneration(0), -1.0f);
 }
 
 TEST(ScreenManager, BlitTextureIsOneHiddenTwoDimensionalTexture)
@@ -179,7 +180,7 @@ TEST(ScreenManager, BlitTextureIsOneHiddenTwoDimensionalTexture)
     SetGfxDevice(&device);
     BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass)});
     {
-        auto screen = std::make_unique<ScreenManagerIPhone>();
+        auto screen = std::make_unique<DisplayScreenManager>();
         LowerResBlitTexture* texture = screen->GetLowerResBlitTexture();
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(screen->GetLowerResBlitTexture(), texture);

@@ -5,6 +5,7 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/PathNameUtility.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/ScreenshotCapture.h"
 #include "Runtime/Zelkor/ApplicationBindings.h"

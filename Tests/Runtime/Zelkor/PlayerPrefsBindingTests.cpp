@@ -1,8 +1,9 @@
-#include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/OS/PreferencesStore.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDevice/RenderTextureEnabled.h"
-#include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Platform/iOS/PlayerPrefs.h"
 #include "ScriptingAPI/Core/PlayerPrefs.h"
 #include "ScriptingAPI/Core/SystemInfo.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -52,7 +53,7 @@ TEST(PlayerPrefsBindings, SaveWritesTheStoreAndReportsAFailureByFileOnly)
     TemporaryDataRoot root;
     PlayerPrefs::SetInt(ZSTR("secret-key"), 7);
     PlayerPrefs::Save();
-    const std::string path = PlayerPrefsFilePath();
+    const std::string path = ::PlayerPrefs::GetStoreFilePath();
     EXPECT_EQ(PreferencesStore("Library/Preferences/UserDefaults.prefs").GetInt("secret-key"), 7);
 
     // A folder where the file goes: the write fails, the change stays.

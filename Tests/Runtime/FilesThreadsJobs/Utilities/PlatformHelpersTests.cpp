@@ -58,6 +58,7 @@ TEST(PlatformHelpers, YesNoPreferencesFollowTheExactWords)
     EXPECT_EQ(GetPreferenceString("number"), "");
     EXPECT_TRUE(GetPreferenceYesNo("number", true));
     EXPECT_EQ(GetPreferenceString(nullptr), "");
+    SetPreferenceString(nullptr, "ignored");
 
     // Written at once, and only as the one preferences file.
     GetStandardUserDefaults().Reload();

@@ -64,9 +64,3 @@ TEST(GLContextTest, PresentNotifiesTheCallback)
     PresentFrameStatistics();
     EXPECT_EQ(calls, 1);
 }
-
-TEST(GLContextTest, PhysicalMemoryIsKnown)
-{
-    EXPECT_GT(GetPhysicalMemoryMB(), 0);
-    EXPECT_EQ(GetPhysicalMemoryMB(), GetPhysicalMemoryMB());
-}

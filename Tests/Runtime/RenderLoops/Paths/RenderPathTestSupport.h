@@ -11,7 +11,7 @@
 #include "Runtime/Player/AddComponent.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 #include "Tests/Runtime/RenderLoops/Paths/DrawTestSupport.h"
 #include "Tests/Runtime/Shaders/Assets/ShaderAssetTestSupport.h"

@@ -1,11 +1,13 @@
 #pragma once
-// The platform's screen manager. The engine's view is the display
-// framebuffer of the GLES platform (which follows the window when one is
-// open); its size is the screen's unless a resolution was requested, which
-// the view then takes, turned to the orientation.
+// The screen manager the engine makes while the shell has installed none of
+// its own (Runtime/Platform/iOS/ScreenManagerIPhone.h): tools and tests.
+// The engine's view is the display framebuffer of the GLES platform (which
+// follows the window when one is open); its size is the screen's unless a
+// resolution was requested, which the view then takes, turned to the
+// orientation.
 #include "Runtime/Textures/ScreenManager.h"
 
-class ScreenManagerIPhone final : public ScreenManager
+class DisplayScreenManager final : public ScreenManager
 {
 public:
     void RequestResolution(int width, int height, int fullscreen, int refreshRate) override;
@@ -37,9 +39,6 @@ private:
     bool m_IdleTimerEnabled = true;
 };
 
-// The DPI of a device generation (Runtime/Platform/Platform.h); -1 unknown.
-float GetDeviceDPI(int generation);
-
-// The view size of the platform manager, made when none exists (tests and
-// the shell when it lays out the view).
+// The view size of this manager, made when none exists (tests); nothing
+// when another manager is the instance.
 void SetScreenViewSize(int width, int height);

@@ -1,8 +1,8 @@
-#include "Runtime/Textures/ScreenManagerIPhone.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
 
 #include <utility>
 
@@ -24,7 +24,7 @@ bool IsLandscape(int orientation)
 }
 } // namespace
 
-void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscreen, int refreshRate)
+void DisplayScreenManager::RequestResolution(int width, int height, int fullscreen, int refreshRate)
 {
     ScreenManager::RequestResolution(width, height, fullscreen, refreshRate);
     m_RecordedWidth = width > 0 ? width : 0;
@@ -32,7 +32,7 @@ void ScreenManagerIPhone::RequestResolution(int width, int height, int fullscree
     MatchRequestedSizeToOrientation(GetEffectiveRequestedOrientation());
 }
 
-void ScreenManagerIPhone::ViewSize(int& width, int& height) const
+void DisplayScreenManager::ViewSize(int& width, int& height) const
 {
     if (m_ViewWidth > 0 && m_ViewHeight > 0)
     {
@@ -49,7 +49,7 @@ void ScreenManagerIPhone::ViewSize(int& width, int& height) const
     }
 }
 
-int ScreenManagerIPhone::GetWidth() const
+int DisplayScreenManager::GetWidth() const
 {
     if (m_RecordedWidth > 0)
         return m_RecordedWidth;
@@ -58,7 +58,7 @@ int ScreenManagerIPhone::GetWidth() const
     return width;
 }
 
-int ScreenManagerIPhone::GetHeight() const
+int DisplayScreenManager::GetHeight() const
 {
     if (m_RecordedHeight > 0)
         return m_RecordedHeight;
@@ -67,37 +67,37 @@ int ScreenManagerIPhone::GetHeight() const
     return height;
 }
 
-float ScreenManagerIPhone::GetDPI() const
+float DisplayScreenManager::GetDPI() const
 {
-    return GetDeviceDPI(GetDeviceGeneration());
+    return GetDeviceDPI();
 }
 
-void ScreenManagerIPhone::RequestOrientation(int orientation)
+void DisplayScreenManager::RequestOrientation(int orientation)
 {
     ScreenManager::RequestOrientation(orientation);
     MatchRequestedSizeToOrientation(orientation == kAutoRotation ? GetScreenOrientation() : orientation);
 }
 
-void ScreenManagerIPhone::SetScreenOrientation(int)
+void DisplayScreenManager::SetScreenOrientation(int)
 {
     // The view owns the orientation; scripts request one instead.
-    PrintConsole("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    PrintConsole("DO NOT CALL DisplayScreenManager::SetScreenOrientation\n");
 }
 
-void ScreenManagerIPhone::SetViewSize(int width, int height)
+void DisplayScreenManager::SetViewSize(int width, int height)
 {
     const bool valid = width > 0 && height > 0;
     m_ViewWidth = valid ? width : 0;
     m_ViewHeight = valid ? height : 0;
 }
 
-int ScreenManagerIPhone::GetEffectiveRequestedOrientation() const
+int DisplayScreenManager::GetEffectiveRequestedOrientation() const
 {
     const int requested = GetRequestedOrientation();
     return requested >= kPortrait && requested <= kLandscapeRight ? requested : GetScreenOrientation();
 }
 
-void ScreenManagerIPhone::MatchRequestedSizeToOrientation(int orientation)
+void DisplayScreenManager::MatchRequestedSizeToOrientation(int orientation)
 {
     if (m_RecordedWidth <= 0 || m_RecordedHeight <= 0)
         return;
@@ -106,47 +106,8 @@ void ScreenManagerIPhone::MatchRequestedSizeToOrientation(int orientation)
         std::swap(m_RecordedWidth, m_RecordedHeight);
 }
 
-float GetDeviceDPI(int generation)
-{
-    switch (generation)
-    {
-    case 3:
-    case 15:
-        return 163.0f;
-    case 8:
-    case 9:
-    case 11:
-    case 13:
-    case 14:
-    case 17:
-    case 18:
-    case 20:
-    case 21:
-    case 23:
-    case 25:
-    case 28:
-    case 10001:
-    case 10003:
-        return 326.0f;
-    case 12:
-    case 16:
-    case 19:
-    case 24:
-    case 27:
-    case 10002:
-        return 264.0f;
-    case 10:
-        return 132.0f;
-    case 22:
-    case 26:
-        return 401.0f;
-    default:
-        return -1.0f;
-    }
-}
-
 void SetScreenViewSize(int width, int height)
 {
-    if (auto* manager = dynamic_cast<ScreenManagerIPhone*>(&GetScreenManager()))
+    if (auto* manager = dynamic_cast<DisplayScreenManager*>(&GetScreenManager()))
         manager->SetViewSize(width, height);
 }
