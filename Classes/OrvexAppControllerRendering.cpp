@@ -6,6 +6,7 @@
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellStandIns.h"
 #include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/Device.h"
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
@@ -54,7 +55,7 @@ void OrvexAppController::selectRenderingAPI()
     probes.createGLESContext = &GLESContextDeferredToDevice;
     // There is no Metal device on this machine.
     probes.metalDeviceExists = false;
-    const int selected = SelectRenderingAPIFrom(candidates, options.systemVersion, probes);
+    const int selected = SelectRenderingAPIFrom(candidates, OSDeviceSystemVersion(), probes);
     SetOrvexSelectedRenderingAPI(selected);
     if (selected == kRenderingAPIGLES2 || selected == kRenderingAPIGLES3)
         SetSelectedRenderingAPIOverride(selected);

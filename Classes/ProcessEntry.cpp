@@ -5,6 +5,8 @@
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/Device.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
 
 #include <gc/gc.h>
 
@@ -13,9 +15,6 @@
 
 namespace
 {
-// Device motion starts the gyroscope only when the build uses it.
-bool s_GyroscopeUsed = true;
-
 // Where the modules of the script runtime would register; they are linked in.
 void RegisterRuntimeModules() {}
 
@@ -33,11 +32,16 @@ int main(int argc, char** argv)
     if (!ParseShellOptions(argc, argv, options))
         return PrintShellUsage();
 
-    DetectSystemVersion(options.systemVersion);
+    if (!options.systemVersion.empty())
+        OSDeviceSetSystemVersion(options.systemVersion);
+    if (!options.deviceModel.empty())
+        OSDeviceSetModelIdentifier(options.deviceModel);
+    DetectSystemVersion(GetSystemVersion());
     InitRuntimeFromCommandLine(argc, argv);
     RegisterRuntimeModules();
     std::fprintf(stderr, "-> registered zelkor modules %p\n", static_cast<const void*>(&SystemVersionFlags));
-    s_GyroscopeUsed = false;
+    // Device motion starts the accelerometer alone.
+    SetGyroscopeEnabledFlag();
     std::signal(SIGPIPE, SIG_IGN);
     if (!InstallPlayerShell())
     {

@@ -57,6 +57,14 @@ bool IsVersionText(const char* text)
     const std::string version(text);
     return !version.empty() && version.size() <= 16 && version.find_first_not_of("0123456789.") == std::string::npos;
 }
+// A model identifier: letters, digits and one comma ("iPad5,1").
+bool IsModelText(const char* text)
+{
+    const std::string model(text);
+    return !model.empty() && model.size() <= 32 &&
+           model.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,") ==
+               std::string::npos;
+}
 } // namespace
 
 bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
@@ -87,6 +95,8 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
             options.replayFile = argv[++i];
         else if (std::strcmp(argv[i], "--system-version") == 0 && hasValue && IsVersionText(argv[i + 1]))
             options.systemVersion = argv[++i];
+        else if (std::strcmp(argv[i], "--device-model") == 0 && hasValue && IsModelText(argv[i + 1]))
+            options.deviceModel = argv[++i];
         else
             return false;
     }
@@ -97,7 +107,7 @@ int PrintShellUsage()
 {
     std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
                          "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
-                         "[--system-version V]\n");
+                         "[--system-version V] [--device-model M]\n");
     return 2;
 }
 

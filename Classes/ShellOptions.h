@@ -2,7 +2,7 @@
 // The player's command line:
 //   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
 //                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
-//                [--replay FILE] [--system-version V]
+//                [--replay FILE] [--system-version V] [--device-model M]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -10,7 +10,8 @@
 // --capture writes every frame as a PNG; --size is the display
 // framebuffer's; --window presents onto an SDL window; --replay delivers
 // the file's life-cycle events (Platform/OS/LifecycleReplay.h);
-// --system-version is the version the device reports ("9.3").
+// --system-version and --device-model are what the device reports ("9.3",
+// "iPhone8,1" unless given).
 #include "Classes/EngineRegistration.h"
 
 #include <string>
@@ -25,7 +26,9 @@ struct ShellOptions
     std::string captureFolder;
     std::string renderer;
     std::string replayFile;
-    std::string systemVersion = "9.3";
+    // Empty: the device settings' own (Platform/OS/Device.h).
+    std::string systemVersion;
+    std::string deviceModel;
     PlayerDisplayOptions display;
 };
 

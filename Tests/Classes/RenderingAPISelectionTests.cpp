@@ -1,17 +1,26 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/ShellOptions.h"
 #include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/Device.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
 
 #include <string>
 #include <vector>
 
 namespace
 {
+std::string s_Printed;
+
 bool AnyContext(int, void*)
 {
     return true;
@@ -69,11 +78,12 @@ protected:
         GetShellOptions() = ShellOptions();
         SetOrvexSelectedRenderingAPI(kRenderingAPINone);
         SetSelectedRenderingAPIOverride(-1);
+        OSDeviceSetSystemVersion("");
     }
     static int Select(const std::string& renderer, const std::string& version)
     {
         GetShellOptions().renderer = renderer;
-        GetShellOptions().systemVersion = version;
+        OSDeviceSetSystemVersion(version);
         OrvexAppController controller;
         controller.selectRenderingAPI();
         return OrvexSelectedRenderingAPI();
@@ -144,5 +154,38 @@ TEST(FrameClock, DefaultOrientationSettingsAsRequests)
         EXPECT_EQ(OrientationRequestFromSettings(setting), expected[setting]) << setting;
     EXPECT_EQ(OrientationRequestFromSettings(5), -1);
     EXPECT_EQ(OrientationRequestFromSettings(-1), -1);
+}
+
+TEST(FrameClock, MediaAuthorizationWithoutAQueryCountsAsAuthorized)
+{
+    EXPECT_EQ(GetMediaAuthorizationStatus(1), 1);
+    EXPECT_EQ(GetMediaAuthorizationStatus(2), 1);
+    EXPECT_EQ(GetMediaAuthorizationStatus(0), 2);
+    EXPECT_EQ(GetMediaAuthorizationStatus(3), 2);
+}
+} // namespace
+
+namespace
+{
+int CaptureText(int, const char* format, va_list arguments)
+{
+    char text[256];
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    s_Printed += text;
+    return 0;
+}
+
+TEST(MainDisplayRendering, TheRequestedSizeIsPrintedAndHandedToTheScreenManager)
+{
+    s_Printed.clear();
+    SetConsoleHandler(&CaptureText);
+    RequestRenderingResolution(640, 960);
+    EXPECT_EQ(GetScreenManager().GetRequestedWidth(), 640);
+    EXPECT_EQ(GetScreenManager().GetRequestedHeight(), 960);
+    EXPECT_EQ(GetScreenManager().GetRequestedFullscreen(), 1);
+    RequestRenderingResolution(0, 960);
+    SetConsoleHandler(nullptr);
+    EXPECT_EQ(s_Printed, "Requesting Resolution: 640x960\nRequesting Native Resolution\n");
+    ReleaseScreenManager();
 }
 } // namespace

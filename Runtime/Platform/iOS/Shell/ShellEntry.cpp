@@ -152,6 +152,11 @@ int OrientationRequestFromSettings(int defaultScreenOrientation)
     return kRequests[defaultScreenOrientation];
 }
 
+int GetMediaAuthorizationStatus(int kind)
+{
+    return kind == 1 || kind == 2 ? 1 : 2;
+}
+
 void NotifyGfxInited()
 {
     if (s_Hooks.gfxInited != nullptr)

@@ -48,5 +48,10 @@ void LoadFirstSceneFromShell();
 // 0..4 give 1, 2, 4, 3, 5; any other value -1 (the request stays).
 int OrientationRequestFromSettings(int defaultScreenOrientation);
 
+// Capture authorization for camera capture: kind 1 video, 2 audio. 0 not
+// asked yet, 1 authorized, 2 denied or restricted, 2 for any other kind.
+// There is no authorization query here, which counts as authorized.
+int GetMediaAuthorizationStatus(int kind);
+
 void NotifyGfxInited();
 void NotifyFramerateChangeToShell(int rate);
