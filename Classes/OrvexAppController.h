@@ -6,6 +6,7 @@
 #include "Platform/OS/Application.h"
 #include "Platform/OS/Screen.h"
 
+#include <atomic>
 #include <memory>
 
 class DisplayLink;
@@ -78,8 +79,10 @@ private:
     int m_LastTargetFrameRate = 0;
     bool m_EngineStarted = false;
     bool m_StartScheduled = false;
-    bool m_ResignedActive = false;
-    bool m_SuppressPresent = false;
+    // Read by the present, which runs on the render thread when rendering
+    // is threaded; written on the main thread.
+    std::atomic<bool> m_ResignedActive{false};
+    std::atomic<bool> m_SuppressPresent{false};
     bool m_GraphicsReady = false;
     bool m_APISelected = false;
     int m_Presents = 0;
