@@ -7,6 +7,7 @@
 #include "Platform/GLES/GLESPlatform.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -97,6 +98,9 @@ bool InstallPlayerShell()
 {
     const ShellOptions& options = GetShellOptions();
     SetShellDataFolder(options.dataFolder);
+    // The main screen is the display framebuffer (or the window) it shows.
+    if (options.display.width > 0 && options.display.height > 0)
+        Screen::MainScreen()->SetBounds(float(options.display.width), float(options.display.height));
     SetTimeSinceStartupSource(&VirtualClock);
     AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
                                                                 : AudioKit::OUTPUT_WAVWRITER);

@@ -1,4 +1,5 @@
 #include "Classes/OrvexAppController.h"
+#include "Classes/ProcessEntry.h"
 #include "Classes/ShellOptions.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
@@ -154,6 +155,29 @@ TEST(FrameClock, DefaultOrientationSettingsAsRequests)
         EXPECT_EQ(OrientationRequestFromSettings(setting), expected[setting]) << setting;
     EXPECT_EQ(OrientationRequestFromSettings(5), -1);
     EXPECT_EQ(OrientationRequestFromSettings(-1), -1);
+}
+
+TEST(FrameClock, SystemVersionFlagsFromTheRunningVersion)
+{
+    const struct
+    {
+        const char* version;
+        bool atLeast[5];
+    } cases[] = {
+        {"6.1", {false, false, false, false, false}}, {"8.1", {true, true, true, false, false}},
+        {"8.10", {true, true, true, true, false}},    {"9.3", {true, true, true, true, true}},
+        {"10.0", {true, true, true, true, true}},
+    };
+    for (const auto& c : cases)
+    {
+        DetectSystemVersion(c.version);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_TRUE(SystemVersionFlags[i]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(SystemVersionFlags[kSystemVersionAtLeast7_0 + i], c.atLeast[i]) << c.version << " flag " << i;
+    }
+    // Standard output is not a file here: the console was forwarded.
+    SetConsoleHandler(nullptr);
 }
 
 TEST(FrameClock, MediaAuthorizationWithoutAQueryCountsAsAuthorized)
