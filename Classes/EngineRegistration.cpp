@@ -102,14 +102,35 @@ void RegisterSubsystemModules()
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
 }
+
+void RegisterSubsystemsBeforeScriptRuntime();
+void RegisterSubsystemsAfterScriptRuntime();
 } // namespace
 
 void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv)
 {
+    RegisterSubsystemsBeforeScriptRuntime();
+    InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
+    RegisterSubsystemsAfterScriptRuntime();
+}
+
+void RegisterEngineSubsystemsWithoutScriptRuntime()
+{
+    RegisterSubsystemsBeforeScriptRuntime();
+    RegisterSubsystemsAfterScriptRuntime();
+}
+
+namespace
+{
+void RegisterSubsystemsBeforeScriptRuntime()
+{
     SetAdditionalClassRegistration(&RegisterSubsystemClasses);
     if (ModuleRegistry* registry = GetModuleRegistry())
         registry->EnsureRegistered(&RegisterSubsystemModules);
-    InitializeScriptRuntime(dataFolder, dataFolder, argc, argv);
+}
+
+void RegisterSubsystemsAfterScriptRuntime()
+{
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
     InstallScreenManagerIPhone();
@@ -120,6 +141,7 @@ void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* cons
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
     SetCurrentCameraViewSource(&CurrentCameraView);
 }
+} // namespace
 
 bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
 {

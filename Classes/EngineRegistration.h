@@ -6,8 +6,12 @@
 // these subsystems (they build on the player), so the shell, which links
 // everything, lists them.
 
-// Before PlayerInitEngineNoGraphics.
+// Before PlayerInitEngineNoGraphics: the script runtime started on the
+// folder, then the rest.
 void RegisterEngineSubsystems(const char* dataFolder, int argc, const char* const* argv);
+// The same without the script runtime, which the shell starts itself on the
+// bundle's managed folder (before the data is read).
+void RegisterEngineSubsystemsWithoutScriptRuntime();
 
 struct PlayerDisplayOptions
 {

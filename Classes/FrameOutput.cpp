@@ -111,15 +111,14 @@ bool OpenFrameCapture(const std::string& folder)
     return true;
 }
 
-void InstallFramePresent()
+void PresentFrameOntoWindow(const PresentRecord& record)
 {
     if (GLESPlatform::HasWindow())
-        SetPresentCallback(&PresentOntoWindow, nullptr);
+        PresentOntoWindow(record, nullptr);
 }
 
 void RemoveFramePresent()
 {
-    SetPresentCallback(nullptr, nullptr);
     s_WindowPixels.clear();
     s_WindowPixels.shrink_to_fit();
 }

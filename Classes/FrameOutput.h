@@ -9,9 +9,11 @@
 // Makes the folder when missing and checks that a file can be written in
 // it; false, with an error logged, when not.
 bool OpenFrameCapture(const std::string& folder);
-// Hooks the present of the device made for the shell; headless there is
-// nothing to present.
-void InstallFramePresent();
+// The present of a frame the shell lets through: onto the window when
+// there is one; headless there is nothing to present.
+struct PresentRecord;
+void PresentFrameOntoWindow(const PresentRecord& record);
+// Forgets the last window read-back.
 void RemoveFramePresent();
 // Writes the frame just drawn (after the present step); false, with an error
 // logged, when it could not be read or written. Nothing happens without a

@@ -4,9 +4,11 @@
 
 // 2 OpenGL ES 2, 3 OpenGL ES 3 (the default), 0 for "--renderer null" (the
 // shell then makes the null device). From "--renderer gles2|gles3|null"
-// (or "-renderer").
+// (or "-renderer") until an override is set.
 int GetSelectedRenderingAPI();
-// Tests fix the answer; -1 returns to the command line's.
+// The shell sets what it chose from the build's list (its --renderer
+// replacing the list); tests fix the answer; -1 returns to the command
+// line's.
 void SetSelectedRenderingAPIOverride(int api);
 
 // Makes the master context of the GL level current (level 0: from the API,

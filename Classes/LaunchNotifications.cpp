@@ -1,0 +1,5 @@
+#include "Classes/ShellStandIns.h"
+
+// Stands in for the platform events' launch notifications: a headless
+// launch carries none.
+void RecordLaunchNotifications() {}

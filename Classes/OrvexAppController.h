@@ -1,0 +1,89 @@
+#pragma once
+// The application delegate: starts the engine without graphics at launch
+// and with graphics at the first activation (startOrvex, one run-loop turn
+// later), then drives one engine frame per display-link tick with at most
+// one frame in flight. Main thread only.
+#include "Platform/OS/Application.h"
+#include "Platform/OS/Screen.h"
+
+#include <atomic>
+#include <memory>
+
+class DisplayLink;
+struct PresentRecord;
+
+// The class name ApplicationMain instantiates.
+constexpr const char* kAppControllerClassName = "OrvexAppController";
+
+class OrvexAppController : public ApplicationDelegate
+{
+public:
+    OrvexAppController();
+    ~OrvexAppController() override;
+
+    // Launch: the engine without graphics, the rendering API, the window.
+    bool WillFinishLaunching() override { return true; }
+    bool DidFinishLaunching() override;
+    // The first activation schedules startOrvex; later ones resume.
+    void DidBecomeActive() override;
+    void WillResignActive() override;
+    void DidEnterBackground() override;
+    void WillEnterForeground() override;
+    void DidReceiveMemoryWarning() override;
+    void WillTerminate() override;
+
+    // The second half of start-up.
+    void startOrvex();
+    // Hooks for derived controllers.
+    virtual void preStartOrvex() {}
+    virtual void shouldAttachRenderDelegate() {}
+
+    // The rendering API, chosen once.
+    void selectRenderingAPI();
+    int renderingAPI() const;
+    void callbackGfxInited();
+
+    // The frame clock.
+    void createDisplayLink();
+    void repaintDisplayLink();
+    void repaint();
+    void callbackPresent(const PresentRecord& record);
+    void callbackFramerateChange(int rate);
+    bool paused() const;
+    void setPaused(int paused);
+
+    // The display link's frame interval for a target frame rate: at
+    // creation (below 1 counts as 30, above 60 as 60) and set later by
+    // scripts (below 1 gives 1).
+    static int FrameIntervalAtCreation(int targetFrameRate);
+    static int FrameIntervalForRateChange(int rate);
+
+    DisplayLink* GetDisplayLink() const { return m_DisplayLink.get(); }
+    ScreenBounds GetWindowBounds() const { return m_Window; }
+    int interfaceOrientation() const { return m_CurOrientation; }
+    bool IsEngineStarted() const { return m_EngineStarted; }
+    bool IsStartScheduled() const { return m_StartScheduled; }
+    bool IsResignedActive() const { return m_ResignedActive; }
+    bool IsGraphicsReady() const { return m_GraphicsReady; }
+    void SetSuppressPresent(bool suppress) { m_SuppressPresent = suppress; }
+    // Presents that reached the displays.
+    int GetPresentCount() const { return m_Presents; }
+
+    // The running controller (ApplicationMain's delegate); null outside it.
+    static OrvexAppController* Current();
+
+private:
+    std::unique_ptr<DisplayLink> m_DisplayLink;
+    ScreenBounds m_Window{};
+    int m_CurOrientation = 0;
+    int m_LastTargetFrameRate = 0;
+    bool m_EngineStarted = false;
+    bool m_StartScheduled = false;
+    // Read by the present, which runs on the render thread when rendering
+    // is threaded; written on the main thread.
+    std::atomic<bool> m_ResignedActive{false};
+    std::atomic<bool> m_SuppressPresent{false};
+    bool m_GraphicsReady = false;
+    bool m_APISelected = false;
+    int m_Presents = 0;
+};

@@ -1,0 +1,157 @@
+// The application delegate's rendering: the API choice, the display link
+// and one frame per tick.
+#include "Classes/OrvexAppController.h"
+
+#include "Classes/FrameOutput.h"
+#include "Classes/ShellOptions.h"
+#include "Classes/ShellStandIns.h"
+#include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/Device.h"
+#include "Platform/OS/RunLoop.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
+#include "Runtime/Platform/iOS/Shell/ShellDisplayFrames.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
+#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
+#include "Runtime/Player/PlayerLoop.h"
+
+#include <cassert>
+
+namespace
+{
+// The ES context is made with the graphics device, which keeps it; a level
+// the driver lacks fails there and ends the start-up.
+bool GLESContextDeferredToDevice(int, void*)
+{
+    return true;
+}
+} // namespace
+
+void OrvexAppController::selectRenderingAPI()
+{
+    if (m_APISelected)
+        HandleAssertionFailure("[OrvexAppController selectRenderingApi]", this, __FILE__, __LINE__,
+                               "[OrvexAppController selectRenderingApi] called twice");
+    m_APISelected = true;
+    const ShellOptions& options = GetShellOptions();
+    if (options.renderer == "null")
+    {
+        // The test renderer: the null device, no API.
+        SetOrvexSelectedRenderingAPI(kRenderingAPINone);
+        SetSelectedRenderingAPIOverride(0);
+        return;
+    }
+    std::vector<int> candidates;
+    if (options.renderer == "gles2" || options.renderer == "gles3")
+    {
+        candidates = GetBuildGraphicsAPIs(std::vector<int>{options.renderer == "gles2" ? 8 : 11}, 3);
+    }
+    else
+    {
+        int codes[3] = {};
+        candidates.assign(codes, codes + GetBuildGraphicsAPIs(3, codes));
+    }
+    RenderingAPIProbes probes;
+    probes.createGLESContext = &GLESContextDeferredToDevice;
+    // There is no Metal device on this machine.
+    probes.metalDeviceExists = false;
+    const int selected = SelectRenderingAPIFrom(candidates, OSDeviceSystemVersion(), probes);
+    SetOrvexSelectedRenderingAPI(selected);
+    if (selected == kRenderingAPIGLES2 || selected == kRenderingAPIGLES3)
+        SetSelectedRenderingAPIOverride(selected);
+}
+
+int OrvexAppController::renderingAPI() const
+{
+    const int api = OrvexSelectedRenderingAPI();
+    if (api == kRenderingAPINone && GetShellOptions().renderer != "null")
+        HandleAssertionFailure("[OrvexAppController renderingAPI]", this, __FILE__, __LINE__,
+                               "[OrvexAppController renderingAPI] called before [OrvexAppController "
+                               "selectRenderingApi]");
+    return api;
+}
+
+void OrvexAppController::callbackGfxInited()
+{
+    m_GraphicsReady = true;
+    shouldAttachRenderDelegate();
+    RecreateSurfaceIfNeeded();
+}
+
+int OrvexAppController::FrameIntervalAtCreation(int targetFrameRate)
+{
+    const int rate = targetFrameRate < 1 ? 30 : (targetFrameRate > 60 ? 60 : targetFrameRate);
+    return int(60.0f / float(rate));
+}
+
+int OrvexAppController::FrameIntervalForRateChange(int rate)
+{
+    const int interval = rate < 1 ? 1 : int(60.0f / float(rate));
+    return interval < 1 ? 1 : interval;
+}
+
+void OrvexAppController::createDisplayLink()
+{
+    m_LastTargetFrameRate = GetTargetFrameRate();
+    const int interval = FrameIntervalAtCreation(m_LastTargetFrameRate);
+    assert(interval >= 1 && "animationFrameInterval >= 1");
+    m_DisplayLink = std::make_unique<DisplayLink>([this] { repaintDisplayLink(); });
+    m_DisplayLink->SetFrameInterval(interval);
+    m_DisplayLink->AddToRunLoop();
+}
+
+void OrvexAppController::repaintDisplayLink()
+{
+    // Stands in for the engine's rate-change notice: a rate scripts set
+    // during the last frame reaches the link before this tick's frame.
+    const int rate = GetTargetFrameRate();
+    if (rate != m_LastTargetFrameRate)
+    {
+        m_LastTargetFrameRate = rate;
+        NotifyFramerateChangeToShell(rate);
+    }
+    DisplayLink* link = m_DisplayLink.get();
+    link->SetPaused(true);
+    RunLoop::DispatchAsyncMain(
+        [this, link]
+        {
+            if (!m_ResignedActive)
+                repaint();
+            link->SetPaused(false);
+        });
+}
+
+void OrvexAppController::repaint()
+{
+    CheckOrientationRequest();
+    RecreateSurfaceIfNeeded();
+    ShowRequestedKeyboardFromShell();
+    if (IsPlayerPausedRendering())
+        return;
+    RepaintFrame();
+}
+
+void OrvexAppController::callbackPresent(const PresentRecord& record)
+{
+    if (m_ResignedActive || m_SuppressPresent)
+        return;
+    ++m_Presents;
+    PresentDisplays();
+    PresentFrameOntoWindow(record);
+}
+
+void OrvexAppController::callbackFramerateChange(int rate)
+{
+    if (m_DisplayLink != nullptr)
+        m_DisplayLink->SetFrameInterval(FrameIntervalForRateChange(rate));
+}
+
+bool OrvexAppController::paused() const
+{
+    return IsPlayerPausedRendering();
+}
+
+void OrvexAppController::setPaused(int paused)
+{
+    SetPlayerPaused(paused == 1);
+}

@@ -1,0 +1,118 @@
+#include "Classes/ShellOptions.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+std::string ExecutableFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof(path) - 1);
+    if (length <= 0)
+        return ".";
+    std::string text(path, size_t(length));
+    const size_t slash = text.rfind('/');
+    return slash == std::string::npos ? std::string(".") : text.substr(0, slash);
+}
+
+bool ParseCount(const char* text, int& value)
+{
+    char* end = nullptr;
+    const long parsed = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || parsed < 0 || parsed > INT_MAX)
+        return false;
+    value = int(parsed);
+    return true;
+}
+
+bool ParseSize(const char* text, int& width, int& height)
+{
+    const char* cross = std::strchr(text, 'x');
+    if (cross == nullptr || cross == text || cross[1] == '\0')
+        return false;
+    const std::string first(text, size_t(cross - text));
+    int w = 0, h = 0;
+    if (first.find_first_not_of("0123456789") != std::string::npos ||
+        std::string(cross + 1).find_first_not_of("0123456789") != std::string::npos || !ParseCount(first.c_str(), w) ||
+        !ParseCount(cross + 1, h) || w == 0 || h == 0)
+        return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+namespace
+{
+bool IsRendererName(const char* text)
+{
+    return std::strcmp(text, "gles2") == 0 || std::strcmp(text, "gles3") == 0 || std::strcmp(text, "null") == 0;
+}
+
+// Digits and dots, as a system version reads.
+bool IsVersionText(const char* text)
+{
+    const std::string version(text);
+    return !version.empty() && version.size() <= 16 && version.find_first_not_of("0123456789.") == std::string::npos;
+}
+// A model identifier: letters, digits and one comma ("iPad5,1").
+bool IsModelText(const char* text)
+{
+    const std::string model(text);
+    return !model.empty() && model.size() <= 32 &&
+           model.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789,") ==
+               std::string::npos;
+}
+} // namespace
+
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
+{
+    options.bundleFolder = ExecutableFolder();
+    options.dataFolder = options.bundleFolder + "/Data";
+    for (int i = 1; i < argc; ++i)
+    {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--frames") == 0 && hasValue && ParseCount(argv[i + 1], options.frames))
+            ++i;
+        else if (std::strcmp(argv[i], "--data") == 0 && hasValue)
+            options.dataFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--audio-out") == 0 && hasValue && argv[i + 1][0] != '\0')
+            options.audioOut = argv[++i];
+        else if (std::strcmp(argv[i], "--steps") == 0)
+            options.printSteps = true;
+        else if (std::strcmp(argv[i], "--renderer") == 0 && hasValue && IsRendererName(argv[i + 1]))
+            options.renderer = argv[++i];
+        else if (std::strcmp(argv[i], "--capture") == 0 && hasValue && argv[i + 1][0] != '\0')
+            options.captureFolder = argv[++i];
+        else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
+                 ParseSize(argv[i + 1], options.display.width, options.display.height))
+            ++i;
+        else if (std::strcmp(argv[i], "--window") == 0)
+            options.display.window = true;
+        else if (std::strcmp(argv[i], "--replay") == 0 && hasValue && argv[i + 1][0] != '\0')
+            options.replayFile = argv[++i];
+        else if (std::strcmp(argv[i], "--system-version") == 0 && hasValue && IsVersionText(argv[i + 1]))
+            options.systemVersion = argv[++i];
+        else if (std::strcmp(argv[i], "--device-model") == 0 && hasValue && IsModelText(argv[i + 1]))
+            options.deviceModel = argv[++i];
+        else
+            return false;
+    }
+    return true;
+}
+
+int PrintShellUsage()
+{
+    std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
+                         "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
+                         "[--system-version V] [--device-model M]\n");
+    return 2;
+}
+
+ShellOptions& GetShellOptions()
+{
+    static ShellOptions options;
+    return options;
+}

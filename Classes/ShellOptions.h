@@ -1,0 +1,47 @@
+#pragma once
+// The player's command line:
+//   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
+//                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
+//                [--replay FILE] [--system-version V] [--device-model M]
+// --frames ends the run after N engine frames (300 by default); --data is
+// the Data folder (default: next to the executable); --audio-out mixes into
+// a WAV file; --steps prints the engine's step table and stops; --renderer
+// replaces the build's list of graphics APIs (null: the null device);
+// --capture writes every frame as a PNG; --size is the display
+// framebuffer's; --window presents onto an SDL window; --replay delivers
+// the file's life-cycle events (Platform/OS/LifecycleReplay.h);
+// --system-version and --device-model are what the device reports ("9.3",
+// "iPhone8,1" unless given).
+#include "Classes/EngineRegistration.h"
+
+#include <string>
+
+struct ShellOptions
+{
+    int frames = 300;
+    bool printSteps = false;
+    std::string bundleFolder;
+    std::string dataFolder;
+    std::string audioOut;
+    std::string captureFolder;
+    std::string renderer;
+    std::string replayFile;
+    // Empty: the device settings' own (Platform/OS/Device.h).
+    std::string systemVersion;
+    std::string deviceModel;
+    PlayerDisplayOptions display;
+};
+
+// False on anything it does not know (then print the usage, status 2).
+bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options);
+int PrintShellUsage();
+
+// The options of this process (main parses them first).
+ShellOptions& GetShellOptions();
+
+// The folder of the running program ("." when unknown).
+std::string ExecutableFolder();
+// A decimal count 0..INT_MAX and nothing else.
+bool ParseCount(const char* text, int& value);
+// "WxH", both positive and without anything around them.
+bool ParseSize(const char* text, int& width, int& height);

@@ -1,0 +1,150 @@
+#include "Classes/ShellRun.h"
+
+#include "Classes/EngineRegistration.h"
+#include "Classes/FrameOutput.h"
+#include "Classes/SampleReport.h"
+#include "Classes/ShellOptions.h"
+#include "Platform/GLES/GLESPlatform.h"
+#include "Platform/OS/Application.h"
+#include "Platform/OS/RunLoop.h"
+#include "Platform/OS/Screen.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
+#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
+#include "Runtime/Player/PlayerServices.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace
+{
+SampleReport s_Report;
+int s_LostFrame = 0;
+
+double VirtualClock()
+{
+    return RunLoop::GetVirtualTime();
+}
+
+bool CreateShellGraphicsDevice()
+{
+    const ShellOptions& options = GetShellOptions();
+    if (!CreatePlayerGraphicsDevice(options.display))
+        return false;
+    // The display framebuffer is the largest render target there is.
+    const int largest = GetGraphicsCaps().maxRenderTextureSize;
+    if (options.renderer != "null" && largest > 0 &&
+        (options.display.width > largest || options.display.height > largest))
+    {
+        DestroyPlayerGraphicsDevice();
+        ExitFromShell(PrintShellUsage());
+    }
+    return true;
+}
+
+void DestroyShellGraphicsDevice()
+{
+    RemoveFramePresent();
+    DestroyPlayerGraphicsDevice();
+}
+
+// The frame about to run is the shell's next.
+void BeforeFrame()
+{
+    if (GetShellFrameCount() + 1 == s_LostFrame)
+        SimulateGfxDeviceLost(true, false);
+}
+
+void AfterFrame()
+{
+    const int frame = GetShellFrameCount();
+    if (frame == s_LostFrame)
+        SimulateGfxDeviceLost(false, true);
+    if (!CaptureFrame(frame))
+    {
+        TerminateApplication(1);
+        return;
+    }
+    if (frame == 1)
+    {
+        PrintConsole("After frame 1: %s\n", SampleReport::TexturesOnDevice().c_str());
+        PrintConsole("After frame 1: %s\n", SampleReport::SampleCamera().c_str());
+    }
+    if (frame % 60 == 0)
+        PrintConsole("%s\n", s_Report.Line(frame / 60).c_str());
+    if (frame >= GetShellOptions().frames)
+        TerminateApplication(0);
+}
+
+void PollWindowEvents(uint64_t, void*)
+{
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+    {
+        if (event.type == SDL_QUIT)
+            TerminateApplication(0);
+    }
+}
+} // namespace
+
+bool InstallPlayerShell()
+{
+    const ShellOptions& options = GetShellOptions();
+    SetShellDataFolder(options.dataFolder);
+    // The main screen is the display framebuffer (or the window) it shows.
+    if (options.display.width > 0 && options.display.height > 0)
+        Screen::MainScreen()->SetBounds(float(options.display.width), float(options.display.height));
+    SetTimeSinceStartupSource(&VirtualClock);
+    AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
+                                                                : AudioKit::OUTPUT_WAVWRITER);
+    AudioManager::SetDefaultWavOutputPath(options.audioOut);
+    AudioManager::SetDefaultOutputClock(&VirtualClock);
+    // A test's stand-in for a driver without contexts of one level.
+    if (const char* refused = std::getenv("ORVEX_REFUSE_GL_LEVEL"))
+        SetRefusedGLContextLevel(std::atoi(refused));
+    // A test's stand-in for a device lost during one frame and restored for
+    // the next.
+    const char* lostText = std::getenv("ORVEX_DEVICE_LOST_FRAME");
+    s_LostFrame = lostText != nullptr ? std::atoi(lostText) : 0;
+
+    ShellEngineHooks hooks = GetShellEngineHooks();
+    hooks.createGraphicsDevice = &CreateShellGraphicsDevice;
+    hooks.destroyGraphicsDevice = &DestroyShellGraphicsDevice;
+    hooks.beforePlayerLoop = &BeforeFrame;
+    hooks.afterPlayerLoop = &AfterFrame;
+    SetShellEngineHooks(hooks);
+
+    if (!options.captureFolder.empty())
+    {
+        if (options.renderer == "null")
+        {
+            LogError("Frames cannot be captured from the null graphics device");
+            return false;
+        }
+        if (!OpenFrameCapture(options.captureFolder))
+            return false;
+    }
+    return true;
+}
+
+void InstallShellTurnHooks()
+{
+    if (GetShellOptions().display.window)
+        RunLoop::AddTurnHook(&PollWindowEvents, nullptr);
+}
+
+void ReportFirstScene()
+{
+    LogPreloadFilesThatDidNotOpen();
+    PrintConsole("First scene loaded: %d objects\n", CountLiveObjects());
+    PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
+    PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
+    PrintConsole("%s\n", SampleReport::SampleClip().c_str());
+}

@@ -1,0 +1,164 @@
+#include "Platform/OS/Application.h"
+#include "Platform/OS/AssertionHandler.h"
+#include "Platform/OS/LifecycleReplay.h"
+#include "Platform/OS/RunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::vector<std::string> s_Calls;
+
+// Records its callbacks with the refresh they came in; ends the run at
+// refresh 6.
+class RecordingDelegate : public ApplicationDelegate
+{
+public:
+    bool DidFinishLaunching() override
+    {
+        Record("launch");
+        RunLoop::AddTurnHook(
+            [](uint64_t refresh, void*)
+            {
+                if (refresh == 6)
+                    TerminateApplication(7);
+            },
+            nullptr);
+        return true;
+    }
+    void DidBecomeActive() override { Record("active"); }
+    void WillResignActive() override { Record("resign"); }
+    void DidEnterBackground() override { Record("background"); }
+    void WillEnterForeground() override { Record("foreground"); }
+    void DidReceiveMemoryWarning() override { Record("memory"); }
+    void WillTerminate() override { Record("terminate"); }
+
+private:
+    static void Record(const char* what)
+    {
+        s_Calls.push_back(std::string(what) + "@" + std::to_string(RunLoop::GetRefreshCount()));
+    }
+};
+
+ApplicationDelegate* MakeRecording()
+{
+    return new RecordingDelegate();
+}
+
+std::string WriteReplay(const std::string& name, const std::string& text)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+}
+
+class ApplicationTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Calls.clear();
+        RegisterApplicationDelegateClass("RecordingDelegate", &MakeRecording);
+    }
+    void TearDown() override { SetApplicationReplayFile(""); }
+};
+
+TEST_F(ApplicationTest, LaunchActivationReplayedEventsAndTerminationInOrder)
+{
+    const std::string path = WriteReplay("orvex-replay-order.txt", "# resign and come back\n"
+                                                                   "3 willResignActive\n"
+                                                                   "\n"
+                                                                   "2 didReceiveMemoryWarning\r\n"
+                                                                   "4 didEnterBackground\n"
+                                                                   "4 willEnterForeground\n"
+                                                                   "5 didBecomeActive\n");
+    SetApplicationReplayFile(path);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 7);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"launch@0", "active@1", "memory@2", "resign@3", "background@4",
+                                                 "foreground@4", "active@5", "terminate@6"}));
+    EXPECT_EQ(GetApplicationDelegate(), nullptr);
+    std::filesystem::remove(path);
+}
+
+TEST_F(ApplicationTest, AReplayedTerminationEndsTheRunWithStatusZero)
+{
+    const std::string path = WriteReplay("orvex-replay-terminate.txt", "2 willTerminate\n3 willResignActive\n");
+    SetApplicationReplayFile(path);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 0);
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"launch@0", "active@1", "terminate@2"}));
+    std::filesystem::remove(path);
+}
+
+TEST_F(ApplicationTest, ARefusedReplayOrAnUnknownClassStartsNothing)
+{
+    const std::string path = WriteReplay("orvex-replay-bad.txt", "1 didBecomeActive\n2 didBecomeActiv\n");
+    SetApplicationReplayFile(path);
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 2);
+    SetApplicationReplayFile("/nonexistent/replay.txt");
+    EXPECT_EQ(ApplicationMain(0, nullptr, "RecordingDelegate"), 2);
+    SetApplicationReplayFile("");
+    EXPECT_EQ(ApplicationMain(0, nullptr, "NoSuchDelegate"), 1);
+    EXPECT_TRUE(s_Calls.empty());
+    std::filesystem::remove(path);
+}
+
+TEST(LifecycleReplayTest, BadLinesAreRefusedWithTheirLineNumber)
+{
+    const struct
+    {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"1 didBecomeActive\n\n2 didBecomeActiv\n", "r.txt line 3: unknown event \"didBecomeActiv\""},
+        {"x didBecomeActive\n", "r.txt line 1: malformed line"},
+        {"0 didBecomeActive\n", "r.txt line 1: malformed line"},
+        {"-1 didBecomeActive\n", "r.txt line 1: malformed line"},
+        {"1\n", "r.txt line 1: malformed line"},
+        {"# c\n1 didBecomeActive now\n", "r.txt line 2: malformed line"},
+        {"99999999999999999999 didBecomeActive\n", "r.txt line 1: malformed line"},
+        {"1 \x1b[2J\n", "r.txt line 1: unknown event \"?[2J\""},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<LifecycleReplayEntry> entries;
+        std::string error;
+        EXPECT_FALSE(ParseLifecycleReplay(c.text, "r.txt", entries, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+    }
+    std::vector<LifecycleReplayEntry> entries;
+    std::string error;
+    EXPECT_FALSE(ParseLifecycleReplay(std::string("1 didBecomeActive\n\0", 19), "r.txt", entries, error));
+    EXPECT_EQ(error, "r.txt: not a text file");
+    ASSERT_TRUE(ParseLifecycleReplay("  # only comments\n\t\n", "r.txt", entries, error));
+    EXPECT_TRUE(entries.empty());
+}
+
+TEST(AssertionHandlerTest, TheDefaultHandlerThrowsWhatAReplacementOnlyRecords)
+{
+    try
+    {
+        HandleAssertionFailure("[Thing go:]", nullptr, nullptr, 12, "went twice");
+        ADD_FAILURE() << "the default handler returned";
+    }
+    catch (const AssertionFailure& failure)
+    {
+        EXPECT_STREQ(failure.what(), "went twice");
+        EXPECT_EQ(failure.GetRecord().method, "[Thing go:]");
+        EXPECT_EQ(failure.GetRecord().file, "<Unknown File>");
+        EXPECT_EQ(failure.GetRecord().line, 12);
+    }
+    static std::vector<std::string> recorded;
+    recorded.clear();
+    SetCurrentAssertionHandler([](const AssertionFailureRecord& record) { recorded.push_back(record.message); });
+    HandleAssertionFailure("[Thing go:]", nullptr, "Thing.cpp", 3, "recorded");
+    SetCurrentAssertionHandler(nullptr);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"recorded"}));
+    EXPECT_THROW(HandleAssertionFailure("m", nullptr, "f", 1, "again"), AssertionFailure);
+}
+} // namespace
