@@ -8,6 +8,7 @@
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Player/RuntimeInitialize.h"
 #include "Runtime/Player/TimeManager.h"
+#include "Runtime/Serialization/BuildSettings.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
@@ -97,14 +98,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS]\n");
         return 2;
     }
-    if (fixedTimestep > 0.0f)
+    options.adjustManager = [fixedTimestep](GameManager& manager)
     {
-        options.adjustManager = [fixedTimestep](GameManager& manager)
-        {
-            if (manager.GetClassID() == kClassIDTimeManager)
-                SetFixedTimestep(manager, fixedTimestep);
-        };
-    }
+        if (fixedTimestep > 0.0f && manager.GetClassID() == kClassIDTimeManager)
+            SetFixedTimestep(manager, fixedTimestep);
+        // The sample is built for OpenGL ES 3, falling back to ES 2.
+        if (manager.GetClassID() == kClassIDBuildSettings)
+            static_cast<BuildSettings&>(manager).m_GraphicsAPIs = {11, 8};
+    };
     options.addContent = &SampleDemo::AddDemoContent;
 
     RuntimeInitialize();
