@@ -8,12 +8,14 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/MatrixStack.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
@@ -298,7 +300,16 @@ void GL_CUSTOM_Begin(int mode)
     default:
         RaiseOrvexException("Invalid mode for GL.Begin");
     }
-    WithDevice([&](GfxDevice& device) { device.ImmediateBegin(shape); });
+    // The channel bindings of the pass a script set last, if any.
+    const void* channels = GetScriptPassMemory().channels;
+    WithDevice(
+        [&](GfxDevice& device)
+        {
+            if (channels == nullptr)
+                return device.ImmediateBegin(shape);
+            const ShaderInputMap bindings = static_cast<const VertexChannelBindings*>(channels)->ToInputMap();
+            device.ImmediateBegin(shape, &bindings);
+        });
 }
 
 void GL_CUSTOM_End()

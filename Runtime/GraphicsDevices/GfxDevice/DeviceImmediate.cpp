@@ -57,9 +57,9 @@ void GfxDevice::ImmediateTexCoord(int unit, float s, float t, float r)
     m_ImmediateMode->TexCoord(unit, s, t, r);
 }
 
-void GfxDevice::ImmediateBegin(int topology)
+void GfxDevice::ImmediateBegin(int topology, const ShaderInputMap* bindings)
 {
-    m_ImmediateMode->Begin(topology, nullptr);
+    m_ImmediateMode->Begin(topology, bindings);
 }
 
 void GfxDevice::ImmediateEnd()

@@ -317,7 +317,8 @@ public:
     virtual void ImmediateColor(float r, float g, float b, float a);
     virtual void ImmediateTexCoordAll(float s, float t, float r);
     virtual void ImmediateTexCoord(int unit, float s, float t, float r);
-    virtual void ImmediateBegin(int topology);
+    // Null bindings take the immediate mode's defaults.
+    virtual void ImmediateBegin(int topology, const ShaderInputMap* bindings = nullptr);
     virtual void ImmediateEnd();
     virtual bool CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination) = 0;
     virtual bool ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY) = 0;

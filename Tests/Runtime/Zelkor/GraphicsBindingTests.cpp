@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Player/MatrixStack.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -24,6 +26,8 @@
 #include "Platform/ScriptRuntime/System/String.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <string>
 
@@ -49,7 +53,16 @@ public:
     {
         grabs.push_back({x, y, width, height});
     }
+    void ImmediateBegin(int topology, const ShaderInputMap* bindings) override
+    {
+        beganWithBindings = bindings != nullptr;
+        if (bindings != nullptr)
+            lastBindings = *bindings;
+        GfxDeviceNull::ImmediateBegin(topology, bindings);
+    }
     std::vector<RectInt> grabs;
+    bool beganWithBindings = false;
+    ShaderInputMap lastBindings;
 };
 
 class GraphicsBindingTest : public ::testing::Test
@@ -122,6 +135,28 @@ Matrix4x4f Translation(float x)
     Matrix4x4f m;
     m.SetTranslate(Vector3f(x, 0.0f, 0.0f));
     return m;
+}
+
+TEST_F(GraphicsBindingTest, BeginDrawsWithTheChannelsOfTheLastScriptPass)
+{
+    ScriptPassMemory& memory = GetScriptPassMemory();
+    const ScriptPassMemory before = memory;
+    VertexChannelBindings channels;
+    channels.Bind(0, 0); // position
+    channels.Bind(2, 3); // colour
+    memory.channels = &channels;
+    OrvexEngine::GL::Begin(OrvexEngine::GL::TRIANGLES);
+    OrvexEngine::GL::End();
+    ASSERT_TRUE(device.beganWithBindings);
+    const ShaderInputMap expected = channels.ToInputMap();
+    EXPECT_EQ(device.lastBindings.mask, expected.mask);
+    EXPECT_EQ(std::memcmp(device.lastBindings.channels, expected.channels, sizeof(expected.channels)), 0);
+
+    memory.channels = nullptr; // no pass set: the immediate mode's defaults
+    OrvexEngine::GL::Begin(OrvexEngine::GL::LINES);
+    OrvexEngine::GL::End();
+    EXPECT_FALSE(device.beganWithBindings);
+    memory = before;
 }
 
 TEST_F(GraphicsBindingTest, BeginTakesTheFourDrawingModesOnly)

@@ -26,7 +26,7 @@ public:
         m_Target.isColor = 1;
     }
     void Clear(uint32_t flags, const float*, float, int) override { notes.push_back("clear " + std::to_string(flags)); }
-    void ImmediateBegin(int topology) override
+    void ImmediateBegin(int topology, const ShaderInputMap*) override
     {
         notes.push_back("begin " + std::to_string(topology));
         vertices = 0;
