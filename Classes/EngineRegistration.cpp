@@ -24,6 +24,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
@@ -183,6 +184,8 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         return false;
     }
     ReportScreenSize();
+    // The device's initialisation asks the shell to prepare the main display.
+    InitMainDisplayRendering();
     return true;
 }
 
