@@ -14,7 +14,8 @@ runs the player P on it:
     frame count and its one-second coroutine resumed once per second; the
     script's start line reached the log once through Debug.Log, and so did
     the text of the resource it loads by path and what its audio source
-    tells it (playing, the clip's length); the scene's render settings carry
+    tells it (playing, the clip's length), and where the main camera sees
+    the cube (the middle of the screen) with its material's colour; the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
     muscle clip, and in frame 1 the main camera culls and draws
     the two renderers of the scene, the turning cube and the plane;
@@ -233,6 +234,10 @@ def main(argv):
           "golden run: the script's rays did not hit both floors once\n" + tail(output))
     check(output.splitlines().count("SampleCounter curve: 0.50") == 1,
           "golden run: the script's curve sample is not there once\n" + tail(output))
+    check(output.splitlines().count(
+              "SampleCounter graphics: Main Camera sees the cube at 0.50 0.50, material CubeMaterial colour 1.00 0.50 0.20")
+          == 1, "golden run: the script did not find the main camera, the cube on screen and its material once\n" +
+          tail(output))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

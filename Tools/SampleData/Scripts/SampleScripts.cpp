@@ -10,6 +10,11 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/Graphics/Camera.h"
+#include "ScriptingAPI/Graphics/Graphics.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
 
@@ -50,6 +55,7 @@ void SampleCounter::Start()
         {OrvexEngine::Keyframe(1.0f, 2.0f, 2.0f, 2.0f), OrvexEngine::Keyframe(0.0f, 0.0f, 2.0f, 2.0f)});
     auto* curve = zelkor::New<OrvexEngine::AnimationCurve>(keys);
     OrvexEngine::Debug::Log(System::String::Format(ZSTR("SampleCounter curve: {0:F2}"), curve->Evaluate(0.25f)));
+    DescribeCube();
     StartCoroutine(EverySecond());
 }
 
@@ -71,6 +77,26 @@ void SampleCounter::CastRays()
     OrvexEngine::Debug::Log(System::String::Concat(
         ZSTR("SampleCounter rays: 3D "), describe(hit3D ? hit.get_collider() : nullptr, hit.get_distance()),
         ZSTR(", 2D "), describe(hit2D.get_collider(), hit2D.m_Distance)));
+}
+
+// Where the main camera sees the cube (as a share of the screen, so any
+// screen size reads the same) and the colour of the material it draws with.
+void SampleCounter::DescribeCube()
+{
+    OrvexEngine::Camera* camera = OrvexEngine::Camera::get_main();
+    OrvexEngine::GameObject* cube = OrvexEngine::GameObject::Find(ZSTR("Cube"));
+    OrvexEngine::Renderer* renderer = cube != nullptr ? cube->GetComponent<OrvexEngine::Renderer>() : nullptr;
+    OrvexEngine::Material* material = renderer != nullptr ? renderer->get_sharedMaterial() : nullptr;
+    if (camera == nullptr || material == nullptr)
+        return;
+    const OrvexEngine::Vector3 point = camera->WorldToScreenPoint(cube->get_transform()->get_position());
+    const OrvexEngine::Color color = material->get_color();
+    auto number = [](float value) { return System::Single::ToString(value, ZSTR("F2")); };
+    OrvexEngine::Debug::Log(System::String::Concat(
+        ZSTR("SampleCounter graphics: "), camera->get_name(), ZSTR(" sees the cube at "),
+        number(point.x / float(OrvexEngine::Screen::get_width())), ZSTR(" "),
+        number(point.y / float(OrvexEngine::Screen::get_height())), ZSTR(", material "), material->get_name(),
+        ZSTR(" colour "), number(color.r), ZSTR(" "), number(color.g), ZSTR(" "), number(color.b)));
 }
 
 System::Collections::IEnumerator* SampleCounter::EverySecond()

@@ -2,7 +2,8 @@
 // The sample scene's script: logs once that it started (through Debug, with
 // the platform it runs on), logs the text of a resource it loads by path,
 // whether the speaker's source plays its clip (and the clip's length) and
-// what one ray down onto each floor hits and one sample of a curve,
+// what one ray down onto each floor hits, one sample of a curve and where
+// the main camera sees the cube and with which material,
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. The player's per-second report reads the counts.
@@ -27,6 +28,7 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     void FixedUpdate() { ++fixedUpdates; }
     System::Collections::IEnumerator* EverySecond();
     void CastRays();
+    void DescribeCube();
 
     int32_t updates;
     int32_t fixedUpdates;
