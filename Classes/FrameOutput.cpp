@@ -24,13 +24,7 @@ int s_WindowWidth = 0, s_WindowHeight = 0;
 
 GfxDeviceGLES* CurrentGLESDevice()
 {
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr)
-        return nullptr;
-    const int renderer = device->GetRenderer();
-    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
-        return nullptr;
-    return static_cast<GfxDeviceGLES*>(device);
+    return AsGLESDevice(GetUncheckedGfxDevice());
 }
 
 void PresentOntoWindow(const PresentRecord&, void*)

@@ -10,13 +10,7 @@ namespace
 {
 GfxDeviceGLES* MainDeviceAsGLES()
 {
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr)
-        return nullptr;
-    const int renderer = device->GetRenderer();
-    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
-        return nullptr;
-    return static_cast<GfxDeviceGLES*>(device);
+    return AsGLESDevice(GetUncheckedGfxDevice());
 }
 } // namespace
 

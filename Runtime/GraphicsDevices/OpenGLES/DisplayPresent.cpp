@@ -7,19 +7,11 @@ namespace
 {
 GLESBlitter s_Blitter;
 int s_DisplayTextureID = 0;
-
-GfxDeviceGLES* AsGLES(GfxDevice& device)
-{
-    const int renderer = device.GetRenderer();
-    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
-        return nullptr;
-    return static_cast<GfxDeviceGLES*>(&device);
-}
 } // namespace
 
 bool BlitDisplayToWindow(GfxDevice& device)
 {
-    GfxDeviceGLES* gles = AsGLES(device);
+    GfxDeviceGLES* gles = AsGLESDevice(&device);
     if (gles == nullptr || !GLESPlatform::HasWindow() || !s_Blitter.Create(*gles, 0))
         return false;
     if (s_DisplayTextureID == 0)
@@ -52,7 +44,7 @@ void PresentDisplay(GfxDevice& device)
 
 void ReleaseDisplayBlitter(GfxDevice& device)
 {
-    if (GfxDeviceGLES* gles = AsGLES(device))
+    if (GfxDeviceGLES* gles = AsGLESDevice(&device))
     {
         s_Blitter.Destroy(*gles);
         if (s_DisplayTextureID != 0)

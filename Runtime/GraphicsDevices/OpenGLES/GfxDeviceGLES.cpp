@@ -66,6 +66,16 @@ GfxDeviceGLES* GetCurrentGLESDevice()
     return s_CurrentGLESDevice;
 }
 
+GfxDeviceGLES* AsGLESDevice(GfxDevice* device)
+{
+    if (device == nullptr)
+        return nullptr;
+    const int renderer = device->GetRenderer();
+    if (renderer != kGfxRendererOpenGLES20 && renderer != kGfxRendererOpenGLES3x && renderer != kGfxRendererOpenGLCore)
+        return nullptr;
+    return static_cast<GfxDeviceGLES*>(device);
+}
+
 GfxDeviceGLES::GfxDeviceGLES()
 {
     m_World.SetIdentity();

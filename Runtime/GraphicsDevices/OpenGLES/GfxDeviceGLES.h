@@ -264,3 +264,5 @@ private:
 GfxDevice* CreateGLESGfxDevice(int levelRequest);
 // The initialised OpenGL ES device (one at a time), null when none.
 GfxDeviceGLES* GetCurrentGLESDevice();
+// The device as an OpenGL ES device when it is one (by its renderer), else null.
+GfxDeviceGLES* AsGLESDevice(GfxDevice* device);

@@ -8,7 +8,11 @@
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
+#include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/String.h"
+
 #include <memory>
+#include <string>
 
 namespace bridgetest
 {
@@ -52,5 +56,21 @@ protected:
 
     std::unique_ptr<ScriptingManager> manager;
 };
+
+// The message of the script exception of class E that call raises, or
+// "<nothing raised>".
+template <class E, class F> std::string RaisedMessage(F&& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const zelkor::Thrown<E>& raised)
+    {
+        System::String* message = raised.Exception()->get_Message();
+        return message != nullptr ? message->ToUtf8() : std::string();
+    }
+    return "<nothing raised>";
+}
 
 } // namespace bridgetest

@@ -3,6 +3,7 @@
 // material assets, mesh and sprite renderers, the property-name table, the
 // shader tags and the global pass state. No built-in resources: a material
 // without a shader reads as having none.
+#include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/MeshRenderer.h"
@@ -120,16 +121,7 @@ private:
 // The message of the script exception of class E that call raises.
 template <class E, class F> std::string RaisedBy(F&& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        System::String* message = raised.Exception()->get_Message();
-        return message != nullptr ? message->ToUtf8() : std::string();
-    }
-    return "<nothing raised>";
+    return bridgetest::RaisedMessage<E>(std::forward<F>(call));
 }
 
 } // namespace graphicstest

@@ -104,16 +104,7 @@ bool SameVectors(const std::vector<Vector3>& a, const std::vector<Vector3>& b)
 
 template <class E, class F> std::string MessageRaisedBy(F&& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        System::String* message = raised.Exception()->get_Message();
-        return message ? message->ToUtf8() : "";
-    }
-    return "<nothing raised>";
+    return bridgetest::RaisedMessage<E>(std::forward<F>(call));
 }
 
 TEST_F(MeshBindingTest, AScriptMadeMeshIsBoundAndReadsEmptyChannelsAsEmptyArrays)

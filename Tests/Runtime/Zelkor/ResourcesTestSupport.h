@@ -64,14 +64,6 @@ protected:
 
 template <class E, class F> std::string MessageOf(F&& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        return raised.Exception()->get_Message()->ToUtf8();
-    }
-    return "<nothing raised>";
+    return bridgetest::RaisedMessage<E>(std::forward<F>(call));
 }
 } // namespace resourcestest

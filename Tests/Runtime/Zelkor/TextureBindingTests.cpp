@@ -83,15 +83,7 @@ protected:
 
 template <class E = OrvexEngine::OrvexException, class F> std::string RaisedBy(F&& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        return raised.Exception()->get_Message()->ToUtf8();
-    }
-    return "<nothing raised>";
+    return bridgetest::RaisedMessage<E>(std::forward<F>(call));
 }
 
 const std::string kNotReadable = "Texture '' is not readable, the texture memory can not be accessed from scripts. You "

@@ -40,15 +40,7 @@ ScriptTransform* Unbound()
 
 template <class E, class F> std::string MessageOf(F&& call)
 {
-    try
-    {
-        call();
-    }
-    catch (const zelkor::Thrown<E>& raised)
-    {
-        return raised.Exception()->get_Message()->ToUtf8();
-    }
-    return "<nothing raised>";
+    return bridgetest::RaisedMessage<E>(std::forward<F>(call));
 }
 
 void ExpectNear(const Vector3& actual, const Vector3& expected, const char* what)
