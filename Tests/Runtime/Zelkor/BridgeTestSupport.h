@@ -29,10 +29,15 @@ public:
 class BridgeTest : public ::testing::Test
 {
 protected:
+    // The engine classes a suite adds to the standard test classes, before
+    // the bridge builds its class table.
+    virtual void AddClasses(std::vector<ExtraClass>& /*classes*/) {}
+
     void SetUp() override
     {
         std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<TestBehaviour>());
+        AddClasses(classes);
         objecttest::StartObjectEngine(classes);
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
         manager = std::make_unique<ScriptingManager>();

@@ -11,8 +11,8 @@
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/DisplayScreenManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -65,26 +65,22 @@ public:
     ShaderInputMap lastBindings;
 };
 
-class GraphicsBindingTest : public ::testing::Test
+class GraphicsBindingTest : public bridgetest::BridgeTest
 {
 protected:
-    void SetUp() override
+    void AddClasses(std::vector<ExtraClass>& classes) override
     {
-        SetGfxDevice(&device);
-        support = std::make_unique<ScopedRenderTextureSupport>();
-        std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
         classes.push_back(ClassOf<Texture2D>());
         classes.push_back(ClassOf<RenderTexture>());
         classes.push_back(ClassOf<RenderSettings>());
         classes.push_back(ClassOf<GUILayer>(&GUILayer::InitializeClass, &GUILayer::CleanupClass));
-        objecttest::StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        manager = std::make_unique<ScriptingManager>();
-        {
-            ConsoleCapture quiet;
-            StartScriptBridge(*manager);
-        }
+    }
+    void SetUp() override
+    {
+        SetGfxDevice(&device);
+        support = std::make_unique<ScopedRenderTextureSupport>();
+        BridgeTest::SetUp();
         worldMatrixStack.Reset();
         viewMatrixStack.Reset();
         projectionMatrixStack.Reset();
@@ -92,11 +88,7 @@ protected:
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr);
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        objecttest::StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
+        BridgeTest::TearDown();
         support.reset();
         SetGfxDevice(nullptr);
     }
@@ -114,7 +106,6 @@ protected:
 
     GrabDevice device;
     std::unique_ptr<ScopedRenderTextureSupport> support;
-    std::unique_ptr<ScriptingManager> manager;
 };
 
 template <class E = OrvexEngine::OrvexException, class F> std::string RaisedBy(F&& call)

@@ -19,35 +19,19 @@ using objecttest::NewGameObject;
 
 // The bridge test with the light class registered before the bridge builds
 // its class table, so class 108 maps to OrvexEngine.Light.
-class LightBindingTest : public ::testing::Test
+class LightBindingTest : public bridgetest::BridgeTest
 {
 protected:
+    void AddClasses(std::vector<ExtraClass>& classes) override { classes.push_back(ClassOf<Light>()); }
     void SetUp() override
     {
-        std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
-        classes.push_back(ClassOf<Light>());
-        objecttest::StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        manager = std::make_unique<ScriptingManager>();
-        {
-            ConsoleCapture quiet;
-            StartScriptBridge(*manager);
-        }
+        BridgeTest::SetUp();
         light = AddComponent<Light>(*NewGameObject("Lamp"));
         ASSERT_NE(light, nullptr);
         script = static_cast<OrvexEngine::Light*>(ToZelkor(GetOrCreateScriptObjectOf(light)));
         ASSERT_NE(script, nullptr);
     }
-    void TearDown() override
-    {
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        objecttest::StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
-    }
 
-    std::unique_ptr<ScriptingManager> manager;
     Light* light = nullptr;
     OrvexEngine::Light* script = nullptr;
 };

@@ -30,29 +30,13 @@ using System::Array;
 template <class T> using List = System::Collections::Generic::List<T>;
 
 // The bridge test with the mesh and mesh filter classes registered.
-class MeshBindingTest : public ::testing::Test
+class MeshBindingTest : public bridgetest::BridgeTest
 {
 protected:
-    void SetUp() override
+    void AddClasses(std::vector<ExtraClass>& classes) override
     {
-        std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<Mesh>());
         classes.push_back(ClassOf<MeshFilter>(&MeshFilter::InitializeClass));
-        objecttest::StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        manager = std::make_unique<ScriptingManager>();
-        {
-            ConsoleCapture quiet;
-            StartScriptBridge(*manager);
-        }
-    }
-    void TearDown() override
-    {
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        objecttest::StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
     }
 
     // A mesh made by a script: the constructor makes and binds its engine mesh.
@@ -93,8 +77,6 @@ protected:
         static_assert(std::is_standard_layout_v<VertexData>, "the layout is its first member");
         return *reinterpret_cast<ChannelInfoLayout*>(&data);
     }
-
-    std::unique_ptr<ScriptingManager> manager;
 };
 
 bool SameVectors(const std::vector<Vector3>& a, const std::vector<Vector3>& b)

@@ -1,7 +1,7 @@
+#include "Runtime/Textures/Sprite.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/SpriteBindings.h"
-#include "Runtime/Textures/Sprite.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
@@ -15,37 +15,24 @@
 namespace
 {
 // The bridge test with the texture and sprite classes registered.
-class SpriteBindingTest : public ::testing::Test
+class SpriteBindingTest : public bridgetest::BridgeTest
 {
 protected:
-    void SetUp() override
+    void AddClasses(std::vector<ExtraClass>& classes) override
     {
-        std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
         classes.push_back(ClassOf<Texture2D>());
         classes.push_back(ClassOf<Sprite>(&Sprite::InitializeClass, &Sprite::CleanupClass));
-        objecttest::StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        manager = std::make_unique<ScriptingManager>();
-        {
-            ConsoleCapture quiet;
-            StartScriptBridge(*manager);
-        }
+    }
+    void SetUp() override
+    {
+        BridgeTest::SetUp();
         sprite = static_cast<Sprite*>(Produce(Sprite::kClassID, 0, kMemSprites, kCreateObjectInsertLocked));
         sprite->Reset();
         script = GetOrCreateScriptObjectOf(sprite);
         ASSERT_NE(script, nullptr);
     }
-    void TearDown() override
-    {
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        objecttest::StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
-    }
 
-    std::unique_ptr<ScriptingManager> manager;
     Sprite* sprite = nullptr;
     ScriptingObjectPtr script = nullptr;
 };

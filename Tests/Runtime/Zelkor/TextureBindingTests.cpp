@@ -35,34 +35,26 @@ public:
 
 // The bridge test with the texture classes registered and render textures
 // usable on the null device.
-class TextureBindingTest : public ::testing::Test
+class TextureBindingTest : public bridgetest::BridgeTest
 {
 protected:
+    void AddClasses(std::vector<ExtraClass>& classes) override
+    {
+        classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
+        classes.push_back(ClassOf<Texture2D>());
+        classes.push_back(ClassOf<RenderTexture>());
+    }
     void SetUp() override
     {
         SetGfxDevice(&device);
         support = std::make_unique<ScopedRenderTextureSupport>();
-        std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
-        classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
-        classes.push_back(ClassOf<Texture2D>());
-        classes.push_back(ClassOf<RenderTexture>());
-        objecttest::StartObjectEngine(classes);
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        manager = std::make_unique<ScriptingManager>();
-        {
-            ConsoleCapture quiet;
-            StartScriptBridge(*manager);
-        }
+        BridgeTest::SetUp();
     }
     void TearDown() override
     {
         RenderTexture::SetActive(nullptr);
         SetScreenReadPermission(true);
-        if (DelayedCallManager* delayed = GetDelayedCallManager())
-            delayed->ClearAll();
-        objecttest::StopObjectEngine();
-        StopScriptBridge();
-        manager.reset();
+        BridgeTest::TearDown();
         support.reset();
         SetGfxDevice(nullptr);
     }
@@ -78,7 +70,6 @@ protected:
 
     HandleDevice device;
     std::unique_ptr<ScopedRenderTextureSupport> support;
-    std::unique_ptr<ScriptingManager> manager;
 };
 
 template <class E = OrvexEngine::OrvexException, class F> std::string RaisedBy(F&& call)
