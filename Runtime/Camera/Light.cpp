@@ -407,6 +407,46 @@ void Light::UpdateFlare()
         GetLightAttachmentHooks().updateFlare(*this);
 }
 
+bool Light::GetMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
+{
+    Matrix4x4f scale;
+    switch (m_CookieKind)
+    {
+    case 2:
+    {
+        const float inverseSize = m_CookieSize > 0.0f ? 1.0f / m_CookieSize : 0.0f;
+        Matrix4x4f tile;
+        tile.SetScale(Vector3f(inverseSize, inverseSize, 0.0f));
+        tile[12] = 0.5f;
+        tile[13] = 0.5f;
+        MultiplyMatrices4x4(tile, worldToLight, out);
+        return true;
+    }
+    case 1:
+    {
+        const float inverseRange = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
+        scale.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
+        MultiplyMatrices4x4(scale, worldToLight, out);
+        return true;
+    }
+    case 0:
+    {
+        const float inverseRange = m_Range > 0.0f ? 1.0f / m_Range : 0.0f;
+        scale.SetScale(Vector3f(inverseRange, inverseRange, inverseRange));
+        Matrix4x4f projection;
+        projection.SetIdentity();
+        projection[11] = 2.0f / m_CotanHalfSpotAngle;
+        projection[15] = 0.0f;
+        Matrix4x4f scaled;
+        MultiplyMatrices4x4(scale, worldToLight, scaled);
+        MultiplyMatrices4x4(projection, scaled, out);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 const VertexLightData& Light::GetVertexLightData()
 {
     if (m_VertexDataDirty)

@@ -213,6 +213,11 @@ public:
     const VertexLightData& GetVertexLightData();
     void ComputeVertexLightData();
 
+    // The light's texture-space matrix from a world-to-light matrix, by
+    // cookie kind; false (out untouched) for a directional light without
+    // cookie.
+    bool GetMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const;
+
     void Precalc();
     void SetupLightTexture();
     void UpdateHalo();

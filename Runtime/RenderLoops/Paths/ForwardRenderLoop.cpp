@@ -530,8 +530,10 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     parameters.ambientSH = renderSettings != nullptr ? &renderSettings->GetAmbientProbe() : nullptr;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     parameters.pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
-    // The per-object light lists come with light culling; until then every
-    // object has no candidates.
+    // Each object's candidates: its node's list in the cull output.
+    const CameraCullOutput* cull = loop.m_CullResults;
+    const bool haveLists = activeLights != nullptr && cull != nullptr && cull->objectLightListsReady &&
+                           cull->objectLightOffsets.size() == cull->nodes.size() + 1;
 
     for (uint32_t index = 0; index < count; ++index)
     {
@@ -568,7 +570,17 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
 
         parameters.flags = flags;
         const uint32_t offset = run.m_Lights.size();
-        AddObjectLights(run.m_Lights, nullptr, 0, activeLights, *ro.visibleNode, parameters);
+        const ObjectLightEntry* candidates = nullptr;
+        int candidateCount = 0;
+        if (haveLists && ro.visibleNode >= cull->nodes.data() &&
+            ro.visibleNode < cull->nodes.data() + cull->nodes.size())
+        {
+            const std::size_t node = std::size_t(ro.visibleNode - cull->nodes.data());
+            const uint32_t begin = cull->objectLightOffsets[node];
+            candidates = cull->objectLightEntries.data() + begin;
+            candidateCount = int(cull->objectLightOffsets[node + 1] - begin);
+        }
+        AddObjectLights(run.m_Lights, candidates, candidateCount, activeLights, *ro.visibleNode, parameters);
         const ObjectForwardLights& lights = GetObjectForwardLights(run.m_Lights, offset);
 
         int passing = 0;
