@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 namespace
@@ -344,9 +345,17 @@ bool Light::IsValidToRender() const
     return true;
 }
 
+float Light::GetQuadraticAttenuation() const
+{
+    // A range too small to square stays finite, so no 0 × inf reaches a shader.
+    const float range2 = m_Range * m_Range;
+    return range2 > 0.0f ? std::min(25.0f / range2, std::numeric_limits<float>::max())
+                         : std::numeric_limits<float>::max();
+}
+
 float Light::GetAttenuationForDistanceSquared(float distanceSquared) const
 {
-    return 1.0f / (1.0f + (25.0f / (m_Range * m_Range)) * distanceSquared);
+    return 1.0f / (1.0f + std::min(GetQuadraticAttenuation() * distanceSquared, std::numeric_limits<float>::max()));
 }
 
 void Light::Precalc()
@@ -358,6 +367,9 @@ void Light::Precalc()
         color.g = GammaToLinearSpace(color.g);
         color.b = GammaToLinearSpace(color.b);
     }
+    // A huge stored colour would overflow into the shaders' values.
+    for (float* channel : {&color.r, &color.g, &color.b, &color.a})
+        *channel = std::clamp(*channel, -std::numeric_limits<float>::max(), std::numeric_limits<float>::max());
     m_FinalColor = color;
     const float half = (m_SpotAngle * 0.5f / 360.0f) * 2.0f * kPi;
     m_CotanHalfSpotAngle = std::cos(half) / std::sin(half);
@@ -409,6 +421,9 @@ void Light::UpdateFlare()
 
 bool Light::GetMatrix(const Matrix4x4f& worldToLight, Matrix4x4f& out) const
 {
+    // Area lights are baked only: they have no texture space.
+    if (m_Type == kLightArea)
+        return false;
     Matrix4x4f scale;
     switch (m_CookieKind)
     {
@@ -461,7 +476,7 @@ void Light::ComputeVertexLightData()
 {
     VertexLightData& data = m_VertexLightData;
     data.type = m_Type;
-    const float quadAtten = m_Range > 0.0f ? 25.0f / (m_Range * m_Range) : 0.0f;
+    const float quadAtten = GetQuadraticAttenuation();
     switch (m_Type)
     {
     case kLightSpot:

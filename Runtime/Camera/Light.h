@@ -208,6 +208,8 @@ public:
     int GetShadowResolution() const;
     bool IsValidToRender() const;
     int GetLightmappingForBake() const { return m_Type == kLightArea ? 2 : m_Lightmapping; }
+    // 25 / range², kept finite.
+    float GetQuadraticAttenuation() const;
     float GetAttenuationForDistanceSquared(float distanceSquared) const;
     // The per-vertex block, refreshed when the light changed since.
     const VertexLightData& GetVertexLightData();

@@ -331,8 +331,7 @@ void SetupForwardBaseLights(const ObjectForwardLights& block, GfxDevice& device,
         x[i] = p.x;
         y[i] = p.y;
         z[i] = p.z;
-        const float range = light.GetRange();
-        atten[i] = range > 0.0f ? 25.0f / (range * range) : 0.0f;
+        atten[i] = light.GetQuadraticAttenuation();
     }
     SetVector(device, k.fourLightPosX, Vector4f(x[0], x[1], x[2], x[3]));
     SetVector(device, k.fourLightPosY, Vector4f(y[0], y[1], y[2], y[3]));
