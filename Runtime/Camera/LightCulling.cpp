@@ -88,8 +88,12 @@ void CullLocalLightsJob(void* data, unsigned index)
         {
             job.visible[index].push_back(i);
             const Light& light = *job.lights[i];
-            if (light.GetType() == kLightSpot || light.GetType() == kLightPoint)
+            // Only a spot light's hull needs the light's axes.
+            if (light.GetType() == kLightSpot)
                 result.rectValid = CalculateLightScreenBounds(parameters, light, LightToWorld(light), result.rect);
+            else if (light.GetType() == kLightPoint)
+                result.rectValid =
+                    CalculateLightScreenBounds(parameters, light, light.GetWorldToLightMatrix(), result.rect);
         }
         else if (d < 2.0f * radius)
             job.nearMiss[index].push_back({i, 1.0f - (d - radius) / radius});
