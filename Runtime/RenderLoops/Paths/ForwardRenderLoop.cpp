@@ -368,8 +368,9 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
     ReflectionProbeCache::Init(probeCache, batcher);
     LightmapSTCache lightmapCache;
     LightmapSTCache::Init(lightmapCache, batcher);
-    // Reflection probes do not exist: every object blends the zero block.
-    const ReflectionProbeBlock& probeBlock = GetZeroReflectionProbeBlock();
+    ReflectionProbeBlock defaultProbeBlock{};
+    GetReflectionProbes().GetDefaultBlock(defaultProbeBlock);
+    ReflectionProbeBlock probeBlock{};
 
     m_Sort.Wait();
 
@@ -433,6 +434,7 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
 
         LightmapSTCache::Apply(lightmapCache, renderer, ro.staticBatchIndex != 0);
         SHCache::Apply(shCache, passType == Shading::kLightModeForwardBase ? lights.sh : shCache.zero);
+        GetRendererReflectionProbes(renderer, node.worldAABB, defaultProbeBlock, probeBlock);
         ReflectionProbeCache::Apply(probeCache, probeBlock);
 
         if (passType != Shading::kLightModeForwardAdd)
