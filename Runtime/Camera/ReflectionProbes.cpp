@@ -255,15 +255,20 @@ bool ReflectionProbes::IsRegistered(const ReflectionProbe* probe) const
 
 void ReflectionProbes::SetDefaultReflection(Texture* texture, float intensity)
 {
-    m_DefaultReflection = texture;
+    m_DefaultReflectionID = texture != nullptr ? texture->GetInstanceID() : 0;
     m_DefaultIntensity = intensity;
     RebuildProbeData();
+}
+
+Texture* ReflectionProbes::GetDefaultReflection() const
+{
+    return m_DefaultReflectionID != 0 ? dynamic_cast<Texture*>(InstanceIDToObject(m_DefaultReflectionID)) : nullptr;
 }
 
 void ReflectionProbes::RebuildDefaultBlock()
 {
     m_DefaultBlock = ReflectionProbeBlock{};
-    m_DefaultBlock.probes[0] = DefaultEntry(m_DefaultReflection, m_DefaultIntensity);
+    m_DefaultBlock.probes[0] = DefaultEntry(GetDefaultReflection(), m_DefaultIntensity);
     m_DefaultBlock.probes[1] = m_DefaultBlock.probes[0];
     m_DefaultBlock.blend0 = 0.0f;
 }

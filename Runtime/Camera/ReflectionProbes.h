@@ -156,7 +156,8 @@ public:
     const dynamic_array<ReflectionProbe*>& GetProbes() const { return m_Probes; }
 
     void SetDefaultReflection(Texture* texture, float intensity);
-    Texture* GetDefaultReflection() const { return m_DefaultReflection; }
+    // Null once the texture is gone.
+    Texture* GetDefaultReflection() const;
     float GetDefaultIntensity() const { return m_DefaultIntensity; }
 
     // Once a frame, between the target and the screen cameras.
@@ -193,7 +194,8 @@ private:
     bool IsRegistered(const ReflectionProbe* probe) const;
     void ClearDataTexturesForBounce();
 
-    Texture* m_DefaultReflection = nullptr;
+    // By instance ID: the scene's texture may go before the manager does.
+    int m_DefaultReflectionID = 0;
     float m_DefaultIntensity = 1.0f;
     Camera* m_ProbeCamera = nullptr;
     dynamic_array<ReflectionProbe*> m_Probes{kMemDynamicArray};

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
+#include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -65,6 +66,9 @@ TEST_F(ReflectionProbesTest, TheDefaultBlockWithoutProbesOrWithUsage0)
         EXPECT_EQ(entry.boxProjection, 0.0f);
     }
     EXPECT_EQ(def.blend0, 0.0f);
+    manager.SetDefaultReflection(nullptr, 2.0f);
+    EXPECT_EQ(manager.GetDefaultBlock().probes[1].hdrDecode, GetTextureDecodeValuesWithIntensity(0, false, 2.0f))
+        << "the default intensity scales the decode values";
 
     ReflectionProbeBlock out{};
     const AABB bounds(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
