@@ -1,5 +1,7 @@
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/Player/PlayerSettings.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Camera/LightProbesTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
@@ -201,7 +203,7 @@ TEST(LightProbeInterpolation, DegenerateCellsGiveAClearedSH)
 class LightProbesObjectTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { BringUpObjectModel({ClassOf<LightProbes>()}); }
+    void SetUp() override { BringUpObjectModel({ClassOf<LightProbes>(), ClassOf<PlayerSettings>()}); }
     void TearDown() override { TearDownObjectModel(); }
     static LightProbes* NewProbes()
     {
@@ -233,6 +235,51 @@ TEST_F(LightProbesObjectTest, ARealtimeArrayOfTheWrongLengthIsNotAttached)
 
     LightProbes& none = *objecttest::NewObject<LightProbes>();
     EXPECT_TRUE(none.SetRealtimeProbeData(nullptr, 0));
+}
+
+TEST_F(LightProbesObjectTest, GammaSpaceConvertsTheBlendAndLinearSpaceKeepsIt)
+{
+    LightProbes& probes = *NewProbes();
+    // Coefficients that the gamma curve changes: probe i has i + 1 in the
+    // constant terms, 0.5 in the linear ones.
+    for (SphericalHarmonicsL2& sh : probes.GetData().bakedCoefficients)
+        for (int c = 0; c < 3; ++c)
+            for (int k = 1; k < 4; ++k)
+                sh.sh[9 * c + k] = 0.5f;
+    const Vector3f p(0.1f, 0.2f, 0.3f);
+    SphericalHarmonicsL2 plain;
+    int hint = 0;
+    InterpolateLightProbeSH(probes.GetData(), p, hint, plain);
+    SphericalHarmonicsL2 converted = plain;
+    converted.ApplyGammaCurve();
+    ASSERT_NE(converted.sh[0], plain.sh[0]);
+
+    const auto blend = [&]
+    {
+        SphericalHarmonicsL2 sh;
+        Vector4f w;
+        int cell = -1;
+        EXPECT_EQ(probes.GetInterpolatedSH(p, 0, cell, w, sh), 0);
+        return sh;
+    };
+    SphericalHarmonicsL2 sh = blend();
+    EXPECT_FLOAT_EQ(sh.sh[0], plain.sh[0]) << "no player settings: no conversion";
+
+    auto* settings = static_cast<PlayerSettings*>(CreateGameManager(kClassIDPlayerSettings));
+    ASSERT_NE(settings, nullptr);
+    settings->m_ActiveColorSpace = 0;
+    SetGameManager(kPlayerSettings, settings);
+    ASSERT_EQ(PlayerSettings::ColorSpaceInUse(), 0);
+    sh = blend();
+    for (int i = 0; i < 27; ++i)
+        EXPECT_FLOAT_EQ(sh.sh[i], converted.sh[i]) << i;
+    SphericalHarmonicsL2 one;
+    ASSERT_TRUE(probes.GetProbeSHForRendering(1, 0, one));
+    SphericalHarmonicsL2 expected = probes.GetData().bakedCoefficients[1];
+    expected.ApplyGammaCurve();
+    EXPECT_FLOAT_EQ(one.sh[9], expected.sh[9]);
+    SetGameManager(kPlayerSettings, nullptr);
+    DestroyOneObject(settings);
 }
 
 TEST_F(LightProbesObjectTest, ProbeSetsAreFoundByHashAfterTheRebuild)
