@@ -216,8 +216,9 @@ ReflectionProbes::~ReflectionProbes()
 {
     for (PoolEntry* entry : m_TexturePool)
     {
-        DestroyTexture(entry->textures[0]);
-        DestroyTexture(entry->textures[1]);
+        for (int id : entry->instanceIDs)
+            if (Object* texture = id != 0 ? InstanceIDToObject(id) : nullptr)
+                DestroyOneObject(texture);
         delete entry;
     }
     for (ReflectionProbe* probe : m_Probes)
@@ -579,6 +580,8 @@ PoolEntry* ReflectionProbes::AcquireWorkingTextures(const ReflectionProbe& probe
     const bool mips = ShaderLevel() > 20;
     entry->textures[0] = CreateProbeTexture(probe, mips);
     entry->textures[1] = CreateProbeTexture(probe, mips);
+    for (int i = 0; i < 2; ++i)
+        entry->instanceIDs[i] = entry->textures[i] != nullptr ? entry->textures[i]->GetInstanceID() : 0;
     m_TexturePool.push_back(entry);
     return entry;
 }

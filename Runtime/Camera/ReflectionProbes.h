@@ -102,6 +102,8 @@ struct PoolEntry
     Hash128 key;
     bool free = false;
     RenderTexture* textures[2] = {nullptr, nullptr};
+    // The manager may outlive the objects at shutdown: freed by ID.
+    int instanceIDs[2] = {0, 0};
 };
 
 struct ReflectionProbeRequest

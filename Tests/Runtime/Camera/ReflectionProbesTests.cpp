@@ -3,11 +3,14 @@
 #include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -214,5 +217,70 @@ TEST_F(ReflectionProbesTest, AnUnknownModeHasNoTextureAndIsReported)
     EXPECT_EQ(console.CountOf("Unknown probe mode: 7"), 1u);
     probe.mode = ReflectionProbe::kCustom;
     EXPECT_EQ(manager.GetProbeTexture(probe), probe.customTexture);
+}
+} // namespace
+
+namespace
+{
+class ReflectionProbeRenderTest : public cameratest::CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenViewSize(800, 600);
+        std::vector<ExtraClass> classes = cameratest::CameraTestClasses();
+        classes.push_back(ClassOf<QualitySettings>());
+        BringUpObjectModel(classes);
+        InitializeRenderManager();
+        quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+        ASSERT_NE(quality, nullptr);
+        quality->GetLevels().resize(size_t(std::max(quality->GetCurrentIndex(), 0)) + 1);
+        ASSERT_GE(quality->GetCurrentIndex(), 0);
+        quality->GetCurrentLevel().realtimeReflectionProbes = false;
+        SetGameManager(kQualitySettings, quality);
+    }
+    void TearDown() override
+    {
+        SetGameManager(kQualitySettings, nullptr);
+        cameratest::CameraTest::TearDown();
+    }
+    QualitySettings* quality = nullptr;
+};
+
+TEST_F(ReflectionProbeRenderTest, QueuedRequestsWaitForTheQualityLevelThenRunOneAFrame)
+{
+    ReflectionProbes manager;
+    ReflectionProbe probe;
+    probe.gameObject = objecttest::NewGameObject("probe");
+    probe.mode = ReflectionProbe::kRealtime;
+    probe.resolution = 4;
+    probe.hdr = false;
+    manager.AddProbe(&probe);
+    manager.RequestRender(probe, ReflectionProbe::kAllFacesAtOnce, nullptr, false);
+    ASSERT_EQ(manager.GetQueuedRequestCount(), 3u);
+
+    manager.Update();
+    EXPECT_EQ(manager.GetQueuedRequestCount(), 3u) << "real-time probes are off";
+    quality->GetCurrentLevel().realtimeReflectionProbes = true;
+    manager.Update();
+    EXPECT_EQ(manager.GetQueuedRequestCount(), 2u) << "one request a frame";
+    EXPECT_EQ(manager.GetPoolSize(), 1u) << "the faces render into a pooled pair";
+    ASSERT_NE(probe.workingTextures, nullptr);
+    EXPECT_NE(manager.GetProbeCamera(), nullptr);
+    manager.Update();
+    manager.Update();
+    EXPECT_EQ(manager.GetQueuedRequestCount(), 0u);
+    EXPECT_FALSE(probe.renderInProgress);
+    EXPECT_TRUE(probe.realtimeTextureValid);
+    ASSERT_NE(probe.realtimeTexture, nullptr);
+    EXPECT_EQ(manager.GetProbeTexture(probe), probe.realtimeTexture);
+    EXPECT_EQ(probe.workingTextures, nullptr) << "the pair goes back to the pool";
+
+    // The next render reuses the free pair.
+    manager.RequestRender(probe, ReflectionProbe::kNoTimeSlicing, nullptr, false);
+    manager.Update();
+    EXPECT_EQ(manager.GetPoolSize(), 1u);
+    EXPECT_FALSE(probe.immediatePending);
+    EXPECT_FALSE(probe.renderInProgress);
 }
 } // namespace
