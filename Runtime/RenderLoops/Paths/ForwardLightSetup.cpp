@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
@@ -130,8 +131,9 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
 {
     const uint32_t flags = parameters.flags;
     const bool lightmapped = (flags & kObjectLightmapped) != 0;
-    // Light probes are not in yet: no object takes its SH from them.
-    const bool usesProbes = false;
+    const bool usesProbes =
+        object.renderer != nullptr && RendererUsesLightProbes(*object.renderer, (flags & kObjectProbeSwitchA) != 0,
+                                                              (flags & kObjectProbeSwitchB) != 0);
     const CameraLight* lights = activeLights != nullptr ? activeLights->lights.data() : nullptr;
     if (lights == nullptr)
         candidateCount = 0;
@@ -235,6 +237,19 @@ void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candid
                     vertexFade = std::clamp((here - below) / (above - below + 0.001f), 0.0f, 1.0f);
             }
         }
+    }
+
+    if (usesProbes && (flags & kObjectVertexLitFallback) == 0)
+    {
+        // A scene without probe data lights the object with the ambient.
+        SphericalHarmonicsL2 probe;
+        SphericalHarmonicsL2 ambient;
+        ambient.Clear();
+        if (parameters.ambientSH != nullptr)
+            ambient = *parameters.ambientSH;
+        GetRendererSHOrAmbient(*object.renderer, object.worldAABB.m_Center, ambient, true, probe);
+        for (int i = 0; i < 27; ++i)
+            sh.sh[i] += probe.sh[i];
     }
 
     const uint32_t offset = buffer.size();

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -368,8 +369,9 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
     ReflectionProbeCache::Init(probeCache, batcher);
     LightmapSTCache lightmapCache;
     LightmapSTCache::Init(lightmapCache, batcher);
-    // Reflection probes do not exist: every object blends the zero block.
-    const ReflectionProbeBlock& probeBlock = GetZeroReflectionProbeBlock();
+    ReflectionProbeBlock defaultProbeBlock{};
+    GetReflectionProbes().GetDefaultBlock(defaultProbeBlock);
+    ReflectionProbeBlock probeBlock{};
 
     m_Sort.Wait();
 
@@ -433,6 +435,7 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
 
         LightmapSTCache::Apply(lightmapCache, renderer, ro.staticBatchIndex != 0);
         SHCache::Apply(shCache, passType == Shading::kLightModeForwardBase ? lights.sh : shCache.zero);
+        GetRendererReflectionProbes(renderer, node.worldAABB, defaultProbeBlock, probeBlock);
         ReflectionProbeCache::Apply(probeCache, probeBlock);
 
         if (passType != Shading::kLightModeForwardAdd)
@@ -530,6 +533,8 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     parameters.ambientSH = renderSettings != nullptr ? &renderSettings->GetAmbientProbe() : nullptr;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     parameters.pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
+    // Probe-using renderers take their SH from the scene's probes when it has any.
+    const uint32_t probeSwitches = GetLightProbes() != nullptr ? kObjectProbeSwitchA | kObjectProbeSwitchB : 0u;
     // Each object's candidates: its node's list in the cull output.
     const CameraCullOutput* cull = loop.m_CullResults;
     const bool haveLists = activeLights != nullptr && cull != nullptr && cull->objectLightListsReady &&
@@ -538,7 +543,7 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     for (uint32_t index = 0; index < count; ++index)
     {
         RenderObjectRecord& ro = objects[index];
-        uint32_t flags = ro.lightmapIndices.HasStaticLightmap() ? kObjectLightmapped : 0u;
+        uint32_t flags = (ro.lightmapIndices.HasStaticLightmap() ? kObjectLightmapped : 0u) | probeSwitches;
         run.m_LightOffsets.push_back(run.m_Lights.size());
 
         const Shading::RuntimeShader* runtime = ro.shader != nullptr ? ro.shader->GetRuntimeShader() : nullptr;

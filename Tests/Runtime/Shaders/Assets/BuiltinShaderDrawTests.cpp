@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6;
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3;
 
 struct TaggedText
 {
@@ -98,7 +98,7 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
         }
     }
     // The error shader's pass, the clear shader's eight, the diffuse
-    // shader's two and the six-sided skybox's six.
+    // shader's two, the six-sided skybox's six and the three cube filters'.
     EXPECT_EQ(checked, 2 * 2 * kBuiltinPassCount) << "two levels, two stages, every pass";
 }
 
