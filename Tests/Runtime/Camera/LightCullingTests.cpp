@@ -1,7 +1,9 @@
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Textures/Texture.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
@@ -164,5 +166,31 @@ TEST_F(LightCullingTest, LocalLightsInViewGetScreenRectanglesInTypeOrder)
     EXPECT_NEAR(set.lights[2].screenRect.height, 1.0f, 1e-4f);
     EXPECT_FALSE(set.lights[1].intersectsNear);
     EXPECT_FLOAT_EQ(set.lights[1].sphere[3], 2.0f);
+}
+TEST_F(LightCullingTest, JobsCullAsTheCallingThreadDoes)
+{
+    for (int i = 0; i < 70; ++i)
+    {
+        Light* light =
+            NewLight(i % 3 == 0 ? kLightSpot : kLightPoint,
+                     Vector3f(float(i % 9) * 4.0f - 16.0f, float(i % 4) - 2.0f, float(i % 11) * 3.0f - 5.0f));
+        light->SetRange(1.0f + float(i % 5));
+    }
+    const CameraLightSet alone = Cull();
+    SetProcessorCountOverride(4);
+    CreateJobQueue();
+    const CameraLightSet jobs = Cull();
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    ASSERT_EQ(jobs.lights.size(), alone.lights.size());
+    EXPECT_EQ(jobs.onScreenSpotCount, alone.onScreenSpotCount);
+    EXPECT_EQ(jobs.offScreenPointCount, alone.offScreenPointCount);
+    for (std::size_t i = 0; i < alone.lights.size(); ++i)
+    {
+        EXPECT_EQ(jobs.lights[i].light, alone.lights[i].light) << i;
+        EXPECT_EQ(jobs.lights[i].fade, alone.lights[i].fade) << i;
+        EXPECT_EQ(jobs.lights[i].screenRect.width, alone.lights[i].screenRect.width) << i;
+    }
+    EXPECT_GT(alone.offScreenPointCount + alone.offScreenSpotCount, 0) << "some near misses";
 }
 } // namespace

@@ -115,6 +115,29 @@ struct LightStored
     }
 };
 
+// A light whose layer mask was stored in the first form of the mask.
+struct LayerMaskVersion1
+{
+    uint32_t m_Bits = 0x21u;
+    static const char* GetTypeString() { return "BitField"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        TRANSFER(m_Bits);
+    }
+};
+
+struct LightWithOldMask
+{
+    LayerMaskVersion1 m_CullingMask;
+    static const char* GetTypeString() { return "Light"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        TRANSFER(m_CullingMask);
+    }
+};
+
 // Lights on game objects with transforms, and textures to use as cookies.
 class LightComponentTest : public ::testing::Test
 {
@@ -274,6 +297,17 @@ TEST_F(LightComponentTest, OldIntensityIsDoubledAndKeptInGammaForLinearSpace)
         convertingtest::ConvertIntoObject(old, *light);
         EXPECT_NEAR(light->GetIntensity(), 0.7354f, 1e-3f);
     }
+}
+
+TEST_F(LightComponentTest, TheFirstMaskFormSpreadsBitFiveOverTheUpperLayers)
+{
+    Light* light = NewLight("light");
+    LightWithOldMask old;
+    convertingtest::ConvertIntoObject(old, *light);
+    EXPECT_EQ(light->GetCullingMask(), 0xFFFF0021u);
+    old.m_CullingMask.m_Bits = 0x11u;
+    convertingtest::ConvertIntoObject(old, *light);
+    EXPECT_EQ(light->GetCullingMask(), 0x11u);
 }
 
 TEST_F(LightComponentTest, StoredFormRoundTrips)
