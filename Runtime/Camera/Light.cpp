@@ -546,6 +546,7 @@ void LightRegistry::AddLight(Light& light)
     node.next = &m_Head;
     m_Head.previous->next = &node;
     m_Head.previous = &node;
+    ++m_Count;
 }
 
 void LightRegistry::RemoveLight(Light& light)
@@ -557,14 +558,7 @@ void LightRegistry::RemoveLight(Light& light)
     node.next->previous = node.previous;
     node.previous = nullptr;
     node.next = nullptr;
-}
-
-int LightRegistry::Count() const
-{
-    int count = 0;
-    for (const LightListNode* node = m_Head.next; node != &m_Head; node = node->next)
-        ++count;
-    return count;
+    --m_Count;
 }
 
 LightRegistry& GetLightRegistry()

@@ -174,6 +174,8 @@ public:
     int GetShadows() const { return m_Shadows.m_Type; }
     void SetShadows(int type) { m_Shadows.m_Type = type; }
     Texture* GetCookie() const;
+    // Without a look-up when no cookie is set.
+    bool HasCookie() const { return m_Cookie.GetInstanceID() != 0 && GetCookie() != nullptr; }
     void SetCookie(Texture* cookie);
     bool GetDrawHalo() const { return m_DrawHalo; }
     void SetDrawHalo(bool drawHalo);
@@ -283,7 +285,7 @@ public:
     // Appends at the tail; a listed light moves there.
     void AddLight(Light& light);
     void RemoveLight(Light& light);
-    int Count() const;
+    int Count() const { return m_Count; }
     bool Empty() const { return m_Head.next == &m_Head; }
 
     template <class F> void ForEach(F&& function) const
@@ -294,6 +296,7 @@ public:
 
 private:
     LightListNode m_Head;
+    int m_Count = 0;
 };
 
 // Made with the light class, freed at its clean-up; a fresh one is made on

@@ -76,6 +76,7 @@ void CullLocalLightsJob(void* data, unsigned index)
     LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
     const BlockRange& range = job.ranges[index];
     const LightCullParameters& parameters = *job.parameters;
+    job.visible[index].reserve(std::size_t(range.rangeSize));
     for (int i = range.startIndex; i < range.startIndex + range.rangeSize; ++i)
     {
         LocalLightResult& result = job.results[i];
@@ -103,6 +104,10 @@ void CullLocalLightsJob(void* data, unsigned index)
 void CombineLocalLightCulling(void* data)
 {
     LocalLightCullingJob& job = *static_cast<LocalLightCullingJob*>(data);
+    std::size_t visible = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+        visible += job.visible[r].size();
+    job.visibleAll.reserve(visible);
     for (int r = 0; r < job.rangeCount; ++r)
     {
         job.visibleAll.insert(job.visibleAll.end(), job.visible[r].begin(), job.visible[r].end());
@@ -116,7 +121,7 @@ void FillCommon(CameraLight& record, Light& light)
     record.shadowData = nullptr;
     record.bakeState = BakeState(light);
     record.cullingMask = light.GetCullingMask();
-    record.hasCookie = light.GetCookie() != nullptr;
+    record.hasCookie = light.HasCookie();
     record.renderMode = light.GetRenderMode();
     record.type = light.GetType();
     record.luminance = GetLightLuminance(light);
@@ -331,34 +336,18 @@ bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Lig
 {
     rect = Rectf(0, 0, 0, 0);
     const float range = light.GetRange();
-    Vector3f vertices[24];
-    std::uint8_t counts[6];
-    int polygonCount = 0;
+    Vector3f points[8];
+    int pointCount = 0;
     if (light.GetType() == kLightSpot)
     {
-        Vector3f p[5];
-        GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), lightToWorld, p);
-        const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
-                                  p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
-        std::copy(std::begin(faces), std::end(faces), vertices);
-        counts[0] = 4;
-        for (int i = 1; i < 5; ++i)
-            counts[i] = 3;
-        polygonCount = 5;
+        GetSpotLightPyramidPoints(range, light.GetCotanHalfSpotAngle(), lightToWorld, points);
+        pointCount = 5;
     }
     else if (light.GetType() == kLightPoint)
     {
-        Vector3f c[8];
-        GetAABBCorners(AABB(light.GetWorldPosition(), Vector3f(range, range, range)), c);
         // Corner bit 0 is +x, bit 1 +y, bit 2 +z.
-        const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-        for (int f = 0; f < 6; ++f)
-        {
-            for (int k = 0; k < 4; ++k)
-                vertices[4 * f + k] = c[faces[f][k]];
-            counts[f] = 4;
-        }
-        polygonCount = 6;
+        GetAABBCorners(AABB(light.GetWorldPosition(), Vector3f(range, range, range)), points);
+        pointCount = 8;
     }
     else
         return false;
@@ -369,7 +358,56 @@ bool CalculateLightScreenBounds(const LightCullParameters& parameters, const Lig
     const Plane clip(forward, -along - 0.0001f * (range + std::fabs(along)));
     MinMaxAABB bounds;
     bounds.Init();
-    ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, parameters.worldToClip, bounds);
+    bool wholeInFront = true;
+    for (int i = 0; i < pointCount; ++i)
+        wholeInFront = wholeInFront && clip.GetDistanceToPoint(points[i]) >= 0.0f;
+    if (wholeInFront)
+    {
+        // Clipping keeps every face whole: the faces' vertices are the
+        // points themselves, so projecting each once bounds the same.
+        const Matrix4x4f& m = parameters.worldToClip;
+        for (int i = 0; i < pointCount; ++i)
+        {
+            const Vector3f& v = points[i];
+            const Vector3f p = m.MultiplyPoint3(v);
+            const float w = m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15];
+            bounds.Encapsulate(std::fabs(w) > 1e-7f ? Vector3f(p.x / w, p.y / w, p.z / w) : Vector3f(0, 0, 0));
+        }
+        bounds.m_Min.x = bounds.m_Min.x < -1.0f ? -1.0f : bounds.m_Min.x;
+        bounds.m_Min.y = bounds.m_Min.y < -1.0f ? -1.0f : bounds.m_Min.y;
+        bounds.m_Max.x = bounds.m_Max.x > 1.0f ? 1.0f : bounds.m_Max.x;
+        bounds.m_Max.y = bounds.m_Max.y > 1.0f ? 1.0f : bounds.m_Max.y;
+    }
+    else
+    {
+        Vector3f vertices[24];
+        std::uint8_t counts[6];
+        int polygonCount = 0;
+        if (pointCount == 5)
+        {
+            const Vector3f* p = points;
+            const Vector3f faces[] = {p[1], p[2], p[3], p[4], p[0], p[1], p[2], p[0],
+                                      p[2], p[3], p[0], p[3], p[4], p[0], p[4], p[1]};
+            std::copy(std::begin(faces), std::end(faces), vertices);
+            counts[0] = 4;
+            for (int i = 1; i < 5; ++i)
+                counts[i] = 3;
+            polygonCount = 5;
+        }
+        else
+        {
+            const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4},
+                                     {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+            for (int f = 0; f < 6; ++f)
+            {
+                for (int k = 0; k < 4; ++k)
+                    vertices[4 * f + k] = points[faces[f][k]];
+                counts[f] = 4;
+            }
+            polygonCount = 6;
+        }
+        ProjectClippedPolygonsBounds(vertices, counts, polygonCount, clip, parameters.worldToClip, bounds);
+    }
     const float minX = bounds.m_Min.x, minY = bounds.m_Min.y, maxX = bounds.m_Max.x, maxY = bounds.m_Max.y;
     if (!(maxX > minX || maxY > minY))
         return false;

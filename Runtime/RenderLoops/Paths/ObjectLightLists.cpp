@@ -56,9 +56,16 @@ bool LightTouchesNode(const CameraLight& light, const Plane* spotPlanes, const V
         return IntersectAABBPlanes(node.localAABB, local, 6);
     }
     case kLightPoint:
-        return IntersectSphereAABB(node.worldAABB, light.sphere) &&
-               IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix, std::uint32_t(node.transformType),
+    {
+        if (!IntersectSphereAABB(node.worldAABB, light.sphere))
+            return false;
+        // The box's centre inside the sphere settles the finer test.
+        const Vector3f d = node.worldAABB.m_Center - Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]);
+        if (Dot(d, d) <= light.sphere[3] * light.sphere[3])
+            return true;
+        return IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix, std::uint32_t(node.transformType),
                                               light.sphere);
+    }
     default:
         return false;
     }
