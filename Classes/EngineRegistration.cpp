@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -69,6 +70,7 @@ void RegisterSubsystemClasses()
     RegisterShaderAssetClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
+    RegisterProbeClasses();
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();

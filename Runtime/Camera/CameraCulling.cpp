@@ -247,6 +247,10 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
 
     ScheduleSceneCulling(fence, results.visible, lists, parameters);
     SyncFence(fence);
+    results.objectLightEntries.clear();
+    results.objectLightOffsets.clear();
+    results.objectLightListsReady = false;
+    CullLights(MakeLightCullParameters(*this, parameters, results.shadowCulling), results.activeLights);
     EngineCallbackLists& callbacks = EngineCallbackLists::Get();
 
     // Collection: records, per-type lists and the "OnWillRenderObject"

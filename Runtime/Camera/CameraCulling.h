@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/RenderLoops/SceneCulling.h"
@@ -68,8 +69,12 @@ struct CameraCullOutput
     bool forwardPath = true;
     bool occlusionCulling = false;
     bool shadowCulling = false;
-    // Light culling, shadow-culling data and per-object light lists: empty
-    // until the light culling builds them.
-    std::vector<int> activeLights;
+    // The camera's active lights; the per-object light lists are made from
+    // them by the render loops before the first forward draw (node i's list
+    // is objectLightEntries[objectLightOffsets[i] .. objectLightOffsets[i + 1])).
+    CameraLightSet activeLights;
+    std::vector<ObjectLightEntry> objectLightEntries;
+    std::vector<std::uint32_t> objectLightOffsets;
+    bool objectLightListsReady = false;
     bool isValid = false;
 };

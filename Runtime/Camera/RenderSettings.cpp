@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderSettings.h"
 
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Textures/Texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -217,6 +219,11 @@ void RenderSettings::WakeAfterLoad(AwakeFromLoadMode mode)
     Super::WakeAfterLoad(mode);
     UpdateAmbientProbe();
     ApplyFog();
+    // Mode 1 reflects the custom cube, otherwise the sky's generated one.
+    const int reflection =
+        (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).GetInstanceID();
+    GetReflectionProbes().SetDefaultReflection(
+        reflection != 0 ? dynamic_cast<Texture*>(InstanceIDToObject(reflection)) : nullptr, m_ReflectionIntensity);
 }
 
 void RenderSettings::SetFogColor(const ColorRGBAf& color)

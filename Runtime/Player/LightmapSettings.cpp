@@ -14,7 +14,6 @@
 
 namespace
 {
-LightProbesStandIn g_LightProbes;
 const LightmapTextureIDPair kZeroPair{0, 0};
 
 StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &UnregisterLightmapSceneCallbacks, 0);
@@ -23,11 +22,6 @@ StartupCallbackRegistration s_SceneCallbacks(&RegisterLightmapSceneCallbacks, &U
 template <> const char* PPtr<Texture2D>::GetTypeString()
 {
     return "PPtr<Texture2D>";
-}
-
-LightProbesStandIn& GetLightProbesStandIn()
-{
-    return g_LightProbes;
 }
 
 template <class TransferFunction> void LightmapData::Transfer(TransferFunction& transfer)
@@ -205,39 +199,6 @@ LightmapSettings* GetLightmapSettingsIfExists()
 LightmapSettings* GetLightmapSettings()
 {
     return GetLightmapSettingsIfExists();
-}
-
-int LightmapSettings::ResolveLightProbes() const
-{
-    const int id = m_LightProbes.GetInstanceID();
-    return id != 0 && g_LightProbes.positionCount != nullptr && g_LightProbes.positionCount(id) >= 0 ? id : 0;
-}
-
-bool LightmapSettings::HasLightProbePositions() const
-{
-    const int id = ResolveLightProbes();
-    return id != 0 && g_LightProbes.positionCount(id) > 0;
-}
-
-bool LightmapSettings::HasLightProbeTetrahedra() const
-{
-    const int id = ResolveLightProbes();
-    return id != 0 && g_LightProbes.tetrahedronCount != nullptr && g_LightProbes.tetrahedronCount(id) > 0;
-}
-
-bool LightmapSettings::InterpolateLightProbes(const Vector3f& position, int& tetrahedronHint,
-                                              SphericalHarmonicsL2& coefficients) const
-{
-    const int id = ResolveLightProbes();
-    return id != 0 && g_LightProbes.interpolate != nullptr &&
-           g_LightProbes.interpolate(id, position, tetrahedronHint, m_GISettings.m_IndirectOutputScale, coefficients);
-}
-
-bool LightmapSettings::GetLightProbeCoefficients(int probeIndex, SphericalHarmonicsL2& coefficients) const
-{
-    const int id = ResolveLightProbes();
-    return id != 0 && g_LightProbes.probeCoefficients != nullptr &&
-           g_LightProbes.probeCoefficients(id, probeIndex, m_GISettings.m_IndirectOutputScale, coefficients);
 }
 
 void LightmapSettings::RebuildLightmapTextureIDs()

@@ -6,9 +6,9 @@
 //
 // The lightmaps are 2D texture references; the textures, which sit above
 // the player, resolve them through the player's textures service
-// (PlayerServices.h). Light-probe sets resolve through LightProbesStandIn
-// until their class exists; the decode values are the textures module's
-// (GetTextureDecodeValues).
+// (PlayerServices.h). The light-probe set is held by reference only: the
+// cameras module resolves it (GetLightProbes); the decode values are the
+// textures module's (GetTextureDecodeValues).
 #include "Runtime/FilesThreadsJobs/Utilities/Hash128.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
@@ -34,20 +34,6 @@ struct LightProbesReference
     static constexpr int kClassID = 258;
     static constexpr const char* kPPtrTypeName = "PPtr<LightProbes>";
 };
-
-// What the settings ask of a light-probe set, by its instance ID. Replaced
-// by LightProbes.
-struct LightProbesStandIn
-{
-    // Probe positions and tetrahedra of the set; -1 when it does not resolve.
-    int (*positionCount)(int lightProbesInstanceID) = nullptr;
-    int (*tetrahedronCount)(int lightProbesInstanceID) = nullptr;
-    bool (*interpolate)(int lightProbesInstanceID, const Vector3f& position, int& tetrahedronHint, float scale,
-                        SphericalHarmonicsL2& coefficients) = nullptr;
-    bool (*probeCoefficients)(int lightProbesInstanceID, int probeIndex, float scale,
-                              SphericalHarmonicsL2& coefficients) = nullptr;
-};
-LightProbesStandIn& GetLightProbesStandIn();
 
 struct LightmapData
 {
@@ -193,16 +179,6 @@ public:
     static Vector4f GetRealtimeLightmapDecodeValues();
 
     EnlightenSceneMapping& GetSceneMapping() { return m_EnlightenSceneMapping; }
-
-    // The light-probe set's instance ID when it resolves, else 0.
-    int ResolveLightProbes() const;
-    bool HasLightProbePositions() const;
-    bool HasLightProbeTetrahedra() const;
-    // The set's answers, with m_IndirectOutputScale as their scale; false
-    // when the set does not resolve.
-    bool InterpolateLightProbes(const Vector3f& position, int& tetrahedronHint,
-                                SphericalHarmonicsL2& coefficients) const;
-    bool GetLightProbeCoefficients(int probeIndex, SphericalHarmonicsL2& coefficients) const;
 
     EnlightenSceneMapping m_EnlightenSceneMapping;
     PPtr<LightProbesReference> m_LightProbes;

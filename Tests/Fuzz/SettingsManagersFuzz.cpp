@@ -115,7 +115,7 @@ void Exercise(GameManager& manager)
             lightmaps.GetLightmapTextureIDs(index);
         lightmaps.GetBakedLightmapDecodeValues();
         lightmaps.GetSceneMapping().FindRendererIndex(2);
-        lightmaps.HasLightProbePositions();
+        lightmaps.m_LightProbes.GetInstanceID();
         break;
     }
     default:

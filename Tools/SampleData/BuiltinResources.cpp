@@ -23,10 +23,10 @@ struct Placement
     long long localID;
 };
 constexpr Placement kPlacements[] = {
-    {Shader::kErrorShaderName, kErrorShaderLocalID},
-    {Shader::kClearShaderName, kClearShaderLocalID},
-    {kDiffuseShaderFileName, kDiffuseShaderLocalID},
-    {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
+    {Shader::kErrorShaderName, kErrorShaderLocalID},     {Shader::kClearShaderName, kClearShaderLocalID},
+    {kDiffuseShaderFileName, kDiffuseShaderLocalID},     {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
+    {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
+    {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
 };
 } // namespace
 

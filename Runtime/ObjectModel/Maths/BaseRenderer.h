@@ -92,6 +92,9 @@ public:
     ShaderPropertyBlock* m_CustomProperties = nullptr;
     uint32_t m_SortingKey = 0x80008000u;
     int32_t m_UseLightProbes = 0;
+    // Not stored: the light-probe cell the last lookup ended in (usage 1),
+    // or the one probe used (usage 2).
+    int32_t m_LightProbeHint = -1;
     int32_t m_ProbeAnchorInstanceID = 0;
 
 protected:

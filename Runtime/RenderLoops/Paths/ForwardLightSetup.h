@@ -1,9 +1,7 @@
 #pragma once
-// The forward loop's per-object lights and the built-in light values of its
-// passes. Light culling does not exist yet, so no object has lights: every
-// block holds the scene's ambient spherical harmonics and nothing else, and
-// the light setups write "no lights". Light culling replaces the bodies;
-// the block layout and the call points stay.
+// The forward loop's per-object lights (main, pixel, vertex and SH groups
+// with the fades between them) and the built-in light values of its passes.
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -12,18 +10,12 @@
 #include <cstdint>
 
 class GfxDevice;
-// A light as one camera sees it, and the camera's set of them.
-struct CameraLight;
-struct CameraLightSet;
+class Light;
 struct VertexLightData;
 struct VisibleNode;
 
-// One candidate light of an object, in descending importance.
-struct ObjectLightEntry
-{
-    int32_t lightIndex;
-    float score;
-};
+// Fixed per-vertex lighting takes at most this many lights.
+constexpr int kMaxVertexLights = 8;
 
 // The per-object flags the forward loop hands the light setup.
 enum ObjectForwardFlags : uint32_t
@@ -77,6 +69,15 @@ inline const ObjectForwardLights& GetObjectForwardLights(const ForwardLightsBuff
 void AddObjectLights(ForwardLightsBuffer& buffer, const ObjectLightEntry* candidates, int candidateCount,
                      const CameraLightSet* activeLights, const VisibleNode& object,
                      const ForwardLightParameters& parameters);
+
+// Folds a light into an SH as a directional light of the given weight.
+void AddLightToSH(float weight, const VisibleNode& object, const CameraLight& light, SphericalHarmonicsL2& sh);
+
+// "_LightColor0" (final colour × factor) and the global "_LightTexture0"
+// when the light has a texture.
+void SetLightPropsToShading(const Light& light, float factor, GfxDevice& device);
+// Exactly the light's keyword among the five light keywords.
+void SetLightKeyword(const Light& light, ShaderKeywordSet& keywords);
 
 // Two blocks light alike: same main light, counts and light pointers, fades
 // within 1e-6. The SH is the SH cache's business.

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -368,8 +369,9 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
     ReflectionProbeCache::Init(probeCache, batcher);
     LightmapSTCache lightmapCache;
     LightmapSTCache::Init(lightmapCache, batcher);
-    // Reflection probes do not exist: every object blends the zero block.
-    const ReflectionProbeBlock& probeBlock = GetZeroReflectionProbeBlock();
+    ReflectionProbeBlock defaultProbeBlock{};
+    GetReflectionProbes().GetDefaultBlock(defaultProbeBlock);
+    ReflectionProbeBlock probeBlock{};
 
     m_Sort.Wait();
 
@@ -433,6 +435,7 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
 
         LightmapSTCache::Apply(lightmapCache, renderer, ro.staticBatchIndex != 0);
         SHCache::Apply(shCache, passType == Shading::kLightModeForwardBase ? lights.sh : shCache.zero);
+        GetRendererReflectionProbes(renderer, node.worldAABB, defaultProbeBlock, probeBlock);
         ReflectionProbeCache::Apply(probeCache, probeBlock);
 
         if (passType != Shading::kLightModeForwardAdd)
@@ -530,13 +533,17 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     parameters.ambientSH = renderSettings != nullptr ? &renderSettings->GetAmbientProbe() : nullptr;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     parameters.pixelLightLimit = quality != nullptr ? quality->GetCurrentLevel().pixelLightCount : 0;
-    // The per-object light lists come with light culling; until then every
-    // object has no candidates.
+    // Probe-using renderers take their SH from the scene's probes when it has any.
+    const uint32_t probeSwitches = GetLightProbes() != nullptr ? kObjectProbeSwitchA | kObjectProbeSwitchB : 0u;
+    // Each object's candidates: its node's list in the cull output.
+    const CameraCullOutput* cull = loop.m_CullResults;
+    const bool haveLists = activeLights != nullptr && cull != nullptr && cull->objectLightListsReady &&
+                           cull->objectLightOffsets.size() == cull->nodes.size() + 1;
 
     for (uint32_t index = 0; index < count; ++index)
     {
         RenderObjectRecord& ro = objects[index];
-        uint32_t flags = ro.lightmapIndices.HasStaticLightmap() ? kObjectLightmapped : 0u;
+        uint32_t flags = (ro.lightmapIndices.HasStaticLightmap() ? kObjectLightmapped : 0u) | probeSwitches;
         run.m_LightOffsets.push_back(run.m_Lights.size());
 
         const Shading::RuntimeShader* runtime = ro.shader != nullptr ? ro.shader->GetRuntimeShader() : nullptr;
@@ -568,7 +575,17 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
 
         parameters.flags = flags;
         const uint32_t offset = run.m_Lights.size();
-        AddObjectLights(run.m_Lights, nullptr, 0, activeLights, *ro.visibleNode, parameters);
+        const ObjectLightEntry* candidates = nullptr;
+        int candidateCount = 0;
+        if (haveLists && ro.visibleNode >= cull->nodes.data() &&
+            ro.visibleNode < cull->nodes.data() + cull->nodes.size())
+        {
+            const std::size_t node = std::size_t(ro.visibleNode - cull->nodes.data());
+            const uint32_t begin = cull->objectLightOffsets[node];
+            candidates = cull->objectLightEntries.data() + begin;
+            candidateCount = int(cull->objectLightOffsets[node + 1] - begin);
+        }
+        AddObjectLights(run.m_Lights, candidates, candidateCount, activeLights, *ro.visibleNode, parameters);
         const ObjectForwardLights& lights = GetObjectForwardLights(run.m_Lights, offset);
 
         int passing = 0;

@@ -5,8 +5,8 @@
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/BaseRenderer.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
-#include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+#include "Runtime/Shaders/Shading/PropertyLookup.h"
 
 #include <cmath>
 #include <cstring>
@@ -73,8 +73,8 @@ void DrawStateKey::Fill(DrawStateKey& key, const Material* material, const Shade
 bool DrawStateKey::Differs(const DrawStateKey& a, const DrawStateKey& b)
 {
     return a.material != b.material || a.shader != b.shader || a.propertyBlockKey != b.propertyBlockKey ||
-           a.subShaderWord != b.subShaderWord || a.drawFlags != b.drawFlags || !(a.lightmapIndices == b.lightmapIndices) ||
-           LODFadesDiffer(a.lodFade, b.lodFade);
+           a.subShaderWord != b.subShaderWord || a.drawFlags != b.drawFlags ||
+           !(a.lightmapIndices == b.lightmapIndices) || LODFadesDiffer(a.lodFade, b.lodFade);
 }
 
 void LightmapSTCache::Init(LightmapSTCache& cache, DrawBatcher& batcher)
@@ -160,7 +160,8 @@ void SetSHConstants(DrawBatcher& batcher, const float values[kSHFloatCount])
 
 const ReflectionProbeBlock& GetZeroReflectionProbeBlock()
 {
-    static const ReflectionProbeBlock zero = [] {
+    static const ReflectionProbeBlock zero = []
+    {
         ReflectionProbeBlock block;
         std::memset(&block, 0, sizeof(block));
         return block;
@@ -200,13 +201,15 @@ void SetReflectionProbeConstants(DrawBatcher& batcher, const ReflectionProbeBloc
     for (int i = 0; i < 2; ++i)
     {
         const ReflectionProbeBlock::Probe& probe = block.probes[i];
-        const Vector3f max = probe.center + probe.extents;
-        const Vector3f min = probe.center - probe.extents;
-        BindBuiltinCube(names[i].cube, probe.cubeTextureID);
+        const Vector3f max = probe.boxCenter + probe.boxExtents;
+        const Vector3f min = probe.boxCenter - probe.boxExtents;
+        BindBuiltinCube(names[i].cube, probe.textureID);
         batcher.SetBuiltinVector(names[i].hdr, probe.hdrDecode);
         batcher.SetBuiltinVector(names[i].boxMax, Vector4f(max.x, max.y, max.z, 1.0f));
-        // The blend weight rides in probe 0's box.
-        batcher.SetBuiltinVector(names[i].boxMin, Vector4f(min.x, min.y, min.z, i == 0 ? probe.blend : 1.0f));
-        batcher.SetBuiltinVector(names[i].position, probe.probePosition);
+        // The blend weight rides in probe 0's box, the box-projection flag
+        // in the position.
+        batcher.SetBuiltinVector(names[i].boxMin, Vector4f(min.x, min.y, min.z, i == 0 ? block.blend0 : 1.0f));
+        batcher.SetBuiltinVector(names[i].position, Vector4f(probe.probePosition.x, probe.probePosition.y,
+                                                             probe.probePosition.z, probe.boxProjection));
     }
 }

@@ -3,6 +3,7 @@
 // that decides batching, the lightmap scale-and-offset, the ambient
 // spherical harmonics and the reflection probes. A value is sent, and a
 // pending batch flushed, only when it changes.
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Maths/Vector4.h"
 #include "Runtime/RenderLoops/Paths/PassSelection.h"
@@ -69,23 +70,7 @@ struct SHCache
 // orvex_SHAr..orvex_SHC from 27 coefficients (red 0-8, green 9-17, blue 18-26).
 void SetSHConstants(DrawBatcher& batcher, const float values[kSHFloatCount]);
 
-// The two reflection probes an object blends and their weights. Compared
-// byte by byte, so it is kept free of padding garbage (value-initialise it).
-struct ReflectionProbeBlock
-{
-    struct Probe
-    {
-        int32_t cubeTextureID;
-        Vector4f hdrDecode;
-        Vector3f center;
-        Vector3f extents;
-        Vector4f probePosition;
-        float blend;
-    };
-    Probe probes[2];
-};
-// The all-zero block: reflection probes do not exist yet, so every object
-// gets this one.
+// The block the cache starts from before any object sets its own.
 const ReflectionProbeBlock& GetZeroReflectionProbeBlock();
 
 struct ReflectionProbeCache

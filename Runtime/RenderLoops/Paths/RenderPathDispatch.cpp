@@ -1,4 +1,5 @@
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
+#include "Runtime/RenderLoops/Paths/ObjectLightLists.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -316,8 +317,8 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
 
     device->SetSRGBWrite(PlayerSettings::ColorSpaceInUse() == 1);
 
-    // Light culling does not exist yet: no camera has active lights.
-    const CameraLightSet* lights = nullptr;
+    const CameraLightSet* lights = &cullResults.activeLights;
+    EnsureObjectLightLists(cullResults);
 
     loop.m_QueueStart = 0;
     loop.m_QueueEnd = kOpaqueQueueEnd;

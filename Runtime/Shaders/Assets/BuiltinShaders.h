@@ -26,3 +26,11 @@ constexpr const char* kDiffuseShaderFileName = "Normal-Diffuse.shader";     // "
 constexpr const char* kSkybox6SidedShaderFileName = "Skybox-6Sided.shader"; // "Skybox/6 Sided"
 constexpr long long kDiffuseShaderLocalID = 70;
 constexpr long long kSkybox6SidedShaderLocalID = 71;
+// The reflection probes' cube filters ("Hidden/CubeBlur", "Hidden/CubeCopy",
+// "Hidden/CubeBlend").
+constexpr const char* kCubeBlurShaderFileName = "CubeBlur.shader";
+constexpr const char* kCubeCopyShaderFileName = "CubeCopy.shader";
+constexpr const char* kCubeBlendShaderFileName = "CubeBlend.shader";
+constexpr long long kCubeBlurShaderLocalID = 90;
+constexpr long long kCubeCopyShaderLocalID = 91;
+constexpr long long kCubeBlendShaderLocalID = 92;

@@ -23,6 +23,7 @@ from the shared one); look at them before committing.
              error, exit status 1, nothing drawn.
 """
 import argparse
+import math
 import os
 import shutil
 import struct
@@ -202,6 +203,84 @@ def compare_goldens(args, folder):
                   f"{stem}-difference.png")
 
 
+# The sample scene as Tools/SampleData/Demo/DemoScene.h sets it up: what
+# the lit plane's pixels must show.
+CAMERA = (0.0, 1.0, -5.0)
+FIELD_OF_VIEW = 60.0
+PLANE_Y, PLANE_HALF = -0.5, 3.0
+PLANE_COLOR = (0.4, 0.8, 0.3)
+AMBIENT = 0.4
+SUN_COLOR, SUN_INTENSITY, SUN_PITCH = (1.0, 0.95, 0.8), 0.5, 50.0
+LAMP, LAMP_COLOR, LAMP_INTENSITY, LAMP_RANGE = (1.5, 0.5, -1.0), (1.0, 0.6, 0.2), 1.0, 4.0
+# The turning cube stays inside this sphere around the origin.
+CUBE_RADIUS = 0.9
+EDGE_MARGIN = 2
+
+
+def plane_point(px, py):
+    """Where the ray through the pixel centre meets the plane, or None."""
+    pitch = math.atan2(CAMERA[1], -CAMERA[2])
+    tan_half = math.tan(math.radians(FIELD_OF_VIEW) / 2)
+    x = ((px + 0.5) / WIDTH * 2 - 1) * tan_half * WIDTH / HEIGHT
+    y = (1 - (py + 0.5) / HEIGHT * 2) * tan_half
+    # The camera's rotation: about x by the pitch, looking down +z.
+    d = (x, y * math.cos(pitch) - math.sin(pitch), y * math.sin(pitch) + math.cos(pitch))
+    # Rays through the cube's bounding sphere may see the cube.
+    o = CAMERA
+    b = sum(o[i] * d[i] for i in range(3))
+    dd = sum(v * v for v in d)
+    c = sum(v * v for v in o) - CUBE_RADIUS * CUBE_RADIUS
+    if b * b - dd * c >= 0 and -b > 0:
+        return None
+    if d[1] >= 0:
+        return None
+    t = (PLANE_Y - o[1]) / d[1]
+    p = tuple(o[i] + t * d[i] for i in range(3))
+    if abs(p[0]) >= PLANE_HALF or abs(p[2]) >= PLANE_HALF:
+        return None
+    return p
+
+
+def lit_plane_color(p):
+    """Ambient plus each light's colour × max(0, N·L), the point light
+    through its attenuation curve; N is +y."""
+    sun_ndotl = max(0.0, math.sin(math.radians(SUN_PITCH)))
+    to_lamp = tuple(LAMP[i] - p[i] for i in range(3))
+    distance = math.sqrt(sum(v * v for v in to_lamp))
+    t = distance * distance / (LAMP_RANGE * LAMP_RANGE)
+    atten = min(max((1 - t) / 0.36, 0.0), 1.0) / (1 + 25 * t)
+    lamp_ndotl = max(0.0, to_lamp[1] / distance)
+    color = []
+    for i in range(3):
+        light = (AMBIENT + SUN_COLOR[i] * SUN_INTENSITY * sun_ndotl +
+                 LAMP_COLOR[i] * LAMP_INTENSITY * atten * lamp_ndotl)
+        color.append(min(PLANE_COLOR[i] * light, 1.0) * 255)
+    return color
+
+
+def check_lit_colours(args, folder):
+    """Every plane pixel at least EDGE_MARGIN pixels from a projected edge
+    reads the computed colour within the tolerance."""
+    points = [[plane_point(x, y) for x in range(WIDTH)] for y in range(HEIGHT)]
+    r = EDGE_MARGIN
+    inner = [(x, y) for y in range(r, HEIGHT - r) for x in range(r, WIDTH - r)
+             if all(points[y + j][x + i] is not None for j in range(-r, r + 1) for i in range(-r, r + 1))]
+    if not check(len(inner) > 1000, f"only {len(inner)} plane pixels to check"):
+        return
+    for frame in COMPARED:
+        _, _, rows = read_png(os.path.join(folder, f"frame-{frame:04d}.png"))
+        worst = (0, None, None, None)
+        for x, y in inner:
+            expected = lit_plane_color(points[y][x])
+            actual = tuple(rows[y][3 * x:3 * x + 3])
+            error = max(abs(actual[i] - expected[i]) for i in range(3))
+            if error > worst[0]:
+                worst = (error, (x, y), actual, expected)
+        check(worst[0] <= TOLERANCE,
+              f"frame {frame} ({args.renderer}): the lit plane is {worst[0]:.2f}/255 off at {worst[1]}: "
+              f"{worst[2]} against {tuple(round(v, 2) for v in worst[3]) if worst[3] else None}")
+
+
 def check_window(args, data, headless):
     folder = os.path.join(args.work, f"{args.renderer}-window")
     if not capture_run(args, data, folder, ["--window"], {"SDL_VIDEODRIVER": "offscreen"}):
@@ -314,6 +393,7 @@ def main(argv):
     headless = os.path.join(args.work, f"{args.renderer}-frames")
     if capture_run(args, data, headless):
         compare_goldens(args, headless)
+        check_lit_colours(args, headless)
         if args.window:
             check_window(args, data, headless)
     if args.options:

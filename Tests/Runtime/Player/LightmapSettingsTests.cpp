@@ -50,7 +50,6 @@ struct TextureFixture : ManagerTest
     {
         SetPlayerTextures(nullptr, nullptr);
         SetPlayerGraphicsDevice(nullptr, nullptr);
-        GetLightProbesStandIn() = LightProbesStandIn();
         ManagerTest::TearDown();
     }
     TableTextures textures;
@@ -306,35 +305,6 @@ TEST_F(LightmapSettingsTest, OlderStoredVersionsConvert)
     EXPECT_EQ(settings.m_LightmapsMode, 1);
     EXPECT_EQ(settings.m_RuntimeCPUUsage, 25);
     EXPECT_EQ(settings.m_GISettings.m_AlbedoBoost, 1.0f);
-}
-
-int ProbePositions(int id)
-{
-    return id == 500 ? 4 : -1;
-}
-
-bool Interpolate(int, const Vector3f&, int& hint, float scale, SphericalHarmonicsL2&)
-{
-    hint = int(scale * 10);
-    return true;
-}
-
-TEST_F(LightmapSettingsTest, LightProbeQueriesPassTheIndirectOutputScale)
-{
-    LightmapSettings& settings = *settingsObject;
-    GetLightProbesStandIn().positionCount = &ProbePositions;
-    GetLightProbesStandIn().interpolate = &Interpolate;
-    SphericalHarmonicsL2 sh;
-    int hint = -1;
-    EXPECT_EQ(settings.ResolveLightProbes(), 0);
-    EXPECT_FALSE(settings.HasLightProbePositions());
-    EXPECT_FALSE(settings.InterpolateLightProbes(Vector3f(0, 0, 0), hint, sh));
-    settings.m_LightProbes.SetInstanceID(500);
-    settings.m_GISettings.m_IndirectOutputScale = 0.5f;
-    EXPECT_TRUE(settings.HasLightProbePositions());
-    EXPECT_FALSE(settings.HasLightProbeTetrahedra());
-    EXPECT_TRUE(settings.InterpolateLightProbes(Vector3f(0, 0, 0), hint, sh));
-    EXPECT_EQ(hint, 5);
 }
 
 TEST(LightmapSettings, MappingIndicesOutsideTheirArraysDropTheMapping)

@@ -23,15 +23,15 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/LightmapSettings.h"
-#include "Runtime/Zelkor/ZelkorBehaviour.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
-#include "Runtime/Zelkor/ZelkorScript.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
@@ -395,14 +395,27 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     camera->SetClearFlags(Camera::kClearSolidColor);
     camera->SetBackgroundColor(ColorRGBAf(kBackgroundR, kBackgroundG, kBackgroundB, 1.0f));
 
-    // The directional light later lighting work switches on.
+    // The sun, and a warm point light beside the cube drawn per pixel.
     GameObject* sun = Place(kSun, Vector3f(0, 3, 0));
-    if (sun != nullptr)
-        content.sceneRoots.push_back(sun);
+    GameObject* lamp = Place(kLamp, Vector3f(kLampPosition[0], kLampPosition[1], kLampPosition[2]));
+    for (GameObject* gameObject : {sun, lamp})
+        if (gameObject != nullptr)
+            content.sceneRoots.push_back(gameObject);
     Light* light = sun != nullptr ? Add<Light>(*sun) : nullptr;
-    if (light == nullptr)
-        return Fail(error, "could not make the demo scene's light");
+    Light* lampLight = lamp != nullptr ? Add<Light>(*lamp) : nullptr;
+    if (light == nullptr || lampLight == nullptr)
+        return Fail(error, "could not make the demo scene's lights");
     sun->GetTransform()->SetRotation(AboutX(kSunPitchDegrees * kPi / 180.0));
+    light->Reset();
+    light->SetType(kLightDirectional);
+    light->SetColor(ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f));
+    light->SetIntensity(kSunIntensity);
+    lampLight->Reset();
+    lampLight->SetType(kLightPoint);
+    lampLight->SetColor(ColorRGBAf(kLampColor[0], kLampColor[1], kLampColor[2], 1.0f));
+    lampLight->SetIntensity(kLampIntensity);
+    lampLight->SetRange(kLampRange);
+    lampLight->SetRenderMode(kLightRenderModeImportant);
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)

@@ -54,6 +54,7 @@ inline constexpr const char* kCounter = "Counter";
 inline constexpr const char* kMainCamera = "Main Camera";
 inline constexpr int kMainCameraTag = 5;
 inline constexpr const char* kSun = "Sun";
+inline constexpr const char* kLamp = "Lamp";
 inline constexpr const char* kCube = "Cube";
 inline constexpr const char* kPlane = "Plane";
 inline constexpr const char* kCubeMaterial = "CubeMaterial";
@@ -93,6 +94,13 @@ inline constexpr float kBackgroundB = 153.0f / 255.0f;
 // The flat ambient light, one grey level.
 inline constexpr float kAmbientLevel = 0.4f;
 inline constexpr float kSunPitchDegrees = 50.0f;
+inline constexpr float kSunColor[3] = {1.0f, 0.95f, 0.8f};
+inline constexpr float kSunIntensity = 0.5f;
+// Always a pixel light, so the add pass draws it.
+inline constexpr float kLampPosition[3] = {1.5f, 0.5f, -1.0f};
+inline constexpr float kLampColor[3] = {1.0f, 0.6f, 0.2f};
+inline constexpr float kLampIntensity = 1.0f;
+inline constexpr float kLampRange = 4.0f;
 // The Diffuse materials' _Color: an orange cube on a green plane.
 inline constexpr float kCubeColor[3] = {1.0f, 0.5f, 0.2f};
 inline constexpr float kPlaneColor[3] = {0.4f, 0.8f, 0.3f};

@@ -6,6 +6,7 @@
 // the render-loop benchmark, so it uses no test framework.
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
@@ -75,7 +76,8 @@ public:
              ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<ScriptMapper>(),
              ClassOf<ShaderVariantCollection>(), ClassOf<Camera>(&Camera::InitializeClass), ClassOf<RenderSettings>(),
              ClassOf<Mesh>(), ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
-             ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass), ClassOf<MeshFilter>(&MeshFilter::InitializeClass)});
+             ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass), ClassOf<MeshFilter>(&MeshFilter::InitializeClass),
+             ClassOf<Light>(&Light::InitializeClass, &Light::CleanupClass)});
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);
         InitShaderKeywords();
@@ -156,6 +158,20 @@ public:
         camera->SetBackgroundColor(background);
         camera->SetClearFlags(clearFlags);
         return *camera;
+    }
+
+    // A light of the type at the position, turned by rotation.
+    Light& NewLight(int type, const Vector3f& position, const Quaternionf& rotation, const ColorRGBAf& color,
+                    float intensity, float range = 10.0f)
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("Light", "Transform", "Light", nullptr);
+        gameObject->GetTransform()->SetPositionAndRotation(position, rotation);
+        auto* light = static_cast<Light*>(gameObject->FindComponent(kClassIDLight));
+        light->SetType(type);
+        light->SetColor(color);
+        light->SetIntensity(intensity);
+        light->SetRange(range);
+        return *light;
     }
 
     // A built-in shader by its local ID in the built-in resources.

@@ -150,9 +150,9 @@ TEST(DrawStateKeyTest, LODFadesBatchBySixteenthsWithinTheirSign)
         bool differ;
     };
     const Case cases[] = {
-        {0.50f, 0.55f, false},     {0.50f, 0.57f, true},  {-0.5f, 0.5f, true},  {0.0f, 0.0f, false},
-        {0.0f, 0.01f, true},       {-0.5f, -0.5f, false}, {-0.5f, -0.51f, true}, {0.9375f, 0.99f, false},
-        {-0.5f, -0.5000001f, false},
+        {0.50f, 0.55f, false}, {0.50f, 0.57f, true},    {-0.5f, 0.5f, true},
+        {0.0f, 0.0f, false},   {0.0f, 0.01f, true},     {-0.5f, -0.5f, false},
+        {-0.5f, -0.51f, true}, {0.9375f, 0.99f, false}, {-0.5f, -0.5000001f, false},
     };
     for (const Case& c : cases)
     {
@@ -259,9 +259,9 @@ TEST_F(DrawBatcherTest, ReflectionProbesAreSentOnlyWhenTheBlockChanges)
     EXPECT_TRUE(device.applied.empty());
 
     ReflectionProbeBlock block = GetZeroReflectionProbeBlock();
-    block.probes[0].center = Vector3f(1, 2, 3);
-    block.probes[0].extents = Vector3f(1, 1, 1);
-    block.probes[0].blend = 0.75f;
+    block.probes[0].boxCenter = Vector3f(1, 2, 3);
+    block.probes[0].boxExtents = Vector3f(1, 1, 1);
+    block.blend0 = 0.75f;
     ReflectionProbeCache::Apply(cache, block);
     batcher.ApplyPendingParameters();
     ASSERT_EQ(device.applied.size(), 1u);

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Player/AddComponent.h"
@@ -122,6 +123,7 @@ protected:
         classes.push_back(ClassOf<RenderTexture>());
         classes.push_back(ClassOf<Camera>(&Camera::InitializeClass));
         classes.push_back(ClassOf<RenderSettings>());
+        classes.push_back(ClassOf<Light>(&Light::InitializeClass, &Light::CleanupClass));
         BringUpObjectModel(classes);
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);

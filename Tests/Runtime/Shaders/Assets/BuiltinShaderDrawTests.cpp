@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 1 + 6;
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3;
 
 struct TaggedText
 {
@@ -98,7 +98,7 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
         }
     }
     // The error shader's pass, the clear shader's eight, the diffuse
-    // shader's one and the six-sided skybox's six.
+    // shader's two, the six-sided skybox's six and the three cube filters'.
     EXPECT_EQ(checked, 2 * 2 * kBuiltinPassCount) << "two levels, two stages, every pass";
 }
 
@@ -141,9 +141,13 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         const char* name;
         int passes;
         int lightMode;
+        // The last pass's, where it differs.
+        int lastLightMode;
     };
-    const Stored stored[] = {{kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 1, Shading::kLightModeForwardBase},
-                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways}};
+    const Stored stored[] = {
+        {kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 2, Shading::kLightModeForwardBase,
+         Shading::kLightModeForwardAdd},
+        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways, Shading::kLightModeAlways}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {
@@ -155,7 +159,9 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         const Shading::SubShader& subShader = shader->GetRuntimeShader()->GetSubShader(0);
         ASSERT_EQ(subShader.GetPassCount(), entry.passes) << entry.name;
         for (int pass = 0; pass < entry.passes; ++pass)
-            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(), entry.lightMode) << entry.name;
+            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(),
+                      pass == entry.passes - 1 ? entry.lastLightMode : entry.lightMode)
+                << entry.name;
         mapper->AddShader(shader);
         shaders.push_back(shader);
     }

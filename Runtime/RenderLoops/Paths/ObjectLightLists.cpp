@@ -1,0 +1,201 @@
+#include "Runtime/RenderLoops/Paths/ObjectLightLists.h"
+
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/ObjectModel/Maths/BaseRenderer.h"
+#include "Runtime/ObjectModel/Maths/Culling.h"
+#include "Runtime/ObjectModel/Maths/Intersection.h"
+
+#include <algorithm>
+
+namespace
+{
+struct ObjectLightListJob
+{
+    const VisibleNode* nodes = nullptr;
+    const CameraLightSet* lights = nullptr;
+    // Spot frusta in world space, one set of six per active light (spot
+    // lights only).
+    const Plane* spotPlanes = nullptr;
+    BlockRange ranges[kMaxBlockRanges];
+    int rangeCount = 0;
+    std::vector<ObjectLightEntry> entries[kMaxBlockRanges];
+    // Per range: each node's start within the range's own entries.
+    std::vector<std::uint32_t> offsets[kMaxBlockRanges];
+};
+
+bool NodeIsLightmapped(const VisibleNode& node)
+{
+    return node.renderer != nullptr && node.renderer->m_LightmapIndex < 0xFFFE;
+}
+
+bool LightTouchesNode(const CameraLight& light, const Plane* spotPlanes, const VisibleNode& node)
+{
+    switch (light.type)
+    {
+    case kLightDirectional:
+        return true;
+    case kLightSpot:
+    {
+        if (!IntersectAABBAABBInclusive(node.worldAABB, light.bounds))
+            return false;
+        // The spot frustum taken into the node's local space.
+        Plane local[6];
+        const Matrix4x4f& m = node.worldMatrix;
+        for (int i = 0; i < 6; ++i)
+        {
+            const Plane& p = spotPlanes[i];
+            // n_local = M^T n, d_local = n · t + d.
+            const Vector3f n(m[0] * p.normal.x + m[1] * p.normal.y + m[2] * p.normal.z,
+                             m[4] * p.normal.x + m[5] * p.normal.y + m[6] * p.normal.z,
+                             m[8] * p.normal.x + m[9] * p.normal.y + m[10] * p.normal.z);
+            local[i] = Plane(n, m[12] * p.normal.x + m[13] * p.normal.y + m[14] * p.normal.z + p.distance);
+        }
+        return IntersectAABBPlanes(node.localAABB, local, 6);
+    }
+    case kLightPoint:
+    {
+        if (!IntersectSphereAABB(node.worldAABB, light.sphere))
+            return false;
+        // The box's centre inside the sphere settles the finer test.
+        const Vector3f d = node.worldAABB.m_Center - Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]);
+        if (Dot(d, d) <= light.sphere[3] * light.sphere[3])
+            return true;
+        return IntersectSphereTransformedAABB(node.localAABB, node.worldMatrix, std::uint32_t(node.transformType),
+                                              light.sphere);
+    }
+    default:
+        return false;
+    }
+}
+
+void ObjectLightListRange(void* data, unsigned index)
+{
+    ObjectLightListJob& job = *static_cast<ObjectLightListJob*>(data);
+    const BlockRange& range = job.ranges[index];
+    std::vector<ObjectLightEntry>& entries = job.entries[index];
+    std::vector<std::uint32_t>& offsets = job.offsets[index];
+    entries.reserve(std::size_t(range.rangeSize) * 5);
+    offsets.reserve(std::size_t(range.rangeSize));
+    const std::vector<CameraLight>& lights = job.lights->lights;
+    for (int n = range.startIndex; n < range.startIndex + range.rangeSize; ++n)
+    {
+        offsets.push_back(std::uint32_t(entries.size()));
+        const VisibleNode& node = job.nodes[n];
+        if (node.renderer == nullptr)
+            continue;
+        const bool lightmapped = NodeIsLightmapped(node);
+        const std::uint32_t layerBit = 1u << (std::uint32_t(node.renderer->GetLayer()) & 31u);
+        const std::size_t first = entries.size();
+        for (std::size_t l = 0; l < lights.size(); ++l)
+        {
+            const CameraLight& light = lights[l];
+            if (lightmapped && light.light->GetActuallyLightmapped())
+                continue;
+            if ((light.cullingMask & layerBit) == 0)
+                continue;
+            if (!LightTouchesNode(light, job.spotPlanes + 6 * l, node))
+                continue;
+            const Vector3f d = Vector3f(light.sphere[0], light.sphere[1], light.sphere[2]) - node.worldAABB.m_Center;
+            entries.push_back({std::int32_t(l), GetObjectLightScore(light, Dot(d, d))});
+        }
+        std::sort(entries.begin() + std::ptrdiff_t(first), entries.end(),
+                  [](const ObjectLightEntry& a, const ObjectLightEntry& b) { return a.score > b.score; });
+    }
+}
+} // namespace
+
+float GetObjectLightScore(const CameraLight& light, float distanceSquared)
+{
+    float score = light.luminance;
+    if (light.type == kLightDirectional)
+    {
+        if (light.light != nullptr && light.light->GetShadows() != 0)
+            score *= 16.0f;
+    }
+    else
+    {
+        const float range = light.sphere[3];
+        score *= 1.0f / (1.0f + 25.0f * distanceSquared / (range * range));
+    }
+    if (light.renderMode == kLightRenderModeImportant)
+        score += 1000.0f;
+    else if (light.renderMode == kLightRenderModeNotImportant)
+        score -= 1000.0f;
+    return score;
+}
+
+void PrepareObjectLightLists(int renderingPath, const VisibleNode* nodes, int nodeCount,
+                             const CameraLightSet& activeLights, std::vector<ObjectLightEntry>& entries,
+                             std::vector<std::uint32_t>& offsets)
+{
+    // Every path draws through the forward loop here (no device offers the
+    // deferred stages), so every node needs its list.
+    (void)renderingPath;
+    const int lightCount = int(activeLights.lights.size());
+    if (nodeCount <= 0 || lightCount == 0)
+        return;
+
+    std::vector<Plane> spotPlanes(std::size_t(lightCount) * 6);
+    for (int l = 0; l < lightCount; ++l)
+    {
+        const CameraLight& light = activeLights.lights[std::size_t(l)];
+        if (light.type != kLightSpot)
+            continue;
+        const float range = light.light->GetRange();
+        Matrix4x4f projection;
+        projection.SetPerspectiveCotan(light.light->GetCotanHalfSpotAngle(), std::max(1e-4f, 1e-5f * range), range);
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        Matrix4x4f lightClip;
+        MultiplyMatrices4x4(projection, flip, lightClip);
+        Matrix4x4f worldToClip;
+        MultiplyMatrices4x4(lightClip, light.light->GetWorldToLightMatrix(), worldToClip);
+        ExtractProjectionPlanes(worldToClip, spotPlanes.data() + 6 * l);
+    }
+
+    ObjectLightListJob job;
+    job.nodes = nodes;
+    job.lights = &activeLights;
+    job.spotPlanes = spotPlanes.data();
+    const long long pairs = (long long)nodeCount * lightCount;
+    const long long split = (pairs + kObjectLightPairsPerJob - 1) / kObjectLightPairsPerJob;
+    const int minimumPerJob = std::max(1, int(nodeCount / std::max(1LL, split)));
+    job.rangeCount = ConfigureBlockRangesWithMinIndices(job.ranges, nodeCount, minimumPerJob);
+    if (JobQueueExists() && job.rangeCount > 1)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, &ObjectLightListRange, &job, job.rangeCount, nullptr);
+        SyncFence(fence);
+    }
+    else
+        for (int r = 0; r < job.rangeCount; ++r)
+            ObjectLightListRange(&job, unsigned(r));
+
+    std::size_t total = 0;
+    for (int r = 0; r < job.rangeCount; ++r)
+        total += job.entries[r].size();
+    entries.clear();
+    entries.reserve(total);
+    offsets.clear();
+    offsets.reserve(std::size_t(nodeCount) + 1);
+    for (int r = 0; r < job.rangeCount; ++r)
+    {
+        const std::uint32_t base = std::uint32_t(entries.size());
+        for (std::uint32_t offset : job.offsets[r])
+            offsets.push_back(base + offset);
+        entries.insert(entries.end(), job.entries[r].begin(), job.entries[r].end());
+    }
+    offsets.push_back(std::uint32_t(entries.size()));
+}
+
+void EnsureObjectLightLists(CameraCullOutput& cullResults)
+{
+    if (cullResults.objectLightListsReady)
+        return;
+    cullResults.objectLightListsReady = true;
+    PrepareObjectLightLists(cullResults.renderingPath, cullResults.nodes.data(), int(cullResults.nodes.size()),
+                            cullResults.activeLights, cullResults.objectLightEntries, cullResults.objectLightOffsets);
+}

@@ -1,0 +1,196 @@
+#include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Platform/Platform.h"
+#include "Runtime/Textures/Texture.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+class LightCullingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+                            ClassOf<Light>(&Light::InitializeClass, &Light::CleanupClass)});
+        // A camera at the origin looking down +z, 60 degrees, square.
+        Matrix4x4f projection;
+        projection.SetPerspective(60.0f, 1.0f, 0.3f, 1000.0f);
+        Matrix4x4f view;
+        view.SetScale(Vector3f(1, 1, -1));
+        MultiplyMatrices4x4(projection, view, parameters.worldToClip);
+        ExtractProjectionPlanes(parameters.worldToClip, parameters.planes);
+        parameters.planeCount = 6;
+    }
+    void TearDown() override { TearDownObjectModel(); }
+
+    static Light* NewLight(int type, const Vector3f& position, float intensity = 1.0f)
+    {
+        GameObject* gameObject = objecttest::NewGameObject("light", false);
+        objecttest::TransformOf(*gameObject).SetPosition(position);
+        auto* light = objecttest::AddComponent<Light>(*gameObject);
+        light->Reset();
+        light->SetType(type);
+        light->SetIntensity(intensity);
+        gameObject->Activate();
+        return light;
+    }
+
+    CameraLightSet Cull()
+    {
+        CameraLightSet set;
+        CullLights(parameters, set);
+        return set;
+    }
+
+    LightCullParameters parameters;
+};
+
+TEST_F(LightCullingTest, DimMaskedBakedAndAreaLightsAreNeverActive)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(Light&);
+        bool valid;
+    };
+    const Case cases[] = {
+        {"plain", [](Light&) {}, true},
+        {"intensity 0.0005", [](Light& l) { l.SetIntensity(0.0005f); }, false},
+        {"mask 0", [](Light& l) { l.SetCullingMask(0); }, false},
+        {"area", [](Light& l) { l.SetType(kLightArea); }, false},
+        {"baked only", [](Light& l) { l.SetActuallyLightmapped(true), l.SetLightmapping(2); }, false},
+        {"baked, real time", [](Light& l) { l.SetActuallyLightmapped(true), l.SetLightmapping(4); }, false},
+        {"baked, still lit", [](Light& l) { l.SetActuallyLightmapped(true), l.SetLightmapping(1); }, true},
+        {"point range 0", [](Light& l) { l.SetRange(0.0f); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        Light* light = NewLight(kLightPoint, Vector3f(0, 0, 5));
+        c.set(*light);
+        EXPECT_EQ(IsLightValidForCamera(*light, 0xFFFFFFFFu), c.valid) << c.what;
+        EXPECT_EQ(Cull().lights.size(), c.valid ? 1u : 0u) << c.what;
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+}
+
+TEST_F(LightCullingTest, TheBrightestDirectionalLightThatMayBeMainComesFirst)
+{
+    Light* first = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    Light* second = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    CameraLightSet set = Cull();
+    ASSERT_EQ(set.directionalCount, 2);
+    EXPECT_TRUE(set.hasMainLight);
+    EXPECT_EQ(set.lights[0].light, first) << "ties keep the earlier light";
+
+    Light* bright = NewLight(kLightDirectional, Vector3f(0, 0, 0), 4.0f);
+    bright->SetRenderMode(kLightRenderModeNotImportant);
+    EXPECT_EQ(Cull().lights[0].light, first) << "render mode 2 is never main";
+
+    // Shadows weigh 16 times: 0.3 × 16 beats 4.
+    Light* shadowed = NewLight(kLightDirectional, Vector3f(0, 0, 0), 0.3f);
+    shadowed->SetShadows(1);
+    set = Cull();
+    EXPECT_EQ(set.lights[0].light, shadowed);
+    EXPECT_TRUE(set.directionalShadows);
+    EXPECT_EQ(GetMainLight(true), shadowed);
+    EXPECT_EQ(set.lights[1].light, first) << "the others in list order";
+    EXPECT_EQ(set.lights[2].light, second);
+    EXPECT_EQ(set.lights[3].light, bright);
+    EXPECT_EQ(set.lights[0].screenRect.width, 1.0f);
+    EXPECT_TRUE(std::isinf(set.lights[0].bounds.m_Extent.x));
+}
+
+TEST_F(LightCullingTest, LightsJustOutsideTheViewFadeAndFartherOnesAreDropped)
+{
+    // The left plane's inward normal; step out from a point on the view axis.
+    const Plane& left = parameters.planes[0];
+    const Vector3f inside(0, 0, 50);
+    const float toPlane = left.GetDistanceToPoint(inside);
+    ASSERT_GT(toPlane, 0.0f);
+    struct Case
+    {
+        float rangesOutside;
+        bool kept;
+        float fade;
+    };
+    const Case cases[] = {{1.5f, true, 0.5f}, {2.0f, false, 0.0f}, {2.5f, false, 0.0f}, {0.5f, true, 1.0f}};
+    for (const Case& c : cases)
+    {
+        const Vector3f position = inside - left.normal * (toPlane + c.rangesOutside * 2.0f);
+        Light* light = NewLight(kLightPoint, position);
+        light->SetRange(2.0f);
+        const CameraLightSet set = Cull();
+        ASSERT_EQ(set.lights.size(), c.kept ? 1u : 0u) << c.rangesOutside;
+        if (c.kept)
+        {
+            EXPECT_NEAR(set.lights[0].fade, c.fade, 1e-4f) << c.rangesOutside;
+            EXPECT_EQ(set.lights[0].offScreen, c.fade < 1.0f) << c.rangesOutside;
+        }
+        DestroyObjectHighLevel(&light->GetGameObject());
+    }
+}
+
+TEST_F(LightCullingTest, LocalLightsInViewGetScreenRectanglesInTypeOrder)
+{
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, 20));
+    point->SetRange(2.0f);
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 0, 10));
+    Light* around = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    std::vector<Light*> many;
+    // Enough lights for several culling jobs.
+    for (int i = 0; i < 40; ++i)
+        many.push_back(NewLight(kLightPoint, Vector3f(float(i % 5) - 2.0f, 0, 30.0f + float(i))));
+    const CameraLightSet set = Cull();
+    ASSERT_EQ(set.onScreenSpotCount, 1);
+    EXPECT_EQ(set.onScreenPointCount, 42);
+    EXPECT_EQ(set.lights[0].light, spot) << "spot lights before point lights";
+    EXPECT_EQ(set.lights[1].light, point);
+    EXPECT_EQ(set.lights[2].light, around);
+    const Rectf& rect = set.lights[1].screenRect;
+    EXPECT_NEAR(rect.x + rect.width * 0.5f, 0.5f, 1e-3f);
+    EXPECT_GT(rect.width, 0.0f);
+    EXPECT_LT(rect.width, 0.5f);
+    // The camera inside the light: it reaches the near plane and covers the view.
+    EXPECT_TRUE(set.lights[2].intersectsNear);
+    EXPECT_NEAR(set.lights[2].screenRect.width, 1.0f, 1e-4f);
+    EXPECT_NEAR(set.lights[2].screenRect.height, 1.0f, 1e-4f);
+    EXPECT_FALSE(set.lights[1].intersectsNear);
+    EXPECT_FLOAT_EQ(set.lights[1].sphere[3], 2.0f);
+}
+TEST_F(LightCullingTest, JobsCullAsTheCallingThreadDoes)
+{
+    for (int i = 0; i < 70; ++i)
+    {
+        Light* light =
+            NewLight(i % 3 == 0 ? kLightSpot : kLightPoint,
+                     Vector3f(float(i % 9) * 4.0f - 16.0f, float(i % 4) - 2.0f, float(i % 11) * 3.0f - 5.0f));
+        light->SetRange(1.0f + float(i % 5));
+    }
+    const CameraLightSet alone = Cull();
+    SetProcessorCountOverride(4);
+    CreateJobQueue();
+    const CameraLightSet jobs = Cull();
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    ASSERT_EQ(jobs.lights.size(), alone.lights.size());
+    EXPECT_EQ(jobs.onScreenSpotCount, alone.onScreenSpotCount);
+    EXPECT_EQ(jobs.offScreenPointCount, alone.offScreenPointCount);
+    for (std::size_t i = 0; i < alone.lights.size(); ++i)
+    {
+        EXPECT_EQ(jobs.lights[i].light, alone.lights[i].light) << i;
+        EXPECT_EQ(jobs.lights[i].fade, alone.lights[i].fade) << i;
+        EXPECT_EQ(jobs.lights[i].screenRect.width, alone.lights[i].screenRect.width) << i;
+    }
+    EXPECT_GT(alone.offScreenPointCount + alone.offScreenSpotCount, 0) << "some near misses";
+}
+} // namespace

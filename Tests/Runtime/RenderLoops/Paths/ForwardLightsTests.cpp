@@ -1,0 +1,263 @@
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
+#include "Runtime/RenderLoops/Paths/ObjectLightLists.h"
+#include "Runtime/RenderLoops/Paths/PassSelection.h"
+#include "Tests/Runtime/RenderLoops/Paths/RenderPathTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace pathtest;
+
+namespace
+{
+int Vector(const char* name)
+{
+    int index = -1;
+    FindBuiltinVector(name, index);
+    return index;
+}
+
+class ForwardLightsTest : public RenderPathTest
+{
+protected:
+    void TearDown() override
+    {
+        SetGameManager(kQualitySettings, nullptr);
+        RenderPathTest::TearDown();
+    }
+
+    Light* NewLight(int type, const Vector3f& position, float intensity = 1.0f)
+    {
+        GameObject* gameObject = objecttest::NewGameObject("light", false);
+        objecttest::TransformOf(*gameObject).SetPosition(position);
+        auto* light = objecttest::AddComponent<Light>(*gameObject);
+        light->Reset();
+        light->SetType(type);
+        light->SetIntensity(intensity);
+        gameObject->Activate();
+        return light;
+    }
+
+    // A camera light record of the light as culling makes it.
+    static CameraLight RecordOf(Light& light)
+    {
+        CameraLight record;
+        record.light = &light;
+        record.type = light.GetType();
+        record.cullingMask = light.GetCullingMask();
+        record.renderMode = light.GetRenderMode();
+        record.onScreen = true;
+        const Vector3f& p = light.GetWorldPosition();
+        record.sphere[0] = p.x;
+        record.sphere[1] = p.y;
+        record.sphere[2] = p.z;
+        record.sphere[3] = light.GetRange();
+        record.bounds = AABB(p, Vector3f(light.GetRange(), light.GetRange(), light.GetRange()));
+        record.luminance = light.GetIntensity();
+        return record;
+    }
+
+    Vector4f Value(const char* name) { return device.GetBuiltinParamValues().vectors[Vector(name)]; }
+
+    void SetPixelLightLimit(int limit)
+    {
+        auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+        SetGameManager(kQualitySettings, quality);
+        quality->GetCurrentLevel().pixelLightCount = limit;
+    }
+};
+
+TEST_F(ForwardLightsTest, CandidatesSplitIntoPixelVertexAndSHGroups)
+{
+    CameraLightSet set;
+    std::vector<ObjectLightEntry> candidates;
+    for (int i = 0; i < 7; ++i)
+    {
+        set.lights.push_back(RecordOf(*NewLight(kLightPoint, Vector3f(float(i), 0, 2))));
+        candidates.push_back({i, float(7000 - 1000 * i)});
+    }
+    set.onScreenPointCount = 7;
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    VisibleNode node = drawtest::NodeFor(renderer);
+    node.worldAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    node.localAABB = node.worldAABB;
+    SphericalHarmonicsL2 ambient;
+    ambient.Clear();
+    ForwardLightParameters parameters;
+    parameters.pixelLightLimit = 2;
+    parameters.ambientSH = &ambient;
+
+    ForwardLightsBuffer buffer;
+    AddObjectLights(buffer, candidates.data(), 7, &set, node, parameters);
+    const ObjectForwardLights& block = GetObjectForwardLights(buffer, 0);
+    EXPECT_EQ(block.mainLight, nullptr);
+    ASSERT_EQ(block.pixelLightCount, 2);
+    ASSERT_EQ(block.vertexLightCount, 4);
+    EXPECT_EQ(block.GetPixelLight(0), &set.lights[0]);
+    EXPECT_EQ(block.GetPixelLight(1), &set.lights[1]);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(block.GetVertexLights()[i], &set.lights[std::size_t(2 + i)]);
+    EXPECT_EQ(block.pixelFade, 1.0f) << "gaps too large to fade";
+    EXPECT_EQ(block.vertexFade, 1.0f);
+    EXPECT_GT(block.sh[0], 0.0f) << "the seventh light is folded into the SH";
+    EXPECT_EQ(buffer.size(), block.GetByteSize());
+
+    // Vertex-lit objects take up to eight lights per vertex and nothing else.
+    ForwardLightsBuffer vertexLit;
+    parameters.flags = kObjectVertexLitFallback;
+    AddObjectLights(vertexLit, candidates.data(), 7, &set, node, parameters);
+    EXPECT_EQ(GetObjectForwardLights(vertexLit, 0).pixelLightCount, 0);
+    EXPECT_EQ(GetObjectForwardLights(vertexLit, 0).vertexLightCount, 7);
+    EXPECT_EQ(GetObjectForwardLights(vertexLit, 0).sh[0], 0.0f);
+}
+
+TEST_F(ForwardLightsTest, TheLastPixelLightFadesIntoTheVertexGroupWhenScoresAreClose)
+{
+    CameraLightSet set;
+    for (int i = 0; i < 3; ++i)
+        set.lights.push_back(RecordOf(*NewLight(kLightPoint, Vector3f(float(i), 0, 2))));
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    const VisibleNode node = drawtest::NodeFor(renderer);
+    ForwardLightParameters parameters;
+    parameters.pixelLightLimit = 2;
+    struct Case
+    {
+        float scores[3];
+        float pixelFade;
+        int vertexCount;
+    };
+    const Case cases[] = {{{10, 8, 2}, 6.0f / 8.001f, 2}, {{3000, 8, 2}, 1.0f, 1}};
+    for (const Case& c : cases)
+    {
+        const ObjectLightEntry candidates[] = {{0, c.scores[0]}, {1, c.scores[1]}, {2, c.scores[2]}};
+        ForwardLightsBuffer buffer;
+        AddObjectLights(buffer, candidates, 3, &set, node, parameters);
+        const ObjectForwardLights& block = GetObjectForwardLights(buffer, 0);
+        EXPECT_EQ(block.pixelLightCount, 2) << c.scores[0];
+        EXPECT_NEAR(block.pixelFade, c.pixelFade, 1e-5f) << c.scores[0];
+        ASSERT_EQ(block.vertexLightCount, c.vertexCount) << c.scores[0];
+        // A faded light comes back first among the vertex lights.
+        EXPECT_EQ(block.GetVertexLights()[0], c.vertexCount == 2 ? &set.lights[1] : &set.lights[2]);
+    }
+}
+
+TEST_F(ForwardLightsTest, ImportanceBonusesOrderEachObjectsList)
+{
+    Light* automatic = NewLight(kLightPoint, Vector3f(0, 0, 1), 8.0f);
+    Light* important = NewLight(kLightPoint, Vector3f(0, 0, 4), 0.1f);
+    important->SetRenderMode(kLightRenderModeImportant);
+    Light* unimportant = NewLight(kLightPoint, Vector3f(0, 0, 1), 8.0f);
+    unimportant->SetRenderMode(kLightRenderModeNotImportant);
+    Light* far = NewLight(kLightPoint, Vector3f(100, 0, 0));
+    CameraLightSet set;
+    for (Light* light : {automatic, important, unimportant, far})
+        set.lights.push_back(RecordOf(*light));
+
+    JournalRenderer& renderer = NewRenderer("lit", {});
+    std::vector<VisibleNode> nodes(2, drawtest::NodeFor(renderer));
+    for (VisibleNode& node : nodes)
+        node.worldAABB = node.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    std::vector<ObjectLightEntry> entries;
+    std::vector<uint32_t> offsets;
+    PrepareObjectLightLists(kRenderPathForward, nodes.data(), 2, set, entries, offsets);
+    ASSERT_EQ(offsets, (std::vector<uint32_t>{0, 3, 6}));
+    for (int n = 0; n < 2; ++n)
+    {
+        EXPECT_EQ(entries[std::size_t(3 * n)].lightIndex, 1) << "important first";
+        EXPECT_EQ(entries[std::size_t(3 * n + 1)].lightIndex, 0);
+        EXPECT_EQ(entries[std::size_t(3 * n + 2)].lightIndex, 2) << "unimportant last";
+    }
+    EXPECT_NEAR(entries[1].score, 8.0f / (1.0f + 25.0f * 1.0f / 100.0f), 1e-4f);
+
+    // No lights: the outputs stay as they were.
+    std::vector<ObjectLightEntry> untouched{{7, 1.0f}};
+    PrepareObjectLightLists(kRenderPathForward, nodes.data(), 2, CameraLightSet(), untouched, offsets);
+    EXPECT_EQ(untouched.size(), 1u);
+}
+
+TEST_F(ForwardLightsTest, ThreePixelLightsDrawTheBasePassOnceAndTheAddPassThreeTimes)
+{
+    SetPixelLightLimit(3);
+    Material* material = NewMaterial(ShaderWithPasses("Test/Lit", {"ForwardBase", "ForwardAdd"}));
+    JournalRenderer& renderer = NewRenderer("lit", {material});
+    static std::vector<Vector4f> s_Colors;
+    static int s_ColorIndex;
+    s_Colors.clear();
+    s_ColorIndex = Vector("_LightColor0");
+    renderer.onRender = [](JournalRenderer&)
+    { s_Colors.push_back(GetGfxDevice().GetBuiltinParamValues().vectors[s_ColorIndex]); };
+    CameraCullOutput cull;
+    AddVisible(cull, renderer, Vector3f(0, 0, 5)).localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
+    // Scores 4, 3.2 and 2.6 around the third light: it fades.
+    const float intensities[] = {4.0f, 3.2f, 2.6f, 2.0f};
+    for (float intensity : intensities)
+    {
+        Light* light = NewLight(kLightPoint, Vector3f(0, 0, 5), intensity);
+        light->SetRange(1000.0f);
+        cull.activeLights.lights.push_back(RecordOf(*light));
+    }
+    cull.activeLights.onScreenPointCount = 4;
+    Dispatch(cull);
+    EXPECT_EQ(journal, (std::vector<std::string>{"lit", "lit", "lit", "lit"}));
+    ASSERT_EQ(s_Colors.size(), 4u);
+    EXPECT_EQ(s_Colors[0], Vector4f(0, 0, 0, 0)) << "no main light in the base pass";
+    EXPECT_NEAR(s_Colors[1].x, 4.0f, 1e-4f);
+    EXPECT_NEAR(s_Colors[2].x, 3.2f, 1e-4f);
+    const float fade = (2.6f - 2.0f) / (3.2f - 2.0f + 0.001f);
+    EXPECT_NEAR(s_Colors[3].x, 2.6f * fade, 1e-3f) << "only the last add pass fades";
+}
+
+TEST_F(ForwardLightsTest, PerVertexValuesFollowTheLightKinds)
+{
+    ShaderKeywordSet keywords;
+    VertexLightData data[10];
+    for (VertexLightData& light : data)
+    {
+        light.type = kLightPoint;
+        light.range = 10.0f;
+        light.quadAtten = 25.0f / 100.0f;
+        light.color = ColorRGBAf(1, 1, 1, 1);
+    }
+    data[1].type = kLightSpot;
+    data[1].spotAngle = 90.0f;
+    data[1].spotDirection = Vector4f(0, 0, 1, 0);
+    SetupVertexLights(10, data, device, keywords);
+    EXPECT_EQ(Value("orvex_VertexLightParams"), Vector4f(8, 0, 1, 0)) << "at most eight";
+    const Vector4f pointAtten = Value("orvex_LightAtten0");
+    EXPECT_EQ(pointAtten, Vector4f(-1, 1, 0.25f, 100.0f));
+    const Vector4f spotAtten = Value("orvex_LightAtten1");
+    EXPECT_NEAR(spotAtten.x, 0.7071f, 1e-4f);
+    EXPECT_NEAR(spotAtten.y, 4.613f, 1e-3f);
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("SPOT")));
+
+    // A point light's attenuation: k = 25 / range², no fade in the direct form.
+    Light* point = NewLight(kLightPoint, Vector3f(0, 0, 0));
+    EXPECT_FLOAT_EQ(point->GetVertexLightData().quadAtten, 0.25f);
+    EXPECT_FLOAT_EQ(point->GetAttenuationForDistanceSquared(0.25f * 100.0f), 1.0f / 7.25f);
+
+    // A directional light without cookie leaves the light matrix alone.
+    int matrixIndex = -1;
+    ASSERT_TRUE(FindBuiltinGlobalMatrix("_LightMatrix0", matrixIndex));
+    Matrix4x4f marker;
+    marker.SetScale(Vector3f(3, 3, 3));
+    device.GetBuiltinParamValues().matrices[matrixIndex] = marker;
+    Light* sun = NewLight(kLightDirectional, Vector3f(0, 0, 0));
+    const CameraLight record = RecordOf(*sun);
+    SetupPixelLight(record, 1.0f, device, keywords);
+    EXPECT_EQ(device.GetBuiltinParamValues().matrices[matrixIndex][0], 3.0f);
+    EXPECT_EQ(Value("_WorldSpaceLightPos0"), Vector4f(0, 0, -1, 0));
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("DIRECTIONAL")));
+    EXPECT_FALSE(keywords.IsEnabled(GetShaderKeywordIndex("SPOT")));
+    // A point light writes its matrix: 1/range scale.
+    SetupPixelLight(RecordOf(*point), 0.5f, device, keywords);
+    EXPECT_FLOAT_EQ(device.GetBuiltinParamValues().matrices[matrixIndex][0], 0.1f);
+    EXPECT_EQ(Value("_LightColor0"), Vector4f(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_TRUE(keywords.IsEnabled(GetShaderKeywordIndex("POINT")));
+}
+} // namespace
