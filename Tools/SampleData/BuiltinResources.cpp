@@ -23,10 +23,9 @@ struct Placement
     long long localID;
 };
 constexpr Placement kPlacements[] = {
-    {Shader::kErrorShaderName, kErrorShaderLocalID},
-    {Shader::kClearShaderName, kClearShaderLocalID},
-    {kDiffuseShaderFileName, kDiffuseShaderLocalID},
-    {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
+    {Shader::kErrorShaderName, kErrorShaderLocalID}, {Shader::kClearShaderName, kClearShaderLocalID},
+    {kDiffuseShaderFileName, kDiffuseShaderLocalID}, {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
+    {kFlareShaderFileName, kFlareShaderLocalID},     {kHaloShaderFileName, kHaloShaderLocalID},
 };
 } // namespace
 
