@@ -11,29 +11,513 @@
 
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
-Light::Light(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f),
-      m_BounceIntensity(1.0f), m_Changed(false)
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Maths/ColorSpace.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace
 {
+constexpr TransferMetaFlags kLightHiddenFlag = TransferMetaFlags(0x800);
+constexpr TransferMetaFlags kLightLightmappedFlags = TransferMetaFlags(0x800001);
+
+constexpr float kPi = 3.14159265358979323846f;
+
+bool LightLinearColorSpace()
+{
+    return PlayerSettings::ColorSpaceInUse() == 1;
+}
+
+// A non-finite stored value would slip past every clamp below.
+void KeepFinite(float& value, float fallback)
+{
+    if (!std::isfinite(value))
+        value = fallback;
+}
+
+// Exactly one of the bits 1, 2 and 4.
+bool IsSingleLightmappingBit(int mode)
+{
+    return mode == 1 || mode == 2 || mode == 4;
+}
+
+void OnLightTransformChanged(Object* receiver, int, MessageData&)
+{
+    static_cast<Light*>(receiver)->TransformChanged();
+}
+
+std::unique_ptr<LightRegistry>& RegistryStorage()
+{
+    static std::unique_ptr<LightRegistry> registry;
+    return registry;
+}
+} // namespace
+
+const char* GetLightKeywordName(int keyword)
+{
+    static const char* const kNames[kLightKeywordCount] = {"SPOT", "DIRECTIONAL", "DIRECTIONAL_COOKIE", "POINT",
+                                                           "POINT_COOKIE"};
+    return keyword >= 0 && keyword < kLightKeywordCount ? kNames[keyword] : "";
+}
+
+LightAttachmentHooks& GetLightAttachmentHooks()
+{
+    static LightAttachmentHooks hooks;
+    return hooks;
+}
+
+Light::Light(MemoryLabel label, ObjectCreationMode mode)
+    : Behaviour(label, mode), m_Type(kLightPoint), m_Color(1.0f, 1.0f, 1.0f, 1.0f), m_Intensity(1.0f), m_Range(10.0f),
+      m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
+      m_RenderMode(kLightRenderModeAuto), m_Lightmapping(4), m_BounceIntensity(1.0f),
+      m_FinalColor(1.0f, 1.0f, 1.0f, 1.0f)
+{
+    m_WorldToLight.SetIdentity();
+    m_ListNode.owner = this;
+}
+
+template <class TransferFunction> void Light::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    transfer.Transfer(m_Type, "m_Type", kLightHiddenFlag);
+    transfer.Transfer(m_Color, "m_Color", kLightHiddenFlag);
+    TRANSFER(m_Intensity);
+    transfer.Transfer(m_Range, "m_Range", kLightHiddenFlag);
+    transfer.Transfer(m_SpotAngle, "m_SpotAngle", kLightHiddenFlag);
+    TRANSFER(m_CookieSize);
+    TRANSFER(m_Shadows);
+    TRANSFER(m_Cookie);
+    transfer.Transfer(m_DrawHalo, "m_DrawHalo", kLightHiddenFlag);
+    transfer.Transfer(m_ActuallyLightmapped, "m_ActuallyLightmapped", kLightLightmappedFlags);
+    transfer.Align();
+    TRANSFER(m_Flare);
+    TRANSFER(m_RenderMode);
+    TRANSFER(m_CullingMask);
+    TRANSFER(m_Lightmapping);
+    TRANSFER(m_BounceIntensity);
+
+    if (transfer.IsVersionSmallerOrEqual(2))
+        m_CookieSize = m_SpotAngle * 2.0f;
+    if (transfer.IsVersionSmallerOrEqual(5))
+    {
+        m_Intensity *= 2.0f;
+        if (LightLinearColorSpace())
+            m_Intensity = LinearToGammaSpace(m_Intensity);
+    }
+}
+
+ORVEX_IMPLEMENT_TRANSFER(Light)
+
+void Light::Reset()
+{
+    Super::Reset();
+    m_Type = kLightPoint;
+    m_Color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    m_Intensity = 1.0f;
+    m_Range = 10.0f;
+    m_SpotAngle = 30.0f;
+    m_CookieSize = 10.0f;
+    m_Shadows = ShadowSettings();
+    m_CotanHalfSpotAngle = 3.7320508f;
+    m_InvCosHalfSpotAngle = 1.0352762f;
+    m_CullingMask.m_Bits = 0xFFFFFFFFu;
+    m_Lightmapping = 4;
+    m_BounceIntensity = 1.0f;
+    m_VertexDataDirty = true;
+}
+
+void Light::ValidateSettings()
+{
+    // The cookie is checked against the type as stored, before the clamp.
+    if (Texture* cookie = m_Cookie.Dereference())
+    {
+        const bool cube = cookie->GetClassID() == Cubemap::kClassID;
+        if (m_Type == kLightPoint)
+        {
+            if (!cube)
+                m_Cookie = PPtr<Texture>();
+        }
+        else if (cube)
+            m_Cookie = PPtr<Texture>();
+        else if (m_Type == kLightSpot && cookie->GetDataWidth() != cookie->GetDataHeight())
+        {
+            LogError("Spotlight cookies must be square (width and height must be equal)", this);
+            m_Cookie = PPtr<Texture>();
+        }
+    }
+    m_Type = std::clamp(m_Type, int(kLightSpot), int(kLightArea));
+    if (!IsSingleLightmappingBit(m_Lightmapping))
+        m_Lightmapping = 4;
+
+    KeepFinite(m_Color.r, 1.0f);
+    KeepFinite(m_Color.g, 1.0f);
+    KeepFinite(m_Color.b, 1.0f);
+    KeepFinite(m_Color.a, 1.0f);
+    KeepFinite(m_Intensity, 1.0f);
+    KeepFinite(m_Range, 10.0f);
+    KeepFinite(m_SpotAngle, 30.0f);
+    KeepFinite(m_CookieSize, 10.0f);
+    KeepFinite(m_Shadows.m_Bias, 0.05f);
+    KeepFinite(m_Shadows.m_NormalBias, 0.4f);
+    KeepFinite(m_Shadows.m_Strength, 1.0f);
+    KeepFinite(m_BounceIntensity, 1.0f);
+
+    // The stored intensity goes through the setter's clamp too.
+    m_Intensity = std::clamp(m_Intensity, 0.0f, 8.0f);
+    m_Range = std::max(m_Range, 0.0f);
+    m_SpotAngle = std::max(std::min(m_SpotAngle, 179.0f), 1.0f);
+    m_CookieSize = std::max(m_CookieSize, 0.0f);
+    m_Shadows.m_Bias = m_Shadows.m_Bias < 0.0f ? 0.0f : std::min(m_Shadows.m_Bias, 10.0f);
+    m_Shadows.m_NormalBias = m_Shadows.m_NormalBias < 0.0f ? 0.0f : std::min(m_Shadows.m_NormalBias, 3.0f);
+    // The resolution is a shift count for the shadow map size.
+    m_Shadows.m_Resolution = std::clamp(m_Shadows.m_Resolution, -1, 3);
+    m_VertexDataDirty = true;
+}
+
+void Light::WakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::WakeAfterLoad(mode);
+    if ((int(mode) & 1) == 0 && IsActiveAndEnabled())
+        CacheTransform();
+    m_VertexDataDirty = true;
+    Precalc();
+}
+
+void Light::MainThreadCleanup()
+{
+    Super::MainThreadCleanup();
+    if (m_ListNode.IsInList())
+        GetLightRegistry().RemoveLight(*this);
+}
+
+bool Light::IsActiveAndEnabled() const
+{
+    return GetGameObjectPtr() != nullptr && GetGameObject().IsActive() && GetEnabled();
+}
+
+void Light::CacheTransform()
+{
+    if (GetGameObjectPtr() == nullptr)
+        return;
+    if (Transform* transform = GetGameObject().GetTransform())
+    {
+        transform->GetWorldToLocalMatrixNoScale(m_WorldToLight);
+        m_WorldPosition = transform->GetPosition();
+    }
+}
+
+Vector3f Light::GetForward() const
+{
+    if (GetGameObjectPtr() != nullptr)
+        if (Transform* transform = GetGameObject().GetTransform())
+            return transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f));
+    return Vector3f(0.0f, 0.0f, 1.0f);
+}
+
+void Light::RegisterWithManager()
+{
+    CacheTransform();
+    GetLightRegistry().AddLight(*this);
+    UpdateHalo();
+    UpdateFlare();
+}
+
+void Light::UnregisterFromManager()
+{
+    if (m_ListNode.IsInList())
+        GetLightRegistry().RemoveLight(*this);
+    LightAttachmentHooks& hooks = GetLightAttachmentHooks();
+    if (hooks.releaseHalo != nullptr)
+        hooks.releaseHalo(*this);
+    if (hooks.releaseFlare != nullptr)
+        hooks.releaseFlare(*this);
+}
+
+void Light::TransformChanged()
+{
+    if (IsAddedToManager())
+    {
+        CacheTransform();
+        Precalc();
+    }
+    m_VertexDataDirty = true;
+}
+
+void Light::SetType(int type)
+{
+    m_Type = type;
+    m_VertexDataDirty = true;
+    Precalc();
 }
 
 void Light::SetColor(const ColorRGBAf& color)
 {
     m_Color = color;
-    m_Changed = true;
+    m_VertexDataDirty = true;
+    Precalc();
 }
 
 void Light::SetIntensity(float intensity)
 {
     // Written so NaN fails both tests and lands on 0.
     m_Intensity = intensity > 8.0f ? 8.0f : (intensity >= 0.0f ? intensity : 0.0f);
-    m_Changed = true;
+    m_VertexDataDirty = true;
     Precalc();
+}
+
+void Light::SetRange(float range)
+{
+    m_Range = range >= 0.0f ? range : 0.0f;
+    m_VertexDataDirty = true;
+    Precalc();
+}
+
+void Light::SetSpotAngle(float angle)
+{
+    m_SpotAngle = angle >= 1.0f ? std::min(angle, 179.0f) : 1.0f;
+    m_VertexDataDirty = true;
+    Precalc();
+}
+
+void Light::SetCookieSize(float size)
+{
+    m_CookieSize = size >= 0.0f ? size : 0.0f;
+    m_VertexDataDirty = true;
+}
+
+Texture* Light::GetCookie() const
+{
+    return m_Cookie.Dereference();
+}
+
+void Light::SetCookie(Texture* cookie)
+{
+    m_Cookie = PPtr<Texture>(cookie);
+    m_VertexDataDirty = true;
+    SetupLightTexture();
+}
+
+void Light::SetDrawHalo(bool drawHalo)
+{
+    m_DrawHalo = drawHalo;
+    UpdateHalo();
+}
+
+void Light::SetFlareInstanceID(int instanceID)
+{
+    m_Flare.instanceID = instanceID;
+    UpdateFlare();
+}
+
+Texture* Light::GetLightTexture() const
+{
+    return m_LightTexture.Dereference();
+}
+
+int Light::GetShadowResolution() const
+{
+    if (m_Shadows.m_Resolution != -1)
+        return m_Shadows.m_Resolution;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr ? quality->GetCurrentLevel().shadowResolution : 0;
+}
+
+bool Light::IsValidToRender() const
+{
+    if (m_Type == kLightPoint)
+        return m_Range >= 1e-8f;
+    if (m_Type == kLightSpot)
+        return m_Range >= 0.001f && m_SpotAngle >= 0.001f;
+    return true;
+}
+
+float Light::GetAttenuationForDistanceSquared(float distanceSquared) const
+{
+    return 1.0f / (1.0f + (25.0f / (m_Range * m_Range)) * distanceSquared);
 }
 
 void Light::Precalc()
 {
-    m_FinalColor = ColorRGBAf(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);
+    ColorRGBAf color(m_Color.r * m_Intensity, m_Color.g * m_Intensity, m_Color.b * m_Intensity, m_Color.a);
+    if (LightLinearColorSpace())
+    {
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
+    }
+    m_FinalColor = color;
+    const float half = (m_SpotAngle * 0.5f / 360.0f) * 2.0f * kPi;
+    m_CotanHalfSpotAngle = std::cos(half) / std::sin(half);
+    m_InvCosHalfSpotAngle = 1.0f / std::cos(half);
+    SetupLightTexture();
+    UpdateHalo();
+    UpdateFlare();
+}
+
+void Light::SetupLightTexture()
+{
+    Texture* cookie = m_Cookie.Dereference();
+    switch (m_Type)
+    {
+    case kLightPoint:
+        m_LightTexture = PPtr<Texture>(cookie != nullptr ? cookie : static_cast<Texture*>(GetAttenuationTexture()));
+        m_CookieKind = 1;
+        m_LightKeyword = cookie != nullptr ? kLightKeywordPointCookie : kLightKeywordPoint;
+        break;
+    case kLightDirectional:
+        m_LightTexture = PPtr<Texture>(cookie);
+        m_CookieKind = cookie != nullptr ? 2 : 3;
+        m_LightKeyword = cookie != nullptr ? kLightKeywordDirectionalCookie : kLightKeywordDirectional;
+        break;
+    case kLightSpot:
+        if (cookie == nullptr && IsActiveAndEnabled())
+            if (RenderSettings* settings = GetRenderSettings())
+                cookie = settings->GetSpotCookie();
+        m_LightTexture = PPtr<Texture>(cookie);
+        m_CookieKind = 0;
+        m_LightKeyword = kLightKeywordSpot;
+        break;
+    default:
+        break;
+    }
+}
+
+void Light::UpdateHalo()
+{
+    if (GetLightAttachmentHooks().updateHalo != nullptr)
+        GetLightAttachmentHooks().updateHalo(*this);
+}
+
+void Light::UpdateFlare()
+{
+    if (GetLightAttachmentHooks().updateFlare != nullptr)
+        GetLightAttachmentHooks().updateFlare(*this);
+}
+
+const VertexLightData& Light::GetVertexLightData()
+{
+    if (m_VertexDataDirty)
+    {
+        ComputeVertexLightData();
+        m_VertexDataDirty = false;
+    }
+    return m_VertexLightData;
+}
+
+void Light::ComputeVertexLightData()
+{
+    VertexLightData& data = m_VertexLightData;
+    data.type = m_Type;
+    const float quadAtten = m_Range > 0.0f ? 25.0f / (m_Range * m_Range) : 0.0f;
+    switch (m_Type)
+    {
+    case kLightSpot:
+    {
+        const Vector3f forward = GetForward();
+        data.position = Vector4f(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f);
+        data.spotDirection = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+        data.quadAtten = quadAtten;
+        data.spotAngle = m_SpotAngle;
+        break;
+    }
+    case kLightDirectional:
+    {
+        const Vector3f forward = GetForward();
+        data.position = Vector4f(forward.x, forward.y, forward.z, 0.0f);
+        data.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+        data.quadAtten = 0.0f;
+        data.spotAngle = -1.0f;
+        break;
+    }
+    case kLightPoint:
+        data.position = Vector4f(m_WorldPosition.x, m_WorldPosition.y, m_WorldPosition.z, 1.0f);
+        data.spotDirection = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
+        data.quadAtten = quadAtten;
+        data.spotAngle = -1.0f;
+        break;
+    case kLightArea:
+        break;
+    default:
+        LogError("Unsupported light type", this);
+        break;
+    }
+    data.color = m_FinalColor;
+    data.range = m_Range;
+}
+
+void Light::InitializeClass()
+{
+    GameObject::RegisterMessageHandler(kClassIDLight, kOnTransformChanged, &OnLightTransformChanged, kMessageParamInt);
+    RegisterAllowedFieldRename("Light", "m_IndirectIntensity", "m_BounceIntensity");
+    GetLightRegistry();
+}
+
+void Light::CleanupClass()
+{
+    RegistryStorage().reset();
+}
+
+LightRegistry::LightRegistry()
+{
+    m_Head.previous = &m_Head;
+    m_Head.next = &m_Head;
+}
+
+LightRegistry::~LightRegistry()
+{
+    while (!Empty())
+        RemoveLight(*m_Head.next->owner);
+}
+
+void LightRegistry::AddLight(Light& light)
+{
+    LightListNode& node = light.m_ListNode;
+    if (node.IsInList())
+        RemoveLight(light);
+    node.previous = m_Head.previous;
+    node.next = &m_Head;
+    m_Head.previous->next = &node;
+    m_Head.previous = &node;
+}
+
+void LightRegistry::RemoveLight(Light& light)
+{
+    LightListNode& node = light.m_ListNode;
+    if (!node.IsInList())
+        return;
+    node.previous->next = node.next;
+    node.next->previous = node.previous;
+    node.previous = nullptr;
+    node.next = nullptr;
+}
+
+int LightRegistry::Count() const
+{
+    int count = 0;
+    for (const LightListNode* node = m_Head.next; node != &m_Head; node = node->next)
+        ++count;
+    return count;
+}
+
+LightRegistry& GetLightRegistry()
+{
+    std::unique_ptr<LightRegistry>& registry = RegistryStorage();
+    if (registry == nullptr)
+        registry = std::make_unique<LightRegistry>();
+    return *registry;
 }
 
 namespace
@@ -77,7 +561,8 @@ void RegisterCameraClasses()
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,
                                &CleanupCameraClass);
-    RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Light::kClassID, &Light::RegisterClassWithBases, &Light::InitializeClass, nullptr,
+                               &Light::CleanupClass);
     RegisterClassInitCallbacks(GraphicsSettings::kClassID, &GraphicsSettings::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
     RegisterClassInitCallbacks(RenderSettings::kClassID, &RenderSettings::RegisterClassWithBases,
