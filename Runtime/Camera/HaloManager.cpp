@@ -1,6 +1,8 @@
 #include "Runtime/Camera/HaloManager.h"
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Meshes/VertexFormat.h"
 #include "Runtime/ObjectModel/Maths/ColorSpace.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -34,6 +37,46 @@ HaloManager* g_HaloManager = nullptr;
 uint8_t ToLinearByte(uint8_t value)
 {
     return uint8_t(std::lround(std::clamp(GammaToLinearSpace(float(value) / 255.0f), 0.0f, 1.0f) * 255.0f));
+}
+
+uint8_t ToByte(float value)
+{
+    // Written so NaN lands on 0.
+    const float clamped = value > 1.0f ? 1.0f : (value >= 0.0f ? value : 0.0f);
+    return uint8_t(std::lround(clamped * 255.0f));
+}
+
+void ReleaseLightHalo(Light& light)
+{
+    if (light.GetHaloHandle() == 0)
+        return;
+    if (g_HaloManager != nullptr)
+        g_HaloManager->DeleteHalo(light.GetHaloHandle());
+    light.SetHaloHandle(0);
+}
+
+// The light's halo follows its switch, colour, range and position.
+void UpdateLightHalo(Light& light)
+{
+    if (g_HaloManager == nullptr)
+        return;
+    if (!light.GetDrawHalo() || !light.IsActiveAndEnabled())
+    {
+        ReleaseLightHalo(light);
+        return;
+    }
+    const RenderSettings* settings = GetRenderSettings();
+    const float strength = settings != nullptr ? settings->m_HaloStrength : 0.5f;
+    if (light.GetHaloHandle() == 0)
+        light.SetHaloHandle(g_HaloManager->AddHalo());
+    if (light.GetHaloHandle() == 0)
+        return;
+    const float scale = light.GetIntensity() * LinearToGammaSpace(strength);
+    const ColorRGBAf& color = light.GetColor();
+    const ColorRGBA32 packed(ToByte(color.r * scale), ToByte(color.g * scale), ToByte(color.b * scale),
+                             ToByte(color.a * scale));
+    g_HaloManager->UpdateHalo(light.GetHaloHandle(), light.GetWorldPosition(), packed, strength * light.GetRange(),
+                              1u << (light.GetGameObject().GetLayer() & 31u));
 }
 
 // The nine rim points, once around the square from the middle of its left
@@ -191,12 +234,18 @@ void InitializeHaloManager()
     g_HaloManager = new HaloManager();
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->AddCameraRenderable(g_HaloManager, HaloManager::kRenderQueue);
+    LightAttachmentHooks& hooks = GetLightAttachmentHooks();
+    hooks.updateHalo = &UpdateLightHalo;
+    hooks.releaseHalo = &ReleaseLightHalo;
 }
 
 void CleanupHaloManager()
 {
     if (g_HaloManager == nullptr)
         return;
+    LightAttachmentHooks& hooks = GetLightAttachmentHooks();
+    hooks.updateHalo = nullptr;
+    hooks.releaseHalo = nullptr;
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RemoveCameraRenderable(g_HaloManager);
     delete g_HaloManager;

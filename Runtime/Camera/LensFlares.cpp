@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
@@ -57,6 +58,41 @@ uint8_t ToByte(float value)
     // Written so NaN lands on 0.
     const float clamped = value > 1.0f ? 1.0f : (value >= 0.0f ? value : 0.0f);
     return uint8_t(std::lround(clamped * 255.0f));
+}
+
+// Lights' flares are hidden by anything but layers 1 and 2.
+constexpr uint32_t kLightFlareIgnoreLayers = 6;
+
+void ReleaseLightFlare(Light& light)
+{
+    if (light.GetFlareHandle() == -1)
+        return;
+    if (g_Registry != nullptr)
+        g_Registry->DeleteFlare(light.GetFlareHandle());
+    light.SetFlareHandle(-1);
+}
+
+// The light's flare follows its flare asset, colour and placement.
+void UpdateLightFlare(Light& light)
+{
+    Flare* flare = PPtr<Flare>::FromInstanceID(light.GetFlareInstanceID()).Dereference();
+    if (flare == nullptr || !light.IsActiveAndEnabled())
+    {
+        ReleaseLightFlare(light);
+        return;
+    }
+    LensFlareRegistry& registry = GetLensFlareRegistry();
+    if (light.GetFlareHandle() == -1)
+        light.SetFlareHandle(registry.AddFlare());
+    const bool directional = light.GetType() == kLightDirectional;
+    const RenderSettings* settings = GetRenderSettings();
+    const ColorRGBAf& color = light.GetColor();
+    const float intensity = light.GetIntensity();
+    registry.UpdateFlare(light.GetFlareHandle(), flare, directional ? light.GetForward() : light.GetWorldPosition(),
+                         directional, settings != nullptr ? settings->m_FlareStrength : 1.0f,
+                         ColorRGBAf(color.r * intensity, color.g * intensity, color.b * intensity, color.a),
+                         settings != nullptr ? settings->m_FlareFadeSpeed : 3.0f,
+                         1u << (light.GetGameObject().GetLayer() & 31u), kLightFlareIgnoreLayers);
 }
 
 Shader* FindFlareShader()
@@ -419,8 +455,21 @@ LensFlareRegistry* GetLensFlareRegistryPtr()
     return g_Registry;
 }
 
+void InitializeLensFlares()
+{
+    LightAttachmentHooks& hooks = GetLightAttachmentHooks();
+    hooks.updateFlare = &UpdateLightFlare;
+    hooks.releaseFlare = &ReleaseLightFlare;
+}
+
 void CleanupLensFlareRegistry()
 {
+    LightAttachmentHooks& hooks = GetLightAttachmentHooks();
+    if (hooks.updateFlare == &UpdateLightFlare)
+    {
+        hooks.updateFlare = nullptr;
+        hooks.releaseFlare = nullptr;
+    }
     delete g_Registry;
     g_Registry = nullptr;
 }
@@ -428,6 +477,6 @@ void CleanupLensFlareRegistry()
 void RegisterLensFlareClasses()
 {
     RegisterFlareClass();
-    RegisterClassInitCallbacks(FlareLayer::kClassID, &FlareLayer::RegisterClassWithBases, nullptr, nullptr,
-                               &CleanupLensFlareRegistry);
+    RegisterClassInitCallbacks(FlareLayer::kClassID, &FlareLayer::RegisterClassWithBases, &InitializeLensFlares,
+                               nullptr, &CleanupLensFlareRegistry);
 }

@@ -115,6 +115,9 @@ private:
 // Made on first use; gone at clean-up.
 LensFlareRegistry& GetLensFlareRegistry();
 LensFlareRegistry* GetLensFlareRegistryPtr();
+// The flare layer class's start-up (lights keep their flares here from
+// then on) and clean-up.
+void InitializeLensFlares();
 void CleanupLensFlareRegistry();
 
 // The flare layer class, its registry's clean-up with it.

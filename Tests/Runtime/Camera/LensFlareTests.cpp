@@ -1,5 +1,12 @@
 #include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LensFlares.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 #include <cmath>
@@ -275,4 +282,85 @@ TEST(LensFlareElements, TheQuadSitsAlongTheAxisScaledByDepthWithItsColourFaded)
     WriteFlareElementQuad(element, view, Vector2f(1, 0), 1.0f, ColorRGBAf(1, 1, 1, 1), rect, 1.0f, true, false, v);
     EXPECT_EQ(v[0].color.r, 0);
     EXPECT_EQ(v[0].color.a, 0);
+}
+
+namespace
+{
+class LightAttachmentTest : public CameraTest
+{
+protected:
+    void SetUp() override
+    {
+        SetScreenViewSize(800, 600);
+        std::vector<ExtraClass> classes = CameraTestClasses();
+        for (ExtraClass extra : {ClassOf<Texture2D>(), ClassOf<Cubemap>(), ClassOf<PlayerSettings>(),
+                                 ClassOf<Light>(&Light::InitializeClass, &Light::CleanupClass), ClassOf<Flare>(),
+                                 ClassOf<FlareLayer>(&InitializeLensFlares, &CleanupLensFlareRegistry)})
+            classes.push_back(extra);
+        BringUpObjectModel(classes);
+        InitializeRenderManager();
+    }
+
+    static Light* NewLight(const char* name, int layer)
+    {
+        GameObject* gameObject = objecttest::NewGameObject(name, false);
+        gameObject->SetLayer(layer);
+        auto* light = objecttest::AddComponent<Light>(*gameObject);
+        light->Reset();
+        gameObject->Activate();
+        return light;
+    }
+};
+} // namespace
+
+TEST_F(LightAttachmentTest, ALightWithAFlareKeepsARecordWhileActiveAndEnabled)
+{
+    auto* flare = static_cast<Flare*>(Produce(kClassIDFlare, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    Light* light = NewLight("light", 3);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    light->SetColor(ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f));
+    light->SetIntensity(2.0f);
+    objecttest::TransformOf(light->GetGameObject()).SetPosition(Vector3f(1, 2, 3));
+    light->SetFlareInstanceID(flare->GetInstanceID());
+    ASSERT_EQ(light->GetFlareHandle(), 0);
+    const FlareRecord& record = GetLensFlareRegistry().GetRecords()[0];
+    EXPECT_TRUE(record.inUse);
+    EXPECT_EQ(record.flare.GetInstanceID(), flare->GetInstanceID());
+    EXPECT_FLOAT_EQ(record.position.z, 3.0f);
+    EXPECT_FALSE(record.directional);
+    EXPECT_FLOAT_EQ(record.color.g, 1.0f);
+    EXPECT_FLOAT_EQ(record.brightness, 1.0f) << "the render settings' default strength";
+    EXPECT_EQ(record.layerBit, 1u << 3);
+    EXPECT_EQ(record.ignoreLayers, 6u);
+
+    light->SetType(kLightDirectional);
+    EXPECT_TRUE(GetLensFlareRegistry().GetRecords()[0].directional);
+    EXPECT_FLOAT_EQ(GetLensFlareRegistry().GetRecords()[0].position.z, 1.0f) << "its forward direction";
+
+    light->SetEnabled(false);
+    EXPECT_EQ(light->GetFlareHandle(), -1);
+    EXPECT_FALSE(GetLensFlareRegistry().GetRecords()[0].inUse);
+}
+
+TEST_F(LightAttachmentTest, ALightDrawingAHaloKeepsOneSizedByItsRange)
+{
+    Light* light = NewLight("light", 4);
+    HaloManager& halos = *GetHaloManagerPtr();
+    EXPECT_TRUE(halos.GetRecords().empty());
+    light->SetRange(4.0f);
+    light->SetDrawHalo(true);
+    ASSERT_EQ(halos.GetRecords().size(), 1u);
+    EXPECT_EQ(light->GetHaloHandle(), halos.GetRecords()[0].handle);
+    const HaloRecord& halo = halos.GetRecords()[0];
+    EXPECT_FLOAT_EQ(halo.size, 0.5f * 4.0f) << "halo strength 0.5 × range";
+    // White × intensity 1 × strength 0.5 to gamma (≈ 0.735).
+    EXPECT_EQ(halo.color.r, 188);
+    EXPECT_EQ(halo.layerBit, 1u << 4);
+
+    light->SetDrawHalo(false);
+    EXPECT_EQ(light->GetHaloHandle(), 0);
+    EXPECT_TRUE(halos.GetRecords().empty());
+    light->SetDrawHalo(true);
+    DestroyObjectHighLevel(&light->GetGameObject());
+    EXPECT_TRUE(halos.GetRecords().empty()) << "a light that goes takes its halo";
 }
