@@ -191,6 +191,12 @@ void HaloManager::RenderRenderable(Camera& camera)
 
 void HaloManager::RenderForCamera(Camera& camera, bool replacementShader, ShaderPassContext& context)
 {
+    RenderHalos(camera.GetWorldToCameraMatrix(), camera.GetCullingMask(), replacementShader, context);
+}
+
+void HaloManager::RenderHalos(const Matrix4x4f& worldToCamera, uint32_t cullingMask, bool replacementShader,
+                              ShaderPassContext& context)
+{
     if (m_Records.empty() || replacementShader)
         return;
     Material* material = GetMaterial();
@@ -204,7 +210,7 @@ void HaloManager::RenderForCamera(Camera& camera, bool replacementShader, Shader
     if (!vbo.GetChunk(sizeof(HaloVertex), uint32_t(capacity * kVerticesPerHalo), 0, kPrimitiveTriangleStrip, chunk))
         return;
     const size_t halos =
-        WriteHaloVertices(m_Records.data(), m_Records.size(), camera.GetWorldToCameraMatrix(), camera.GetCullingMask(),
+        WriteHaloVertices(m_Records.data(), m_Records.size(), worldToCamera, cullingMask,
                           PlayerSettings::ColorSpaceInUse() == 1, static_cast<HaloVertex*>(chunk.vertexPointer));
     const uint32_t vertices = uint32_t(halos * kVerticesPerHalo);
     vbo.ReleaseChunk(chunk, vertices, 0);

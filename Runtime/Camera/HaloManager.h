@@ -51,6 +51,9 @@ public:
 
     void RenderRenderable(Camera& camera) override;
     void RenderForCamera(Camera& camera, bool replacementShader, ShaderPassContext& context);
+    // The same for any view: the device's projection and target as they are.
+    void RenderHalos(const Matrix4x4f& worldToCamera, uint32_t cullingMask, bool replacementShader,
+                     ShaderPassContext& context);
 
     // Writes the fans of the visible halos, at most kMaxHalos of them, in
     // record order; returns how many were written.

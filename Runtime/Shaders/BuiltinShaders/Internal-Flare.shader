@@ -1,9 +1,6 @@
 // Lens flare elements: screen-space quads in view space, each pixel the
 // vertex colour times `_FlareTexture`, added to what is behind it.
 Shader "Hidden/Internal-Flare" {
-Properties {
- _FlareTexture ("Flare", 2D) = "black" { }
-}
 SubShader {
  Tags { "Queue" = "Overlay" "IgnoreProjector" = "True" "RenderType" = "Overlay" }
  Pass {

@@ -1,9 +1,6 @@
 // Halos: camera-facing fans in view space, the vertex colour weighted by
 // the falloff texture's alpha (`_HaloFalloff`), added to what is behind.
 Shader "Hidden/Internal-Halo" {
-Properties {
- _HaloFalloff ("Halo Falloff", 2D) = "white" { }
-}
 SubShader {
  Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" }
  Pass {
