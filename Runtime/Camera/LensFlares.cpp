@@ -169,7 +169,8 @@ FlareImageRect GetFlareImageRect(int layout, int image, const Vector2f& halfTexe
         const float size = 1.0f / float(n);
         const int column = i % n;
         const int row = i / n;
-        rect = {float(column) * size, float(row) * size, float(column + 1) * size, float(row + 1) * size};
+        // Rows counted in floats: an image index near the int limit has no row after it.
+        rect = {float(column) * size, float(row) * size, (float(column) + 1.0f) * size, (float(row) + 1.0f) * size};
     }
     if (insetLowSides)
     {
