@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LensFlares.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -18,10 +19,12 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Particles/ParticleSystemStandIn.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
@@ -61,6 +64,14 @@ bool CurrentCameraView(Matrix4x4f& view)
     return true;
 }
 
+// Lens flares are hidden by whatever 3D physics hits, when it is there.
+bool PhysicsOccludesFlare(const Vector3f& origin, const Vector3f& direction, float distance, uint32_t layerMask)
+{
+    IRaycast* raycast = GetRaycastInterface();
+    RaycastHit hit{};
+    return raycast != nullptr && raycast->Raycast(origin, direction, distance, hit, layerMask, kQueryTriggerUseGlobal);
+}
+
 // The classes, lowest subsystem first; the class table still processes them
 // in class-ID order.
 void RegisterSubsystemClasses()
@@ -71,6 +82,7 @@ void RegisterSubsystemClasses()
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterProbeClasses();
+    RegisterLensFlareClasses();
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
@@ -143,6 +155,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     RegisterRenderPathsModule();
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
     SetCurrentCameraViewSource(&CurrentCameraView);
+    SetFlareOcclusionRaycast(&PhysicsOccludesFlare);
 }
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
+#include "Runtime/Camera/LensFlares.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -351,9 +352,16 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
     const bool drawsAll = (renderFlags & kRenderFlagStandalone) != 0 || GetEnabled();
     if (drawsAll)
     {
-        // No FlareLayer class exists yet, so no lens flares are drawn here.
-        if (cullResults.replacementShaderID == 0 && manager != nullptr)
-            manager->InvokeOnRenderObjectCallbacks();
+        if (cullResults.replacementShaderID == 0)
+        {
+            if (GameObject* gameObject = GetGameObjectPtr())
+                if (auto* flareLayer = static_cast<FlareLayer*>(gameObject->FindComponent(kClassIDFlareLayer));
+                    flareLayer != nullptr && flareLayer->GetEnabled())
+                    if (LensFlareRegistry* flares = GetLensFlareRegistryPtr())
+                        flares->RenderFlares(context);
+            if (manager != nullptr)
+                manager->InvokeOnRenderObjectCallbacks();
+        }
         const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
         if (CameraRenderLoop* loop = GetRenderLoop(); loop != nullptr && hooks.renderImageEffectsPass != nullptr)
             hooks.renderImageEffectsPass(*loop, GetTargetTexture(), false);

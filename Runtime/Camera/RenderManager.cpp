@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -294,11 +295,13 @@ void InitializeRenderManager()
     if (g_RenderManager == nullptr)
         g_RenderManager = new RenderManager();
     RenderTexture::SetSurfaceReleaseHook(&SurfaceReleased);
+    InitializeHaloManager();
 }
 
 void CleanupRenderManager()
 {
     RenderTexture::SetSurfaceReleaseHook(nullptr);
+    CleanupHaloManager();
     delete g_RenderManager;
     g_RenderManager = nullptr;
 }

@@ -5,12 +5,15 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
 #include "Runtime/ObjectModel/Maths/ColorSpace.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Texture2D.h"
 
 #include <algorithm>
 #include <cmath>
@@ -224,6 +227,22 @@ void RenderSettings::WakeAfterLoad(AwakeFromLoadMode mode)
         (m_DefaultReflectionMode == 1 ? m_CustomReflection : m_GeneratedSkyboxReflection).GetInstanceID();
     GetReflectionProbes().SetDefaultReflection(
         reflection != 0 ? dynamic_cast<Texture*>(InstanceIDToObject(reflection)) : nullptr, m_ReflectionIntensity);
+    ApplyHaloTexture();
+}
+
+void RenderSettings::ApplyHaloTexture()
+{
+    ShaderPassContext* context = GetShaderPassContext();
+    if (context == nullptr)
+        return;
+    static FastPropertyName haloFalloffName("_HaloFalloff");
+    Texture2D* texture = m_HaloTexture.Dereference();
+    if (texture == nullptr)
+        texture = GetHaloTexture();
+    if (texture == nullptr)
+        return;
+    const Shading::SheetTexture sheetTexture = texture->GetSheetTexture();
+    context->properties.SetTexture(haloFalloffName, &sheetTexture);
 }
 
 void RenderSettings::SetFogColor(const ColorRGBAf& color)

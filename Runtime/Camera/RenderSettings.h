@@ -74,6 +74,8 @@ public:
     void ApplyFog();
     void ApplyAmbient();
     void UpdateAmbientProbe();
+    // The halos' falloff: the stored texture, else the built-in one.
+    void ApplyHaloTexture();
 
     ColorRGBAf GetAmbientSkyColorScaled() const;
     float GetFogAmount(float distance) const;

@@ -27,6 +27,7 @@ constexpr Placement kPlacements[] = {
     {kDiffuseShaderFileName, kDiffuseShaderLocalID},     {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
     {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
     {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
+    {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
 };
 } // namespace
 

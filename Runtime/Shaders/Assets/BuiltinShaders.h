@@ -19,6 +19,10 @@ std::string_view FindBuiltinShaderText(std::string_view fileName);
 // built-in resource table registers them.
 constexpr long long kErrorShaderLocalID = 17;
 constexpr long long kClearShaderLocalID = 68;
+constexpr const char* kFlareShaderFileName = "Internal-Flare.shader"; // "Hidden/Internal-Flare"
+constexpr const char* kHaloShaderFileName = "Internal-Halo.shader";   // "Hidden/Internal-Halo"
+constexpr long long kFlareShaderLocalID = 102;
+constexpr long long kHaloShaderLocalID = 105;
 
 // Shaders the table does not list: found by the name inside their text
 // through the shader name map, which the data writer fills with them.

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -199,8 +200,10 @@ TEST_F(RenderManagerTest, RenderablesKeepQueueOrderAndRenderObjectReceiversMayUn
     manager.AddCameraRenderable(&halo, 1000);
     manager.RemoveCameraRenderable(&halo);
     std::vector<CameraRenderable*> order;
+    // The render manager's own halo manager aside.
     for (const auto& [queue, renderable] : manager.GetRenderables())
-        order.push_back(renderable);
+        if (renderable != GetHaloManagerPtr())
+            order.push_back(renderable);
     EXPECT_EQ(order, (std::vector<CameraRenderable*>{&projector, &other}));
 
     Camera* a = NewCamera("a");

@@ -3,6 +3,7 @@
 // the collector name (the engine's own material where it exists), and a
 // fixture that records the delete batches.
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LensFlares.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
@@ -30,12 +31,8 @@ using ::Material;
 // The engine's camera; without a render manager it joins none.
 using ::Camera;
 
-class FlareLayer : public Behaviour
-{
-    ORVEX_OBJECT_CLASS(FlareLayer, Behaviour, 124)
-public:
-    LIFETIME_TEST_JOINS_NO_MANAGER()
-};
+// The engine's flare layer; its registry goes with its class.
+using ::FlareLayer;
 
 // Abstract requirement of the audio filters, with one concrete kind.
 class AudioBehaviour : public Behaviour
@@ -97,9 +94,10 @@ inline std::vector<ExtraClass> LifetimeTestClasses()
 {
     std::vector<ExtraClass> classes = StandardTestClasses();
     for (ExtraClass extra :
-         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(), ClassOf<AudioBehaviour>(),
-          ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(), ClassOf<TextAsset>(),
-          ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<Mesh>(),
+         {ClassOf<Camera>(&Camera::InitializeClass), ClassOf<FlareLayer>(nullptr, &CleanupLensFlareRegistry),
+          ClassOf<AudioBehaviour>(), ClassOf<AudioSource>(), ClassOf<AudioLowPassFilter>(), ClassOf<LinkedAsset>(),
+          ClassOf<TextAsset>(), ClassOf<Shader>(),
+          ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass), ClassOf<Mesh>(),
           ClassOf<MeshFilter>(&MeshFilter::InitializeClass), ClassOf<Texture2D>(), ClassOf<AssetBundle>(),
           ClassOf<PreloadData>(), ClassOf<SpriteRenderer>()})
         classes.push_back(extra);

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3;
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1;
 
 struct TaggedText
 {
@@ -170,6 +170,28 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
     EXPECT_EQ(mapper->FindShader("Skybox/6 Sided"), shaders[1]);
     EXPECT_EQ(mapper->FindShader("RenderFX/Skybox"), shaders[1]) << "the legacy name";
     EXPECT_EQ(shaders[1]->GetRuntimeShader()->GetRenderQueue(), 1000) << "the background queue";
+}
+
+TEST(BuiltinShaderTexts, TheFlareAndHaloShadersAreOnePassEachUnderTheirTableNames)
+{
+    ShaderAssetEnvironment env;
+    ASSERT_TRUE(env.LoadBuiltins());
+    const struct
+    {
+        long long localID;
+        const char* name;
+    } stored[] = {{kFlareShaderLocalID, "Hidden/Internal-Flare"}, {kHaloShaderLocalID, "Hidden/Internal-Halo"}};
+    for (const auto& entry : stored)
+    {
+        const int instanceID = GetPersistentManager()->InstanceIDForPathAndLocalID(
+            BuiltInResourceTable::kDefaultResourcesPath, entry.localID);
+        Shader* shader = PPtr<Shader>::FromInstanceID(instanceID).Dereference();
+        ASSERT_NE(shader, nullptr) << entry.name;
+        ASSERT_NE(shader->GetRuntimeShader(), nullptr) << entry.name;
+        const Shading::SubShader& subShader = shader->GetRuntimeShader()->GetSubShader(0);
+        ASSERT_EQ(subShader.GetPassCount(), 1) << entry.name;
+        EXPECT_EQ(subShader.GetPass(0)->GetLightMode(), Shading::kLightModeAlways) << entry.name;
+    }
 }
 
 namespace

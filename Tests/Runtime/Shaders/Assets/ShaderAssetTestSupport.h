@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 inline std::vector<ExtraClass> ShaderAssetClasses()
 {
@@ -44,14 +45,17 @@ inline std::vector<ExtraClass> ShaderAssetClasses()
 class ShaderAssetEnvironment
 {
 public:
-    // device null: a null device of its own.
-    explicit ShaderAssetEnvironment(GfxDevice* device = nullptr)
+    // device null: a null device of its own; more classes for tests of the
+    // engine parts that draw with these shaders.
+    explicit ShaderAssetEnvironment(GfxDevice* device = nullptr, const std::vector<ExtraClass>& moreClasses = {})
     {
         m_OwnDevice = device == nullptr;
         m_Device = device != nullptr ? device : ORVEX_NEW(kMemGfxDevice, GfxDeviceNull);
         SetGfxDevice(m_Device);
         CreateFileSystem();
-        BringUpObjectModel(ShaderAssetClasses());
+        std::vector<ExtraClass> classes = ShaderAssetClasses();
+        classes.insert(classes.end(), moreClasses.begin(), moreClasses.end());
+        BringUpObjectModel(classes);
         if (!FastPropertyNamesExist())
             InitializeFastPropertyNames(nullptr);
         Shading::CleanupShaderTags();

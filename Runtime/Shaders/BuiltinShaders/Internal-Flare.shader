@@ -1,0 +1,67 @@
+// Lens flare elements: screen-space quads in view space, each pixel the
+// vertex colour times `_FlareTexture`, added to what is behind it.
+Shader "Hidden/Internal-Flare" {
+SubShader {
+ Tags { "Queue" = "Overlay" "IgnoreProjector" = "True" "RenderType" = "Overlay" }
+ Pass {
+  ZWrite Off
+  ZTest Always
+  Cull Off
+  Fog { Mode Off }
+  Blend One One
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute highp vec4 _glesVertex;
+attribute lowp vec4 _glesColor;
+attribute highp vec4 _glesMultiTexCoord0;
+varying lowp vec4 c;
+varying highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _FlareTexture;
+varying lowp vec4 c;
+varying highp vec2 uv;
+void main() { gl_FragColor = texture2D(_FlareTexture, uv) * c; }
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec4 in_TEXCOORD0;
+out lowp vec4 c;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; c = in_COLOR0; uv = in_TEXCOORD0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump sampler2D _FlareTexture;
+in lowp vec4 c;
+in highp vec2 uv;
+out mediump vec4 color;
+void main() { color = texture(_FlareTexture, uv) * c; }
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+}
+Fallback Off
+}
