@@ -18,7 +18,8 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
-#include "Runtime/Particles/ParticleSystemStandIn.h"
+#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
@@ -72,6 +73,7 @@ void RegisterSubsystemClasses()
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
+    RegisterLegacyParticleClasses();
     // The renames of older avatar data, before anything loads, and the
     // animator's name tables.
     animrt::InitializeAnimatorRuntime();
@@ -102,6 +104,7 @@ void RegisterSubsystemModules()
     RegisterAudioModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
+    RegisterParticleModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();
