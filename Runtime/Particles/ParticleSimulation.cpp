@@ -7,6 +7,11 @@
 #include <algorithm>
 #include <cmath>
 
+namespace
+{
+constexpr int kMaxStepsPerUpdate = 100000;
+}
+
 float ParticleFixedDeltaTime()
 {
     const float fixed = GetFixedDeltaTime();
@@ -179,8 +184,17 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget)
 
         ConsumeStartDelay(m_State.delayRemaining, m_State.pendingTime);
         float s = step;
+        // A stored speed of 1e30 makes a frame worth more steps than any
+        // frame can run, and past 2^24 steps pendingTime - s stops changing:
+        // beyond the bound the rest of the frame's time is dropped.
+        int stepsLeft = kMaxStepsPerUpdate;
         while (m_State.pendingTime >= s)
         {
+            if (--stepsLeft < 0)
+            {
+                m_State.pendingTime = 0.0f;
+                break;
+            }
             if (m_State.pendingTime > 1000.0f)
                 s = std::min(10.0f, length);
             else if (m_State.pendingTime > 100.0f)

@@ -148,7 +148,8 @@ float ParticleRandom01(const ParticleStorage& storage, int index, std::uint32_t 
 int AddParticles(ParticleStorage& storage, int n, int maxParticles)
 {
     const int count = storage.Count();
-    const int newCount = int(std::min<std::int64_t>(std::int64_t(count) + std::max(n, 0), std::max(maxParticles, 0)));
+    const int newCount = int(std::min<std::int64_t>(std::int64_t(count) + std::max(n, 0),
+                                                    std::clamp(maxParticles, 0, kMaxParticlesPerSystem)));
     if (newCount < count)
     {
         // The limit was lowered below the live count.

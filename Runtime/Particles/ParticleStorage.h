@@ -143,7 +143,12 @@ float ParticleRandom01(const ParticleStorage& storage, int index, std::uint32_t 
 
 constexpr std::uint32_t kStartSpeedSalt = 0x96AA4DE3u;
 
-// New count = min(count + n, maxParticles); returns the first new index.
+// Stored limits come from data: whatever a system's maxNumParticles says,
+// one storage never holds more than this (8 MB of particles).
+constexpr int kMaxParticlesPerSystem = 100000;
+
+// New count = min(count + n, maxParticles, kMaxParticlesPerSystem);
+// returns the first new index.
 int AddParticles(ParticleStorage& storage, int n, int maxParticles);
 // The last particle moves into i.
 void KillParticle(ParticleStorage& storage, int i);

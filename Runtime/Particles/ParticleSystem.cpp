@@ -165,12 +165,9 @@ void ParticleSystem::WakeAfterLoad(AwakeFromLoadMode mode)
     m_Initial.ResetSeed(m_Settings);
     if (!IsGameObjectActive(*this) || int(mode) == 0)
         return;
-    Transform* transform = GetGameObjectPtr()->GetTransform();
-    if (transform != nullptr)
-    {
-        transform->GetLocalToWorldMatrixNoScale(m_State.localToWorld);
-        Matrix4x4f::InvertAffine(m_State.localToWorld, m_State.worldToLocal);
-    }
+    // The transform's matrices are read at the first pre-update, before any
+    // use: reading them here costs the hierarchy's depth for every system
+    // that wakes, and nothing reads them in between.
     m_State.closedFormBlocked = false;
     if (IsPlayerSimulating() && int(mode) != 16 && m_Settings.playOnAwake)
         Play(true);
@@ -307,7 +304,11 @@ bool ParticleSystem::FastForward(float t, float& simulateTime)
     {
         EmissionState emission;
         float time = wrapped;
-        for (float done = 0.0f; done < std::fabs(originalSkip); done += fixed)
+        // Counted in whole steps: a float sum of steps stops growing long
+        // before a stored duration of 100000 s is covered. Only the carry's
+        // fraction is kept, so a bounded number of steps serves.
+        const double steps = std::min(std::ceil(double(std::fabs(originalSkip)) / fixed), 100000.0);
+        for (int step = 0; step < int(steps); ++step)
         {
             const float next = std::fmod(time + fixed, length);
             int total, fromRate;

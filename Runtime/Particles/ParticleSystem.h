@@ -152,14 +152,6 @@ struct ParticleRayRequest
 };
 void DistributeParticleRayBudgets(ParticleRayRequest* requests, int count, int totalBudget);
 
-// The particle-system interface: one operation.
-class IParticleSystem
-{
-public:
-    virtual ~IParticleSystem() = default;
-    virtual void SyncParticleJobs() = 0;
-};
-
 void RegisterParticleClasses();
 void RegisterParticleModule();
 // Tests: the module's start-up and shut-down (interface, slots, scene-load

@@ -168,7 +168,11 @@ TEST(ParticleParameters, RandGoldenSequence)
         w = w ^ (w >> 19) ^ t ^ (t >> 8);
         EXPECT_EQ(rand.Get(), w);
     }
-    // Pinned values: the first outputs of seeds 0 and 1234.
+    // Pinned: the first four outputs of seed 1234.
+    Rand pinned(1234);
+    for (std::uint32_t expected : {0xce6f4d86u, 0xd063d600u, 0xcdcfccd5u, 0x4c3702cbu})
+        EXPECT_EQ(pinned.Get(), expected);
+    // The shortcut agrees with a fresh generator.
     EXPECT_EQ(RandFirstOutput(0), Rand(0).Get());
     EXPECT_EQ(RandFirstOutput(1234), Rand(1234).Get());
     EXPECT_EQ(RandFirstOutput(0xFFFFFFFFu), Rand(0xFFFFFFFFu).Get());

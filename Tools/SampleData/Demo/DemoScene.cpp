@@ -18,20 +18,21 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 #include "Runtime/Player/LightmapSettings.h"
-#include "Runtime/Zelkor/ZelkorBehaviour.h"
-#include "Runtime/Zelkor/ZelkorManager.h"
-#include "Runtime/Zelkor/ZelkorScript.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
@@ -403,6 +404,19 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (light == nullptr)
         return Fail(error, "could not make the demo scene's light");
     sun->GetTransform()->SetRotation(AboutX(kSunPitchDegrees * kPi / 180.0));
+
+    // Ten particles a second that live one second each: about ten alive.
+    GameObject* sparks = Place(kSparks, Vector3f(0, 0, 0));
+    if (sparks != nullptr)
+        content.sceneRoots.push_back(sparks);
+    ParticleSystem* particles = sparks != nullptr ? Add<ParticleSystem>(*sparks) : nullptr;
+    if (particles == nullptr)
+        return Fail(error, "could not make the demo scene's particle system");
+    particles->GetSettings().looping = true;
+    particles->GetEmissionModule().rate.SetScalar(10.0f);
+    particles->GetInitialModule().startLifetime.SetScalar(1.0f);
+    // The writer's own frames do not step it: nothing is stored but settings.
+    particles->Pause();
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)
