@@ -348,7 +348,7 @@ void MinMaxCurve::SetScalar(float value)
     BuildOptimizedCurves(scalar, minMaxState);
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
+float MinMaxCurve::EvaluateSlow(float t, float r) const
 {
     if (minMaxState == kMMCTwoConstants)
     {

@@ -32,12 +32,17 @@ struct OptimizedCurve
 
     // False (form unchanged) when the curve does not fit.
     bool Build(const AnimationCurve& curve, float multiplier);
+    // Selects rather than branches: particles of scattered ages fall on
+    // either side of the split at random.
     float Evaluate(float t) const
     {
-        if (t <= splitTime)
-            return ((a0 * t + b0) * t + c0) * t + d0;
-        const float x = t - splitTime;
-        return ((a1 * x + b1) * x + c1) * x + d1;
+        const bool second = t > splitTime;
+        const float x = second ? t - splitTime : t;
+        const float a = second ? a1 : a0;
+        const float b = second ? b1 : b0;
+        const float c = second ? c1 : c0;
+        const float d = second ? d1 : d0;
+        return ((a * x + b) * x + c) * x + d;
     }
     void Integrate();
     void DoubleIntegrate();
@@ -93,7 +98,15 @@ public:
     void SetScalar(float value);
     float GetScalar() const { return scalar; }
 
-    float Evaluate(float t, float r) const;
+    // Inline: the modules' per-particle loops call it.
+    float Evaluate(float t, float r) const
+    {
+        if (isOptimized && minMaxState == kMMCCurve)
+            return optimizedMax.Evaluate(t); // both fast forms hold the upper curve
+        if (isOptimized && minMaxState == kMMCTwoCurves)
+            return (1.0f - r) * optimizedMin.Evaluate(t) + r * optimizedMax.Evaluate(t);
+        return EvaluateSlow(t, r);
+    }
     FloatRange GetRange() const;
     FloatRange GetIntegratedRange() const;
     FloatRange GetDoubleIntegratedRange() const;
@@ -101,6 +114,7 @@ public:
     void BuildSegmentedCurves(SegmentedCurve out[2], float multiplier, int mode) const;
 
 private:
+    float EvaluateSlow(float t, float r) const;
     // After a read: non-finite scalars take the default, keys are read as
     // stored.
     void AfterRead();
