@@ -76,8 +76,13 @@ void ParticleSystem::PreUpdate(float dt)
     if (dt > 0.0001f && m_State.playing)
         m_State.emitterVelocity = m_Settings.moveWithTransform ? Vector3f(0, 0, 0) : (current - from) / dt;
     MergeStaged();
-    // Rotation modules, sub-emitters, collision and external forces add
-    // their preparation here once they are built.
+    if (m_Rotation->enabled || m_RotationBySpeed->enabled)
+    {
+        m_Particles.EnsureRotationalSpeeds();
+        m_Staging.EnsureRotationalSpeeds();
+    }
+    // Sub-emitters, collision and external forces add their preparation
+    // here once their behaviour is built.
 }
 
 void ParticleSystem::UpdateModulesOnRange(ParticleStorage& storage, int from, int to, float dt)

@@ -142,7 +142,14 @@ void ParticleSystem::ValidateAfterRead()
     m_Settings.startDelay = std::max(m_Settings.startDelay, 0.0f);
     m_Settings.speed = std::max(m_Settings.speed, 0.0f);
     m_Initial.Validate();
+    m_Shape.Validate();
     m_Emission.Validate();
+    m_UV->Validate();
+    m_ClampVelocity->Validate();
+    m_SizeBySpeed->Validate();
+    m_RotationBySpeed->Validate();
+    m_ColorBySpeed->Validate();
+    m_Collision->Validate();
     // No module of this build simulates in closed form.
     m_State.closedFormCapable = false;
     m_State.closedFormBlocked = true;
@@ -274,11 +281,12 @@ void ParticleSystem::Clear(bool updateBounds)
 bool ParticleSystem::FastForward(float t, float& simulateTime)
 {
     const float fixed = ParticleFixedDeltaTime();
-    const float lifetime = m_Initial.startLifetime.GetRange().second;
+    float lifetime = m_Initial.startLifetime.GetRange().second;
     const float length = m_Settings.lengthInSec;
     if (!m_Settings.looping && lifetime + length < t)
         return false;
-    // Sub-emitter chains lengthen L once that module is built.
+    if (m_Sub->enabled)
+        lifetime = std::max(lifetime, GetChainLifetime());
     const float f = std::fmod(t, fixed);
     float skip = t - lifetime - f;
     simulateTime = f + lifetime;
@@ -352,6 +360,36 @@ void ParticleSystem::Simulate(float t, bool restart)
     m_State.playing = false;
     m_State.needsRestart = false;
     RemoveFromActiveList();
+}
+
+namespace
+{
+float ChainLifetimeFrom(const ParticleSystem& system, std::vector<const ParticleSystem*>& path)
+{
+    ParticleSystem& walked = const_cast<ParticleSystem&>(system);
+    const float own = walked.GetInitialModule().startLifetime.GetRange().second;
+    SubModule& sub = walked.GetSubModule();
+    float longest = 0.0f;
+    if (sub.enabled)
+    {
+        path.push_back(&system);
+        for (const PPtr<ParticleSystem>& slot : sub.targets)
+        {
+            const ParticleSystem* target = slot.Dereference();
+            if (target == nullptr || std::find(path.begin(), path.end(), target) != path.end())
+                continue;
+            longest = std::max(longest, ChainLifetimeFrom(*target, path));
+        }
+        path.pop_back();
+    }
+    return own + longest;
+}
+} // namespace
+
+float ParticleSystem::GetChainLifetime() const
+{
+    std::vector<const ParticleSystem*> path;
+    return ChainLifetimeFrom(*this, path);
 }
 
 int ParticleSystem::EstimateReserve() const
@@ -465,13 +503,31 @@ void BeginParticleFrameWithDelta(float dt)
     }
     registry.jobsInFlight = true;
 
-    // The collision module's world rays come with that module; until then no
-    // system qualifies and every budget is 0.
-    for (ParticleSystem* system : active)
+    // World-collision rays: quality 0 casts for every particle, the others
+    // share the quality level's budget; quality 2 only every fifth frame.
+    std::vector<ParticleRayRequest> requests(active.size());
+    for (size_t i = 0; i < active.size(); ++i)
     {
-        system->m_FrameRayBudget = 0;
-        system->m_RaycastCountdown =
-            system->m_RaycastCountdown == 0 ? system->m_RaycastInterval : system->m_RaycastCountdown - 1;
+        ParticleSystem& system = *active[i];
+        const CollisionModule& collision = system.GetCollisionModule();
+        if (collision.quality != system.m_LastCollisionQuality)
+        {
+            system.m_RaycastInterval = system.m_RaycastCountdown = collision.quality == 2 ? 4 : 0;
+            system.m_LastCollisionQuality = collision.quality;
+        }
+        const bool qualifies =
+            IsGameObjectActive(system) && collision.enabled && collision.type == 1 && system.m_RaycastCountdown == 0;
+        requests[i] = {system.GetParticleCount(), collision.quality, qualifies, 0};
+    }
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    const int totalRays = quality != nullptr ? quality->GetCurrentLevel().particleRaycastBudget : 0;
+    DistributeParticleRayBudgets(requests.data(), int(requests.size()), totalRays);
+    for (size_t i = 0; i < active.size(); ++i)
+    {
+        ParticleSystem& system = *active[i];
+        system.m_FrameRayBudget = requests[i].budget;
+        system.m_RaycastCountdown =
+            system.m_RaycastCountdown == 0 ? system.m_RaycastInterval : system.m_RaycastCountdown - 1;
     }
 
     std::vector<JobBatchEntry> collisionJobs, otherJobs;
@@ -499,6 +555,12 @@ void EndParticleFrameWithDelta(float dt)
     registry.frameDeltaTime = dt;
     ParticleSystem::SyncParticleJobs();
     dynamic_array<ParticleSystem*>& active = registry.active;
+    // The collision events of the frame become last frame's; the messages
+    // go out with the collision module's behaviour.
+    for (ParticleSystem* system : active)
+        if (IsGameObjectActive(*system) && system->GetCollisionModule().enabled &&
+            system->GetCollisionModule().collisionMessages)
+            system->GetParticles().collisionEvents.SwapBuffers();
     for (size_t i = 0; i < active.size();)
     {
         ParticleSystem* system = active[i];

@@ -65,7 +65,23 @@ public:
     ParticleStorage& GetStagingParticles() { return m_Staging; }
     InitialModule& GetInitialModule() { return m_Initial; }
     EmissionModule& GetEmissionModule() { return m_Emission; }
+    ShapeModule& GetShapeModule() { return m_Shape; }
     CollisionModule& GetCollisionModule() { return *m_Collision; }
+    SubModule& GetSubModule() { return *m_Sub; }
+    RotationModule& GetRotationModule() { return *m_Rotation; }
+    UVModule& GetUVModule() { return *m_UV; }
+    ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocity; }
+    SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeed; }
+    RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeed; }
+    ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeed; }
+    // The longest lifetime of a particle and of everything its sub-emitters
+    // emit, through the targets' own sub-emitters; a system already on the
+    // path is not followed again, so cycles end.
+    float GetChainLifetime() const;
+    // The renderer's tile counts: 1 by 1 unless the texture-sheet module is
+    // enabled.
+    int GetTilesX() const { return m_UV->enabled ? m_UV->tilesX : 1; }
+    int GetTilesY() const { return m_UV->enabled ? m_UV->tilesY : 1; }
 
     // The simulation step (ParticleSimulation.cpp).
     static float StepSize(bool fixedStepping, float dt);

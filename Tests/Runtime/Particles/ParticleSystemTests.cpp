@@ -84,6 +84,83 @@ TEST_F(ParticleSystemTest, StoredSettingsAreClampedAfterReading)
     EXPECT_TRUE(copy->GetEmissionModule().rate.isOptimized);
 }
 
+TEST_F(ParticleSystemTest, EveryModuleRecordLoadsAndIsValidated)
+{
+    ParticleSystem* system = NewSystem(10.0f, 1.0f);
+    system->GetShapeModule().type = 40;
+    system->GetShapeModule().radius = 0.0f;
+    system->GetShapeModule().angle = -5.0f;
+    system->GetUVModule().tilesY = 0;
+    system->GetUVModule().rowIndex = 7;
+    system->GetUVModule().cycles = 2.7f;
+    system->GetUVModule().enabled = true;
+    system->GetClampVelocityModule().dampen = 3.0f;
+    system->GetClampVelocityModule().magnitude.scalar = -2.0f;
+    system->GetSizeBySpeedModule().range = Vector2f(1.0f, 1.0f);
+    system->GetRotationBySpeedModule().range = Vector2f(1.0f, 1.0f);
+    system->GetCollisionModule().bounce = 5.0f;
+    system->GetCollisionModule().particleRadius = 0.0f;
+    system->GetCollisionModule().quality = 2;
+    system->GetCollisionModule().collidesWith.m_Bits = 0x30;
+    system->GetSubModule().targets[4] = PPtr<ParticleSystem>(system);
+    system->GetRotationModule().curve.SetScalar(4.0f);
+    dynamic_array<uint8_t> bytes = WriteBytes(*system);
+    ParticleSystem* copy = NewSystem(1.0f, 1.0f);
+    ReadBytes(*copy, bytes);
+    EXPECT_EQ(copy->GetShapeModule().type, 12);
+    EXPECT_EQ(copy->GetShapeModule().radius, 0.01f);
+    EXPECT_EQ(copy->GetShapeModule().angle, 0.0f);
+    EXPECT_EQ(copy->GetUVModule().tilesY, 1);
+    EXPECT_EQ(copy->GetUVModule().rowIndex, 0);
+    EXPECT_EQ(copy->GetUVModule().cycles, 2.0f);
+    EXPECT_EQ(copy->GetTilesY(), 1);
+    EXPECT_EQ(copy->GetClampVelocityModule().dampen, 1.0f);
+    EXPECT_EQ(copy->GetClampVelocityModule().magnitude.GetScalar(), 0.0f);
+    EXPECT_FLOAT_EQ(copy->GetSizeBySpeedModule().range.x, 0.999f);
+    EXPECT_FLOAT_EQ(copy->GetRotationBySpeedModule().range.y, 1.001f);
+    EXPECT_EQ(copy->GetCollisionModule().bounce, 2.0f);
+    EXPECT_EQ(copy->GetCollisionModule().particleRadius, 0.01f);
+    EXPECT_EQ(copy->GetCollisionModule().quality, 2);
+    EXPECT_EQ(copy->GetCollisionModule().collidesWith.m_Bits, 0x30u);
+    EXPECT_EQ(copy->GetSubModule().targets[4].GetInstanceID(), system->GetInstanceID());
+    EXPECT_EQ(copy->GetRotationModule().curve.GetScalar(), 4.0f);
+    // Every read ends in the same number of bytes it wrote.
+    EXPECT_EQ(WriteBytes(*copy).size(), bytes.size());
+}
+
+TEST_F(ParticleSystemTest, ChainLifetimeEndsOnCycles)
+{
+    ParticleSystem* a = NewSystem(10.0f, 1.0f);
+    ParticleSystem* b = NewSystem(10.0f, 2.0f);
+    ParticleSystem* c = NewSystem(10.0f, 4.0f);
+    for (ParticleSystem* system : {a, b, c})
+        system->GetSubModule().enabled = true;
+    // a -> b -> c -> a, and a lists itself.
+    a->GetSubModule().targets[0] = PPtr<ParticleSystem>(b);
+    a->GetSubModule().targets[1] = PPtr<ParticleSystem>(a);
+    b->GetSubModule().targets[4] = PPtr<ParticleSystem>(c);
+    c->GetSubModule().targets[2] = PPtr<ParticleSystem>(a);
+    EXPECT_FLOAT_EQ(a->GetChainLifetime(), 7.0f);
+    EXPECT_FLOAT_EQ(c->GetChainLifetime(), 7.0f);
+    a->GetSettings().prewarm = true;
+    a->Simulate(0.5f, true);
+    EXPECT_FALSE(a->IsPlaying());
+}
+
+TEST_F(ParticleSystemTest, RotationModuleGivesLiveParticlesZeroSpeed)
+{
+    ParticleSystem* system = NewSystem(50.0f, 5.0f);
+    system->Play();
+    Frame(0.1f);
+    ASSERT_GT(system->GetParticleCount(), 0);
+    system->GetRotationModule().enabled = true;
+    system->GetState().playing = false; // pre-update only
+    system->PreUpdate(0.02f);
+    ASSERT_TRUE(system->GetParticles().hasRotationalSpeeds);
+    for (float speed : system->GetParticles().rotationalSpeed)
+        EXPECT_EQ(speed, 0.0f);
+}
+
 TEST_F(ParticleSystemTest, FramesStepAndEmit)
 {
     EXPECT_EQ(ParticleSystem::StepSize(false, 0.05f), 0.025f);
