@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
@@ -281,6 +282,29 @@ TEST_F(ParticleSystemTest, InheritedVelocityInWorldSpace)
     }
     ASSERT_EQ(system->GetParticleCount(), 1);
     EXPECT_NEAR(system->GetParticles().velocity[0].x, 1.0f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, JobsOnTheWorkersFinishAtTheEndOfTheFrame)
+{
+    CreateJobQueue();
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 8; ++i)
+    {
+        systems.push_back(NewSystem(100.0f + 10.0f * float(i), 1.0f));
+        systems.back()->Play();
+    }
+    for (int frame = 0; frame < 30; ++frame)
+    {
+        BeginParticleFrameWithDelta(0.02f);
+        // A script command between the two waits for the jobs first.
+        ParticleSystem::SyncParticleJobs();
+        EXPECT_GT(systems[0]->GetParticleCount(), 0);
+        EndParticleFrameWithDelta(0.02f);
+    }
+    DestroyJobQueue();
+    // 0.6 s of emission, all still alive.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(systems[i]->GetParticleCount(), 0.6f * (100.0f + 10.0f * float(i)), 2.0f) << i;
 }
 
 TEST(ParticleRayBudgets, SharedBudgetInTwoPasses)
