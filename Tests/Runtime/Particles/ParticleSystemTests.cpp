@@ -1,6 +1,8 @@
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
 #include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
@@ -305,6 +307,21 @@ TEST_F(ParticleSystemTest, JobsOnTheWorkersFinishAtTheEndOfTheFrame)
     // 0.6 s of emission, all still alive.
     for (int i = 0; i < 8; ++i)
         EXPECT_NEAR(systems[i]->GetParticleCount(), 0.6f * (100.0f + 10.0f * float(i)), 2.0f) << i;
+}
+
+TEST_F(ParticleSystemTest, ModuleInstallsItsInterfaceAndSteps)
+{
+    StartParticleModule();
+    ASSERT_NE(GetParticleSystemInterface(), nullptr);
+    EXPECT_EQ(GetPlayerSteps().Get(PlayerStep::kParticlesBeginFrame), &BeginParticleFrame);
+    EXPECT_EQ(GetPlayerSteps().Get(PlayerStep::kParticlesEndFrame), &EndParticleFrame);
+    const int synced = ParticleSystem::GetSyncCount();
+    GetParticleSystemInterface()->SyncParticleJobs();
+    EXPECT_EQ(ParticleSystem::GetSyncCount(), synced + 1);
+    StopParticleModule();
+    EXPECT_EQ(GetParticleSystemInterface(), nullptr);
+    GetPlayerSteps().Empty(PlayerStep::kParticlesBeginFrame);
+    GetPlayerSteps().Empty(PlayerStep::kParticlesEndFrame);
 }
 
 TEST(ParticleRayBudgets, SharedBudgetInTwoPasses)
