@@ -21,7 +21,8 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
-#include "Runtime/Particles/ParticleSystemStandIn.h"
+#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -86,6 +87,7 @@ void RegisterSubsystemClasses()
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
+    RegisterLegacyParticleClasses();
     // The renames of older avatar data, before anything loads, and the
     // animator's name tables.
     animrt::InitializeAnimatorRuntime();
@@ -116,6 +118,7 @@ void RegisterSubsystemModules()
     RegisterAudioModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
+    RegisterParticleModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();

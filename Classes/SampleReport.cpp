@@ -14,13 +14,14 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
-#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
@@ -129,6 +130,7 @@ std::string SampleReport::Line(int second)
     else
         line += ", script - updates - resumes";
     line += ", " + TexturesOnDevice();
+    line += Format(", particles %d", CountLiveParticles());
     return line;
 }
 

@@ -18,7 +18,9 @@ runs the player P on it:
     the cube (the middle of the screen) with its material's colour; the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
     muscle clip, and in frame 1 the main camera culls and draws
-    the two renderers of the scene, the turning cube and the plane;
+    the two renderers of the scene, the turning cube and the plane; the
+    looping particle system holds 10 +- 1 live particles from the second
+    second on;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -55,12 +57,14 @@ TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
 # scene's own: all but the two volumes, which the null device cannot hold.
 BUILTIN_TEXTURES = 14
 SCENE_TEXTURES = BUILTIN_TEXTURES + 1
+# The sample's looping particle system: rate 10, lifetime 1.
+PARTICLES = 10
 
 LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
-    r", textures (?P<textures>\d+) uploaded$")
+    r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+)$")
 
 failures = []
 
@@ -127,6 +131,10 @@ def check_run(rows, label):
               f"{label}: {row['resumes']} resumes at game time {row['time']}")
         check(int(row["textures"]) == SCENE_TEXTURES,
               f"{label}: {row['textures']} textures uploaded at second {second}, {SCENE_TEXTURES} expected")
+        # Rate 10 and lifetime 1: once the first second has passed, about ten.
+        if second >= 2:
+            check(abs(int(row["particles"]) - PARTICLES) <= 1,
+                  f"{label}: {row['particles']} particles at second {second}, {PARTICLES} +- 1 expected")
     check(rows and rows[-1]["clip"] == CLIP_END_X,
           f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
 

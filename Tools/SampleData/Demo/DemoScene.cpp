@@ -18,6 +18,7 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -416,6 +417,19 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     lampLight->SetIntensity(kLampIntensity);
     lampLight->SetRange(kLampRange);
     lampLight->SetRenderMode(kLightRenderModeImportant);
+
+    // Ten particles a second that live one second each: about ten alive.
+    GameObject* sparks = Place(kSparks, Vector3f(0, 0, 0));
+    if (sparks != nullptr)
+        content.sceneRoots.push_back(sparks);
+    ParticleSystem* particles = sparks != nullptr ? Add<ParticleSystem>(*sparks) : nullptr;
+    if (particles == nullptr)
+        return Fail(error, "could not make the demo scene's particle system");
+    particles->GetSettings().looping = true;
+    particles->GetEmissionModule().rate.SetScalar(10.0f);
+    particles->GetInitialModule().startLifetime.SetScalar(1.0f);
+    // The writer's own frames do not step it: nothing is stored but settings.
+    particles->Pause();
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)

@@ -55,6 +55,8 @@ inline constexpr const char* kMainCamera = "Main Camera";
 inline constexpr int kMainCameraTag = 5;
 inline constexpr const char* kSun = "Sun";
 inline constexpr const char* kLamp = "Lamp";
+// A looping particle system: rate 10, lifetime 1, no shape.
+inline constexpr const char* kSparks = "Sparks";
 inline constexpr const char* kCube = "Cube";
 inline constexpr const char* kPlane = "Plane";
 inline constexpr const char* kCubeMaterial = "CubeMaterial";

@@ -20,6 +20,15 @@ class IEnlighten;
 class ILightingData;
 class IPlatformHook;
 
+// What the render side and the scripting API ask of the particle module:
+// wait for the frame's particle jobs before touching a system.
+class IParticleSystem
+{
+public:
+    virtual ~IParticleSystem() = default;
+    virtual void SyncParticleJobs() = 0;
+};
+
 IAnimation* GetAnimationInterface();
 void SetAnimationInterface(IAnimation* value);
 IAnimationStateNetworkProvider* GetAnimationStateNetworkProvider();

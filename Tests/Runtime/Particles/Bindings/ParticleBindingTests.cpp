@@ -1,7 +1,8 @@
-#include "Runtime/Particles/ParticleSystemStandIn.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
@@ -54,7 +55,12 @@ protected:
         if (parent != nullptr)
             objecttest::TransformOf(*go).SetParent(&objecttest::TransformOf(*parent));
         if (withSystem)
-            AddComponent<ParticleSystem>(*go);
+        {
+            // Made stopped: play-on-awake started it.
+            ParticleSystem* system = AddComponent<ParticleSystem>(*go);
+            system->Stop();
+            system->Clear(false);
+        }
         return go;
     }
     static ParticleSystem* SystemOf(GameObject* go)
@@ -69,8 +75,8 @@ protected:
     {
         std::string names;
         for (api::ParticleSystem* system : *systems)
-            names += static_cast<ParticleSystem*>(system->m_CachedPtr)->GetGameObjectPtr()->GetName() +
-                     std::string(" ");
+            names +=
+                static_cast<ParticleSystem*>(system->m_CachedPtr)->GetGameObjectPtr()->GetName() + std::string(" ");
         return names;
     }
 
@@ -132,7 +138,8 @@ TEST_F(ParticleBindingTest, CommandsWaitForTheJobsAndReachOneSystem)
 
     // Any non-zero flag byte is true.
     using SetFlag = void (*)(ScriptingObjectPtr, unsigned char);
-    auto setEmission = reinterpret_cast<SetFlag>(zelkor_resolve_icall("OrvexEngine.ParticleSystem::set_enableEmission"));
+    auto setEmission =
+        reinterpret_cast<SetFlag>(zelkor_resolve_icall("OrvexEngine.ParticleSystem::set_enableEmission"));
     ASSERT_NE(setEmission, nullptr);
     setEmission(reinterpret_cast<ScriptingObjectPtr>(script), 0);
     EXPECT_FALSE(system->GetEnableEmission());
@@ -140,15 +147,18 @@ TEST_F(ParticleBindingTest, CommandsWaitForTheJobsAndReachOneSystem)
     EXPECT_TRUE(system->GetEnableEmission());
 
     // Simulate on from a playing system: advanced and left paused.
+    system->GetEmissionModule().rate.SetScalar(10.0f);
     script->Play();
     script->Simulate(0.5f, false, false);
     script->Simulate(0.25f, false, false);
-    EXPECT_FLOAT_EQ(system->GetTime(), 0.75f);
+    // In whole fixed steps of 0.02 s: 25, then 12 with 0.01 s left over.
+    EXPECT_NEAR(system->GetTime(), 0.74f, 1e-4f);
     EXPECT_FALSE(system->IsPlaying());
-    system->SetParticleCount(12);
+    EXPECT_GT(system->GetParticleCount(), 0);
+    const int bounds = system->GetBoundsUpdates();
     script->Clear(false);
     EXPECT_EQ(system->GetParticleCount(), 0);
-    EXPECT_EQ(system->GetBoundsUpdates(), 1);
+    EXPECT_EQ(system->GetBoundsUpdates(), bounds + 1);
 
     // Destroyed: every command raises, and nothing is waited for.
     DestroyObjectHighLevel(go);
@@ -170,8 +180,8 @@ TEST_F(ParticleBindingTest, LegacyComponents)
     EXPECT_EQ(animator->GetAutodestruct(), 0);
 
     // No emitter can exist: its calls meet only dead script objects.
-    auto* emitter = static_cast<api::ParticleEmitter*>(
-        ToZelkor(ScriptingObjectNew(zelkor::ClassOf<api::ParticleEmitter>())));
+    auto* emitter =
+        static_cast<api::ParticleEmitter*>(ToZelkor(ScriptingObjectNew(zelkor::ClassOf<api::ParticleEmitter>())));
     EXPECT_THROW(emitter->get_particleCount(), zelkor::Thrown<System::NullReferenceException>);
     EXPECT_THROW(emitter->set_emit(true), zelkor::Thrown<System::NullReferenceException>);
 }

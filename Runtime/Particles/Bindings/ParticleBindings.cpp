@@ -1,6 +1,7 @@
-#include "Runtime/Particles/ParticleBindings.h"
+#include "Runtime/Particles/Bindings/ParticleBindings.h"
 
-#include "Runtime/Particles/ParticleSystemStandIn.h"
+#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 
 namespace

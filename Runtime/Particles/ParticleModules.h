@@ -1,0 +1,182 @@
+#pragma once
+// The stored records of the fourteen modules whose behaviour comes later:
+// each holds its fields and validation, so stored systems load whole, and
+// the step skips the module until its behaviour is built.
+#include "Runtime/ObjectModel/Maths/Vector2.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/Particles/MinMaxCurve.h"
+#include "Runtime/Particles/ParticleStorage.h"
+
+#include <cstdint>
+
+class Mesh;
+class Transform;
+class ParticleSystem;
+
+#define ORVEX_PARTICLE_MODULE_RECORD(Name)                                                                             \
+    static const char* GetTypeString()                                                                                 \
+    {                                                                                                                  \
+        return #Name;                                                                                                  \
+    }                                                                                                                  \
+    static constexpr bool kMightContainReferences = true;                                                              \
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    ShapeModule() : ParticleSystemModule(true) {}
+    ORVEX_PARTICLE_MODULE_RECORD(ShapeModule)
+    void Validate();
+
+    std::int32_t type = 4;
+    float radius = 1.0f;
+    float angle = 25.0f;
+    float length = 5.0f;
+    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
+    float arc = 360.0f;
+    std::int32_t placementMode = 0;
+    PPtr<Mesh> m_Mesh;
+    bool randomDirection = false;
+};
+
+// One curve per axis, for the velocity and force modules.
+class VelocityModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(VelocityModule)
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+};
+
+class ForceModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(ForceModule)
+    MinMaxCurve x, y, z;
+    bool inWorldSpace = false;
+    bool randomizePerFrame = false;
+};
+
+class ClampVelocityModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(ClampVelocityModule)
+    void Validate();
+    MinMaxCurve x, y, z, magnitude;
+    bool inWorldSpace = false;
+    bool separateAxis = false;
+    float dampen = 1.0f;
+};
+
+class ExternalForcesModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(ExternalForcesModule)
+    float multiplier = 1.0f;
+};
+
+class UVModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(UVModule)
+    void Validate();
+    MinMaxCurve frameOverTime;
+    std::int32_t tilesX = 1;
+    std::int32_t tilesY = 1;
+    std::int32_t animationType = 0;
+    std::int32_t rowIndex = 0;
+    float cycles = 1.0f;
+    bool randomRow = true;
+};
+
+class ColorModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(ColorModule)
+    MinMaxGradient gradient;
+};
+
+class SizeModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(SizeModule)
+    MinMaxCurve curve;
+};
+
+class RotationModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(RotationModule)
+    MinMaxCurve curve;
+};
+
+class ColorBySpeedModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(ColorBySpeedModule)
+    void Validate();
+    MinMaxGradient gradient;
+    Vector2f range{0.0f, 1.0f};
+};
+
+class SizeBySpeedModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(SizeBySpeedModule)
+    void Validate();
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
+
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    ORVEX_PARTICLE_MODULE_RECORD(RotationBySpeedModule)
+    void Validate();
+    MinMaxCurve curve;
+    Vector2f range{0.0f, 1.0f};
+};
+
+// A 32-bit layer mask as the collision module stores it ("BitField",
+// version 2).
+struct CollisionLayerMask
+{
+    std::uint32_t m_Bits = 0xFFFFFFFFu;
+    static const char* GetTypeString() { return "BitField"; }
+    static constexpr bool kMightContainReferences = false;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(m_Bits, "m_Bits");
+    }
+};
+
+class CollisionModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kMaxPlanes = 6;
+    ORVEX_PARTICLE_MODULE_RECORD(CollisionModule)
+    void Validate();
+    std::int32_t type = 0;
+    PPtr<Transform> planes[kMaxPlanes];
+    float dampen = 0.0f;
+    float bounce = 1.0f;
+    float energyLossOnCollision = 0.0f;
+    float minKillSpeed = 0.0f;
+    float particleRadius = 0.01f;
+    CollisionLayerMask collidesWith;
+    std::int32_t quality = 0;
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+};
+
+class SubModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kSlots = 6;
+    ORVEX_PARTICLE_MODULE_RECORD(SubModule)
+    // Birth, birth 1, collision, collision 1, death, death 1.
+    PPtr<ParticleSystem> targets[kSlots];
+};
+
+#undef ORVEX_PARTICLE_MODULE_RECORD

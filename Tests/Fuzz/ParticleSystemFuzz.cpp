@@ -1,0 +1,167 @@
+// Particle systems come from scene files: any stored bytes, read in either
+// byte order or through the converting read, leave a system whose clamped
+// settings hold, and that plays and steps ten frames without aborting.
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/FuzzSupport.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace
+{
+using Bytes = dynamic_array<uint8_t>;
+
+void BringUp()
+{
+    static bool up = false;
+    if (up)
+        return;
+    up = true;
+    BringUpObjectModel({ClassOf<ParticleSystem>()});
+}
+
+void Check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// A system on an active game object, as a scene holds it.
+ParticleSystem* NewSystem(GameObject*& owner)
+{
+    owner = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    Check(owner != nullptr);
+    owner->Reset();
+    AddComponentToGameObject(*owner, kClassIDTransform);
+    owner->WakeAfterLoad(kAwakeMadeInCode);
+    owner->Activate();
+    ParticleSystem* system = static_cast<ParticleSystem*>(AddComponentToGameObject(*owner, kClassIDParticleSystem));
+    Check(system != nullptr);
+    system->Pause();
+    return system;
+}
+
+Bytes Write(ParticleSystem& system)
+{
+    Bytes bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(sink);
+    system.VirtualTransfer(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+template <class Reader> void StreamRead(ParticleSystem& system, Bytes& bytes)
+{
+    MemoryCacheReader source(bytes);
+    Reader transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    system.VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+void ConvertingRead(ParticleSystem& system, Bytes& bytes)
+{
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0);
+    system.VirtualTransfer(describe);
+    MemoryCacheReader source(bytes);
+    TypeCheckedReadTransfer transfer(0);
+    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    system.VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+template <class Read> void LoadAndStep(Bytes& bytes, Read read)
+{
+    GameObject* owner = nullptr;
+    ParticleSystem* system = NewSystem(owner);
+    read(*system, bytes);
+    const ParticleSystemSettings& settings = system->GetSettings();
+    Check(settings.lengthInSec >= 0.1f && settings.lengthInSec <= 100000.0f);
+    Check(settings.startDelay >= 0.0f && settings.speed >= 0.0f);
+    Check(system->GetInitialModule().maxNumParticles >= 0);
+    Check(system->GetInitialModule().startLifetime.GetScalar() >= 0.05f);
+    Check(system->GetEmissionModule().rate.GetScalar() >= 0.0f);
+    system->Play();
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        BeginParticleFrameWithDelta(0.02f);
+        EndParticleFrameWithDelta(0.02f);
+        Check(system->GetParticleCount() <= kMaxParticlesPerSystem);
+    }
+    system->Simulate(0.5f, true);
+    DestroyObjectHighLevel(owner);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    BringUp();
+    return 0;
+}
+
+// Each input plays ten frames three times over: fewer mutations than the
+// readers that only read.
+extern "C" size_t OrvexFuzzMutationCount()
+{
+    return 500;
+}
+
+extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
+{
+    BringUp();
+    const auto add = [&](auto change)
+    {
+        GameObject* owner = nullptr;
+        ParticleSystem* system = NewSystem(owner);
+        change(*system);
+        Bytes bytes = Write(*system);
+        OrvexFuzzAddSeed(corpus, bytes.data(), bytes.size());
+        DestroyObjectHighLevel(owner);
+    };
+    add([](ParticleSystem&) {});
+    add(
+        [](ParticleSystem& s)
+        {
+            s.GetEmissionModule().rate.SetScalar(50.0f);
+            s.GetEmissionModule().m_BurstCount = 2;
+            s.GetEmissionModule().burstTime[1] = 0.1f;
+            s.GetSettings().looping = false;
+            s.GetSettings().lengthInSec = 0.2f;
+            s.GetInitialModule().gravityModifier = 1.0f;
+        });
+    add(
+        [](ParticleSystem& s)
+        {
+            s.GetSettings().moveWithTransform = false;
+            s.GetSettings().prewarm = true;
+            s.GetSettings().startDelay = 0.05f;
+            s.GetInitialModule().startColor.minMaxState = 3;
+            s.GetInitialModule().startSize.minMaxState = 2;
+            s.GetInitialModule().startLifetime.minMaxState = 3;
+            s.GetEmissionModule().m_Type = 1;
+        });
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    BringUp();
+    Bytes bytes;
+    bytes.assign(data, data + size);
+    LoadAndStep(bytes, [](ParticleSystem& s, Bytes& b) { StreamRead<StreamReadTransfer>(s, b); });
+    LoadAndStep(bytes, [](ParticleSystem& s, Bytes& b) { StreamRead<SwappedStreamReadTransfer>(s, b); });
+    LoadAndStep(bytes, ConvertingRead);
+    return 0;
+}
