@@ -4,15 +4,10 @@
 // (final colour, spot terms, per-vertex block, light matrix) stay finite.
 #include "Runtime/Camera/Light.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/Transfer/MemoryCaches.h"
-#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
-#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeTree.h"
-#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Textures/Texture.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -42,35 +37,17 @@ Light* NewLight()
 
 Bytes Write(Light& light)
 {
-    Bytes bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    light.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
+    return fuzzobjects::StreamWriteObject(light);
 }
 
 template <class Reader> void StreamRead(Light& light, Bytes& bytes)
 {
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    light.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::StreamReadObject<Reader>(light, bytes);
 }
 
 void ConvertingRead(Light& light, Bytes& bytes)
 {
-    TypeTree tree;
-    TypeTreeTransfer describe(tree, 0);
-    light.VirtualTransfer(describe);
-    MemoryCacheReader source(bytes);
-    TypeCheckedReadTransfer transfer(0);
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    light.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::ConvertingReadObject(light, bytes);
 }
 
 void Check(bool condition)

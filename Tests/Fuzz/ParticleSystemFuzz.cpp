@@ -4,14 +4,9 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Serialization/Transfer/MemoryCaches.h"
-#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
-#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeTree.h"
-#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -52,35 +47,17 @@ ParticleSystem* NewSystem(GameObject*& owner)
 
 Bytes Write(ParticleSystem& system)
 {
-    Bytes bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    system.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
+    return fuzzobjects::StreamWriteObject(system);
 }
 
 template <class Reader> void StreamRead(ParticleSystem& system, Bytes& bytes)
 {
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    system.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::StreamReadObject<Reader>(system, bytes);
 }
 
 void ConvertingRead(ParticleSystem& system, Bytes& bytes)
 {
-    TypeTree tree;
-    TypeTreeTransfer describe(tree, 0);
-    system.VirtualTransfer(describe);
-    MemoryCacheReader source(bytes);
-    TypeCheckedReadTransfer transfer(0);
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    system.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::ConvertingReadObject(system, bytes);
 }
 
 template <class Read> void LoadAndStep(Bytes& bytes, Read read)

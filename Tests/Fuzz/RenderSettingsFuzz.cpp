@@ -4,15 +4,10 @@
 // and the ambient probe without aborting.
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/Transfer/MemoryCaches.h"
-#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
-#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
-#include "Runtime/Serialization/Transfer/TypeTree.h"
-#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -43,37 +38,19 @@ RenderSettings* NewSettings()
 
 Bytes Write(RenderSettings& settings)
 {
-    Bytes bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    settings.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
+    return fuzzobjects::StreamWriteObject(settings);
 }
 
 template <class Reader> void StreamRead(RenderSettings& settings, Bytes& bytes)
 {
-    MemoryCacheReader source(bytes);
-    Reader transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    settings.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::StreamReadObject<Reader>(settings, bytes);
 }
 
 // The bytes under the current layout's tree, as the converting read sees
 // data of this version.
 void ConvertingRead(RenderSettings& settings, Bytes& bytes)
 {
-    TypeTree tree;
-    TypeTreeTransfer describe(tree, 0);
-    settings.VirtualTransfer(describe);
-    MemoryCacheReader source(bytes);
-    TypeCheckedReadTransfer transfer(0);
-    transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    settings.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
+    fuzzobjects::ConvertingReadObject(settings, bytes);
 }
 
 void Check(bool condition)

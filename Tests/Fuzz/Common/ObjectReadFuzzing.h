@@ -33,18 +33,23 @@ inline bool IsConverting(int kind)
     return kind == kConverting || kind == kConvertingSwapped;
 }
 
+// The object's stream bytes as the engine writes them.
+inline dynamic_array<uint8_t> StreamWriteObject(Object& object)
+{
+    dynamic_array<uint8_t> data;
+    MemoryCacheWriter sink(data);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    object.VirtualTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    return data;
+}
+
 inline std::vector<uint8_t> ObjectSeed(Object& object, uint8_t header, int kind)
 {
     TypeTree tree;
     GenerateTypeTree(object, tree, 0);
-    dynamic_array<uint8_t> data;
-    {
-        MemoryCacheWriter sink(data);
-        StreamWriteTransfer write(0);
-        write.GetCachedWriter().InitWrite(sink);
-        object.VirtualTransfer(write);
-        write.GetCachedWriter().CompleteWriting();
-    }
+    dynamic_array<uint8_t> data = StreamWriteObject(object);
     if (kind == kSwappedStream || kind == kConvertingSwapped)
         SwapStreamDataBytes(tree, data.data(), data.size());
     dynamic_array<uint8_t, 1> bytes;
@@ -93,5 +98,13 @@ inline void ReadObjectWithKind(Object& object, int kind, const TypeTree& tree, d
         object.VirtualTransfer(transfer);
         transfer.GetCachedReader().EndRead();
     }
+}
+
+// The converting read of bytes stored under the object's own current layout.
+inline void ConvertingReadObject(Object& object, dynamic_array<uint8_t>& bytes)
+{
+    TypeTree tree;
+    GenerateTypeTree(object, tree, 0);
+    ReadObjectWithKind(object, kConverting, tree, bytes);
 }
 } // namespace fuzzobjects
