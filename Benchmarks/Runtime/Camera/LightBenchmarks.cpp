@@ -12,6 +12,7 @@
 //                     directly (per cube the base pass, then the add pass
 //                     once per point light with its values set).
 // engine_vs_reference (camera_vs_direct) is the ratio of the two times.
+#include "Benchmarks/Common/FramesBesideDirect.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/Light.h"
@@ -368,19 +369,7 @@ void LitFrame(benchmark::State& state)
             SetConsoleHandler(nullptr);
             return;
         }
-        for (auto _ : state)
-        {
-            for (int frame = 0; frame <= kTimedFrames; ++frame)
-                cameraFrame(frame > 0);
-            device.InvalidateState();
-            for (int frame = 0; frame <= kTimedFrames; ++frame)
-                directFrame(frame > 0);
-            device.InvalidateState();
-        }
-        const double frames = double(state.iterations()) * kTimedFrames;
-        state.counters["camera_ms"] = cameraSeconds / frames * 1e3;
-        state.counters["direct_ms"] = directSeconds / frames * 1e3;
-        state.counters["camera_vs_direct"] = directSeconds > 0.0 ? cameraSeconds / directSeconds : 0.0;
+        TimeFramesBesideDirect(state, device, kTimedFrames, cameraFrame, directFrame, cameraSeconds, directSeconds);
     }
     SetConsoleHandler(nullptr);
 }

@@ -10,6 +10,7 @@
 //
 // Measured pinned to one core (taskset -c 4), Release, median of 3:
 //   camera 10.5 ms, direct 8.7 ms per frame: 1.21x.
+#include "Benchmarks/Common/FramesBesideDirect.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
@@ -124,19 +125,7 @@ void CameraFrame(benchmark::State& state)
             SetConsoleHandler(nullptr);
             return;
         }
-        for (auto _ : state)
-        {
-            for (int frame = 0; frame <= kTimedFrames; ++frame)
-                cameraFrame(frame > 0);
-            device.InvalidateState();
-            for (int frame = 0; frame <= kTimedFrames; ++frame)
-                directFrame(frame > 0);
-            device.InvalidateState();
-        }
-        const double frames = double(state.iterations()) * kTimedFrames;
-        state.counters["camera_ms"] = cameraSeconds / frames * 1e3;
-        state.counters["direct_ms"] = directSeconds / frames * 1e3;
-        state.counters["camera_vs_direct"] = directSeconds > 0.0 ? cameraSeconds / directSeconds : 0.0;
+        TimeFramesBesideDirect(state, device, kTimedFrames, cameraFrame, directFrame, cameraSeconds, directSeconds);
     }
     SetConsoleHandler(nullptr);
 }
