@@ -1,6 +1,7 @@
 #include "Runtime/RenderLoops/GUITexture.h"
 
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -119,4 +120,28 @@ TEST(DrawGUITexture, DrawsThroughTheBuiltinMaterialAndRefusesANullTexture)
     EXPECT_EQ(device.VertexAt<float>(device.m_Draws[0], 1), 100.0f);
     EXPECT_EQ(device.VertexAt<float>(device.m_Draws[0], 1, 4), 50.0f);
     EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex")), texture);
+}
+
+TEST(DrawGUITexture, APaddedNonPowerOfTwoTextureShowsOnlyItsData)
+{
+    ShaderAssetEnvironment env;
+    const GraphicsCaps saved = GetGraphicsCaps();
+    struct Case
+    {
+        int npotSupport, width, height;
+        float scaleX, scaleY;
+    };
+    for (const Case& c :
+         {Case{0, 100, 50, 100.0f / 128.0f, 50.0f / 64.0f}, Case{0, 64, 32, 1.0f, 1.0f}, Case{1, 100, 50, 1.0f, 1.0f}})
+    {
+        GetGraphicsCaps().npotTextureSupport = c.npotSupport;
+        auto* texture =
+            static_cast<Texture2D*>(Produce(Texture2D::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        ASSERT_TRUE(texture->InitTexture(c.width, c.height, kTexFormatRGBA32));
+        float x = 0.0f, y = 0.0f;
+        GetGUITextureScale(*texture, x, y);
+        EXPECT_EQ(x, c.scaleX) << c.npotSupport << " " << c.width;
+        EXPECT_EQ(y, c.scaleY) << c.npotSupport << " " << c.width;
+    }
+    GetGraphicsCaps() = saved;
 }
