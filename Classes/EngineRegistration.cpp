@@ -10,7 +10,9 @@
 #include "Runtime/Camera/LensFlares.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/VegetationHooks.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -84,6 +86,7 @@ void RegisterSubsystemClasses()
     RegisterCameraClasses();
     RegisterProbeClasses();
     RegisterLensFlareClasses();
+    RegisterProjectorClass();
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
@@ -159,6 +162,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
     SetCurrentCameraViewSource(&CurrentCameraView);
     SetFlareOcclusionRaycast(&PhysicsOccludesFlare);
+    RegisterVegetationModule();
 }
 } // namespace
 

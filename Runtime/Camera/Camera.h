@@ -227,6 +227,8 @@ public:
     RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
     RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool IsCurrentlyRendering() const { return m_IsRendering; }
+    // The culling output being rendered; null outside Render.
+    const CameraCullOutput* GetRenderingCullResults() const { return m_RenderingCullResults; }
     bool IsCurrentlyCulling() const { return m_IsCulling; }
     void SetCurrentlyCulling(bool value) { m_IsCulling = value; }
 
@@ -317,6 +319,7 @@ private:
     bool m_LayerCullSpherical = false;
     bool m_HDR = false;
     bool m_IsRendering = false;
+    const CameraCullOutput* m_RenderingCullResults = nullptr;
     bool m_IsCulling = false;
     bool m_UsingHDR = false;
     bool m_InsideStereoRender = false;

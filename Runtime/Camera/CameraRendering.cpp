@@ -324,6 +324,12 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
     if (!device->IsInsideFrame())
         device->BeginFrame();
     RenderingMark rendering(m_IsRendering);
+    // Projectors draw over the visible renderers of this render.
+    struct CullResultsMark
+    {
+        const CameraCullOutput*& slot;
+        ~CullResultsMark() { slot = nullptr; }
+    } cullResultsMark{m_RenderingCullResults = &cullResults};
 
     const Vector3f position = GetPosition();
     const TimeManager* time = GetTimeManager();
@@ -374,7 +380,16 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
         if (GameObject* gameObject = GetGameObjectPtr())
             if (auto* layer = static_cast<GUILayer*>(gameObject->FindComponent(kClassIDGUILayer));
                 layer != nullptr && layer->GetEnabled())
-                layer->RenderGUILayer();
+            {
+                // GUI colours are meant as stored: no conversion on write.
+                GfxDevice* device = GetUncheckedGfxDevice();
+                const bool sRGBWrite = device != nullptr && device->GetSRGBWrite();
+                if (device != nullptr)
+                    device->SetSRGBWrite(false);
+                layer->RenderGUILayer(GetCullingMask(), GetScreenViewportRect());
+                if (device != nullptr)
+                    device->SetSRGBWrite(sRGBWrite);
+            }
     // Command buffers (event 20 after everything) do not exist yet.
 
     // The culling keeps no per-frame job data past its own call.

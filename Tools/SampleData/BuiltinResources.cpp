@@ -28,6 +28,8 @@ constexpr Placement kPlacements[] = {
     {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
     {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
     {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
+    {kGUITextureShaderFileName, kGUITextureShaderLocalID},
+    {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
 };
 } // namespace
 

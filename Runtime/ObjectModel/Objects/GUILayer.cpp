@@ -1,14 +1,62 @@
 #include "Runtime/ObjectModel/Objects/GUILayer.h"
 
+#include "Runtime/ObjectModel/Objects/GUIElement.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+
+#include <algorithm>
+
 namespace
 {
-GUILayer::ElementRegistry* g_Registry = nullptr;
+GUIElementRegistry* g_Registry = nullptr;
+
+float DepthOf(GUIElement& element)
+{
+    GameObject* gameObject = element.GetGUIElementComponent().GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransform() : nullptr;
+    return transform != nullptr ? transform->GetLocalPosition().z : 0.0f;
+}
+
+uint32_t LayerOf(GUIElement& element)
+{
+    GameObject* gameObject = element.GetGUIElementComponent().GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->GetLayer() : 0u;
+}
+} // namespace
+
+void GUIElementRegistry::ApplyPendingChanges()
+{
+    for (const Change& change : pending)
+    {
+        if (change.add)
+            elements.insert(change.element);
+        else
+            elements.erase(change.element);
+    }
+    pending.clear();
+}
+
+std::vector<GUIElement*> GUIElementRegistry::CollectElements() const
+{
+    std::vector<GUIElement*> found;
+    found.reserve(elements.size());
+    for (int id : elements)
+        if (Object* object = PPtr<Object>::FromInstanceID(id).Dereference())
+            if (auto* element = dynamic_cast<GUIElement*>(object))
+                found.push_back(element);
+    return found;
+}
+
+void SortGUIElementsByDepth(std::vector<GUIElement*>& elements)
+{
+    std::sort(elements.begin(), elements.end(), [](GUIElement* a, GUIElement* b) { return DepthOf(*a) < DepthOf(*b); });
 }
 
 void GUILayer::InitializeClass()
 {
     if (g_Registry == nullptr)
-        g_Registry = new ElementRegistry();
+        g_Registry = new GUIElementRegistry();
 }
 
 void GUILayer::CleanupClass()
@@ -17,24 +65,21 @@ void GUILayer::CleanupClass()
     g_Registry = nullptr;
 }
 
-GUILayer::ElementRegistry* GUILayer::GetElementRegistry()
+GUIElementRegistry* GUILayer::GetElementRegistry()
 {
     return g_Registry;
 }
 
-void GUILayer::RenderGUILayer()
+void GUILayer::RenderGUILayer(uint32_t cullingMask, const Rectf& cameraPixelRect)
 {
     if (g_Registry == nullptr)
         return;
-    for (const ElementRegistry::Change& change : g_Registry->pending)
-    {
-        if (change.add)
-            g_Registry->elements.insert(change.element);
-        else
-            g_Registry->elements.erase(change.element);
-    }
-    g_Registry->pending.clear();
-    // No element type exists to draw.
+    g_Registry->ApplyPendingChanges();
+    std::vector<GUIElement*> elements = g_Registry->CollectElements();
+    SortGUIElementsByDepth(elements);
+    for (GUIElement* element : elements)
+        if ((cullingMask & (1u << (LayerOf(*element) & 31u))) != 0)
+            element->RenderGUIElement(cameraPixelRect);
 }
 
 Object* GUILayer::HitTest(const Vector2f& screenPosition, const float cameraPixelRect[4]) const
@@ -44,8 +89,19 @@ Object* GUILayer::HitTest(const Vector2f& screenPosition, const float cameraPixe
         return nullptr;
     const float x = (screenPosition.x - cameraPixelRect[0]) / width;
     const float y = (screenPosition.y - cameraPixelRect[1]) / height;
-    if (!(x >= 0.0f && x < 1.0f && y >= 0.0f && y < 1.0f))
+    if (!(x >= 0.0f && x < 1.0f && y >= 0.0f && y < 1.0f) || g_Registry == nullptr)
         return nullptr;
-    // The registry holds no elements: nothing is hit.
+    g_Registry->ApplyPendingChanges();
+    std::vector<GUIElement*> elements = g_Registry->CollectElements();
+    SortGUIElementsByDepth(elements);
+    const Rectf cameraRect(cameraPixelRect[0], cameraPixelRect[1], width, height);
+    // Back to front: the last to contain the point is drawn over the others.
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it)
+    {
+        const Rectf r = (*it)->GetScreenRect(cameraRect);
+        if (screenPosition.x >= r.x && screenPosition.x < r.x + r.width && screenPosition.y >= r.y &&
+            screenPosition.y < r.y + r.height)
+            return &(*it)->GetGUIElementComponent();
+    }
     return nullptr;
 }

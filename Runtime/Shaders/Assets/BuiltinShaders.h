@@ -23,6 +23,9 @@ constexpr const char* kFlareShaderFileName = "Internal-Flare.shader"; // "Hidden
 constexpr const char* kHaloShaderFileName = "Internal-Halo.shader";   // "Hidden/Internal-Halo"
 constexpr long long kFlareShaderLocalID = 102;
 constexpr long long kHaloShaderLocalID = 105;
+// GUI textures (`DrawGUITexture`).
+constexpr const char* kGUITextureShaderFileName = "Internal-GUITexture.shader"; // "Hidden/Internal-GUITexture"
+constexpr long long kGUITextureShaderLocalID = 9002;
 
 // Shaders the table does not list: found by the name inside their text
 // through the shader name map, which the data writer fills with them.
@@ -30,6 +33,9 @@ constexpr const char* kDiffuseShaderFileName = "Normal-Diffuse.shader";     // "
 constexpr const char* kSkybox6SidedShaderFileName = "Skybox-6Sided.shader"; // "Skybox/6 Sided"
 constexpr long long kDiffuseShaderLocalID = 70;
 constexpr long long kSkybox6SidedShaderLocalID = 71;
+// A projector material's shader.
+constexpr const char* kProjectorMultiplyShaderFileName = "Projector-Multiply.shader"; // "Projector/Multiply"
+constexpr long long kProjectorMultiplyShaderLocalID = 73;
 // The reflection probes' cube filters ("Hidden/CubeBlur", "Hidden/CubeCopy",
 // "Hidden/CubeBlend").
 constexpr const char* kCubeBlurShaderFileName = "CubeBlur.shader";

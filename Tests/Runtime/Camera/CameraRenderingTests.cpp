@@ -246,6 +246,18 @@ TEST_F(CameraRenderingTest, ARenderFromInsideTheSameCamerasRenderIsRefusedWithAW
     EXPECT_FALSE(camera->IsCurrentlyRendering());
 }
 
+TEST_F(CameraRenderingTest, TheCullingOutputBeingRenderedIsKnownOnlyDuringTheRender)
+{
+    // Camera renderables (projectors) draw over the render's visible renderers.
+    static bool seen;
+    seen = false;
+    g_OnDispatch = [](Camera& rendered) { seen = rendered.GetRenderingCullResults() != nullptr; };
+    EXPECT_EQ(camera->GetRenderingCullResults(), nullptr);
+    RenderOnce();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(camera->GetRenderingCullResults(), nullptr);
+}
+
 TEST_F(CameraRenderingTest, AReplacementShaderRenderSendsNoScriptMessagesAndDrawsNoGUILayer)
 {
     auto* layer = static_cast<GUILayer*>(AddComponentToGameObject(camera->GetGameObject(), kClassIDGUILayer));
