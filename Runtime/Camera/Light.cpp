@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -606,6 +607,7 @@ void RegisterCameraClasses()
 {
     FillRendererScenePlayerSteps();
     FillIntermediateRendererPlayerSteps();
+    InstallCommandBufferHooks();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,

@@ -26,8 +26,8 @@ constexpr Placement kPlacements[] = {
     {Shader::kErrorShaderName, kErrorShaderLocalID},     {Shader::kClearShaderName, kClearShaderLocalID},
     {kDiffuseShaderFileName, kDiffuseShaderLocalID},     {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
     {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
-    {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
-    {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
+    {kCubeBlendShaderFileName, kCubeBlendShaderLocalID}, {kFlareShaderFileName, kFlareShaderLocalID},
+    {kHaloShaderFileName, kHaloShaderLocalID},           {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
 };
 } // namespace
 
