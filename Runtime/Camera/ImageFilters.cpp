@@ -188,7 +188,9 @@ void ImageEffectChain::ReleaseTargets()
 void ImageEffectChain::DoImageFilters(RenderTexture* destination, bool forceCopy, bool opaqueOnly, bool keepHDR,
                                       bool hdr)
 {
-    if (!RenderTexture::IsEnabled())
+    // Without targets (render textures unusable, or nothing prepared) there
+    // is no image to filter.
+    if (!RenderTexture::IsEnabled() || m_FirstTarget == nullptr)
         return;
     m_LastDestination = RenderTexture::GetActive();
     const bool copyBeforeFinal = forceCopy || (!m_FinalFilters.empty() && !keepHDR);

@@ -201,6 +201,7 @@ void Light::WakeAfterLoad(AwakeFromLoadMode mode)
 void Light::MainThreadCleanup()
 {
     Super::MainThreadCleanup();
+    m_CommandBuffers.Clear();
     if (m_ListNode.IsInList())
         GetLightRegistry().RemoveLight(*this);
 }

@@ -298,6 +298,13 @@ void RenderingCommandBuffer::AddSetGlobalTexture(int nameID, const RenderTargetI
     PutIdentifier(texture);
 }
 
+void RenderingCommandBuffer::AddIssuePluginEvent(int eventID)
+{
+    Put<int32_t>(kRenderCommandIssuePluginEvent);
+    Put<int32_t>(0);
+    Put<int32_t>(eventID);
+}
+
 bool RenderingCommandBuffer::ResolveTarget(const RenderTargetIdentifier& target, const char* commandName,
                                            RenderTexture*& texture) const
 {

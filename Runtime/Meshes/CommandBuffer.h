@@ -78,6 +78,8 @@ public:
     void AddSetGlobalVector(int nameID, const float value[4]);
     void AddSetGlobalMatrix(int nameID, const float value[16]);
     void AddSetGlobalTexture(int nameID, const RenderTargetIdentifier& texture);
+    // The device's plug-in event of the ID.
+    void AddIssuePluginEvent(int eventID);
     // Words as they stand, for data made elsewhere.
     void AppendRaw(const void* data, size_t bytes);
 

@@ -225,6 +225,29 @@ TEST_F(RenderPathDispatchTest, OpaqueListThenSkyboxThenTransparentList)
     EXPECT_EQ(Names(journal), (std::vector<std::string>{"wall", "sky", "glass"}));
 }
 
+TEST_F(RenderPathDispatchTest, CommandBuffersRunAtTheirCameraEventsInAttachmentOrder)
+{
+    Material* opaque = NewForwardMaterial("Test/Opaque");
+    Material* transparent = NewTransparentMaterial("Test/Transparent");
+    CommandBufferLists& lists = camera->GetCommandBuffers();
+    for (int event : {17, 16, 13, 12, 11, 10, 10})
+    {
+        auto* buffer = new RenderingCommandBuffer("events");
+        buffer->AddIssuePluginEvent(event * 10 + int(lists.GetBuffers(event).size()));
+        lists.Add(event, buffer);
+        buffer->Release();
+    }
+    device.pluginJournal = &journal;
+    CameraCullOutput cull;
+    AddVisible(cull, NewRenderer("glass", {transparent}), Vector3f(0, 0, 2));
+    AddVisible(cull, NewRenderer("wall", {opaque}), Vector3f(0, 0, 9));
+    Dispatch(cull);
+    device.pluginJournal = nullptr;
+    EXPECT_EQ(Names(journal), (std::vector<std::string>{"event 100", "event 101", "wall", "event 110", "event 120",
+                                                        "event 130", "event 160", "glass", "event 170"}));
+    lists.Clear();
+}
+
 TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
 {
     Material* opaque = NewForwardMaterial("Test/Opaque");
