@@ -7,7 +7,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/RenderTextureEnabled.h"
 #include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
@@ -153,7 +153,7 @@ void ImageEffectChain::Prepare(bool hasImageFilters, bool hdr, int antiAliasing)
 {
     if (IsEmpty() && !hasImageFilters)
         return;
-    if (!RenderTexture::IsEnabled() || GetGraphicsCaps().npotRenderTextureSupport == 0)
+    if (!RenderTexture::IsEnabled() || GetRenderTextureCaps().npotRenderTextureSupport == 0)
     {
         LogMessageOnce("can't use image filters (npot-RT are not supported or RT are disabled completely)",
                        kLogModeError);
@@ -256,8 +256,10 @@ void ImageEffectChain::DoImageFilters(RenderTexture* destination, bool forceCopy
         ImageFilters::CopyTexture(source, destination);
         copied = true;
     }
-    if (source != nullptr && source->GetDepthSurface() != nullptr && destination != nullptr &&
-        SameSize(source, destination) && RenderTexture::EnsureCreated(destination) &&
+    // Only a destination that received the image takes the depth: an empty
+    // opaque chain must leave the camera drawing into its first target.
+    if ((!filters.empty() || copied) && source != nullptr && source->GetDepthSurface() != nullptr &&
+        destination != nullptr && SameSize(source, destination) && RenderTexture::EnsureCreated(destination) &&
         destination->GetColorSurface() != nullptr)
     {
         RenderSurfaceBase* color = destination->GetColorSurface();

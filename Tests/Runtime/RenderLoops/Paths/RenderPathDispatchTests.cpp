@@ -1,6 +1,8 @@
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/RenderLoops/Paths/Skybox.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Tests/Runtime/RenderLoops/Paths/RenderPathTestSupport.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,52 @@ TEST_F(RenderPathDispatchTest, CommandBuffersRunAtTheirCameraEventsInAttachmentO
     EXPECT_EQ(Names(journal), (std::vector<std::string>{"event 100", "event 101", "wall", "event 110", "event 120",
                                                         "event 130", "event 160", "glass", "event 170"}));
     lists.Clear();
+}
+
+std::vector<std::pair<RenderTexture*, RenderTexture*>> g_FilterCalls;
+void RecordCameraFilter(Behaviour*, RenderTexture* source, RenderTexture* destination)
+{
+    g_FilterCalls.push_back({source, destination});
+    EXPECT_EQ(RenderTexture::GetActive(), source) << "the scene was drawn into the filter's source";
+}
+
+TEST_F(RenderPathDispatchTest, ACameraWithAFilterDrawsIntoATemporaryThatTheFilterTurnsIntoTheRealTarget)
+{
+    ScopedRenderTextureSupport renderTextures;
+    CreateTempRenderTexturePool();
+    SetTempRenderTextureCameraSizeSource(
+        [](float& width, float& height)
+        {
+            width = 64;
+            height = 32;
+            return true;
+        });
+    auto* real = static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemTexture, kCreateObjectInsertLocked));
+    real->Reset();
+    real->WakeAfterLoad(kAwakeMadeInCode);
+    real->SetWidth(64);
+    real->SetHeight(32);
+    camera->SetTargetTexture(real);
+    Loop().GetImageFilters().Add({camera, &RecordCameraFilter, 0, 0});
+    ASSERT_TRUE(camera->HasImageFilters());
+
+    g_FilterCalls.clear();
+    CameraCullOutput cull;
+    cull.isValid = true;
+    camera->Render(cull, *GetShaderPassContext(), nullptr, kRenderFlagSetupTargetAndViewport);
+    ASSERT_EQ(g_FilterCalls.size(), 1u);
+    ASSERT_NE(g_FilterCalls[0].first, nullptr);
+    EXPECT_NE(g_FilterCalls[0].first, real);
+    EXPECT_STREQ(g_FilterCalls[0].first->GetName(), "ImageEffects Temp");
+    EXPECT_EQ(g_FilterCalls[0].first->GetWidth(), 64);
+    EXPECT_EQ(g_FilterCalls[0].second, real) << "the last filter writes the camera's own target";
+    EXPECT_TRUE(GetTempRenderTexturePool()->handedOut.empty()) << "both targets went back";
+
+    Loop().GetImageFilters().Remove(camera, &RecordCameraFilter);
+    camera->SetTargetTexture(nullptr);
+    SetTempRenderTextureCameraSizeSource(nullptr);
+    GetTempRenderTexturePool()->ReleaseAll();
+    DestroyTempRenderTexturePool();
 }
 
 TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
