@@ -299,4 +299,31 @@ TEST_F(ImageFiltersGLESTest, OpaqueFiltersFeedTheSecondTargetAndAnEmptyChainCopi
     RenderTexture::SetActive(real);
     EXPECT_EQ(ReadActive()[0], ColorRGBA32(0, 255, 0, 255));
 }
+std::vector<int>& DestinationFormats()
+{
+    static std::vector<int> formats;
+    return formats;
+}
+void RecordFormat(Behaviour*, RenderTexture*, RenderTexture* destination)
+{
+    DestinationFormats().push_back(destination != nullptr ? destination->GetColorFormat() : -1);
+}
+
+TEST_F(ImageFiltersGLESTest, AFilterThatTransformsToLDRMakesEveryLaterIntermediateLDR)
+{
+    GameObject* gameObject = objecttest::NewGameObject("camera");
+    ImageEffectChain chain;
+    for (uint8_t toLDR : {0, 1, 0, 0})
+        chain.Add({objecttest::AddComponent<objecttest::ZelkorBehaviour>(*gameObject), &RecordFormat, toLDR, 0});
+    chain.Prepare(true, true, 1);
+    ASSERT_NE(chain.GetFirstTarget(), nullptr);
+    const int hdr = device->GetDefaultHDRRTFormat();
+    const int ldr = device->GetDefaultRTFormat();
+    ASSERT_NE(hdr, ldr);
+    EXPECT_EQ(chain.GetFirstTarget()->GetColorFormat(), hdr);
+    DestinationFormats().clear();
+    RenderTexture* real = MakeTarget(kSide);
+    chain.DoImageFilters(real, false, false, false, true);
+    EXPECT_EQ(DestinationFormats(), (std::vector<int>{hdr, ldr, ldr, real->GetColorFormat()}));
+}
 } // namespace
