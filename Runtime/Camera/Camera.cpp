@@ -175,6 +175,7 @@ void Camera::MainThreadCleanup()
 {
     // Out of the manager first: releasing the target then reports nothing.
     Super::MainThreadCleanup();
+    m_CommandBuffers.Clear();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     m_CurrentTargetTexture = nullptr;

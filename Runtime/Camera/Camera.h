@@ -3,6 +3,7 @@
 // viewport and aspect, its place in the render manager and the point
 // conversions scripts use. Culling installs itself from the renderer
 // scene; drawing comes with camera rendering.
+#include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Plane.h"
@@ -193,6 +194,10 @@ public:
     RenderSurfaceBase* GetTargetDepthBuffer() const { return m_TargetDepthBuffer; }
     // The texture rendered into this frame (none: the back buffer).
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    // Command buffers attached to this camera's 23 events.
+    CommandBufferLists& GetCommandBuffers() { return m_CommandBuffers; }
+    // Runs the buffers attached to the event with the default pass context.
+    void ExecuteCommandBuffers(int event);
     void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
 
     // Rendering (CameraRendering.cpp).
@@ -324,6 +329,7 @@ private:
     bool m_UsingHDR = false;
     bool m_InsideStereoRender = false;
     CameraRenderLoop* m_RenderLoop = nullptr;
+    CommandBufferLists m_CommandBuffers{kCameraCommandBufferEventCount};
     RenderTexture* m_DepthTexture = nullptr;
     RenderTexture* m_DepthNormalsTexture = nullptr;
     float m_StereoSeparation = 0.022f;

@@ -4,6 +4,7 @@
 // a camera prepares its target, clears and draws nothing else.
 class Camera;
 class CameraRenderLoop;
+class ImageEffectChain;
 class Material;
 class RenderTexture;
 struct CameraCullOutput;
@@ -20,6 +21,8 @@ struct CameraRenderLoopHooks
     void (*renderImageEffectsPass)(CameraRenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque) = nullptr;
     // Whether the loop holds image filters.
     bool (*hasImageFilters)(const CameraRenderLoop& loop) = nullptr;
+    // The loop's image-filter chain.
+    ImageEffectChain* (*getImageFilters)(CameraRenderLoop& loop) = nullptr;
     RenderTexture* (*getBuiltinTexture)(CameraRenderLoop& loop, int type) = nullptr;
     void (*releaseBuiltinTextures)(CameraRenderLoop& loop) = nullptr;
     // The skybox material drawn behind everything for this camera.

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/LensFlares.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -390,7 +391,8 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
                 if (device != nullptr)
                     device->SetSRGBWrite(sRGBWrite);
             }
-    // Command buffers (event 20 after everything) do not exist yet.
+    if (drawsAll)
+        ExecuteCommandBuffers(20);
 
     // The culling keeps no per-frame job data past its own call.
     if ((renderFlags & kRenderFlagKeepOneFrameRenderers) == 0)
@@ -440,10 +442,15 @@ void Camera::PrepareTargetAndViewport(ShaderPassContext& context, const CameraRe
     SetKeyword(context, "ORVEX_COLORSPACE_GAMMA", !IsLinearColorSpace());
 
     const bool hasFilters = HasImageFilters();
-    // Image filters are not built yet: nothing is prepared for them and
-    // they hold no intermediate target, so a camera that would use one
-    // renders into its own target.
+    const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
+    ImageEffectChain* filters =
+        m_RenderLoop != nullptr && hooks.getImageFilters != nullptr ? hooks.getImageFilters(*m_RenderLoop) : nullptr;
     RenderTexture* target = GetTargetTexture();
+    if ((renderFlags & kRenderFlagPrepareImageFilters) != 0 && filters != nullptr)
+    {
+        const bool singleSample = target == nullptr || !caps.hasMultiSample || IsDeferred(path);
+        filters->Prepare(hasFilters, m_UsingHDR, singleSample ? 1 : target->GetAntiAliasing());
+    }
     const bool firstIsBackBuffer = m_TargetRenderTextures[0].GetInstanceID() == 0 &&
                                    (m_TargetColorBuffers[0] == nullptr || m_TargetColorBuffers[0]->isBackBuffer);
     const bool straightToBackBuffer =
@@ -451,6 +458,18 @@ void Camera::PrepareTargetAndViewport(ShaderPassContext& context, const CameraRe
         (antiAliasing < 2 || !caps.hasMultiSample || caps.hasMultisampledRenderToTexture ||
          m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing);
     m_CurrentTargetTexture = straightToBackBuffer ? nullptr : target;
+    if (!straightToBackBuffer && hasFilters && filters != nullptr && filters->GetFirstTarget() != nullptr)
+    {
+        if ((renderFlags & kRenderFlagAfterOpaqueTarget) != 0)
+            m_CurrentTargetTexture = filters->GetLastDestination();
+        else
+        {
+            m_CurrentTargetTexture = filters->GetFirstTarget();
+            // Depth-only cameras composite over what their target holds.
+            if (target != nullptr && (m_ClearFlags == kClearDepthOnly || m_ClearFlags == kClearNothing))
+                ImageFilters::CopyTexture(target, m_CurrentTargetTexture);
+        }
+    }
 
     if ((renderFlags & kRenderFlagSetupTargetAndViewport) != 0)
     {
@@ -694,9 +713,10 @@ void Camera::RenderSkybox()
     Material* material = SkyboxMaterial();
     if (material == nullptr)
         return;
-    // Command buffers (events 14 and 15 around the sky) do not exist yet.
+    ExecuteCommandBuffers(14);
     if (const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks(); hooks.renderSkybox != nullptr)
         hooks.renderSkybox(material, *this);
+    ExecuteCommandBuffers(15);
 }
 
 void Camera::RenderOutsideManager(int renderFlags, Shader* replacementShader, const std::string& replacementTag)
@@ -856,9 +876,16 @@ void Camera::StereoRender(int)
         return;
 }
 
+void Camera::ExecuteCommandBuffers(int event)
+{
+    if (ShaderPassContext* context = GetShaderPassContext())
+        ExecuteCommandBufferList(&m_CommandBuffers, event, *context);
+}
+
 void Camera::CleanupAfterRender(CameraCullOutput&)
 {
-    // Command buffers hold no temporaries yet.
+    // Lights hold no command buffers of their own yet.
+    m_CommandBuffers.ReleaseTemporaries();
     const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
     if (m_RenderLoop != nullptr && hooks.releaseBuiltinTextures != nullptr)
         hooks.releaseBuiltinTextures(*m_RenderLoop);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -200,6 +201,7 @@ void Light::WakeAfterLoad(AwakeFromLoadMode mode)
 void Light::MainThreadCleanup()
 {
     Super::MainThreadCleanup();
+    m_CommandBuffers.Clear();
     if (m_ListNode.IsInList())
         GetLightRegistry().RemoveLight(*this);
 }
@@ -606,6 +608,7 @@ void RegisterCameraClasses()
 {
     FillRendererScenePlayerSteps();
     FillIntermediateRendererPlayerSteps();
+    InstallCommandBufferHooks();
     EngineCallbackLists::Get().initializedEngineGraphics.Unregister(&WarmUpPreloadedCollections);
     EngineCallbackLists::Get().initializedEngineGraphics.Register(&WarmUpPreloadedCollections);
     RegisterClassInitCallbacks(Camera::kClassID, &Camera::RegisterClassWithBases, &InitializeCameraClass, nullptr,

@@ -3,6 +3,7 @@
 // render loops read without recomputing (final colour, spot-cone terms,
 // light texture and keyword, per-vertex block, cached world matrix) and the
 // global list of lights that cameras cull.
+#include "Runtime/Meshes/CommandBuffer.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
@@ -143,6 +144,9 @@ public:
     void CheckConsistency() override { ValidateSettings(); }
     void Reset() override;
     void MainThreadCleanup() override;
+    // Command buffers attached around the shadow map (0, 1) and the
+    // screen-space shadow mask (2, 3).
+    CommandBufferLists& GetCommandBuffers() { return m_CommandBuffers; }
 
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
@@ -271,6 +275,7 @@ private:
     VertexLightData m_VertexLightData;
     bool m_VertexDataDirty = true;
     LightListNode m_ListNode;
+    CommandBufferLists m_CommandBuffers{kLightCommandBufferEventCount};
 };
 
 // The lights enabled on active game objects, oldest first.

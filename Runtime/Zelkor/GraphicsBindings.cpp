@@ -3,7 +3,7 @@
 #include "Platform/ScriptRuntime/Core/FloatToInt.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
-#include "Runtime/Camera/ImageFiltersSeam.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -15,6 +15,7 @@
 #include "Runtime/Player/MatrixStack.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -222,7 +223,8 @@ void Graphics_CUSTOM_Blit(ScriptingObjectPtr source, ScriptingObjectPtr destinat
     RenderTexture* to = static_cast<RenderTexture*>(ScriptingObjectGetCachedPtr(destination));
     if (from != nullptr || to == nullptr)
     {
-        ImageFiltersBlit(from, to);
+        if (Material* copy = ImageFilters::GetBlitCopyMaterial())
+            ImageFilters::Blit(from, to, copy, -1, true, -1);
         return;
     }
     // No source: the screen under the current camera (or the destination's

@@ -1,5 +1,8 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
@@ -9,17 +12,18 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
 #include "Runtime/Physics2D/Bindings/Physics2DBindings.h"
+#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
 #include "Runtime/Zelkor/Coroutine.h"
 #include "Runtime/Zelkor/ScriptFieldTransferHooks.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingExceptions.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
-#include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
-#include "Runtime/Serialization/Transfer/TransferFlags.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -213,8 +217,60 @@ void ZelkorBehaviour::MainThreadCleanup()
     m_Cache = nullptr;
 }
 
+namespace
+{
+// The chain of the camera on the behaviour's game object; null without one.
+ImageEffectChain* CameraImageFilters(ZelkorBehaviour& behaviour)
+{
+    GameObject* gameObject = behaviour.GetGameObjectPtr();
+    auto* camera = gameObject != nullptr ? static_cast<Camera*>(gameObject->FindComponent(kClassIDCamera)) : nullptr;
+    const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
+    CameraRenderLoop* loop = camera != nullptr ? camera->GetRenderLoop() : nullptr;
+    return loop != nullptr && hooks.getImageFilters != nullptr ? hooks.getImageFilters(*loop) : nullptr;
+}
+
+void InvokeRenderImage(Behaviour* target, RenderTexture* source, RenderTexture* destination)
+{
+    auto* behaviour = static_cast<ZelkorBehaviour*>(target);
+    ScriptingMethodPtr method = behaviour->GetMethod(kSlotOnRenderImage);
+    if (method == nullptr || behaviour->GetInstance() == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = behaviour->GetInstance();
+    invocation.logContext = behaviour;
+    invocation.AddObject(source != nullptr ? GetOrCreateScriptObjectOf(source) : nullptr);
+    invocation.AddObject(destination != nullptr ? GetOrCreateScriptObjectOf(destination) : nullptr);
+    invocation.Invoke();
+}
+
+bool ScriptClassHasAttribute(ScriptingClassPtr klass, const char* attributeName)
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    ScriptingClassPtr attribute = manager != nullptr ? manager->CommonClass("OrvexEngine", attributeName) : nullptr;
+    return klass != nullptr && attribute != nullptr && zelkor_class_has_attribute(klass, attribute);
+}
+} // namespace
+
+void ZelkorBehaviour::JoinImageFilters()
+{
+    if (GetMethod(kSlotOnRenderImage) == nullptr)
+        return;
+    ImageEffectChain* filters = CameraImageFilters(*this);
+    if (filters == nullptr)
+        return;
+    filters->Remove(this, &InvokeRenderImage);
+    ImageEffectEntry entry;
+    entry.behaviour = this;
+    entry.function = &InvokeRenderImage;
+    entry.transformsToLDR = ScriptClassHasAttribute(GetClass(), "ImageEffectTransformsToLDR") ? 1 : 0;
+    entry.afterOpaque = ScriptClassHasAttribute(GetClass(), "ImageEffectOpaque") ? 1 : 0;
+    filters->Add(entry);
+}
+
 void ZelkorBehaviour::LeaveLists()
 {
+    if (ImageEffectChain* filters = CameraImageFilters(*this))
+        filters->Remove(this, &InvokeRenderImage);
     for (FrameCall& call : m_FrameCalls)
         call.node.RemoveFromList();
     ForgetFrameCalls();
@@ -729,8 +785,8 @@ void ZelkorBehaviour::AddToManager()
             if (!ScriptAlive() || !GetEnabled())
                 return;
         }
-    // Image effects and audio filters register here once the camera and
-    // audio modules exist.
+    JoinImageFilters();
+    // Audio filters register here once the audio module exists.
 }
 
 void ZelkorBehaviour::CancelLazyStart()

@@ -129,6 +129,9 @@ private:
     bool ScriptAlive() const;
     bool GameObjectActive() const;
     void LeaveLists();
+    // Into the image filters of the camera on this game object, when the
+    // script has "OnRenderImage".
+    void JoinImageFilters();
     void CancelLazyStart();
     void ReportMissingScriptClass() const;
 

@@ -30,6 +30,7 @@ constexpr Placement kPlacements[] = {
     {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
     {kGUITextureShaderFileName, kGUITextureShaderLocalID},
     {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
+    {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
 };
 } // namespace
 

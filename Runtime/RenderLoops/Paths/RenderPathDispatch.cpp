@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -100,9 +101,6 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
 {
     ForwardRender(loop, objects, true, false, lights, true);
 }
-
-// Image filters do not exist: both chains are empty and run nothing.
-void DoImageFilters(CameraRenderLoop&, RenderTexture*, bool, bool, bool, bool) {}
 
 // The depth-texture pass and the replacement pass into the depth-normals
 // texture (with render-target activation) are not built yet.
@@ -338,7 +336,9 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
                                    opaque.depthTexture, opaque.depthNormalsTexture, remainder);
             break;
         case kRenderPathForward:
+            camera.ExecuteCommandBuffers(10);
             ForwardRender(loop, loop.m_OpaqueObjects, true, false, lights, true);
+            camera.ExecuteCommandBuffers(11);
             break;
         default:
             VertexLitRender(loop, loop.m_OpaqueObjects, true, true, lights);
@@ -352,7 +352,11 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
     loop.m_QueueStart = kOpaqueQueueEnd;
     loop.m_QueueEnd = kTransparentQueueEnd;
     if (renderingPath != kRenderPathVertexLit)
+    {
+        camera.ExecuteCommandBuffers(16);
         ForwardRender(loop, loop.m_TransparentObjects, false, false, lights, false);
+        camera.ExecuteCommandBuffers(17);
+    }
     else
         VertexLitRender(loop, loop.m_TransparentObjects, false, false, lights);
 
@@ -410,14 +414,32 @@ void RenderImageEffectsPass(CameraRenderLoop& loop, RenderTexture* targetTexture
     if (loop.m_Camera == nullptr)
         return;
     Camera& camera = *loop.m_Camera;
-    // Command buffers of event 12 (after opaque) or 18 (final) run here once
-    // command buffers exist.
+    camera.ExecuteCommandBuffers(afterOpaque ? 12 : 18);
     const bool hasFilters = camera.HasImageFilters();
-    // A copy of the back buffer is grabbed only for filters to read; with
-    // both chains empty there is none to take.
-    const bool grab = !loop.GetImageFilters().IsEmpty() && !hasFilters && camera.GetTargetTexture() == nullptr;
-    DoImageFilters(loop, targetTexture, hasFilters, afterOpaque, grab, camera.GetUsingHDR());
-    // After the opaque filters the camera would go on in their output; with
-    // no filters it stays in the target it has.
-    // Command buffers of event 13 or 19 run here once command buffers exist.
+    ImageEffectChain& filters = loop.GetImageFilters();
+    // A camera drawing straight into the back buffer has its image grabbed
+    // for the filters to read.
+    const bool grab = !filters.IsEmpty() && !hasFilters && camera.GetTargetTexture() == nullptr;
+    if (grab)
+    {
+        RenderTexture* source = nullptr;
+        if (!afterOpaque)
+            source = filters.GetTargetAfterOpaque(hasFilters, 1);
+        else if (!filters.GetOpaqueFilters().empty())
+            source = filters.GetFirstTarget();
+        GfxDevice* device = GetUncheckedGfxDevice();
+        if (source != nullptr && device != nullptr && RenderTexture::EnsureCreated(source) != nullptr)
+        {
+            RectInt viewport = RoundRectToPixels(camera.GetScreenViewportRect());
+            AdjustViewportForDevice(*device, viewport);
+            source->GrabPixels(viewport.x, viewport.y, std::min(viewport.width, source->GetWidth()),
+                               std::min(viewport.height, source->GetHeight()));
+            source->CorrectVerticalTexelSize(true);
+        }
+    }
+    filters.DoImageFilters(targetTexture, hasFilters, afterOpaque, grab, camera.GetUsingHDR());
+    // After the opaque filters the camera goes on in their output.
+    if (afterOpaque && !grab && filters.GetFirstTarget() != nullptr)
+        camera.SetCurrentTargetTexture(filters.GetTargetAfterOpaque(hasFilters, 0));
+    camera.ExecuteCommandBuffers(afterOpaque ? 13 : 19);
 }

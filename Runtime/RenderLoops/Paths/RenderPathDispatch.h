@@ -4,6 +4,7 @@
 // transparent list, and each list is drawn by the loop of the camera's
 // rendering path, with the skybox and the after-opaque image effects between
 // them. The camera keeps one CameraRenderLoop for this.
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
@@ -64,15 +65,6 @@ struct RenderObjectRecord
 
 using RenderObjectList = dynamic_array<RenderObjectRecord>;
 
-// The image effects of a camera: one chain run after the opaque objects and
-// one at the end. Image filters do not exist yet, so both stay empty.
-struct ImageFilterLists
-{
-    int afterOpaqueCount = 0;
-    int finalCount = 0;
-    bool IsEmpty() const { return afterOpaqueCount == 0 && finalCount == 0; }
-};
-
 class CameraRenderLoop
 {
 public:
@@ -89,8 +81,10 @@ public:
     // kept for the next frame) and the texture slots cleared.
     void PrepareFrame(bool skipCameraRenderables, bool hasReplacementShader);
 
-    const ImageFilterLists& GetImageFilters() const { return m_ImageFilters; }
-    ImageFilterLists& GetImageFilters() { return m_ImageFilters; }
+    // The camera's image filters: one chain after the opaque objects, one
+    // at the end.
+    const ImageEffectChain& GetImageFilters() const { return m_ImageFilters; }
+    ImageEffectChain& GetImageFilters() { return m_ImageFilters; }
 
     void SetBuiltinTexture(int type, RenderTexture* texture);
     RenderTexture* GetBuiltinTexture(int type) const;
@@ -115,7 +109,7 @@ public:
     int m_QueueEnd = kOpaqueQueueEnd;
     RenderObjectList m_OpaqueObjects;
     RenderObjectList m_TransparentObjects;
-    ImageFilterLists m_ImageFilters;
+    ImageEffectChain m_ImageFilters;
     RenderTexture* m_BuiltinTextures[kBuiltinTextureCount] = {};
 
 private:

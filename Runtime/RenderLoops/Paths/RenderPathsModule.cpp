@@ -18,6 +18,11 @@ bool HasImageFiltersHook(const CameraRenderLoop& loop)
     return !loop.GetImageFilters().IsEmpty();
 }
 
+ImageEffectChain* GetImageFiltersHook(CameraRenderLoop& loop)
+{
+    return &loop.GetImageFilters();
+}
+
 RenderTexture* GetBuiltinTextureHook(CameraRenderLoop& loop, int type)
 {
     return loop.GetBuiltinTexture(type);
@@ -37,6 +42,7 @@ void RegisterRenderPathsModule()
     hooks.renderPathDispatch = &DispatchHook;
     hooks.renderImageEffectsPass = &RenderImageEffectsPass;
     hooks.hasImageFilters = &HasImageFiltersHook;
+    hooks.getImageFilters = &GetImageFiltersHook;
     hooks.getBuiltinTexture = &GetBuiltinTextureHook;
     hooks.releaseBuiltinTextures = &ReleaseBuiltinTexturesHook;
     hooks.renderSkybox = &RenderSkybox;

@@ -44,3 +44,6 @@ constexpr const char* kCubeBlendShaderFileName = "CubeBlend.shader";
 constexpr long long kCubeBlurShaderLocalID = 90;
 constexpr long long kCubeCopyShaderLocalID = 91;
 constexpr long long kCubeBlendShaderLocalID = 92;
+// Graphics.Blit's copy material ("Hidden/BlitCopy").
+constexpr const char* kBlitCopyShaderFileName = "BlitCopy.shader";
+constexpr long long kBlitCopyShaderLocalID = 120;

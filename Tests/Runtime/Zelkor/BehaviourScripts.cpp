@@ -9,6 +9,7 @@ ZELKOR_REGISTER_CLASS(BridgeTests::Lifecycle, "BridgeTests", "Lifecycle", "Zelko
     ZELKOR_METHOD(Take);
 }
 ZELKOR_REGISTER_CLASS(BridgeTests::DerivedLifecycle, "BridgeTests", "DerivedLifecycle", "ZelkorBridgeTests") {}
+ZELKOR_REGISTER_CLASS(BridgeTests::RenderImageFilter, "BridgeTests", "RenderImageFilter", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::FailingUpdate, "BridgeTests", "FailingUpdate", "ZelkorBridgeTests") {}
 ZELKOR_REGISTER_CLASS(BridgeTests::Deactivator, "BridgeTests", "Deactivator", "ZelkorBridgeTests")
 {

@@ -7,6 +7,7 @@
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/ScriptableObject.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 
 #include <string>
 #include <vector>
@@ -132,6 +133,17 @@ class DataAsset : public OrvexEngine::ScriptableObject
     void Awake() { Report("Data Awake"); }
     void OnEnable() { Report("Data OnEnable"); }
     void OnDisable() { Report("Data OnDisable"); }
+};
+
+// An image filter: reports each call.
+class RenderImageFilter : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(RenderImageFilter, OrvexEngine::ZelkorBehaviour)
+    void OnRenderImage(OrvexEngine::RenderTexture* source, OrvexEngine::RenderTexture* destination)
+    {
+        Report(std::string("OnRenderImage ") + (source != nullptr ? "source" : "none") + " " +
+               (destination != nullptr ? "destination" : "none"));
+    }
 };
 
 } // namespace BridgeTests

@@ -1,13 +1,17 @@
 #include "Platform/Net/UrlConnection.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Meshes/Web/WWW.h"
 #include "Runtime/Player/AsyncOperation.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Zelkor/AsyncOperationBindings.h"
-#include "ScriptingAPI/Core/WWW.h"
-#include "Tests/Common/LoopbackHttpServer.h"
 #include "Runtime/Zelkor/BehaviourBindings.h"
 #include "Runtime/Zelkor/Coroutine.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
+#include "ScriptingAPI/Core/WWW.h"
+#include "Tests/Common/LoopbackHttpServer.h"
 #include "Tests/Runtime/Zelkor/ScriptManagerTestSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -720,4 +724,74 @@ TEST_F(ScriptManagerTest, AYieldedDownloadResumesOnceItIsDone)
     EXPECT_EQ(Journal(), (Entries{"before download", "render", "render"}));
     behaviour->StopAllCoroutines();
     ResetNetworkMode();
+}
+
+namespace
+{
+// A render loop that is only the image-filter chain.
+ImageEffectChain* g_Filters = nullptr;
+CameraRenderLoop* FilterOnlyLoop(Camera&)
+{
+    return reinterpret_cast<CameraRenderLoop*>(g_Filters);
+}
+void KeepLoop(CameraRenderLoop*) {}
+ImageEffectChain* FiltersOf(CameraRenderLoop&)
+{
+    return g_Filters;
+}
+} // namespace
+
+class ImageFilterScriptTest : public ScriptManagerTest
+{
+protected:
+    void AddMoreClasses(std::vector<ExtraClass>& classes) override
+    {
+        classes.push_back(ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass));
+        classes.push_back(ClassOf<RenderTexture>());
+        classes.push_back(ClassOf<Camera>(&Camera::InitializeClass));
+    }
+    void SetUp() override
+    {
+        ScriptManagerTest::SetUp();
+        InitializeRenderManager();
+    }
+    void TearDown() override
+    {
+        CleanupRenderManager();
+        ScriptManagerTest::TearDown();
+    }
+};
+
+TEST_F(ImageFilterScriptTest, AScriptWithOnRenderImageJoinsItsCamerasFiltersWhileEnabled)
+{
+    ImageEffectChain filters;
+    g_Filters = &filters;
+    CameraRenderLoopHooks hooks;
+    hooks.createRenderLoop = &FilterOnlyLoop;
+    hooks.deleteRenderLoop = &KeepLoop;
+    hooks.getImageFilters = &FiltersOf;
+    SetCameraRenderLoopHooks(hooks);
+
+    GameObject* gameObject = objecttest::NewGameObject("Main Camera");
+    AddComponentToGameObject(*gameObject, kClassIDCamera);
+    ZelkorBehaviour* filter = AddScript(*gameObject, "RenderImageFilter");
+    ASSERT_NE(filter, nullptr);
+    ASSERT_EQ(filters.GetFinalFilters().size(), 1u);
+    EXPECT_EQ(filters.GetFinalFilters()[0].behaviour, filter);
+    EXPECT_TRUE(filters.GetOpaqueFilters().empty());
+
+    filters.GetFinalFilters()[0].function(filter, nullptr, nullptr);
+    EXPECT_EQ(Journal(), std::vector<std::string>{"OnRenderImage none none"});
+
+    filter->SetEnabled(false);
+    EXPECT_TRUE(filters.IsEmpty());
+    filter->SetEnabled(true);
+    EXPECT_EQ(filters.GetFinalFilters().size(), 1u) << "once, however often enabled";
+    // Scripts without the method never join.
+    AddScript(*gameObject, "Lifecycle");
+    EXPECT_EQ(filters.GetFinalFilters().size(), 1u);
+    DestroyObjectHighLevel(gameObject);
+    EXPECT_TRUE(filters.IsEmpty());
+    SetCameraRenderLoopHooks(CameraRenderLoopHooks());
+    g_Filters = nullptr;
 }

@@ -51,6 +51,7 @@ protected:
         classes.push_back(ClassOf<ZelkorScript>());
         classes.push_back(ClassOf<ZelkorBehaviour>(&ZelkorBehaviour::InitializeClass, &ZelkorBehaviour::CleanupClass));
         classes.push_back(ClassOf<ZelkorManager>());
+        AddMoreClasses(classes);
         objecttest::StartObjectEngine(classes);
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
         clock.Start();
@@ -77,6 +78,9 @@ protected:
         clock.Stop();
         BridgeTests::ScriptJournal().clear();
     }
+
+    // Engine classes a fixture needs besides the bridge's.
+    virtual void AddMoreClasses(std::vector<ExtraClass>&) {}
 
     static ScriptingClassPtr TestClass(const char* name)
     {

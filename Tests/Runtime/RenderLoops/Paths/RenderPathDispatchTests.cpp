@@ -1,6 +1,8 @@
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/RenderLoops/Paths/Skybox.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Tests/Runtime/RenderLoops/Paths/RenderPathTestSupport.h"
+#include "Tests/Runtime/Textures/RenderTextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -223,6 +225,75 @@ TEST_F(RenderPathDispatchTest, OpaqueListThenSkyboxThenTransparentList)
     g_SkyJournal = nullptr;
 
     EXPECT_EQ(Names(journal), (std::vector<std::string>{"wall", "sky", "glass"}));
+}
+
+TEST_F(RenderPathDispatchTest, CommandBuffersRunAtTheirCameraEventsInAttachmentOrder)
+{
+    Material* opaque = NewForwardMaterial("Test/Opaque");
+    Material* transparent = NewTransparentMaterial("Test/Transparent");
+    CommandBufferLists& lists = camera->GetCommandBuffers();
+    for (int event : {17, 16, 13, 12, 11, 10, 10})
+    {
+        auto* buffer = new RenderingCommandBuffer("events");
+        buffer->AddIssuePluginEvent(event * 10 + int(lists.GetBuffers(event).size()));
+        lists.Add(event, buffer);
+        buffer->Release();
+    }
+    device.pluginJournal = &journal;
+    CameraCullOutput cull;
+    AddVisible(cull, NewRenderer("glass", {transparent}), Vector3f(0, 0, 2));
+    AddVisible(cull, NewRenderer("wall", {opaque}), Vector3f(0, 0, 9));
+    Dispatch(cull);
+    device.pluginJournal = nullptr;
+    EXPECT_EQ(Names(journal), (std::vector<std::string>{"event 100", "event 101", "wall", "event 110", "event 120",
+                                                        "event 130", "event 160", "glass", "event 170"}));
+    lists.Clear();
+}
+
+std::vector<std::pair<RenderTexture*, RenderTexture*>> g_FilterCalls;
+void RecordCameraFilter(Behaviour*, RenderTexture* source, RenderTexture* destination)
+{
+    g_FilterCalls.push_back({source, destination});
+    EXPECT_EQ(RenderTexture::GetActive(), source) << "the scene was drawn into the filter's source";
+}
+
+TEST_F(RenderPathDispatchTest, ACameraWithAFilterDrawsIntoATemporaryThatTheFilterTurnsIntoTheRealTarget)
+{
+    ScopedRenderTextureSupport renderTextures;
+    CreateTempRenderTexturePool();
+    SetTempRenderTextureCameraSizeSource(
+        [](float& width, float& height)
+        {
+            width = 64;
+            height = 32;
+            return true;
+        });
+    auto* real = static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemTexture, kCreateObjectInsertLocked));
+    real->Reset();
+    real->WakeAfterLoad(kAwakeMadeInCode);
+    real->SetWidth(64);
+    real->SetHeight(32);
+    camera->SetTargetTexture(real);
+    Loop().GetImageFilters().Add({camera, &RecordCameraFilter, 0, 0});
+    ASSERT_TRUE(camera->HasImageFilters());
+
+    g_FilterCalls.clear();
+    CameraCullOutput cull;
+    cull.isValid = true;
+    camera->Render(cull, *GetShaderPassContext(), nullptr, kRenderFlagSetupTargetAndViewport);
+    ASSERT_EQ(g_FilterCalls.size(), 1u);
+    ASSERT_NE(g_FilterCalls[0].first, nullptr);
+    EXPECT_NE(g_FilterCalls[0].first, real);
+    EXPECT_STREQ(g_FilterCalls[0].first->GetName(), "ImageEffects Temp");
+    EXPECT_EQ(g_FilterCalls[0].first->GetWidth(), 64);
+    EXPECT_EQ(g_FilterCalls[0].second, real) << "the last filter writes the camera's own target";
+    EXPECT_TRUE(GetTempRenderTexturePool()->handedOut.empty()) << "both targets went back";
+
+    Loop().GetImageFilters().Remove(camera, &RecordCameraFilter);
+    camera->SetTargetTexture(nullptr);
+    SetTempRenderTextureCameraSizeSource(nullptr);
+    GetTempRenderTexturePool()->ReleaseAll();
+    DestroyTempRenderTexturePool();
 }
 
 TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)

@@ -51,7 +51,13 @@ public:
     }
     void SetWireframe(bool wire) override { wireframe = wire; }
     bool GetWireframe() const override { return wireframe; }
+    void IssuePluginEvent(int eventID) override
+    {
+        if (pluginJournal != nullptr)
+            pluginJournal->push_back("event " + std::to_string(eventID));
+    }
     bool wireframe = false;
+    std::vector<std::string>* pluginJournal = nullptr;
     int passesApplied = 0;
 };
 
