@@ -93,6 +93,29 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         for (int row = 0; row < 3; ++row)
             out[row] = r[row][0] * v[0] + r[row][1] * v[1] + r[row][2] * v[2];
     };
+    // Where each written channel comes from, worked out once per mesh.
+    struct Source
+    {
+        const uint8_t* at = nullptr;
+        uint32_t stride = 0;
+        uint32_t bytes = 0;
+        bool plainFloats = false;
+    };
+    Source sources[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!IsChannelInMask(channelMask, c))
+            continue;
+        const ChannelInfo& info = source.GetChannel(c);
+        const ChannelInfo& target = layout.channels[c];
+        sources[c].bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
+        if (info.dimension == 0)
+            continue;
+        sources[c].at = ChannelAt(source, c, uint32_t(firstVertex));
+        sources[c].stride = source.GetStream(info.stream).stride;
+        const int wanted = c == kShaderChannelTangent ? 4 : 3;
+        sources[c].plainFloats = info.format == kChannelFormatFloat && info.dimension >= wanted;
+    }
     uint8_t* out = static_cast<uint8_t*>(destination);
     for (int i = 0; i < vertexCount; ++i, out += stride)
     {
@@ -101,33 +124,32 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
         {
             if (!IsChannelInMask(channelMask, c))
                 continue;
+            const Source& from = sources[c];
+            const uint8_t* at = from.at != nullptr ? from.at + size_t(i) * from.stride : nullptr;
             uint8_t* target = out + layout.channels[c].offset;
-            if (c == kShaderChannelVertex)
+            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
             {
-                float p[3];
-                ReadFloats(source, c, v, p, 3);
-                const Vector3f moved = m.MultiplyPoint3(Vector3f(p[0], p[1], p[2]));
-                const float values[3] = {moved.x, moved.y, moved.z};
-                std::memcpy(target, values, 12);
-            }
-            else if (c == kShaderChannelNormal || c == kShaderChannelTangent)
-            {
-                float n[4];
-                ReadFloats(source, c, v, n, 4);
+                float n[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                if (from.plainFloats)
+                    std::memcpy(n, at, c == kShaderChannelTangent ? 16 : 12);
+                else
+                    ReadFloats(source, c, v, n, 4);
                 float turned[4] = {0.0f, 0.0f, 0.0f, n[3]};
-                rotate(n, turned);
+                if (c == kShaderChannelVertex)
+                {
+                    const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+                    turned[0] = moved.x;
+                    turned[1] = moved.y;
+                    turned[2] = moved.z;
+                }
+                else
+                    rotate(n, turned);
                 std::memcpy(target, turned, c == kShaderChannelTangent ? 16 : 12);
             }
+            else if (at != nullptr)
+                std::memcpy(target, at, from.bytes);
             else
-            {
-                const ChannelInfo& info = source.GetChannel(c);
-                const size_t bytes =
-                    size_t(kVertexChannelFormatSizes[layout.channels[c].format & 3]) * layout.channels[c].dimension;
-                if (info.dimension != 0)
-                    std::memcpy(target, ChannelAt(source, c, v), bytes);
-                else
-                    std::memset(target, 0, bytes);
-            }
+                std::memset(target, 0, from.bytes);
         }
     }
     return vertexCount;

@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -26,8 +27,8 @@ constexpr Placement kPlacements[] = {
     {Shader::kErrorShaderName, kErrorShaderLocalID},     {Shader::kClearShaderName, kClearShaderLocalID},
     {kDiffuseShaderFileName, kDiffuseShaderLocalID},     {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
     {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
-    {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
-    {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
+    {kCubeBlendShaderFileName, kCubeBlendShaderLocalID}, {kFlareShaderFileName, kFlareShaderLocalID},
+    {kHaloShaderFileName, kHaloShaderLocalID},           {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
 };
 } // namespace
 
@@ -63,6 +64,18 @@ bool WriteBuiltinResources(const std::string& path, std::string* error)
     bool ok = made.objects.size() == std::size(kPlacements);
     for (size_t i = 0; i < made.objects.size(); ++i)
         ok = writer.AddObject(*made.objects[i], int64_t(made.localIDs[i])) && ok;
+    // The sprite renderer's default material, over the sprite shader; left
+    // out where materials are not registered (writers of shaders only).
+    Material* spriteMaterial = nullptr;
+    for (size_t i = 0; i < made.objects.size(); ++i)
+        if (made.localIDs[i] == kSpritesDefaultShaderLocalID)
+            spriteMaterial = Material::CreateMaterial(static_cast<Shader*>(made.objects[i]), 0);
+    if (spriteMaterial != nullptr)
+    {
+        spriteMaterial->SetName("Sprites-Default");
+        ok = writer.AddObject(*spriteMaterial, kSpritesDefaultMaterialLocalID) && ok;
+        made.objects.push_back(spriteMaterial);
+    }
     ok = ok && writer.WriteToFile(path.c_str());
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->ForgetFileReferences();

@@ -38,3 +38,7 @@ constexpr const char* kCubeBlendShaderFileName = "CubeBlend.shader";
 constexpr long long kCubeBlurShaderLocalID = 90;
 constexpr long long kCubeCopyShaderLocalID = 91;
 constexpr long long kCubeBlendShaderLocalID = 92;
+// Sprites ("Sprites/Default") and the material that draws them.
+constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
+constexpr long long kSpritesDefaultShaderLocalID = 10753;
+constexpr long long kSpritesDefaultMaterialLocalID = 10754;
