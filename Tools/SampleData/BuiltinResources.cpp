@@ -53,6 +53,15 @@ BuiltinResourceObjects MakeBuiltinResourceObjects()
         made.shaderNames.push_back(parsed != nullptr ? parsed->name : std::string());
         made.objects.push_back(shader);
         made.localIDs.push_back(placement.localID);
+        // The sprite renderer's default material; left out where materials
+        // are not registered (writers of shaders only).
+        if (placement.localID == kSpritesDefaultShaderLocalID)
+            if (Material* material = Material::CreateMaterial(shader, 0))
+            {
+                material->SetName("Sprites-Default");
+                made.materials.push_back(material);
+                made.materialLocalIDs.push_back(kSpritesDefaultMaterialLocalID);
+            }
     }
     return made;
 }
@@ -64,22 +73,14 @@ bool WriteBuiltinResources(const std::string& path, std::string* error)
     bool ok = made.objects.size() == std::size(kPlacements);
     for (size_t i = 0; i < made.objects.size(); ++i)
         ok = writer.AddObject(*made.objects[i], int64_t(made.localIDs[i])) && ok;
-    // The sprite renderer's default material, over the sprite shader; left
-    // out where materials are not registered (writers of shaders only).
-    Material* spriteMaterial = nullptr;
-    for (size_t i = 0; i < made.objects.size(); ++i)
-        if (made.localIDs[i] == kSpritesDefaultShaderLocalID)
-            spriteMaterial = Material::CreateMaterial(static_cast<Shader*>(made.objects[i]), 0);
-    if (spriteMaterial != nullptr)
-    {
-        spriteMaterial->SetName("Sprites-Default");
-        ok = writer.AddObject(*spriteMaterial, kSpritesDefaultMaterialLocalID) && ok;
-        made.objects.push_back(spriteMaterial);
-    }
+    for (size_t i = 0; i < made.materials.size(); ++i)
+        ok = writer.AddObject(*made.materials[i], int64_t(made.materialLocalIDs[i])) && ok;
     ok = ok && writer.WriteToFile(path.c_str());
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->ForgetFileReferences();
     for (Object* object : made.objects)
+        DestroyObjectHighLevel(object);
+    for (Object* object : made.materials)
         DestroyObjectHighLevel(object);
     if (!ok && error != nullptr)
         *error = "could not write the built-in resources to " + path;
