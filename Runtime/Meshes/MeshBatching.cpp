@@ -72,8 +72,26 @@ int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const
     const VertexData& source = *static_cast<const VertexData*>(vertexData);
     if (source.GetDataPtr() == nullptr || uint64_t(firstVertex) + uint64_t(vertexCount) > source.GetVertexCount())
         return 0;
-    ChannelInfoLayout layout;
-    if (BuildBatchLayout(channelMask, source, layout) > stride)
+    // Consecutive meshes of a batch share the layout: keep the last one
+    // (batching runs on the main thread only).
+    static uint32_t s_LastMask = 0;
+    static uint8_t s_LastFormats[kShaderChannelCount][2] = {};
+    static ChannelInfoLayout s_LastLayout;
+    static int s_LastStride = -1;
+    uint8_t formats[kShaderChannelCount][2];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        formats[c][0] = source.GetChannel(c).format;
+        formats[c][1] = source.GetChannel(c).dimension;
+    }
+    if (s_LastStride < 0 || s_LastMask != channelMask || std::memcmp(formats, s_LastFormats, sizeof(formats)) != 0)
+    {
+        s_LastStride = BuildBatchLayout(channelMask, source, s_LastLayout);
+        s_LastMask = channelMask;
+        std::memcpy(s_LastFormats, formats, sizeof(formats));
+    }
+    const ChannelInfoLayout& layout = s_LastLayout;
+    if (s_LastStride > stride)
         return 0;
     float r[3][3];
     for (int row = 0; row < 3; ++row)
