@@ -7,11 +7,13 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
+#include "Runtime/Shaders/Shading/GrabPass.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <algorithm>
@@ -57,6 +59,32 @@ Rectf PixelRect(const Rectf& rect)
     const RectInt pixels = RoundRectToPixels(rect);
     return Rectf(float(pixels.x), float(pixels.y), float(pixels.width), float(pixels.height));
 }
+// What a grab pass copies: the camera being rendered, its viewport and the
+// device rectangle of what it drew.
+bool QueryGrabPassCamera(GrabPassCameraInfo& out)
+{
+    Camera* camera = GetRenderManager().GetCurrentCamera();
+    if (camera == nullptr)
+        return false;
+    out.screenViewport = camera->GetScreenViewportRect();
+    out.grabRect = RoundRectToPixels(camera->GetRenderRectangle());
+    AdjustViewportForDevice(GetGfxDevice(), out.grabRect);
+    out.hdr = camera->GetUsingHDR();
+    return true;
+}
+
+// Grab textures are plain 2D, one sample, default read-write mode.
+RenderTexture* AcquireGrabTexture(int width, int height, int depthBuffer, int format)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    return pool != nullptr ? pool->Acquire(width, height, depthBuffer, format, 0, 0, 1) : nullptr;
+}
+
+void ReleaseGrabTexture(RenderTexture* texture)
+{
+    if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+        pool->Release(texture);
+}
 } // namespace
 
 Camera::Camera(MemoryLabel label, ObjectCreationMode mode)
@@ -82,6 +110,8 @@ void Camera::InitializeClass()
     GameObject::RegisterMessageHandler(kClassID, kOnTransformChanged, &OnTransformChangedMessage, kMessageParamInt);
     RegisterAllowedFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterRenderingNames();
+    SetGrabPassCameraQuery(&QueryGrabPassCamera);
+    SetGrabPassTexturePool(GrabPassTexturePool{&AcquireGrabTexture, &ReleaseGrabTexture});
 }
 
 template <class TransferFunction> void Camera::Transfer(TransferFunction& transfer)

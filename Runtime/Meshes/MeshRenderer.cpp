@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Meshes/MeshBatching.h"
 
 #include <limits>
 
@@ -94,6 +95,7 @@ MeshRenderer::~MeshRenderer()
 
 void MeshRenderer::InitializeClass()
 {
+    InstallDynamicBatchVertexCopier();
     GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMeshBounds, &OnMeshChanged, kMessageParamNone);
     GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &OnMeshDeleted, kMessageParamNone);
     GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMesh, &OnMeshChanged, kMessageParamNone);
@@ -210,17 +212,6 @@ void MeshRenderer::Render(int subsetIndex, const VertexChannelBindings& bindings
     const DrawBuffersRange range = m_CachedMesh->GetSubMeshDrawRange(subMesh, false);
     GetGfxDevice().DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1, buffers.vertexDecl,
                                bindings.ToInputMap());
-}
-
-void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
-                                      bool /*allowDynamicBatching*/)
-{
-    GfxDevice& device = GetGfxDevice();
-    for (int i = 0; i < count; ++i)
-    {
-        device.SetWorldMatrixAndType(instances[i].worldMatrix, instances[i].transformType);
-        instances[i].renderer->Render(instances[i].subsetIndex, channels);
-    }
 }
 
 int MeshRenderer::GetStaticBatchMeshID() const

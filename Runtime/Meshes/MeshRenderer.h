@@ -44,7 +44,7 @@ public:
 
     bool SupportsDynamicBatching() const override { return true; }
     void Render(int subsetIndex, const VertexChannelBindings& channels) override;
-    // Each instance is drawn on its own until dynamic batching lands.
+    // Static-batch runs and small meshes merge into few draws (MeshBatching.cpp).
     void DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
                             bool allowDynamicBatching) override;
     int GetStaticBatchMeshID() const override;

@@ -9,6 +9,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectLookup.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/Shaders/Shading/GrabPass.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <cmath>
@@ -51,8 +52,7 @@ void DestroyTexture(int instanceID)
 // wide so a request of INT_MIN cannot overflow.
 int64_t CameraDerivedSize(float cameraSize, int request)
 {
-    if (!std::isfinite(cameraSize) || cameraSize < 1.0f ||
-        cameraSize >= float(std::numeric_limits<int>::max()))
+    if (!std::isfinite(cameraSize) || cameraSize < 1.0f || cameraSize >= float(std::numeric_limits<int>::max()))
         return 0;
     const int64_t pixels = int64_t(cameraSize);
     return request < 0 ? pixels / -int64_t(request) : pixels;
@@ -94,8 +94,7 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     // A texture of no pixels, or larger than the device can render into,
     // cannot be made; zero means the device did not say.
     const int64_t maximum = GetGraphicsCaps().maxRenderTextureSize;
-    if (wantedWidth <= 0 || wantedHeight <= 0 ||
-        (maximum > 0 && (wantedWidth > maximum || wantedHeight > maximum)))
+    if (wantedWidth <= 0 || wantedHeight <= 0 || (maximum > 0 && (wantedWidth > maximum || wantedHeight > maximum)))
         return nullptr;
     width = int(wantedWidth);
     height = int(wantedHeight);
@@ -110,11 +109,10 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthBu
     for (auto entry = idle.begin(); entry != idle.end(); ++entry)
     {
         RenderTexture* texture = FindRenderTexture(entry->textureInstanceID);
-        if (texture == nullptr || texture->GetDepthFormat() != depthBuffer ||
-            texture->GetColorFormat() != format || texture->GetDimension() != dimension ||
-            texture->GetSRGBReadWrite() != sRGB || texture->GetAntiAliasing() != antiAliasing ||
-            texture->GetDepthSurfaceFlag() != extraOption || texture->GetWidth() != width ||
-            texture->GetHeight() != height)
+        if (texture == nullptr || texture->GetDepthFormat() != depthBuffer || texture->GetColorFormat() != format ||
+            texture->GetDimension() != dimension || texture->GetSRGBReadWrite() != sRGB ||
+            texture->GetAntiAliasing() != antiAliasing || texture->GetDepthSurfaceFlag() != extraOption ||
+            texture->GetWidth() != width || texture->GetHeight() != height)
             continue;
         idle.erase(entry);
         handedOut.insert(texture->GetInstanceID());
@@ -156,8 +154,8 @@ void TempRenderTexturePool::Release(RenderTexture* texture)
     auto found = handedOut.find(instanceID);
     if (found == handedOut.end())
     {
-        LogMessage("Attempting to release RenderTexture that were not gotten as a temp buffer", 0, "", 0,
-                   kLogModeError, texture, instanceID);
+        LogMessage("Attempting to release RenderTexture that were not gotten as a temp buffer", 0, "", 0, kLogModeError,
+                   texture, instanceID);
         return;
     }
     handedOut.erase(found);
@@ -190,6 +188,7 @@ void TempRenderTexturePool::ReleaseAll()
         DestroyTexture(entry.textureInstanceID);
     handedOut.clear();
     idle.clear();
+    ClearGrabPassTextures();
 }
 
 void TempRenderTexturePoolFrameStep()

@@ -12,15 +12,9 @@
 
 namespace
 {
-// Script classes below Renderer may stand for engine components that are
-// not renderers yet (the sprite renderer's stand-in): those are refused like
-// a dead object instead of being read as a renderer.
 Renderer* Self(ScriptingObjectPtr self)
 {
-    Object* object = GetEngineObjectOrRaise(self);
-    if (!object->IsDerivedFromClass(kClassIDRenderer))
-        RaiseNullReferenceExceptionNoMessage(self);
-    return static_cast<Renderer*>(object);
+    return GetEngineObjectOrRaise<Renderer>(self);
 }
 
 ScriptingObjectPtr ScriptObjectOf(Object* object)

@@ -1,6 +1,6 @@
 #include "Runtime/Zelkor/SpriteBindings.h"
 
-#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"

@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -31,6 +32,7 @@ constexpr Placement kPlacements[] = {
     {kGUITextureShaderFileName, kGUITextureShaderLocalID},
     {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
     {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
+    {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
 };
 } // namespace
 
@@ -55,6 +57,15 @@ BuiltinResourceObjects MakeBuiltinResourceObjects()
         made.shaderNames.push_back(parsed != nullptr ? parsed->name : std::string());
         made.objects.push_back(shader);
         made.localIDs.push_back(placement.localID);
+        // The sprite renderer's default material; left out where materials
+        // are not registered (writers of shaders only).
+        if (placement.localID == kSpritesDefaultShaderLocalID)
+            if (Material* material = Material::CreateMaterial(shader, 0))
+            {
+                material->SetName("Sprites-Default");
+                made.materials.push_back(material);
+                made.materialLocalIDs.push_back(kSpritesDefaultMaterialLocalID);
+            }
     }
     return made;
 }
@@ -66,10 +77,14 @@ bool WriteBuiltinResources(const std::string& path, std::string* error)
     bool ok = made.objects.size() == std::size(kPlacements);
     for (size_t i = 0; i < made.objects.size(); ++i)
         ok = writer.AddObject(*made.objects[i], int64_t(made.localIDs[i])) && ok;
+    for (size_t i = 0; i < made.materials.size(); ++i)
+        ok = writer.AddObject(*made.materials[i], int64_t(made.materialLocalIDs[i])) && ok;
     ok = ok && writer.WriteToFile(path.c_str());
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->ForgetFileReferences();
     for (Object* object : made.objects)
+        DestroyObjectHighLevel(object);
+    for (Object* object : made.materials)
         DestroyObjectHighLevel(object);
     if (!ok && error != nullptr)
         *error = "could not write the built-in resources to " + path;

@@ -17,6 +17,10 @@ struct BuiltinResourceObjects
     std::vector<Object*> objects;
     std::vector<std::string> shaderNames;
     std::vector<long long> localIDs;
+    // The built-in materials over those shaders ("Sprites-Default.mat"),
+    // with their local IDs; empty without the material class.
+    std::vector<Object*> materials;
+    std::vector<long long> materialLocalIDs;
 };
 BuiltinResourceObjects MakeBuiltinResourceObjects();
 

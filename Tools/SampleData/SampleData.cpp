@@ -193,6 +193,9 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
     content.builtinShaders = builtins.objects;
     content.builtinShaderLocalIDs.assign(builtins.localIDs.begin(), builtins.localIDs.end());
+    content.builtinExtras.insert(content.builtinExtras.end(), builtins.materials.begin(), builtins.materials.end());
+    content.builtinExtraLocalIDs.insert(content.builtinExtraLocalIDs.end(), builtins.materialLocalIDs.begin(),
+                                        builtins.materialLocalIDs.end());
     for (GameManager* manager : content.managers)
         if (manager->GetClassID() == kClassIDScriptMapper)
             for (size_t i = 0; i < builtins.objects.size(); ++i)

@@ -7,7 +7,6 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
 #include "Runtime/ObjectModel/Transforms/SpriteFitSource.h"
-#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Serialization/Transfer/AllowedFieldRenames.h"
 
 #include <algorithm>
@@ -258,6 +257,12 @@ void RectTransform::RefitAfterReparent(const Vector3f& worldPosition, const Rect
 namespace
 {
 SpriteFitQuery s_SpriteFitQuery = nullptr;
+SpriteRendererSpriteQuery s_SpriteRendererSpriteQuery = nullptr;
+} // namespace
+
+void SetSpriteRendererSpriteQuery(SpriteRendererSpriteQuery query)
+{
+    s_SpriteRendererSpriteQuery = query;
 }
 
 void SetSpriteFitQuery(SpriteFitQuery query)
@@ -270,10 +275,10 @@ void RectTransform::FitToSpriteRenderer()
     GameObject* gameObject = GetGameObjectPtr();
     if (gameObject == nullptr)
         return;
-    Component* renderer = gameObject->FindComponentExact(SpriteRenderer::kClassID);
+    Component* renderer = gameObject->FindComponentExact(kSpriteRendererClassID);
     if (renderer == nullptr)
         return;
-    const int spriteID = static_cast<SpriteRenderer*>(renderer)->GetSprite().GetInstanceID();
+    const int spriteID = s_SpriteRendererSpriteQuery != nullptr ? s_SpriteRendererSpriteQuery(*renderer) : 0;
     SpriteFitValues sprite;
     if (s_SpriteFitQuery == nullptr || !s_SpriteFitQuery(spriteID, sprite))
     {

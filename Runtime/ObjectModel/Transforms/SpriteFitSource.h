@@ -15,3 +15,10 @@ struct SpriteFitValues
 // Fills out for the sprite of the instance ID; false when it does not resolve.
 using SpriteFitQuery = bool (*)(int spriteInstanceID, SpriteFitValues& out);
 void SetSpriteFitQuery(SpriteFitQuery query);
+
+class Component;
+// Class 212 (SpriteRenderer) lives in the meshes above the transforms: it
+// installs how its sprite's instance ID is read.
+constexpr int kSpriteRendererClassID = 212;
+using SpriteRendererSpriteQuery = int (*)(const Component& spriteRenderer);
+void SetSpriteRendererSpriteQuery(SpriteRendererSpriteQuery query);

@@ -15,6 +15,7 @@
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/GrabPass.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Textures/RenderTexture.h"
 
@@ -279,8 +280,7 @@ void CameraRenderLoop::ReleaseBuiltinTextures()
             pool->Release(texture);
         texture = nullptr;
     }
-    // The shader system's own temporaries (grab passes) would go here; it
-    // keeps none yet.
+    ReleaseGrabPassTextures();
 }
 
 CameraRenderLoop* CreateRenderLoop(Camera& camera)

@@ -47,3 +47,7 @@ constexpr long long kCubeBlendShaderLocalID = 92;
 // Graphics.Blit's copy material ("Hidden/BlitCopy").
 constexpr const char* kBlitCopyShaderFileName = "BlitCopy.shader";
 constexpr long long kBlitCopyShaderLocalID = 120;
+// Sprites ("Sprites/Default") and the material that draws them.
+constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
+constexpr long long kSpritesDefaultShaderLocalID = 10753;
+constexpr long long kSpritesDefaultMaterialLocalID = 10754;

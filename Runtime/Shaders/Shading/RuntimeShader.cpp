@@ -5,6 +5,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/Shading/GrabPass.h"
 #include "Runtime/Shaders/Shading/PropertyLookup.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
 #include "Runtime/Shaders/Shading/ShaderParser.h"
@@ -129,7 +130,11 @@ Pass* Pass::CreateFromParsed(const ParserPass& parsed, const Object* shaderAsset
 const VertexChannelBindings* Pass::ApplyPass(int key, const PropertySheet* sheet, const ShaderPassContext* context,
                                              const Object* shaderAsset)
 {
-    // Grab passes copy nothing yet.
+    if (m_Kind == kPassGrab)
+    {
+        ApplyGrabPass(*this);
+        return nullptr;
+    }
     if (m_Kind != kPassNormal)
         return nullptr;
     return m_State.Apply(key, sheet, context, shaderAsset, *this);

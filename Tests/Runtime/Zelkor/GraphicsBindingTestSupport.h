@@ -3,13 +3,12 @@
 // material assets, mesh and sprite renderers, the property-name table, the
 // shader tags and the global pass state. No built-in resources: a material
 // without a shader reads as having none.
-#include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
-#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -24,6 +23,7 @@
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
+#include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -51,7 +51,8 @@ protected:
               ClassOf<ShaderVariantCollection>(), ClassOf<Mesh>(),
               ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
               ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass), ClassOf<MeshFilter>(&MeshFilter::InitializeClass),
-              ClassOf<SpriteRenderer>(), ClassOf<Sprite>(&Sprite::InitializeClass, &Sprite::CleanupClass)})
+              ClassOf<SpriteRenderer>(&SpriteRenderer::InitializeClass, &SpriteRenderer::CleanupClass),
+              ClassOf<Sprite>(&Sprite::InitializeClass, &Sprite::CleanupClass)})
             classes.push_back(extra);
         objecttest::StartObjectEngine(classes);
         if (!FastPropertyNamesExist())

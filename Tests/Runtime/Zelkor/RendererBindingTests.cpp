@@ -210,14 +210,14 @@ TEST_F(RendererBindingTest, BoundsFollowTheTransform)
     EXPECT_EQ(bounds.extents.x, 0.0f);
 }
 
-TEST_F(RendererBindingTest, DeadRenderersAndNonRenderersRaiseTheEmptyNullReference)
+TEST_F(RendererBindingTest, SpriteRenderersAreRenderersAndDeadRenderersRaiseTheEmptyNullReference)
 {
-    SpriteRenderer* standIn = AddComponent<SpriteRenderer>(*NewGameObject("Flat"));
-    auto* spriteScript = ScriptOf<Api::SpriteRenderer>(standIn);
+    SpriteRenderer* sprite = AddComponent<SpriteRenderer>(*NewGameObject("Flat"));
+    auto* spriteScript = ScriptOf<Api::SpriteRenderer>(sprite);
     ASSERT_NE(spriteScript, nullptr);
     EXPECT_EQ(spriteScript->GetClass(), zelkor::ClassOf<Api::SpriteRenderer>());
-    // The stand-in is no engine renderer yet: refused, never read as one.
-    EXPECT_EQ(RaisedBy<System::NullReferenceException>([&] { spriteScript->set_sortingOrder(3); }), "");
+    spriteScript->set_sortingOrder(3);
+    EXPECT_EQ(sprite->GetSortingOrder(), 3);
 
     DestroyObjectHighLevel(renderer);
     EXPECT_EQ(RaisedBy<System::NullReferenceException>([&] { script->get_sortingOrder(); }), "");

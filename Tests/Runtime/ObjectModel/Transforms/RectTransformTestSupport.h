@@ -1,9 +1,9 @@
 #pragma once
 // Game objects with a RectTransform, a component that journals the layout
 // messages, and the sprite classes registered for the fixture.
+#include "Runtime/Meshes/SpriteRenderer.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/ScriptingInvocationSeam.h"
-#include "Runtime/ObjectModel/Transforms/SpriteRendererStandIn.h"
 #include "Runtime/Textures/Sprite.h"
 #include "Tests/Runtime/ObjectModel/Transforms/TransformTestSupport.h"
 
@@ -42,7 +42,8 @@ protected:
         classes.push_back(ClassOf<TransformListener>(&TransformListener::InitializeClass));
         classes.push_back(ClassOf<RectListener>(&RectListener::InitializeClass));
         classes.push_back(ClassOf<Sprite>(&Sprite::InitializeClass, &Sprite::CleanupClass));
-        classes.push_back(ClassOf<SpriteRenderer>());
+        classes.push_back(ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass));
+        classes.push_back(ClassOf<SpriteRenderer>(&SpriteRenderer::InitializeClass, &SpriteRenderer::CleanupClass));
         StartObjectEngine(classes);
     }
     void TearDown() override

@@ -21,7 +21,7 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1;
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1; // the last: sprites
 
 struct TaggedText
 {

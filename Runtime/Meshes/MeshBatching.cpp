@@ -1,0 +1,458 @@
+#include "Runtime/Meshes/MeshBatching.h"
+
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr uint32_t kUniformScale = 1;
+constexpr uint32_t kOddNegativeScale = 4;
+constexpr uint32_t kNormalizeRows = 16;
+constexpr uint32_t kCopiedChannels = 0x7Cu; // colour and texture coordinates
+constexpr int kStackRanges = 70;
+
+// Positions, normals and tangents are written as floats; the copied
+// channels keep the source mesh's formats.
+int BuildBatchLayout(uint32_t mask, const VertexData& source, ChannelInfoLayout& layout)
+{
+    VertexChannelFormats formats;
+    std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
+    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
+    {
+        const ChannelInfo& info = source.GetChannel(c);
+        if (info.dimension != 0)
+            formats[c] = VertexChannelFormatDimension{info.format, info.dimension};
+    }
+    return BuildDefaultChannelLayout(mask, formats, layout);
+}
+
+const uint8_t* ChannelAt(const VertexData& data, int channel, uint32_t vertex)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    const StreamInfo& stream = data.GetStream(info.stream);
+    return data.GetDataPtr() + stream.offset + size_t(vertex) * stream.stride + info.offset;
+}
+
+void ReadFloats(const VertexData& data, int channel, uint32_t vertex, float* out, int count)
+{
+    for (int i = 0; i < count; ++i)
+        out[i] = 0.0f;
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (info.dimension == 0)
+        return;
+    const uint8_t* at = ChannelAt(data, channel, vertex);
+    const int n = std::min<int>(info.dimension, count);
+    for (int i = 0; i < n; ++i)
+    {
+        if (info.format == kChannelFormatFloat)
+            std::memcpy(&out[i], at + 4 * i, 4);
+        else if (info.format == kChannelFormatFloat16)
+        {
+            uint16_t half;
+            std::memcpy(&half, at + 2 * i, 2);
+            out[i] = HalfComponentToFloat(half);
+        }
+    }
+}
+
+int CopyBatchVertices(void* destination, uint32_t channelMask, int stride, const Matrix4x4f& m, const void* vertexData,
+                      int firstVertex, int vertexCount, uint32_t flags)
+{
+    if (vertexData == nullptr || firstVertex < 0 || vertexCount < 0)
+        return 0;
+    const VertexData& source = *static_cast<const VertexData*>(vertexData);
+    if (source.GetDataPtr() == nullptr || uint64_t(firstVertex) + uint64_t(vertexCount) > source.GetVertexCount())
+        return 0;
+    // Consecutive meshes of a batch share the layout: keep the last one
+    // (batching runs on the main thread only).
+    static uint32_t s_LastMask = 0;
+    static uint8_t s_LastFormats[kShaderChannelCount][2] = {};
+    static ChannelInfoLayout s_LastLayout;
+    static int s_LastStride = -1;
+    uint8_t formats[kShaderChannelCount][2];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        formats[c][0] = source.GetChannel(c).format;
+        formats[c][1] = source.GetChannel(c).dimension;
+    }
+    if (s_LastStride < 0 || s_LastMask != channelMask || std::memcmp(formats, s_LastFormats, sizeof(formats)) != 0)
+    {
+        s_LastStride = BuildBatchLayout(channelMask, source, s_LastLayout);
+        s_LastMask = channelMask;
+        std::memcpy(s_LastFormats, formats, sizeof(formats));
+    }
+    const ChannelInfoLayout& layout = s_LastLayout;
+    if (s_LastStride > stride)
+        return 0;
+    float r[3][3];
+    for (int row = 0; row < 3; ++row)
+    {
+        for (int col = 0; col < 3; ++col)
+            r[row][col] = m.Get(row, col);
+        if (flags & kNormalizeRows)
+        {
+            const float length = std::sqrt(r[row][0] * r[row][0] + r[row][1] * r[row][1] + r[row][2] * r[row][2]);
+            if (length > 0.0f)
+                for (int col = 0; col < 3; ++col)
+                    r[row][col] /= length;
+        }
+    }
+    auto rotate = [&](const float* v, float* out)
+    {
+        for (int row = 0; row < 3; ++row)
+            out[row] = r[row][0] * v[0] + r[row][1] * v[1] + r[row][2] * v[2];
+    };
+    // Where each written channel comes from, worked out once per mesh.
+    struct Source
+    {
+        const uint8_t* at = nullptr;
+        uint32_t stride = 0;
+        uint32_t bytes = 0;
+        bool plainFloats = false;
+    };
+    Source sources[kShaderChannelCount];
+    for (int c = 0; c < kShaderChannelCount; ++c)
+    {
+        if (!IsChannelInMask(channelMask, c))
+            continue;
+        const ChannelInfo& info = source.GetChannel(c);
+        const ChannelInfo& target = layout.channels[c];
+        sources[c].bytes = uint32_t(kVertexChannelFormatSizes[target.format & 3]) * target.dimension;
+        if (info.dimension == 0)
+            continue;
+        sources[c].at = ChannelAt(source, c, uint32_t(firstVertex));
+        sources[c].stride = source.GetStream(info.stream).stride;
+        const int wanted = c == kShaderChannelTangent ? 4 : 3;
+        sources[c].plainFloats = info.format == kChannelFormatFloat && info.dimension >= wanted;
+    }
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    for (int i = 0; i < vertexCount; ++i, out += stride)
+    {
+        const uint32_t v = uint32_t(firstVertex + i);
+        for (int c = 0; c < kShaderChannelCount; ++c)
+        {
+            if (!IsChannelInMask(channelMask, c))
+                continue;
+            const Source& from = sources[c];
+            const uint8_t* at = from.at != nullptr ? from.at + size_t(i) * from.stride : nullptr;
+            uint8_t* target = out + layout.channels[c].offset;
+            if (c == kShaderChannelVertex || c == kShaderChannelNormal || c == kShaderChannelTangent)
+            {
+                float n[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                if (from.plainFloats)
+                    std::memcpy(n, at, c == kShaderChannelTangent ? 16 : 12);
+                else
+                    ReadFloats(source, c, v, n, 4);
+                float turned[4] = {0.0f, 0.0f, 0.0f, n[3]};
+                if (c == kShaderChannelVertex)
+                {
+                    const Vector3f moved = m.MultiplyPoint3(Vector3f(n[0], n[1], n[2]));
+                    turned[0] = moved.x;
+                    turned[1] = moved.y;
+                    turned[2] = moved.z;
+                }
+                else
+                    rotate(n, turned);
+                std::memcpy(target, turned, c == kShaderChannelTangent ? 16 : 12);
+            }
+            else if (at != nullptr)
+                std::memcpy(target, at, from.bytes);
+            else
+                std::memset(target, 0, from.bytes);
+        }
+    }
+    return vertexCount;
+}
+
+int PrimitiveCount(int topology, int indices)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles:
+        return indices / 3;
+    case kPrimitiveTriangleStrip:
+        return std::max(indices - 2, 0);
+    case kPrimitiveQuads:
+        return indices / 4;
+    case kPrimitiveLines:
+        return indices / 2;
+    case kPrimitiveLineStrip:
+        return std::max(indices - 1, 0);
+    default:
+        return indices;
+    }
+}
+
+struct InstanceMeshes
+{
+    Mesh* mesh = nullptr;
+    Mesh* staticBatch = nullptr;
+    Mesh* additional = nullptr;
+    bool isMeshRenderer = false;
+};
+
+InstanceMeshes MeshesOf(const BatchInstance& instance)
+{
+    InstanceMeshes out;
+    if (instance.renderer == nullptr || instance.renderer->GetRendererType() != kRendererMesh)
+        return out;
+    const MeshRenderer* renderer = static_cast<const MeshRenderer*>(instance.renderer);
+    out.isMeshRenderer = true;
+    out.mesh = renderer->GetCachedMesh();
+    out.staticBatch = renderer->GetStaticBatchMesh();
+    out.additional = renderer->GetAdditionalVertexStreams();
+    return out;
+}
+
+const SubMesh& SubMeshOf(const Mesh& mesh, int subsetIndex, size_t& index)
+{
+    index = subsetIndex < 0 ? 0 : size_t(subsetIndex);
+    if (index >= mesh.GetSubMeshCount())
+        index = mesh.GetSubMeshCount() - 1;
+    return mesh.GetSubMesh(index);
+}
+
+int IndexCost(const SubMesh& sub)
+{
+    return int(sub.indexCount) + (sub.topology == kPrimitiveTriangleStrip ? 3 : 0);
+}
+
+bool SameChannelFormats(const Mesh& a, const Mesh& b, uint32_t mask)
+{
+    for (int c = kShaderChannelColor; c <= kShaderChannelTexCoord3; ++c)
+    {
+        if (!IsChannelInMask(mask, c))
+            continue;
+        const ChannelInfo& x = a.GetVertexData().GetChannel(c);
+        const ChannelInfo& y = b.GetVertexData().GetChannel(c);
+        if (x.format != y.format || x.dimension != y.dimension)
+            return false;
+    }
+    return true;
+}
+
+void SetProperties(GfxDevice& device, const BatchInstance& first)
+{
+    if (ShaderPropertyBlock* properties = first.renderer->GetCustomPropertiesIfAny())
+        device.SetShaderProperties(properties);
+}
+} // namespace
+
+void InstallDynamicBatchVertexCopier()
+{
+    SetDynamicBatchVertexCopier(&CopyBatchVertices);
+}
+
+bool CanDynamicBatch(const Mesh& mesh, uint32_t channelMask, int vertexCount)
+{
+    if (vertexCount > kDynamicBatchMaxMeshVertices || mesh.GetVertexData().GetDataPtr() == nullptr ||
+        mesh.GetVertexCount() == 0)
+        return false;
+    return vertexCount * std::popcount(channelMask) <= kDynamicBatchMaxVertexChannels;
+}
+
+uint32_t DynamicBatchChannelMask(uint32_t requested)
+{
+    const uint32_t middle = requested & kCopiedChannels;
+    if (middle == 0)
+        return requested;
+    const int low = std::countr_zero(middle);
+    const int high = 31 - std::countl_zero(middle);
+    return requested | (((2u << high) - 1u) & ~((1u << low) - 1u));
+}
+
+void DrawStaticBatch(Mesh& mesh, const MeshBuffers& buffers, const BatchInstance* instances, int count,
+                     const VertexChannelBindings& channels)
+{
+    if (count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetWorldMatrixAndType(instances[0].worldMatrix, 0);
+    const bool patches = device.IsShaderActive(4) || device.IsShaderActive(5);
+    DrawBuffersRange stackRanges[kStackRanges];
+    std::vector<DrawBuffersRange> heapRanges;
+    DrawBuffersRange* ranges = stackRanges;
+    if (count > kStackRanges)
+    {
+        heapRanges.resize(size_t(count));
+        ranges = heapRanges.data();
+    }
+    int primitives = 0, vertices = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        size_t index;
+        SubMeshOf(mesh, instances[i].subsetIndex, index);
+        ranges[i] = mesh.GetSubMeshDrawRange(index, patches);
+        primitives += PrimitiveCount(ranges[i].topology, ranges[i].indexCount);
+        vertices += ranges[i].vertexCount;
+    }
+    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, ranges, count, buffers.vertexDecl,
+                       channels.ToInputMap());
+    device.AddBatchingStats(primitives, vertices, count);
+}
+
+void MeshRenderer::DynamicBatchRender(const BatchInstance* instances, int count, const VertexChannelBindings& channels,
+                                      bool allowDynamicBatching)
+{
+    if (instances == nullptr || count <= 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    SetProperties(device, instances[0]);
+    const uint32_t requested = channels.ChannelMask();
+    const uint32_t batchMask = DynamicBatchChannelMask(requested);
+    const bool readsNormals = IsChannelInMask(requested, kShaderChannelNormal);
+
+    int i = 0;
+    while (i < count)
+    {
+        const BatchInstance& current = instances[i];
+        const InstanceMeshes meshes = MeshesOf(current);
+        if (!meshes.isMeshRenderer)
+        {
+            // Another kind of renderer draws itself.
+            if (current.renderer != nullptr)
+            {
+                device.SetWorldMatrixAndType(current.worldMatrix, current.transformType);
+                current.renderer->Render(current.subsetIndex, channels);
+            }
+            ++i;
+            continue;
+        }
+        MeshBuffers buffers;
+        if (meshes.mesh == nullptr || meshes.mesh->GetSubMeshCount() == 0 ||
+            !meshes.mesh->GetMeshBuffers(buffers, requested))
+        {
+            ++i;
+            continue;
+        }
+        Mesh& mesh = *meshes.mesh;
+        size_t subIndex;
+        const SubMesh& sub = SubMeshOf(mesh, current.subsetIndex, subIndex);
+        const int firstCount = int(sub.indexCount) + (sub.topology == kPrimitiveTriangleStrip ? 1 : 0);
+        const uint32_t meshRequested = mesh.GetAvailableChannels() & requested;
+        int end = i + 1;
+
+        if (meshes.staticBatch != nullptr)
+        {
+            int total = firstCount;
+            while (end < count)
+            {
+                const InstanceMeshes next = MeshesOf(instances[end]);
+                if (next.staticBatch != meshes.staticBatch || next.mesh == nullptr || next.mesh->GetSubMeshCount() == 0)
+                    break;
+                size_t nextIndex;
+                const SubMesh& nextSub = SubMeshOf(*next.mesh, instances[end].subsetIndex, nextIndex);
+                MeshBuffers nextBuffers;
+                if (nextSub.topology != sub.topology || !next.mesh->GetMeshBuffers(nextBuffers, requested) ||
+                    nextBuffers.indexBuffer != buffers.indexBuffer ||
+                    (next.mesh->GetAvailableChannels() & requested) != meshRequested ||
+                    total + IndexCost(nextSub) > kStaticBatchMaxIndices)
+                    break;
+                total += IndexCost(nextSub);
+                ++end;
+            }
+            if (buffers.indexBuffer != nullptr)
+            {
+                DrawStaticBatch(mesh, buffers, instances + i, end - i, channels);
+                i = end;
+                continue;
+            }
+        }
+        else if (allowDynamicBatching && buffers.indexBuffer != nullptr &&
+                 CanDynamicBatch(mesh, batchMask, int(sub.vertexCount)) && meshes.additional == nullptr &&
+                 sub.topology != kPrimitiveLineStrip && firstCount < kDynamicBatchMaxIndices &&
+                 (current.transformType & kOddNegativeScale) == 0)
+        {
+            const uint32_t firstChannels = mesh.GetAvailableChannels() & batchMask;
+            int64_t vertexTotal = sub.vertexCount;
+            int64_t indexTotal = firstCount;
+            while (end < count)
+            {
+                const BatchInstance& candidate = instances[end];
+                if (candidate.transformType & kOddNegativeScale)
+                    break;
+                const InstanceMeshes next = MeshesOf(candidate);
+                if (next.staticBatch != nullptr || next.mesh == nullptr || next.additional != nullptr ||
+                    next.mesh->GetSubMeshCount() == 0)
+                    break;
+                size_t nextIndex;
+                const SubMesh& nextSub = SubMeshOf(*next.mesh, candidate.subsetIndex, nextIndex);
+                MeshBuffers nextBuffers;
+                if (nextSub.topology != sub.topology ||
+                    !CanDynamicBatch(*next.mesh, batchMask, int(nextSub.vertexCount)) ||
+                    vertexTotal + nextSub.vertexCount >= kDynamicBatchMaxVertices ||
+                    indexTotal + IndexCost(nextSub) > kDynamicBatchMaxIndices ||
+                    !next.mesh->GetMeshBuffers(nextBuffers, requested) ||
+                    !SameChannelFormats(mesh, *next.mesh, batchMask) ||
+                    (next.mesh->GetAvailableChannels() & batchMask) != firstChannels)
+                    break;
+                vertexTotal += nextSub.vertexCount;
+                indexTotal += IndexCost(nextSub);
+                ++end;
+            }
+            if (end - i >= 2 && vertexTotal > 0 && indexTotal > 0)
+            {
+                bool begun = false;
+                for (int k = i; k < end; ++k)
+                {
+                    const BatchInstance& instance = instances[k];
+                    Mesh& part = *MeshesOf(instance).mesh;
+                    size_t partIndex;
+                    const SubMesh& partSub = SubMeshOf(part, instance.subsetIndex, partIndex);
+                    const uint16_t* indices = part.GetSubMeshIndexPointer(partIndex);
+                    if (partSub.vertexCount == 0 || partSub.indexCount == 0 || indices == nullptr)
+                        continue;
+                    if (!begun)
+                    {
+                        ChannelInfoLayout layout;
+                        const int stride = BuildBatchLayout(firstChannels, mesh.GetVertexData(), layout);
+                        VertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(layout);
+                        VertexDeclaration* declaration =
+                            format != nullptr ? format->GetVertexDeclaration(requested) : nullptr;
+                        device.BeginDynamicBatching(channels.ToInputMap(), firstChannels, stride, declaration,
+                                                    int(vertexTotal), int(indexTotal), sub.topology);
+                        begun = true;
+                    }
+                    const uint32_t flags =
+                        readsNormals && (instance.transformType & 7) == kUniformScale ? kNormalizeRows : 0;
+                    device.DynamicBatchGeometry(instance.worldMatrix, &part.GetVertexData(), int(partSub.firstVertex),
+                                                int(partSub.vertexCount), indices, int(partSub.indexCount), flags);
+                    // The device keeps the geometry alive until its draw is done.
+                    device.ReleaseSharedMeshData(part.AcquireSharedMeshData());
+                }
+                if (begun)
+                    device.ReleaseDynamicBatchChunk(0);
+                i = end;
+                continue;
+            }
+        }
+
+        // No run formed: the attempted instances draw one by one.
+        for (int k = i; k < end; ++k)
+        {
+            const BatchInstance& instance = instances[k];
+            const InstanceMeshes one = MeshesOf(instance);
+            MeshBuffers own;
+            if (one.mesh == nullptr || one.mesh->GetSubMeshCount() == 0 ||
+                !one.mesh->GetMeshBuffers(own, requested, one.additional))
+                continue;
+            SetProperties(device, instances[0]);
+            device.SetWorldMatrixAndType(instance.worldMatrix, instance.transformType);
+            size_t oneIndex;
+            SubMeshOf(*one.mesh, instance.subsetIndex, oneIndex);
+            const DrawBuffersRange range = one.mesh->GetSubMeshDrawRange(oneIndex, false);
+            device.DrawBuffers(own.indexBuffer, own.streams, own.streamCount, &range, 1, own.vertexDecl,
+                               channels.ToInputMap());
+        }
+        i = end;
+    }
+}

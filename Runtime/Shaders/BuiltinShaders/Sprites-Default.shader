@@ -1,0 +1,88 @@
+// Sprites: the texture times the per-vertex tint, blended over what is
+// behind. A sprite with a separate alpha texture takes its alpha from that
+// texture's red channel.
+Shader "Sprites/Default" {
+Properties {
+ _MainTex ("Sprite Texture", 2D) = "white" { }
+ _AlphaTex ("External Alpha", 2D) = "white" { }
+ _AlphaSplitEnabled ("Split Alpha", Float) = 0
+}
+SubShader {
+ Tags { "Queue" = "Transparent" "IgnoreProjector" = "True" "RenderType" = "Transparent" "PreviewType" = "Plane" "CanUseSpriteAtlas" = "True" }
+ Pass {
+  ZWrite Off
+  Cull Off
+  Fog { Mode Off }
+  Blend One OneMinusSrcAlpha
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+attribute highp vec4 _glesVertex;
+attribute lowp vec4 _glesColor;
+attribute highp vec4 _glesMultiTexCoord0;
+varying lowp vec4 c;
+varying highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; uv = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+uniform sampler2D _AlphaTex;
+uniform lowp float _AlphaSplitEnabled;
+varying lowp vec4 c;
+varying highp vec2 uv;
+void main()
+{
+    lowp vec4 t = texture2D(_MainTex, uv);
+    t.a = mix(t.a, texture2D(_AlphaTex, uv).r, _AlphaSplitEnabled);
+    t = t * c;
+    gl_FragColor = vec4(t.rgb * t.a, t.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+in highp vec4 in_POSITION0;
+in lowp vec4 in_COLOR0;
+in highp vec4 in_TEXCOORD0;
+out lowp vec4 c;
+out highp vec2 uv;
+void main() { gl_Position = glstate_matrix_mvp * in_POSITION0; c = in_COLOR0; uv = in_TEXCOORD0.xy; }
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _AlphaTex;
+uniform lowp float _AlphaSplitEnabled;
+in lowp vec4 c;
+in highp vec2 uv;
+out mediump vec4 color;
+void main()
+{
+    mediump vec4 t = texture(_MainTex, uv);
+    t.a = mix(t.a, texture(_AlphaTex, uv).r, _AlphaSplitEnabled);
+    t = t * c;
+    color = vec4(t.rgb * t.a, t.a);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+}
+Fallback Off
+}

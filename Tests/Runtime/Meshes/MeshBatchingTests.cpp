@@ -1,0 +1,211 @@
+// Mesh renderers' batch drawing over a null device that keeps its buffers:
+// which instances merge, how static-batch runs draw, what a dynamic batch
+// writes.
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/Meshes/MeshBatching.h"
+#include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Player/AddComponent.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/Meshes/BatchTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class MeshBatchingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetGfxDevice(&device);
+        BringUpObjectModel({ClassOf<Mesh>(), ClassOf<Renderer>(&Renderer::InitializeClass, &Renderer::CleanupClass),
+                            ClassOf<MeshRenderer>(&MeshRenderer::InitializeClass),
+                            ClassOf<MeshFilter>(&MeshFilter::InitializeClass)});
+        channels.Bind(kShaderChannelVertex, 0);
+    }
+    void TearDown() override
+    {
+        Renderer::ProcessPendingSceneRegistrations(true);
+        TearDownObjectModel();
+        SetGfxDevice(nullptr);
+    }
+    // A mesh of vertexCount vertices along x with one submesh of topology.
+    static Mesh* MakeMesh(int vertexCount, int topology, const std::vector<uint16_t>& indices)
+    {
+        Mesh* mesh = Mesh::CreateMeshFromCode();
+        std::vector<Vector3f> positions;
+        for (int v = 0; v < vertexCount; ++v)
+            positions.push_back(Vector3f(float(v), float(v % 2), 0.0f));
+        mesh->SetVertices(positions.data(), positions.size());
+        EXPECT_TRUE(mesh->SetIndices(indices.data(), indices.size(), 0, topology, Mesh::kIndices16Bit));
+        return mesh;
+    }
+    static Mesh* MakeTriangles(int vertexCount)
+    {
+        std::vector<uint16_t> indices;
+        for (int v = 0; v + 2 < vertexCount; v += 3)
+            indices.insert(indices.end(), {uint16_t(v), uint16_t(v + 1), uint16_t(v + 2)});
+        if (vertexCount % 3 != 0) // every vertex is used
+            indices.insert(indices.end(),
+                           {uint16_t(vertexCount - 3), uint16_t(vertexCount - 2), uint16_t(vertexCount - 1)});
+        return MakeMesh(vertexCount, kPrimitiveTriangles, indices);
+    }
+    MeshRenderer* MakeRenderer(Mesh* mesh)
+    {
+        GameObject* object =
+            CreateGameObjectWithComponents("Batched", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        auto* filter = static_cast<MeshFilter*>(object->FindComponent(kClassIDMeshFilter));
+        filter->SetSharedMesh(PPtr<Mesh>(mesh));
+        auto* renderer = static_cast<MeshRenderer*>(object->FindComponent(kClassIDMeshRenderer));
+        renderer->SetMaterialCount(1);
+        return renderer;
+    }
+    static BatchInstance At(MeshRenderer* renderer, float x, int transformType = 0, int subset = 0)
+    {
+        BatchInstance instance;
+        instance.worldMatrix.SetIdentity();
+        instance.worldMatrix.Get(0, 3) = x;
+        instance.renderer = renderer;
+        instance.subsetIndex = subset;
+        instance.transformType = transformType;
+        return instance;
+    }
+    void Render(const std::vector<BatchInstance>& instances, bool allowDynamic = true)
+    {
+        instances[0].renderer->DynamicBatchRender(instances.data(), int(instances.size()), channels, allowDynamic);
+    }
+
+    BatchRecordingDevice device;
+    VertexChannelBindings channels;
+};
+} // namespace
+
+TEST_F(MeshBatchingTest, VertexAndChannelLimitsDecideWhatMayBatch)
+{
+    Mesh* small = MakeTriangles(300);
+    Mesh* large = MakeTriangles(301);
+    const uint32_t three = kShaderChannelVertexMask | kShaderChannelColorMask | kShaderChannelTexCoord0Mask;
+    const uint32_t four = three | kShaderChannelTexCoord1Mask;
+    EXPECT_TRUE(CanDynamicBatch(*small, three, 300));
+    EXPECT_FALSE(CanDynamicBatch(*large, three, 301));
+    EXPECT_FALSE(CanDynamicBatch(*small, four, 300)) << "1200 vertex-channels > 900";
+    Mesh* empty = Mesh::CreateMeshFromCode();
+    EXPECT_FALSE(CanDynamicBatch(*empty, three, 0));
+
+    struct Case
+    {
+        uint32_t requested, expected;
+    } cases[] = {
+        {kShaderChannelVertexMask | kShaderChannelColorMask | kShaderChannelTexCoord1Mask,
+         kShaderChannelVertexMask | kShaderChannelColorMask | kShaderChannelTexCoord0Mask |
+             kShaderChannelTexCoord1Mask},
+        {kShaderChannelVertexMask | kShaderChannelNormalMask, kShaderChannelVertexMask | kShaderChannelNormalMask},
+        {kShaderChannelTexCoord0Mask | kShaderChannelTexCoord3Mask | kShaderChannelTangentMask, 0xF8u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DynamicBatchChannelMask(c.requested), c.expected) << c.requested;
+}
+
+TEST_F(MeshBatchingTest, SmallMeshesDrawAsOneTransformedBatch)
+{
+    Mesh* mesh = MakeTriangles(3);
+    MeshRenderer* a = MakeRenderer(mesh);
+    MeshRenderer* b = MakeRenderer(mesh);
+    Render({At(a, 0.0f), At(b, 10.0f), At(a, 20.0f)});
+    ASSERT_EQ(device.batches.size(), 1u);
+    EXPECT_EQ(device.batches[0].appended, 3);
+    EXPECT_EQ(device.batches[0].maxVertices, 9);
+    EXPECT_EQ(device.batches[0].maxIndices, 9);
+    EXPECT_EQ(device.batches[0].stride, 12);
+    ASSERT_EQ(device.draws.size(), 1u) << "one draw of the chunk";
+    ASSERT_EQ(device.draws[0].ranges.size(), 1u);
+    EXPECT_EQ(device.draws[0].ranges[0].indexCount, 9);
+
+    // The chunk holds the vertices moved to world space and rebased indices.
+    const DrawBuffersRange& range = device.draws[0].ranges[0];
+    const std::vector<uint8_t>& vertices = device.contents[device.draws[0].stream.buffer];
+    ASSERT_GE(vertices.size(), size_t(range.firstVertex + 9) * 12);
+    std::vector<float> xs;
+    for (int v = 0; v < 9; ++v)
+    {
+        float x;
+        std::memcpy(&x, vertices.data() + size_t(range.firstVertex + v) * 12, 4);
+        xs.push_back(x);
+    }
+    EXPECT_EQ(xs, (std::vector<float>{0, 1, 2, 10, 11, 12, 20, 21, 22}));
+}
+
+TEST_F(MeshBatchingTest, WhatMayNotBatchDrawsAlone)
+{
+    Mesh* small = MakeTriangles(3);
+    MeshRenderer* a = MakeRenderer(small);
+    MeshRenderer* b = MakeRenderer(small);
+    MeshRenderer* big = MakeRenderer(MakeTriangles(301));
+
+    Render({At(a, 0.0f, 4), At(b, 1.0f, 4)});
+    EXPECT_TRUE(device.batches.empty()) << "odd negative scale never batches";
+    EXPECT_EQ(device.draws.size(), 2u);
+
+    device.draws.clear();
+    device.batches.clear();
+    Render({At(big, 0.0f), At(big, 1.0f)});
+    EXPECT_TRUE(device.batches.empty());
+    EXPECT_EQ(device.draws.size(), 2u);
+
+    device.draws.clear();
+    Render({At(a, 0.0f), At(b, 1.0f)}, false);
+    EXPECT_TRUE(device.batches.empty()) << "dynamic batching not allowed";
+    EXPECT_EQ(device.draws.size(), 2u);
+
+    device.draws.clear();
+    b->SetAdditionalVertexStreams(small);
+    Render({At(a, 0.0f), At(b, 1.0f)});
+    EXPECT_TRUE(device.batches.empty()) << "additional streams never batch";
+    EXPECT_EQ(device.draws.size(), 2u);
+}
+
+TEST_F(MeshBatchingTest, StripsJoinWithTwoIndicesAndOddStripsKeepTheirWinding)
+{
+    MeshRenderer* even = MakeRenderer(MakeMesh(4, kPrimitiveTriangleStrip, {0, 1, 2, 3}));
+    Render({At(even, 0.0f), At(even, 5.0f)});
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].ranges[0].indexCount, 4 + 2 + 4);
+    EXPECT_EQ(device.batches[0].maxIndices, 5 + 7) << "1 for the first strip, 3 for each joined";
+
+    device.draws.clear();
+    MeshRenderer* odd = MakeRenderer(MakeMesh(5, kPrimitiveTriangleStrip, {0, 1, 2, 3, 4}));
+    Render({At(odd, 0.0f), At(odd, 5.0f)});
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].ranges[0].indexCount, 5 + 1 + 2 + 5 + 1);
+}
+
+TEST_F(MeshBatchingTest, StaticBatchRunDrawsOnceWithARangePerInstance)
+{
+    // One combined mesh of three submeshes, one per renderer.
+    Mesh* combined = MakeTriangles(9);
+    combined->SetSubMeshCount(3, false);
+    for (uint16_t s = 0; s < 3; ++s)
+    {
+        const uint16_t triangle[3] = {uint16_t(3 * s), uint16_t(3 * s + 1), uint16_t(3 * s + 2)};
+        ASSERT_TRUE(combined->SetIndices(triangle, 3, s, kPrimitiveTriangles, Mesh::kIndices16Bit));
+    }
+    std::vector<BatchInstance> instances;
+    for (int s = 0; s < 3; ++s)
+    {
+        MeshRenderer* renderer = MakeRenderer(combined);
+        renderer->SetSubsetIndex(0, s);
+        ASSERT_NE(renderer->GetStaticBatchMesh(), nullptr);
+        instances.push_back(At(renderer, float(s), 0, s));
+    }
+    Render(instances);
+    EXPECT_TRUE(device.batches.empty());
+    ASSERT_EQ(device.draws.size(), 1u);
+    ASSERT_EQ(device.draws[0].ranges.size(), 3u);
+    for (int s = 0; s < 3; ++s)
+        EXPECT_EQ(device.draws[0].ranges[s].firstIndexByte, 6 * s);
+    ASSERT_EQ(device.staticStats.size(), 1u);
+    EXPECT_EQ(device.staticStats[0], (std::vector<int>{3, 9, 3}));
+}
