@@ -1,5 +1,6 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -922,4 +923,5 @@ void RegisterMeshesClasses()
                                &MeshRenderer::InitializeClass, nullptr, nullptr);
     RegisterClassInitCallbacks(MeshFilter::kClassID, &MeshFilter::RegisterClassWithBases, &MeshFilter::InitializeClass,
                                nullptr, nullptr);
+    RegisterSkinnedMeshClasses();
 }
