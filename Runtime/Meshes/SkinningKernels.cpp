@@ -42,55 +42,124 @@ size_t SkinMeshInfoBytes(int boneCount, int blendShapeCount)
 }
 
 // Blended matrix of one vertex, by bones per vertex.
-template <int Bones> inline void BlendMatrix(const SkinMeshInfo& info, int vertex, float* out)
+template <int Bones> inline void BlendMatrix(const Matrix4x4f* matrices, const void* weights, int vertex, float* out)
 {
-    const Matrix4x4f* matrices = info.cachedPose;
     if constexpr (Bones == 1)
     {
-        const int32_t index = static_cast<const int32_t*>(info.boneWeights)[vertex];
+        const int32_t index = static_cast<const int32_t*>(weights)[vertex];
         std::memcpy(out, matrices[index].m_Data, sizeof(float) * 16);
     }
     else if constexpr (Bones == 2)
     {
-        const BoneInfluence2& in = static_cast<const BoneInfluence2*>(info.boneWeights)[vertex];
+        const BoneInfluence2& in = static_cast<const BoneInfluence2*>(weights)[vertex];
         const float* a = matrices[in.boneIndex[0]].m_Data;
         const float* b = matrices[in.boneIndex[1]].m_Data;
+        const float w0 = in.weight[0], w1 = in.weight[1];
         for (int i = 0; i < 16; ++i)
-            out[i] = a[i] * in.weight[0] + b[i] * in.weight[1];
+            out[i] = a[i] * w0 + b[i] * w1;
     }
     else
     {
-        const BoneInfluence& in = static_cast<const BoneInfluence*>(info.boneWeights)[vertex];
+        const BoneInfluence& in = static_cast<const BoneInfluence*>(weights)[vertex];
         const float* a = matrices[in.boneIndex[0]].m_Data;
         const float* b = matrices[in.boneIndex[1]].m_Data;
         const float* c = matrices[in.boneIndex[2]].m_Data;
         const float* d = matrices[in.boneIndex[3]].m_Data;
+        const float w0 = in.weight[0], w1 = in.weight[1], w2 = in.weight[2], w3 = in.weight[3];
         for (int i = 0; i < 16; ++i)
-            out[i] = a[i] * in.weight[0] + b[i] * in.weight[1] + c[i] * in.weight[2] + d[i] * in.weight[3];
+            out[i] = a[i] * w0 + b[i] * w1 + c[i] * w2 + d[i] * w3;
     }
 }
 
 // Channels: 0 position only, 1 with normals, 2 with normals and tangents.
 template <int Bones, int Channels> void SkinLoop(const SkinMeshInfo& info)
 {
-    const uint8_t* in = static_cast<const uint8_t*>(info.inVertices);
-    uint8_t* out = static_cast<uint8_t*>(info.outVertices);
-    const size_t copyBytes = size_t(std::min(info.inStride, info.outStride));
-    for (int v = 0; v < info.vertexCount; ++v)
+    // Locals: the output writes could otherwise alias the record's fields.
+    const uint8_t* const in = static_cast<const uint8_t*>(info.inVertices);
+    uint8_t* const out = static_cast<uint8_t*>(info.outVertices);
+    const Matrix4x4f* const matrices = info.cachedPose;
+    const void* const weights = info.boneWeights;
+    const size_t inStride = size_t(info.inStride), outStride = size_t(info.outStride);
+    const size_t normalOffset = size_t(info.normalOffset), tangentOffset = size_t(info.tangentOffset);
+    const int count = info.vertexCount;
+    const size_t copyBytes = std::min(inStride, outStride);
+    // Packed streams are all fields: nothing else to carry over.
+    const size_t fields = Channels == 2 ? 40 : Channels == 1 ? 24 : 12;
+    const bool packed = inStride == fields && outStride == fields && (Channels < 1 || normalOffset == 12) &&
+                        (Channels < 2 || tangentOffset == 24);
+    for (int v = 0; v < count; ++v)
     {
-        const uint8_t* src = in + size_t(v) * size_t(info.inStride);
-        uint8_t* dst = out + size_t(v) * size_t(info.outStride);
+        const uint8_t* src = in + size_t(v) * inStride;
+        uint8_t* dst = out + size_t(v) * outStride;
         // Bytes after each field pass through unchanged.
         if (src != dst)
-            std::memmove(dst, src, copyBytes);
+        {
+            if (!packed)
+                std::memmove(dst, src, copyBytes);
+            else if constexpr (Channels == 2)
+                std::memcpy(dst + 36, src + 36, 4);
+        }
         float m[16];
-        BlendMatrix<Bones>(info, v, m);
-        Store3(dst, MulPoint(m, Load3(src)));
+        BlendMatrix<Bones>(matrices, weights, v, m);
+        const Float3 p = Load3(src);
+        Float3 n = {}, t = {};
         if constexpr (Channels >= 1)
-            Store3(dst + info.normalOffset, MulVector(m, Load3(src + info.normalOffset)));
+            n = Load3(src + normalOffset);
         if constexpr (Channels >= 2)
-            Store3(dst + info.tangentOffset, MulVector(m, Load3(src + info.tangentOffset)));
+            t = Load3(src + tangentOffset);
+        Store3(dst, MulPoint(m, p));
+        if constexpr (Channels >= 1)
+            Store3(dst + normalOffset, MulVector(m, n));
+        if constexpr (Channels >= 2)
+            Store3(dst + tangentOffset, MulVector(m, t));
     }
+}
+
+// The packed streams (12, 24 or 40 bytes, fields back to back) with fixed
+// strides and offsets: the fast path.
+template <int Bones, int Channels> void SkinPacked(const SkinMeshInfo& info)
+{
+    constexpr size_t kStride = Channels == 2 ? 40 : Channels == 1 ? 24 : 12;
+    const uint8_t* const in = static_cast<const uint8_t*>(info.inVertices);
+    uint8_t* const out = static_cast<uint8_t*>(info.outVertices);
+    const Matrix4x4f* const matrices = info.cachedPose;
+    const void* const weights = info.boneWeights;
+    const int count = info.vertexCount;
+    for (int v = 0; v < count; ++v)
+    {
+        const uint8_t* src = in + size_t(v) * kStride;
+        uint8_t* dst = out + size_t(v) * kStride;
+        float m[16];
+        BlendMatrix<Bones>(matrices, weights, v, m);
+        const Float3 p = Load3(src);
+        Float3 n = {}, t = {};
+        float w = 0.0f;
+        if constexpr (Channels >= 1)
+            n = Load3(src + 12);
+        if constexpr (Channels >= 2)
+        {
+            t = Load3(src + 24);
+            std::memcpy(&w, src + 36, 4);
+        }
+        Store3(dst, MulPoint(m, p));
+        if constexpr (Channels >= 1)
+            Store3(dst + 12, MulVector(m, n));
+        if constexpr (Channels >= 2)
+        {
+            Store3(dst + 24, MulVector(m, t));
+            std::memcpy(dst + 36, &w, 4);
+        }
+    }
+}
+
+template <int Bones> void SkinPackedByChannels(const SkinMeshInfo& info)
+{
+    if (info.hasTangents)
+        SkinPacked<Bones, 2>(info);
+    else if (info.hasNormals)
+        SkinPacked<Bones, 1>(info);
+    else
+        SkinPacked<Bones, 0>(info);
 }
 
 template <int Bones> void SkinByChannels(const SkinMeshInfo& info)
@@ -113,7 +182,7 @@ template <int Bones> void SkinTangentsOnly(const SkinMeshInfo& info)
     for (int v = 0; v < info.vertexCount; ++v)
     {
         float m[16];
-        BlendMatrix<Bones>(info, v, m);
+        BlendMatrix<Bones>(info.cachedPose, info.boneWeights, v, m);
         const uint8_t* src = in + size_t(v) * size_t(info.inStride) + info.tangentOffset;
         Store3(out + size_t(v) * size_t(info.outStride) + info.tangentOffset, MulVector(m, Load3(src)));
     }
@@ -262,7 +331,12 @@ bool SkinVerticesNEON(const SkinMeshInfo& info)
     if (info.inStride != packed || info.outStride != packed || (info.hasNormals && info.normalOffset != 12) ||
         (info.hasTangents && info.tangentOffset != 24))
         return false;
-    SkinGeneric(info);
+    if (info.bonesPerVertex == 4)
+        SkinPackedByChannels<4>(info);
+    else if (info.bonesPerVertex == 2)
+        SkinPackedByChannels<2>(info);
+    else
+        SkinPackedByChannels<1>(info);
     return true;
 }
 
