@@ -1,9 +1,11 @@
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Meshes/BlendShapeBinding.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Meshes/SkinningKernels.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/AddComponent.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -300,4 +302,38 @@ TEST_F(SkinnedMeshRendererTest, QualityAndBoundsFollowTheBones)
     EXPECT_EQ(renderer->m_TransformType & 2, 2);
     EXPECT_EQ(renderer->GetBonesPerVertex(), 4);
     EXPECT_EQ(GetPlayerSteps().Get(PlayerStep::kSkinnedMeshes), &UpdateAllSkinnedMeshesStep);
+}
+
+TEST_F(SkinnedMeshRendererTest, WorkerJobsDeformAsTheMainThreadDoes)
+{
+    std::vector<SkinnedMeshRenderer*> renderers;
+    for (int i = 0; i < 6; ++i)
+    {
+        renderers.push_back(MakeRenderer(MakeMesh(), 3));
+        renderers.back()->GetBones()[1].Dereference()->SetLocalPosition(Vector3f(float(i), 1, 0));
+    }
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+    std::vector<std::vector<Vector3f>> alone;
+    for (SkinnedMeshRenderer* renderer : renderers)
+        alone.push_back(Skinned(*renderer));
+    SetProcessorCountOverride(4);
+    CreateJobQueue();
+    std::vector<SkinnedMeshRenderer*> processed;
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, &processed);
+    std::vector<std::vector<Vector3f>> jobs;
+    for (SkinnedMeshRenderer* renderer : renderers)
+        jobs.push_back(Skinned(*renderer));
+    DestroyJobQueue();
+    SetProcessorCountOverride(0);
+    EXPECT_EQ(processed.size(), renderers.size());
+    for (size_t r = 0; r < renderers.size(); ++r)
+    {
+        ASSERT_EQ(jobs[r].size(), 3u);
+        for (size_t v = 0; v < 3; ++v)
+        {
+            EXPECT_EQ(jobs[r][v].x, alone[r][v].x) << r << " " << v;
+            EXPECT_EQ(jobs[r][v].y, alone[r][v].y) << r << " " << v;
+        }
+        EXPECT_FLOAT_EQ(jobs[r][1].x, 2.0f + float(r));
+    }
 }
