@@ -196,13 +196,13 @@ void SkinnedMeshRenderer::RefreshMesh()
     Mesh* resolved = m_Mesh.Dereference();
     if (resolved != m_CachedMesh)
     {
+        ReleaseDeformedMeshID();
         if (m_CachedMesh != nullptr)
             m_CachedMesh->RemoveUser(this);
         m_CachedMesh = resolved;
         if (resolved != nullptr)
             resolved->AddUser(this);
         m_DirtyAABB = true;
-        m_CheckedSkin = nullptr;
         MarkTransformDirty();
         MarkBoundsDirty();
     }
@@ -213,10 +213,11 @@ void SkinnedMeshRenderer::RefreshMesh()
 
 void SkinnedMeshRenderer::ForgetCachedMesh()
 {
+    // A deformation in flight reads the mesh's blend shapes: finish it first.
+    ReleaseDeformedMeshID();
     // The dying mesh clears its own user list.
     m_CachedMesh = nullptr;
     m_BlendShapeCount = 0;
-    m_CheckedSkin = nullptr;
     MarkTransformDirty();
 }
 
@@ -501,23 +502,23 @@ void SkinnedMeshRenderer::UpdateTransformInfo()
 
 bool SkinnedMeshRenderer::CheckInfluences(Mesh& mesh, int boneCount)
 {
+    // Scanned every deformation: the influences may be rewritten in place.
     const dynamic_array<BoneInfluence>& skin = mesh.GetSkinInfluences();
-    if (m_CheckedSkin == skin.data() && m_CheckedSkinSize == skin.size() && m_CheckedBoneCount == boneCount)
-        return m_CheckedResult;
-    bool ok = true;
+    const uint32_t limit = uint32_t(boneCount);
     for (const BoneInfluence& influence : skin)
-        for (int k = 0; k < 4 && ok; ++k)
-            ok = influence.boneIndex[k] >= 0 && influence.boneIndex[k] < boneCount;
-    m_CheckedSkin = skin.data();
-    m_CheckedSkinSize = skin.size();
-    m_CheckedBoneCount = boneCount;
-    m_CheckedResult = ok;
-    return ok;
+        // Negative indices wrap past the limit.
+        if (std::max(std::max(uint32_t(influence.boneIndex[0]), uint32_t(influence.boneIndex[1])),
+                     std::max(uint32_t(influence.boneIndex[2]), uint32_t(influence.boneIndex[3]))) >= limit)
+            return false;
+    return true;
 }
 
 SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(int flags)
 {
     m_SkinDirty = false;
+    // Cleared once a record is made: a frame whose deformation was refused
+    // draws nothing rather than last frame's vertices.
+    m_DeformFailed = true;
     Mesh* mesh = m_CachedMesh;
     if (mesh == nullptr || mesh->GetSubMeshCount() == 0)
         return nullptr;
@@ -612,6 +613,7 @@ SkinMeshInfo* SkinnedMeshRenderer::PrepareSkin(int flags)
             m_SkinnedBufferSize = size;
         }
     }
+    m_DeformFailed = false;
     if (gpu)
         return info;
     const ChannelInfo& normal = layout.channels[kShaderChannelNormal];
@@ -727,7 +729,7 @@ void SkinnedMeshRenderer::Render(int subsetIndex, const VertexChannelBindings& b
         else if (m_SkinnedVertexBuffer == nullptr)
             return;
     }
-    if (m_SkinnedVertexBuffer == nullptr || m_CachedMesh->GetSubMeshCount() == 0)
+    if (m_DeformFailed || m_SkinnedVertexBuffer == nullptr || m_CachedMesh->GetSubMeshCount() == 0)
         return;
     if (m_CustomProperties != nullptr)
         device.SetShaderProperties(m_CustomProperties);

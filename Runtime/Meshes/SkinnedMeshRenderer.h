@@ -109,17 +109,13 @@ private:
     bool m_DirtyAABB = true;
     bool m_Visible = false;
     bool m_SkinDirty = false;
+    bool m_DeformFailed = false;
     VertexBuffer* m_SkinnedVertexBuffer = nullptr;
     int32_t m_SkinnedBufferMode = -1;
     int32_t m_SkinnedBufferSize = 0;
     uint32_t m_MeshChannelMask = 0;
     void* m_GPUPoseBuffer = nullptr;
     int32_t m_UpdateIndex = -1;
-    // The last influence check: a mesh's skin is only rescanned on change.
-    const void* m_CheckedSkin = nullptr;
-    size_t m_CheckedSkinSize = 0;
-    int32_t m_CheckedBoneCount = -1;
-    bool m_CheckedResult = false;
 };
 
 // The player's skinned-mesh step: the batch for renderers without a cloth.

@@ -195,6 +195,19 @@ TEST_F(SkinnedMeshRendererTest, OutOfRangeInfluencesLogAndDrawNothing)
     SkinnedMeshRenderer* negative = MakeRenderer(MakeMesh(3, -1), 3);
     negative->Render(0, VertexChannelBindings());
     EXPECT_EQ(device.draws, 0);
+
+    // Influences rewritten out of range after a drawn frame: the next frame
+    // draws nothing rather than the last frame's vertices.
+    Mesh* mesh = MakeMesh();
+    SkinnedMeshRenderer* good = MakeRenderer(mesh, 3);
+    good->Render(0, VertexChannelBindings());
+    EXPECT_EQ(device.draws, 1);
+    std::vector<BoneInfluence> skin(mesh->GetSkinInfluences().begin(), mesh->GetSkinInfluences().end());
+    skin[1].boneIndex[3] = 7;
+    mesh->SetBoneWeights(skin.data(), skin.size());
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(true, nullptr);
+    good->Render(0, VertexChannelBindings());
+    EXPECT_EQ(device.draws, 1);
 }
 
 TEST_F(SkinnedMeshRendererTest, BlendShapeWeightsGrowOnWriteAndRefuseOutOfRange)
