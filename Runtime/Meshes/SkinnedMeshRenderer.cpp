@@ -93,15 +93,19 @@ SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode m
 SkinnedMeshRenderer::~SkinnedMeshRenderer()
 {
     SyncFence(m_SkinJobFence);
-    UpdateListMembership();
-    if (m_UpdateIndex >= 0)
-    {
-        // A renderer destroyed without clean-up must not stay listed.
-        s_UpdateList[size_t(m_UpdateIndex)] = s_UpdateList.back();
-        s_UpdateList[size_t(m_UpdateIndex)]->m_UpdateIndex = m_UpdateIndex;
-        s_UpdateList.pop_back();
-        m_UpdateIndex = -1;
-    }
+    // A renderer destroyed without clean-up must not stay listed.
+    LeaveUpdateList();
+}
+
+void SkinnedMeshRenderer::LeaveUpdateList()
+{
+    if (m_UpdateIndex < 0)
+        return;
+    SkinnedMeshRenderer* last = s_UpdateList.back();
+    s_UpdateList[size_t(m_UpdateIndex)] = last;
+    last->m_UpdateIndex = m_UpdateIndex;
+    s_UpdateList.pop_back();
+    m_UpdateIndex = -1;
 }
 
 void SkinnedMeshRenderer::InitializeClass()
@@ -122,8 +126,7 @@ void SkinnedMeshRenderer::CleanupClass()
 void SkinnedMeshRenderer::MainThreadCleanup()
 {
     m_Visible = false;
-    m_Enabled = false;
-    UpdateListMembership();
+    LeaveUpdateList();
     if (m_CachedMesh != nullptr)
         m_CachedMesh->RemoveUser(this);
     m_CachedMesh = nullptr;
@@ -273,17 +276,13 @@ void SkinnedMeshRenderer::UpdateListMembership()
     const bool should = m_Visible && m_Enabled && gameObject != nullptr && gameObject->IsActive();
     if (should == (m_UpdateIndex >= 0))
         return;
-    if (should)
+    if (!should)
     {
-        m_UpdateIndex = int(s_UpdateList.size());
-        s_UpdateList.push_back(this);
+        LeaveUpdateList();
         return;
     }
-    SkinnedMeshRenderer* last = s_UpdateList.back();
-    s_UpdateList[size_t(m_UpdateIndex)] = last;
-    last->m_UpdateIndex = m_UpdateIndex;
-    s_UpdateList.pop_back();
-    m_UpdateIndex = -1;
+    m_UpdateIndex = int(s_UpdateList.size());
+    s_UpdateList.push_back(this);
 }
 
 void SkinnedMeshRenderer::BecameVisible()

@@ -88,6 +88,7 @@ public:
 
 private:
     void UpdateListMembership();
+    void LeaveUpdateList();
     void ReleaseDeformedMeshID();
     // Hands one CPU record to the device; false when it was not taken.
     bool SubmitRecord(SkinMeshInfo* info, DeformedMeshRequest& request, bool lastGPU);
