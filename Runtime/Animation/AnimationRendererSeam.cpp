@@ -1,9 +1,12 @@
 #include "Runtime/Animation/AnimationRendererSeam.h"
 
+#include "Runtime/Meshes/BlendShapeBinding.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
+
+#include <string>
 
 namespace
 {
@@ -15,12 +18,22 @@ bool IsVisible(Object* renderer)
 {
     return renderer != nullptr && static_cast<Renderer*>(renderer)->m_VisibleInScene;
 }
-// Blend shapes wait for the skinned mesh renderer.
-int NoChannel(Object*, const char*)
+// Blend shapes go through the skinned mesh renderer's binding.
+int BlendShapeChannel(Object* renderer, const char* channelName)
 {
-    return -1;
+    const BlendshapePropertyBinding* binding = GetBlendShapeBinding();
+    BlendShapeCurveBinding bound;
+    if (renderer == nullptr || binding == nullptr ||
+        !binding->GenerateBinding(std::string("blendShape.") + channelName, false, bound) ||
+        binding->BindValue(*renderer, bound) < 0)
+        return -1;
+    return bound.channel;
 }
-void NoWeight(Object*, int, float) {}
+void BlendShapeWeight(Object* renderer, int channel, float weight)
+{
+    if (const BlendshapePropertyBinding* binding = GetBlendShapeBinding())
+        binding->SetFloatValue(BlendShapeCurveBinding{0, channel, renderer}, weight);
+}
 int MaterialCount(Object* renderer)
 {
     return renderer != nullptr ? static_cast<Renderer*>(renderer)->GetMaterialCount() : 0;
@@ -44,8 +57,8 @@ int NameID(const char* name)
     return GetFastPropertyNameID(name);
 }
 
-constexpr AnimationRendererSeam kNone = {&FirstRenderer, &IsVisible,        &NoChannel, &NoWeight,
-                                         &MaterialCount, &SetMaterialValue, &NameID};
+constexpr AnimationRendererSeam kNone = {
+    &FirstRenderer, &IsVisible, &BlendShapeChannel, &BlendShapeWeight, &MaterialCount, &SetMaterialValue, &NameID};
 AnimationRendererSeam s_Seam = kNone;
 } // namespace
 

@@ -2,9 +2,8 @@
 // What legacy animation needs of renderers: the renderer on a game object,
 // its visibility, and the writes of blend-shape weights and material
 // properties. The entries answer through the renderer component (its own
-// property overrides take material values); blend shapes answer "no
-// channel" until the skinned mesh renderer exists. Tests may install their
-// own.
+// property overrides take material values) and, for blend shapes, the
+// skinned mesh renderer's binding. Tests may install their own.
 class GameObject;
 class Object;
 

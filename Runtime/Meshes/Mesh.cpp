@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SpriteRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -925,4 +926,5 @@ void RegisterMeshesClasses()
                                nullptr, nullptr);
     RegisterClassInitCallbacks(SpriteRenderer::kClassID, &SpriteRenderer::RegisterClassWithBases,
                                &SpriteRenderer::InitializeClass, nullptr, &SpriteRenderer::CleanupClass);
+    RegisterSkinnedMeshClasses();
 }

@@ -244,7 +244,7 @@ public:
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(void*) {}
     virtual void UpdateSkinPoseBuffer(void*, const Matrix4x4f*, int) {}
-    virtual void SkinOnGPU(const void*) {}
+    virtual void SkinOnGPU(const GPUSkinRequest&) {}
     virtual void SetRenderTargets(const GfxRenderTargetSetup& setup) = 0;
     virtual RenderSurfaceBase* CreateRenderColorSurface(int textureID, int width, int height, int samples, int depth,
                                                         int dimension, int format, uint32_t flags) = 0;

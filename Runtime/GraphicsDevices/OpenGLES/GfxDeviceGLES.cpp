@@ -774,10 +774,9 @@ void GfxDeviceGLES::UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, 
         UpdateSkinPoseBufferGLES(*static_cast<TransformFeedbackSkinPoseBuffer*>(buffer), bones, count);
 }
 
-void GfxDeviceGLES::SkinOnGPU(const void* request)
+void GfxDeviceGLES::SkinOnGPU(const GPUSkinRequest& request)
 {
-    if (request != nullptr)
-        SkinOnGPUGLES(*this, *static_cast<const GPUSkinRequest*>(request));
+    SkinOnGPUGLES(*this, request);
 }
 
 VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelInfoLayout& layout)

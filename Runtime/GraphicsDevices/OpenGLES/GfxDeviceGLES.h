@@ -1,10 +1,10 @@
 #pragma once
 // The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/FrameBufferGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/VertexDeclarationsGLES.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstring>
 #include <map>
@@ -126,7 +126,7 @@ public:
     void* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(void* buffer) override;
     void UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count) override;
-    void SkinOnGPU(const void* request) override;
+    void SkinOnGPU(const GPUSkinRequest& request) override;
     void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                      const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                      const ShaderInputMap& inputs) override;

@@ -214,6 +214,9 @@ SUN_COLOR, SUN_INTENSITY, SUN_PITCH = (1.0, 0.95, 0.8), 0.5, 50.0
 LAMP, LAMP_COLOR, LAMP_INTENSITY, LAMP_RANGE = (1.5, 0.5, -1.0), (1.0, 0.6, 0.2), 1.0, 4.0
 # The turning cube stays inside this sphere around the origin.
 CUBE_RADIUS = 0.9
+# The skinned bender (DemoScene.h): a bounding sphere round its leaning
+# cylinder.
+BENDER_CENTRE, BENDER_RADIUS = (-1.3, 0.0, -1.0), 0.9
 EDGE_MARGIN = 2
 
 
@@ -231,6 +234,11 @@ def plane_point(px, py):
     dd = sum(v * v for v in d)
     c = sum(v * v for v in o) - CUBE_RADIUS * CUBE_RADIUS
     if b * b - dd * c >= 0 and -b > 0:
+        return None
+    q = tuple(o[i] - BENDER_CENTRE[i] for i in range(3))
+    qb = sum(q[i] * d[i] for i in range(3))
+    qc = sum(v * v for v in q) - BENDER_RADIUS * BENDER_RADIUS
+    if qb * qb - dd * qc >= 0 and -qb > 0:
         return None
     if d[1] >= 0:
         return None

@@ -17,9 +17,9 @@ runs the player P on it:
     tells it (playing, the clip's length), and where the main camera sees
     the cube (the middle of the screen) with its material's colour; the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
-    muscle clip, and in frame 1 the main camera culls and draws
-    the two renderers of the scene, the turning cube and the plane; the
-    looping particle system holds 10 +- 1 live particles from the second
+    muscle clip, and in frame 1 the main camera culls and draws the three
+    renderers of the scene, the turning cube, the plane and the skinned
+    bender; the looping particle system holds 10 +- 1 live particles from the second
     second on;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
@@ -28,9 +28,10 @@ runs the player P on it:
   - the sound bank removed, the texture's file truncated: the loader's error
     in the log, everything else as in the golden run (no texture on the
     device, one object fewer), exit status 0;
-  - the sample meshes (cube, sphere, plane) and the built-in meshes of the
-    default resources are in the data, and the scene's three load with it:
-    their file truncated, the loader's error and three objects fewer;
+  - the sample meshes (cube, sphere, plane, the skinned bender) and the
+    built-in meshes of the default resources are in the data, and the
+    scene's four load with it: their file truncated, the loader's error and
+    four objects fewer;
   - a folder without "mainData": exit status 1 and the player's message.
 """
 import argparse
@@ -169,14 +170,14 @@ def rms(values):
     return math.sqrt(sum(v * v for v in values) / len(values)) if values else 0.0
 
 
-MESH_NAMES = (b"Cube", b"Sphere", b"Plane")
+MESH_NAMES = (b"Cube", b"Sphere", b"Plane", b"Bender")
 BUILT_IN_MESHES = (b"Sphere", b"Cube", b"Cylinder", b"Plane", b"Capsule", b"New-Cylinder", b"New-Sphere",
                    b"New-Capsule", b"New-Plane", b"Quad", b"icosphere", b"icosahedron", b"pyramid")
 
 
 def check_meshes(args, data, player, golden_rows):
     """The sample meshes and the built-in ones are in the data; the scene's
-    three load (and wake) with it: without their file the scene has three
+    four load (and wake) with it: without their file the scene has four
     objects fewer and the loader says why."""
     with open(os.path.join(data, "meshes.assets"), "rb") as f:
         meshes = f.read()
@@ -198,8 +199,8 @@ def check_meshes(args, data, player, golden_rows):
           "mesh file truncated: no loader error in the log\n" + tail(output))
     rows = parse(second_lines(output), "mesh file truncated")
     for row, golden in zip(rows, golden_rows):
-        check(int(row["objects"]) == int(golden["objects"]) - 3,
-              f"mesh file truncated: {row['objects']} objects, three fewer than {golden['objects']} expected")
+        check(int(row["objects"]) == int(golden["objects"]) - 4,
+              f"mesh file truncated: {row['objects']} objects, four fewer than {golden['objects']} expected")
 
 
 def main(argv):
@@ -227,9 +228,10 @@ def main(argv):
           "slot\n" + tail(output))
     check("Clip Slide: muscle clip, average duration 1 s" in output.splitlines(),
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 2 renderers visible, drew 2 opaque and 0 transparent render objects"
+    check("After frame 1: Camera Main Camera: 3 renderers visible, drew 3 opaque and 0 transparent render objects"
           in output.splitlines(),
-          "golden run: the demo camera does not cull and draw the turning cube and the plane\n" + tail(output))
+          "golden run: the demo camera does not cull and draw the turning cube, the plane and the skinned bender\n" +
+          tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

@@ -92,9 +92,9 @@ TEST_F(SkinningTest, TwoBonesSkinFourVerticesExactlyWithEveryMethod)
         ASSERT_EQ(static_cast<TransformFeedbackSkinPoseBuffer*>(pose)->GetMethod()->GetKind(), kind);
         GPUSkinRequest request{{source, 12}, weights, pose, destination, 4, 2, 1, false};
         ConsoleCapture capture;
-        device->SkinOnGPU(&request);
+        device->SkinOnGPU(request);
         request.flush = true;
-        device->SkinOnGPU(&request); // the queued job and this one
+        device->SkinOnGPU(request); // the queued job and this one
         EXPECT_EQ(capture.Text().find("ERROR"), std::string::npos) << capture.Text();
         DataBufferGLES* output = static_cast<VertexBufferGLES*>(destination)->GetDataBuffer();
         ASSERT_NE(output, nullptr);

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -258,6 +259,54 @@ GameObject* AddMeshObject(SampleContent& content, const char* name, Mesh& mesh, 
     renderer->SetMaterialSlot(0, material.GetInstanceID());
     return gameObject;
 }
+// A half-size cylinder whose vertices follow a foot and a top bone by
+// height, the top bone moved sideways: it leans, deformed every frame.
+GameObject* AddBender(SampleContent& content, Material& material, std::string* error)
+{
+    Mesh* mesh = MakeCylinderMesh(kBender, 12);
+    GameObject* bender = Place(kBender, Vector3f(kBenderPosition[0], kBenderPosition[1], kBenderPosition[2]));
+    GameObject* foot = Place("BenderFoot", Vector3f(0, 0, 0));
+    GameObject* top = Place("BenderTop", Vector3f(0, 0, 0));
+    SkinnedMeshRenderer* renderer = bender != nullptr ? Add<SkinnedMeshRenderer>(*bender) : nullptr;
+    if (mesh == nullptr || foot == nullptr || top == nullptr || renderer == nullptr)
+    {
+        Fail(error, "could not make the demo scene's skinned mesh");
+        return nullptr;
+    }
+    const Vector3f* positions =
+        reinterpret_cast<const Vector3f*>(mesh->GetVertexData().GetChannelPointer(kShaderChannelVertex));
+    const size_t stride = mesh->GetVertexData().GetChannelStride(kShaderChannelVertex);
+    std::vector<BoneInfluence> skin(mesh->GetVertexCount());
+    for (size_t v = 0; v < skin.size(); ++v)
+    {
+        const Vector3f& p =
+            *reinterpret_cast<const Vector3f*>(reinterpret_cast<const uint8_t*>(positions) + v * stride);
+        const float up = (p.y + 1.0f) * 0.5f;
+        skin[v].weight[0] = 1.0f - up;
+        skin[v].weight[1] = up;
+        skin[v].boneIndex[1] = 1;
+    }
+    mesh->SetBoneWeights(skin.data(), skin.size());
+    // Bones at the bender's origin; the mesh is half size in its bind pose.
+    Matrix4x4f poses[2];
+    poses[0].SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+    poses[1] = poses[0];
+    mesh->SetBindPoses(poses, 2);
+    for (SampleAssetFile& file : content.assetFiles)
+        if (file.name == kMeshFile)
+            file.objects.push_back(mesh);
+    content.preloadAssets.push_back(mesh);
+    content.sceneRoots.push_back(bender);
+    foot->GetTransform()->SetParent(bender->GetTransform(), kWorldPositionStays);
+    top->GetTransform()->SetParent(bender->GetTransform(), kWorldPositionStays);
+    foot->GetTransform()->SetLocalPosition(Vector3f(0, 0, 0));
+    top->GetTransform()->SetLocalPosition(Vector3f(kBenderLean, 0, 0));
+    renderer->SetMaterialSlot(0, material.GetInstanceID());
+    renderer->SetBones({PPtr<Transform>(foot->GetTransform()), PPtr<Transform>(top->GetTransform())});
+    renderer->SetQuality(2);
+    renderer->SetMesh(mesh);
+    return bender;
+}
 } // namespace
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
@@ -450,7 +499,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return true;
     GameObject* shownCube = AddMeshObject(content, kCube, *cube, *cubeMaterial, Vector3f(0, 0, 0), error);
     GameObject* shownPlane = AddMeshObject(content, kPlane, *plane, *planeMaterial, Vector3f(0, kPlaneY, 0), error);
-    if (shownCube == nullptr || shownPlane == nullptr)
+    if (shownCube == nullptr || shownPlane == nullptr || AddBender(content, *cubeMaterial, error) == nullptr)
         return false;
     shownPlane->GetTransform()->SetLocalScale(Vector3f(kPlaneScale, kPlaneScale, kPlaneScale));
     Animation* turning = Add<Animation>(*shownCube);

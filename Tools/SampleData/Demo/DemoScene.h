@@ -59,6 +59,10 @@ inline constexpr const char* kLamp = "Lamp";
 inline constexpr const char* kSparks = "Sparks";
 inline constexpr const char* kCube = "Cube";
 inline constexpr const char* kPlane = "Plane";
+// A cylinder skinned to two bones, its top bone pushed sideways.
+inline constexpr const char* kBender = "Bender";
+inline constexpr float kBenderPosition[3] = {-1.5f, 0.0f, -1.0f};
+inline constexpr float kBenderLean = 0.4f;
 inline constexpr const char* kCubeMaterial = "CubeMaterial";
 inline constexpr const char* kPlaneMaterial = "PlaneMaterial";
 inline constexpr const char* kTurnClip = "Turn";
