@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ImageFilters.h"
 
+#include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -86,29 +87,6 @@ void ActivateDestination(RenderTexture* destination, int cubeFace, uint32_t flag
     RenderTexture::SetActive(destination, 0, cubeFace, flags);
 }
 
-void DrawBlitQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flipV, float u, float v)
-{
-    ShaderInputMap inputs;
-    const ShaderInputMap* bindings = nullptr;
-    if (channels != nullptr)
-    {
-        inputs = channels->ToInputMap();
-        bindings = &inputs;
-    }
-    const float top = flipV ? 0.0f : v;
-    const float bottom = flipV ? v : 0.0f;
-    device.ImmediateBegin(kPrimitiveQuads, bindings);
-    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
-    device.ImmediateTexCoordAll(0.0f, bottom, 0.0f);
-    device.ImmediateVertex(0.0f, 0.0f, 0.1f);
-    device.ImmediateTexCoordAll(0.0f, top, 0.0f);
-    device.ImmediateVertex(0.0f, 1.0f, 0.1f);
-    device.ImmediateTexCoordAll(u, top, 0.0f);
-    device.ImmediateVertex(1.0f, 1.0f, 0.1f);
-    device.ImmediateTexCoordAll(u, bottom, 0.0f);
-    device.ImmediateVertex(1.0f, 0.0f, 0.1f);
-    device.ImmediateEnd();
-}
 
 void ReleaseTemporary(RenderTexture* texture)
 {
@@ -373,7 +351,7 @@ void Blit(Texture* source, RenderTexture* destination, Material* material, int p
         for (int i = first; i < last; ++i)
         {
             const VertexChannelBindings* channels = material->SetPass(i, *context);
-            DrawBlitQuad(*device, channels, flipV, u, v);
+            DrawFullscreenTexturedQuad(*device, channels, flipV, u, v);
         }
     }
     if (setMainTex)

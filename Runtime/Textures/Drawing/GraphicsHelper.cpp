@@ -3,6 +3,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -90,11 +91,15 @@ void DrawClearQuad(uint32_t clearFlags, const float color[4], const Shading::Pro
     device.SetWireframe(wireframe);
 }
 
-void DrawFullscreenTexturedQuad(GfxDevice& device, const VertexChannelBindings*, bool flipV, float u, float v)
+void DrawFullscreenTexturedQuad(GfxDevice& device, const VertexChannelBindings* channels, bool flipV, float u, float v)
 {
     const float a = flipV ? v : 0.0f;
     const float b = flipV ? 0.0f : v;
-    device.ImmediateBegin(kPrimitiveQuads);
+    // The pass's own channel bindings when it has them, else the defaults.
+    ShaderInputMap inputs;
+    if (channels != nullptr)
+        inputs = channels->ToInputMap();
+    device.ImmediateBegin(kPrimitiveQuads, channels != nullptr ? &inputs : nullptr);
     device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
     device.ImmediateTexCoordAll(0.0f, a, 0.0f);
     device.ImmediateVertex(0.0f, 0.0f, 0.1f);
