@@ -243,14 +243,26 @@ void WriteFloatValues(const BoundValue* bounds, uint32_t count, const float* val
     for (uint32_t i = 0; i < count; ++i)
     {
         const BoundValue& bound = bounds[i];
+        Object* target = bound.m_TargetObject;
         // Destroyed targets are nulled by their listener and skipped here.
-        if (bound.m_Kind == kUnbound || bound.m_TargetObject == nullptr)
+        if (target == nullptr)
             continue;
-        if (!SetBoundFloat(bound, values[i]))
+        if (bound.m_Kind == kBoundFloat)
+        {
+            // The common case, kept out of the general setter.
+            float& field = *static_cast<float*>(bound.m_Field);
+            if (field == values[i])
+                continue;
+            field = values[i];
+        }
+        else if (bound.m_Kind == kUnbound || !SetBoundFloat(bound, values[i]))
             continue;
-        if (lastChanged != nullptr && lastChanged != bound.m_TargetObject)
-            lastChanged->WakeAfterLoad(kAwakeAnimationChanged);
-        lastChanged = bound.m_TargetObject;
+        if (target != lastChanged)
+        {
+            if (lastChanged != nullptr)
+                lastChanged->WakeAfterLoad(kAwakeAnimationChanged);
+            lastChanged = target;
+        }
     }
     if (lastChanged != nullptr)
         lastChanged->WakeAfterLoad(kAwakeAnimationChanged);
