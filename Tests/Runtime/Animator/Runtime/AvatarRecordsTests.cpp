@@ -114,10 +114,14 @@ TEST_F(AvatarRecordsTest, OutputPiecesFollowTheAvatarAndTheFlags)
         ASSERT_NE(output, nullptr);
         EXPECT_EQ(output->m_SkeletonPoseOutput != nullptr, c.pose);
         if (c.pose)
+        {
             EXPECT_EQ(output->m_SkeletonPoseOutput->m_Count, c.nodes);
+        }
         EXPECT_EQ(output->m_MotionOutput != nullptr, c.motion);
         if (c.motion)
+        {
             EXPECT_EQ(reinterpret_cast<uintptr_t>(output->m_MotionOutput) % 16, 0u);
+        }
         EXPECT_EQ(output->m_HumanPoseBaseOutput != nullptr, c.humanPoses);
         EXPECT_EQ(output->m_HumanPoseOutput != nullptr, c.humanPoses);
         EXPECT_EQ(output->m_DynamicValuesOutput, nullptr);
