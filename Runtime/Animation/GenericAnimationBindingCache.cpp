@@ -237,6 +237,38 @@ bool SetBoundFloat(const BoundValue& bound, float value)
     }
 }
 
+namespace
+{
+void OnBoundTargetEvent(void* userData, Object* object, int eventCode)
+{
+    if (eventCode != kObjectWillBeDestroyedEvent)
+        return;
+    for (BoundValue& bound : *static_cast<std::vector<BoundValue>*>(userData))
+    {
+        if (bound.m_TargetObject == object)
+            bound = BoundValue();
+    }
+}
+} // namespace
+
+void WatchBoundTargets(std::vector<BoundValue>& bounds)
+{
+    for (const BoundValue& bound : bounds)
+    {
+        if (bound.m_TargetObject != nullptr && !Object::HasEvent(bound.m_TargetObject, &OnBoundTargetEvent, &bounds))
+            Object::AddEvent(bound.m_TargetObject, &OnBoundTargetEvent, &bounds);
+    }
+}
+
+void UnwatchBoundTargets(std::vector<BoundValue>& bounds)
+{
+    for (const BoundValue& bound : bounds)
+    {
+        if (bound.m_TargetObject != nullptr)
+            Object::RemoveEvent(bound.m_TargetObject, &OnBoundTargetEvent, &bounds);
+    }
+}
+
 void WriteFloatValues(const BoundValue* bounds, uint32_t count, const float* values)
 {
     Object* lastChanged = nullptr;

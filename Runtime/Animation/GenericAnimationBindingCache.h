@@ -103,6 +103,12 @@ float GetBoundFloat(const BoundValue& bound);
 // True when a stored field changed (kinds 5 and 6 only).
 bool SetBoundFloat(const BoundValue& bound, float value);
 
+// Listens on every bound target (once per object) so that a destroyed one
+// is nulled in bounds and skipped from then on; bounds must stay in place
+// until UnwatchBoundTargets.
+void WatchBoundTargets(std::vector<BoundValue>& bounds);
+void UnwatchBoundTargets(std::vector<BoundValue>& bounds);
+
 // Every bound record gets its value; each changed target is woken once per
 // run of records that share it.
 void WriteFloatValues(const BoundValue* bounds, uint32_t count, const float* values);

@@ -183,6 +183,25 @@ TEST_F(GenericBindingTest, WriteFloatValuesWakesEachChangedTargetOncePerRunAndSk
     EXPECT_EQ(fields->m_Wakes, 1);
 }
 
+TEST_F(GenericBindingTest, ADestroyedTargetStopsReceivingValues)
+{
+    std::vector<BoundValue> bounds(2);
+    BindGenericBinding(cache, Binding(1, "m_Speed", 317), *child->GetTransform(), bounds[0]);
+    BoundFields* other = Add<BoundFields>(*root);
+    BindGenericBinding(cache, Binding(0, "m_Speed", 317), *root->GetTransform(), bounds[1]);
+    WatchBoundTargets(bounds);
+    WatchBoundTargets(bounds); // once per object
+    DestroyObjectHighLevel(fields);
+    EXPECT_EQ(bounds[0].m_TargetObject, nullptr);
+    EXPECT_EQ(bounds[0].m_Kind, kUnbound);
+    const float values[2] = {5.0f, 6.0f};
+    WriteFloatValues(bounds.data(), 2, values);
+    EXPECT_EQ(other->m_Speed, 6.0f);
+    UnwatchBoundTargets(bounds);
+    DestroyObjectHighLevel(other);
+    EXPECT_EQ(bounds[1].m_TargetObject, other); // no longer listening
+}
+
 TEST(GenericBindingTable, ScriptFieldsOutsideTheInstanceAreLeftOut)
 {
     TypeTree tree;
