@@ -1,12 +1,12 @@
 // The manager's update of 100 components blending two states over 40
 // transforms, beside a plain loop evaluating the same curves into arrays.
+#include "Benchmarks/Runtime/Animation/AnimationBenchmarkSupport.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Tests/Common/ObjectModelHarness.h"
 
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
@@ -21,24 +21,6 @@ namespace
 constexpr int kComponents = 100;
 constexpr int kBones = 40;
 constexpr int kKeys = 30;
-
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
-GameObject* NewObject(const std::string& name, GameObject* parent)
-{
-    auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    go->Reset();
-    go->SetName(name.c_str());
-    AddComponentToGameObject(*go, kClassIDTransform);
-    go->WakeAfterLoad(kAwakeMadeInCode);
-    if (parent != nullptr)
-        go->GetTransform()->SetParent(parent->GetTransform());
-    go->Activate();
-    return go;
-}
 
 AnimationClip* MakeClip(const char* name, float phase)
 {
@@ -81,11 +63,7 @@ Scene& StartOnce()
     static Scene scene;
     if (!scene.animations.empty())
         return scene;
-    GC_INIT();
-    SetConsoleHandler(&Quiet);
-    BringUpObjectModel({ClassOf<AnimationClip>(&AnimationClip::InitializeClass),
-                        ClassOf<Animation>(&Animation::InitializeClass, &Animation::CleanupClass)});
-    Animation::PostInitializeClass();
+    BringUpAnimationBenchmarks();
     scene.a = MakeClip("a", 0.0f);
     scene.b = MakeClip("b", 1.0f);
     for (int i = 0; i < kComponents; ++i)
