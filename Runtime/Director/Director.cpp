@@ -6,6 +6,7 @@
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
+#include <new>
 
 namespace
 {
@@ -191,15 +192,27 @@ PlayableRecordPool::~PlayableRecordPool()
 {
     for (std::vector<PlayableRecord*>& free : m_Free)
         for (PlayableRecord* r : free)
-            delete r;
+            FreeRecord(r);
+}
+
+void PlayableRecordPool::FreeRecord(PlayableRecord* record)
+{
+    record->~PlayableRecord();
+    ::operator delete(static_cast<void*>(record));
 }
 
 PlayableRecord* PlayableRecordPool::Allocate(int level)
 {
-    PlayableRecord* r = new PlayableRecord();
+    // The record and both port arrays in one block.
+    const size_t capacity = size_t(4) << level;
+    const size_t bytes = sizeof(PlayableRecord) + capacity * (sizeof(PlayableInput) + sizeof(PlayableOutput));
+    void* block = ::operator new(bytes);
+    PlayableRecord* r = new (block) PlayableRecord();
+    auto* inputs = reinterpret_cast<PlayableInput*>(r + 1);
+    auto* outputs = reinterpret_cast<PlayableOutput*>(inputs + capacity);
+    r->inputs.Attach(inputs, capacity);
+    r->outputs.Attach(outputs, capacity);
     r->level = level;
-    r->inputs.reserve(size_t(4) << level);
-    r->outputs.reserve(size_t(4) << level);
     return r;
 }
 
@@ -240,8 +253,8 @@ PlayableRecord* PlayableRecordPool::Grow(PlayableRecord* record)
         return record;
     }
     PlayableRecord* grown = Get(record->level + 1);
-    grown->inputs = record->inputs;
-    grown->outputs = record->outputs;
+    grown->inputs.CopyFrom(record->inputs);
+    grown->outputs.CopyFrom(record->outputs);
     Release(record);
     return grown;
 }

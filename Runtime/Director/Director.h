@@ -119,6 +119,7 @@ public:
 
 private:
     static PlayableRecord* Allocate(int level);
+    static void FreeRecord(PlayableRecord* record);
     std::vector<PlayableRecord*> m_Free[kLevels];
     int m_Allocated[kLevels] = {};
     int m_InUse[kLevels] = {};

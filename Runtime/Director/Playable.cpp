@@ -50,7 +50,7 @@ void Playable::ReleaseScriptHandle()
 
 bool Playable::SetInputConnection(Playable* source, int index)
 {
-    std::vector<PlayableInput>& inputs = m_Record->inputs;
+    PlayablePorts<PlayableInput>& inputs = m_Record->inputs;
     if (index == -1)
     {
         if (inputs.size() + 1 >= inputs.capacity())
@@ -70,7 +70,7 @@ bool Playable::SetOutputConnection(Playable* target, int index)
 {
     if (index == -1)
         index = 0;
-    std::vector<PlayableOutput>& outputs = m_Record->outputs;
+    PlayablePorts<PlayableOutput>& outputs = m_Record->outputs;
     if (index < 0 || index >= int(outputs.size()))
     {
         LogError("attempting to explicitely set an output connection to a non-existing port");
@@ -104,7 +104,7 @@ void Playable::DisconnectInput(Playable* node, int index)
 {
     if (node == nullptr)
         return;
-    std::vector<PlayableInput>& inputs = node->m_Record->inputs;
+    PlayablePorts<PlayableInput>& inputs = node->m_Record->inputs;
     if (index < 0 || index >= int(inputs.size()))
     {
         char message[80];
@@ -149,10 +149,10 @@ uint64_t Rotl64(uint64_t v, unsigned r)
     r &= 63u;
     return r == 0 ? v : (v << r) | (v >> (64u - r));
 }
-} // namespace
 
-void TraversePlayables(PlayableWalk& walk, const DirectorFrameData& frame, Playable* node, Playable* parent, void* a,
-                       void* b, void* c, float weight)
+// One walk for both passes; the callback is a template argument so the
+// per-frame PrepareFrame walk makes no indirect call of its own.
+template <class Visit> void Walk(PlayableWalk& walk, const Visit& visit, Playable* node, Playable* parent, float weight)
 {
     if (!IsPlayableNode(node))
         return;
@@ -164,32 +164,33 @@ void TraversePlayables(PlayableWalk& walk, const DirectorFrameData& frame, Playa
     if (walk.scriptFree && !node->IsScriptFree())
         walk.scriptFree = false;
     if (weight > 0.0f)
-        walk.callback(frame, node, parent, a, b, c);
-    const int count = node->GetInputCount();
-    for (int k = 0; k < count; ++k)
+        visit(node, parent);
+    const PlayableRecord& record = *node->GetRecord();
+    const size_t count = record.inputs.size();
+    for (size_t k = 0; k < count; ++k)
     {
-        const PlayableInput in = node->GetInput(k);
+        const PlayableInput in = record.inputs[k];
         walk.hash ^= Rotl64(uint64_t(reinterpret_cast<uintptr_t>(in.source)) * kHashMultiplier, unsigned(k + 1));
-        const bool playing = IsPlayableNode(in.source) && in.source->GetPlayState() == 1;
-        if ((playing && walk.visitPlayingInputs) || in.weight > 0.0f)
-            TraversePlayables(walk, frame, in.source, node, a, b, c, weight * in.weight);
+        const bool playing = walk.visitPlayingInputs && IsPlayableNode(in.source) && in.source->GetPlayState() == 1;
+        if (playing || in.weight > 0.0f)
+            Walk(walk, visit, in.source, node, weight * in.weight);
     }
 }
-
-namespace
-{
-void PrepareCallback(const DirectorFrameData& frame, Playable* node, Playable*, void*, void*, void*)
-{
-    node->PrepareFrame(frame);
-}
 } // namespace
+
+void TraversePlayables(PlayableWalk& walk, const DirectorFrameData& frame, Playable* node, Playable* parent, void* a,
+                       void* b, void* c, float weight)
+{
+    Walk(
+        walk, [&](Playable* n, Playable* p) { walk.callback(frame, n, p, a, b, c); }, node, parent, weight);
+}
 
 uint64_t PrepareFrameWalk(const DirectorFrameData& frame, Playable* root, bool* scriptFree)
 {
     PlayableWalk walk;
-    walk.callback = &PrepareCallback;
     walk.visitPlayingInputs = true;
-    TraversePlayables(walk, frame, root, nullptr, nullptr, nullptr, nullptr, 1.0f);
+    Walk(
+        walk, [&frame](Playable* n, Playable*) { n->PrepareFrame(frame); }, root, nullptr, 1.0f);
     if (scriptFree != nullptr)
         *scriptFree = walk.scriptFree;
     return walk.hash;

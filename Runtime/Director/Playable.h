@@ -30,11 +30,74 @@ struct PlayableOutput
     Playable* target;
 };
 
+// Ports of one direction. The storage normally sits in the record's own
+// block (so a walk reads node, record and ports from nearby memory); only a
+// top-level record that doubles moves it to a block of its own.
+template <class T> class PlayablePorts
+{
+public:
+    PlayablePorts() = default;
+    PlayablePorts(const PlayablePorts&) = delete;
+    PlayablePorts& operator=(const PlayablePorts&) = delete;
+    ~PlayablePorts()
+    {
+        if (m_Owned)
+            delete[] m_Data;
+    }
+    void Attach(T* storage, size_t capacity)
+    {
+        m_Data = storage;
+        m_Capacity = capacity;
+    }
+    size_t size() const { return m_Size; }
+    size_t capacity() const { return m_Capacity; }
+    bool empty() const { return m_Size == 0; }
+    T& operator[](size_t i) { return m_Data[i]; }
+    const T& operator[](size_t i) const { return m_Data[i]; }
+    T* begin() { return m_Data; }
+    T* end() { return m_Data + m_Size; }
+    const T* begin() const { return m_Data; }
+    const T* end() const { return m_Data + m_Size; }
+    void clear() { m_Size = 0; }
+    void push_back(const T& value)
+    {
+        if (m_Size == m_Capacity)
+            reserve(m_Capacity == 0 ? 4 : m_Capacity * 2);
+        m_Data[m_Size++] = value;
+    }
+    void reserve(size_t capacity)
+    {
+        if (capacity <= m_Capacity)
+            return;
+        T* data = new T[capacity];
+        for (size_t i = 0; i < m_Size; ++i)
+            data[i] = m_Data[i];
+        if (m_Owned)
+            delete[] m_Data;
+        m_Data = data;
+        m_Capacity = capacity;
+        m_Owned = true;
+    }
+    void CopyFrom(const PlayablePorts& other)
+    {
+        reserve(other.m_Size);
+        for (size_t i = 0; i < other.m_Size; ++i)
+            m_Data[i] = other.m_Data[i];
+        m_Size = other.m_Size;
+    }
+
+private:
+    T* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+    bool m_Owned = false;
+};
+
 struct PlayableRecord
 {
     PlayableRecord* link = nullptr;
-    std::vector<PlayableInput> inputs;
-    std::vector<PlayableOutput> outputs;
+    PlayablePorts<PlayableInput> inputs;
+    PlayablePorts<PlayableOutput> outputs;
     int level = 0;
 };
 
