@@ -167,6 +167,9 @@ template <class Visit> void Walk(PlayableWalk& walk, const Visit& visit, Playabl
         visit(node, parent);
     const PlayableRecord& record = *node->GetRecord();
     const size_t count = record.inputs.size();
+    // The inputs are separate allocations: start fetching them all at once.
+    for (size_t k = 0; k < count; ++k)
+        __builtin_prefetch(record.inputs[k].source);
     for (size_t k = 0; k < count; ++k)
     {
         const PlayableInput in = record.inputs[k];
