@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VegetationHooks.h"
+#include "Runtime/Director/Director.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -113,11 +114,12 @@ void ReportScreenSize()
     SetScreenSizeAndOrientation(width, height, 1);
 }
 
-// The modules in the engine's fixed order: animation, audio, 3D physics,
-// 2D physics.
+// The modules in the engine's fixed order: animation, the director, audio,
+// 3D physics, 2D physics.
 void RegisterSubsystemModules()
 {
     RegisterAnimationModule();
+    RegisterDirectorModule();
     RegisterAudioModule();
     RegisterPhysicsModule();
     RegisterPhysics2DModule();

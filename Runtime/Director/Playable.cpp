@@ -1,0 +1,200 @@
+#include "Runtime/Director/Playable.h"
+
+#include "Runtime/Director/Director.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+
+#include <cstdio>
+
+Playable::Playable()
+{
+    m_Record = GetPlayableRecordPool().Get(0);
+    m_Record->outputs.push_back(PlayableOutput{0, nullptr});
+}
+
+Playable::~Playable()
+{
+    GetPlayableRecordPool().Release(m_Record);
+}
+
+void Playable::PrepareFrame(const DirectorFrameData&) {}
+
+void Playable::SetTime(double time)
+{
+    for (const PlayableInput& in : m_Record->inputs)
+        if (IsPlayableNode(in.source))
+            in.source->SetTime(time);
+}
+
+void Playable::SetPlayState(int state)
+{
+    m_PlayState = state;
+    for (const PlayableInput& in : m_Record->inputs)
+        if (IsPlayableNode(in.source))
+            in.source->SetPlayState(state);
+}
+
+void Playable::ForwardToInputs(void* a, void* b, void* c)
+{
+    for (const PlayableInput& in : m_Record->inputs)
+        if (IsPlayableNode(in.source))
+            in.source->ForwardToInputs(a, b, c);
+}
+
+void Playable::ProcessFrame(const DirectorFrameData&, void*, intptr_t, void*) {}
+
+void Playable::ReleaseScriptHandle()
+{
+    m_ScriptHandle = 0;
+    m_ScriptObject = nullptr;
+}
+
+bool Playable::SetInputConnection(Playable* source, int index)
+{
+    PlayablePorts<PlayableInput>& inputs = m_Record->inputs;
+    if (index == -1)
+    {
+        if (inputs.size() + 1 >= inputs.capacity())
+            m_Record = GetPlayableRecordPool().Grow(m_Record);
+        m_Record->inputs.push_back(PlayableInput{1.0f, source});
+        return true;
+    }
+    if (index < 0 || index >= int(inputs.size()))
+        return false;
+    if (inputs[size_t(index)].source == kPlayerMarker)
+        return false;
+    inputs[size_t(index)].source = source;
+    return true;
+}
+
+bool Playable::SetOutputConnection(Playable* target, int index)
+{
+    if (index == -1)
+        index = 0;
+    PlayablePorts<PlayableOutput>& outputs = m_Record->outputs;
+    if (index < 0 || index >= int(outputs.size()))
+    {
+        LogError("attempting to explicitely set an output connection to a non-existing port");
+        return false;
+    }
+    Playable*& port = outputs[size_t(index)].target;
+    if (port != nullptr && port != kPlayerMarker)
+    {
+        char message[160];
+        std::snprintf(message, sizeof(message),
+                      "Cannot connect output %d, it is already connected, the tree topology will be invalid. "
+                      "Disconnect it first",
+                      index);
+        LogError(message);
+        return false;
+    }
+    port = target;
+    return true;
+}
+
+bool Playable::Connect(Playable* source, Playable* target, int outputIndex, int inputIndex)
+{
+    if (IsPlayableNode(target) && !target->SetInputConnection(source, inputIndex))
+        return false;
+    if (source != nullptr && !source->SetOutputConnection(target, outputIndex))
+        return false;
+    return true;
+}
+
+void Playable::DisconnectInput(Playable* node, int index)
+{
+    if (node == nullptr)
+        return;
+    PlayablePorts<PlayableInput>& inputs = node->m_Record->inputs;
+    if (index < 0 || index >= int(inputs.size()))
+    {
+        char message[80];
+        std::snprintf(message, sizeof(message), "Attempt to disconnect invalid input (%d)", index);
+        LogError(message);
+        return;
+    }
+    Playable* source = inputs[size_t(index)].source;
+    if (IsPlayableNode(source) && source->GetOutputCount() > 0)
+        source->m_Record->outputs[0].target = nullptr;
+    inputs[size_t(index)].source = nullptr;
+}
+
+void Playable::SetInputWeight(Playable* node, int index, float weight)
+{
+    if (node == nullptr || weight < 0.0f || index < 0 || index >= node->GetInputCount())
+        return;
+    node->m_Record->inputs[size_t(index)].weight = weight;
+}
+
+float Playable::GetInputWeight(const Playable* node, int index)
+{
+    if (node == nullptr || index < 0 || index >= node->GetInputCount())
+        return -1.0f;
+    return node->m_Record->inputs[size_t(index)].weight;
+}
+
+void Playable::QueueDestroy(Playable* node)
+{
+    if (node == nullptr)
+        return;
+    node->m_ScriptObject = nullptr;
+    DirectorManager::Get().QueueDestroyed(node);
+}
+
+namespace
+{
+constexpr uint64_t kHashMultiplier = 0x106689D45497FDB5ull;
+
+uint64_t Rotl64(uint64_t v, unsigned r)
+{
+    r &= 63u;
+    return r == 0 ? v : (v << r) | (v >> (64u - r));
+}
+
+// One walk for both passes; the callback is a template argument so the
+// per-frame PrepareFrame walk makes no indirect call of its own.
+template <class Visit> void Walk(PlayableWalk& walk, const Visit& visit, Playable* node, Playable* parent, float weight)
+{
+    if (!IsPlayableNode(node))
+        return;
+    if (parent == nullptr)
+    {
+        walk.hash = 0;
+        walk.scriptFree = true;
+    }
+    if (walk.scriptFree && !node->IsScriptFree())
+        walk.scriptFree = false;
+    if (weight > 0.0f)
+        visit(node, parent);
+    const PlayableRecord& record = *node->GetRecord();
+    const size_t count = record.inputs.size();
+    // The inputs are separate allocations: start fetching them all at once.
+    for (size_t k = 0; k < count; ++k)
+        __builtin_prefetch(record.inputs[k].source);
+    for (size_t k = 0; k < count; ++k)
+    {
+        const PlayableInput in = record.inputs[k];
+        walk.hash ^= Rotl64(uint64_t(reinterpret_cast<uintptr_t>(in.source)) * kHashMultiplier, unsigned(k + 1));
+        const bool playing = walk.visitPlayingInputs && IsPlayableNode(in.source) && in.source->GetPlayState() == 1;
+        if (playing || in.weight > 0.0f)
+            Walk(walk, visit, in.source, node, weight * in.weight);
+    }
+}
+} // namespace
+
+void TraversePlayables(PlayableWalk& walk, const DirectorFrameData& frame, Playable* node, Playable* parent, void* a,
+                       void* b, void* c, float weight)
+{
+    Walk(
+        walk, [&](Playable* n, Playable* p) { walk.callback(frame, n, p, a, b, c); }, node, parent, weight);
+}
+
+uint64_t PrepareFrameWalk(const DirectorFrameData& frame, Playable* root, bool* scriptFree)
+{
+    PlayableWalk walk;
+    walk.visitPlayingInputs = true;
+    Walk(
+        walk, [&frame](Playable* n, Playable*) { n->PrepareFrame(frame); }, root, nullptr, 1.0f);
+    if (scriptFree != nullptr)
+        *scriptFree = walk.scriptFree;
+    return walk.hash;
+}
