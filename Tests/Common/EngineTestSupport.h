@@ -1,5 +1,5 @@
 #pragma once
-// Helpers for tests of the engine's process-wide state: console capture and
+// Helpers for tests of the engine's process-wide state: console capture, the message log and
 // isolation in a child process.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 
@@ -90,6 +90,31 @@ private:
     mutable std::mutex m_Mutex;
     std::vector<Entry> m_Entries;
     int m_Result = 0;
+};
+
+// Every message logged while it lives, one per line, taken through the
+// log preprocessor (before the console sees it).
+struct MessageLog
+{
+    static std::string& Text()
+    {
+        static std::string text;
+        return text;
+    }
+    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
+    {
+        Text() += message;
+        Text() += "\n";
+    }
+    MessageLog()
+    {
+        Text().clear();
+        SetLogPreprocessor(&Capture);
+    }
+    ~MessageLog() { SetLogPreprocessor(nullptr); }
+    MessageLog(const MessageLog&) = delete;
+    MessageLog& operator=(const MessageLog&) = delete;
+    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
 };
 
 // Runs body in a fresh copy of the test program, so that set-up and

@@ -2,6 +2,7 @@
 // The object model with the animation classes, clips made in code, and a
 // test hook standing in for script behaviours that receive events.
 #include "Runtime/Animation/Animation.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -39,27 +40,7 @@ public:
     }
 };
 
-// Every logged message, one per line.
-struct MessageLog
-{
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
-    {
-        Text() += message;
-        Text() += "\n";
-    }
-    MessageLog()
-    {
-        Text().clear();
-        SetLogPreprocessor(&Capture);
-    }
-    ~MessageLog() { SetLogPreprocessor(nullptr); }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-};
+using ::MessageLog;
 
 // Events delivered to script behaviours, by method name and time; the test
 // may react to each.

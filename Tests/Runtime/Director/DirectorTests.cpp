@@ -1,4 +1,5 @@
 #include "Runtime/Director/Director.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 
@@ -9,27 +10,6 @@
 
 namespace
 {
-struct MessageLog
-{
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
-    {
-        Text() += message;
-        Text() += "\n";
-    }
-    MessageLog()
-    {
-        Text().clear();
-        SetLogPreprocessor(&Capture);
-    }
-    ~MessageLog() { SetLogPreprocessor(nullptr); }
-    bool Contains(const std::string& part) const { return Text().find(part) != std::string::npos; }
-};
-
 struct CountingPlayable : Playable
 {
     int prepared = 0;

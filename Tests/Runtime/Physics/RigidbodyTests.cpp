@@ -1,4 +1,5 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Tests/Common/EngineTestSupport.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -17,26 +18,6 @@
 
 namespace
 {
-struct MessageLog
-{
-    static std::string& Text()
-    {
-        static std::string text;
-        return text;
-    }
-    static void Capture(const char* message, std::string&, std::string&, int, std::string&, int&, int, const Object*)
-    {
-        Text() += message;
-        Text() += "\n";
-    }
-    MessageLog()
-    {
-        Text().clear();
-        SetLogPreprocessor(&Capture);
-    }
-    ~MessageLog() { SetLogPreprocessor(nullptr); }
-};
-
 using RigidbodyTest = physicstest::PhysicsTest;
 
 struct OldBody
