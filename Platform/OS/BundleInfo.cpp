@@ -438,6 +438,12 @@ bool BundleInfo::Parse(const char* text, size_t length)
     return true;
 }
 
+const BundleInfo::Value* BundleInfo::Find(const std::string& key, Kind kind) const
+{
+    const auto it = m_Values.find(key);
+    return it != m_Values.end() && it->second.kind == kind ? &it->second : nullptr;
+}
+
 BundleInfo::Kind BundleInfo::GetKind(const std::string& key) const
 {
     const auto it = m_Values.find(key);
@@ -446,38 +452,34 @@ BundleInfo::Kind BundleInfo::GetKind(const std::string& key) const
 
 bool BundleInfo::GetString(const std::string& key, std::string& out) const
 {
-    const auto it = m_Values.find(key);
-    if (it == m_Values.end() || it->second.kind != kString)
-        return false;
-    out = it->second.text;
-    return true;
+    const Value* value = Find(key, kString);
+    if (value != nullptr)
+        out = value->text;
+    return value != nullptr;
 }
 
 bool BundleInfo::GetNumber(const std::string& key, double& out) const
 {
-    const auto it = m_Values.find(key);
-    if (it == m_Values.end() || it->second.kind != kNumber)
-        return false;
-    out = it->second.number;
-    return true;
+    const Value* value = Find(key, kNumber);
+    if (value != nullptr)
+        out = value->number;
+    return value != nullptr;
 }
 
 bool BundleInfo::GetBool(const std::string& key, bool& out) const
 {
-    const auto it = m_Values.find(key);
-    if (it == m_Values.end() || it->second.kind != kBool)
-        return false;
-    out = it->second.flag;
-    return true;
+    const Value* value = Find(key, kBool);
+    if (value != nullptr)
+        out = value->flag;
+    return value != nullptr;
 }
 
 bool BundleInfo::GetStringArray(const std::string& key, std::vector<std::string>& out) const
 {
-    const auto it = m_Values.find(key);
-    if (it == m_Values.end() || it->second.kind != kStringArray)
-        return false;
-    out = it->second.strings;
-    return true;
+    const Value* value = Find(key, kStringArray);
+    if (value != nullptr)
+        out = value->strings;
+    return value != nullptr;
 }
 
 std::string BundleInfo::GetStringOr(const std::string& key, const std::string& fallback) const

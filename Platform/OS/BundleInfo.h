@@ -68,5 +68,8 @@ private:
         bool flag = false;
         std::vector<std::string> strings;
     };
+    // The key's value when it is of that kind, else null.
+    const Value* Find(const std::string& key, Kind kind) const;
+
     std::map<std::string, Value> m_Values;
 };
