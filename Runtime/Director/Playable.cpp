@@ -4,6 +4,8 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 
 #include <cstdio>
+#include <unordered_set>
+#include <vector>
 
 Playable::Playable()
 {
@@ -91,8 +93,38 @@ bool Playable::SetOutputConnection(Playable* target, int index)
     return true;
 }
 
+namespace
+{
+// Whether node is source itself or lies below it through inputs. Walked on
+// an explicit stack with a visited set, so any connected shape ends.
+bool FeedsInto(Playable* source, Playable* node)
+{
+    std::vector<Playable*> pending{source};
+    std::unordered_set<Playable*> seen;
+    while (!pending.empty())
+    {
+        Playable* at = pending.back();
+        pending.pop_back();
+        if (at == node)
+            return true;
+        if (!IsPlayableNode(at) || !seen.insert(at).second)
+            continue;
+        for (int k = 0; k < at->GetInputCount(); ++k)
+            pending.push_back(at->GetInput(k).source);
+    }
+    return false;
+}
+} // namespace
+
 bool Playable::Connect(Playable* source, Playable* target, int outputIndex, int inputIndex)
 {
+    // The walks recurse along inputs: a connection closing a loop would
+    // never end them.
+    if (IsPlayableNode(source) && IsPlayableNode(target) && FeedsInto(source, target))
+    {
+        LogError("Cannot connect the playables: the connection would close a loop in the tree");
+        return false;
+    }
     if (IsPlayableNode(target) && !target->SetInputConnection(source, inputIndex))
         return false;
     if (source != nullptr && !source->SetOutputConnection(target, outputIndex))

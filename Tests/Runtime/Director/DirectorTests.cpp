@@ -124,6 +124,21 @@ TEST_F(DirectorTest, ConnectionErrorsAreLogged)
     EXPECT_FLOAT_EQ(Playable::GetInputWeight(&b, 0), 1.0f);
 }
 
+TEST_F(DirectorTest, AConnectionClosingALoopIsRefused)
+{
+    MessageLog log;
+    Playable a, b, c;
+    ASSERT_TRUE(Playable::Connect(&a, &b, 0, -1));
+    ASSERT_TRUE(Playable::Connect(&b, &c, 0, -1));
+    EXPECT_FALSE(Playable::Connect(&c, &a, 0, -1)) << "c already takes a through b";
+    EXPECT_FALSE(Playable::Connect(&a, &a, 0, -1));
+    EXPECT_TRUE(log.Contains("the connection would close a loop"));
+    EXPECT_EQ(a.GetInputCount(), 0);
+    // The walk over the refused shape ends.
+    DirectorFrameData frame{};
+    PrepareFrameWalk(frame, &c, nullptr);
+}
+
 TEST_F(DirectorTest, DisconnectFreesBothEnds)
 {
     Playable a, b;
