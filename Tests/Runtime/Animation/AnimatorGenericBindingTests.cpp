@@ -2,7 +2,11 @@
 // writers with their deferred notification, the root's own bindings.
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animator/Runtime/AvatarRecords.h"
 #include "Runtime/Animator/Runtime/ValueArray.h"
+#include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 
 using namespace animtest;
 using namespace animation;
@@ -129,4 +133,328 @@ TEST_F(TransformWriterTest, LostTransformsAndShortValueListsAreSkipped)
     EXPECT_EQ(a->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
     EXPECT_EQ(root->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0));
     EXPECT_EQ(a->GetTransform()->GetLocalRotation(), Quaternionf(0, 0.6f, 0, 0.8f));
+}
+
+// ---------------------------------------------------------------------------
+// The binding build over clips made in code.
+
+namespace animtest
+{
+class AnimatedFields : public Behaviour
+{
+    ORVEX_OBJECT_CLASS(AnimatedFields, Behaviour, 316)
+public:
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+    void WakeAfterLoad(AwakeFromLoadMode mode) override
+    {
+        if (mode == AwakeFromLoadMode(16))
+            ++m_Wakes;
+    }
+    float m_Speed = 0.25f;
+    int m_Wakes = 0;
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        TRANSFER(m_Speed);
+    }
+};
+} // namespace animtest
+
+ORVEX_IMPLEMENT_TRANSFER(animtest::AnimatedFields)
+
+namespace
+{
+GenericBinding TransformBinding(const char* path, uint32_t type)
+{
+    GenericBinding b;
+    b.path = path[0] == '\0' ? 0u : BindingPathHash(path);
+    b.attribute = type;
+    b.classID = kClassIDTransform;
+    return b;
+}
+
+GenericBinding FieldBinding(const char* path, const char* attribute, int classID)
+{
+    GenericBinding b;
+    b.path = path[0] == '\0' ? 0u : BindingPathHash(path);
+    b.attribute = BindingPathHash(attribute);
+    b.classID = uint16_t(classID);
+    return b;
+}
+
+// A muscle clip of dense curves (two equal frames: animated, yet the same
+// at every time) followed by constant curves, with its bindings.
+struct TestClip
+{
+    animrt::ClipMuscleConstant* constant = nullptr;
+    std::vector<GenericBinding> bindings;
+    AnimationSetClipSource Source() const
+    {
+        return AnimationSetClipSource{constant, bindings.data(), uint32_t(bindings.size())};
+    }
+};
+
+TestClip MakeClip(animrt::Allocator& allocator, std::vector<GenericBinding> dense, std::vector<float> denseValues,
+                  std::vector<GenericBinding> constant, std::vector<float> constantValues)
+{
+    using namespace animrt;
+    TestClip out;
+    out.constant = allocator.Construct<ClipMuscleConstant>();
+    Clip* clip = allocator.Construct<Clip>();
+    out.constant->m_Clip.Set(clip);
+    DenseClip& d = clip->m_DenseClip;
+    d.m_CurveCount = uint32_t(denseValues.size());
+    d.m_FrameCount = denseValues.empty() ? 0 : 2;
+    d.m_SampleRate = 1.0f;
+    d.m_SampleArraySize = d.m_CurveCount * 2;
+    float* samples = allocator.ConstructArray<float>(d.m_SampleArraySize);
+    for (uint32_t i = 0; i < d.m_SampleArraySize; ++i)
+        samples[i] = denseValues[i % d.m_CurveCount];
+    d.m_SampleArray.Set(samples);
+    clip->m_ConstantClip.dataSize = uint32_t(constantValues.size());
+    float* constants = allocator.ConstructArray<float>(clip->m_ConstantClip.dataSize);
+    std::copy(constantValues.begin(), constantValues.end(), constants);
+    clip->m_ConstantClip.data.Set(constants);
+    out.bindings = dense;
+    out.bindings.insert(out.bindings.end(), constant.begin(), constant.end());
+    return out;
+}
+
+class BindingBuildTest : public AnimationTest
+{
+protected:
+    void SetUp() override
+    {
+        BringUpObjectModel({ClassOf<AnimationClip>(&AnimationClip::InitializeClass), ClassOf<AnimatedFields>()});
+        GenericAnimationBindingCache::Get().Reset();
+        root = NewObject("root");
+        a = NewObject("a", root);
+        b = NewObject("b", a);
+        fields = Add<AnimatedFields>(*a);
+    }
+    void TearDown() override
+    {
+        for (ControllerBindings* bindings : made)
+            DestroyControllerBindings(bindings, allocator);
+        for (AnimationSetBindings* set : sets)
+            DestroyAnimationSetBindings(set, allocator);
+        GenericAnimationBindingCache::Get().Reset();
+        TearDownObjectModel();
+    }
+    AnimationSetBindings* Set(std::vector<const TestClip*> clips, const ControllerConstantSeam* controller = nullptr)
+    {
+        std::vector<AnimationSetClipSource> sources;
+        for (const TestClip* clip : clips)
+            sources.push_back(clip->Source());
+        sets.push_back(CreateAnimationSetBindings(sources.data(), uint32_t(sources.size()), controller, allocator));
+        return sets.back();
+    }
+    ControllerBindings* Bind(const AnimationSetBindings& set, bool optimize = false)
+    {
+        made.push_back(GenerateControllerBindings(set, *root->GetTransform(), nullptr, nullptr, optimize, allocator));
+        return made.back();
+    }
+    int32_t TransformIndex(const AnimationSetBindings& set, const char* path, uint32_t type)
+    {
+        for (uint32_t i = 0; i < set.m_TransformBindingCount; ++i)
+        {
+            if (set.m_TransformBindings[i].m_PathHash == BindingPathHash(path) &&
+                set.m_TransformBindings[i].m_Type == type)
+                return int32_t(i);
+        }
+        return -1;
+    }
+
+    uint32_t FloatIndex(const AnimationSetBindings& set, const char* path, const char* attribute)
+    {
+        const uint32_t hash = path[0] == '\0' ? 0u : BindingPathHash(path);
+        for (uint32_t i = 0; i < set.m_FloatBindingCount; ++i)
+        {
+            if (set.m_FloatBindings[i].path == hash && set.m_FloatBindings[i].attribute == BindingPathHash(attribute))
+                return i;
+        }
+        ADD_FAILURE() << path << "." << attribute;
+        return 0;
+    }
+
+    animrt::ChainedAllocator clipMemory;
+    animrt::KinetraAllocator allocator{kMemAnimation};
+    std::vector<AnimationSetBindings*> sets;
+    std::vector<ControllerBindings*> made;
+    GameObject* root = nullptr;
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    AnimatedFields* fields = nullptr;
+};
+} // namespace
+
+TEST_F(BindingBuildTest, SetMergesClipsAnimatedTransformsFirst)
+{
+    const TestClip first = MakeClip(
+        clipMemory, {TransformBinding("a", kBoundPosition)}, {1, 2, 3},
+        {TransformBinding("a", kBoundRotation), TransformBinding("b", kBoundScale), FieldBinding("a", "m_Speed", 316)},
+        {0, 0, 0, 1, 2, 2, 2, 0.5f});
+    // The same rotation, another scale: the scale is animated in the set.
+    const TestClip second =
+        MakeClip(clipMemory, {}, {}, {TransformBinding("b", kBoundScale), TransformBinding("a", kBoundRotation)},
+                 {3, 3, 3, 0, 0, 0, 1});
+    const AnimationSetBindings& set = *Set({&first, &second});
+    ASSERT_EQ(set.m_TransformBindingCount, 3u);
+    EXPECT_EQ(set.m_AnimatedTransformCount, 2u);
+    EXPECT_EQ(set.m_TransformBindings[2].m_Type, kBoundRotation);
+    ASSERT_EQ(set.m_ConstantValueCount, 4u);
+    EXPECT_EQ(set.m_ConstantValues[3], 1.0f);
+    ASSERT_EQ(set.m_FloatBindingCount, 1u);
+    EXPECT_EQ(set.m_FloatBindings[0].attribute, BindingPathHash("m_Speed"));
+
+    // Each clip's maps name its own curves; what it lacks is -1.
+    const animrt::ClipBindings one = GetAnimationSetClipBindings(set, 0);
+    const animrt::ClipBindings two = GetAnimationSetClipBindings(set, 1);
+    EXPECT_EQ(one.m_PositionIndex[0], 0);
+    EXPECT_EQ(two.m_PositionIndex[0], -1);
+    EXPECT_EQ(one.m_QuaternionIndex[0], 3);
+    EXPECT_EQ(two.m_QuaternionIndex[0], 3);
+    EXPECT_EQ(one.m_ScaleIndex[0], 7);
+    EXPECT_EQ(two.m_ScaleIndex[0], 0);
+    EXPECT_EQ(one.m_FloatIndex[0], 10);
+    EXPECT_EQ(two.m_FloatIndex[0], -1);
+}
+
+TEST_F(BindingBuildTest, ClipValuesReachTheSceneThroughTheBindings)
+{
+    const TestClip clip = MakeClip(clipMemory,
+                                   {TransformBinding("a", kBoundPosition), TransformBinding("a/b", kBoundScale),
+                                    FieldBinding("a", "m_Speed", 316), FieldBinding("", "m_IsActive", 1),
+                                    FieldBinding("a/b", "m_IsActive", 1)},
+                                   {1, 2, 3, 2, 2, 2, 4, 0, 0.0005f}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ControllerBindings& bindings = *Bind(set);
+    EXPECT_EQ(bindings.m_BoundMask, kBoundTransformsMask | kBoundScaleMask);
+    EXPECT_FALSE(bindings.m_UsesSetters);
+    // Defaults are the scene's.
+    const animrt::ValueArray& defaults = *bindings.m_ValueData.m_DefaultValues;
+    EXPECT_EQ(defaults.m_ScaleValues[0].w, 1.0f);
+    EXPECT_EQ(defaults.m_FloatValues[FloatIndex(set, "a", "m_Speed")], 0.25f);
+    // The root's own active state is never bound.
+    EXPECT_EQ(bindings.m_FloatBindings[FloatIndex(set, "", "m_IsActive")].m_Kind, kUnbound);
+    EXPECT_EQ(bindings.m_FloatBindings[FloatIndex(set, "a/b", "m_IsActive")].m_Kind, kBoundGameObjectActive);
+
+    const animrt::Clip& block = *clip.constant->m_Clip.Get();
+    animrt::ClipMemory* memory = animrt::CreateClipMemory(block, animrt::GetClipCurveCount(block), allocator);
+    animrt::ClipOutput* output = animrt::CreateClipOutput(block, allocator);
+    animrt::ValueArray* values = animrt::CreateValueArray(set.m_AnimationSet->m_DynamicFullValuesConstant, allocator);
+    animrt::ValueArrayMask* written =
+        animrt::CreateValueArrayMask(set.m_AnimationSet->m_DynamicFullValuesConstant, allocator);
+    animrt::EvaluateClip(block, 0.5f, *memory, *output);
+    animrt::WriteClipValues(defaults, *clip.constant, *output, GetAnimationSetClipBindings(set, 0), {}, *values,
+                            *written, true);
+    WriteTransformValues(bindings, *values, root->GetTransform());
+    WriteFloatValues(bindings, *values);
+    FlushTransformChanges(*root->GetTransform());
+    EXPECT_EQ(a->GetTransform()->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(b->GetTransform()->GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(fields->m_Speed, 4.0f);
+    EXPECT_EQ(fields->m_Wakes, 1);
+    EXPECT_FALSE(b->IsActive()) << "0.0005 is within the threshold";
+    animrt::DestroyValueArrayMask(written, allocator);
+    animrt::DestroyValueArray(values, allocator);
+    animrt::DestroyClipOutput(output, allocator);
+    animrt::DestroyClipMemory(memory, allocator);
+}
+
+TEST_F(BindingBuildTest, ConstantBindingsEqualToTheSceneAreDroppedUnderOptimization)
+{
+    a->GetTransform()->SetLocalPosition(Vector3f(5, 0, 0));
+    // Rotations of "a" and "a/b" and the scale of "a/b" equal the scene; the
+    // position of "a" is 5 in the scene.
+    const TestClip clip = MakeClip(clipMemory, {TransformBinding("", kBoundPosition)}, {0, 0, 0},
+                                   {TransformBinding("a", kBoundRotation), TransformBinding("a/b", kBoundScale),
+                                    TransformBinding("a/b", kBoundRotation), TransformBinding("a", kBoundPosition)},
+                                   {0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1, 5.000001f, 0, 0});
+    const AnimationSetBindings& set = *Set({&clip});
+    ASSERT_EQ(set.m_AnimatedTransformCount, 1u);
+    EXPECT_EQ(Bind(set, false)->m_TransformBindingCount, 5u) << "without the optimisation all stay";
+    ControllerBindings& allEqual = *Bind(set, true);
+    EXPECT_EQ(allEqual.m_TransformBindingCount, 1u);
+    EXPECT_TRUE(allEqual.m_AllConstant);
+    EXPECT_EQ(allEqual.m_RootPositionIndex, 0);
+
+    // Moved in the scene: everything up to it stays.
+    b->GetTransform()->SetLocalScale(Vector3f(1, 1, 1.5f));
+    ControllerBindings& oneDiffers = *Bind(set, true);
+    EXPECT_EQ(oneDiffers.m_TransformBindingCount, uint32_t(TransformIndex(set, "a/b", kBoundScale) + 1));
+    EXPECT_FALSE(oneDiffers.m_AllConstant);
+}
+
+TEST_F(BindingBuildTest, ARectTransformRoutesEveryWriteThroughTheSetters)
+{
+    auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    go->Reset();
+    go->SetName("panel");
+    AddComponentToGameObject(*go, kClassIDRectTransform);
+    go->WakeAfterLoad(kAwakeMadeInCode);
+    go->GetTransform()->SetParent(a->GetTransform());
+    go->Activate();
+    const TestClip clip = MakeClip(clipMemory,
+                                   {TransformBinding("a", kBoundPosition), TransformBinding("a/panel", kBoundScale),
+                                    FieldBinding("a/panel", "m_AnchoredPosition.x", kClassIDRectTransform)},
+                                   {1, 2, 3, 2, 2, 2, 0}, {}, {});
+    ControllerBindings& bindings = *Bind(*Set({&clip}));
+    EXPECT_TRUE(bindings.m_UsesSetters);
+    ASSERT_EQ(bindings.m_FloatBindings[0].m_Kind, kBoundFloat);
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    values.m_PositionValues[0] = MakeFloat4(1, 2, 3, 0);
+    WriteTransformValues(bindings, values, nullptr);
+    EXPECT_EQ(a->GetTransform()->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(a->GetTransform()->GetPendingChanges(), 0) << "notified by the setter";
+    // A layout field written directly is laid out (by its wake-up or the flush).
+    values.m_FloatValues[0] = 12.0f;
+    WriteFloatValues(bindings, values);
+    FlushTransformChanges(*root->GetTransform());
+    EXPECT_EQ(go->GetTransform()->GetPendingChanges(), 0);
+    EXPECT_EQ(go->GetTransform()->GetLocalPosition().x, 12.0f);
+}
+
+TEST_F(BindingBuildTest, DestroyedTargetsStopReceivingValues)
+{
+    const TestClip clip = MakeClip(
+        clipMemory, {TransformBinding("a/b", kBoundPosition), FieldBinding("a", "m_Speed", 316)}, {1, 2, 3, 4}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ControllerBindings& bindings = *Bind(set);
+    ControllerBindings& second = *Bind(set);
+    DestroyObjectHighLevel(b);
+    DestroyObjectHighLevel(fields);
+    EXPECT_EQ(bindings.m_TransformBindings[0].m_Transform, nullptr);
+    EXPECT_EQ(second.m_TransformBindings[0].m_Transform, nullptr);
+    EXPECT_EQ(bindings.m_FloatBindings[0].m_TargetObject, nullptr);
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    WriteTransformValues(bindings, values, nullptr);
+    WriteFloatValues(bindings, values);
+    FlushTransformChanges(*root->GetTransform());
+}
+
+TEST_F(BindingBuildTest, LayerMasksFollowTheSkeletonMask)
+{
+    const TestClip clip = MakeClip(clipMemory,
+                                   {TransformBinding("a", kBoundPosition), TransformBinding("a/b", kBoundPosition),
+                                    TransformBinding("", kBoundRotation), FieldBinding("a", "m_Speed", 316)},
+                                   {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {}, {});
+    const SkeletonMaskElementSeam mask[] = {{BindingPathHash("a"), 1.0f}, {BindingPathHash("a/b"), 0.0f}};
+    const ControllerLayerSeam layers[] = {{nullptr, 0}, {mask, 2}};
+    const ControllerConstantSeam controller{2, layers};
+    const AnimationSetBindings& set = *Set({&clip}, &controller);
+    const int32_t at = TransformIndex(set, "a", kBoundPosition);
+    const int32_t atB = TransformIndex(set, "a/b", kBoundPosition);
+    ASSERT_GE(at, 0);
+    ASSERT_GE(atB, 0);
+    // Positions are numbered in binding order; the rotation is the root's (ID 0).
+    const uint32_t indexA = at < atB ? 0 : 1;
+    const animrt::ValueArrayMask& open = *set.m_AnimationSet->m_LayerMaskArray[0];
+    const animrt::ValueArrayMask& masked = *set.m_AnimationSet->m_LayerMaskArray[1];
+    EXPECT_EQ(open.m_PositionValues[0] + open.m_PositionValues[1], 2);
+    EXPECT_EQ(masked.m_PositionValues[indexA], 1);
+    EXPECT_EQ(masked.m_PositionValues[1 - indexA], 0) << "weight 0 lets nothing through";
+    EXPECT_EQ(masked.m_QuaternionValues[0], 1);
+    EXPECT_EQ(masked.m_FloatValues[0], 1);
 }
