@@ -3,6 +3,7 @@
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/Animator/Runtime/AvatarRecords.h"
+#include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/Animator/Runtime/ValueArray.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTree.h"
@@ -457,4 +458,148 @@ TEST_F(BindingBuildTest, LayerMasksFollowTheSkeletonMask)
     EXPECT_EQ(masked.m_PositionValues[1 - indexA], 0) << "weight 0 lets nothing through";
     EXPECT_EQ(masked.m_QuaternionValues[0], 1);
     EXPECT_EQ(masked.m_FloatValues[0], 1);
+}
+
+// ---------------------------------------------------------------------------
+// Avatars: nodes 0 root, 1 "a", 2 "a/b", 3 "c", the human on node 2.
+
+namespace
+{
+class AvatarBindingTest : public BindingBuildTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingBuildTest::SetUp();
+        c = NewObject("c", root);
+        avatar = animrt::CreateAvatarConstant(allocator);
+        animrt::Skeleton* skeleton = animrt::CreateSkeleton(4, 0, allocator);
+        const int32_t parents[4] = {-1, 0, 1, 0};
+        const uint32_t ids[4] = {0, BindingPathHash("a"), BindingPathHash("a/b"), BindingPathHash("c")};
+        for (int i = 0; i < 4; ++i)
+        {
+            skeleton->m_Node[i].m_ParentId = parents[i];
+            skeleton->m_ID[i] = ids[i];
+        }
+        avatar->m_AvatarSkeleton.Set(skeleton);
+        animrt::SkeletonPose* pose = animrt::CreateSkeletonPose(*skeleton, allocator);
+        pose->m_X[1].t = MakeFloat4(0, 1, 0, 0);
+        avatar->m_DefaultPose.Set(pose);
+        int32_t* human = allocator.ConstructArray<int32_t>(1);
+        human[0] = 2;
+        avatar->m_HumanSkeletonIndexArray.Set(human);
+        avatar->m_HumanSkeletonIndexCount = 1;
+        a->GetTransform()->SetLocalPosition(Vector3f(4, 0, 0));
+    }
+    void TearDown() override
+    {
+        for (AvatarGenericBindings* bindings : avatars)
+            DestroyAvatarGenericBindings(bindings, allocator);
+        BindingBuildTest::TearDown();
+        animrt::DestroyAvatarConstant(avatar, allocator);
+    }
+    // The human skeleton drives node 2.
+    void AddHuman()
+    {
+        animrt::Human* human = allocator.Construct<animrt::Human>();
+        human->m_Skeleton.Set(animrt::CreateSkeleton(1, 0, allocator));
+        avatar->m_Human.Set(human);
+        int32_t* reverse = allocator.ConstructArray<int32_t>(4);
+        std::fill(reverse, reverse + 4, -1);
+        reverse[2] = 0;
+        avatar->m_HumanSkeletonReverseIndexArray.Set(reverse);
+        avatar->m_HumanSkeletonReverseIndexCount = 4;
+    }
+    GameObject* c = nullptr;
+    animrt::AvatarConstant* avatar = nullptr;
+    std::vector<AvatarGenericBindings*> avatars;
+};
+} // namespace
+
+TEST_F(AvatarBindingTest, HierarchyFormBindsTheHumanNodesAndTheirAncestors)
+{
+    AvatarGenericBindings& bindings = *CreateAvatarGenericBindings(*root->GetTransform(), *avatar, allocator);
+    avatars.push_back(&bindings);
+    ASSERT_EQ(bindings.m_SkeletonNodeCount, 4u);
+    EXPECT_EQ(bindings.m_Transforms[0], root->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[1], a->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[2], b->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[3], nullptr) << "not on the way to the human";
+    EXPECT_EQ(bindings.m_BoundMask, kBoundTransformsMask);
+    EXPECT_EQ(bindings.m_RootGameObjectInstanceID, root->GetInstanceID());
+    EXPECT_EQ(bindings.m_SkeletonPose->m_X[1].t.x, 4.0f);
+
+    bindings.m_SkeletonPose->m_X[0].t = MakeFloat4(9, 9, 9, 0);
+    bindings.m_SkeletonPose->m_X[2].t = MakeFloat4(0, 0, 7, 0);
+    bindings.m_SkeletonPose->m_X[2].q = MakeFloat4(0, 1.2f, 0, 1.6f);
+    WriteSkeletonPoseToTransforms(bindings, *bindings.m_SkeletonPose, 1);
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 0)) << "before the given node";
+    EXPECT_EQ(b->GetTransform()->GetLocalPosition(), Vector3f(0, 0, 7));
+    EXPECT_EQ(b->GetTransform()->GetLocalRotation(), Quaternionf(0, 0.6f, 0, 0.8f)) << "normalised";
+    EXPECT_EQ(b->GetTransform()->GetPendingChanges(), kPositionChanged | kRotationChanged);
+
+    DestroyObjectHighLevel(b);
+    EXPECT_EQ(bindings.m_Transforms[2], nullptr);
+    WriteSkeletonPoseToTransforms(bindings, *bindings.m_SkeletonPose, 0);
+}
+
+TEST_F(AvatarBindingTest, HumanBonesAreLeftToThePose)
+{
+    AddHuman();
+    const TestClip clip =
+        MakeClip(clipMemory, {TransformBinding("a", kBoundPosition), TransformBinding("a/b", kBoundPosition)},
+                 {1, 1, 1, 2, 2, 2}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    made.push_back(GenerateControllerBindings(set, *root->GetTransform(), avatar, nullptr, false, allocator));
+    const ControllerBindings& bindings = *made.back();
+    const int32_t atA = TransformIndex(set, "a", kBoundPosition);
+    const int32_t atB = TransformIndex(set, "a/b", kBoundPosition);
+    EXPECT_EQ(bindings.m_TransformBindings[atA].m_Transform, a->GetTransform());
+    EXPECT_EQ(bindings.m_TransformBindings[atB].m_Transform, nullptr);
+    // Both still drive their nodes.
+    EXPECT_EQ(bindings.m_ValueData.m_PositionIndex[1], atA);
+    EXPECT_EQ(bindings.m_ValueData.m_PositionIndex[2], atB);
+}
+
+TEST_F(AvatarBindingTest, OptimizedFormExposesTheRootsChildren)
+{
+    AvatarGenericBindings& exposed = *CreateAvatarGenericBindingsOptimized(*root->GetTransform(), *avatar, allocator);
+    avatars.push_back(&exposed);
+    ASSERT_EQ(exposed.m_ExposedCount, 2u);
+    EXPECT_EQ(exposed.m_ExposedTransforms[0].m_Transform, a->GetTransform());
+    EXPECT_EQ(exposed.m_ExposedTransforms[0].m_SkeletonNode, 1);
+    EXPECT_EQ(exposed.m_ExposedTransforms[0].m_RootBoneNode, 0);
+    EXPECT_EQ(exposed.m_ExposedTransforms[1].m_SkeletonNode, 3);
+
+    const TestClip clip = MakeClip(
+        clipMemory,
+        {TransformBinding("a", kBoundPosition), TransformBinding("a", kBoundScale), FieldBinding("a", "m_Speed", 316)},
+        {1, 1, 1, 2, 2, 2, 3}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    made.push_back(
+        GenerateControllerBindingsOptimized(set, *root->GetTransform(), *avatar, nullptr, exposed, false, allocator));
+    const ControllerBindings& bindings = *made.back();
+    EXPECT_EQ(bindings.m_TransformBindingCount, 0u) << "the pose carries the transforms";
+    EXPECT_EQ(bindings.m_ValueData.m_PositionIndex[1], 0);
+    EXPECT_EQ(bindings.m_ValueData.m_ScaleIndex[1], 0);
+    EXPECT_EQ(bindings.m_BoundMask, kBoundTransformsMask | kBoundScaleMask);
+    EXPECT_EQ(bindings.m_FloatBindings[0].m_TargetObject, fields) << "bound on the exposed transform";
+    ASSERT_EQ(bindings.m_ExposedCount, 2u);
+    EXPECT_EQ(bindings.m_ExposedScaleFlags[0], 1);
+    EXPECT_EQ(bindings.m_ExposedScaleFlags[1], 0);
+    // Defaults come from the avatar's default pose, not the scene.
+    EXPECT_EQ(bindings.m_ValueData.m_DefaultValues->m_PositionValues[0].y, 1.0f);
+    EXPECT_EQ(bindings.m_ValueData.m_DefaultValues->m_FloatValues[0], 0.25f);
+
+    animrt::SkeletonPose* global = animrt::CreateSkeletonPose(*avatar->m_AvatarSkeleton, allocator);
+    global->m_X[1].t = MakeFloat4(1, 2, 3, 0);
+    global->m_X[1].s = MakeFloat4(2, 4, 2, 1);
+    global->m_X[3].t = MakeFloat4(5, 0, 0, 0);
+    root->GetTransform()->SetLocalScale(Vector3f(1, 2, 0));
+    WriteGlobalPoseToExposedTransforms(exposed, bindings, *global);
+    EXPECT_EQ(c->GetTransform()->GetLocalPosition(), Vector3f(5, 0, 0));
+    // Node scale over the parent's; a flat parent axis keeps the child's.
+    EXPECT_EQ(a->GetTransform()->GetLocalScale(), Vector3f(2, 2, 1));
+    EXPECT_EQ(c->GetTransform()->GetLocalScale(), Vector3f(1, 1, 1)) << "no scale binding reaches it";
+    animrt::DestroySkeletonPose(global, allocator);
 }
