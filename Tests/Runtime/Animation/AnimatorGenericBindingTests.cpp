@@ -2,6 +2,9 @@
 // writers with their deferred notification, the root's own bindings.
 #include "AnimationTestSupport.h"
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+
+#include <map>
+
 #include "Runtime/Animator/Runtime/AvatarRecords.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/Animator/Runtime/ValueArray.h"
@@ -602,4 +605,112 @@ TEST_F(AvatarBindingTest, OptimizedFormExposesTheRootsChildren)
     EXPECT_EQ(a->GetTransform()->GetLocalScale(), Vector3f(2, 2, 1));
     EXPECT_EQ(c->GetTransform()->GetLocalScale(), Vector3f(1, 1, 1)) << "no scale binding reaches it";
     animrt::DestroySkeletonPose(global, allocator);
+}
+
+// ---------------------------------------------------------------------------
+// Script fields, over the seam the script bridge fills.
+
+namespace
+{
+struct ScriptInstance
+{
+    float speed = 0.5f;
+    bool loud = false;
+};
+
+struct ScriptWorld
+{
+    std::map<Object*, int> scripts;
+    std::map<Object*, ScriptInstance> instances;
+    int treesBuilt = 0;
+    static ScriptWorld*& Current()
+    {
+        static ScriptWorld* current = nullptr;
+        return current;
+    }
+};
+
+class ScriptBindingTest : public AnimationTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationTest::SetUp();
+        ScriptWorld::Current() = &world;
+        ScriptBindingSeam& seam = GetScriptBindingSeam();
+        seam.scriptOf = [](Object& behaviour) { return ScriptWorld::Current()->scripts[&behaviour]; };
+        seam.scriptInstance = [](Object& behaviour, uint32_t& size, const void*& scriptClass) -> void*
+        {
+            ScriptWorld& w = *ScriptWorld::Current();
+            size = sizeof(ScriptInstance);
+            // One class per script.
+            scriptClass = reinterpret_cast<const void*>(intptr_t(w.scripts[&behaviour]));
+            return &w.instances[&behaviour];
+        };
+        seam.scriptTypeTree = [](Object&, TypeTree& tree)
+        {
+            ++ScriptWorld::Current()->treesBuilt;
+            auto add = [&](const char* type, const char* name, size_t offset)
+            {
+                const size_t index = tree.AddChild(tree.Root()).GetIndex();
+                tree.GetNode(index).m_Type = tree.InternString(type);
+                tree.GetNode(index).m_Name = tree.InternString(name);
+                tree.GetNode(index).m_MetaFlag = 0;
+                tree.SetByteOffset(index, int32_t(0x80000000u | uint32_t(offset)));
+            };
+            add("float", "speed", offsetof(ScriptInstance, speed));
+            add("bool", "loud", offsetof(ScriptInstance, loud));
+        };
+        GenericAnimationBindingCache::Get().Reset();
+        holder = NewObject("holder");
+        first = Add<TestScriptBehaviour>(*holder);
+        second = Add<TestScriptBehaviour>(*holder);
+        world.scripts[first] = 7;
+        world.scripts[second] = 8;
+    }
+    void TearDown() override
+    {
+        GetScriptBindingSeam() = ScriptBindingSeam();
+        GenericAnimationBindingCache::Get().Reset();
+        ScriptWorld::Current() = nullptr;
+        AnimationTest::TearDown();
+    }
+    GenericBinding ScriptField(const char* attribute, int script)
+    {
+        GenericBinding b = FieldBinding("", attribute, kClassIDZelkorBehaviour);
+        b.script.instanceID = script;
+        return b;
+    }
+    ScriptWorld world;
+    GameObject* holder = nullptr;
+    TestScriptBehaviour* first = nullptr;
+    TestScriptBehaviour* second = nullptr;
+};
+} // namespace
+
+TEST_F(ScriptBindingTest, AScriptFieldBindsOnlyOnTheComponentWithThatScript)
+{
+    GenericAnimationBindingCache& cache = GenericAnimationBindingCache::Get();
+    Transform& transform = *holder->GetTransform();
+    BoundValue speed, loud, other;
+    ASSERT_EQ(BindGenericBinding(cache, ScriptField("speed", 8), transform, speed), kBindResultFloat);
+    EXPECT_EQ(speed.m_TargetObject, second);
+    ASSERT_EQ(BindGenericBinding(cache, ScriptField("loud", 8), transform, loud), kBindResultBool);
+    EXPECT_EQ(world.treesBuilt, 1) << "one table per script class";
+    EXPECT_TRUE(SetBoundFloat(speed, 3.0f));
+    SetBoundFloat(loud, 1.0f);
+    EXPECT_EQ(world.instances[second].speed, 3.0f);
+    EXPECT_TRUE(world.instances[second].loud);
+    EXPECT_EQ(world.instances[first].speed, 0.5f);
+
+    // No component runs script 9; no script reference at all binds nothing.
+    EXPECT_EQ(BindGenericBinding(cache, ScriptField("speed", 9), transform, other), kBindResultNone);
+    EXPECT_EQ(BindGenericBinding(cache, ScriptField("speed", 0), transform, other), kBindResultNone);
+    EXPECT_EQ(BindGenericBinding(cache, ScriptField("missing", 7), transform, other), kBindResultNone);
+
+    // Reloaded scripts: the tables are built again.
+    cache.ReleaseScriptTables();
+    EXPECT_EQ(BindGenericBinding(cache, ScriptField("speed", 7), transform, other), kBindResultFloat);
+    EXPECT_EQ(world.treesBuilt, 3);
+    EXPECT_EQ(other.m_TargetObject, first);
 }
