@@ -6,6 +6,7 @@
 #include <map>
 
 #include "Runtime/Animator/Runtime/AvatarRecords.h"
+#include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/Animator/Runtime/ValueArray.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -713,4 +714,53 @@ TEST_F(ScriptBindingTest, AScriptFieldBindsOnlyOnTheComponentWithThatScript)
     EXPECT_EQ(BindGenericBinding(cache, ScriptField("speed", 7), transform, other), kBindResultFloat);
     EXPECT_EQ(world.treesBuilt, 3);
     EXPECT_EQ(other.m_TargetObject, first);
+}
+
+TEST_F(BindingBuildTest, AClipsDerivedBindingsDriveTheRoot)
+{
+    animrt::InitializeAnimatorRuntime();
+    AnimationClip* clip = NewClip("slide", false);
+    // The root's position as three dense curves, bindings derived from the value list.
+    clip->SetMuscleClip(
+        [](animrt::Allocator& memory)
+        {
+            const uint32_t ids[3] = {animrt::BuiltInValueNameID(92), animrt::BuiltInValueNameID(93),
+                                     animrt::BuiltInValueNameID(94)};
+            TestClip made = MakeClip(memory, {}, {1.5f, 0, 0}, {}, {});
+            animrt::ValueArrayConstant* binding = memory.Construct<animrt::ValueArrayConstant>();
+            animrt::ValueConstant* values = memory.ConstructArray<animrt::ValueConstant>(3);
+            for (uint32_t i = 0; i < 3; ++i)
+                values[i] = animrt::ValueConstant{0, ids[i], animrt::kFloatType, i};
+            binding->m_ValueArray.Set(values);
+            binding->m_Count = 3;
+            made.constant->m_Clip->m_Binding.Set(binding);
+            return made.constant;
+        });
+    ASSERT_EQ(clip->GetBindingConstant().genericBindings.size(), 1u);
+    AnimationClip* clips[2] = {clip, nullptr};
+    sets.push_back(CreateAnimationSetBindings(clips, 2, nullptr, allocator));
+    const AnimationSetBindings& set = *sets.back();
+    ControllerBindings& bindings = *Bind(set);
+    ASSERT_EQ(bindings.m_TransformBindingCount, 1u);
+    EXPECT_EQ(bindings.m_RootPositionIndex, 0);
+    EXPECT_TRUE(HasRootTransformBinding(bindings, false));
+
+    const animrt::ClipMuscleConstant& muscle = *clip->GetMuscleClip();
+    const animrt::Clip& block = *muscle.m_Clip.Get();
+    animrt::ClipMemory* memory = animrt::CreateClipMemory(block, animrt::GetClipCurveCount(block), allocator);
+    animrt::ClipOutput* output = animrt::CreateClipOutput(block, allocator);
+    animrt::ValueArray* values = animrt::CreateValueArray(set.m_AnimationSet->m_DynamicFullValuesConstant, allocator);
+    animrt::ValueArrayMask* written =
+        animrt::CreateValueArrayMask(set.m_AnimationSet->m_DynamicFullValuesConstant, allocator);
+    animrt::EvaluateClip(block, 0.0f, *memory, *output);
+    animrt::WriteClipValues(*bindings.m_ValueData.m_DefaultValues, muscle, *output, GetAnimationSetClipBindings(set, 0),
+                            {}, *values, *written, true);
+    WriteRootTransformValues(bindings, *values, *root->GetTransform(), false);
+    FlushTransformChanges(*root->GetTransform());
+    EXPECT_EQ(root->GetTransform()->GetLocalPosition(), Vector3f(1.5f, 0, 0));
+    animrt::DestroyValueArrayMask(written, allocator);
+    animrt::DestroyValueArray(values, allocator);
+    animrt::DestroyClipOutput(output, allocator);
+    animrt::DestroyClipMemory(memory, allocator);
+    DestroyObjectHighLevel(clip);
 }
