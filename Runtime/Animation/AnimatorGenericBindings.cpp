@@ -1182,9 +1182,11 @@ AvatarGenericBindings* CreateAvatarGenericBindings(Transform& root, const animrt
     if (human != nullptr && avatar.m_HumanSkeletonIndexCount > 0 && human[0] >= 0 && uint32_t(human[0]) < nodes &&
         !skeleton->m_Node.IsNull())
     {
-        // Parents precede their children: the walk up ends.
-        for (int32_t node = skeleton->m_Node[human[0]].m_ParentId;
-             node >= 0 && uint32_t(node) < nodes && node < human[0]; node = skeleton->m_Node[node].m_ParentId)
+        // Each step must go to a lower index (parents precede their
+        // children), so a loop in the parent links from data ends the walk.
+        int32_t child = human[0];
+        for (int32_t node = skeleton->m_Node[child].m_ParentId; node >= 0 && node < child;
+             child = node, node = skeleton->m_Node[node].m_ParentId)
             wanted[node] = true;
     }
     for (const TransformPathHash& entry : GenerateTransformPathHashes(root, &avatar, true))
