@@ -764,3 +764,17 @@ TEST_F(BindingBuildTest, AClipsDerivedBindingsDriveTheRoot)
     animrt::DestroyClipMemory(memory, allocator);
     DestroyObjectHighLevel(clip);
 }
+
+TEST_F(AvatarBindingTest, LoopingParentLinksEndTheWalkUp)
+{
+    // Data can make nodes 1 and 2 each other's parent, above the human's node 3.
+    avatar->m_HumanSkeletonIndexArray[0] = 3;
+    avatar->m_AvatarSkeleton->m_Node[3].m_ParentId = 2;
+    avatar->m_AvatarSkeleton->m_Node[1].m_ParentId = 2;
+    AvatarGenericBindings& bindings = *CreateAvatarGenericBindings(*root->GetTransform(), *avatar, allocator);
+    avatars.push_back(&bindings);
+    EXPECT_EQ(bindings.m_Transforms[1], a->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[2], b->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[3], c->GetTransform());
+    EXPECT_EQ(bindings.m_Transforms[0], nullptr) << "beyond the loop";
+}
