@@ -778,3 +778,40 @@ TEST_F(AvatarBindingTest, LoopingParentLinksEndTheWalkUp)
     EXPECT_EQ(bindings.m_Transforms[3], c->GetTransform());
     EXPECT_EQ(bindings.m_Transforms[0], nullptr) << "beyond the loop";
 }
+
+namespace
+{
+class ObjectHandler : public CustomBindingHandler
+{
+public:
+    int32_t Bind(const GenericBinding&, BoundValue&) override { return 28; }
+    float GetFloat(const BoundValue&) override { return 0; }
+    void SetFloat(const BoundValue&, float) override {}
+    int32_t GetObject(const BoundValue&) override { return m_Object; }
+    void SetObject(const BoundValue&, int32_t instanceID) override { m_Object = instanceID; }
+    int32_t m_Object = 41;
+};
+} // namespace
+
+TEST_F(BindingBuildTest, ObjectReferencesBindOnlyThroughHandlersAndScripts)
+{
+    ObjectHandler handler;
+    ASSERT_TRUE(GenericAnimationBindingCache::Get().RegisterCustomBinding(316, 20, &handler));
+    GenericBinding engineField = FieldBinding("a", "m_Speed", 316);
+    engineField.isPPtrCurve = 1;
+    GenericBinding custom = engineField;
+    custom.customType = 20;
+    const TestClip clip = MakeClip(clipMemory, {engineField, custom}, {0, 0}, {}, {});
+    const AnimationSetBindings& set = *Set({&clip});
+    ASSERT_EQ(set.m_ObjectBindingCount, 2u);
+    const uint32_t at = set.m_ObjectBindings[0].customType == 20 ? 0 : 1;
+    ControllerBindings& bindings = *Bind(set);
+    EXPECT_EQ(bindings.m_ObjectBindings[1 - at].m_Kind, kUnbound);
+    EXPECT_EQ(bindings.m_ObjectBindings[at].m_Handler, &handler);
+    animrt::ValueArray& values = *bindings.m_ValueData.m_DefaultValues;
+    EXPECT_EQ(values.m_IntValues[at], 41) << "the default is the handler's";
+    values.m_IntValues[at] = 77;
+    WriteObjectValues(bindings, values);
+    EXPECT_EQ(handler.m_Object, 77);
+    EXPECT_EQ(fields->m_Wakes, 0) << "custom kinds report no change";
+}
