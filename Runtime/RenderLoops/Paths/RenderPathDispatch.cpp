@@ -11,6 +11,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
@@ -103,10 +104,46 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
     ForwardRender(loop, objects, true, false, lights, true);
 }
 
-// The depth-texture pass and the replacement pass into the depth-normals
-// texture (with render-target activation) are not built yet.
-void DrawDepthTexturePass(Camera&, RenderTexture*, bool, const RenderObjectList&) {}
-void DrawDepthNormalsPass(Camera&, RenderTexture*, Shader&, const RenderObjectList&) {}
+// The camera's own target's depth surface, which a texture drawn alongside
+// the scene shares.
+RenderSurfaceBase* CameraTargetDepthSurface(Camera& camera)
+{
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    if (target != nullptr && RenderTexture::EnsureCreated(target) != nullptr)
+        return target->GetDepthSurface();
+    return GetGfxDevice().GetBackBufferDepthSurface();
+}
+
+int ReplacementTagOf(Camera& camera)
+{
+    const CameraRenderLoop* loop = camera.GetRenderLoop();
+    return loop != nullptr && loop->m_CullResults != nullptr ? loop->m_CullResults->replacementTagID : -1;
+}
+
+void DrawDepthTexturePass(Camera& camera, RenderTexture* depthTexture, bool depthTextureResolved,
+                          const RenderObjectList& objects, Shader* replacementShader, PassStateContext& context)
+{
+    if (RenderTexture::EnsureCreated(depthTexture) == nullptr)
+        return;
+    if (depthTextureResolved)
+        RenderTexture::SetActive(depthTexture);
+    else
+    {
+        RenderSurfaceBase* colour = depthTexture->GetColorSurface();
+        RenderTexture::SetActiveMRT(1, &colour, CameraTargetDepthSurface(camera), &depthTexture);
+    }
+    RenderDepthPassFromList(objects, replacementShader, ReplacementTagOf(camera), false, context);
+}
+
+void DrawDepthNormalsPass(Camera& camera, RenderTexture* depthNormalsTexture, Shader& shader,
+                          const RenderObjectList& objects, PassStateContext& context)
+{
+    if (RenderTexture::EnsureCreated(depthNormalsTexture) == nullptr)
+        return;
+    RenderSurfaceBase* colour = depthNormalsTexture->GetColorSurface();
+    RenderTexture::SetActiveMRT(1, &colour, CameraTargetDepthSurface(camera), &depthNormalsTexture);
+    RenderDepthNormalsFromList(objects, shader, "RenderType", context);
+}
 
 // The device asks for the depth texture to be drawn apart from the scene;
 // no device of this platform does.
@@ -386,7 +423,6 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
                                         bool depthTextureResolved, bool skipDepth, bool forRemainder,
                                         PassStateContext& context)
 {
-    (void)replacementShader;
     if (depthTexture == nullptr || objects.empty())
         return;
     const int mode = camera.GetDepthTextureMode();
@@ -394,7 +430,7 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
                                         : kRenderFlagSetupTargetAndViewport | kRenderFlagAfterOpaqueTarget;
     if (DeviceDrawsDepthTextureSeparately() && !skipDepth && (mode & 1) != 0)
     {
-        DrawDepthTexturePass(camera, depthTexture, depthTextureResolved, objects);
+        DrawDepthTexturePass(camera, depthTexture, depthTextureResolved, objects, replacementShader, context);
         camera.PrepareTargetAndViewport(context, setupFlags);
     }
     if (depthNormalsTexture != nullptr && (mode & 2) != 0)
@@ -403,7 +439,7 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
         if (shader != nullptr && shader->IsSupported())
         {
-            DrawDepthNormalsPass(camera, depthNormalsTexture, *shader, objects);
+            DrawDepthNormalsPass(camera, depthNormalsTexture, *shader, objects, context);
             camera.PrepareTargetAndViewport(context, setupFlags);
         }
     }
