@@ -13,6 +13,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/VertexLitRenderLoop.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -83,14 +84,9 @@ struct OpaqueLoopOutput
     bool depthTextureResolved = false;
 };
 
-// The loops of the other paths are not built: each draws its whole list
+// The light pre-pass and deferred loops are not built: each draws its list
 // through the forward loop, as the forward path would, and leaves nothing
 // to a remainder and no depth textures.
-void VertexLitRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpaquePass, bool clearCamera,
-                     const CameraLightSet* lights)
-{
-    ForwardRender(loop, objects, isOpaquePass, false, lights, clearCamera);
-}
 
 void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
                    OpaqueLoopOutput&)
@@ -378,7 +374,7 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
             camera.ExecuteCommandBuffers(11);
             break;
         default:
-            VertexLitRender(loop, loop.m_OpaqueObjects, true, true, lights);
+            VertexLitRender(loop, loop.m_OpaqueObjects, true, lights, true);
             break;
         }
     }
@@ -395,7 +391,7 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
         camera.ExecuteCommandBuffers(17);
     }
     else
-        VertexLitRender(loop, loop.m_TransparentObjects, false, false, lights);
+        VertexLitRender(loop, loop.m_TransparentObjects, false, lights, false);
 
     PassStateContext* context = GetDefaultPassStateContext();
     if (context != nullptr)
