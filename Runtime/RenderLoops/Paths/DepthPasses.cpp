@@ -109,8 +109,10 @@ void DrawDepthPassRecords(const Matrix4x4f& worldToCamera, ImmediateDrawRecords&
     device.SetViewMatrix(worldToCamera);
     DrawBatcher batcher(device, context);
     batcher.SetBuiltinVector("orvex_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    // The casters draw as for a hard-shadowed directional light; the shadow
-    // keywords themselves are the shadow system's to set.
+    // Call point: the casters draw with the keywords of a hard-shadowed
+    // directional light, screen-space off, soft allowed
+    // (SetLightShadowKeywords, which the shadow system brings); until then
+    // with shadows off.
     SetShadowsOffKeyword(context.keywords);
 
     const ImmediateDrawRecord* previous = nullptr;

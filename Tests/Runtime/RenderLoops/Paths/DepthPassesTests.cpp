@@ -171,6 +171,15 @@ TEST_F(DepthPassesTest, ReplacementSubShadersFollowTheTag)
     for (const char* name : {"wall", "glass", "odd", "shadowOnly"})
         EXPECT_EQ(count(name), 1) << name;
 
+    // From the dispatch's list the same: the materials of the objects' slots.
+    journal.clear();
+    Dispatch(cull);
+    journal.clear();
+    RenderDepthNormalsFromList(Loop().m_OpaqueObjects, *replacement, "RenderType", context);
+    EXPECT_EQ(count("wall"), 1);
+    EXPECT_EQ(count("glass"), 2);
+    EXPECT_EQ(count("odd"), 0);
+
     // The depth pass under the same replacement leaves out the unmatched
     // object and the shadow-only renderer, and draws one caster pass each.
     journal.clear();

@@ -2,6 +2,7 @@
 // it draws the visible objects with "Hidden/Camera-DepthNormalTexture"
 // matched by "RenderType". A face turned to the camera encodes a normal of
 // (0.5, 0.5) and its linear depth; the rest keeps the clear colour.
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Textures/Image/Image.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -75,7 +77,64 @@ void DrawDepthNormals(int api)
     RenderTexture::SetActive(nullptr);
     SetTempRenderTextureCameraSizeSource(nullptr);
 }
+
+// The depth texture holds the cube's front face nearer than the far plane;
+// its red channel read through the blit's copy.
+void DrawDepth(int api)
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(api, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    auto* mapper = static_cast<ScriptMapper*>(CreateGameManager(kClassIDScriptMapper));
+    SetGameManager(kScriptMapper, mapper);
+    mapper->AddShader(devicescene::DeviceScene::BuiltinShader(kVertexLitShaderLocalID));
+    mapper->AddShader(devicescene::DeviceScene::BuiltinShader(kBlitCopyShaderLocalID));
+    SetTempRenderTextureCameraSizeSource(
+        [](float& width, float& height)
+        {
+            width = float(kWidth);
+            height = float(kHeight);
+            return true;
+        });
+    Camera& camera = scene.NewCamera(Vector3f(0, 0, -4), 60.0f, ColorRGBAf(0, 0, 0, 1));
+    camera.SetNear(1.0f);
+    camera.SetFar(10.0f);
+    camera.SetDepthTextureMode(1);
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(1, 1, 1, 1));
+    ASSERT_NE(material, nullptr);
+    scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), material, Vector3f(0, 0, 0), Quaternionf::identity);
+    scene.RenderFrame();
+
+    RenderTexture* depth = IdleTextureNamed("Camera DepthTexture");
+    ASSERT_NE(depth, nullptr);
+    auto* copy =
+        static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    copy->SetWidth(kWidth);
+    copy->SetHeight(kHeight);
+    ASSERT_TRUE(copy->Create());
+    ImageFilters::Blit(depth, copy, ImageFilters::GetBlitCopyMaterial(), 0);
+    ASSERT_TRUE(RenderTexture::SetActive(copy));
+    auto redAt = [&](int x, int y)
+    {
+        uint8_t rgba[4] = {};
+        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(scene.Device().ReadbackImage(one, x, y, 1, 1, 0, 0));
+        return int(rgba[0]);
+    };
+    // The front face at 3.5 of near 1 and far 10: window depth
+    // (1/1 - 1/3.5) / (1/1 - 1/10).
+    const float expected = (1.0f - 1.0f / 3.5f) / (1.0f - 0.1f);
+    EXPECT_NEAR(redAt(kWidth / 2, kHeight / 2), int(std::lround(expected * 255.0f)), 2);
+    EXPECT_EQ(redAt(0, 0), 255) << "the far plane around it";
+    RenderTexture::SetActive(nullptr);
+    SetTempRenderTextureCameraSizeSource(nullptr);
+}
 } // namespace
+
+TEST(DepthTextureImage, TheCubeIsDrawnIntoTheDepthTextureAtLevel2)
+{
+    RunInChildProcess([] { DrawDepth(3); });
+}
 
 TEST(DepthTextureImage, DepthNormalsOfAFaceTurnedToTheCameraAtLevel2)
 {
