@@ -122,8 +122,11 @@ void DrawDepthPassRecords(const Matrix4x4f& worldToCamera, ImmediateDrawRecords&
         const VisibleNode& node = *record.visibleNode;
         BaseRenderer& renderer = *node.renderer;
         const bool isStaticBatched = renderer.GetStaticBatchMeshID() != 0;
+        // A mirrored object does not join an unmirrored one's batch: the
+        // odd-negative-scale value is set only on a state change.
         if (previous == nullptr || ObjectDiffers(record, *previous) ||
-            FadeDiffers(node.lodFade, previous->visibleNode->lodFade))
+            FadeDiffers(node.lodFade, previous->visibleNode->lodFade) ||
+            ((node.transformType ^ previous->visibleNode->transformType) & 4) != 0)
         {
             batcher.Flush();
             SetLODFadeState(device, context, node.lodFade);

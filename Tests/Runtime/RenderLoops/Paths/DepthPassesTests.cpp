@@ -129,6 +129,16 @@ TEST_F(DepthPassesTest, EqualCastersBatchUnlessBatchingIsOff)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "a*"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "b*"), 1);
 
+    // A mirrored copy of the same material sets its state again.
+    journal.clear();
+    cull.nodes[2].transformType = 4;
+    device.passesApplied = 0;
+    DepthFromNodes(cull);
+    EXPECT_EQ(device.passesApplied, 3);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "a"), 1);
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), "b"), 1);
+    cull.nodes[2].transformType = 0;
+
     journal.clear();
     device.passesApplied = 0;
     DepthFromNodes(cull, nullptr, -1, true);
