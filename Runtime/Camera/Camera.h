@@ -264,10 +264,10 @@ private:
     // Swaps the slot's texture for a fresh temporary the pass can draw
     // into; null (and the slot empty) when none can be had.
     RenderTexture* AcquireDepthTarget(RenderTexture*& slot, int depthBuffer, int format, const char* name);
-    // Activates the target, clears it to the colour, sets the camera up for
-    // it and publishes it as the global texture once drawn.
-    void DrawIntoDepthTarget(RenderTexture& texture, const float clearColor[4], const FastPropertyName& textureName,
-                             ShaderPassContext& context);
+    // Activated, cleared and set up for the camera; afterwards published
+    // under its global name.
+    void BeginDepthTarget(RenderTexture& texture, const float clearColor[4], ShaderPassContext& context);
+    void EndDepthTarget(RenderTexture& texture, const FastPropertyName& textureName, ShaderPassContext& context);
     void RenderDepthTexture(CameraCullOutput& cullResults, ShaderPassContext& context);
     void RenderDepthNormalsTexture(CameraCullOutput& cullResults, ShaderPassContext& context);
 

@@ -7,7 +7,9 @@ class CameraRenderLoop;
 class ImageEffectChain;
 class Material;
 class RenderTexture;
+class Shader;
 struct CameraCullOutput;
+struct ShaderPassContext;
 
 struct CameraRenderLoopHooks
 {
@@ -27,6 +29,12 @@ struct CameraRenderLoopHooks
     void (*releaseBuiltinTextures)(CameraRenderLoop& loop) = nullptr;
     // The skybox material drawn behind everything for this camera.
     void (*renderSkybox)(Material* material, Camera& camera) = nullptr;
+    // The visible opaque objects' shadow-caster passes into the active
+    // depth texture, under the culling results' replacement shader.
+    void (*renderDepthPass)(CameraCullOutput& cullResults, ShaderPassContext& context) = nullptr;
+    // The visible objects with the shader's subshaders picked by the tag.
+    void (*renderWithReplacementShader)(CameraCullOutput& cullResults, Shader& shader, const char* tagName,
+                                        ShaderPassContext& context) = nullptr;
 };
 
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks);

@@ -618,31 +618,36 @@ RenderTexture* Camera::AcquireDepthTarget(RenderTexture*& slot, int depthBuffer,
     return texture;
 }
 
-void Camera::RenderDepthTexture(CameraCullOutput&, ShaderPassContext& context)
+void Camera::RenderDepthTexture(CameraCullOutput& cullResults, ShaderPassContext& context)
 {
     RenderTexture* texture = AcquireDepthTarget(m_DepthTexture, 2, kRenderTextureFormatDepth, "Camera DepthTexture");
     if (texture == nullptr)
         return;
-    // Command buffers (events 0 and 1) and the depth pass over the visible
-    // opaque objects (their shadow-caster passes) are not built yet: the
-    // texture holds the far plane.
     const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    BeginDepthTarget(*texture, white, context);
+    ExecuteCommandBuffers(0);
+    if (const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks(); hooks.renderDepthPass != nullptr)
+        hooks.renderDepthPass(cullResults, context);
     static FastPropertyName depthName("_CameraDepthTexture");
-    DrawIntoDepthTarget(*texture, white, depthName, context);
+    EndDepthTarget(*texture, depthName, context);
+    ExecuteCommandBuffers(1);
 }
 
-void Camera::DrawIntoDepthTarget(RenderTexture& texture, const float clearColor[4], const FastPropertyName& textureName,
-                                 ShaderPassContext& context)
+void Camera::BeginDepthTarget(RenderTexture& texture, const float clearColor[4], ShaderPassContext& context)
 {
     GfxDevice& device = GetGfxDevice();
     RenderTexture::SetActive(&texture);
     device.Clear(kGfxClearAll, clearColor, 1.0f, 0);
     PrepareTargetAndViewport(context, 0);
-    device.SetOddNegativeScale(false);
+}
+
+void Camera::EndDepthTarget(RenderTexture& texture, const FastPropertyName& textureName, ShaderPassContext& context)
+{
+    GetGfxDevice().SetOddNegativeScale(false);
     SetGlobalRenderTexture(context, textureName, &texture);
 }
 
-void Camera::RenderDepthNormalsTexture(CameraCullOutput&, ShaderPassContext& context)
+void Camera::RenderDepthNormalsTexture(CameraCullOutput& cullResults, ShaderPassContext& context)
 {
     const ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
@@ -652,11 +657,14 @@ void Camera::RenderDepthNormalsTexture(CameraCullOutput&, ShaderPassContext& con
         AcquireDepthTarget(m_DepthNormalsTexture, 1, kRenderTextureFormatARGB32, "Camera DepthNormalsTexture");
     if (texture == nullptr)
         return;
-    // Command buffers (events 2 and 3) and the replacement draw matched by
-    // "RenderType" are not built yet.
     const float facingCamera[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    BeginDepthTarget(*texture, facingCamera, context);
+    ExecuteCommandBuffers(2);
+    if (const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks(); hooks.renderWithReplacementShader != nullptr)
+        hooks.renderWithReplacementShader(cullResults, *shader, "RenderType", context);
     static FastPropertyName depthNormalsName("_CameraDepthNormalsTexture");
-    DrawIntoDepthTarget(*texture, facingCamera, depthNormalsName, context);
+    EndDepthTarget(*texture, depthNormalsName, context);
+    ExecuteCommandBuffers(3);
 }
 
 void Camera::Clear()

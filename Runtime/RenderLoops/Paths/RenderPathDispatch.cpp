@@ -11,7 +11,9 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/VertexLitRenderLoop.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -82,14 +84,9 @@ struct OpaqueLoopOutput
     bool depthTextureResolved = false;
 };
 
-// The loops of the other paths are not built: each draws its whole list
+// The light pre-pass and deferred loops are not built: each draws its list
 // through the forward loop, as the forward path would, and leaves nothing
 // to a remainder and no depth textures.
-void VertexLitRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpaquePass, bool clearCamera,
-                     const CameraLightSet* lights)
-{
-    ForwardRender(loop, objects, isOpaquePass, false, lights, clearCamera);
-}
 
 void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
                    OpaqueLoopOutput&)
@@ -103,10 +100,46 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
     ForwardRender(loop, objects, true, false, lights, true);
 }
 
-// The depth-texture pass and the replacement pass into the depth-normals
-// texture (with render-target activation) are not built yet.
-void DrawDepthTexturePass(Camera&, RenderTexture*, bool, const RenderObjectList&) {}
-void DrawDepthNormalsPass(Camera&, RenderTexture*, Shader&, const RenderObjectList&) {}
+// The camera's own target's depth surface, which a texture drawn alongside
+// the scene shares.
+RenderSurfaceBase* CameraTargetDepthSurface(Camera& camera)
+{
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    if (target != nullptr && RenderTexture::EnsureCreated(target) != nullptr)
+        return target->GetDepthSurface();
+    return GetGfxDevice().GetBackBufferDepthSurface();
+}
+
+int ReplacementTagOf(Camera& camera)
+{
+    const CameraRenderLoop* loop = camera.GetRenderLoop();
+    return loop != nullptr && loop->m_CullResults != nullptr ? loop->m_CullResults->replacementTagID : -1;
+}
+
+void DrawDepthTexturePass(Camera& camera, RenderTexture* depthTexture, bool depthTextureResolved,
+                          const RenderObjectList& objects, Shader* replacementShader, PassStateContext& context)
+{
+    if (RenderTexture::EnsureCreated(depthTexture) == nullptr)
+        return;
+    if (depthTextureResolved)
+        RenderTexture::SetActive(depthTexture);
+    else
+    {
+        RenderSurfaceBase* colour = depthTexture->GetColorSurface();
+        RenderTexture::SetActiveMRT(1, &colour, CameraTargetDepthSurface(camera), &depthTexture);
+    }
+    RenderDepthPassFromList(objects, replacementShader, ReplacementTagOf(camera), false, context);
+}
+
+void DrawDepthNormalsPass(Camera& camera, RenderTexture* depthNormalsTexture, Shader& shader,
+                          const RenderObjectList& objects, PassStateContext& context)
+{
+    if (RenderTexture::EnsureCreated(depthNormalsTexture) == nullptr)
+        return;
+    RenderSurfaceBase* colour = depthNormalsTexture->GetColorSurface();
+    RenderTexture::SetActiveMRT(1, &colour, CameraTargetDepthSurface(camera), &depthNormalsTexture);
+    RenderDepthNormalsFromList(objects, shader, "RenderType", context);
+}
 
 // The device asks for the depth texture to be drawn apart from the scene;
 // no device of this platform does.
@@ -341,7 +374,7 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
             camera.ExecuteCommandBuffers(11);
             break;
         default:
-            VertexLitRender(loop, loop.m_OpaqueObjects, true, true, lights);
+            VertexLitRender(loop, loop.m_OpaqueObjects, true, lights, true);
             break;
         }
     }
@@ -358,7 +391,7 @@ void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOut
         camera.ExecuteCommandBuffers(17);
     }
     else
-        VertexLitRender(loop, loop.m_TransparentObjects, false, false, lights);
+        VertexLitRender(loop, loop.m_TransparentObjects, false, lights, false);
 
     PassStateContext* context = GetDefaultPassStateContext();
     if (context != nullptr)
@@ -386,7 +419,6 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
                                         bool depthTextureResolved, bool skipDepth, bool forRemainder,
                                         PassStateContext& context)
 {
-    (void)replacementShader;
     if (depthTexture == nullptr || objects.empty())
         return;
     const int mode = camera.GetDepthTextureMode();
@@ -394,7 +426,7 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
                                         : kRenderFlagSetupTargetAndViewport | kRenderFlagAfterOpaqueTarget;
     if (DeviceDrawsDepthTextureSeparately() && !skipDepth && (mode & 1) != 0)
     {
-        DrawDepthTexturePass(camera, depthTexture, depthTextureResolved, objects);
+        DrawDepthTexturePass(camera, depthTexture, depthTextureResolved, objects, replacementShader, context);
         camera.PrepareTargetAndViewport(context, setupFlags);
     }
     if (depthNormalsTexture != nullptr && (mode & 2) != 0)
@@ -403,7 +435,7 @@ void RenderCameraDepthTexturesFromLists(Camera& camera, RenderTexture* depthText
         Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Camera-DepthNormalTexture") : nullptr;
         if (shader != nullptr && shader->IsSupported())
         {
-            DrawDepthNormalsPass(camera, depthNormalsTexture, *shader, objects);
+            DrawDepthNormalsPass(camera, depthNormalsTexture, *shader, objects, context);
             camera.PrepareTargetAndViewport(context, setupFlags);
         }
     }

@@ -1,8 +1,12 @@
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
 
+#include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/ObjectModel/Objects/PPtr.h"
+#include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/RenderLoops/Paths/Skybox.h"
+#include "Runtime/Shaders/Assets/Shader.h"
 
 namespace
 {
@@ -32,6 +36,20 @@ void ReleaseBuiltinTexturesHook(CameraRenderLoop& loop)
 {
     loop.ReleaseBuiltinTextures();
 }
+
+void RenderDepthPassHook(CameraCullOutput& cullResults, ShaderPassContext& context)
+{
+    Shader* replacement = cullResults.replacementShaderID != 0
+                              ? PPtr<Shader>::FromInstanceID(cullResults.replacementShaderID).Dereference()
+                              : nullptr;
+    RenderDepthPassFromNodes(cullResults, replacement, cullResults.replacementTagID, false, context);
+}
+
+void RenderWithReplacementShaderHook(CameraCullOutput& cullResults, Shader& shader, const char* tagName,
+                                     ShaderPassContext& context)
+{
+    RenderWithReplacementShader(cullResults, shader, tagName, context);
+}
 } // namespace
 
 void RegisterRenderPathsModule()
@@ -46,5 +64,7 @@ void RegisterRenderPathsModule()
     hooks.getBuiltinTexture = &GetBuiltinTextureHook;
     hooks.releaseBuiltinTextures = &ReleaseBuiltinTexturesHook;
     hooks.renderSkybox = &RenderSkybox;
+    hooks.renderDepthPass = &RenderDepthPassHook;
+    hooks.renderWithReplacementShader = &RenderWithReplacementShaderHook;
     SetCameraRenderLoopHooks(hooks);
 }

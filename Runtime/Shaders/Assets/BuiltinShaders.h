@@ -51,3 +51,10 @@ constexpr long long kBlitCopyShaderLocalID = 120;
 constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
 constexpr long long kSpritesDefaultShaderLocalID = 10753;
 constexpr long long kSpritesDefaultMaterialLocalID = 10754;
+// The vertex-lit path's shader ("Legacy Shaders/VertexLit"), whose caster
+// pass the shaders falling back to it share, and the camera's depth-normals
+// replacement shader ("Hidden/Camera-DepthNormalTexture").
+constexpr const char* kVertexLitShaderFileName = "Normal-VertexLit.shader";
+constexpr const char* kDepthNormalTextureShaderFileName = "Camera-DepthNormalTexture.shader";
+constexpr long long kVertexLitShaderLocalID = 6840;
+constexpr long long kDepthNormalTextureShaderLocalID = 6841;

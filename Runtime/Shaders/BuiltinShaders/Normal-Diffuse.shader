@@ -233,5 +233,5 @@ void main() {
   }
  }
 }
-Fallback Off
+Fallback "Legacy Shaders/VertexLit"
 }

@@ -296,13 +296,15 @@ TEST_F(RenderPathDispatchTest, ACameraWithAFilterDrawsIntoATemporaryThatTheFilte
     DestroyTempRenderTexturePool();
 }
 
-TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
+// Path 0 and unknown paths draw their opaque objects by the vertex-lit loop
+// (VertexLitRenderLoopTests.cpp).
+TEST_F(RenderPathDispatchTest, PathsOneToThreeDrawThroughTheForwardLoop)
 {
     Material* opaque = NewForwardMaterial("Test/Opaque");
     Material* transparent = NewTransparentMaterial("Test/Transparent");
     JournalRenderer& wall = NewRenderer("wall", {opaque});
     JournalRenderer& glass = NewRenderer("glass", {transparent});
-    for (int path : {0, 1, 2, 3, 7})
+    for (int path : {1, 2, 3})
     {
         journal.clear();
         CameraCullOutput cull;

@@ -21,7 +21,8 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1; // the last: sprites
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // sprites
+                                  + 4 + 1;                                  // vertex-lit, depth-normals
 
 struct TaggedText
 {
