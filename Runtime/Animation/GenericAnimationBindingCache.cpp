@@ -291,6 +291,10 @@ void WriteFloatValues(const BoundValue* bounds, uint32_t count, const float* val
             continue;
         if (target != lastChanged)
         {
+            // A rectangle's layout field changed: the flush re-lays it out.
+            // Once per run is enough, the flag stays until then.
+            if (target->IsDerivedFromClass(kClassIDRectTransform))
+                static_cast<Transform*>(target)->AddPendingChanges(kPositionChanged);
             if (lastChanged != nullptr)
                 lastChanged->WakeAfterLoad(kAwakeAnimationChanged);
             lastChanged = target;
