@@ -345,3 +345,56 @@ TEST_F(PlayableTest, EndStepTurnsBlendedDisplacementsIntoVelocities)
     animrt::DestroyPlayableOutput(output, m_Allocator);
 }
 } // namespace
+
+namespace
+{
+TEST_F(PlayableTest, ClipGravityWeightFromItsValueOrItsLoopBlendByAvatar)
+{
+    animrt::AvatarConstant withRootBone;
+    withRootBone.m_RootMotionBoneIndex = 0;
+    struct Case
+    {
+        int32_t gravityIndex;
+        const animrt::AvatarConstant* avatar;
+        bool loopBlendPositionY;
+        float gravity;
+    };
+    const Case cases[] = {
+        {-1, nullptr, false, 1.0f},      {-1, &withRootBone, false, 0.0f},
+        {-1, &withRootBone, true, 1.0f}, {1, &withRootBone, false, 6.0f}, // the clip wrote value 1
+        {2, &withRootBone, true, 1.0f},                                   // value 2 is not written
+    };
+    context.m_GenericMotion = true;
+    animrt::PlayableOutput* output = animrt::CreatePlayableOutput(m_Values, true, 0, false, m_Allocator);
+    for (const Case& c : cases)
+    {
+        auto* clip =
+            static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+        clip->WakeAfterLoad(kAwakeMadeInCode);
+        clip->SetMuscleClip(
+            [&](animrt::Allocator& allocator)
+            {
+                animrt::ClipMuscleConstant* constant = MakeRampMuscleClip(allocator);
+                constant->m_LoopBlendPositionY = c.loopBlendPositionY;
+                return constant;
+            });
+        animrt::AnimationSetClip entry;
+        entry.m_Clip = clip->GetMuscleClip();
+        entry.m_Arrays[3] = const_cast<int16_t*>(kFloatList);
+        context.m_Clips = &entry;
+        context.m_ClipCount = 1;
+        context.m_GravityWeightIndex = c.gravityIndex;
+        context.m_Avatar = c.avatar;
+        AnimationClipPlayable* node = NewClipPlayable(clip, 0.5);
+        AnimationPlayable::BindTree(node, context);
+        BeginPlayableEvaluation(context, input, *output);
+        node->Evaluate(context, input, *output);
+        EXPECT_FLOAT_EQ(output->m_MotionOutput->m_GravityWeight, c.gravity)
+            << c.gravityIndex << " " << (c.avatar != nullptr) << c.loopBlendPositionY;
+        node->Unbind();
+    }
+    context.m_Clips = nullptr;
+    context.m_ClipCount = 0;
+    animrt::DestroyPlayableOutput(output, m_Allocator);
+}
+} // namespace

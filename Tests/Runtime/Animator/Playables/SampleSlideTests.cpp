@@ -3,7 +3,7 @@
 // bindings to the sample's "Mover" transform.
 #include "PlayableTestSupport.h"
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
-#include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animation/AnimatorGenericBindings.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
@@ -25,19 +25,23 @@ public:
         for (const DirectorBindingEntry& e : entries)
             static_cast<SlidePlayer*>(e.player)->EvaluateRoot(static_cast<AnimationPlayable*>(e.root));
     }
-    void EvaluateRoot(AnimationPlayable* root)
+    void EvaluateRoot(AnimationPlayable* tree)
     {
-        root->FinishEvaluation(*context, *output);
+        tree->FinishEvaluation(*context, *output);
         BeginPlayableEvaluation(*context, input, *output);
-        root->Evaluate(*context, input, *output);
+        tree->Evaluate(*context, input, *output);
         EndPlayableEvaluation(*context, input, *output);
-        animation::WriteFloatValues(bounds->data(), uint32_t(bounds->size()), output->m_Values->m_FloatValues.Get());
+        // The clip animates the root's own position: no root motion applied.
+        animation::WriteTransformValues(*bindings, *output->m_Values, root);
+        animation::WriteRootTransformValues(*bindings, *output->m_Values, *root, false);
+        animation::FlushTransformChanges(*root);
         ++evaluations;
     }
     const AnimationEvaluationContext* context = nullptr;
     AnimationEvaluationInput input;
     animrt::PlayableOutput* output = nullptr;
-    std::vector<animation::BoundValue>* bounds = nullptr;
+    const animation::ControllerBindings* bindings = nullptr;
+    Transform* root = nullptr;
     int evaluations = 0;
 };
 
@@ -76,32 +80,26 @@ TEST_F(SampleSlideTest, SlidePlaysThroughAClipPlayableOntoTheMoverTransform)
     EXPECT_EQ(derived[0].attribute, uint32_t(kBindTransformPosition));
     EXPECT_EQ(derived[0].path, 0u);
 
+    // The animator's bindings of its one clip on the mover.
     GameObject* mover = NewMover();
-    animation::GenericAnimationBindingCache& cache = animation::GenericAnimationBindingCache::Get();
-    cache.Reset();
-    std::vector<animation::BoundValue> bounds(3);
-    const char* const fields[] = {"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"};
-    for (int i = 0; i < 3; ++i)
-    {
-        GenericBinding binding = derived[0];
-        binding.attribute = animation::BindingPathHash(fields[i]);
-        ASSERT_EQ(animation::BindGenericBinding(cache, binding, *mover->GetTransform(), bounds[size_t(i)]),
-                  animation::kBindResultFloat)
-            << fields[i];
-    }
+    Transform& root = *mover->GetTransform();
+    AnimationClip* clips[] = {clip};
+    animation::AnimationSetBindings* set = animation::CreateAnimationSetBindings(clips, 1, nullptr, m_Allocator);
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(set->m_AnimationSet, nullptr);
+    animation::ControllerBindings* bindings =
+        animation::GenerateControllerBindings(*set, root, nullptr, nullptr, false, m_Allocator);
+    ASSERT_NE(bindings, nullptr);
+    EXPECT_TRUE(animation::HasRootTransformBinding(*bindings, false));
+    animation::ReadDefaultValues(*bindings, nullptr, false);
 
-    // The animator's context over the clip's own value set.
-    static const int16_t kCurves[3] = {0, 1, 2};
-    animrt::AnimationSetClip entry;
-    entry.m_Clip = muscle;
-    entry.m_Arrays[3] = const_cast<int16_t*>(kCurves);
-    animrt::ValueArray* defaults = animrt::CreateValueArray(values, m_Allocator);
-    animrt::PlayableOutput* output = animrt::CreatePlayableOutput(values, false, 0, false, m_Allocator);
+    const animrt::ValueArrayConstant* setValues = set->m_AnimationSet->m_DynamicFullValuesConstant;
+    animrt::PlayableOutput* output = animrt::CreatePlayableOutput(setValues, false, 0, false, m_Allocator);
     AnimationEvaluationContext slide;
-    slide.m_Values = values;
-    slide.m_DefaultValues = defaults;
-    slide.m_Clips = &entry;
-    slide.m_ClipCount = 1;
+    slide.m_Values = setValues;
+    slide.m_DefaultValues = bindings->m_ValueData.m_DefaultValues;
+    slide.m_Clips = set->m_AnimationSet->m_ClipConstant;
+    slide.m_ClipCount = set->m_AnimationSet->m_ClipCount;
 
     AnimationClipPlayable* node = CreateAnimationPlayable<AnimationClipPlayable>();
     node->SetClip(clip);
@@ -109,23 +107,20 @@ TEST_F(SampleSlideTest, SlidePlaysThroughAClipPlayableOntoTheMoverTransform)
     SlidePlayer player;
     player.context = &slide;
     player.output = output;
-    player.bounds = &bounds;
+    player.bindings = bindings;
+    player.root = &root;
     player.Play(node, nullptr);
 
     DirectorManager& manager = DirectorManager::Get();
-    struct Step
-    {
-        float x;
-    };
     // A quarter second a frame: 0.75 between the keys at 0 and 0.5, 1.5 on
-    // the middle key, 1.75 and then the clip's last key, 2.
-    const Step steps[] = {{0.75f}, {1.5f}, {1.75f}, {2.0f}};
-    for (const Step& step : steps)
+    // the middle key, 1.75, and then the clip's last key, 2.
+    for (const float x : {0.75f, 1.5f, 1.75f, 2.0f})
     {
         manager.AdvanceFrameGraphsBy(0.25f, 0.25f);
         manager.RunPhase(2);
-        EXPECT_NEAR(mover->GetTransform()->GetLocalPosition().x, step.x, 1e-5f);
-        EXPECT_EQ(mover->GetTransform()->GetLocalPosition().y, 0.0f);
+        EXPECT_NEAR(root.GetLocalPosition().x, x, 1e-5f);
+        EXPECT_EQ(root.GetLocalPosition().y, 0.0f);
+        EXPECT_EQ(root.GetLocalPosition().z, 0.0f);
     }
     EXPECT_EQ(player.evaluations, 4);
     EXPECT_FLOAT_EQ(node->GetTime(), 1.0);
@@ -133,7 +128,7 @@ TEST_F(SampleSlideTest, SlidePlaysThroughAClipPlayableOntoTheMoverTransform)
     player.Stop();
     manager.RunPhase(2);
     animrt::DestroyPlayableOutput(output, m_Allocator);
-    animrt::DestroyValueArray(defaults, m_Allocator);
-    cache.Reset();
+    animation::DestroyControllerBindings(bindings, m_Allocator);
+    animation::DestroyAnimationSetBindings(set, m_Allocator);
 }
 } // namespace
