@@ -58,6 +58,8 @@ void AnimationClipPlayable::Bind(const AnimationEvaluationContext& context)
 {
     if (m_Bound)
         return;
+    // A released handle clears bound but leaves what the binding made.
+    ReleaseBinding();
     m_Bound = true;
     const animrt::ClipMuscleConstant* muscle = m_Clip != nullptr ? m_Clip->GetMuscleClip() : nullptr;
     const animrt::Clip* clip = muscle != nullptr ? muscle->m_Clip.Get() : nullptr;

@@ -29,8 +29,8 @@ bool AnimationPlayable::SetInputConnection(Playable* source, int index)
 AnimationPlayable* AnimationPlayable::GetAnimationInput(int i) const
 {
     Playable* source = GetInput(i).source;
-    // Every node an animation tree connects is an animation playable.
-    return IsPlayableNode(source) ? static_cast<AnimationPlayable*>(source) : nullptr;
+    // Any node can be connected; only animation playables evaluate.
+    return IsPlayableNode(source) ? dynamic_cast<AnimationPlayable*>(source) : nullptr;
 }
 
 void AnimationPlayable::Bind(const AnimationEvaluationContext&)
@@ -179,7 +179,6 @@ void AnimationPlayable::DestroySelf(animrt::Allocator&)
     if (m_DestroyQueued)
         return;
     m_DestroyQueued = true;
-    Unbind();
     Playable::QueueDestroy(this);
 }
 

@@ -138,6 +138,13 @@ TEST_F(PlayableTest, RebindingKeepsWhatABoundClipMadeUntilUnbound)
     AnimationPlayable::BindTree(node, other);
     node->Evaluate(other, input, *m_Output);
     EXPECT_FLOAT_EQ(Value(0), 5.0f);
+    // A released handle binds anew with the next context.
+    AnimationPlayable::ReleaseTreeHandles(node);
+    EXPECT_FALSE(node->IsBound());
+    AnimationPlayable::BindTree(node, context);
+    node->SetTime(0.25);
+    node->Evaluate(context, input, *m_Output);
+    EXPECT_FLOAT_EQ(Value(0), 2.5f);
     node->Unbind();
     EXPECT_FALSE(node->IsBound());
     AnimationPlayable::BindTree(node, other);
@@ -292,8 +299,13 @@ TEST_F(PlayableTest, ParameterCallsOrTheInputsAnswersIntoOne)
     DirectorManager::Get().QueueCreated(answering);
     ConnectAnimationPlayables(answering, mixer, 0, -1);
     ConnectAnimationPlayables(NewProbe(0.0f), mixer, 0, -1);
+    // A node that is no animation playable takes part in nothing.
+    auto* plain = new Playable();
+    DirectorManager::Get().QueueCreated(plain);
+    ASSERT_TRUE(Playable::Connect(plain, mixer, 0, -1));
     EXPECT_EQ(mixer->SetFloat(1, 0.5f), 17);
     EXPECT_EQ(mixer->SetTrigger(1), 5);
+    EXPECT_EQ(mixer->GetAnimationInput(2), nullptr);
     EXPECT_EQ(mixer->GetSourceAsset(), nullptr);
 }
 
@@ -392,6 +404,70 @@ TEST_F(PlayableTest, ClipGravityWeightFromItsValueOrItsLoopBlendByAvatar)
         EXPECT_FLOAT_EQ(output->m_MotionOutput->m_GravityWeight, c.gravity)
             << c.gravityIndex << " " << (c.avatar != nullptr) << c.loopBlendPositionY;
         node->Unbind();
+    }
+    context.m_Clips = nullptr;
+    context.m_ClipCount = 0;
+    animrt::DestroyPlayableOutput(output, m_Allocator);
+}
+} // namespace
+
+namespace
+{
+// Curve 0 (0 to 10 over the second) also drives the motion's x.
+animrt::ClipMuscleConstant* MakeMovingRampClip(animrt::Allocator& allocator)
+{
+    animrt::ClipMuscleConstant* constant = MakeRampMuscleClip(allocator);
+    constant->m_IndexArray.m_Data[0] = 0;
+    return constant;
+}
+
+TEST_F(PlayableTest, RootMotionBlendsDisplacementsUnlessVelocitiesAreBlended)
+{
+    auto* clip =
+        static_cast<AnimationClip*>(Produce(kClassIDAnimationClip, 0, kMemAnimation, kCreateObjectInsertLocked));
+    clip->WakeAfterLoad(kAwakeMadeInCode);
+    clip->SetMuscleClip(MakeMovingRampClip);
+    animrt::AnimationSetClip entry;
+    entry.m_Clip = clip->GetMuscleClip();
+    entry.m_Arrays[3] = const_cast<int16_t*>(kFloatList);
+    context.m_Clips = &entry;
+    context.m_ClipCount = 1;
+    context.m_GenericMotion = true;
+    animrt::PlayableOutput* output = animrt::CreatePlayableOutput(m_Values, true, 0, false, m_Allocator);
+
+    // From 0.25 s to 0.5 s: 2.5 units over a clip delta of 0.25 s.
+    AnimationClipPlayable* moving = NewClipPlayable(clip, 0.25);
+    moving->SetTime(0.5);
+    AnimationClipPlayable* still = NewClipPlayable(clip, 0.5);
+    still->SetTime(0.5);
+    auto* mixer = CreateAnimationPlayable<AnimationMixerPlayable>();
+    ConnectAnimationPlayables(moving, mixer, 0, -1);
+    ConnectAnimationPlayables(still, mixer, 0, -1);
+    struct Case
+    {
+        AnimationPlayable* root;
+        float frameDelta;
+        bool linearBlending;
+        float velocityX;
+    };
+    const Case cases[] = {
+        {moving, 0.25f, false, 10.0f},
+        {moving, 0.5f, false, 5.0f}, // the displacement over the frame's time
+        {moving, 0.5f, true, 10.0f},
+        {mixer, 0.25f, false, 5.0f}, // half of the displacement
+    };
+    Playable::SetInputWeight(mixer, 0, 0.5f);
+    Playable::SetInputWeight(mixer, 1, 0.5f);
+    for (const Case& c : cases)
+    {
+        input.m_DeltaTime = c.frameDelta;
+        input.m_LinearVelocityBlending = c.linearBlending;
+        AnimationPlayable::BindTree(c.root, context);
+        BeginPlayableEvaluation(context, input, *output);
+        c.root->Evaluate(context, input, *output);
+        EndPlayableEvaluation(context, input, *output);
+        EXPECT_NEAR(output->m_MotionOutput->m_Velocity.x, c.velocityX, 1e-4f)
+            << c.frameDelta << " " << c.linearBlending;
     }
     context.m_Clips = nullptr;
     context.m_ClipCount = 0;
