@@ -411,11 +411,23 @@ int ClipBindingSlot(uint32_t valueType)
     }
 }
 
-const animrt::Clip* UsableClip(const AnimationClip* clip)
+const animrt::Clip* UsableClip(const AnimationSetClipSource& source)
 {
-    if (clip == nullptr || clip->GetMuscleClip() == nullptr || clip->GetBindingConstant().genericBindings.empty())
+    if (source.m_Clip == nullptr || source.m_Bindings == nullptr || source.m_BindingCount == 0)
         return nullptr;
-    return clip->GetMuscleClip()->m_Clip.Get();
+    return source.m_Clip->m_Clip.Get();
+}
+
+struct BindingList
+{
+    const GenericBinding* b;
+    const GenericBinding* e;
+    const GenericBinding* begin() const { return b; }
+    const GenericBinding* end() const { return e; }
+};
+BindingList ClipBindingList(const AnimationSetClipSource& source)
+{
+    return BindingList{source.m_Bindings, source.m_Bindings + source.m_BindingCount};
 }
 
 bool LayerTakesValue(const ControllerLayerSeam& layer, uint32_t id)
@@ -461,7 +473,7 @@ void SetValueMaskFlag(animrt::ValueArrayMask& mask, uint32_t valueType, uint32_t
 }
 } // namespace
 
-AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t count,
+AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* clips, uint32_t count,
                                                  const ControllerConstantSeam* controller, Allocator& allocator)
 {
     // 1. The unique bindings of every clip, constant transform values kept.
@@ -476,7 +488,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
         const uint32_t constantBegin = clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount;
         const uint32_t curveCount = animrt::GetClipCurveCount(*clip);
         uint32_t curve = 0;
-        for (const GenericBinding& b : clips[c]->GetBindingConstant().genericBindings)
+        for (const GenericBinding& b : ClipBindingList(clips[c]))
         {
             const uint32_t n = BindingValueCount(b);
             auto [it, inserted] = order.emplace(KeyOf(b), uint32_t(merged.size()));
@@ -587,7 +599,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
         if (clip == nullptr)
             continue;
         animrt::AnimationSetClip& entry = animationSet->m_ClipConstant[c];
-        entry.m_Clip = clips[c]->GetMuscleClip();
+        entry.m_Clip = clips[c].m_Clip;
         entry.m_TotalUsedCurves = animrt::GetClipCurveCount(*clip);
         int16_t* maps[5] = {};
         for (int slot = 0; slot < 5; ++slot)
@@ -598,7 +610,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
             entry.m_Arrays[slot] = maps[slot];
         }
         uint32_t curve = 0;
-        for (const GenericBinding& b : clips[c]->GetBindingConstant().genericBindings)
+        for (const GenericBinding& b : ClipBindingList(clips[c]))
         {
             const SetValue value = where[order.at(KeyOf(b))];
             const int slot = ClipBindingSlot(value.type);
@@ -627,6 +639,20 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
         }
     }
     return set;
+}
+
+AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t count,
+                                                 const ControllerConstantSeam* controller, Allocator& allocator)
+{
+    std::vector<AnimationSetClipSource> sources(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (clips[i] == nullptr || clips[i]->GetMuscleClip() == nullptr)
+            continue;
+        const dynamic_array<GenericBinding>& bindings = clips[i]->GetBindingConstant().genericBindings;
+        sources[i] = AnimationSetClipSource{clips[i]->GetMuscleClip(), bindings.data(), uint32_t(bindings.size())};
+    }
+    return CreateAnimationSetBindings(sources.data(), count, controller, allocator);
 }
 
 AnimationSetBindings* CreateAnimationSetBindingsForController(const ControllerConstantSeam& controller,
@@ -1156,9 +1182,11 @@ AvatarGenericBindings* CreateAvatarGenericBindings(Transform& root, const animrt
     if (human != nullptr && avatar.m_HumanSkeletonIndexCount > 0 && human[0] >= 0 && uint32_t(human[0]) < nodes &&
         !skeleton->m_Node.IsNull())
     {
-        // Parents precede their children: the walk up ends.
-        for (int32_t node = skeleton->m_Node[human[0]].m_ParentId;
-             node >= 0 && uint32_t(node) < nodes && node < human[0]; node = skeleton->m_Node[node].m_ParentId)
+        // Each step must go to a lower index (parents precede their
+        // children), so a loop in the parent links from data ends the walk.
+        int32_t child = human[0];
+        for (int32_t node = skeleton->m_Node[child].m_ParentId; node >= 0 && node < child;
+             child = node, node = skeleton->m_Node[node].m_ParentId)
             wanted[node] = true;
     }
     for (const TransformPathHash& entry : GenerateTransformPathHashes(root, &avatar, true))

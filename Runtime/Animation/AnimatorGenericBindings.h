@@ -94,7 +94,20 @@ struct AnimationSetBindings
     animrt::AnimationSet* m_AnimationSet = nullptr;
 };
 
-// Clips without a muscle clip (or null) are skipped; controller may be null.
+// A clip as the set builder reads it: its muscle clip and the bindings of
+// its curves, in curve order.
+struct AnimationSetClipSource
+{
+    const animrt::ClipMuscleConstant* m_Clip = nullptr;
+    const GenericBinding* m_Bindings = nullptr;
+    uint32_t m_BindingCount = 0;
+};
+
+// Clips without a muscle clip or bindings (or null) are skipped; controller
+// may be null.
+AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* clips, uint32_t count,
+                                                 const ControllerConstantSeam* controller,
+                                                 animrt::Allocator& allocator);
 AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t count,
                                                  const ControllerConstantSeam* controller,
                                                  animrt::Allocator& allocator);

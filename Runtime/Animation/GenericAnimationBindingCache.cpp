@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 #include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
@@ -69,6 +70,22 @@ GameObject* GameObjectOf(Transform& transform)
 {
     return transform.GetGameObjectPtr();
 }
+
+// The script component of the game object that runs exactly that script.
+Component* FindScriptComponent(const GameObject& gameObject, int scriptInstanceID)
+{
+    const ScriptBindingSeam& seam = GetScriptBindingSeam();
+    if (seam.scriptOf == nullptr || scriptInstanceID == 0)
+        return nullptr;
+    for (uint32_t i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Component* component = gameObject.GetComponentPtrAtIndex(i);
+        if (component != nullptr && component->IsDerivedFromClass(kClassIDZelkorBehaviour) &&
+            seam.scriptOf(*component) == scriptInstanceID)
+            return component;
+    }
+    return nullptr;
+}
 } // namespace
 
 uint32_t BindingPathHash(const char* text)
@@ -94,9 +111,18 @@ const PropertyEntry* FindProperty(const PropertyTable& table, uint32_t hash)
     return it != table.end() && it->m_Hash == hash ? &*it : nullptr;
 }
 
+ScriptBindingSeam& GetScriptBindingSeam()
+{
+    static ScriptBindingSeam seam;
+    return seam;
+}
+
 GenericAnimationBindingCache& GenericAnimationBindingCache::Get()
 {
     static GenericAnimationBindingCache cache;
+    static const bool registered = EngineCallbackLists::Get().initializedEngineGraphics.Register(
+        [] { GenericAnimationBindingCache::Get().ReleaseScriptTables(); });
+    (void)registered;
     return cache;
 }
 
@@ -129,8 +155,32 @@ const PropertyTable* GenericAnimationBindingCache::GetClassPropertyTable(int cla
     return slot.get();
 }
 
+const PropertyTable* GenericAnimationBindingCache::GetScriptPropertyTable(const void* scriptClass, Object& behaviour,
+                                                                          uint32_t instanceSize)
+{
+    for (const auto& [klass, table] : m_ScriptTables)
+    {
+        if (klass == scriptClass)
+            return table.get();
+    }
+    const ScriptBindingSeam& seam = GetScriptBindingSeam();
+    if (seam.scriptTypeTree == nullptr)
+        return nullptr;
+    TypeTree tree;
+    seam.scriptTypeTree(behaviour, tree);
+    m_ScriptTables.emplace_back(scriptClass,
+                                std::make_unique<PropertyTable>(BuildPropertyTable(tree, true, instanceSize)));
+    return m_ScriptTables.back().second.get();
+}
+
+void GenericAnimationBindingCache::ReleaseScriptTables()
+{
+    m_ScriptTables.clear();
+}
+
 void GenericAnimationBindingCache::Reset()
 {
+    ReleaseScriptTables();
     for (std::unique_ptr<PropertyTable>& table : m_ClassTables)
         table.reset();
     std::fill(std::begin(m_Handlers), std::end(m_Handlers), nullptr);
@@ -149,9 +199,9 @@ int32_t BindGenericBinding(GenericAnimationBindingCache& cache, const GenericBin
 
     if (b.customType != 0)
     {
-        // Script components (class 114) are matched by script once they exist
-        // natively; until then only engine classes reach a handler.
-        Component* component = b.classID == kClassIDZelkorBehaviour ? nullptr : gameObject->FindComponent(b.classID);
+        Component* component = b.classID == kClassIDZelkorBehaviour
+                                   ? FindScriptComponent(*gameObject, b.script.instanceID)
+                                   : gameObject->FindComponent(b.classID);
         CustomBindingHandler* handler = cache.GetCustomBinding(b.customType);
         if (component == nullptr || handler == nullptr)
             return kBindResultNone;
@@ -170,17 +220,36 @@ int32_t BindGenericBinding(GenericAnimationBindingCache& cache, const GenericBin
         out = BoundValue{nullptr, kBoundGameObjectActive, nullptr, gameObject};
         return kBindResultFloat;
     }
+    Component* component = nullptr;
+    const PropertyTable* table = nullptr;
+    // Where the table's offsets count from: the component, or its script instance.
+    char* base = nullptr;
     if (b.classID == kClassIDZelkorBehaviour)
-        return kBindResultNone;
-
-    Component* component = gameObject->FindComponent(b.classID);
-    if (component == nullptr)
-        return kBindResultNone;
-    const PropertyTable* table = cache.GetClassPropertyTable(b.classID, *component);
+    {
+        component = FindScriptComponent(*gameObject, b.script.instanceID);
+        const ScriptBindingSeam& seam = GetScriptBindingSeam();
+        uint32_t size = 0;
+        const void* scriptClass = nullptr;
+        void* instance = component != nullptr && seam.scriptInstance != nullptr
+                             ? seam.scriptInstance(*component, size, scriptClass)
+                             : nullptr;
+        if (instance == nullptr)
+            return kBindResultNone;
+        table = cache.GetScriptPropertyTable(scriptClass, *component, size);
+        base = static_cast<char*>(instance);
+    }
+    else
+    {
+        component = gameObject->FindComponent(b.classID);
+        if (component == nullptr)
+            return kBindResultNone;
+        table = cache.GetClassPropertyTable(b.classID, *component);
+        base = reinterpret_cast<char*>(component);
+    }
     const PropertyEntry* entry = table == nullptr ? nullptr : FindProperty(*table, b.attribute);
     if (entry == nullptr)
         return kBindResultNone;
-    out = BoundValue{reinterpret_cast<char*>(component) + entry->m_Offset, entry->m_Kind, nullptr, component};
+    out = BoundValue{base + entry->m_Offset, entry->m_Kind, nullptr, component};
     if (b.isPPtrCurve == 0 && entry->m_Kind == kBoundBool)
         return kBindResultBool;
     if (b.isPPtrCurve == 0 && entry->m_Kind == kBoundFloat)
@@ -293,7 +362,7 @@ void WriteFloatValues(const BoundValue* bounds, uint32_t count, const float* val
         {
             // A rectangle's layout field changed: the flush re-lays it out.
             // Once per run is enough, the flag stays until then.
-            if (target->IsDerivedFromClass(kClassIDRectTransform))
+            if (target->GetClassID() == kClassIDRectTransform)
                 static_cast<Transform*>(target)->AddPendingChanges(kPositionChanged);
             if (lastChanged != nullptr)
                 lastChanged->WakeAfterLoad(kAwakeAnimationChanged);

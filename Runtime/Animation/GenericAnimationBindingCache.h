@@ -73,6 +73,23 @@ using PropertyTable = std::vector<PropertyEntry>;
 PropertyTable BuildPropertyTable(const TypeTree& tree, bool script, uint32_t scriptInstanceSize);
 const PropertyEntry* FindProperty(const PropertyTable& table, uint32_t hash);
 
+// What binding a script field needs of the script bridge, which fills it
+// at its start-up; until then script components bind nothing.
+struct ScriptBindingSeam
+{
+    // The instance ID of the script a script component (class 114) runs; 0
+    // without one.
+    int (*scriptOf)(Object& behaviour) = nullptr;
+    // The storage of the component's script instance, its size in bytes and
+    // the script class that keys its property table; null without an
+    // instance.
+    void* (*scriptInstance)(Object& behaviour, uint32_t& size, const void*& scriptClass) = nullptr;
+    // The type tree generated for the script instance (flags 0); its fields
+    // carry offsets with bit 31 set.
+    void (*scriptTypeTree)(Object& behaviour, TypeTree& tree) = nullptr;
+};
+ScriptBindingSeam& GetScriptBindingSeam();
+
 class GenericAnimationBindingCache
 {
 public:
@@ -85,11 +102,18 @@ public:
     // The class's table, built from object on first use.
     const PropertyTable* GetClassPropertyTable(int classID, Object& object);
 
+    // The script class's table, built from behaviour's instance on first
+    // use and kept until the script tables are released.
+    const PropertyTable* GetScriptPropertyTable(const void* scriptClass, Object& behaviour, uint32_t instanceSize);
+    // Scripts were reloaded: their tables are rebuilt on demand.
+    void ReleaseScriptTables();
+
     // For tests: forgets every table and handler.
     void Reset();
 
 private:
     std::unique_ptr<PropertyTable> m_ClassTables[kBindingClassCount];
+    std::vector<std::pair<const void*, std::unique_ptr<PropertyTable>>> m_ScriptTables;
     CustomBindingHandler* m_Handlers[kBindingCustomTypeCount] = {};
 };
 
