@@ -126,6 +126,8 @@ template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_
     return elements;
 }
 
+} // namespace
+
 // The slide's keys as the Animator's form of the clip: the root's position
 // as three dense curves sampled at the keys (every half second); the clip
 // derives their bindings from the value list.
@@ -159,6 +161,8 @@ animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator)
     return constant;
 }
 
+namespace
+{
 // x from 0 to 2 over one second through 1.5 at half time, each side linear.
 AnimationClip* MakeSlide()
 {

@@ -42,6 +42,12 @@
 
 #include <string>
 
+namespace animrt
+{
+class Allocator;
+struct ClipMuscleConstant;
+} // namespace animrt
+
 namespace SampleDemo
 {
 inline constexpr const char* kFloor = "Floor";
@@ -114,6 +120,10 @@ inline constexpr float kPlaneY = -0.5f;
 inline constexpr float kPlaneScale = 0.6f;
 // One full turn about y over this many seconds, looping.
 inline constexpr float kTurnPeriod = 8.0f;
+
+// The Animator's form of "Slide" (the root's position, x from 0 through 1.5
+// to 2), placed in allocator.
+animrt::ClipMuscleConstant* MakeSlideMuscleClip(animrt::Allocator& allocator);
 
 // A content writer for SampleDataOptions::addContent. The script manager's
 // assembly list gains the sample scripts' assembly.
