@@ -103,9 +103,14 @@ void DirectorGraph::SetTime(DirectorGraph* graph, double t)
 
 void DirectorGraph::AdvanceTime(DirectorGraph* graph, float dt)
 {
+    AdvanceTime(graph, dt, GetTimeScale());
+}
+
+void DirectorGraph::AdvanceTime(DirectorGraph* graph, float dt, float timeScale)
+{
     DirectorFrameData& f = graph->frame;
     f.frameFlags = 0;
-    f.timeScale = GetTimeScale();
+    f.timeScale = timeScale;
     f.frameCounter += 1;
     f.previousTime = f.time;
     f.previousTickCount = f.tickCount;
@@ -223,6 +228,7 @@ struct AdvanceJobData
     DirectorGraph* const* graphs;
     float delta;
     float unscaledDelta;
+    float timeScale;
 };
 
 float FrameDeltaFor(const DirectorGraph& g, const AdvanceJobData& d)
@@ -234,13 +240,13 @@ void AdvanceFrameGraphJob(void* data, unsigned index)
 {
     const auto& d = *static_cast<const AdvanceJobData*>(data);
     DirectorGraph* g = d.graphs[index];
-    DirectorGraph::AdvanceTime(g, FrameDeltaFor(*g, d));
+    DirectorGraph::AdvanceTime(g, FrameDeltaFor(*g, d), d.timeScale);
 }
 
 void AdvanceFixedGraphJob(void* data, unsigned index)
 {
     const auto& d = *static_cast<const AdvanceJobData*>(data);
-    DirectorGraph::AdvanceTime(d.graphs[index], d.delta);
+    DirectorGraph::AdvanceTime(d.graphs[index], d.delta, d.timeScale);
 }
 
 // One job per graph on the workers; inline when there is no job queue
@@ -282,13 +288,13 @@ void DirectorManager::AdvanceFixedGraphs()
 
 void DirectorManager::AdvanceFrameGraphsBy(float delta, float unscaledDelta)
 {
-    AdvanceJobData data{nullptr, delta, unscaledDelta};
+    AdvanceJobData data{nullptr, delta, unscaledDelta, GetTimeScale()};
     AdvanceGraphs(m_FrameGraphs, &AdvanceFrameGraphJob, data);
 }
 
 void DirectorManager::AdvanceFixedGraphsBy(float fixedDelta)
 {
-    AdvanceJobData data{nullptr, fixedDelta, fixedDelta};
+    AdvanceJobData data{nullptr, fixedDelta, fixedDelta, GetTimeScale()};
     AdvanceGraphs(m_FixedGraphs, &AdvanceFixedGraphJob, data);
 }
 

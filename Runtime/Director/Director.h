@@ -53,6 +53,9 @@ struct DirectorGraph
     static void Destroy(DirectorGraph* graph);
     static void SetTime(DirectorGraph* graph, double t);
     static void AdvanceTime(DirectorGraph* graph, float dt);
+    // With the time scale already read (the job workers leave the time
+    // manager alone).
+    static void AdvanceTime(DirectorGraph* graph, float dt, float timeScale);
     static uint64_t ComputeHash(DirectorGraph* graph, Playable* root);
     static void SetGraphPhase(DirectorGraph* graph, int phase);
     static void SetTimeKind(DirectorGraph* graph, int kind);
