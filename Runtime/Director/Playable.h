@@ -118,6 +118,7 @@ public:
     // With a script class the node gets a script object of it, held by a
     // pinned handle, and is listed with the director manager at its next
     // phase; its callbacks come from the manager's record of the class.
+    // Native nodes may be made on any thread, script ones on the main thread.
     explicit Playable(ScriptingClassPtr scriptClass = nullptr);
     virtual ~Playable();
     Playable(const Playable&) = delete;
