@@ -89,6 +89,7 @@ void RegisterSubsystemClasses()
     RegisterLensFlareClasses();
     RegisterProjectorClass();
     RegisterAnimationClasses();
+    RegisterDirectorClasses();
     RegisterAnimatorClasses();
     RegisterParticleClasses();
     RegisterLegacyParticleClasses();

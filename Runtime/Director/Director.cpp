@@ -1,12 +1,15 @@
 #include "Runtime/Director/Director.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
-#include <new>
 
 namespace
 {
@@ -33,7 +36,7 @@ void ProcessCallback(const DirectorFrameData& frame, Playable* node, Playable*, 
 // Graph
 
 void DirectorGraph::Bind(DirectorGraph* graph, Playable* root, DirectorPlayer* player, int outputIndex,
-                         void* playerData)
+                         ScriptingObjectPtr playerData)
 {
     if (root == nullptr)
     {
@@ -50,7 +53,10 @@ void DirectorGraph::Bind(DirectorGraph* graph, Playable* root, DirectorPlayer* p
     graph->outputIndices.push_back(outputIndex == -1 ? root->GetOutputCount() - 1 : outputIndex);
     graph->playables.push_back(root);
     graph->frame.frameCounter = 0;
-    graph->playerDataHandle = playerData;
+    if (graph->playerDataHandle != 0)
+        ScriptingGCHandleFree(graph->playerDataHandle);
+    graph->playerDataHandle = playerData != nullptr ? ScriptingGCHandleNewPinned(playerData) : 0;
+    graph->playerDataObject = playerData;
     bool scriptFree = true;
     const uint64_t hash = PrepareFrameWalk(graph->frame, root, &scriptFree);
     graph->frame.scriptFree = scriptFree;
@@ -61,7 +67,7 @@ void DirectorGraph::Register(DirectorGraph* graph)
 {
     if (graph->registered)
         return;
-    graph->frame.playerData = graph->playerDataHandle;
+    graph->frame.playerData = graph->playerDataObject;
     if (graph->timeKind != 3)
         DirectorManager::Get().RegisterGraph(graph);
     graph->registered = true;
@@ -78,7 +84,10 @@ void DirectorGraph::Unregister(DirectorGraph* graph)
 void DirectorGraph::Destroy(DirectorGraph* graph)
 {
     graph->destroyed = true;
-    graph->playerDataHandle = nullptr;
+    if (graph->playerDataHandle != 0)
+        ScriptingGCHandleFree(graph->playerDataHandle);
+    graph->playerDataHandle = 0;
+    graph->playerDataObject = nullptr;
     const bool queued = graph->registered;
     Unregister(graph);
     // Never queued, so nobody else frees it.
@@ -94,9 +103,14 @@ void DirectorGraph::SetTime(DirectorGraph* graph, double t)
 
 void DirectorGraph::AdvanceTime(DirectorGraph* graph, float dt)
 {
+    AdvanceTime(graph, dt, GetTimeScale());
+}
+
+void DirectorGraph::AdvanceTime(DirectorGraph* graph, float dt, float timeScale)
+{
     DirectorFrameData& f = graph->frame;
     f.frameFlags = 0;
-    f.timeScale = GetTimeScale();
+    f.timeScale = timeScale;
     f.frameCounter += 1;
     f.previousTime = f.time;
     f.previousTickCount = f.tickCount;
@@ -141,6 +155,7 @@ void DirectorPlayer::MainThreadCleanup()
     if (m_Graph != nullptr)
         DirectorGraph::Destroy(m_Graph);
     m_Graph = nullptr;
+    Super::MainThreadCleanup();
 }
 
 void DirectorPlayer::GetPhaseCallbacks(std::vector<DirectorPhaseRequest>& out)
@@ -161,7 +176,7 @@ double DirectorPlayer::GetTime() const
     return m_Graph != nullptr ? m_Graph->frame.time : 0.0;
 }
 
-void DirectorPlayer::Play(Playable* root, void* playerData)
+void DirectorPlayer::Play(Playable* root, ScriptingObjectPtr playerData)
 {
     Stop();
     m_Graph = new DirectorGraph();
@@ -186,101 +201,6 @@ void DirectorPlayer::ApplyGraphPhase()
         DirectorGraph::SetGraphPhase(m_Graph, 2);
 }
 
-// Record pool
-
-PlayableRecordPool::~PlayableRecordPool()
-{
-    for (std::vector<PlayableRecord*>& free : m_Free)
-        for (PlayableRecord* r : free)
-            FreeRecord(r);
-}
-
-void PlayableRecordPool::FreeRecord(PlayableRecord* record)
-{
-    record->~PlayableRecord();
-    ::operator delete(static_cast<void*>(record));
-}
-
-PlayableRecord* PlayableRecordPool::Allocate(int level)
-{
-    // The record and both port arrays in one block.
-    const size_t capacity = size_t(4) << level;
-    const size_t bytes = sizeof(PlayableRecord) + capacity * (sizeof(PlayableInput) + sizeof(PlayableOutput));
-    void* block = ::operator new(bytes);
-    PlayableRecord* r = new (block) PlayableRecord();
-    auto* inputs = reinterpret_cast<PlayableInput*>(r + 1);
-    auto* outputs = reinterpret_cast<PlayableOutput*>(inputs + capacity);
-    r->inputs.Attach(inputs, capacity);
-    r->outputs.Attach(outputs, capacity);
-    r->level = level;
-    return r;
-}
-
-PlayableRecord* PlayableRecordPool::Get(int level)
-{
-    PlayableRecord* r;
-    if (m_Free[level].empty())
-    {
-        r = Allocate(level);
-        ++m_Allocated[level];
-        m_Refill = true;
-    }
-    else
-    {
-        r = m_Free[level].back();
-        m_Free[level].pop_back();
-    }
-    ++m_InUse[level];
-    r->inputs.clear();
-    r->outputs.clear();
-    return r;
-}
-
-void PlayableRecordPool::Release(PlayableRecord* record)
-{
-    if (record == nullptr)
-        return;
-    --m_InUse[record->level];
-    m_Free[record->level].push_back(record);
-}
-
-PlayableRecord* PlayableRecordPool::Grow(PlayableRecord* record)
-{
-    if (record->level >= kLevels - 1)
-    {
-        record->inputs.reserve(record->inputs.capacity() * 2);
-        record->outputs.reserve(record->outputs.capacity() * 2);
-        return record;
-    }
-    PlayableRecord* grown = Get(record->level + 1);
-    grown->inputs.CopyFrom(record->inputs);
-    grown->outputs.CopyFrom(record->outputs);
-    Release(record);
-    return grown;
-}
-
-void PlayableRecordPool::Refill()
-{
-    if (!m_Refill)
-        return;
-    for (int level = 0; level < kLevels; ++level)
-    {
-        if (m_Allocated[level] == 0 || !m_Free[level].empty())
-            continue;
-        const int count = int(m_RefillFraction * float(m_Allocated[level]));
-        for (int i = 0; i < count; ++i)
-            m_Free[level].push_back(Allocate(level));
-        m_Allocated[level] += count;
-    }
-    m_Refill = false;
-}
-
-PlayableRecordPool& GetPlayableRecordPool()
-{
-    static PlayableRecordPool pool;
-    return pool;
-}
-
 // Manager
 
 DirectorManager& DirectorManager::Get()
@@ -289,11 +209,67 @@ DirectorManager& DirectorManager::Get()
     return manager;
 }
 
+DirectorManager::DirectorManager()
+{
+    // The pool outlives the manager, whose reset still frees playables.
+    GetPlayableRecordPool();
+}
+
 DirectorManager::~DirectorManager()
 {
     ProcessPendingGraphRemovals();
     Reset();
 }
+
+namespace
+{
+struct AdvanceJobData
+{
+    DirectorGraph* const* graphs;
+    float delta;
+    float unscaledDelta;
+    float timeScale;
+};
+
+float FrameDeltaFor(const DirectorGraph& g, const AdvanceJobData& d)
+{
+    return g.timeKind == 0 || g.timeKind == 1 ? d.delta : g.timeKind == 2 ? d.unscaledDelta : 0.0f;
+}
+
+void AdvanceFrameGraphJob(void* data, unsigned index)
+{
+    const auto& d = *static_cast<const AdvanceJobData*>(data);
+    DirectorGraph* g = d.graphs[index];
+    DirectorGraph::AdvanceTime(g, FrameDeltaFor(*g, d), d.timeScale);
+}
+
+void AdvanceFixedGraphJob(void* data, unsigned index)
+{
+    const auto& d = *static_cast<const AdvanceJobData*>(data);
+    DirectorGraph::AdvanceTime(d.graphs[index], d.delta, d.timeScale);
+}
+
+// One job per graph on the workers; inline when there is no job queue
+// (tools, tests).
+void AdvanceGraphs(const std::vector<DirectorGraph*>& graphs, JobFunc job, AdvanceJobData& data)
+{
+    data.graphs = graphs.data();
+    if (!JobQueueExists())
+    {
+        for (unsigned i = 0; i < graphs.size(); ++i)
+            job(&data, i);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, job, &data, int(graphs.size()), nullptr);
+    SyncFence(fence);
+}
+
+void PrepareOutputJob(void* data, unsigned)
+{
+    DirectorManager::PrepareOutput(*static_cast<DirectorOutputEntry*>(data));
+}
+} // namespace
 
 void DirectorManager::AdvanceFrameGraphs()
 {
@@ -312,27 +288,40 @@ void DirectorManager::AdvanceFixedGraphs()
 
 void DirectorManager::AdvanceFrameGraphsBy(float delta, float unscaledDelta)
 {
-    for (DirectorGraph* g : m_FrameGraphs)
-    {
-        const float d = g->timeKind == 0 || g->timeKind == 1 ? delta : g->timeKind == 2 ? unscaledDelta : 0.0f;
-        DirectorGraph::AdvanceTime(g, d);
-    }
+    AdvanceJobData data{nullptr, delta, unscaledDelta, GetTimeScale()};
+    AdvanceGraphs(m_FrameGraphs, &AdvanceFrameGraphJob, data);
 }
 
 void DirectorManager::AdvanceFixedGraphsBy(float fixedDelta)
 {
-    for (DirectorGraph* g : m_FixedGraphs)
-        DirectorGraph::AdvanceTime(g, fixedDelta);
+    AdvanceJobData data{nullptr, fixedDelta, fixedDelta, GetTimeScale()};
+    AdvanceGraphs(m_FixedGraphs, &AdvanceFixedGraphJob, data);
 }
 
 void DirectorManager::RunPhase(int phase)
 {
     ProcessPendingGraphRemovals();
     ProcessPlayableQueues();
-    for (DirectorOutputEntry& e : m_JobOutputs[phase])
-        PrepareOutput(e);
+    // Script-free graphs on the workers while the main thread prepares the
+    // ones with script playables.
+    std::vector<DirectorOutputEntry>& jobs = m_JobOutputs[phase];
+    JobFence fence;
+    if (!jobs.empty() && JobQueueExists())
+    {
+        std::vector<JobBatchEntry> batch;
+        batch.reserve(jobs.size());
+        for (DirectorOutputEntry& e : jobs)
+            batch.push_back(JobBatchEntry{&PrepareOutputJob, &e});
+        ScheduleJobBatch(fence, batch.data(), int(batch.size()));
+    }
+    else
+    {
+        for (DirectorOutputEntry& e : jobs)
+            PrepareOutput(e);
+    }
     for (DirectorOutputEntry& e : m_MainOutputs[phase])
         PrepareOutput(e);
+    SyncFence(fence);
     // A callback may register or destroy graphs: walk a copy.
     const std::vector<DirectorPhaseCallbackEntry> callbacks = m_Callbacks[phase];
     for (const DirectorPhaseCallbackEntry& entry : callbacks)
@@ -407,26 +396,49 @@ void DirectorManager::RemovePlayer(DirectorPlayer* player)
 
 void DirectorManager::ProcessPendingGraphRemovals()
 {
-    std::vector<DirectorGraph*> removals;
-    removals.swap(m_GraphRemovals);
-    for (DirectorGraph* g : removals)
+    std::vector<void*> removals;
+    m_GraphRemovals.PopAll(removals);
+    for (void* item : removals)
     {
+        auto* g = static_cast<DirectorGraph*>(item);
         UnregisterGraph(g);
         if (g->destroyed)
             delete g;
     }
 }
 
+void DirectorManager::UnbindDestroyedRoot(Playable* node)
+{
+    std::vector<DirectorGraph*> found;
+    for (const std::vector<DirectorGraph*>* list : {&m_FrameGraphs, &m_FixedGraphs})
+        for (DirectorGraph* g : *list)
+            if (std::find(g->playables.begin(), g->playables.end(), node) != g->playables.end())
+                found.push_back(g);
+    for (DirectorGraph* g : found)
+    {
+        // Nothing is left to play; the owner may still stop or destroy it.
+        UnregisterGraph(g);
+        std::replace(g->playables.begin(), g->playables.end(), node, static_cast<Playable*>(nullptr));
+        if (!g->destroyed)
+            g->registered = false;
+    }
+}
+
 void DirectorManager::ProcessPlayableQueues()
 {
-    for (Playable* p : m_Created)
-        m_Playables.push_back(p);
-    m_Created.clear();
-    std::vector<Playable*> destroyed;
-    destroyed.swap(m_Destroyed);
-    for (Playable* p : destroyed)
+    std::vector<void*> items;
+    m_Created.PopAll(items);
+    for (void* p : items)
+        m_Playables.push_back(static_cast<Playable*>(p));
+    items.clear();
+    m_Destroyed.PopAll(items);
+    for (void* item : items)
     {
+        auto* p = static_cast<Playable*>(item);
         RemoveSwap(m_Playables, [p](Playable* q) { return q == p; });
+        // A node freed while still connected or bound must not be walked.
+        DetachPlayable(p);
+        UnbindDestroyedRoot(p);
         p->ReleaseScriptHandle();
         delete p;
     }
@@ -434,10 +446,78 @@ void DirectorManager::ProcessPlayableQueues()
 
 void DirectorManager::Reset()
 {
+    m_ScriptClasses.clear();
+    m_CallbackRecords.clear();
+    // Created ones not yet listed are live too.
     ProcessPlayableQueues();
     for (Playable* p : m_Playables)
         Playable::QueueDestroy(p);
     ProcessPlayableQueues();
+}
+
+// Script callbacks
+
+namespace
+{
+const char* const kScriptCallbackNames[kScriptCallbackCount] = {"PrepareFrame", "ProcessFrame", "OnSetTime",
+                                                                "OnSetPlayState"};
+} // namespace
+
+ScriptingClassPtr GetScriptPlayableBaseClass()
+{
+    return zelkor_class_from_name(nullptr, "OrvexEngine.Experimental.Director", "Playable");
+}
+
+int DirectorManager::GetScriptCallbacks(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return -1;
+    auto known = m_ScriptClasses.find(klass);
+    if (known != m_ScriptClasses.end())
+        return known->second;
+    ScriptingClassPtr base = GetScriptPlayableBaseClass();
+    // A generic instance shares the record of the class it was made from.
+    ScriptingClassPtr plain = klass;
+    while (plain != nullptr && plain != base && zelkor_class_is_generic(plain))
+        plain = zelkor_class_get_parent(plain);
+    if (plain != klass && plain != nullptr)
+    {
+        known = m_ScriptClasses.find(plain);
+        if (known != m_ScriptClasses.end())
+            return known->second;
+    }
+    ScriptCallbackRecord record;
+    bool any = false;
+    for (int c = 0; c < kScriptCallbackCount; ++c)
+    {
+        ScriptingMethodPtr method = ScriptingFindMethod(klass, kScriptCallbackNames[c], -1);
+        // The base class's own methods (and those above it) are no callbacks.
+        if (method != nullptr && base != nullptr)
+        {
+            ScriptingClassPtr owner = zelkor_method_get_class(method);
+            if (owner == base || zelkor_class_is_subclass_of(base, owner, false))
+                method = nullptr;
+        }
+        record.entries[c].method = method;
+        record.entries[c].found = method != nullptr ? 1 : 0;
+        any = any || method != nullptr;
+    }
+    if (!any)
+    {
+        m_ScriptClasses[klass] = -1;
+        return -1;
+    }
+    m_CallbackRecords.push_back(record);
+    const int index = int(m_CallbackRecords.size());
+    m_ScriptClasses[klass] = index;
+    return index;
+}
+
+const ScriptCallbackRecord* DirectorManager::GetScriptCallbackRecord(int index) const
+{
+    if (index < 1 || size_t(index) > m_CallbackRecords.size())
+        return nullptr;
+    return &m_CallbackRecords[size_t(index - 1)];
 }
 
 namespace
@@ -445,6 +525,16 @@ namespace
 template <int P> void RunPhaseHook()
 {
     DirectorManager::Get().RunPhase(P);
+}
+
+void ResetDirector()
+{
+    DirectorManager::Get().Reset();
+}
+
+void ResetDirectorAfterUnload(int)
+{
+    DirectorManager::Get().Reset();
 }
 
 void FillDirectorHookSlots()
@@ -468,9 +558,24 @@ void NoModuleWork() {}
 void DirectorManager::InstallHooks()
 {
     FillDirectorHookSlots();
+    // After a scene's objects were destroyed, and at every scene reset;
+    // installing twice registers once.
+    EngineCallbackLists& lists = EngineCallbackLists::Get();
+    lists.sceneUnloaded.Unregister(&ResetDirectorAfterUnload);
+    lists.sceneUnloaded.Register(&ResetDirectorAfterUnload);
+    lists.sceneReset.Unregister(&ResetDirector);
+    lists.sceneReset.Register(&ResetDirector);
+    GetPlayableRecordPool();
+    Get();
 }
 
 void RegisterDirectorModule()
 {
     RegisterModule(&NoModuleWork, &DirectorManager::InstallHooks, &NoModuleWork);
+}
+
+void RegisterDirectorClasses()
+{
+    RegisterClassInitCallbacks(DirectorPlayer::kClassID, &DirectorPlayer::RegisterClassWithBases, nullptr, nullptr,
+                               nullptr);
 }

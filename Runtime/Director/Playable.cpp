@@ -1,16 +1,60 @@
 #include "Runtime/Director/Playable.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
-Playable::Playable()
+namespace
+{
+// A script playable's first field holds its node: script code reads a
+// null one as a dead reference.
+void SetNativeLink(ScriptingObjectPtr scriptObject, Playable* node)
+{
+    auto* object = reinterpret_cast<ZelkorObject*>(scriptObject);
+    ScriptingClassPtr base = GetScriptPlayableBaseClass();
+    if (object == nullptr || base == nullptr ||
+        !zelkor_class_is_subclass_of(zelkor_object_get_class(object), base, false))
+        return;
+    std::memcpy(reinterpret_cast<char*>(object) + ZELKOR_OBJECT_HEADER_SIZE, &node, sizeof(node));
+}
+
+FrameData ScriptFrameData(const DirectorFrameData& frame)
+{
+    return FrameData{frame.frameCounter, frame.time, frame.previousTime, frame.timeScale};
+}
+
+// Script code may destroy objects from a callback; that waits until the
+// walk is over.
+void InvokeScriptCallback(ScriptingMethodPtr method, ScriptingObjectPtr target, void** arguments)
+{
+    const bool disabled = GetDisableImmediateDestruction();
+    SetDisableImmediateDestruction(true);
+    // A script exception is reported as unhandled by the runtime.
+    zelkor_runtime_invoke(method, target, arguments, nullptr);
+    SetDisableImmediateDestruction(disabled);
+}
+} // namespace
+
+Playable::Playable(ScriptingClassPtr scriptClass)
 {
     m_Record = GetPlayableRecordPool().Get(0);
     m_Record->outputs.push_back(PlayableOutput{0, nullptr});
+    if (scriptClass == nullptr)
+        return;
+    m_ScriptObject = reinterpret_cast<ScriptingObjectPtr>(zelkor_object_new(scriptClass));
+    if (m_ScriptObject == nullptr)
+        return;
+    m_ScriptHandle = ScriptingGCHandleNewPinned(m_ScriptObject);
+    SetNativeLink(m_ScriptObject, this);
+    DirectorManager& manager = DirectorManager::Get();
+    manager.QueueCreated(this);
+    m_ScriptCallbackIndex = int16_t(manager.GetScriptCallbacks(scriptClass));
 }
 
 Playable::~Playable()
@@ -18,10 +62,32 @@ Playable::~Playable()
     GetPlayableRecordPool().Release(m_Record);
 }
 
-void Playable::PrepareFrame(const DirectorFrameData&) {}
+ScriptingMethodPtr Playable::ScriptCallback(int callback) const
+{
+    if (m_ScriptCallbackIndex <= 0 || m_ScriptObject == nullptr)
+        return nullptr;
+    const ScriptCallbackRecord* record = DirectorManager::Get().GetScriptCallbackRecord(m_ScriptCallbackIndex);
+    return record != nullptr ? record->entries[callback].method : nullptr;
+}
+
+void Playable::PrepareFrame(const DirectorFrameData& frame)
+{
+    if (ScriptingMethodPtr method = ScriptCallback(kScriptPrepareFrame))
+    {
+        FrameData data = ScriptFrameData(frame);
+        void* arguments[] = {&data};
+        InvokeScriptCallback(method, m_ScriptObject, arguments);
+    }
+}
 
 void Playable::SetTime(double time)
 {
+    if (ScriptingMethodPtr method = ScriptCallback(kScriptOnSetTime))
+    {
+        float narrowed = float(time);
+        void* arguments[] = {&narrowed};
+        InvokeScriptCallback(method, m_ScriptObject, arguments);
+    }
     for (const PlayableInput& in : m_Record->inputs)
         if (IsPlayableNode(in.source))
             in.source->SetTime(time);
@@ -30,6 +96,12 @@ void Playable::SetTime(double time)
 void Playable::SetPlayState(int state)
 {
     m_PlayState = state;
+    if (ScriptingMethodPtr method = ScriptCallback(kScriptOnSetPlayState))
+    {
+        int32_t value = state;
+        void* arguments[] = {&value};
+        InvokeScriptCallback(method, m_ScriptObject, arguments);
+    }
     for (const PlayableInput& in : m_Record->inputs)
         if (IsPlayableNode(in.source))
             in.source->SetPlayState(state);
@@ -42,10 +114,25 @@ void Playable::ForwardToInputs(void* a, void* b, void* c)
             in.source->ForwardToInputs(a, b, c);
 }
 
-void Playable::ProcessFrame(const DirectorFrameData&, void*, intptr_t, void*) {}
+void Playable::ProcessFrame(const DirectorFrameData& frame, void*, intptr_t, void*)
+{
+    if (m_ScriptCallbackIndex == 0 && m_ScriptObject != nullptr)
+    {
+        ScriptingClassPtr klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(m_ScriptObject));
+        m_ScriptCallbackIndex = int16_t(DirectorManager::Get().GetScriptCallbacks(klass));
+    }
+    if (ScriptingMethodPtr method = ScriptCallback(kScriptProcessFrame))
+    {
+        FrameData data = ScriptFrameData(frame);
+        void* arguments[] = {&data, frame.playerData};
+        InvokeScriptCallback(method, m_ScriptObject, arguments);
+    }
+}
 
 void Playable::ReleaseScriptHandle()
 {
+    if (m_ScriptHandle != 0)
+        ScriptingGCHandleFree(m_ScriptHandle);
     m_ScriptHandle = 0;
     m_ScriptObject = nullptr;
 }
@@ -168,8 +255,32 @@ void Playable::QueueDestroy(Playable* node)
 {
     if (node == nullptr)
         return;
-    node->m_ScriptObject = nullptr;
+    SetNativeLink(node->m_ScriptObject, nullptr);
     DirectorManager::Get().QueueDestroyed(node);
+}
+
+void DetachPlayable(Playable* node)
+{
+    if (!IsPlayableNode(node))
+        return;
+    PlayableRecord* record = node->m_Record;
+    for (PlayableOutput& out : record->outputs)
+    {
+        if (!IsPlayableNode(out.target))
+            continue;
+        for (PlayableInput& in : out.target->m_Record->inputs)
+            if (in.source == node)
+                in.source = nullptr;
+        out.target = nullptr;
+    }
+    for (PlayableInput& in : record->inputs)
+    {
+        if (IsPlayableNode(in.source))
+            for (PlayableOutput& out : in.source->m_Record->outputs)
+                if (out.target == node)
+                    out.target = nullptr;
+        in.source = nullptr;
+    }
 }
 
 namespace

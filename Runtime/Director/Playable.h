@@ -2,6 +2,8 @@
 // A node of a playable tree: input ports (weight, source) and output ports
 // (target). Ports live in a pooled connection record so a node keeps its
 // identity while its record grows.
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -113,7 +115,11 @@ struct FrameData
 class Playable
 {
 public:
-    Playable();
+    // With a script class the node gets a script object of it, held by a
+    // pinned handle, and is listed with the director manager at its next
+    // phase; its callbacks come from the manager's record of the class.
+    // Native nodes may be made on any thread, script ones on the main thread.
+    explicit Playable(ScriptingClassPtr scriptClass = nullptr);
     virtual ~Playable();
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;
@@ -136,9 +142,10 @@ public:
     const PlayableOutput& GetOutput(int i) const { return m_Record->outputs[size_t(i)]; }
     const PlayableRecord* GetRecord() const { return m_Record; }
     int16_t GetScriptCallbackIndex() const { return m_ScriptCallbackIndex; }
-    // Script-backed nodes are made by the bridge; until then a test or a
-    // derived node may mark itself as carrying callbacks.
+    // 0 asks for a look-up at the next ProcessFrame.
     void SetScriptCallbackIndex(int16_t index) { m_ScriptCallbackIndex = index; }
+    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject; }
+    ZelkorGCHandle GetScriptHandle() const { return m_ScriptHandle; }
 
     static bool Connect(Playable* source, Playable* target, int outputIndex, int inputIndex);
     static void DisconnectInput(Playable* node, int index);
@@ -147,12 +154,20 @@ public:
     static void QueueDestroy(Playable* node);
 
 private:
-    void* m_ScriptObject = nullptr;
+    friend void DetachPlayable(Playable* node);
+    // The script method of the node's record for one callback, or null.
+    ScriptingMethodPtr ScriptCallback(int callback) const;
+
+    ScriptingObjectPtr m_ScriptObject = nullptr;
     PlayableRecord* m_Record = nullptr;
     int32_t m_PlayState = 1;
     int16_t m_ScriptCallbackIndex = -1;
-    uintptr_t m_ScriptHandle = 0;
+    ZelkorGCHandle m_ScriptHandle = 0;
 };
+
+// Clears the ports on both sides between a node that is being destroyed and
+// its neighbours, so no walk reaches it afterwards.
+void DetachPlayable(Playable* node);
 
 // The depth-first walk over a tree; each node before its inputs.
 struct PlayableWalk

@@ -3,7 +3,8 @@
 // addressed by 32-bit indices, so that a compare-and-swap word of 64 bits
 // holds {index, version}. Every successful update raises the version, which
 // keeps a record that was popped and pushed again (ABA) from passing for the
-// one a thread saw before. Included by the job queue and its tests only.
+// one a thread saw before. Included by the job queue, the director and
+// their tests.
 #include "Runtime/ObjectModel/Containers/LabelledAllocator.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 

@@ -1,7 +1,7 @@
-#include "Runtime/Director/Director.h"
-#include "Tests/Common/EngineTestSupport.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Tests/Runtime/Director/DirectorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -10,46 +10,7 @@
 
 namespace
 {
-struct CountingPlayable : Playable
-{
-    int prepared = 0;
-    int processed = 0;
-    int* destroyed = nullptr;
-    ~CountingPlayable() override
-    {
-        if (destroyed != nullptr)
-            ++*destroyed;
-    }
-    void PrepareFrame(const DirectorFrameData&) override { ++prepared; }
-    void ProcessFrame(const DirectorFrameData&, void*, intptr_t, void*) override { ++processed; }
-};
-
-struct TestPlayer : DirectorPlayer
-{
-    int timeKind = 1;
-    int graphPhase = 2;
-    int changes = 0;
-    ~TestPlayer() override { MainThreadCleanup(); }
-    int GetTimeKind() override { return timeKind; }
-    void ApplyGraphPhase() override
-    {
-        if (m_Graph != nullptr)
-            DirectorGraph::SetGraphPhase(m_Graph, graphPhase);
-    }
-    void OnGraphChanged(DirectorFrameData&, Playable*, int) override { ++changes; }
-};
-
-class DirectorTest : public ::testing::Test
-{
-protected:
-    void TearDown() override
-    {
-        DirectorManager& m = DirectorManager::Get();
-        for (int p = 0; p < kDirectorPhaseCount; ++p)
-            m.RunPhase(p);
-        m.Reset();
-    }
-};
+using namespace directortest;
 
 DirectorFrameData g_Frame;
 } // namespace
@@ -204,7 +165,7 @@ TEST_F(DirectorTest, HooksFillTheDirectorSlots)
 TEST_F(DirectorTest, FixedPhaseGraphAdvancesOnlyWithTheFixedClock)
 {
     CountingPlayable root;
-    TestPlayer player;
+    TestPlayer& player = NewPlayer();
     player.graphPhase = 0;
     player.Play(&root, nullptr);
     DirectorManager& m = DirectorManager::Get();
@@ -224,7 +185,9 @@ TEST_F(DirectorTest, FixedPhaseGraphAdvancesOnlyWithTheFixedClock)
 TEST_F(DirectorTest, TimeKindsPickTheirClock)
 {
     CountingPlayable r0, r2, r3;
-    TestPlayer scaled, unscaled, manual;
+    TestPlayer& scaled = NewPlayer();
+    TestPlayer& unscaled = NewPlayer();
+    TestPlayer& manual = NewPlayer();
     unscaled.timeKind = 2;
     manual.timeKind = 3;
     scaled.Play(&r0, nullptr);
@@ -247,7 +210,7 @@ TEST_F(DirectorTest, TimeKindsPickTheirClock)
 TEST_F(DirectorTest, GraphChangedRunsOnceAfterATopologyChange)
 {
     CountingPlayable root, a;
-    TestPlayer player;
+    TestPlayer& player = NewPlayer();
     player.Play(&root, nullptr);
     DirectorManager& m = DirectorManager::Get();
     m.RunPhase(2);
@@ -275,19 +238,13 @@ void StopPlayerCallback(const std::vector<DirectorBindingEntry>& entries)
         g_StopInCallback->Stop();
 }
 
-struct StoppingPlayer : TestPlayer
-{
-    void GetPhaseCallbacks(std::vector<DirectorPhaseRequest>& out) override
-    {
-        out.push_back(DirectorPhaseRequest{&StopPlayerCallback, 5});
-    }
-};
 } // namespace
 
 TEST_F(DirectorTest, GraphDestroyedInItsPhaseCallbackLeavesEveryList)
 {
     CountingPlayable root;
-    StoppingPlayer player;
+    TestPlayer& player = NewPlayer();
+    player.phases = {DirectorPhaseRequest{&StopPlayerCallback, 5}};
     player.Play(&root, nullptr);
     DirectorGraph* graph = player.GetGraph();
     DirectorManager& m = DirectorManager::Get();
@@ -313,7 +270,7 @@ TEST_F(DirectorTest, GraphDestroyedInItsPhaseCallbackLeavesEveryList)
 TEST_F(DirectorTest, ResetDestroysEveryPlayableBoundOnesToo)
 {
     int destroyed = 0;
-    TestPlayer player;
+    TestPlayer& player = NewPlayer();
     auto* root = new CountingPlayable();
     auto* child = new CountingPlayable();
     root->destroyed = &destroyed;
@@ -325,17 +282,57 @@ TEST_F(DirectorTest, ResetDestroysEveryPlayableBoundOnesToo)
     player.Play(root, nullptr);
     m.RunPhase(2);
     EXPECT_EQ(m.GetPlayables().size(), 2u);
-    player.Stop();
+
+    // Still bound and playing: the graph leaves every list with its root.
     m.Reset();
     EXPECT_EQ(destroyed, 2);
     EXPECT_TRUE(m.GetPlayables().empty());
+    EXPECT_TRUE(m.GetFrameGraphs().empty());
+    EXPECT_TRUE(m.GetJobOutputs(2).empty());
+    ASSERT_NE(player.GetGraph(), nullptr);
+    EXPECT_FALSE(player.GetGraph()->registered);
+    m.AdvanceFrameGraphsBy(0.1f, 0.1f);
+    m.RunPhase(2);
+    player.Stop();
+}
+
+TEST_F(DirectorTest, ADestroyedNodeLeavesItsNeighboursPorts)
+{
+    Playable parent, grandchild;
+    auto* node = new Playable();
+    ASSERT_TRUE(Playable::Connect(node, &parent, 0, -1));
+    ASSERT_TRUE(Playable::Connect(&grandchild, node, 0, -1));
+    Playable::QueueDestroy(node);
+    // Still whole until the next phase.
+    EXPECT_EQ(parent.GetInput(0).source, node);
+    DirectorManager::Get().RunPhase(3);
+    EXPECT_EQ(parent.GetInput(0).source, nullptr);
+    EXPECT_EQ(grandchild.GetOutput(0).target, nullptr);
+    EXPECT_EQ(PrepareFrameWalk(g_Frame, &parent, nullptr), 0u);
+}
+
+TEST_F(DirectorTest, TheSceneCallbacksResetTheDirector)
+{
+    DirectorManager::InstallHooks();
+    DirectorManager::InstallHooks();
+    int destroyed = 0;
+    auto* p = new CountingPlayable();
+    p->destroyed = &destroyed;
+    DirectorManager::Get().QueueCreated(p);
+    EngineCallbackLists::Get().sceneUnloaded.Invoke(1);
+    EXPECT_EQ(destroyed, 1);
+    auto* q = new CountingPlayable();
+    q->destroyed = &destroyed;
+    DirectorManager::Get().QueueCreated(q);
+    EngineCallbackLists::Get().sceneReset.Invoke();
+    EXPECT_EQ(destroyed, 2);
 }
 
 TEST_F(DirectorTest, PlayerBindsAndReplacesItsGraph)
 {
     MessageLog log;
     CountingPlayable root;
-    TestPlayer player;
+    TestPlayer& player = NewPlayer();
     EXPECT_DOUBLE_EQ(player.GetTime(), 0.0);
     player.SetTime(3.0);
     EXPECT_DOUBLE_EQ(player.GetTime(), 0.0);
