@@ -53,9 +53,14 @@ inline animrt::ClipMuscleConstant* MakeRampMuscleClip(animrt::Allocator& allocat
 class PlayableTest : public ::testing::Test
 {
 protected:
+    // Further object classes a fixture needs (players are behaviours).
+    virtual void AddClasses(std::vector<ExtraClass>& /*classes*/) {}
+
     void SetUp() override
     {
-        BringUpObjectModel({ClassOf<AnimationClip>(&AnimationClip::InitializeClass)});
+        std::vector<ExtraClass> classes = {ClassOf<AnimationClip>(&AnimationClip::InitializeClass)};
+        AddClasses(classes);
+        BringUpObjectModel(classes);
         // Three float values: the two curves, and one no clip animates.
         m_Values = animrt::CreateValueArrayConstant(animrt::kFloatType, 3, m_Allocator);
         m_Defaults = animrt::CreateValueArray(m_Values, m_Allocator);

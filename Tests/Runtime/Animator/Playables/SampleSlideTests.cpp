@@ -15,6 +15,7 @@ namespace
 // Evaluates its root in the graph's phase and writes what the clip wrote.
 class SlidePlayer : public DirectorPlayer
 {
+    ORVEX_OBJECT_CLASS(SlidePlayer, DirectorPlayer, 350)
 public:
     void GetPhaseCallbacks(std::vector<DirectorPhaseRequest>& out) override
     {
@@ -48,6 +49,8 @@ public:
 class SampleSlideTest : public PlayableTest
 {
 protected:
+    void AddClasses(std::vector<ExtraClass>& classes) override { classes.push_back(ClassOf<SlidePlayer>()); }
+
     GameObject* NewMover()
     {
         auto* go = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
@@ -104,7 +107,7 @@ TEST_F(SampleSlideTest, SlidePlaysThroughAClipPlayableOntoTheMoverTransform)
     AnimationClipPlayable* node = CreateAnimationPlayable<AnimationClipPlayable>();
     node->SetClip(clip);
     AnimationPlayable::BindTree(node, slide);
-    SlidePlayer player;
+    auto& player = *static_cast<SlidePlayer*>(Produce(350, 0, kMemBaseObject, kCreateObjectInsertLocked));
     player.context = &slide;
     player.output = output;
     player.bindings = bindings;
