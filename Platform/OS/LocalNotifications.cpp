@@ -130,7 +130,9 @@ double OSLocalNotificationClock()
     if (!state.clockStartSet)
     {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        state.clockStart = std::chrono::duration<double>(now).count() - kReferenceDateUnixSeconds;
+        // The real time now stands for the virtual time now, however far the loop has run.
+        state.clockStart =
+            std::chrono::duration<double>(now).count() - kReferenceDateUnixSeconds - RunLoop::GetVirtualTime();
         state.clockStartSet = true;
     }
     return state.clockStart + RunLoop::GetVirtualTime();

@@ -81,7 +81,8 @@ double OSLocalNotificationClock();
 // interval later. The number received.
 int OSDeliverDueLocalNotifications();
 
-// Tests: the instant virtual time 0 stands for; the arrival of a
+// Tests: the instant virtual time 0 stands for (unset, the real time at the
+// first reading of the clock stands for the virtual time then); the arrival of a
 // notification from outside (as the system hands one over); the journal;
 // forget everything.
 void OSSetLocalNotificationClockStart(double secondsSince2001);

@@ -172,15 +172,24 @@ TEST_F(NotificationBindingTest, UserInformationCrossesBothWaysAndRefusesWhatTheP
     info->Add(ZSTR("flag"), zelkor::Box(true));
     info->Add(ZSTR("ratio"), zelkor::Box(0.5));
     info->Add(ZSTR("skipped"), nullptr);
+    info->Add(ZSTR("bytes"), System::Array<uint8_t>::New({1, 2, 3}));
+    info->Add(ZSTR("when"), zelkor::Box(DateTime::Make(2001, 1, 2, 0, 0, 0, 0, DateTimeKind::Utc)));
     Hashtable* inner = Hashtable::New();
     inner->Add(ZSTR("list"), zelkor::New<System::Collections::ArrayList>());
     info->Add(ZSTR("inner"), inner);
     notification->set_userInfo(info);
-    EXPECT_EQ(Native(notification).userInfo.EntryCount(), 6);
+    EXPECT_EQ(Native(notification).userInfo.EntryCount(), 8);
 
     System::Collections::IDictionary* back = notification->get_userInfo();
     ASSERT_NE(back, nullptr);
-    EXPECT_EQ(back->get_Count(), 6);
+    EXPECT_EQ(back->get_Count(), 8);
+    auto* bytes = zelkor::As<System::Array<uint8_t>>(back->get_Item(ZSTR("bytes")));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(bytes->Length(), 3);
+    EXPECT_EQ((*bytes)[2], 3);
+    const DateTime when = zelkor::Unbox<DateTime>(back->get_Item(ZSTR("when")));
+    EXPECT_EQ(when.get_Day(), 2);
+    EXPECT_EQ(when.get_Kind(), DateTimeKind::Utc);
     EXPECT_EQ(static_cast<String*>(back->get_Item(ZSTR("name")))->ToUtf8(), "Ada");
     EXPECT_EQ(zelkor::Unbox<int32_t>(back->get_Item(ZSTR("level"))), 7);
     EXPECT_EQ(zelkor::Unbox<int64_t>(back->get_Item(ZSTR("big"))), int64_t(1) << 40);
@@ -196,7 +205,7 @@ TEST_F(NotificationBindingTest, UserInformationCrossesBothWaysAndRefusesWhatTheP
     for (Hashtable* refused : {badKey, badValue})
         EXPECT_EQ(RaisedMessage<OrvexEngine::OrvexException>([&] { notification->set_userInfo(refused); }),
                   "Invalid key/value type.");
-    EXPECT_EQ(Native(notification).userInfo.EntryCount(), 6);
+    EXPECT_EQ(Native(notification).userInfo.EntryCount(), 8);
 
     // A dictionary that holds itself nests past the depth limit.
     Hashtable* loop = Hashtable::New();
