@@ -1,6 +1,7 @@
 #include "Platform/OS/Application.h"
 
 #include "Platform/OS/LifecycleReplay.h"
+#include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
 
 #include <cstdio>
@@ -51,6 +52,12 @@ void Deliver(ApplicationDelegate& delegate, LifecycleEvent event)
         TerminateApplication(0);
         break;
     }
+}
+
+// Local notifications fall due on the virtual clock, seen once per turn.
+void DeliverLocalNotificationsHook(uint64_t, void*)
+{
+    OSDeliverDueLocalNotifications();
 }
 
 void ReplayHook(uint64_t refresh, void*)
@@ -105,6 +112,7 @@ int ApplicationMain(int, char**, const char* delegateClassName)
     std::unique_ptr<ApplicationDelegate> delegate(found->second());
     state.delegate = delegate.get();
     RunLoop::AddTurnHook(&ReplayHook, nullptr);
+    RunLoop::AddTurnHook(&DeliverLocalNotificationsHook, nullptr);
     if (delegate->WillFinishLaunching() && delegate->DidFinishLaunching())
     {
         // The system activates a launched application on the loop's first turn.

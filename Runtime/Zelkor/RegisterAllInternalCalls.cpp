@@ -31,6 +31,9 @@
 // Cameras and displays.
 #include "Runtime/Zelkor/CameraBindings.h"
 #include "Runtime/Zelkor/DisplayBindings.h"
+// Notifications, ads, culling groups, gradients and the keyboard.
+#include "Runtime/Zelkor/CullingGroupBindings.h"
+#include "Runtime/Zelkor/LocalNotificationBindings.h"
 
 namespace
 {
@@ -80,6 +83,9 @@ void RegisterAllInternalCalls()
     // Cameras and displays.
     RegisterCameraBindings();
     RegisterDisplayBindings();
+    // Notifications, ads, culling groups, gradients and the keyboard.
+    RegisterLocalNotificationBindings();
+    RegisterCullingGroupBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

@@ -7,7 +7,7 @@
 using namespace fieldtest;
 using FieldTests::EngineValues;
 using ScriptCurve = FieldTests::AnimationCurve;
-using ScriptGradient = FieldTests::Gradient;
+using ScriptGradient = OrvexEngine::Gradient;
 using ScriptRectOffset = FieldTests::RectOffset;
 
 namespace

@@ -39,10 +39,6 @@ ZELKOR_REGISTER_ENUM(FieldTests::LongEnum, "FieldTests", "LongEnum", "ScriptFiel
 
 ZELKOR_REGISTER_CLASS(FieldTests::ZelkorBehaviour, "OrvexEngine", "ZelkorBehaviour", "ScriptFieldTests") {}
 
-ZELKOR_REGISTER_CLASS(FieldTests::Gradient, "OrvexEngine", "Gradient", "ScriptFieldTests")
-{
-    ZELKOR_FIELD(m_Ptr, Private);
-}
 ZELKOR_REGISTER_CLASS(FieldTests::RectOffset, "OrvexEngine", "RectOffset", "ScriptFieldTests")
 {
     ZELKOR_FIELD(m_Ptr, Private);
@@ -261,15 +257,6 @@ std::vector<std::string>& CallbackJournal()
     return journal;
 }
 
-void Gradient::Ctor()
-{
-    Object::Ctor();
-    m_Ptr = new ::Gradient();
-}
-void Gradient::Finalize()
-{
-    delete static_cast<::Gradient*>(m_Ptr);
-}
 void RectOffset::Ctor()
 {
     Object::Ctor();

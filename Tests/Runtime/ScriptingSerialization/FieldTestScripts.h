@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/Graphics/Gradient.h"
 #include "ScriptingAPI/Math/Bounds.h"
 #include "ScriptingAPI/Math/Color.h"
 #include "ScriptingAPI/Math/LayerMask.h"
@@ -68,17 +69,10 @@ class ZelkorBehaviour : public OrvexEngine::Object
 };
 
 using OrvexEngine::AnimationCurve;
+using OrvexEngine::Gradient;
 
 // Stand-ins for the handles on engine values: the first field points at the
 // engine value the constructor makes.
-class Gradient : public System::Object
-{
-    ZELKOR_CLASS(Gradient, System::Object)
-public:
-    void Ctor();
-    void Finalize() override;
-    void* m_Ptr;
-};
 class RectOffset : public System::Object
 {
     ZELKOR_CLASS(RectOffset, System::Object)

@@ -34,7 +34,7 @@ const CommonScriptEntry kTestTable[] = {
     {kEngine, kNs, "Color32", nullptr, true},
     {kEngine, kNs, "LayerMask", nullptr, true},
     {kEngine, kNs, "AnimationCurve", nullptr, true},
-    {kTests, kNs, "Gradient", nullptr, true},
+    {kEngine, kNs, "Gradient", nullptr, true},
     {kTests, kNs, "RectOffset", nullptr, true},
     {kTests, kNs, "GUIStyle", nullptr, true},
 };
