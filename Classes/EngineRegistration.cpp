@@ -2,7 +2,7 @@
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
-#include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"

@@ -1,6 +1,6 @@
 #include "AnimationBindingsTestSupport.h"
 
-#include "Runtime/Animator/AnimationBindings.h"
+#include "Runtime/Animator/Bindings/AnimationBindings.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"

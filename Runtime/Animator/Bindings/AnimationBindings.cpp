@@ -1,9 +1,9 @@
-#include "Runtime/Animator/AnimationBindings.h"
+#include "Runtime/Animator/Bindings/AnimationBindings.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"

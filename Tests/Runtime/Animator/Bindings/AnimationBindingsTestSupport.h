@@ -3,7 +3,7 @@
 // up, so the engine objects get their OrvexEngine script objects.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animator/AnimatorStandIn.h"
+#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
