@@ -224,11 +224,23 @@ void PrepareShadowCullData(Camera& camera, const Vector3f& cameraPosition, const
     std::memcpy(out.cameraCullPlanes, planes, sizeof(out.cameraCullPlanes));
     out.farPlaneWithOffset = farPlane + out.layerCullOffset;
 
-    // Stable fit narrows the fade sphere with the receivers' parameters.
+    // Stable fit fades shadows out over a sphere ahead of the camera.
     out.shadowFadeCenter = Vector3f(0, 0, 0);
     out.shadowFadeRadius = 1.0e15f;
-    out.shadowFadeRadiusSq = out.shadowFadeRadius * out.shadowFadeRadius;
     out.useShadowFadeSphere = false;
+    if (quality != nullptr && quality->GetCurrentLevel().shadowProjection == 1)
+    {
+        float k = 0.4f;
+        if (!camera.GetOrthographic())
+        {
+            const float v = 1.0f - camera.GetFov() / 180.0f;
+            k = v < 0.0f ? 0.0f : v > 1.0f ? 0.4f : 0.4f * v;
+        }
+        out.shadowFadeCenter = cameraPosition + out.cameraForward * (k * out.shadowDistance);
+        out.shadowFadeRadius = (1.0f - k) * out.shadowDistance;
+        out.useShadowFadeSphere = true;
+    }
+    out.shadowFadeRadiusSq = out.shadowFadeRadius * out.shadowFadeRadius;
 
     const float* distances = camera.GetLayerCullDistances();
     for (int i = 0; i < kCullingLayerCount; ++i)
