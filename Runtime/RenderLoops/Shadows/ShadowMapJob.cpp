@@ -139,9 +139,8 @@ void BuildCasterDraws(ShadowMapJobHeader& header)
 void SetupPointLight(ShadowMapJobHeader& header)
 {
     static const float kAxes[6][3][3] = {
-        {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},
-        {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},   {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
+        {{0, 0, -1}, {0, -1, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}},  {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}},
+        {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},   {{1, 0, 0}, {0, -1, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, -1, 0}, {0, 0, 1}},
     };
     const float range = header.lightRange;
     Matrix4x4f translation;
@@ -302,6 +301,14 @@ void FitCascade(ShadowMapJobHeader& header, int index, const LightAxes& axes, bo
             maxY = std::max(maxY, y);
         }
 
+    // A frustum too deep for floats fits nothing.
+    if (!std::isfinite(minX + maxX + minY + maxY + minDepth + maxDepth))
+    {
+        cascade.splitSphereCenter = Vector3f(0, 0, 0);
+        cascade.splitSphereRadius = -1.0e9f;
+        DisableCascade(cascade);
+        return;
+    }
     const float halfDepth = (maxDepth - minDepth) * 0.5f;
     Vector3f centre = start + axes.right * ((minX + maxX) * 0.5f) + axes.up * ((minY + maxY) * 0.5f) +
                       axes.forward * ((minDepth + maxDepth) * 0.5f);
@@ -319,8 +326,8 @@ void FitCascade(ShadowMapJobHeader& header, int index, const LightAxes& axes, bo
     cascade.texelSizeY = extentY / cellHeight;
     // Moves only in whole texels, so that a moving camera does not make the
     // shadow's edges crawl.
-    const double onRight = double(centre.x) * axes.right.x + double(centre.y) * axes.right.y +
-                           double(centre.z) * axes.right.z;
+    const double onRight =
+        double(centre.x) * axes.right.x + double(centre.y) * axes.right.y + double(centre.z) * axes.right.z;
     const double onUp = double(centre.x) * axes.up.x + double(centre.y) * axes.up.y + double(centre.z) * axes.up.z;
     if (cascade.texelSizeX > 0.0f && cascade.texelSizeY > 0.0f)
         centre = centre - axes.right * float(std::fmod(onRight, double(cascade.texelSizeX))) -

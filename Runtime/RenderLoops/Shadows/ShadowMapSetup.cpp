@@ -129,7 +129,8 @@ int ShadowMapSize(const ShadowMapJobHeader& header, const CameraLight& light, in
     const float sx = light.screenRect.width;
     const float sy = light.screenRect.height;
     const bool bigMemory = caps.videoMemoryMB >= 480.0f;
-    auto fit = [shift](int size, int minimum, int limit) {
+    auto fit = [shift](int size, int minimum, int limit)
+    {
         const int s = NextPowerOfTwo(size) >> shift;
         return s < minimum ? minimum : std::min(limit, s);
     };
@@ -181,9 +182,9 @@ void FitMemoryBudget(ShadowMapJobHeader& header, const GraphicsCaps& caps)
     const int64_t budget = int64_t((double(int64_t(caps.videoMemoryMB * 1024.0f)) - double(used / 1024)) * 0.3);
     for (;;)
     {
-        const int64_t size =
-            CalculateRenderTextureMemorySize(header.width, header.height, 1, header.cubeMap ? kDimensionCube : kDimension2D,
-                                             header.format, kShadowDepthFormat, 1, false);
+        const int64_t size = CalculateRenderTextureMemorySize(header.width, header.height, 1,
+                                                              header.cubeMap ? kDimensionCube : kDimension2D,
+                                                              header.format, kShadowDepthFormat, 1, false);
         if (size / 1024 < budget)
             return;
         const bool last = header.width < 10 || header.height < 10;
@@ -242,7 +243,10 @@ ShadowMapJobHeader* BeginLightShadowMap(void* renderLoopContext, const ShadowCul
     FitMemoryBudget(*header, caps);
     if (header->width > 4 && header->height > 4)
     {
-        ScheduleJob(header->fence, &ShadowMapJob, header);
+        if (JobQueueExists())
+            ScheduleJob(header->fence, &ShadowMapJob, header);
+        else
+            ShadowMapJob(header, 0);
         return header;
     }
     header->Release();
