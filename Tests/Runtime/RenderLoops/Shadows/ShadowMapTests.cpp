@@ -210,6 +210,25 @@ TEST_F(ShadowMapTest, PointLightFacesSpanTheRange)
     }
 }
 
+TEST_F(ShadowMapTest, SpotLightMapsItsAxisToTheMapCentre)
+{
+    CameraLight active = Shadowed(kLightSpot, Vector3f(0, 6, 10), Vector3f(90, 0, 0), 0.5f);
+    active.light->SetRange(20.0f);
+    HeaderRef header(Begin(active));
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->casters.size(), 1u);
+    EXPECT_EQ(header->casterDraws.size(), 1u) << "one material slot with a shadow-caster pass";
+    // Straight below the light, on its axis.
+    const Matrix4x4f& m = header->worldToShadow[0];
+    const Vector3f p(0, 0, 10);
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    const Vector3f uv = m.MultiplyPoint3(p) * (1.0f / w);
+    EXPECT_NEAR(uv.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(uv.y, 0.5f, 1e-4f);
+    EXPECT_GT(uv.z, 0.0f);
+    EXPECT_LT(uv.z, 1.0f);
+}
+
 TEST_F(ShadowMapTest, CastersOutsideTheViewKeepTheDefaultProjection)
 {
     // Light from behind the camera: the caster behind it casts into the view
