@@ -131,7 +131,9 @@ TEST_F(ShadowMapTest, CascadesSplitTheMapAndTheShadowDistance)
             EXPECT_FLOAT_EQ(header->splitFractions[k], header->splitFractions[k - 1] * 1.01f) << c.what;
         }
         if (c.count == 2)
+        {
             EXPECT_FLOAT_EQ(d[1], camera->GetNear() + (50.0f - camera->GetNear()) * 0.25f);
+        }
         for (int i = 0; i < c.count; ++i)
         {
             EXPECT_TRUE(header->cascades[i].enabled) << c.what << " " << i;
