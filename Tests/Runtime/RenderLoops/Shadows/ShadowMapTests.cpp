@@ -142,6 +142,30 @@ TEST_F(ShadowMapTest, CascadesSplitTheMapAndTheShadowDistance)
     }
 }
 
+TEST_F(ShadowMapTest, FarCastersReachOnlyTheLastCascades)
+{
+    Level().shadowCascades = 4;
+    nodes.clear();
+    bounds.clear();
+    AddCaster(Vector3f(0, 0, 2), 0.2f);
+    AddCaster(Vector3f(0, 0, 45), 0.5f);
+    PrepareCull();
+    for (int fit : {1, 0})
+    {
+        Level().shadowProjection = fit;
+        CameraLight active = Shadowed(kLightDirectional, Vector3f(0, 10, 0), Vector3f(90, 0, 0));
+        HeaderRef header(Begin(active));
+        ASSERT_TRUE(header) << fit;
+        ASSERT_EQ(header->cascadeCount, 4) << fit;
+        ASSERT_EQ(header->casters.size(), 2u) << fit;
+        EXPECT_EQ(header->cellWidth, header->width / 2) << fit;
+        EXPECT_EQ(header->cellHeight, header->height / 2) << fit;
+        EXPECT_NE(header->casters[0].cascadeMask & 1, 0) << fit;
+        EXPECT_EQ(header->casters[1].cascadeMask & 0x3, 0) << fit;
+        EXPECT_NE(header->casters[1].cascadeMask & 0x8, 0) << fit;
+    }
+}
+
 TEST_F(ShadowMapTest, RefusalsGiveNoHeader)
 {
     CameraLight active = Shadowed(kLightDirectional, Vector3f(0, 10, 0), Vector3f(60, 0, 0));
