@@ -1,6 +1,7 @@
 // The player's steps the script bridge carries out: the script methods the
 // loop invokes by name, the send-message queue and the runtime's shut-down.
 #include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Zelkor/GameCenterBindings.h"
 #include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
@@ -71,5 +72,6 @@ void FillScriptBridgePlayerSteps()
     steps.Fill(PlayerStep::kSendMouseEvents, &InvokeSendMouseEvents, "orvex_zelkor");
     steps.Fill(PlayerStep::kNetworkStaticUpdate, &InvokeNetworkStaticUpdate, "orvex_zelkor");
     steps.Fill(PlayerStep::kSendMessageQueue, &ProcessQueuedScriptMessages, "orvex_zelkor");
+    steps.Fill(PlayerStep::kGameCenterCallback, &DeliverGameCenterCallbacks, "orvex_zelkor");
     steps.Fill(PlayerStep::kShutdownScriptRuntime, &CleanupScriptRuntime, "orvex_zelkor");
 }

@@ -31,6 +31,8 @@
 // Cameras and displays.
 #include "Runtime/Zelkor/CameraBindings.h"
 #include "Runtime/Zelkor/DisplayBindings.h"
+// Game Center.
+#include "Runtime/Zelkor/GameCenterBindings.h"
 
 namespace
 {
@@ -80,6 +82,8 @@ void RegisterAllInternalCalls()
     // Cameras and displays.
     RegisterCameraBindings();
     RegisterDisplayBindings();
+    // Game Center.
+    RegisterGameCenterBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }
