@@ -131,6 +131,15 @@ void Notice(const char* text)
 {
     Debug::Log(String::New(text));
 }
+
+// An answer may come before anything asked for the local user (Authenticate
+// takes one but need not be given it): it is made here rather than raising
+// and losing the answer.
+void EnsureLocalUser()
+{
+    if (GameCenterPlatform::m_LocalUser == nullptr)
+        GameCenterPlatform::m_LocalUser = zelkor::New<SocialLocalUser>();
+}
 } // namespace
 
 void GameCenterPlatform::Cctor()
@@ -473,6 +482,7 @@ void GameCenterPlatform::AuthenticateCallbackWrapper(int32_t result)
     EnsureStatics();
     if (s_AuthenticateCallback == nullptr)
         return;
+    EnsureLocalUser();
     PopulateLocalUser();
     s_AuthenticateCallback->Invoke(result == 1);
 }
@@ -499,7 +509,10 @@ void GameCenterPlatform::TriggerFriendsCallbackWrapper(int32_t result)
 {
     EnsureStatics();
     if (s_friends != nullptr)
-        zelkor::NotNull(m_LocalUser)->SetFriends(s_friends);
+    {
+        EnsureLocalUser();
+        m_LocalUser->SetFriends(s_friends);
+    }
     InvokeIfSet(s_FriendsCallback, result == 1);
 }
 
