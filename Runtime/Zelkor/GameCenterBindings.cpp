@@ -186,7 +186,9 @@ void Deliver(const GameCenterAnswer& answer)
             }));
         break;
     }
-    if (invocation.method == nullptr)
+    // The method is found by name: one of another form must not read
+    // arguments that are not there.
+    if (invocation.method == nullptr || !invocation.Check())
     {
         LogWarning(std::string("Game Center answer without a result method: ") + answer.method);
         return;
