@@ -106,8 +106,7 @@ void Match(Service& service, Request kind)
     }
 }
 
-void Ask(Request kind, const std::string& line, Deliver deliver,
-         std::shared_ptr<std::atomic<bool>> cancelled = nullptr)
+void Ask(Request kind, const std::string& line, Deliver deliver, std::shared_ptr<std::atomic<bool>> cancelled = nullptr)
 {
     Service& service = GetService();
     std::lock_guard<std::mutex> lock(service.mutex);
@@ -245,14 +244,15 @@ void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const
     std::shared_ptr<Shared> shared = m_Shared;
     shared->loading.store(true);
     const std::string line = "loadLeaderboard category=" + category + " time=" + std::to_string(timeScope) +
-                             " players=" + std::to_string(playerScope) + " range=" + std::to_string(rangeFirst) +
-                             "," + std::to_string(rangeCount) + (m_PlayerIDs.empty() ? "" : " ids=" + Join(m_PlayerIDs));
+                             " players=" + std::to_string(playerScope) + " range=" + std::to_string(rangeFirst) + "," +
+                             std::to_string(rangeCount) + (m_PlayerIDs.empty() ? "" : " ids=" + Join(m_PlayerIDs));
     const std::vector<std::string> ids = m_PlayerIDs;
     const std::string board = category;
     const int first = rangeFirst, count = rangeCount, scope = playerScope;
     Ask(
         Request::kLoadLeaderboard, line,
-        [shared, done, ids, board, first, count, scope](const Answer& answer) {
+        [shared, done, ids, board, first, count, scope](const Answer& answer)
+        {
             LeaderboardResult result;
             if (answer.error.empty())
             {
@@ -272,11 +272,12 @@ void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const
                 std::vector<Score> board_scores;
                 for (const Score& score : answer.scores)
                 {
-                    const bool wanted = !ids.empty() ? std::find(ids.begin(), ids.end(), score.playerID) != ids.end()
-                                        : scope == kPlayerScopeFriendsOnly
-                                            ? score.playerID == local.playerID ||
-                                                  std::find(friends.begin(), friends.end(), score.playerID) != friends.end()
-                                            : true;
+                    const bool wanted =
+                        !ids.empty() ? std::find(ids.begin(), ids.end(), score.playerID) != ids.end()
+                        : scope == kPlayerScopeFriendsOnly
+                            ? score.playerID == local.playerID ||
+                                  std::find(friends.begin(), friends.end(), score.playerID) != friends.end()
+                            : true;
                     if (wanted)
                         board_scores.push_back(score);
                     if (!local.playerID.empty() && score.playerID == local.playerID)
@@ -316,16 +317,18 @@ bool IsAvailable()
 
 void Authenticate(ErrorDone done)
 {
-    Ask(Request::kAuthenticate, "authenticate", [done](const Answer& answer) {
-        if (answer.error.empty())
+    Ask(Request::kAuthenticate, "authenticate",
+        [done](const Answer& answer)
         {
-            Service& service = GetService();
-            std::lock_guard<std::mutex> lock(service.mutex);
-            service.authenticated = true;
-            service.local = answer.player;
-        }
-        done(answer.error);
-    });
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                service.authenticated = true;
+                service.local = answer.player;
+            }
+            done(answer.error);
+        });
 }
 
 bool IsAuthenticated()
@@ -344,17 +347,19 @@ Player LocalPlayer()
 
 void LoadFriends(PlayersDone done)
 {
-    Ask(Request::kLoadFriends, "loadFriends", [done](const Answer& answer) {
-        if (answer.error.empty())
+    Ask(Request::kLoadFriends, "loadFriends",
+        [done](const Answer& answer)
         {
-            Service& service = GetService();
-            std::lock_guard<std::mutex> lock(service.mutex);
-            service.friendIDs.clear();
-            for (const Player& player : answer.players)
-                service.friendIDs.push_back(player.playerID);
-        }
-        done(answer.players, answer.error);
-    });
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                service.friendIDs.clear();
+                for (const Player& player : answer.players)
+                    service.friendIDs.push_back(player.playerID);
+            }
+            done(answer.players, answer.error);
+        });
 }
 
 void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done)
@@ -365,10 +370,12 @@ void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done)
 
 void LoadPhoto(const std::string& playerID, ImageDone done)
 {
-    Ask(Request::kLoadPhoto, "loadPhoto " + playerID, [done](const Answer& answer) { done(answer.image, answer.error); });
+    Ask(Request::kLoadPhoto, "loadPhoto " + playerID,
+        [done](const Answer& answer) { done(answer.image, answer.error); });
 }
 
-void LoadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done)
+void LoadAchievementDescriptions(
+    std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done)
 {
     Ask(Request::kLoadDescriptions, "loadAchievementDescriptions",
         [done](const Answer& answer) { done(answer.descriptions, answer.error); });
@@ -391,7 +398,8 @@ void ReportAchievement(const std::string& identifier, double percent, ErrorDone 
     char text[64];
     std::snprintf(text, sizeof(text), "%g", percent);
     Ask(Request::kReportAchievement, "reportAchievement " + identifier + " " + text,
-        [done, identifier, percent](const Answer& answer) {
+        [done, identifier, percent](const Answer& answer)
+        {
             if (answer.error.empty() && Storable(identifier))
             {
                 Service& service = GetService();
@@ -407,23 +415,26 @@ void ReportAchievement(const std::string& identifier, double percent, ErrorDone 
 
 void ResetAchievements(ErrorDone done)
 {
-    Ask(Request::kResetAchievements, "resetAchievements", [done](const Answer& answer) {
-        if (answer.error.empty())
+    Ask(Request::kResetAchievements, "resetAchievements",
+        [done](const Answer& answer)
         {
-            Service& service = GetService();
-            std::lock_guard<std::mutex> lock(service.mutex);
-            ReadState(service);
-            service.progress.clear();
-            WriteState(service);
-        }
-        done(answer.error);
-    });
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                ReadState(service);
+                service.progress.clear();
+                WriteState(service);
+            }
+            done(answer.error);
+        });
 }
 
 void ReportScore(int64_t value, const std::string& category, ErrorDone done)
 {
     Ask(Request::kReportScore, "reportScore " + category + " " + std::to_string(value),
-        [done, value, category](const Answer& answer) {
+        [done, value, category](const Answer& answer)
+        {
             if (answer.error.empty() && Storable(category))
             {
                 Service& service = GetService();
@@ -451,8 +462,8 @@ void ShowAchievementsUI()
 
 void ShowLeaderboardUI(const std::string& category, int timeScope)
 {
-    Note("showLeaderboard " + (category.empty() ? std::string("<all>") : category) + " time=" +
-         std::to_string(timeScope));
+    Note("showLeaderboard " + (category.empty() ? std::string("<all>") : category) +
+         " time=" + std::to_string(timeScope));
 }
 
 void SetShowsCompletionBanner(bool show)

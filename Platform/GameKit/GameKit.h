@@ -151,7 +151,8 @@ Player LocalPlayer();
 void LoadFriends(PlayersDone done);
 void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done);
 void LoadPhoto(const std::string& playerID, ImageDone done);
-void LoadAchievementDescriptions(std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done);
+void LoadAchievementDescriptions(
+    std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done);
 void LoadDescriptionImage(const std::string& identifier, ImageDone done);
 void LoadAchievements(std::function<void(const std::vector<Achievement>&, const std::string&)> done);
 // The progress is kept under the data root once the remote side took it.

@@ -93,7 +93,7 @@ GcAchievementDescriptionDataNative DescriptionRecord(const gamekit::AchievementD
 
 GcScoreDataNative ScoreRecord(const gamekit::Score& score)
 {
-    return {NewString(score.category), score.value,     int32_t(score.date), NewString(score.formattedValue),
+    return {NewString(score.category), score.value,        int32_t(score.date), NewString(score.formattedValue),
             NewString(score.playerID), int32_t(score.rank)};
 }
 
@@ -179,7 +179,9 @@ void Deliver(const GameCenterAnswer& answer)
         break;
     case GameCenterAnswer::kAchievements:
         invocation.AddArray(RecordArray<GcAchievementDataNative>(
-            "GcAchievementData", answer.achievements, [](const gamekit::Achievement& achievement) {
+            "GcAchievementData", answer.achievements,
+            [](const gamekit::Achievement& achievement)
+            {
                 return GcAchievementDataNative{NewString(achievement.identifier), achievement.percentComplete,
                                                achievement.completed ? 1 : 0, achievement.hidden ? 1 : 0,
                                                int32_t(achievement.lastReportedDate)};
@@ -326,8 +328,7 @@ void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ScriptingStrin
 void GcLeaderboard_CUSTOM_Dispose(ScriptingObjectPtr self);
 
 // A second load through one handle lets the first board go before it.
-NativeLeaderboard* StartNativeLeaderboard(ScriptingObjectPtr self,
-                                          std::shared_ptr<gamekit::LeaderboardRequest> request)
+NativeLeaderboard* StartNativeLeaderboard(ScriptingObjectPtr self, std::shared_ptr<gamekit::LeaderboardRequest> request)
 {
     if (self == nullptr)
         RaiseNullReferenceExceptionNoMessage(self);
@@ -339,8 +340,8 @@ NativeLeaderboard* StartNativeLeaderboard(ScriptingObjectPtr self,
     return leaderboard;
 }
 
-void GcLeaderboard_CUSTOM_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr category, int from,
-                                              int count, int userScope, int timeScope)
+void GcLeaderboard_CUSTOM_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr category, int from, int count,
+                                              int userScope, int timeScope)
 {
     NativeLeaderboard* leaderboard = StartNativeLeaderboard(self, gamekit::LeaderboardRequest::Create());
     GameCenterLoadLeaderboard(leaderboard, ArgumentString(category), from, count, userScope, timeScope);
@@ -392,7 +393,7 @@ void DeliverGameCenterCallbacks()
 void RegisterGameCenterBindings()
 {
 #define GC_PLATFORM(name)                                                                                              \
-    RegisterInternalCall("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                         \
+    RegisterInternalCall("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                          \
                          &GameCenterPlatform_CUSTOM_##name)
 #define GC_LEADERBOARD(name)                                                                                           \
     RegisterInternalCall("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::" #name, &GcLeaderboard_CUSTOM_##name)

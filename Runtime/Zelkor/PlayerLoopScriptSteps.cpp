@@ -1,8 +1,9 @@
 // The player's steps the script bridge carries out: the script methods the
-// loop invokes by name, the send-message queue and the runtime's shut-down.
+// loop invokes by name, the send-message queue, the Game Center answers and
+// the runtime's shut-down.
+#include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Zelkor/GameCenterBindings.h"
-#include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"

@@ -80,10 +80,7 @@ struct Reader
     const uint8_t* data;
     size_t size;
     size_t at = 0;
-    uint8_t Byte()
-    {
-        return at < size ? data[at++] : 0;
-    }
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
     int32_t Int()
     {
         uint32_t value = 0;

@@ -169,8 +169,8 @@ void GameCenterPlatform::ResetForTests()
 
 void GameCenterPlatform::Internal_Authenticate()
 {
-    static InternalCall<void()> s_Call("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate",
-                                       kStaticCall);
+    static InternalCall<void()> s_Call(
+        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_Authenticate", kStaticCall);
     s_Call();
 }
 
@@ -183,8 +183,8 @@ bool GameCenterPlatform::Internal_Authenticated()
 
 String* GameCenterPlatform::Internal_UserName()
 {
-    static InternalCall<String*()> s_Call("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName",
-                                          kStaticCall);
+    static InternalCall<String*()> s_Call(
+        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_UserName", kStaticCall);
     return s_Call();
 }
 
@@ -211,8 +211,8 @@ Texture2D* GameCenterPlatform::Internal_UserImage()
 
 void GameCenterPlatform::Internal_LoadFriends()
 {
-    static InternalCall<void()> s_Call("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends",
-                                       kStaticCall);
+    static InternalCall<void()> s_Call(
+        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_LoadFriends", kStaticCall);
     s_Call();
 }
 
@@ -282,7 +282,8 @@ void GameCenterPlatform::Internal_ResetAllAchievements()
 void GameCenterPlatform::Internal_ShowDefaultAchievementBanner(bool value)
 {
     static InternalCall<void(bool)> s_Call(
-        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner", kStaticCall);
+        "OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::Internal_ShowDefaultAchievementBanner",
+        kStaticCall);
     s_Call(value);
 }
 
@@ -312,7 +313,8 @@ SocialLocalUser* GameCenterPlatform::GetLocalUser()
     EnsureStatics();
     if (m_LocalUser == nullptr)
         m_LocalUser = zelkor::New<SocialLocalUser>();
-    if (Internal_Authenticated() && String::Equals(m_LocalUser->get_id(), String::New(SocialUserProfile::kDefaultUserID)))
+    if (Internal_Authenticated() &&
+        String::Equals(m_LocalUser->get_id(), String::New(SocialUserProfile::kDefaultUserID)))
         PopulateLocalUser();
     return m_LocalUser;
 }

@@ -142,7 +142,8 @@ class GcLeaderboard final : public System::Object
 
     void Internal_LoadScores(System::String* category, int32_t from, int32_t count, int32_t userScope,
                              int32_t timeScope);
-    void Internal_LoadScoresWithUsers(System::String* category, int32_t timeScope, System::Array<System::String*>* userIDs);
+    void Internal_LoadScoresWithUsers(System::String* category, int32_t timeScope,
+                                      System::Array<System::String*>* userIDs);
     bool Loading();
     void Dispose();
     void Finalize() override;

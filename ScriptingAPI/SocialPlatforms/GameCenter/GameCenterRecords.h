@@ -32,7 +32,8 @@ int64_t TicksFromUnixSeconds(int32_t seconds);
 
 struct GcUserProfileData
 {
-    static constexpr const char* kBadIndexNotice = "A user profile arrived for an index outside the profile array; it is not stored.";
+    static constexpr const char* kBadIndexNotice =
+        "A user profile arrived for an index outside the profile array; it is not stored.";
 
     System::String* userName;
     System::String* userID;

@@ -62,7 +62,8 @@ TEST_F(GameKitTest, AnswersPairWithRequestsInOrderWhicheverComesFirstOnTheWorker
     std::mutex mutex;
     std::vector<std::string> errors;
     std::vector<std::thread::id> threads;
-    auto done = [&](const std::string& error) {
+    auto done = [&](const std::string& error)
+    {
         std::lock_guard<std::mutex> lock(mutex);
         errors.push_back(error.empty() ? "ok" : error);
         threads.push_back(std::this_thread::get_id());

@@ -55,10 +55,12 @@ GameCenterPlatform::BoolCallback* BoolRecorder(const char* name)
     s_Names.push_back(name);
     // The name is kept as an index: closures hold collector-safe values only.
     const int index = int(s_Names.size()) - 1;
-    return GameCenterPlatform::BoolCallback::Create([index](bool value) {
-        s_CallbackThread = std::this_thread::get_id();
-        s_Calls.push_back(s_Names[size_t(index)] + (value ? " true" : " false"));
-    });
+    return GameCenterPlatform::BoolCallback::Create(
+        [index](bool value)
+        {
+            s_CallbackThread = std::this_thread::get_id();
+            s_Calls.push_back(s_Names[size_t(index)] + (value ? " true" : " false"));
+        });
 }
 
 GameCenterPlatform::ScoresCallback* ScoresRecorder(const char* name)
@@ -66,13 +68,15 @@ GameCenterPlatform::ScoresCallback* ScoresRecorder(const char* name)
     static std::vector<std::string> s_Names;
     s_Names.push_back(name);
     const int index = int(s_Names.size()) - 1;
-    return GameCenterPlatform::ScoresCallback::Create([index](Array<SocialScore*>* scores) {
-        std::string line = s_Names[size_t(index)];
-        for (int32_t i = 0; i < scores->get_Length(); ++i)
-            line += " " + Utf8((*scores)[i]->userID) + ":" + std::to_string((*scores)[i]->value) + "#" +
-                    std::to_string((*scores)[i]->rank);
-        s_Calls.push_back(line);
-    });
+    return GameCenterPlatform::ScoresCallback::Create(
+        [index](Array<SocialScore*>* scores)
+        {
+            std::string line = s_Names[size_t(index)];
+            for (int32_t i = 0; i < scores->get_Length(); ++i)
+                line += " " + Utf8((*scores)[i]->userID) + ":" + std::to_string((*scores)[i]->value) + "#" +
+                        std::to_string((*scores)[i]->rank);
+            s_Calls.push_back(line);
+        });
 }
 
 gamekit::Player MakePlayer(const char* id, const char* alias, bool isFriend = false)
@@ -320,12 +324,14 @@ TEST_F(GameCenterTest, FriendsWhileSignedOutAnswerFalseAtOnce)
 TEST_F(GameCenterTest, UsersAreLoadedByEngineStringsTheCollectorCannotTake)
 {
     SignIn();
-    auto* recorder = GameCenterPlatform::ProfilesCallback::Create([](Array<SocialUserProfile*>* users) {
-        std::string line = "users";
-        for (int32_t i = 0; i < users->get_Length(); ++i)
-            line += " " + Utf8((*users)[i]->get_id());
-        s_Calls.push_back(line);
-    });
+    auto* recorder = GameCenterPlatform::ProfilesCallback::Create(
+        [](Array<SocialUserProfile*>* users)
+        {
+            std::string line = "users";
+            for (int32_t i = 0; i < users->get_Length(); ++i)
+                line += " " + Utf8((*users)[i]->get_id());
+            s_Calls.push_back(line);
+        });
     {
         auto* ids = Array<String*>::New(2);
         (*ids)[0] = String::New("G:8");
@@ -457,12 +463,14 @@ TEST_F(GameCenterTest, ASecondLoadOnOneHandleReleasesTheFirst)
 TEST_F(GameCenterTest, AchievementDescriptionsArriveWithTheirImagesBeforeTheTrigger)
 {
     SignIn();
-    auto* recorder = GameCenterPlatform::DescriptionsCallback::Create([](Array<SocialAchievementDescription*>* list) {
-        std::string line = "descriptions";
-        for (int32_t i = 0; i < list->get_Length(); ++i)
-            line += " " + Utf8((*list)[i]->get_id()) + ((*list)[i]->get_image() != nullptr ? "+image" : "");
-        s_Calls.push_back(line);
-    });
+    auto* recorder = GameCenterPlatform::DescriptionsCallback::Create(
+        [](Array<SocialAchievementDescription*>* list)
+        {
+            std::string line = "descriptions";
+            for (int32_t i = 0; i < list->get_Length(); ++i)
+                line += " " + Utf8((*list)[i]->get_id()) + ((*list)[i]->get_image() != nullptr ? "+image" : "");
+            s_Calls.push_back(line);
+        });
     platform->LoadAchievementDescriptions(recorder);
     gamekit::Answer answer;
     gamekit::AchievementDescription description;
@@ -495,13 +503,16 @@ TEST_F(GameCenterTest, AchievementDescriptionsArriveWithTheirImagesBeforeTheTrig
 TEST_F(GameCenterTest, AchievementsScoresAndResetsAnswerTheirCallbacks)
 {
     SignIn();
-    auto* achievements = GameCenterPlatform::AchievementsCallback::Create([](Array<SocialAchievement*>* list) {
-        std::string line = "achievements";
-        for (int32_t i = 0; i < list->get_Length(); ++i)
-            line += " " + Utf8((*list)[i]->get_id()) + ":" + std::to_string(int((*list)[i]->get_percentCompleted())) +
-                    ((*list)[i]->get_completed() ? " done" : "");
-        s_Calls.push_back(line);
-    });
+    auto* achievements = GameCenterPlatform::AchievementsCallback::Create(
+        [](Array<SocialAchievement*>* list)
+        {
+            std::string line = "achievements";
+            for (int32_t i = 0; i < list->get_Length(); ++i)
+                line += " " + Utf8((*list)[i]->get_id()) + ":" +
+                        std::to_string(int((*list)[i]->get_percentCompleted())) +
+                        ((*list)[i]->get_completed() ? " done" : "");
+            s_Calls.push_back(line);
+        });
     platform->LoadAchievements(achievements);
     gamekit::Answer answer;
     gamekit::Achievement achievement;

@@ -34,13 +34,15 @@ void AnswerPlayers(const std::vector<gamekit::Player>& players, const char* clea
     for (size_t i = 0; i < players.size(); ++i)
     {
         const int32_t index = int32_t(i);
-        gamekit::LoadPhoto(players[i].playerID, [setImage, index](const gamekit::Image& image, const std::string& error) {
-            if (!error.empty())
-                return;
-            GameCenterAnswer photo = Answer(setImage, GameCenterAnswer::kImage, index);
-            photo.image = image;
-            QueueGameCenterAnswer(std::move(photo));
-        });
+        gamekit::LoadPhoto(players[i].playerID,
+                           [setImage, index](const gamekit::Image& image, const std::string& error)
+                           {
+                               if (!error.empty())
+                                   return;
+                               GameCenterAnswer photo = Answer(setImage, GameCenterAnswer::kImage, index);
+                               photo.image = image;
+                               QueueGameCenterAnswer(std::move(photo));
+                           });
     }
 }
 } // namespace
@@ -58,9 +60,10 @@ GameCenterPlayer* GetGameCenterPlayer()
 
 void GameCenterAuthenticate(GameCenterPlayer*)
 {
-    gamekit::Authenticate([](const std::string& error) {
-        QueueGameCenterAnswer(Answer("AuthenticateCallbackWrapper", GameCenterAnswer::kInt, error.empty() ? 1 : 0));
-    });
+    gamekit::Authenticate(
+        [](const std::string& error) {
+            QueueGameCenterAnswer(Answer("AuthenticateCallbackWrapper", GameCenterAnswer::kInt, error.empty() ? 1 : 0));
+        });
 }
 
 bool GameCenterIsAuthenticated(GameCenterPlayer* player)
@@ -92,21 +95,24 @@ void GameCenterLoadFriends(GameCenterPlayer* player)
         QueueGameCenterAnswerAtOnce(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 0));
         return;
     }
-    gamekit::LoadFriends([](const std::vector<gamekit::Player>& friends, const std::string& error) {
-        if (!error.empty())
+    gamekit::LoadFriends(
+        [](const std::vector<gamekit::Player>& friends, const std::string& error)
         {
-            QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 0));
-            return;
-        }
-        AnswerPlayers(friends, "ClearFriends", "SetFriends", "SetFriendImage");
-        QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 1));
-    });
+            if (!error.empty())
+            {
+                QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 0));
+                return;
+            }
+            AnswerPlayers(friends, "ClearFriends", "SetFriends", "SetFriendImage");
+            QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 1));
+        });
 }
 
 void GameCenterLoadAchievementDescriptions()
 {
     gamekit::LoadAchievementDescriptions(
-        [](const std::vector<gamekit::AchievementDescription>& descriptions, const std::string& error) {
+        [](const std::vector<gamekit::AchievementDescription>& descriptions, const std::string& error)
+        {
             if (!error.empty())
             {
                 LogPlain("Failed to load achievement descriptions " + error + "\n");
@@ -118,7 +124,8 @@ void GameCenterLoadAchievementDescriptions()
                 Answer("ClearAchievementDescriptions", GameCenterAnswer::kInt, int32_t(descriptions.size())));
             for (size_t i = 0; i < descriptions.size(); ++i)
             {
-                GameCenterAnswer record = Answer("SetAchievementDescription", GameCenterAnswer::kDescription, int32_t(i));
+                GameCenterAnswer record =
+                    Answer("SetAchievementDescription", GameCenterAnswer::kDescription, int32_t(i));
                 record.description = descriptions[i];
                 QueueGameCenterAnswer(std::move(record));
             }
@@ -132,56 +139,64 @@ void GameCenterLoadAchievementDescriptions()
             for (size_t i = 0; i < descriptions.size(); ++i)
             {
                 const int32_t index = int32_t(i);
-                gamekit::LoadDescriptionImage(descriptions[i].identifier,
-                                              [remaining, index](const gamekit::Image& image, const std::string& error) {
-                                                  if (error.empty())
-                                                  {
-                                                      GameCenterAnswer answer = Answer("SetAchievementDescriptionImage",
-                                                                                       GameCenterAnswer::kImage, index);
-                                                      answer.image = image;
-                                                      QueueGameCenterAnswer(std::move(answer));
-                                                  }
-                                                  if (--*remaining == 0)
-                                                      QueueGameCenterAnswer(Answer("TriggerAchievementDescriptionCallback"));
-                                              });
+                gamekit::LoadDescriptionImage(
+                    descriptions[i].identifier,
+                    [remaining, index](const gamekit::Image& image, const std::string& error)
+                    {
+                        if (error.empty())
+                        {
+                            GameCenterAnswer answer =
+                                Answer("SetAchievementDescriptionImage", GameCenterAnswer::kImage, index);
+                            answer.image = image;
+                            QueueGameCenterAnswer(std::move(answer));
+                        }
+                        if (--*remaining == 0)
+                            QueueGameCenterAnswer(Answer("TriggerAchievementDescriptionCallback"));
+                    });
             }
         });
 }
 
 void GameCenterLoadAchievements()
 {
-    gamekit::LoadAchievements([](const std::vector<gamekit::Achievement>& achievements, const std::string& error) {
-        if (!error.empty())
-            LogPlain("Failed to load achievements " + error + "\n");
-        GameCenterAnswer answer = Answer("AchievementCallbackWrapper", GameCenterAnswer::kAchievements);
-        if (error.empty())
-            answer.achievements = achievements;
-        QueueGameCenterAnswer(std::move(answer));
-    });
+    gamekit::LoadAchievements(
+        [](const std::vector<gamekit::Achievement>& achievements, const std::string& error)
+        {
+            if (!error.empty())
+                LogPlain("Failed to load achievements " + error + "\n");
+            GameCenterAnswer answer = Answer("AchievementCallbackWrapper", GameCenterAnswer::kAchievements);
+            if (error.empty())
+                answer.achievements = achievements;
+            QueueGameCenterAnswer(std::move(answer));
+        });
 }
 
 void GameCenterReportProgress(const std::string& achievementID, double percent)
 {
-    gamekit::ReportAchievement(achievementID, percent, [](const std::string& error) {
-        QueueGameCenterAnswer(Answer("ProgressCallbackWrapper", GameCenterAnswer::kBool, error.empty()));
-    });
+    gamekit::ReportAchievement(
+        achievementID, percent,
+        [](const std::string& error)
+        { QueueGameCenterAnswer(Answer("ProgressCallbackWrapper", GameCenterAnswer::kBool, error.empty())); });
 }
 
 void GameCenterReportScore(int64_t score, const std::string& leaderboardID)
 {
-    gamekit::ReportScore(score, leaderboardID, [](const std::string& error) {
-        QueueGameCenterAnswer(Answer("ScoreCallbackWrapper", GameCenterAnswer::kBool, error.empty()));
-    });
+    gamekit::ReportScore(
+        score, leaderboardID,
+        [](const std::string& error)
+        { QueueGameCenterAnswer(Answer("ScoreCallbackWrapper", GameCenterAnswer::kBool, error.empty())); });
 }
 
 void GameCenterLoadScores(const std::string& leaderboardID)
 {
-    gamekit::LoadScores(leaderboardID, [](const std::vector<gamekit::Score>& scores, const std::string& error) {
-        GameCenterAnswer answer = Answer("ScoreLoaderCallbackWrapper", GameCenterAnswer::kScores);
-        if (error.empty())
-            answer.scores = scores;
-        QueueGameCenterAnswer(std::move(answer));
-    });
+    gamekit::LoadScores(leaderboardID,
+                        [](const std::vector<gamekit::Score>& scores, const std::string& error)
+                        {
+                            GameCenterAnswer answer = Answer("ScoreLoaderCallbackWrapper", GameCenterAnswer::kScores);
+                            if (error.empty())
+                                answer.scores = scores;
+                            QueueGameCenterAnswer(std::move(answer));
+                        });
 }
 
 void GameCenterShowAchievementsUI()
@@ -196,18 +211,20 @@ void GameCenterShowLeaderboardUI(const std::string& leaderboardID, int timeScope
 
 void GameCenterLoadUsers(const std::vector<std::string>& userIDs)
 {
-    gamekit::LoadPlayers(userIDs, [](const std::vector<gamekit::Player>& players, const std::string& error) {
-        AnswerPlayers(error.empty() ? players : std::vector<gamekit::Player>(), "ClearUsers", "SetUser",
-                      "SetUserImage");
-        QueueGameCenterAnswer(Answer("TriggerUsersCallbackWrapper"));
-    });
+    gamekit::LoadPlayers(userIDs,
+                         [](const std::vector<gamekit::Player>& players, const std::string& error)
+                         {
+                             AnswerPlayers(error.empty() ? players : std::vector<gamekit::Player>(), "ClearUsers",
+                                           "SetUser", "SetUserImage");
+                             QueueGameCenterAnswer(Answer("TriggerUsersCallbackWrapper"));
+                         });
 }
 
 void GameCenterResetAllAchievements()
 {
-    gamekit::ResetAchievements([](const std::string& error) {
-        QueueGameCenterAnswer(Answer("TriggerResetAchievementCallback", GameCenterAnswer::kBool, error.empty()));
-    });
+    gamekit::ResetAchievements(
+        [](const std::string& error)
+        { QueueGameCenterAnswer(Answer("TriggerResetAchievementCallback", GameCenterAnswer::kBool, error.empty())); });
 }
 
 void GameCenterSetDefaultBanner(int flag)
@@ -232,36 +249,39 @@ void GameCenterLoadLeaderboard(NativeLeaderboard* leaderboard, const std::string
         leaderboard->answers->owner = leaderboard;
     }
     std::shared_ptr<LeaderboardAnswerTarget> target = leaderboard->answers;
-    request.Load([target](const gamekit::LeaderboardResult& result, const std::string& error) {
-        if (!error.empty())
+    request.Load(
+        [target](const gamekit::LeaderboardResult& result, const std::string& error)
         {
-            LogPlain("Failed to load scores " + error + "\n");
-            GameCenterAnswer failed = Answer("LeaderboardCallbackWrapper", GameCenterAnswer::kBool, 0);
-            failed.leaderboard = target; // dropped with the others once the board is let go
-            QueueGameCenterAnswer(std::move(failed));
-            return;
-        }
-        auto OnHandle = [&](GameCenterAnswer answer) {
-            answer.leaderboard = target;
-            QueueGameCenterAnswer(std::move(answer));
-        };
-        GameCenterAnswer scores = Answer("SetScores", GameCenterAnswer::kScores);
-        scores.scores = result.scores;
-        OnHandle(std::move(scores));
-        if (result.localPlayerScore)
-        {
-            GameCenterAnswer local = Answer("SetLocalScore", GameCenterAnswer::kScore);
-            local.scores.push_back(*result.localPlayerScore);
-            OnHandle(std::move(local));
-        }
-        OnHandle(Answer("SetMaxRange", GameCenterAnswer::kUInt, int32_t(result.maxRange)));
-        GameCenterAnswer title = Answer("SetTitle", GameCenterAnswer::kString);
-        title.text = result.title;
-        OnHandle(std::move(title));
-        GameCenterAnswer done = Answer("LeaderboardCallbackWrapper", GameCenterAnswer::kBool, 1);
-        done.leaderboard = target;
-        QueueGameCenterAnswer(std::move(done));
-    });
+            if (!error.empty())
+            {
+                LogPlain("Failed to load scores " + error + "\n");
+                GameCenterAnswer failed = Answer("LeaderboardCallbackWrapper", GameCenterAnswer::kBool, 0);
+                failed.leaderboard = target; // dropped with the others once the board is let go
+                QueueGameCenterAnswer(std::move(failed));
+                return;
+            }
+            auto OnHandle = [&](GameCenterAnswer answer)
+            {
+                answer.leaderboard = target;
+                QueueGameCenterAnswer(std::move(answer));
+            };
+            GameCenterAnswer scores = Answer("SetScores", GameCenterAnswer::kScores);
+            scores.scores = result.scores;
+            OnHandle(std::move(scores));
+            if (result.localPlayerScore)
+            {
+                GameCenterAnswer local = Answer("SetLocalScore", GameCenterAnswer::kScore);
+                local.scores.push_back(*result.localPlayerScore);
+                OnHandle(std::move(local));
+            }
+            OnHandle(Answer("SetMaxRange", GameCenterAnswer::kUInt, int32_t(result.maxRange)));
+            GameCenterAnswer title = Answer("SetTitle", GameCenterAnswer::kString);
+            title.text = result.title;
+            OnHandle(std::move(title));
+            GameCenterAnswer done = Answer("LeaderboardCallbackWrapper", GameCenterAnswer::kBool, 1);
+            done.leaderboard = target;
+            QueueGameCenterAnswer(std::move(done));
+        });
 }
 
 void ReleaseNativeLeaderboard(NativeLeaderboard* leaderboard)
