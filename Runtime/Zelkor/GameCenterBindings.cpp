@@ -21,12 +21,61 @@ constexpr const char* kNamespace = "OrvexEngine.SocialPlatforms.GameCenter";
 constexpr int kPhotoSize = 76;
 constexpr int kPhotoFormat = 5;
 
-ScriptingClassPtr GameCenterClass(const char* name)
+uint32_t TableGeneration()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetGeneration() : 0;
+}
+
+ScriptingClassPtr LookUpGameCenterClass(const char* name)
 {
     if (ScriptingManager* manager = GetScriptingManagerPtr())
         if (ScriptingClassPtr klass = manager->CommonClass(kNamespace, name))
             return klass;
     return FindScriptClass("OrvexEngine.dll", kNamespace, name);
+}
+
+// The classes and result methods an answer names, looked up once per fill
+// of the common table: a frame may deliver hundreds of answers.
+struct GameCenterLookups
+{
+    uint32_t generation = ~0u;
+    ScriptingClassPtr platform = nullptr;
+    ScriptingClassPtr score = nullptr;
+    ScriptingClassPtr achievement = nullptr;
+    struct Method
+    {
+        ScriptingClassPtr klass;
+        std::string name;
+        ScriptingMethodPtr method;
+    };
+    std::vector<Method> methods;
+};
+
+GameCenterLookups& Lookups()
+{
+    static GameCenterLookups s_Lookups;
+    const uint32_t generation = TableGeneration();
+    if (s_Lookups.generation != generation)
+    {
+        s_Lookups.generation = generation;
+        s_Lookups.platform = LookUpGameCenterClass("GameCenterPlatform");
+        s_Lookups.score = LookUpGameCenterClass("GcScoreData");
+        s_Lookups.achievement = LookUpGameCenterClass("GcAchievementData");
+        s_Lookups.methods.clear();
+    }
+    return s_Lookups;
+}
+
+ScriptingMethodPtr ResultMethod(ScriptingClassPtr klass, const std::string& name)
+{
+    GameCenterLookups& lookups = Lookups();
+    for (const GameCenterLookups::Method& entry : lookups.methods)
+        if (entry.klass == klass && entry.name == name)
+            return entry.method;
+    ScriptingMethodPtr method = FindMethod(klass, name.c_str(), -1, 0);
+    lookups.methods.push_back({klass, name, method});
+    return method;
 }
 
 ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
@@ -98,9 +147,8 @@ GcScoreDataNative ScoreRecord(const gamekit::Score& score)
 }
 
 template <class Native, class Source, class Convert>
-ScriptingArrayPtr RecordArray(const char* className, const std::vector<Source>& items, Convert convert)
+ScriptingArrayPtr RecordArray(ScriptingClassPtr klass, const std::vector<Source>& items, Convert convert)
 {
-    ScriptingClassPtr klass = GameCenterClass(className);
     if (klass == nullptr)
         return nullptr;
     ScriptingArrayPtr array = ScriptingArrayNew(klass, intptr_t(items.size()));
@@ -132,10 +180,10 @@ void Deliver(const GameCenterAnswer& answer)
             klass = ScriptingObjectGetClass(target);
     }
     if (klass == nullptr)
-        klass = GameCenterClass("GameCenterPlatform");
+        klass = Lookups().platform;
     if (klass == nullptr)
         return;
-    ScriptingInvocation invocation(klass, answer.method.c_str());
+    ScriptingInvocation invocation(ResultMethod(klass, answer.method));
     invocation.object = target;
     GcUserProfileDataNative profile{};
     GcAchievementDescriptionDataNative description{};
@@ -175,11 +223,11 @@ void Deliver(const GameCenterAnswer& answer)
         invocation.AddStruct(&score);
         break;
     case GameCenterAnswer::kScores:
-        invocation.AddArray(RecordArray<GcScoreDataNative>("GcScoreData", answer.scores, &ScoreRecord));
+        invocation.AddArray(RecordArray<GcScoreDataNative>(Lookups().score, answer.scores, &ScoreRecord));
         break;
     case GameCenterAnswer::kAchievements:
         invocation.AddArray(RecordArray<GcAchievementDataNative>(
-            "GcAchievementData", answer.achievements,
+            Lookups().achievement, answer.achievements,
             [](const gamekit::Achievement& achievement)
             {
                 return GcAchievementDataNative{NewString(achievement.identifier), achievement.percentComplete,
