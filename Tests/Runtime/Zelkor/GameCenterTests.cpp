@@ -544,6 +544,44 @@ TEST_F(GameCenterTest, AchievementsScoresAndResetsAnswerTheirCallbacks)
                                         "showLeaderboard <all> time=2", "showAchievements"}));
 }
 
+TEST_F(GameCenterTest, WithoutTheServiceTheLocalPlayerReadsAsSignedOut)
+{
+    SignIn();
+    control::SetAvailable(false);
+    ResetGameCenterForTests(); // the wrapper records the service's availability when made
+    EXPECT_FALSE(GameCenterPlatform::Internal_Authenticated());
+    EXPECT_EQ(Utf8(GameCenterPlatform::Internal_UserName()), "");
+    EXPECT_EQ(Utf8(GameCenterPlatform::Internal_UserID()), "");
+    EXPECT_FALSE(GameCenterPlatform::Internal_Underage());
+    EXPECT_NE(GameCenterPlatform::Internal_UserImage(), nullptr) << "a blank photo all the same";
+}
+
+TEST_F(GameCenterTest, DescriptionImagesOutsideTheCacheAreDropped)
+{
+    GameCenterPlatform::ClearAchievementDescriptions(1);
+    ConsoleCapture console;
+    OrvexEngine::Texture2D* texture = zelkor::New<OrvexEngine::Texture2D>(2, 2);
+    GameCenterPlatform::SetAchievementDescriptionImage(texture, 1);
+    GameCenterPlatform::SetAchievementDescriptionImage(texture, -1);
+    EXPECT_EQ(console.CountOf(GameCenterPlatform::kBadDescriptionImageIndex), 2u);
+    // Inside the cache but before its description: the element is null.
+    EXPECT_EQ(bridgetest::RaisedMessage<System::NullReferenceException>(
+                  [&] { GameCenterPlatform::SetAchievementDescriptionImage(texture, 0); }),
+              "");
+    GcAchievementDescriptionData record{
+        String::New("a"), String::New("A"), nullptr, String::New("won"), String::New("not yet"), 1, 5};
+    EXPECT_NE(bridgetest::RaisedMessage<System::IndexOutOfRangeException>(
+                  [&] { GameCenterPlatform::SetAchievementDescription(record, 1); }),
+              "<nothing raised>");
+    GameCenterPlatform::SetAchievementDescription(record, 0);
+    GameCenterPlatform::SetAchievementDescriptionImage(texture, 0);
+    SocialAchievementDescription* description = (*GameCenterPlatform::s_adCache)[0];
+    EXPECT_EQ(description->get_image(), texture);
+    EXPECT_TRUE(description->hidden);
+    EXPECT_EQ(description->points, 5);
+    EXPECT_EQ(Utf8(description->achievedDescription), "won");
+}
+
 // Answers come from outside: whatever they hold, nothing crashes and
 // nothing lands outside the arrays.
 TEST_F(GameCenterTest, OddAnswersAreRefusedWithoutHarm)
