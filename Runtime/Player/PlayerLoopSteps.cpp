@@ -75,7 +75,7 @@ constexpr PlayerStepInfo kSteps[] = {
     {"RendererSceneEndFrame", "orvex_camera", "RendererScene::ClearIntermediateRenderers", kFrame},
     {"GUIEventsClear", "orvex_textures", "GUIEventManager::Clear", kFrame},
     {"ShaderChanges", "orvex_shaderassets", "Shader::ProcessQueuedShaders", kFrame},
-    {"GameCenterCallback", "orvex_platform_ios", "DeliverQueuedGameCenterCallback", kFrame},
+    {"GameCenterCallback", "orvex_zelkor", "DeliverGameCenterCallbacks", kFrame},
     {"NetworkQuit", "orvex_networking", "NetworkManager::NetworkOnApplicationQuit", kQuit},
     {"FlushPreferences", "orvex_platform_os", "PreferencesStore::Synchronize", kQuit},
     {"TextCachesClear", "orvex_text", "ClearTextMeshCache", kQuit},

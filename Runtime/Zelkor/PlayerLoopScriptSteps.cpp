@@ -1,7 +1,9 @@
 // The player's steps the script bridge carries out: the script methods the
-// loop invokes by name, the send-message queue and the runtime's shut-down.
-#include "Runtime/Player/PlayerLoopSteps.h"
+// loop invokes by name, the send-message queue, the Game Center answers and
+// the runtime's shut-down.
 #include "Runtime/Zelkor/PlayerLoopScriptSteps.h"
+#include "Runtime/Player/PlayerLoopSteps.h"
+#include "Runtime/Zelkor/GameCenterBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/SendMessageQueue.h"
@@ -71,5 +73,6 @@ void FillScriptBridgePlayerSteps()
     steps.Fill(PlayerStep::kSendMouseEvents, &InvokeSendMouseEvents, "orvex_zelkor");
     steps.Fill(PlayerStep::kNetworkStaticUpdate, &InvokeNetworkStaticUpdate, "orvex_zelkor");
     steps.Fill(PlayerStep::kSendMessageQueue, &ProcessQueuedScriptMessages, "orvex_zelkor");
+    steps.Fill(PlayerStep::kGameCenterCallback, &DeliverGameCenterCallbacks, "orvex_zelkor");
     steps.Fill(PlayerStep::kShutdownScriptRuntime, &CleanupScriptRuntime, "orvex_zelkor");
 }

@@ -34,6 +34,8 @@
 // Notifications, ads, culling groups, gradients and the keyboard.
 #include "Runtime/Zelkor/CullingGroupBindings.h"
 #include "Runtime/Zelkor/LocalNotificationBindings.h"
+// Game Center.
+#include "Runtime/Zelkor/GameCenterBindings.h"
 
 namespace
 {
@@ -86,6 +88,8 @@ void RegisterAllInternalCalls()
     // Notifications, ads, culling groups, gradients and the keyboard.
     RegisterLocalNotificationBindings();
     RegisterCullingGroupBindings();
+    // Game Center.
+    RegisterGameCenterBindings();
     for (int i = 0; i < s_ModuleCount; ++i)
         s_Modules[i]();
 }

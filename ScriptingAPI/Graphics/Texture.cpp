@@ -54,6 +54,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Texture, "OrvexEngine", "Texture", "OrvexEngi
 ZELKOR_REGISTER_CLASS(OrvexEngine::Texture2D, "OrvexEngine", "Texture2D", "OrvexEngine")
 {
     b.Constructor<int32_t, int32_t, OrvexEngine::TextureFormat, bool>();
+    b.Constructor<int32_t, int32_t>();
     ZELKOR_METHOD(Internal_Create);
     ZELKOR_METHOD(get_whiteTexture);
     ZELKOR_METHOD(SetPixel);
@@ -145,6 +146,12 @@ void Texture2D::Ctor(int32_t width, int32_t height, TextureFormat format, bool m
 {
     Texture::Ctor();
     Internal_Create(this, width, height, format, mipmap, false, nullptr);
+}
+
+void Texture2D::Ctor(int32_t width, int32_t height)
+{
+    Texture::Ctor();
+    Internal_Create(this, width, height, TextureFormat::ARGB32, true, false, nullptr);
 }
 
 void Texture2D::Internal_Create(Texture2D* texture, int32_t width, int32_t height, TextureFormat format, bool mipmap,

@@ -91,6 +91,8 @@ class Texture2D : public Texture
     ZELKOR_CLASS(Texture2D, Texture)
 
     void Ctor(int32_t width, int32_t height, TextureFormat format, bool mipmap);
+    // Texture2DWithSize: format code 5 with mipmaps, not linear.
+    void Ctor(int32_t width, int32_t height);
 
     static void Internal_Create(Texture2D* texture, int32_t width, int32_t height, TextureFormat format, bool mipmap,
                                 bool linear, void* nativeTexture);

@@ -1,0 +1,573 @@
+#include "Platform/GameKit/GameKit.h"
+
+#include "Platform/OS/DataRoot.h"
+#include "Platform/OS/OSReport.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+
+namespace gamekit
+{
+namespace
+{
+using Deliver = std::function<void(const Answer&)>;
+
+struct WaitingRequest
+{
+    Deliver deliver;
+    std::shared_ptr<std::atomic<bool>> cancelled;
+};
+
+// Everything under one mutex; completions run on the worker outside it.
+struct Service
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<WaitingRequest> waiting[int(Request::kCount)];
+    std::deque<Answer> answers[int(Request::kCount)];
+    std::vector<std::pair<WaitingRequest, Answer>> held;
+    std::deque<std::pair<WaitingRequest, Answer>> ready;
+    bool running = false; // the worker is inside a completion
+    bool started = false;
+    bool available = true;
+    bool authenticated = false;
+    Player local;
+    std::vector<std::string> friendIDs;
+    std::vector<std::string> journal;
+    bool stateRead = false;
+    std::map<std::string, int64_t> scores;
+    std::map<std::string, double> progress;
+};
+
+Service& GetService()
+{
+    // Never destroyed: the worker may still wait on it at exit.
+    static Service* const s_Service = new Service;
+    return *s_Service;
+}
+
+void WorkerLoop(Service& service)
+{
+    std::unique_lock<std::mutex> lock(service.mutex);
+    for (;;)
+    {
+        service.wake.wait(lock, [&] { return !service.ready.empty(); });
+        std::pair<WaitingRequest, Answer> job = std::move(service.ready.front());
+        service.ready.pop_front();
+        service.running = true;
+        lock.unlock();
+        if (!job.first.cancelled || !job.first.cancelled->load())
+            job.first.deliver(job.second);
+        lock.lock();
+        service.running = false;
+        if (service.ready.empty())
+            service.idle.notify_all();
+    }
+}
+
+// Under the lock.
+void Dispatch(Service& service, WaitingRequest waiting, Answer answer)
+{
+    if (answer.held)
+    {
+        service.held.emplace_back(std::move(waiting), std::move(answer));
+        return;
+    }
+    if (!service.started)
+    {
+        service.started = true;
+        std::thread(&WorkerLoop, std::ref(service)).detach();
+    }
+    service.ready.emplace_back(std::move(waiting), std::move(answer));
+    service.wake.notify_one();
+}
+
+// Under the lock: pairs the oldest waiting request of the kind with the
+// oldest answer.
+void Match(Service& service, Request kind)
+{
+    auto& waiting = service.waiting[int(kind)];
+    auto& answers = service.answers[int(kind)];
+    while (!waiting.empty() && !answers.empty())
+    {
+        WaitingRequest request = std::move(waiting.front());
+        waiting.pop_front();
+        Answer answer = std::move(answers.front());
+        answers.pop_front();
+        Dispatch(service, std::move(request), std::move(answer));
+    }
+}
+
+void Ask(Request kind, const std::string& line, Deliver deliver, std::shared_ptr<std::atomic<bool>> cancelled = nullptr)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back(line);
+    service.waiting[int(kind)].push_back({std::move(deliver), std::move(cancelled)});
+    Match(service, kind);
+}
+
+void Note(const std::string& line)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back(line);
+}
+
+std::string StatePath()
+{
+    return PlatformGetDataRoot() + "/GameKit/state.txt";
+}
+
+// Keys that would break a line of the file are not kept.
+bool Storable(const std::string& key)
+{
+    return !key.empty() && key.find_first_of("\t\n\r") == std::string::npos;
+}
+
+// Under the lock.
+void ReadState(Service& service)
+{
+    if (service.stateRead)
+        return;
+    service.stateRead = true;
+    service.scores.clear();
+    service.progress.clear();
+    FILE* file = std::fopen(StatePath().c_str(), "r");
+    if (file == nullptr)
+        return;
+    char line[1024];
+    while (std::fgets(line, sizeof(line), file) != nullptr)
+    {
+        std::string text(line);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        const size_t first = text.find('\t');
+        const size_t second = first == std::string::npos ? first : text.find('\t', first + 1);
+        if (second == std::string::npos)
+            continue;
+        const std::string kind = text.substr(0, first);
+        const std::string key = text.substr(first + 1, second - first - 1);
+        const std::string value = text.substr(second + 1);
+        char* end = nullptr;
+        if (kind == "score")
+        {
+            const long long number = std::strtoll(value.c_str(), &end, 10);
+            if (end != value.c_str() && *end == '\0')
+                service.scores[key] = number;
+        }
+        else if (kind == "achievement")
+        {
+            const double number = std::strtod(value.c_str(), &end);
+            if (end != value.c_str() && *end == '\0')
+                service.progress[key] = number;
+        }
+    }
+    std::fclose(file);
+}
+
+// Under the lock. Written whole and renamed over the old file.
+void WriteState(Service& service)
+{
+    if (!PlatformEnsureDataRoot())
+        return;
+    const std::string folder = PlatformGetDataRoot() + "/GameKit";
+    ::mkdir(folder.c_str(), 0700);
+    const std::string path = StatePath();
+    const std::string temporary = path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "w");
+    if (file == nullptr)
+    {
+        ReportFromOS(OSReportKind::kWarning, "GameKit: cannot write " + temporary);
+        return;
+    }
+    for (const auto& [key, value] : service.scores)
+        std::fprintf(file, "score\t%s\t%lld\n", key.c_str(), static_cast<long long>(value));
+    for (const auto& [key, value] : service.progress)
+        std::fprintf(file, "achievement\t%s\t%.17g\n", key.c_str(), value);
+    const bool written = std::fflush(file) == 0;
+    std::fclose(file);
+    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0)
+        ReportFromOS(OSReportKind::kWarning, "GameKit: cannot replace " + path);
+}
+
+std::string Join(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ",") + item;
+    return text;
+}
+} // namespace
+
+struct LeaderboardRequest::Shared
+{
+    std::atomic<bool> loading{false};
+    std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+};
+
+std::shared_ptr<LeaderboardRequest> LeaderboardRequest::Create()
+{
+    auto request = std::make_shared<LeaderboardRequest>();
+    request->m_Shared = std::make_shared<Shared>();
+    return request;
+}
+
+std::shared_ptr<LeaderboardRequest> LeaderboardRequest::CreateForPlayers(std::vector<std::string> playerIDs)
+{
+    auto request = Create();
+    request->m_PlayerIDs = std::move(playerIDs);
+    return request;
+}
+
+bool LeaderboardRequest::IsLoading() const
+{
+    return m_Shared->loading.load();
+}
+
+void LeaderboardRequest::Cancel()
+{
+    m_Shared->cancelled->store(true);
+    m_Shared->loading.store(false);
+}
+
+void LeaderboardRequest::Load(std::function<void(const LeaderboardResult&, const std::string& error)> done)
+{
+    std::shared_ptr<Shared> shared = m_Shared;
+    shared->loading.store(true);
+    const std::string line = "loadLeaderboard category=" + category + " time=" + std::to_string(timeScope) +
+                             " players=" + std::to_string(playerScope) + " range=" + std::to_string(rangeFirst) + "," +
+                             std::to_string(rangeCount) + (m_PlayerIDs.empty() ? "" : " ids=" + Join(m_PlayerIDs));
+    const std::vector<std::string> ids = m_PlayerIDs;
+    const std::string board = category;
+    const int first = rangeFirst, count = rangeCount, scope = playerScope;
+    Ask(
+        Request::kLoadLeaderboard, line,
+        [shared, done, ids, board, first, count, scope](const Answer& answer)
+        {
+            LeaderboardResult result;
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::vector<std::string> friends;
+                Player local;
+                std::optional<int64_t> stored;
+                {
+                    std::lock_guard<std::mutex> lock(service.mutex);
+                    friends = service.friendIDs;
+                    local = service.local;
+                    ReadState(service);
+                    auto found = service.scores.find(board);
+                    if (found != service.scores.end())
+                        stored = found->second;
+                }
+                std::vector<Score> board_scores;
+                for (const Score& score : answer.scores)
+                {
+                    const bool wanted =
+                        !ids.empty() ? std::find(ids.begin(), ids.end(), score.playerID) != ids.end()
+                        : scope == kPlayerScopeFriendsOnly
+                            ? score.playerID == local.playerID ||
+                                  std::find(friends.begin(), friends.end(), score.playerID) != friends.end()
+                            : true;
+                    if (wanted)
+                        board_scores.push_back(score);
+                    if (!local.playerID.empty() && score.playerID == local.playerID)
+                        result.localPlayerScore = score;
+                }
+                if (!result.localPlayerScore && stored && !local.playerID.empty())
+                {
+                    Score score;
+                    score.category = board;
+                    score.value = *stored;
+                    score.formattedValue = std::to_string(*stored);
+                    score.playerID = local.playerID;
+                    result.localPlayerScore = score;
+                }
+                result.maxRange = static_cast<uint32_t>(board_scores.size());
+                // Ranks count from 1; a player filter asks for everyone named.
+                for (size_t i = 0; i < board_scores.size(); ++i)
+                {
+                    const int64_t rank = int64_t(i) + 1;
+                    if (!ids.empty() || (rank >= first && rank < int64_t(first) + count))
+                        result.scores.push_back(board_scores[i]);
+                }
+                result.title = answer.title;
+            }
+            shared->loading.store(false);
+            done(result, answer.error);
+        },
+        shared->cancelled);
+}
+
+bool IsAvailable()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.available;
+}
+
+void Authenticate(ErrorDone done)
+{
+    Ask(Request::kAuthenticate, "authenticate",
+        [done](const Answer& answer)
+        {
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                service.authenticated = true;
+                service.local = answer.player;
+            }
+            done(answer.error);
+        });
+}
+
+bool IsAuthenticated()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.authenticated;
+}
+
+Player LocalPlayer()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.authenticated ? service.local : Player();
+}
+
+void LoadFriends(PlayersDone done)
+{
+    Ask(Request::kLoadFriends, "loadFriends",
+        [done](const Answer& answer)
+        {
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                service.friendIDs.clear();
+                for (const Player& player : answer.players)
+                    service.friendIDs.push_back(player.playerID);
+            }
+            done(answer.players, answer.error);
+        });
+}
+
+void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done)
+{
+    Ask(Request::kLoadPlayers, "loadPlayers ids=" + Join(playerIDs),
+        [done](const Answer& answer) { done(answer.players, answer.error); });
+}
+
+void LoadPhoto(const std::string& playerID, ImageDone done)
+{
+    Ask(Request::kLoadPhoto, "loadPhoto " + playerID,
+        [done](const Answer& answer) { done(answer.image, answer.error); });
+}
+
+void LoadAchievementDescriptions(
+    std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done)
+{
+    Ask(Request::kLoadDescriptions, "loadAchievementDescriptions",
+        [done](const Answer& answer) { done(answer.descriptions, answer.error); });
+}
+
+void LoadDescriptionImage(const std::string& identifier, ImageDone done)
+{
+    Ask(Request::kLoadDescriptionImage, "loadDescriptionImage " + identifier,
+        [done](const Answer& answer) { done(answer.image, answer.error); });
+}
+
+void LoadAchievements(std::function<void(const std::vector<Achievement>&, const std::string&)> done)
+{
+    Ask(Request::kLoadAchievements, "loadAchievements",
+        [done](const Answer& answer) { done(answer.achievements, answer.error); });
+}
+
+void ReportAchievement(const std::string& identifier, double percent, ErrorDone done)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%g", percent);
+    Ask(Request::kReportAchievement, "reportAchievement " + identifier + " " + text,
+        [done, identifier, percent](const Answer& answer)
+        {
+            if (answer.error.empty() && Storable(identifier))
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                ReadState(service);
+                double& kept = service.progress[identifier];
+                kept = std::max(kept, percent);
+                WriteState(service);
+            }
+            done(answer.error);
+        });
+}
+
+void ResetAchievements(ErrorDone done)
+{
+    Ask(Request::kResetAchievements, "resetAchievements",
+        [done](const Answer& answer)
+        {
+            if (answer.error.empty())
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                ReadState(service);
+                service.progress.clear();
+                WriteState(service);
+            }
+            done(answer.error);
+        });
+}
+
+void ReportScore(int64_t value, const std::string& category, ErrorDone done)
+{
+    Ask(Request::kReportScore, "reportScore " + category + " " + std::to_string(value),
+        [done, value, category](const Answer& answer)
+        {
+            if (answer.error.empty() && Storable(category))
+            {
+                Service& service = GetService();
+                std::lock_guard<std::mutex> lock(service.mutex);
+                ReadState(service);
+                auto found = service.scores.find(category);
+                if (found == service.scores.end() || found->second < value)
+                    service.scores[category] = value;
+                WriteState(service);
+            }
+            done(answer.error);
+        });
+}
+
+void LoadScores(const std::string& category, std::function<void(const std::vector<Score>&, const std::string&)> done)
+{
+    Ask(Request::kLoadScores, "loadScores " + category,
+        [done](const Answer& answer) { done(answer.scores, answer.error); });
+}
+
+void ShowAchievementsUI()
+{
+    Note("showAchievements");
+}
+
+void ShowLeaderboardUI(const std::string& category, int timeScope)
+{
+    Note("showLeaderboard " + (category.empty() ? std::string("<all>") : category) +
+         " time=" + std::to_string(timeScope));
+}
+
+void SetShowsCompletionBanner(bool show)
+{
+    Note(std::string("completionBanner ") + (show ? "on" : "off"));
+}
+
+std::optional<int64_t> StoredScore(const std::string& category)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    ReadState(service);
+    auto found = service.scores.find(category);
+    return found != service.scores.end() ? std::optional<int64_t>(found->second) : std::nullopt;
+}
+
+std::optional<double> StoredProgress(const std::string& identifier)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    ReadState(service);
+    auto found = service.progress.find(identifier);
+    return found != service.progress.end() ? std::optional<double>(found->second) : std::nullopt;
+}
+
+namespace control
+{
+void QueueAnswer(Request kind, Answer answer)
+{
+    if (int(kind) < 0 || kind >= Request::kCount)
+        return;
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.answers[int(kind)].push_back(std::move(answer));
+    Match(service, kind);
+}
+
+void ReleaseHeld()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    std::vector<std::pair<WaitingRequest, Answer>> held = std::move(service.held);
+    service.held.clear();
+    for (auto& [waiting, answer] : held)
+    {
+        answer.held = false;
+        Dispatch(service, std::move(waiting), std::move(answer));
+    }
+}
+
+void WaitIdle()
+{
+    Service& service = GetService();
+    std::unique_lock<std::mutex> lock(service.mutex);
+    service.idle.wait(lock, [&] { return service.ready.empty() && !service.running; });
+}
+
+int Waiting(Request kind)
+{
+    if (int(kind) < 0 || kind >= Request::kCount)
+        return 0;
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return int(service.waiting[int(kind)].size());
+}
+
+void SetAvailable(bool available)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.available = available;
+}
+
+void Reset()
+{
+    WaitIdle();
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    for (auto& queue : service.waiting)
+        queue.clear();
+    for (auto& queue : service.answers)
+        queue.clear();
+    service.held.clear();
+    service.available = true;
+    service.authenticated = false;
+    service.local = Player();
+    service.friendIDs.clear();
+    service.journal.clear();
+    service.stateRead = false;
+}
+
+std::vector<std::string> Journal()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.journal;
+}
+
+void ClearJournal()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.clear();
+}
+} // namespace control
+
+} // namespace gamekit

@@ -1,0 +1,193 @@
+#pragma once
+// The project's own game-service layer: the local player's sign-in, friends
+// and other players, leaderboards, achievements and player photos. State the
+// device keeps (reported scores and achievement progress) lives under the
+// data root; the remote side is a scripted fake: every request waits for an
+// answer the test control queues for its kind, and completions run on the
+// layer's own worker thread, as the real service's handlers would.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace gamekit
+{
+
+struct Player
+{
+    std::string playerID;
+    std::string alias;
+    bool isFriend = false;
+    bool underage = false;
+};
+
+// Pixels as RGBA, 8 bits each, rows bottom to top.
+struct Image
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+struct Score
+{
+    std::string category;
+    int64_t value = 0;
+    int64_t date = 0; // seconds since 1970-01-01 UTC
+    std::string formattedValue;
+    std::string playerID;
+    int rank = 0;
+};
+
+struct Achievement
+{
+    std::string identifier;
+    double percentComplete = 0.0;
+    bool completed = false;
+    bool hidden = false;
+    int64_t lastReportedDate = 0; // seconds since 1970-01-01 UTC
+};
+
+struct AchievementDescription
+{
+    std::string identifier;
+    std::string title;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    bool hidden = false;
+    int points = 0;
+};
+
+// The kinds of request the remote side answers; one answer queue each.
+enum class Request
+{
+    kAuthenticate,
+    kLoadFriends,
+    kLoadPlayers,
+    kLoadPhoto,
+    kLoadDescriptions,
+    kLoadDescriptionImage,
+    kLoadAchievements,
+    kReportAchievement,
+    kResetAchievements,
+    kReportScore,
+    kLoadScores,
+    kLoadLeaderboard,
+    kCount,
+};
+
+// One scripted answer. What a kind does not use is ignored.
+struct Answer
+{
+    std::string error; // empty: success
+    bool held = false; // waits for ReleaseHeld, as a slow network would
+    Player player;     // authentication: the signed-in player
+    std::vector<Player> players;
+    std::vector<Score> scores; // a leaderboard: the whole board, ranks from 1
+    std::vector<Achievement> achievements;
+    std::vector<AchievementDescription> descriptions;
+    Image image;
+    std::string title;
+};
+
+enum TimeScope
+{
+    kTimeScopeToday = 0,
+    kTimeScopeWeek = 1,
+    kTimeScopeAllTime = 2,
+};
+enum PlayerScope
+{
+    kPlayerScopeGlobal = 0,
+    kPlayerScopeFriendsOnly = 1,
+};
+
+struct LeaderboardResult
+{
+    std::vector<Score> scores; // the requested range (and players) of the board
+    std::optional<Score> localPlayerScore;
+    uint32_t maxRange = 0; // entries on the whole board
+    std::string title;
+};
+
+// One leaderboard query. Set its fields, then Load; cancelling drops the
+// answer (the completion never runs).
+class LeaderboardRequest : public std::enable_shared_from_this<LeaderboardRequest>
+{
+public:
+    static std::shared_ptr<LeaderboardRequest> Create();
+    static std::shared_ptr<LeaderboardRequest> CreateForPlayers(std::vector<std::string> playerIDs);
+
+    std::string category;
+    int timeScope = kTimeScopeAllTime;
+    int playerScope = kPlayerScopeGlobal;
+    int rangeFirst = 1;
+    int rangeCount = 10;
+    const std::vector<std::string>& PlayerIDs() const { return m_PlayerIDs; }
+
+    void Load(std::function<void(const LeaderboardResult&, const std::string& error)> done);
+    bool IsLoading() const;
+    void Cancel();
+
+private:
+    std::vector<std::string> m_PlayerIDs;
+    struct Shared;
+    std::shared_ptr<Shared> m_Shared;
+    friend struct LeaderboardAccess;
+};
+
+using ErrorDone = std::function<void(const std::string& error)>;
+using PlayersDone = std::function<void(const std::vector<Player>&, const std::string& error)>;
+using ImageDone = std::function<void(const Image&, const std::string& error)>;
+
+// False when the test control switched the service off.
+bool IsAvailable();
+void Authenticate(ErrorDone done);
+bool IsAuthenticated();
+// The signed-in player; empty fields before.
+Player LocalPlayer();
+void LoadFriends(PlayersDone done);
+void LoadPlayers(const std::vector<std::string>& playerIDs, PlayersDone done);
+void LoadPhoto(const std::string& playerID, ImageDone done);
+void LoadAchievementDescriptions(
+    std::function<void(const std::vector<AchievementDescription>&, const std::string&)> done);
+void LoadDescriptionImage(const std::string& identifier, ImageDone done);
+void LoadAchievements(std::function<void(const std::vector<Achievement>&, const std::string&)> done);
+// The progress is kept under the data root once the remote side took it.
+void ReportAchievement(const std::string& identifier, double percent, ErrorDone done);
+void ResetAchievements(ErrorDone done);
+void ReportScore(int64_t value, const std::string& category, ErrorDone done);
+void LoadScores(const std::string& category, std::function<void(const std::vector<Score>&, const std::string&)> done);
+void ShowAchievementsUI();
+void ShowLeaderboardUI(const std::string& category, int timeScope);
+void SetShowsCompletionBanner(bool show);
+
+// What the device kept: the best reported score of a category, the progress
+// of an achievement.
+std::optional<int64_t> StoredScore(const std::string& category);
+std::optional<double> StoredProgress(const std::string& identifier);
+
+// Tests steer the remote side here.
+namespace control
+{
+void QueueAnswer(Request kind, Answer answer);
+// Answers marked held go out now.
+void ReleaseHeld();
+// Returns once every request that has an answer (and is not held) has had
+// its completion run on the worker thread.
+void WaitIdle();
+// Requests of the kind still waiting for an answer.
+int Waiting(Request kind);
+void SetAvailable(bool available);
+// Signed out, no answers, no waiting requests, journal empty; the stored
+// state is read again from the data root.
+void Reset();
+// One line per call of the service, in call order. Player IDs are kept;
+// nothing secret passes through here.
+std::vector<std::string> Journal();
+void ClearJournal();
+} // namespace control
+
+} // namespace gamekit

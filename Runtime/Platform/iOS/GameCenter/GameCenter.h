@@ -1,0 +1,107 @@
+#pragma once
+// The device layer's Game Center: requests to the game-service layer
+// (Platform/GameKit) and their answers, each a result method of the script
+// side named with at most one argument. Completions arrive on the service's
+// worker thread; they queue engine data only (no script objects), and the
+// bridge delivers the queue on the main thread (DeliverGameCenterCallbacks).
+#include "Platform/GameKit/GameKit.h"
+#include "Platform/ScriptRuntime/Core/Handle.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct NativeLeaderboard;
+
+// Shared by a leaderboard load and its queued answers: once cancelled, the
+// answers are dropped instead of reaching a handle that let its board go.
+struct LeaderboardAnswerTarget
+{
+    bool cancelled = false; // main thread only
+    NativeLeaderboard* owner = nullptr;
+};
+
+// One per script leaderboard load: the service's request and the script
+// handle it answers to. The handle is weak: the script handle owns this
+// record (and frees it in Dispose or its finalizer), so a strong one would
+// keep both alive for ever.
+struct NativeLeaderboard
+{
+    std::shared_ptr<gamekit::LeaderboardRequest> request;
+    zelkor::WeakHandle<System::Object> handle;
+    std::shared_ptr<LeaderboardAnswerTarget> answers;
+};
+
+struct GameCenterAnswer
+{
+    enum Argument
+    {
+        kNone,
+        kInt,
+        kBool,
+        kUInt,
+        kString,
+        kProfile,      // record and index
+        kImage,        // texture and index
+        kDescription,  // record and index
+        kScore,        // one score record
+        kScores,       // score record array
+        kAchievements, // achievement record array
+    };
+    std::string method;
+    Argument argument = kNone;
+    int32_t value = 0; // kInt, kBool, kUInt; the index beside a record or image
+    std::string text;
+    gamekit::Player profile;
+    gamekit::AchievementDescription description;
+    gamekit::Image image;
+    std::vector<gamekit::Score> scores; // kScore: the first
+    std::vector<gamekit::Achievement> achievements;
+    // Set: a method of this leaderboard's script handle; else a static of
+    // the platform class.
+    std::shared_ptr<LeaderboardAnswerTarget> leaderboard;
+};
+
+// The local-player wrapper: one for the run.
+struct GameCenterPlayer
+{
+    bool available = false;
+    int photoInstanceID = 0; // the held photo texture, 0 for none
+};
+GameCenterPlayer* GetGameCenterPlayer();
+
+void GameCenterAuthenticate(GameCenterPlayer* player);
+bool GameCenterIsAuthenticated(GameCenterPlayer* player);
+void GameCenterUserName(std::string& out, GameCenterPlayer* player);
+void GameCenterUserID(std::string& out, GameCenterPlayer* player);
+bool GameCenterIsUnderage(GameCenterPlayer* player);
+void GameCenterLoadFriends(GameCenterPlayer* player);
+void GameCenterLoadAchievementDescriptions();
+void GameCenterLoadAchievements();
+void GameCenterReportProgress(const std::string& achievementID, double percent);
+void GameCenterReportScore(int64_t score, const std::string& leaderboardID);
+void GameCenterLoadScores(const std::string& leaderboardID);
+void GameCenterShowAchievementsUI();
+void GameCenterShowLeaderboardUI(const std::string& leaderboardID, int timeScope);
+// Engine strings: the caller's script array may be gone before the answer.
+void GameCenterLoadUsers(const std::vector<std::string>& userIDs);
+void GameCenterResetAllAchievements();
+void GameCenterSetDefaultBanner(int flag);
+void GameCenterLoadLeaderboard(NativeLeaderboard* leaderboard, const std::string& leaderboardID, int firstRank,
+                               int count, int playerScope, int timeScope);
+
+// Cancels the request, drops its queued answers and frees the record.
+void ReleaseNativeLeaderboard(NativeLeaderboard* leaderboard);
+bool IsNativeLeaderboardLoading(const NativeLeaderboard* leaderboard);
+
+// Any thread.
+void QueueGameCenterAnswer(GameCenterAnswer answer);
+// Main thread: what a request answers before it returns, delivered by the
+// calling binding.
+void QueueGameCenterAnswerAtOnce(GameCenterAnswer answer);
+std::vector<GameCenterAnswer> TakeQueuedGameCenterAnswers();
+std::vector<GameCenterAnswer> TakeGameCenterAnswersAtOnce();
+// Tests: the wrapper forgets its photo and both queues are emptied.
+void ResetGameCenterForTests();

@@ -1,0 +1,472 @@
+#include "Runtime/Zelkor/GameCenterBindings.h"
+
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Maths/Color.h"
+#include "Runtime/ObjectModel/Memory/MemoryLabels.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Platform/iOS/GameCenter/GameCenter.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
+#include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/ScriptingObjects.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr const char* kNamespace = "OrvexEngine.SocialPlatforms.GameCenter";
+constexpr int kPhotoSize = 76;
+constexpr int kPhotoFormat = 5;
+
+uint32_t TableGeneration()
+{
+    ScriptingManager* manager = GetScriptingManagerPtr();
+    return manager != nullptr ? manager->GetGeneration() : 0;
+}
+
+ScriptingClassPtr LookUpGameCenterClass(const char* name)
+{
+    if (ScriptingManager* manager = GetScriptingManagerPtr())
+        if (ScriptingClassPtr klass = manager->CommonClass(kNamespace, name))
+            return klass;
+    return FindScriptClass("OrvexEngine.dll", kNamespace, name);
+}
+
+// The classes and result methods an answer names, looked up once per fill
+// of the common table: a frame may deliver hundreds of answers.
+struct GameCenterLookups
+{
+    uint32_t generation = ~0u;
+    ScriptingClassPtr platform = nullptr;
+    ScriptingClassPtr score = nullptr;
+    ScriptingClassPtr achievement = nullptr;
+    struct Method
+    {
+        ScriptingClassPtr klass;
+        std::string name;
+        ScriptingMethodPtr method;
+    };
+    std::vector<Method> methods;
+};
+
+GameCenterLookups& Lookups()
+{
+    static GameCenterLookups s_Lookups;
+    const uint32_t generation = TableGeneration();
+    if (s_Lookups.generation != generation)
+    {
+        s_Lookups.generation = generation;
+        s_Lookups.platform = LookUpGameCenterClass("GameCenterPlatform");
+        s_Lookups.score = LookUpGameCenterClass("GcScoreData");
+        s_Lookups.achievement = LookUpGameCenterClass("GcAchievementData");
+        s_Lookups.methods.clear();
+    }
+    return s_Lookups;
+}
+
+ScriptingMethodPtr ResultMethod(ScriptingClassPtr klass, const std::string& name)
+{
+    GameCenterLookups& lookups = Lookups();
+    for (const GameCenterLookups::Method& entry : lookups.methods)
+        if (entry.klass == klass && entry.name == name)
+            return entry.method;
+    ScriptingMethodPtr method = FindMethod(klass, name.c_str(), -1, 0);
+    lookups.methods.push_back({klass, name, method});
+    return method;
+}
+
+ScriptingFieldPtr PointerField(ScriptingObjectPtr self)
+{
+    void* iterator = nullptr;
+    return zelkor_class_get_fields(ScriptingObjectGetClass(self), &iterator);
+}
+
+void SetNativeLeaderboard(ScriptingObjectPtr self, NativeLeaderboard* leaderboard)
+{
+    if (ScriptingFieldPtr field = PointerField(self))
+        zelkor_field_set_value(ToZelkor(self), field, &leaderboard);
+}
+
+ScriptingStringPtr NewString(const std::string& text)
+{
+    return ScriptingStringNewLength(text.data(), static_cast<uint32_t>(text.size()));
+}
+
+// A texture made for Game Center: the engine's ARGB32 format, mipmapped.
+Texture2D* NewTexture(int width, int height)
+{
+    Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemTexture);
+    if (texture == nullptr)
+        return nullptr;
+    if (!texture->InitTexture(width, height, TextureFormat(kPhotoFormat), kTextureCreateMipMaps, 1, -1, 0))
+    {
+        DestroyObjectByID(texture->GetInstanceID());
+        return nullptr;
+    }
+    return texture;
+}
+
+ScriptingObjectPtr ImageToScript(const gamekit::Image& image)
+{
+    const size_t count = size_t(image.width) * size_t(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.rgba.size() != count * 4)
+        return nullptr;
+    Texture2D* texture = NewTexture(image.width, image.height);
+    if (texture == nullptr)
+        return nullptr;
+    std::vector<ColorRGBA32> pixels(count);
+    std::memcpy(pixels.data(), image.rgba.data(), image.rgba.size());
+    texture->SetPixels32(0, pixels.data(), int(count));
+    texture->Apply(true, false);
+    return GetOrCreateScriptObjectOf(texture);
+}
+
+GcUserProfileDataNative ProfileRecord(const gamekit::Player& player)
+{
+    return {NewString(player.alias), NewString(player.playerID), player.isFriend ? 1 : 0, nullptr};
+}
+
+GcAchievementDescriptionDataNative DescriptionRecord(const gamekit::AchievementDescription& description)
+{
+    return {NewString(description.identifier),
+            NewString(description.title),
+            nullptr,
+            NewString(description.achievedDescription),
+            NewString(description.unachievedDescription),
+            description.hidden ? 1 : 0,
+            description.points};
+}
+
+GcScoreDataNative ScoreRecord(const gamekit::Score& score)
+{
+    return {NewString(score.category), score.value,        int32_t(score.date), NewString(score.formattedValue),
+            NewString(score.playerID), int32_t(score.rank)};
+}
+
+template <class Native, class Source, class Convert>
+ScriptingArrayPtr RecordArray(ScriptingClassPtr klass, const std::vector<Source>& items, Convert convert)
+{
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingArrayPtr array = ScriptingArrayNew(klass, intptr_t(items.size()));
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        const Native record = convert(items[i]);
+        std::memcpy(ScriptingArrayElementAddress(array, intptr_t(i), sizeof(Native)), &record, sizeof(Native));
+    }
+    return array;
+}
+
+void Deliver(const GameCenterAnswer& answer)
+{
+    ScriptingObjectPtr target = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    if (answer.leaderboard != nullptr)
+    {
+        // A board let go (disposed or collected) takes its answers with it.
+        if (answer.leaderboard->cancelled || answer.leaderboard->owner == nullptr)
+            return;
+        target = ToScripting(answer.leaderboard->owner->handle.Get());
+        if (target == nullptr)
+            return;
+        // The board's callback is a static of the platform; the rest are
+        // the handle's own.
+        if (answer.method == "LeaderboardCallbackWrapper")
+            target = nullptr;
+        else
+            klass = ScriptingObjectGetClass(target);
+    }
+    if (klass == nullptr)
+        klass = Lookups().platform;
+    if (klass == nullptr)
+        return;
+    ScriptingInvocation invocation(ResultMethod(klass, answer.method));
+    invocation.object = target;
+    GcUserProfileDataNative profile{};
+    GcAchievementDescriptionDataNative description{};
+    GcScoreDataNative score{};
+    switch (answer.argument)
+    {
+    case GameCenterAnswer::kNone:
+        break;
+    case GameCenterAnswer::kInt:
+    case GameCenterAnswer::kUInt:
+        invocation.AddInt(answer.value);
+        break;
+    case GameCenterAnswer::kBool:
+        invocation.AddBoolean(answer.value != 0);
+        break;
+    case GameCenterAnswer::kString:
+        invocation.AddString(answer.text.c_str());
+        break;
+    case GameCenterAnswer::kProfile:
+        profile = ProfileRecord(answer.profile);
+        invocation.AddStruct(&profile);
+        invocation.AddInt(answer.value);
+        break;
+    case GameCenterAnswer::kImage:
+        invocation.AddObject(ImageToScript(answer.image));
+        invocation.AddInt(answer.value);
+        break;
+    case GameCenterAnswer::kDescription:
+        description = DescriptionRecord(answer.description);
+        invocation.AddStruct(&description);
+        invocation.AddInt(answer.value);
+        break;
+    case GameCenterAnswer::kScore:
+        if (answer.scores.empty())
+            return;
+        score = ScoreRecord(answer.scores.front());
+        invocation.AddStruct(&score);
+        break;
+    case GameCenterAnswer::kScores:
+        invocation.AddArray(RecordArray<GcScoreDataNative>(Lookups().score, answer.scores, &ScoreRecord));
+        break;
+    case GameCenterAnswer::kAchievements:
+        invocation.AddArray(RecordArray<GcAchievementDataNative>(
+            Lookups().achievement, answer.achievements,
+            [](const gamekit::Achievement& achievement)
+            {
+                return GcAchievementDataNative{NewString(achievement.identifier), achievement.percentComplete,
+                                               achievement.completed ? 1 : 0, achievement.hidden ? 1 : 0,
+                                               int32_t(achievement.lastReportedDate)};
+            }));
+        break;
+    }
+    // The method is found by name: one of another form must not read
+    // arguments that are not there.
+    if (invocation.method == nullptr || !invocation.Check())
+    {
+        LogWarning(std::string("Game Center answer without a result method: ") + answer.method);
+        return;
+    }
+    invocation.Invoke();
+}
+
+void DeliverAll(const std::vector<GameCenterAnswer>& answers)
+{
+    for (const GameCenterAnswer& answer : answers)
+        Deliver(answer);
+}
+
+std::string ArgumentString(ScriptingStringPtr text)
+{
+    return ScriptingStringToCpp(text);
+}
+
+void GameCenterPlatform_CUSTOM_Internal_Authenticate()
+{
+    GameCenterAuthenticate(GetGameCenterPlayer());
+}
+
+bool GameCenterPlatform_CUSTOM_Internal_Authenticated()
+{
+    return GameCenterIsAuthenticated(GetGameCenterPlayer());
+}
+
+ScriptingStringPtr GameCenterPlatform_CUSTOM_Internal_UserName()
+{
+    std::string name;
+    GameCenterUserName(name, GetGameCenterPlayer());
+    return NewString(name);
+}
+
+ScriptingStringPtr GameCenterPlatform_CUSTOM_Internal_UserID()
+{
+    std::string id;
+    GameCenterUserID(id, GetGameCenterPlayer());
+    return NewString(id);
+}
+
+bool GameCenterPlatform_CUSTOM_Internal_Underage()
+{
+    return GameCenterIsUnderage(GetGameCenterPlayer());
+}
+
+ScriptingObjectPtr GameCenterPlatform_CUSTOM_Internal_UserImage()
+{
+    GameCenterPlayer* player = GetGameCenterPlayer();
+    if (GameCenterIsAuthenticated(player) && player->photoInstanceID != 0)
+        if (Object* photo = InstanceIDToObject(player->photoInstanceID))
+            return GetOrCreateScriptObjectOf(photo);
+    Texture2D* texture = NewTexture(kPhotoSize, kPhotoSize);
+    if (texture == nullptr)
+        return nullptr;
+    player->photoInstanceID = texture->GetInstanceID();
+    return GetOrCreateScriptObjectOf(texture);
+}
+
+void GameCenterPlatform_CUSTOM_Internal_LoadFriends()
+{
+    GameCenterLoadFriends(GetGameCenterPlayer());
+    DeliverAll(TakeGameCenterAnswersAtOnce());
+}
+
+void GameCenterPlatform_CUSTOM_Internal_LoadAchievementDescriptions()
+{
+    GameCenterLoadAchievementDescriptions();
+}
+
+void GameCenterPlatform_CUSTOM_Internal_LoadAchievements()
+{
+    GameCenterLoadAchievements();
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ReportProgress(ScriptingStringPtr id, double progress)
+{
+    GameCenterReportProgress(ArgumentString(id), progress);
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ReportScore(int64_t score, ScriptingStringPtr category)
+{
+    GameCenterReportScore(score, ArgumentString(category));
+}
+
+void GameCenterPlatform_CUSTOM_Internal_LoadScores(ScriptingStringPtr category)
+{
+    GameCenterLoadScores(ArgumentString(category));
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ShowAchievementsUI()
+{
+    GameCenterShowAchievementsUI();
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ShowLeaderboardUI()
+{
+    GameCenterShowLeaderboardUI(std::string(), gamekit::kTimeScopeAllTime);
+}
+
+// Engine strings before the load starts: the answer may come after the
+// collector took the script array.
+std::vector<std::string> StringsOf(ScriptingArrayPtr array)
+{
+    std::vector<std::string> strings;
+    const intptr_t count = array != nullptr ? ScriptingArrayLength(array) : 0;
+    strings.reserve(size_t(count));
+    for (intptr_t i = 0; i < count; ++i)
+        strings.push_back(ScriptingStringToCpp(
+            *static_cast<ScriptingStringPtr*>(ScriptingArrayElementAddress(array, i, sizeof(ScriptingStringPtr)))));
+    return strings;
+}
+
+void GameCenterPlatform_CUSTOM_Internal_LoadUsers(ScriptingArrayPtr userIds)
+{
+    GameCenterLoadUsers(StringsOf(userIds));
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ResetAllAchievements()
+{
+    GameCenterResetAllAchievements();
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ShowDefaultAchievementBanner(bool value)
+{
+    GameCenterSetDefaultBanner(value ? 1 : 0);
+}
+
+void GameCenterPlatform_CUSTOM_Internal_ShowSpecificLeaderboardUI(ScriptingStringPtr leaderboardID, int timeScope)
+{
+    GameCenterShowLeaderboardUI(ArgumentString(leaderboardID), timeScope);
+}
+
+void GcLeaderboard_CUSTOM_Dispose(ScriptingObjectPtr self);
+
+// A second load through one handle lets the first board go before it.
+NativeLeaderboard* StartNativeLeaderboard(ScriptingObjectPtr self, std::shared_ptr<gamekit::LeaderboardRequest> request)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage(self);
+    GcLeaderboard_CUSTOM_Dispose(self);
+    auto* leaderboard = new NativeLeaderboard;
+    leaderboard->request = std::move(request);
+    leaderboard->handle = zelkor::WeakHandle<System::Object>(ToZelkor(self));
+    SetNativeLeaderboard(self, leaderboard);
+    return leaderboard;
+}
+
+void GcLeaderboard_CUSTOM_Internal_LoadScores(ScriptingObjectPtr self, ScriptingStringPtr category, int from, int count,
+                                              int userScope, int timeScope)
+{
+    NativeLeaderboard* leaderboard = StartNativeLeaderboard(self, gamekit::LeaderboardRequest::Create());
+    GameCenterLoadLeaderboard(leaderboard, ArgumentString(category), from, count, userScope, timeScope);
+}
+
+void GcLeaderboard_CUSTOM_Internal_LoadScoresWithUsers(ScriptingObjectPtr self, ScriptingStringPtr category,
+                                                       int timeScope, ScriptingArrayPtr userIDs)
+{
+    NativeLeaderboard* leaderboard =
+        StartNativeLeaderboard(self, gamekit::LeaderboardRequest::CreateForPlayers(StringsOf(userIDs)));
+    GameCenterLoadLeaderboard(leaderboard, ArgumentString(category), 1, 10, gamekit::kPlayerScopeGlobal, timeScope);
+}
+
+// A handle whose load never started is not loading.
+bool GcLeaderboard_CUSTOM_Loading(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage(self);
+    return IsNativeLeaderboardLoading(GetNativeLeaderboard(self));
+}
+
+void GcLeaderboard_CUSTOM_Dispose(ScriptingObjectPtr self)
+{
+    if (self == nullptr)
+        RaiseNullReferenceExceptionNoMessage(self);
+    NativeLeaderboard* leaderboard = GetNativeLeaderboard(self);
+    if (leaderboard == nullptr)
+        return;
+    SetNativeLeaderboard(self, nullptr);
+    ReleaseNativeLeaderboard(leaderboard);
+}
+} // namespace
+
+NativeLeaderboard* GetNativeLeaderboard(ScriptingObjectPtr handle)
+{
+    NativeLeaderboard* leaderboard = nullptr;
+    if (handle != nullptr)
+        if (ScriptingFieldPtr field = PointerField(handle))
+            zelkor_field_get_value(ToZelkor(handle), field, &leaderboard);
+    return leaderboard;
+}
+
+void DeliverGameCenterCallbacks()
+{
+    DeliverAll(TakeGameCenterAnswersAtOnce());
+    DeliverAll(TakeQueuedGameCenterAnswers());
+}
+
+void RegisterGameCenterBindings()
+{
+#define GC_PLATFORM(name)                                                                                              \
+    RegisterInternalCall("OrvexEngine.SocialPlatforms.GameCenter.GameCenterPlatform::" #name,                          \
+                         &GameCenterPlatform_CUSTOM_##name)
+#define GC_LEADERBOARD(name)                                                                                           \
+    RegisterInternalCall("OrvexEngine.SocialPlatforms.GameCenter.GcLeaderboard::" #name, &GcLeaderboard_CUSTOM_##name)
+    GC_PLATFORM(Internal_Authenticate);
+    GC_PLATFORM(Internal_Authenticated);
+    GC_PLATFORM(Internal_UserName);
+    GC_PLATFORM(Internal_UserID);
+    GC_PLATFORM(Internal_Underage);
+    GC_PLATFORM(Internal_UserImage);
+    GC_PLATFORM(Internal_LoadFriends);
+    GC_PLATFORM(Internal_LoadAchievementDescriptions);
+    GC_PLATFORM(Internal_LoadAchievements);
+    GC_PLATFORM(Internal_ReportProgress);
+    GC_PLATFORM(Internal_ReportScore);
+    GC_PLATFORM(Internal_LoadScores);
+    GC_PLATFORM(Internal_ShowAchievementsUI);
+    GC_PLATFORM(Internal_ShowLeaderboardUI);
+    GC_PLATFORM(Internal_LoadUsers);
+    GC_PLATFORM(Internal_ResetAllAchievements);
+    GC_PLATFORM(Internal_ShowDefaultAchievementBanner);
+    GC_PLATFORM(Internal_ShowSpecificLeaderboardUI);
+    GC_LEADERBOARD(Internal_LoadScores);
+    GC_LEADERBOARD(Internal_LoadScoresWithUsers);
+    GC_LEADERBOARD(Loading);
+    GC_LEADERBOARD(Dispose);
+#undef GC_PLATFORM
+#undef GC_LEADERBOARD
+}
