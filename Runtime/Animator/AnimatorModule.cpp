@@ -1,5 +1,6 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
@@ -7,4 +8,5 @@ void RegisterAnimatorClasses()
 {
     RegisterClassInitCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassWithBases,
                                nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
