@@ -42,13 +42,13 @@ public:
 
     // A block made in code (a content tool's): build places it in the
     // avatar's allocator; the avatar then measures it. Replaces the block held.
-    template <class Build> void SetAvatarConstant(Build build, const TOSMap& tos)
+    template <class Build> void SetAvatarConstant(Build build)
     {
         ReleaseBlock();
         m_Avatar = build(static_cast<animrt::Allocator&>(m_Allocator));
         m_AvatarSize = m_Avatar != nullptr ? animrt::MeasureAvatarConstantBlock(*m_Avatar) : 0;
-        m_TOS = tos;
     }
+    void SetNameTable(const TOSMap& names) { m_TOS = names; }
 
 private:
     void ReleaseBlock();

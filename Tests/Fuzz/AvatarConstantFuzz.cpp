@@ -153,8 +153,8 @@ void AddAvatarSeeds(OrvexFuzzCorpus* corpus, const SampleAvatarShape& shape)
     StartEngine();
     Avatar* avatar = NewAvatar();
     avatar->SetName("Rig");
-    avatar->SetAvatarConstant([&](Allocator& allocator) { return BuildSampleAvatarConstant(allocator, shape); },
-                              {{0x5000u, "Root"}, {0x5001u, "Hips"}, {0x5002u, "Hips/Spine"}});
+    avatar->SetAvatarConstant([&](Allocator& allocator) { return BuildSampleAvatarConstant(allocator, shape); });
+    avatar->SetNameTable({{0x5000u, "Root"}, {0x5001u, "Hips"}, {0x5002u, "Hips/Spine"}});
     dynamic_array<uint8_t> bytes = WriteOf(*avatar);
     TypeTree tree;
     TypeTreeTransfer describe(tree, 0);
