@@ -1,6 +1,7 @@
 #include "Classes/SampleReport.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -183,6 +184,31 @@ std::string SampleReport::SampleClip()
                       double(clip->GetAverageDuration()));
     }
     return Format("Clip %s: missing", SampleDemo::kSlideClip);
+}
+
+std::string SampleReport::SampleAvatar()
+{
+    dynamic_array<int> ids;
+    Object::FindObjectIDsOfType(kClassIDAvatar, ids, false);
+    for (int id : ids)
+    {
+        const Avatar* avatar = static_cast<const Avatar*>(FindLiveObject(id));
+        if (avatar == nullptr || std::strcmp(avatar->GetName(), SampleDemo::kAvatar) != 0)
+            continue;
+        const animrt::AvatarConstant* constant = avatar->GetAvatarConstant();
+        const animrt::Skeleton* skeleton = constant != nullptr ? constant->m_AvatarSkeleton.Get() : nullptr;
+        if (skeleton == nullptr)
+            return Format("Avatar %s: no block", avatar->GetName());
+        std::string line = Format("Avatar %s: %s, %u nodes named", avatar->GetName(),
+                                  avatar->IsHumanAvatar() ? "humanoid" : "generic", skeleton->m_Count);
+        for (uint32_t i = 0; i < constant->m_SkeletonNameIDCount; ++i)
+        {
+            const char* name = avatar->StringFromID(constant->m_SkeletonNameIDArray[i]);
+            line += std::string(" ") + (*name != '\0' ? name : "?");
+        }
+        return line;
+    }
+    return Format("Avatar %s: missing", SampleDemo::kAvatar);
 }
 
 std::string SampleReport::SceneRenderSettings()

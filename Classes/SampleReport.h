@@ -43,6 +43,11 @@ public:
     // clip loaded with its muscle clip and what that says of its length;
     // "Clip Slide: no muscle clip" or "Clip Slide: missing" otherwise.
     static std::string SampleClip();
+    // "Avatar SampleAvatar: generic, 3 nodes named Root Body Tail": the
+    // demo's avatar as loaded, its nodes' names looked up in its name table
+    // by their name IDs ("?" for an ID the table lacks); "Avatar
+    // SampleAvatar: no block" or "Avatar SampleAvatar: missing" otherwise.
+    static std::string SampleAvatar();
     // "Camera Main Camera: 1 renderer visible, drew 1 opaque and 0
     // transparent render objects": what the demo's camera culls of the
     // renderer scene (the falling body's cube), culled once more here, and

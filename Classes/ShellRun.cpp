@@ -147,4 +147,5 @@ void ReportFirstScene()
     PrintConsole("%s\n", SampleReport::SampleMaterial().c_str());
     PrintConsole("%s\n", SampleReport::SceneRenderSettings().c_str());
     PrintConsole("%s\n", SampleReport::SampleClip().c_str());
+    PrintConsole("%s\n", SampleReport::SampleAvatar().c_str());
 }

@@ -1,11 +1,23 @@
 // The avatar block from outside data: input = selector byte, then for the
 // converting read a blob-form type tree, then the stored fields. Any bytes
 // give a refused block or one whose every pointer and index stays inside it.
+// Selectors 3 to 5 read a whole Avatar asset (stream, swapped stream,
+// type-checked against its own tree) with its name table, run its
+// consistency check and wake-up, and write it back and read that again.
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Serialization/Transfer/BasicTypeConverters.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
 #include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
+#include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
+#include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -49,6 +61,114 @@ void Walk(const AvatarConstant& constant)
             }
         }
     }
+}
+
+// The Avatar asset's reads: 0 stream, 1 swapped stream, 2 type-checked.
+constexpr uint8_t kFirstAvatarSelector = 3;
+
+void StartEngine()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    BringUpObjectModel({ClassOf<Avatar>()});
+}
+
+Avatar* NewAvatar()
+{
+    return static_cast<Avatar*>(Produce(kClassIDAvatar, 0, kMemAnimation, kCreateObjectInsertLocked));
+}
+
+dynamic_array<uint8_t> WriteOf(Object& object)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    object.VirtualTransfer(write);
+    write.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+void ReadInto(Object& object, int kind, dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    if (kind == 0)
+    {
+        StreamReadTransfer transfer(0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        object.VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    else if (kind == 1)
+    {
+        SwappedStreamReadTransfer transfer(0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        object.VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+    else
+    {
+        TypeTree tree;
+        TypeTreeTransfer describe(tree, 0);
+        object.VirtualTransfer(describe);
+        TypeCheckedReadTransfer transfer(0);
+        transfer.SetupRead(tree.Root(), 0, bytes.size(), 0, kMemDefault);
+        transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+        object.VirtualTransfer(transfer);
+        transfer.GetCachedReader().EndRead();
+    }
+}
+
+void UseAvatar(Avatar& avatar)
+{
+    avatar.CheckConsistency();
+    avatar.WakeAfterLoad(kAwakeFromLoader);
+    if (const AvatarConstant* constant = avatar.GetAvatarConstant())
+        Walk(*constant);
+    (void)avatar.IsHumanAvatar();
+    for (const auto& entry : avatar.GetTOS())
+        (void)avatar.StringFromID(entry.first);
+}
+
+void RunAvatar(int kind, const uint8_t* data, size_t size)
+{
+    StartEngine();
+    dynamic_array<uint8_t> bytes;
+    bytes.assign(data, data + size);
+    Avatar* avatar = NewAvatar();
+    ReadInto(*avatar, kind, bytes);
+    UseAvatar(*avatar);
+    // Written back and read into the same asset: the second read reuses the block record.
+    dynamic_array<uint8_t> written = WriteOf(*avatar);
+    ReadInto(*avatar, 0, written);
+    UseAvatar(*avatar);
+    DestroyObjectHighLevel(avatar);
+    GetMemoryManager().EndOfFrame(true);
+}
+
+void AddAvatarSeeds(OrvexFuzzCorpus* corpus, const SampleAvatarShape& shape)
+{
+    StartEngine();
+    Avatar* avatar = NewAvatar();
+    avatar->SetName("Rig");
+    avatar->SetAvatarConstant([&](Allocator& allocator) { return BuildSampleAvatarConstant(allocator, shape); });
+    avatar->SetNameTable({{0x5000u, "Root"}, {0x5001u, "Hips"}, {0x5002u, "Hips/Spine"}});
+    dynamic_array<uint8_t> bytes = WriteOf(*avatar);
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0);
+    avatar->VirtualTransfer(describe);
+    for (uint8_t kind = 0; kind < 3; ++kind)
+    {
+        std::vector<uint8_t> input{uint8_t(kFirstAvatarSelector + kind)};
+        std::vector<uint8_t> stored(bytes.begin(), bytes.end());
+        if (kind == 1)
+            SwapStreamDataBytes(tree, stored.data(), stored.size());
+        input.insert(input.end(), stored.begin(), stored.end());
+        OrvexFuzzAddSeed(corpus, input);
+    }
+    DestroyObjectHighLevel(avatar);
 }
 
 void AddSeeds(OrvexFuzzCorpus* corpus, const SampleAvatarShape& shape, int version)
@@ -100,6 +220,11 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         humanoid.nodeCount = 26;
         humanoid.humanoid = true;
         AddSeeds(corpus, humanoid, version);
+        if (version == 3)
+        {
+            AddAvatarSeeds(corpus, generic);
+            AddAvatarSeeds(corpus, humanoid);
+        }
     }
 }
 
@@ -107,8 +232,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const uint8_t selector = data[0] % 3;
+    const uint8_t selector = data[0] % 6;
     const uint8_t* cursor = data + 1;
+    if (selector >= kFirstAvatarSelector)
+    {
+        RunAvatar(selector - kFirstAvatarSelector, cursor, size - 1);
+        return 0;
+    }
     TypeTree tree;
     if (selector == 2 && !ReadTypeTreeBlob(tree, cursor, data + size, false))
         return 0;

@@ -228,6 +228,8 @@ def main(argv):
           "slot\n" + tail(output))
     check("Clip Slide: muscle clip, average duration 1 s" in output.splitlines(),
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
+    check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
+          "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
     check("After frame 1: Camera Main Camera: 3 renderers visible, drew 3 opaque and 0 transparent render objects"
           in output.splitlines(),
           "golden run: the demo camera does not cull and draw the turning cube, the plane and the skinned bender\n" +

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -36,6 +37,7 @@
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
+#include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <algorithm>
@@ -186,6 +188,25 @@ AnimationClip* MakeSlide()
     return clip;
 }
 
+// The sample rig as an asset; its table names each node by its name ID.
+Avatar* MakeAvatar()
+{
+    Avatar* avatar = MakeAsset<Avatar>(kAvatar);
+    if (avatar == nullptr)
+        return nullptr;
+    const SampleAvatarShape shape;
+    avatar->SetAvatarConstant([&](animrt::Allocator& allocator)
+                              { return BuildSampleAvatarConstant(allocator, shape); });
+    const animrt::AvatarConstant* constant = avatar->GetAvatarConstant();
+    if (constant == nullptr || constant->m_SkeletonNameIDCount != std::size(kAvatarNodeNames))
+        return nullptr;
+    Avatar::TOSMap names;
+    for (uint32_t i = 0; i < constant->m_SkeletonNameIDCount; ++i)
+        names.emplace(constant->m_SkeletonNameIDArray[i], EngineString(kAvatarNodeNames[i]));
+    avatar->SetNameTable(names);
+    return avatar;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 
 Quaternionf AboutX(double radians)
@@ -329,12 +350,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AudioClip* tone = MakeAsset<AudioClip>("Tone");
     AnimationClip* slide = MakeSlide();
     AnimationClip* turn = MakeTurn();
+    Avatar* avatar = MakeAvatar();
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    if (tone == nullptr || slide == nullptr || turn == nullptr || script == nullptr || checker == nullptr ||
-        lightmaps == nullptr)
+    if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
+        checker == nullptr || lightmaps == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
     tone->m_Channels = 1;
@@ -354,10 +376,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    content.sharedAssets = {script, tone, slide, turn};
+    content.sharedAssets = {script, tone, slide, turn, avatar};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone, slide, turn, checker, cube, sphere, plane};
+    content.preloadAssets = {script, tone, slide, turn, avatar, checker, cube, sphere, plane};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {

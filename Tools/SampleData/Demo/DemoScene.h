@@ -35,9 +35,11 @@
 // The scene's LightmapSettings name the texture "Checker" (4 x 4 RGBA32) as
 // their lightmap and the scene's preload list reads it first; it is the one
 // object of "textures.assets", so damaging that file breaks nothing else.
-// The clips, the script, the two Diffuse materials and the material
-// "SampleMaterial" (on the built-in error shader, drawn by nothing) are
-// assets of "sharedassets0.assets"; the meshes are in "meshes.assets".
+// The clips, the script, the two Diffuse materials, the material
+// "SampleMaterial" (on the built-in error shader, drawn by nothing) and the
+// avatar "SampleAvatar" (the three-node generic sample rig, its node names
+// in its name table) are assets of "sharedassets0.assets"; the meshes are
+// in "meshes.assets".
 #include "Tools/SampleData/SampleData.h"
 
 #include <string>
@@ -94,6 +96,10 @@ inline constexpr float kSourceVolume = 0.5f;
 inline constexpr const char* kSlideClip = "Slide";
 inline constexpr float kSlideLength = 1.0f;
 inline constexpr float kSlideEndX = 2.0f;
+
+// The three-node generic rig and the names its table gives its nodes.
+inline constexpr const char* kAvatar = "SampleAvatar";
+inline constexpr const char* kAvatarNodeNames[3] = {"Root", "Body", "Tail"};
 
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;

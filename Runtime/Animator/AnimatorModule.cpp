@@ -1,0 +1,12 @@
+#include "Runtime/Animator/AnimatorModule.h"
+
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+
+void RegisterAnimatorClasses()
+{
+    RegisterClassInitCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassWithBases,
+                               nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, nullptr, nullptr, nullptr);
+}
