@@ -2,6 +2,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Internal.h"
 #include "Platform/ScriptRuntime/System/AppDomain.h"
+#include "Platform/ScriptRuntime/System/Environment.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/String.h"
 
@@ -280,6 +281,12 @@ void Raise(System::Exception* exception)
 }
 
 } // namespace zelkor
+
+System::String* System::Environment::get_StackTrace()
+{
+    System::String* frames = FormatFrames();
+    return frames ? frames : System::String::Empty();
+}
 
 namespace
 {
