@@ -679,7 +679,7 @@ void AppendUnsigned(std::u16string& out, uint64_t value)
 }
 
 // From the shortest scientific text ("-1.25e-07", "1e+20"): the general
-// layout, exponent form when the exponent is below -5 or at least 15, and
+// layout, exponent form when the exponent is below -4 or at least 15, and
 // always a '.' so the reader takes it as a double.
 void AppendShortest(std::u16string& out, const char* text, const char* end)
 {
@@ -696,7 +696,7 @@ void AppendShortest(std::u16string& out, const char* text, const char* end)
     }
     int exponent = 0;
     std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), end, exponent);
-    if (exponent < -5 || exponent >= 15)
+    if (exponent < -4 || exponent >= 15)
     {
         out.push_back(static_cast<char16_t>(digits[0]));
         out.push_back(u'.');
