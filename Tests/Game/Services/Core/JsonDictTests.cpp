@@ -119,8 +119,7 @@ TEST_F(JsonDictTest, ConditionalWriters)
     EXPECT_TRUE(JsonDict::GetBool(d, S("b"), false));
     JsonObject* none = nullptr;
     JsonDict::PutIntIfChanged(none, S("i"), 3, 3, false); // the default test comes first
-    EXPECT_THROW(JsonDict::PutIntIfChanged(none, S("i"), 4, 3, false),
-                 zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(JsonDict::PutIntIfChanged(none, S("i"), 4, 3, false), zelkor::Thrown<System::NullReferenceException>);
 }
 
 TEST_F(JsonDictTest, AreEqualConvertsAcrossKinds)
@@ -150,8 +149,8 @@ TEST_F(JsonDictTest, AreEqualConvertsAcrossKinds)
 
 TEST_F(JsonDictTest, Dates)
 {
-    const DateTime tenSeconds = DateTime::FromTicks(DateTime::kUnixEpochTicks + 10 * System::TimeSpan::kTicksPerSecond,
-                                                    DateTimeKind::Utc);
+    const DateTime tenSeconds =
+        DateTime::FromTicks(DateTime::kUnixEpochTicks + 10 * System::TimeSpan::kTicksPerSecond, DateTimeKind::Utc);
     JsonObject* d = JsonObject::New();
     EXPECT_TRUE(JsonDict::PutDateTime(S("t"), tenSeconds, d, false));
     EXPECT_EQ(JsonDict::GetDouble(d, S("t"), 0), 10.0);

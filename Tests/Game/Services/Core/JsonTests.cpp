@@ -4,8 +4,8 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
-#include "Platform/ScriptRuntime/System/Number.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Platform/ScriptRuntime/System/Number.h"
 
 #include <gtest/gtest.h>
 
@@ -220,11 +220,16 @@ TEST_F(JsonTest, PrettyLayoutTravelsWithTheCall)
 
 TEST_F(JsonTest, NumberTextsReadBackToTheSameValue)
 {
-    const std::pair<double, const char*> doubles[] = {
-        {1e-05, "1.0E-05"},       {1e15, "1000000000000000"}, {0.1, "0.1"},
-        {-2.5e-7, "-2.5E-07"},    {1e20, "1.0E+20"},          {123.456, "123.456"},
-        {0.30000000000000004, "0.30000000000000004"},          {-0.0, "0"},
-        {9.2233720368547758e18, "9.223372036854776E+18"},     {0.0001, "0.0001"}};
+    const std::pair<double, const char*> doubles[] = {{1e-05, "1.0E-05"},
+                                                      {1e15, "1000000000000000"},
+                                                      {0.1, "0.1"},
+                                                      {-2.5e-7, "-2.5E-07"},
+                                                      {1e20, "1.0E+20"},
+                                                      {123.456, "123.456"},
+                                                      {0.30000000000000004, "0.30000000000000004"},
+                                                      {-0.0, "0"},
+                                                      {9.2233720368547758e18, "9.223372036854776E+18"},
+                                                      {0.0001, "0.0001"}};
     for (const auto& [value, text] : doubles)
         EXPECT_EQ(Write(zelkor::Box(value)), text);
     EXPECT_EQ(Write(zelkor::Box(std::numeric_limits<double>::infinity())), "null");
@@ -296,7 +301,8 @@ TEST_F(JsonTest, ObjectKeepsFirstInsertionOrderAfterRemovals)
         ++count;
     }
     EXPECT_EQ(count, many->Count());
-    const auto addWhileEnumerating = [many]() {
+    const auto addWhileEnumerating = [many]()
+    {
         for (const JsonObject::Member member : *many)
         {
             (void)member;
