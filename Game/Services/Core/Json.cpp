@@ -660,8 +660,10 @@ constexpr double kTwoTo63 = 9223372036854775808.0;
 
 void AppendAscii(std::u16string& out, const char* begin, const char* end)
 {
+    const size_t at = out.size();
+    out.resize(at + static_cast<size_t>(end - begin));
     for (const char* p = begin; p < end; ++p)
-        out.push_back(static_cast<char16_t>(*p));
+        out[at + static_cast<size_t>(p - begin)] = static_cast<char16_t>(*p);
 }
 
 void AppendInteger(std::u16string& out, int64_t value)
@@ -686,12 +688,13 @@ void AppendShortest(std::u16string& out, const char* text, const char* end)
     const char* p = text;
     if (*p == '-')
         out.push_back(u'-'), ++p;
-    std::string digits;
+    char digits[32];
+    size_t count = 0;
     const char* e = p;
     while (e < end && *e != 'e')
     {
         if (*e != '.')
-            digits.push_back(*e);
+            digits[count++] = *e;
         ++e;
     }
     int exponent = 0;
@@ -700,10 +703,10 @@ void AppendShortest(std::u16string& out, const char* text, const char* end)
     {
         out.push_back(static_cast<char16_t>(digits[0]));
         out.push_back(u'.');
-        if (digits.size() == 1)
+        if (count == 1)
             out.push_back(u'0');
         else
-            AppendAscii(out, digits.data() + 1, digits.data() + digits.size());
+            AppendAscii(out, digits + 1, digits + count);
         out.push_back(u'E');
         out.push_back(exponent < 0 ? u'-' : u'+');
         const int magnitude = exponent < 0 ? -exponent : exponent;
@@ -716,21 +719,21 @@ void AppendShortest(std::u16string& out, const char* text, const char* end)
     {
         out.append(u"0.");
         out.append(static_cast<size_t>(-exponent - 1), u'0');
-        AppendAscii(out, digits.data(), digits.data() + digits.size());
+        AppendAscii(out, digits, digits + count);
         return;
     }
     const size_t whole = static_cast<size_t>(exponent) + 1;
-    if (digits.size() <= whole)
+    if (count <= whole)
     {
         // An integral value: the integer path takes these, but keep a '.'.
-        AppendAscii(out, digits.data(), digits.data() + digits.size());
-        out.append(whole - digits.size(), u'0');
+        AppendAscii(out, digits, digits + count);
+        out.append(whole - count, u'0');
         out.append(u".0");
         return;
     }
-    AppendAscii(out, digits.data(), digits.data() + whole);
+    AppendAscii(out, digits, digits + whole);
     out.push_back(u'.');
-    AppendAscii(out, digits.data() + whole, digits.data() + digits.size());
+    AppendAscii(out, digits + whole, digits + count);
 }
 
 } // namespace
@@ -994,6 +997,11 @@ void JsonSerializer::WriteValue(Object* value)
         m_Builder.append(Unboxed<bool>(value) ? u"true" : u"false");
         return;
     }
+    // The reader's own number kinds first: they are most of every tree.
+    if (IsKind<int64_t>(value))
+        return AppendInteger(m_Builder, Unboxed<int64_t>(value));
+    if (IsKind<double>(value))
+        return Json::AppendDouble(m_Builder, Unboxed<double>(value));
     // Containers: a tree deeper than the reader reads is cut there, which
     // also keeps a container that holds itself from running the stack out.
     if (m_Depth >= Json::kMaxDepth)
