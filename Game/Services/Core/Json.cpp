@@ -658,12 +658,14 @@ namespace
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
+// Number texts are short: widened on the stack, appended at once.
 void AppendAscii(std::u16string& out, const char* begin, const char* end)
 {
-    const size_t at = out.size();
-    out.resize(at + static_cast<size_t>(end - begin));
-    for (const char* p = begin; p < end; ++p)
-        out[at + static_cast<size_t>(p - begin)] = static_cast<char16_t>(*p);
+    char16_t wide[48];
+    size_t count = 0;
+    for (const char* p = begin; p < end && count < 48; ++p)
+        wide[count++] = static_cast<char16_t>(*p);
+    out.append(wide, count);
 }
 
 void AppendInteger(std::u16string& out, int64_t value)
@@ -901,7 +903,8 @@ template <class Value> void JsonSerializer::WriteTyped(const Value& value)
 
 template <class Value> void JsonSerializer::WriteMember(Object* key, const Value& value, bool last)
 {
-    Indented({});
+    if (m_Pretty)
+        Indented({});
     String* name = key->ToString();
     WriteString(name ? name->View() : std::u16string_view());
     m_Builder.push_back(u':');
@@ -910,16 +913,19 @@ template <class Value> void JsonSerializer::WriteMember(Object* key, const Value
     WriteTyped(value);
     if (!last)
         m_Builder.push_back(u',');
-    LineEnd({});
+    if (m_Pretty)
+        LineEnd({});
 }
 
 template <class Value> void JsonSerializer::WriteElement(const Value& value, bool last)
 {
-    Indented({});
+    if (m_Pretty)
+        Indented({});
     WriteTyped(value);
     if (!last)
         m_Builder.push_back(u',');
-    LineEnd({});
+    if (m_Pretty)
+        LineEnd({});
 }
 
 void JsonSerializer::WriteObject(JsonObject* object)
