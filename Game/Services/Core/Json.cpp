@@ -11,7 +11,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 ZELKOR_REGISTER_CLASS(Dravik::JsonObject, "Dravik", "JsonObject", "Game")
 {
@@ -658,24 +660,23 @@ namespace
 
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
-// Number texts are short: widened on the stack, appended at once.
-void AppendAscii(std::u16string& out, const char* begin, const char* end)
+void AppendAscii(JsonText& out, const char* begin, const char* end)
 {
-    char16_t wide[48];
-    size_t count = 0;
-    for (const char* p = begin; p < end && count < 48; ++p)
-        wide[count++] = static_cast<char16_t>(*p);
-    out.append(wide, count);
+    const size_t count = static_cast<size_t>(end - begin);
+    char16_t* to = out.Room(count);
+    for (size_t i = 0; i < count; ++i)
+        to[i] = static_cast<char16_t>(begin[i]);
+    out.Commit(count);
 }
 
-void AppendInteger(std::u16string& out, int64_t value)
+void AppendInteger(JsonText& out, int64_t value)
 {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
     AppendAscii(out, buffer, result.ptr);
 }
 
-void AppendUnsigned(std::u16string& out, uint64_t value)
+void AppendUnsigned(JsonText& out, uint64_t value)
 {
     char buffer[24];
     auto result = std::to_chars(buffer, buffer + sizeof(buffer), value);
@@ -685,7 +686,7 @@ void AppendUnsigned(std::u16string& out, uint64_t value)
 // From the shortest scientific text ("-1.25e-07", "1e+20"): the general
 // layout, exponent form when the exponent is below -4 or at least 15, and
 // always a '.' so the reader takes it as a double.
-void AppendShortest(std::u16string& out, const char* text, const char* end)
+void AppendShortest(JsonText& out, const char* text, const char* end)
 {
     const char* p = text;
     if (*p == '-')
@@ -740,7 +741,7 @@ void AppendShortest(std::u16string& out, const char* text, const char* end)
 
 } // namespace
 
-void Json::AppendDouble(std::u16string& out, double value)
+void Json::AppendDouble(JsonText& out, double value)
 {
     if (!std::isfinite(value))
     {
@@ -757,7 +758,7 @@ void Json::AppendDouble(std::u16string& out, double value)
     AppendShortest(out, buffer, result.ptr);
 }
 
-void Json::AppendFloat(std::u16string& out, float value)
+void Json::AppendFloat(JsonText& out, float value)
 {
     if (!std::isfinite(value))
     {
@@ -777,10 +778,9 @@ void Json::AppendFloat(std::u16string& out, float value)
     // float's shortest text narrows elsewhere, the double's text of the
     // exact value does not.
     double back = 0.0;
-    if (System::DoubleParse::TryParseAny(std::u16string_view(out).substr(mark), back) &&
-        static_cast<float>(back) == value)
+    if (System::DoubleParse::TryParseAny(out.View().substr(mark), back) && static_cast<float>(back) == value)
         return;
-    out.resize(mark);
+    out.Shrink(mark);
     AppendDouble(out, static_cast<double>(value));
 }
 
@@ -807,7 +807,40 @@ template <class T> T Unboxed(Object* value)
 
 String* JsonSerializer::Result() const
 {
-    return String::FromUtf16(m_Builder);
+    return String::FromUtf16(m_Builder.View());
+}
+
+JsonText::~JsonText()
+{
+    std::free(m_Data);
+}
+
+void JsonText::Grow(size_t n)
+{
+    size_t capacity = m_Capacity ? m_Capacity * 2 : 256;
+    while (capacity < m_Size + n)
+        capacity *= 2;
+    auto* data = static_cast<char16_t*>(std::realloc(m_Data, capacity * sizeof(char16_t)));
+    if (!data)
+        throw std::bad_alloc();
+    m_Data = data;
+    m_Capacity = capacity;
+}
+
+void JsonText::append(std::u16string_view text)
+{
+    if (text.empty())
+        return;
+    std::memcpy(Room(text.size()), text.data(), text.size() * sizeof(char16_t));
+    m_Size += text.size();
+}
+
+void JsonText::append(size_t count, char16_t c)
+{
+    char16_t* to = Room(count);
+    for (size_t i = 0; i < count; ++i)
+        to[i] = c;
+    m_Size += count;
 }
 
 void JsonSerializer::OpenLine(std::u16string_view text)

@@ -106,6 +106,38 @@ enum class JsonToken : int32_t
     Null = 11,
 };
 
+// The writers' growable UTF-16 text: plain memory written in place, one
+// script string made from it at the end.
+class JsonText
+{
+public:
+    JsonText() = default;
+    JsonText(const JsonText&) = delete;
+    JsonText& operator=(const JsonText&) = delete;
+    ~JsonText();
+
+    // Room for n more units at the end; Commit(k) keeps k of them.
+    char16_t* Room(size_t n)
+    {
+        if (m_Size + n > m_Capacity)
+            Grow(n);
+        return m_Data + m_Size;
+    }
+    void Commit(size_t n) { m_Size += n; }
+    void push_back(char16_t c) { *Room(1) = c, ++m_Size; }
+    void append(std::u16string_view text);
+    void append(size_t count, char16_t c);
+    size_t size() const { return m_Size; }
+    void Shrink(size_t size) { m_Size = size < m_Size ? size : m_Size; }
+    std::u16string_view View() const { return {m_Data, m_Size}; }
+
+private:
+    void Grow(size_t n);
+    char16_t* m_Data = nullptr;
+    size_t m_Size = 0;
+    size_t m_Capacity = 0;
+};
+
 class Json
 {
 public:
@@ -132,8 +164,8 @@ public:
     // The shortest texts that read back to the value: integral values below
     // 2^63 in magnitude as integers, other finite values with a '.', NaN and
     // the infinities as null (JSON has no word for them).
-    static void AppendDouble(std::u16string& out, double value);
-    static void AppendFloat(std::u16string& out, float value);
+    static void AppendDouble(JsonText& out, double value);
+    static void AppendFloat(JsonText& out, float value);
 
     static bool GetPrettyPrint() { return s_PrettyPrint.load(std::memory_order_relaxed); }
 
@@ -149,7 +181,7 @@ public:
     explicit JsonSerializer(bool pretty) : m_Pretty(pretty) {}
     void WriteValue(System::Object* value);
     System::String* Result() const;
-    const std::u16string& Text() const { return m_Builder; }
+    std::u16string_view Text() const { return m_Builder.View(); }
 
 private:
     void WriteString(std::u16string_view text);
@@ -165,7 +197,7 @@ private:
     void Indented(std::u16string_view text);
     void LineEnd(std::u16string_view text);
 
-    std::u16string m_Builder;
+    JsonText m_Builder;
     int32_t m_Indent = 0;
     int32_t m_Depth = 0;
     bool m_Pretty;

@@ -763,9 +763,9 @@ bool JsonDict::PutDateTimeWithKind(String* key, DateTime date, JsonObject* dicti
         kind = date.get_Kind();
     const double seconds = kind == DateTimeKind::Utc ? ToUnixSecondsAsIs(date) : ToUnixSeconds(date);
     String* marker = kind == DateTimeKind::Utc ? ZSTR("UTC") : kind == DateTimeKind::Local ? ZSTR("LOCAL") : ZSTR("X");
-    std::u16string number;
+    JsonText number;
     Json::AppendDouble(number, seconds);
-    Checked(dictionary)->Add(key, String::Format(ZSTR("{0},{1}"), String::FromUtf16(number), marker));
+    Checked(dictionary)->Add(key, String::Format(ZSTR("{0},{1}"), String::FromUtf16(number.View()), marker));
     return true;
 }
 
