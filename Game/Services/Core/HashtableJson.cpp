@@ -355,17 +355,39 @@ public:
             m_Text.append(u"null");
             return true;
         }
-        // A container holding itself would never end.
-        if (m_Depth >= HashtableJson::kMaxDepth)
-            return false;
-        ++m_Depth;
-        const bool ok = WriteInner(value);
-        --m_Depth;
-        return ok;
+        return WriteInner(value);
     }
 
 private:
+    // A container holding itself would never end: containers nest as deep
+    // as the reader reads and no deeper.
+    struct Nesting
+    {
+        int32_t& depth;
+        bool ok;
+        explicit Nesting(int32_t& d) : depth(d), ok(++d <= HashtableJson::kMaxDepth) {}
+        ~Nesting() { --depth; }
+    };
+
+    bool IsContainer(Object* value)
+    {
+        namespace Generic = System::Collections::Generic;
+        return zelkor::As<System::ArrayBase>(value) || IsKind<Hashtable>(value) || IsKind<ArrayList>(value) ||
+               IsKind<JsonObject>(value) || IsKind<JsonList>(value) ||
+               IsKind<Generic::Dictionary<String*, Object*>>(value);
+    }
+
     bool WriteInner(Object* value)
+    {
+        if (IsContainer(value))
+        {
+            Nesting nesting(m_Depth);
+            return nesting.ok && WriteKind(value);
+        }
+        return WriteKind(value);
+    }
+
+    bool WriteKind(Object* value)
     {
         namespace Generic = System::Collections::Generic;
         if (auto* array = zelkor::As<System::ArrayBase>(value))

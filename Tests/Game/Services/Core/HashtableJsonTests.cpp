@@ -65,6 +65,13 @@ TEST(HashtableJsonTest, MalformedNestedValuesAreNullTopLevelOnesSetThePosition)
     EXPECT_EQ(Decode("\"\\u00"), nullptr);
     EXPECT_EQ(HashtableJson::Decode(nullptr), nullptr);
     EXPECT_EQ(Decode(std::string(100000, '[').c_str()), nullptr);
+    // As deep as the reader reads, the writer writes.
+    const std::string deepest =
+        std::string(HashtableJson::kMaxDepth, '[') + "1" + std::string(HashtableJson::kMaxDepth, ']');
+    EXPECT_EQ(Encode(Decode(deepest.c_str())), deepest);
+    // One more level is a malformed nested value: null in its parent.
+    EXPECT_EQ(Encode(Decode(("[" + deepest + "]").c_str())),
+              std::string(HashtableJson::kMaxDepth, '[') + "null" + std::string(HashtableJson::kMaxDepth, ']'));
 }
 
 TEST(HashtableJsonTest, ExcerptAroundTheFailure)

@@ -165,6 +165,8 @@ TEST_F(JsonTest, LenientStructure)
 TEST_F(JsonTest, DeepNestingIsNullWithAnErrorLine)
 {
     const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+    const std::string deepest = std::string(Json::kMaxDepth, '[') + "1" + std::string(Json::kMaxDepth, ']');
+    EXPECT_EQ(Write(Parse(deepest.c_str())), deepest);
     EXPECT_NE(Parse(nested(Json::kMaxDepth).c_str()), nullptr);
     EXPECT_EQ(Lines(), std::make_pair(0, 0));
     EXPECT_EQ(Parse(nested(Json::kMaxDepth + 1).c_str()), nullptr);
