@@ -69,9 +69,10 @@ TEST(HashtableJsonTest, MalformedNestedValuesAreNullTopLevelOnesSetThePosition)
     const std::string deepest =
         std::string(HashtableJson::kMaxDepth, '[') + "1" + std::string(HashtableJson::kMaxDepth, ']');
     EXPECT_EQ(Encode(Decode(deepest.c_str())), deepest);
-    // One more level is a malformed nested value: null in its parent.
+    // One level more is a malformed nested value: null in its parent, which
+    // reads on after the one bracket the deepest array took.
     EXPECT_EQ(Encode(Decode(("[" + deepest + "]").c_str())),
-              std::string(HashtableJson::kMaxDepth, '[') + "null" + std::string(HashtableJson::kMaxDepth, ']'));
+              std::string(HashtableJson::kMaxDepth, '[') + "null,1" + std::string(HashtableJson::kMaxDepth, ']'));
 }
 
 TEST(HashtableJsonTest, ExcerptAroundTheFailure)
