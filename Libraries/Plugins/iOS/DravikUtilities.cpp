@@ -13,6 +13,7 @@ std::mutex& LogMutex()
 }
 
 bool s_Capture = false;
+bool s_Echo = true;
 
 std::vector<std::string>& Captured()
 {
@@ -29,7 +30,8 @@ extern "C" void DravikUtilities_Log(const char* message)
     // One write per entry so entries from several threads never interleave.
     std::string entry(text);
     entry += '\n';
-    std::fwrite(entry.data(), 1, entry.size(), stderr);
+    if (s_Echo)
+        std::fwrite(entry.data(), 1, entry.size(), stderr);
     if (s_Capture)
         Captured().emplace_back(text);
 }
@@ -43,6 +45,12 @@ void SetSystemLogCapture(bool on)
     s_Capture = on;
     if (!on)
         Captured().clear();
+}
+
+void SetSystemLogEcho(bool on)
+{
+    std::lock_guard<std::mutex> lock(LogMutex());
+    s_Echo = on;
 }
 
 std::vector<std::string> TakeSystemLogEntries()

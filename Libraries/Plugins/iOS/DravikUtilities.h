@@ -18,5 +18,7 @@ namespace DravikPlugins
 // the entries written since; it keeps nothing while off.
 void SetSystemLogCapture(bool on);
 std::vector<std::string> TakeSystemLogEntries();
+// Fuzz runs write thousands of entries: they turn the standard-error copy off.
+void SetSystemLogEcho(bool on);
 
 } // namespace DravikPlugins

@@ -1,0 +1,31 @@
+#pragma once
+// DiagnosticsHooks: the developer hooks' component. Here it only reports an
+// error at most once per key.
+#include "ScriptingAPI/Core/Behaviour.h"
+
+namespace System::Collections::Generic
+{
+template <class T> class List;
+}
+
+namespace Dravik
+{
+
+class DiagnosticsHooks : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(DiagnosticsHooks, OrvexEngine::ZelkorBehaviour)
+
+    // Logs the key's line unless it was reported; checkOnly logs without
+    // recording the key, so it logs every time.
+    static void ReportOnce(System::String* key, bool checkOnly);
+    static void ReportOnceAlt(System::String* key, bool checkOnly);
+
+    static void ResetForTests();
+
+    static System::Collections::Generic::List<System::String*>* reportedKeys;
+
+private:
+    static void Report(System::String* message, System::String* key, bool checkOnly);
+};
+
+} // namespace Dravik
