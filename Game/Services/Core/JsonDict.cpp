@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
+#include "Platform/ScriptRuntime/System/Convert.h"
 #include "Platform/ScriptRuntime/System/DoubleParse.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
@@ -10,7 +11,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <optional>
 
 ZELKOR_REGISTER_CLASS(Dravik::JsonDict, "Dravik", "JsonDict", "Game") {}
 
@@ -55,221 +55,17 @@ bool Lookup(JsonObject* dictionary, String* key, Object*& value)
     return true;
 }
 
-// The platform's general kind conversion over the value kinds a JSON tree
-// holds: numbers, bools, characters and texts convert with range checks
-// (floating values to integers round to nearest, halves to even); anything
-// else, or a value out of range or not a number, does not convert.
-enum class Kind
+// The platform's kind change: a failure to convert is a failed comparison.
+Object* ChangeKind(Object* value, ZelkorClass* target)
 {
-    Bool,
-    Char,
-    Int8,
-    UInt8,
-    Int16,
-    UInt16,
-    Int32,
-    UInt32,
-    Int64,
-    UInt64,
-    Single,
-    Double,
-    Text,
-};
-
-std::optional<Kind> KindOf(Object* value)
-{
-    if (IsKind<bool>(value))
-        return Kind::Bool;
-    if (IsKind<char16_t>(value))
-        return Kind::Char;
-    if (IsKind<int8_t>(value))
-        return Kind::Int8;
-    if (IsKind<uint8_t>(value))
-        return Kind::UInt8;
-    if (IsKind<int16_t>(value))
-        return Kind::Int16;
-    if (IsKind<uint16_t>(value))
-        return Kind::UInt16;
-    if (IsKind<int32_t>(value))
-        return Kind::Int32;
-    if (IsKind<uint32_t>(value))
-        return Kind::UInt32;
-    if (IsKind<int64_t>(value))
-        return Kind::Int64;
-    if (IsKind<uint64_t>(value))
-        return Kind::UInt64;
-    if (IsKind<float>(value))
-        return Kind::Single;
-    if (IsKind<double>(value))
-        return Kind::Double;
-    if (IsKind<String>(value))
-        return Kind::Text;
-    return std::nullopt;
-}
-
-struct Scalar
-{
-    bool isInteger = false;
-    __int128 integer = 0;
-    double real = 0.0;
-};
-
-std::optional<Scalar> ScalarOf(Object* value, Kind kind)
-{
-    Scalar s;
-    s.isInteger = true;
-    switch (kind)
+    try
     {
-    case Kind::Bool:
-        s.integer = Unboxed<bool>(value) ? 1 : 0;
-        return s;
-    case Kind::Char:
-        s.integer = Unboxed<char16_t>(value);
-        return s;
-    case Kind::Int8:
-        s.integer = Unboxed<int8_t>(value);
-        return s;
-    case Kind::UInt8:
-        s.integer = Unboxed<uint8_t>(value);
-        return s;
-    case Kind::Int16:
-        s.integer = Unboxed<int16_t>(value);
-        return s;
-    case Kind::UInt16:
-        s.integer = Unboxed<uint16_t>(value);
-        return s;
-    case Kind::Int32:
-        s.integer = Unboxed<int32_t>(value);
-        return s;
-    case Kind::UInt32:
-        s.integer = Unboxed<uint32_t>(value);
-        return s;
-    case Kind::Int64:
-        s.integer = Unboxed<int64_t>(value);
-        return s;
-    case Kind::UInt64:
-        s.integer = Unboxed<uint64_t>(value);
-        return s;
-    case Kind::Single:
-        s.isInteger = false;
-        s.real = Unboxed<float>(value);
-        return s;
-    case Kind::Double:
-        s.isInteger = false;
-        s.real = Unboxed<double>(value);
-        return s;
-    case Kind::Text:
+        return System::Convert::ChangeType(value, target);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
     {
-        double parsed = 0.0;
-        if (!System::DoubleParse::TryParseAny(static_cast<String*>(value), parsed))
-            return std::nullopt;
-        s.isInteger = false;
-        s.real = parsed;
-        return s;
-    }
-    }
-    return std::nullopt;
-}
-
-template <class T> Object* IntegerAs(const Scalar& s)
-{
-    __int128 v = s.integer;
-    if (!s.isInteger)
-    {
-        if (!std::isfinite(s.real))
-            return nullptr;
-        const double rounded = std::nearbyint(s.real); // the default mode: halves to even
-        if (rounded < -1.8e19 || rounded > 1.9e19)
-            return nullptr;
-        v = static_cast<__int128>(rounded);
-    }
-    if (v < static_cast<__int128>(std::numeric_limits<T>::min()) ||
-        v > static_cast<__int128>(std::numeric_limits<T>::max()))
         return nullptr;
-    return zelkor::Box(static_cast<T>(v));
-}
-
-Object* ChangeKind(Object* value, Kind to)
-{
-    const std::optional<Kind> from = KindOf(value);
-    if (!from)
-        return nullptr;
-    if (to == Kind::Text)
-        return value->ToString();
-    if (*from == Kind::Text && to == Kind::Bool)
-    {
-        bool parsed = false;
-        return System::Boolean::TryParse(static_cast<String*>(value), parsed) ? zelkor::Box(parsed) : nullptr;
     }
-    if (*from == Kind::Text && to == Kind::Char)
-    {
-        auto* text = static_cast<String*>(value);
-        return text->Length() == 1 ? zelkor::Box((*text)[0]) : nullptr;
-    }
-    // Characters convert only to and from integers.
-    if ((*from == Kind::Char && (to == Kind::Bool || to == Kind::Single || to == Kind::Double)) ||
-        (to == Kind::Char && (*from == Kind::Bool || *from == Kind::Single || *from == Kind::Double)))
-        return nullptr;
-    const std::optional<Scalar> s = ScalarOf(value, *from);
-    if (!s)
-        return nullptr;
-    switch (to)
-    {
-    case Kind::Bool:
-        return zelkor::Box(s->isInteger ? s->integer != 0 : s->real != 0.0);
-    case Kind::Char:
-        return IntegerAs<char16_t>(*s);
-    case Kind::Int8:
-        return IntegerAs<int8_t>(*s);
-    case Kind::UInt8:
-        return IntegerAs<uint8_t>(*s);
-    case Kind::Int16:
-        return IntegerAs<int16_t>(*s);
-    case Kind::UInt16:
-        return IntegerAs<uint16_t>(*s);
-    case Kind::Int32:
-        return IntegerAs<int32_t>(*s);
-    case Kind::UInt32:
-        return IntegerAs<uint32_t>(*s);
-    case Kind::Int64:
-        return IntegerAs<int64_t>(*s);
-    case Kind::UInt64:
-        return IntegerAs<uint64_t>(*s);
-    case Kind::Single:
-        return zelkor::Box(static_cast<float>(s->isInteger ? static_cast<double>(s->integer) : s->real));
-    case Kind::Double:
-        return zelkor::Box(s->isInteger ? static_cast<double>(s->integer) : s->real);
-    case Kind::Text:
-        break;
-    }
-    return nullptr;
-}
-
-// The platform's general 32-bit conversion: null 0, a bool 0 or 1, numbers
-// range-checked and rounded with halves to even, texts parsed.
-int32_t ToInt32General(Object* value)
-{
-    if (!value)
-        return 0;
-    const std::optional<Kind> kind = KindOf(value);
-    if (!kind)
-        zelkor::Raise<System::InvalidCastException>("Object must implement IConvertible.");
-    if (*kind == Kind::Text)
-        return System::Int32::Parse(static_cast<String*>(value));
-    if (*kind == Kind::Char)
-        return Unboxed<char16_t>(value);
-    Object* converted = ChangeKind(value, Kind::Int32);
-    if (!converted)
-        zelkor::Raise<System::OverflowException>("Value was either too large or too small for an Int32.");
-    return Unboxed<int32_t>(converted);
-}
-
-String* ToStringGeneral(Object* value)
-{
-    if (!value)
-        return String::Empty();
-    String* text = value->ToString();
-    return text ? text : String::Empty();
 }
 
 float ParseFloatComponent(String* part, bool& ok)
@@ -431,7 +227,7 @@ JsonDict::Dictionary<int32_t, int32_t>* JsonDict::ToIntIntDictionary(JsonObject*
         return nullptr;
     auto* result = Dictionary<int32_t, int32_t>::New();
     for (const JsonObject::Member member : *source)
-        result->Add(System::Int32::Parse(member.Key), ToInt32General(member.Value));
+        result->Add(System::Int32::Parse(member.Key), System::Convert::ToInt32(member.Value));
     return result;
 }
 
@@ -442,7 +238,7 @@ JsonDict::Dictionary<String*, String*>* JsonDict::ToStringStringDictionary(JsonO
         return nullptr;
     auto* result = Dictionary<String*, String*>::New();
     for (const JsonObject::Member member : *source)
-        result->Add(member.Key, ToStringGeneral(member.Value));
+        result->Add(member.Key, System::Convert::ToString(member.Value));
     return result;
 }
 
@@ -892,16 +688,14 @@ bool JsonDict::AreEqual(JsonObject* a, JsonObject* b)
                 return false;
             continue;
         }
-        const std::optional<Kind> myKind = KindOf(mine);
-        const std::optional<Kind> theirKind = KindOf(theirs);
-        Object* converted = myKind && theirKind ? ChangeKind(mine, *theirKind) : nullptr;
+        Object* converted = ChangeKind(mine, theirs->GetClass());
         if (converted)
         {
             if (!converted->Equals(theirs))
                 return false;
             continue;
         }
-        converted = myKind && theirKind ? ChangeKind(theirs, *myKind) : nullptr;
+        converted = ChangeKind(theirs, mine->GetClass());
         if (!converted || !converted->Equals(mine))
             return false;
     }
