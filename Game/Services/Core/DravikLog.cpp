@@ -1,5 +1,8 @@
 #include "Game/Services/Core/DravikLog.h"
 
+#include "Game/Services/Core/Json.h"
+#include "ScriptingAPI/Core/Resources.h"
+
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -262,6 +265,43 @@ System::Collections::Generic::List<System::String*>* DravikLog::GetTags()
     for (System::String* key : tagModes->Keys())
         tags->Add(key);
     return tags;
+}
+
+void DravikLog::LoadTagModes()
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(LogLock());
+        EnsureStatics();
+        tagModes->Clear();
+    }
+    OrvexEngine::TextAsset* asset = OrvexEngine::Resources::Load<OrvexEngine::TextAsset>(settingsPath);
+    if (!asset)
+        return;
+    LoadTagModesFromText(asset->get_text());
+}
+
+void DravikLog::LoadTagModesFromText(System::String* text)
+{
+    std::lock_guard<std::recursive_mutex> lock(LogLock());
+    EnsureStatics();
+    tagModes->Clear();
+    if (!text || text->Length() == 0)
+        return;
+    // Parse failures reach the caller; a top level that is not an object
+    // is a null dictionary.
+    auto* members = zelkor::NotNull(zelkor::As<JsonObject>(Json::Parse(text)));
+    for (const JsonObject::Member member : *members)
+    {
+        LogTagMode mode = LogTagMode::Off;
+        if (auto* name = zelkor::As<System::String>(member.Value))
+        {
+            if (name->Equals(ZSTR("On")))
+                mode = LogTagMode::On;
+            else if (name->Equals(ZSTR("OnWithStackTrace")))
+                mode = LogTagMode::OnWithStackTrace;
+        }
+        tagModes->Set(member.Key, mode);
+    }
 }
 
 void DravikLog::WriteInfoLine(System::String* line)

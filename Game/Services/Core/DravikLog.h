@@ -81,6 +81,10 @@ class DravikLog final : public System::Object
     static void SetTagMode(System::String* tag, LogTagMode mode);
     static void SetAllTagModes(LogTagMode mode);
     static System::Collections::Generic::List<System::String*>* GetTags();
+    // Replaces the tag table by the settings text asset at settingsPath.
+    static void LoadTagModes();
+    // The same from the text itself: a JSON object of tag to mode name.
+    static void LoadTagModesFromText(System::String* text);
 
     static void WriteInfoLine(System::String* line);
     static void WriteWarningLine(System::String* line);

@@ -148,4 +148,24 @@ TEST_F(DravikLogTest, LinesFromSeveralThreadsStayWhole)
     }
 }
 
+
+// The settings text replaces the table: a known mode name sets the mode,
+// anything else is Off, a repeated tag takes its last value; a top level
+// that is not an object is a null-reference failure.
+TEST(DravikLogSettings, TagModesComeFromTheSettingsText)
+{
+    DravikLog::ResetForTests();
+    DravikLog::SetTagMode(ZSTR("Old"), LogTagMode::On);
+    DravikLog::LoadTagModesFromText(ZSTR(R"({"A":"OnWithStackTrace","B":"On","C":"Loud","D":3,"B":"Off"})"));
+    EXPECT_EQ(DravikLog::GetTagMode(ZSTR("A")), LogTagMode::OnWithStackTrace);
+    EXPECT_EQ(DravikLog::GetTagMode(ZSTR("B")), LogTagMode::Off);
+    EXPECT_EQ(DravikLog::GetTagMode(ZSTR("C")), LogTagMode::Off);
+    EXPECT_EQ(DravikLog::GetTagMode(ZSTR("D")), LogTagMode::Off);
+    EXPECT_EQ(DravikLog::GetTags()->Count(), 4);
+
+    DravikLog::LoadTagModesFromText(ZSTR(""));
+    EXPECT_EQ(DravikLog::GetTags()->Count(), 0);
+    EXPECT_THROW(DravikLog::LoadTagModesFromText(ZSTR("[1, 2]")), zelkor::Thrown<System::NullReferenceException>);
+    DravikLog::ResetForTests();
+}
 } // namespace
