@@ -2,6 +2,7 @@
 
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
+#include "Runtime/Animator/AnimatorModule.h"
 #include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -89,8 +90,9 @@ void RegisterSubsystemClasses()
     RegisterLensFlareClasses();
     RegisterProjectorClass();
     RegisterAnimationClasses();
-    RegisterDirectorClasses();
     RegisterAnimatorClasses();
+    RegisterDirectorClasses();
+    RegisterAnimatorStandInClasses();
     RegisterParticleClasses();
     RegisterLegacyParticleClasses();
     // The renames of older avatar data, before anything loads, and the

@@ -76,8 +76,8 @@ int Animator::Set(int32_t id, float value, ParameterType type)
     if (parameter == nullptr)
         return kParameterMissing;
     // Bools and triggers take each other's setters.
-    const bool boolLike = (type == kBool || type == kTrigger) &&
-                          (parameter->type == kBool || parameter->type == kTrigger);
+    const bool boolLike =
+        (type == kBool || type == kTrigger) && (parameter->type == kBool || parameter->type == kTrigger);
     if (parameter->type != type && !boolLike)
         return kTypeMismatch;
     if (parameter->curveDriven)
@@ -153,7 +153,7 @@ void Animator::ManualUpdate(float deltaTime)
     }
 }
 
-void RegisterAnimatorClasses()
+void RegisterAnimatorStandInClasses()
 {
     RegisterClassInitCallbacks(Animator::kClassID, &Animator::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }

@@ -110,4 +110,5 @@ private:
     std::vector<Layer> m_Layers;
 };
 
-void RegisterAnimatorClasses();
+// The stand-in animator (95).
+void RegisterAnimatorStandInClasses();

@@ -1,0 +1,10 @@
+#include "Runtime/Animator/AnimatorModule.h"
+
+#include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+
+void RegisterAnimatorClasses()
+{
+    RegisterClassInitCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassWithBases,
+                               nullptr, nullptr, nullptr);
+}
