@@ -1,5 +1,6 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
@@ -7,4 +8,6 @@ void RegisterAnimatorClasses()
 {
     RegisterClassInitCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassWithBases,
                                nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassWithBases,
+                               &AnimatorController::InitializeClass, nullptr, nullptr);
 }
