@@ -360,52 +360,69 @@ ControllerConstant* CreateControllerConstant(Allocator& allocator)
 
 namespace
 {
-bool Refuse(std::string* error, const std::string& reason)
+// The name of a field, built only when a check refuses it: the checks run
+// on every load and must not allocate.
+struct Field
+{
+    const Field* parent = nullptr;
+    const char* name = "";
+    uint32_t index = kNoIndex;
+
+    Field Sub(const char* child) const { return Field{this, child, kNoIndex}; }
+    Field At(uint32_t i) const { return Field{this, "", i}; }
+    std::string Text() const
+    {
+        std::string text = parent != nullptr ? parent->Text() : std::string();
+        if (*name != '\0')
+        {
+            if (!text.empty())
+                text += ".";
+            text += name;
+        }
+        if (index != kNoIndex)
+            text += "[" + std::to_string(index) + "]";
+        return text;
+    }
+};
+
+bool Refuse(std::string* error, const Field& field, const std::string& reason)
 {
     if (error != nullptr)
-        *error = reason;
+        *error = field.Text() + reason;
     return false;
-}
-
-std::string At(const std::string& name, uint32_t i)
-{
-    return name + "[" + std::to_string(i) + "]";
 }
 
 // A record array: present when counted, every element placed.
 template <class T>
-bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const std::string& name,
-                  std::string* error)
+bool CheckRecords(uint32_t count, const OffsetPtr<OffsetPtrRecord<T>>& array, const Field& field, std::string* error)
 {
     if (count == 0)
         return true;
     if (array.IsNull())
-        return Refuse(error, name + " has a count but no array");
+        return Refuse(error, field, " has a count but no array");
     for (uint32_t i = 0; i < count; ++i)
     {
         if (array[i].IsNull())
-            return Refuse(error, At(name, i) + " is missing");
+            return Refuse(error, field.At(i), " is missing");
     }
     return true;
 }
 
-template <class T>
-bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const std::string& name, std::string* error)
+template <class T> bool CheckArray(uint32_t count, const OffsetPtr<T>& array, const Field& field, std::string* error)
 {
     if (count > 0 && array.IsNull())
-        return Refuse(error, name + " has a count but no array");
+        return Refuse(error, field, " has a count but no array");
     return true;
 }
 
-bool CheckLength(uint32_t count, uint64_t expected, bool optional, const std::string& name, std::string* error)
+bool CheckLength(uint32_t count, uint64_t expected, bool optional, const Field& field, std::string* error)
 {
     if (count == expected || (optional && count == 0))
         return true;
-    return Refuse(error, name + " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
+    return Refuse(error, field, " holds " + std::to_string(count) + " entries for " + std::to_string(expected));
 }
 
-bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const std::string& name,
-                      std::string* error)
+bool CheckDestination(uint32_t destination, const StateMachineConstant& machine, const Field& field, std::string* error)
 {
     if (destination == kNoIndex)
         return true;
@@ -413,151 +430,164 @@ bool CheckDestination(uint32_t destination, const StateMachineConstant& machine,
     {
         if (SelectorIndexOf(destination) < machine.m_SelectorStateConstantCount)
             return true;
-        return Refuse(error, name + " " + std::to_string(destination) + " names selector " +
-                                 std::to_string(SelectorIndexOf(destination)) + " of " +
-                                 std::to_string(machine.m_SelectorStateConstantCount));
+        return Refuse(error, field,
+                      " " + std::to_string(destination) + " names selector " +
+                          std::to_string(SelectorIndexOf(destination)) + " of " +
+                          std::to_string(machine.m_SelectorStateConstantCount));
     }
     if (destination < machine.m_StateConstantCount)
         return true;
-    return Refuse(error, name + " " + std::to_string(destination) + " is beyond the " +
-                             std::to_string(machine.m_StateConstantCount) + " states");
+    return Refuse(error, field,
+                  " " + std::to_string(destination) + " is beyond the " + std::to_string(machine.m_StateConstantCount) +
+                      " states");
 }
 
 bool CheckTransitions(uint32_t count, const OffsetPtr<OffsetPtrRecord<TransitionConstant>>& array,
-                      const StateMachineConstant& machine, const std::string& name, std::string* error)
+                      const StateMachineConstant& machine, const Field& field, std::string* error)
 {
-    if (!CheckRecords(count, array, name, error))
+    if (!CheckRecords(count, array, field, error))
         return false;
     for (uint32_t i = 0; i < count; ++i)
     {
         const TransitionConstant& transition = *array[i];
-        const std::string field = At(name, i);
+        const Field at = field.At(i);
         if (!CheckRecords(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
-                          field + ".m_ConditionConstantArray", error) ||
-            !CheckDestination(transition.m_DestinationState, machine, field + ".m_DestinationState", error))
+                          at.Sub("m_ConditionConstantArray"), error) ||
+            !CheckDestination(transition.m_DestinationState, machine, at.Sub("m_DestinationState"), error))
             return false;
+    }
+    return true;
+}
+
+bool CheckBlend2d(const BlendTreeNodeConstant& node, const Blend2dDataConstant& data, const Field& field,
+                  std::string* error)
+{
+    const uint32_t n = node.m_ChildCount;
+    const bool is2d =
+        n > 0 && node.m_BlendType >= kBlendTreeSimpleDirectional2d && node.m_BlendType <= kBlendTreeFreeformCartesian2d;
+    const bool freeform = is2d && node.m_BlendType != kBlendTreeSimpleDirectional2d;
+    const bool directional = is2d && node.m_BlendType == kBlendTreeFreeformDirectional2d;
+    const bool neighbours = data.m_ChildNeighborListCount > 0;
+    const Field positions = field.Sub("m_ChildPositionArray");
+    const Field magnitudes = field.Sub("m_ChildMagnitudeArray");
+    const Field pairVectors = field.Sub("m_ChildPairVectorArray");
+    const Field pairFactors = field.Sub("m_ChildPairAvgMagInvArray");
+    const Field lists = field.Sub("m_ChildNeighborListArray");
+    if (!CheckArray(data.m_ChildPositionCount, data.m_ChildPositionArray, positions, error) ||
+        !CheckArray(data.m_ChildMagnitudeCount, data.m_ChildMagnitudeArray, magnitudes, error) ||
+        !CheckArray(data.m_ChildPairVectorCount, data.m_ChildPairVectorArray, pairVectors, error) ||
+        !CheckArray(data.m_ChildPairAvgMagInvCount, data.m_ChildPairAvgMagInvArray, pairFactors, error) ||
+        !CheckArray(data.m_ChildNeighborListCount, data.m_ChildNeighborListArray, lists, error) ||
+        !CheckLength(data.m_ChildPositionCount, n, !is2d, positions, error) ||
+        !CheckLength(data.m_ChildMagnitudeCount, n, !directional, magnitudes, error) ||
+        !CheckLength(data.m_ChildPairVectorCount, uint64_t(n) * n, !(freeform && neighbours), pairVectors, error) ||
+        !CheckLength(data.m_ChildPairAvgMagInvCount, uint64_t(n) * n, !(freeform && neighbours), pairFactors, error) ||
+        !CheckLength(data.m_ChildNeighborListCount, n, true, lists, error))
+        return false;
+    for (uint32_t c = 0; c < data.m_ChildNeighborListCount; ++c)
+    {
+        const MotionNeighborList& list = data.m_ChildNeighborListArray[c];
+        const Field at = lists.At(c);
+        const Field neighbourField = at.Sub("m_NeighborArray");
+        if (!CheckArray(list.m_NeighborCount, list.m_NeighborArray, neighbourField, error))
+            return false;
+        for (uint32_t j = 0; j < list.m_NeighborCount; ++j)
+        {
+            if (list.m_NeighborArray[j] >= n)
+                return Refuse(error, neighbourField.At(j),
+                              " " + std::to_string(list.m_NeighborArray[j]) + " is beyond the " + std::to_string(n) +
+                                  " children");
+        }
     }
     return true;
 }
 
 bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t nodeCount, uint32_t clipCount,
-                    const std::string& name, std::string* error)
+                    const Field& field, std::string* error)
 {
     const uint32_t n = node.m_ChildCount;
-    if (!CheckArray(n, node.m_ChildIndices, name + ".m_ChildIndices", error))
+    const Field children = field.Sub("m_ChildIndices");
+    if (!CheckArray(n, node.m_ChildIndices, children, error))
         return false;
     for (uint32_t c = 0; c < n; ++c)
     {
         const uint32_t child = node.m_ChildIndices[c];
         if (child >= nodeCount)
-            return Refuse(error, At(name + ".m_ChildIndices", c) + " " + std::to_string(child) + " is beyond the " +
-                                     std::to_string(nodeCount) + " nodes");
+            return Refuse(error, children.At(c),
+                          " " + std::to_string(child) + " is beyond the " + std::to_string(nodeCount) + " nodes");
         // Children after their parent: the walk goes forward, and no node is
         // its own ancestor.
         if (child <= index)
-            return Refuse(error, At(name + ".m_ChildIndices", c) + " " + std::to_string(child) +
-                                     " does not come after its parent");
+            return Refuse(error, children.At(c), " " + std::to_string(child) + " does not come after its parent");
     }
     if (node.m_ClipID != kNoIndex && node.m_ClipID >= clipCount)
-        return Refuse(error, name + ".m_ClipID " + std::to_string(node.m_ClipID) + " is beyond the " +
-                                 std::to_string(clipCount) + " clips");
+        return Refuse(error, field.Sub("m_ClipID"),
+                      " " + std::to_string(node.m_ClipID) + " is beyond the " + std::to_string(clipCount) + " clips");
+
+    const bool is1d = n > 0 && node.m_BlendType == kBlendTree1d;
     if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
     {
-        const bool needed = n > 0 && node.m_BlendType == kBlendTree1d;
-        if (!CheckArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray,
-                        name + ".m_Blend1dData.m_ChildThresholdArray", error) ||
-            !CheckLength(data->m_ChildThresholdCount, n, !needed, name + ".m_Blend1dData.m_ChildThresholdArray", error))
+        const Field thresholds = field.Sub("m_Blend1dData").Sub("m_ChildThresholdArray");
+        if (!CheckArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray, thresholds, error) ||
+            !CheckLength(data->m_ChildThresholdCount, n, !is1d, thresholds, error))
             return false;
     }
-    else if (n > 0 && node.m_BlendType == kBlendTree1d)
-        return Refuse(error, name + ".m_Blend1dData is missing");
+    else if (is1d)
+        return Refuse(error, field.Sub("m_Blend1dData"), " is missing");
 
     const bool is2d =
-        node.m_BlendType >= kBlendTreeSimpleDirectional2d && node.m_BlendType <= kBlendTreeFreeformCartesian2d && n > 0;
+        n > 0 && node.m_BlendType >= kBlendTreeSimpleDirectional2d && node.m_BlendType <= kBlendTreeFreeformCartesian2d;
     if (const Blend2dDataConstant* data = node.m_Blend2dData.Get())
     {
-        const std::string field = name + ".m_Blend2dData";
-        const bool freeform = is2d && node.m_BlendType != kBlendTreeSimpleDirectional2d;
-        const bool directional = is2d && node.m_BlendType == kBlendTreeFreeformDirectional2d;
-        const bool neighbours = data->m_ChildNeighborListCount > 0;
-        if (!CheckArray(data->m_ChildPositionCount, data->m_ChildPositionArray, field + ".m_ChildPositionArray",
-                        error) ||
-            !CheckArray(data->m_ChildMagnitudeCount, data->m_ChildMagnitudeArray, field + ".m_ChildMagnitudeArray",
-                        error) ||
-            !CheckArray(data->m_ChildPairVectorCount, data->m_ChildPairVectorArray, field + ".m_ChildPairVectorArray",
-                        error) ||
-            !CheckArray(data->m_ChildPairAvgMagInvCount, data->m_ChildPairAvgMagInvArray,
-                        field + ".m_ChildPairAvgMagInvArray", error) ||
-            !CheckArray(data->m_ChildNeighborListCount, data->m_ChildNeighborListArray,
-                        field + ".m_ChildNeighborListArray", error) ||
-            !CheckLength(data->m_ChildPositionCount, n, !is2d, field + ".m_ChildPositionArray", error) ||
-            !CheckLength(data->m_ChildMagnitudeCount, n, !directional, field + ".m_ChildMagnitudeArray", error) ||
-            !CheckLength(data->m_ChildPairVectorCount, uint64_t(n) * n, !(freeform && neighbours),
-                         field + ".m_ChildPairVectorArray", error) ||
-            !CheckLength(data->m_ChildPairAvgMagInvCount, uint64_t(n) * n, !(freeform && neighbours),
-                         field + ".m_ChildPairAvgMagInvArray", error) ||
-            !CheckLength(data->m_ChildNeighborListCount, n, true, field + ".m_ChildNeighborListArray", error))
+        if (!CheckBlend2d(node, *data, field.Sub("m_Blend2dData"), error))
             return false;
-        for (uint32_t c = 0; c < data->m_ChildNeighborListCount; ++c)
-        {
-            const MotionNeighborList& list = data->m_ChildNeighborListArray[c];
-            const std::string listName = At(field + ".m_ChildNeighborListArray", c) + ".m_NeighborArray";
-            if (!CheckArray(list.m_NeighborCount, list.m_NeighborArray, listName, error))
-                return false;
-            for (uint32_t j = 0; j < list.m_NeighborCount; ++j)
-            {
-                if (list.m_NeighborArray[j] >= n)
-                    return Refuse(error, At(listName, j) + " " + std::to_string(list.m_NeighborArray[j]) +
-                                             " is beyond the " + std::to_string(n) + " children");
-            }
-        }
     }
     else if (is2d)
-        return Refuse(error, name + ".m_Blend2dData is missing");
+        return Refuse(error, field.Sub("m_Blend2dData"), " is missing");
 
-    const bool isDirect = node.m_BlendType == kBlendTreeDirect && n > 0;
+    const bool isDirect = n > 0 && node.m_BlendType == kBlendTreeDirect;
     if (const BlendDirectDataConstant* data = node.m_BlendDirectData.Get())
     {
-        if (!CheckArray(data->m_ChildBlendEventIDCount, data->m_ChildBlendEventIDArray,
-                        name + ".m_BlendDirectData.m_ChildBlendEventIDArray", error) ||
-            !CheckLength(data->m_ChildBlendEventIDCount, n, !isDirect,
-                         name + ".m_BlendDirectData.m_ChildBlendEventIDArray", error))
+        const Field ids = field.Sub("m_BlendDirectData").Sub("m_ChildBlendEventIDArray");
+        if (!CheckArray(data->m_ChildBlendEventIDCount, data->m_ChildBlendEventIDArray, ids, error) ||
+            !CheckLength(data->m_ChildBlendEventIDCount, n, !isDirect, ids, error))
             return false;
     }
     else if (isDirect)
-        return Refuse(error, name + ".m_BlendDirectData is missing");
+        return Refuse(error, field.Sub("m_BlendDirectData"), " is missing");
     return true;
 }
 
-bool CheckState(const StateConstant& state, const StateMachineConstant& machine, uint32_t clipCount,
-                const std::string& name, std::string* error)
+bool CheckState(const StateConstant& state, const StateMachineConstant& machine, uint32_t clipCount, const Field& field,
+                std::string* error)
 {
+    const Field indices = field.Sub("m_BlendTreeConstantIndexArray");
+    const Field trees = field.Sub("m_BlendTreeConstantArray");
     if (!CheckTransitions(state.m_TransitionConstantCount, state.m_TransitionConstantArray, machine,
-                          name + ".m_TransitionConstantArray", error) ||
-        !CheckArray(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray,
-                    name + ".m_BlendTreeConstantIndexArray", error) ||
-        !CheckRecords(state.m_BlendTreeConstantCount, state.m_BlendTreeConstantArray,
-                      name + ".m_BlendTreeConstantArray", error))
+                          field.Sub("m_TransitionConstantArray"), error) ||
+        !CheckArray(state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, indices, error) ||
+        !CheckRecords(state.m_BlendTreeConstantCount, state.m_BlendTreeConstantArray, trees, error))
         return false;
     for (uint32_t i = 0; i < state.m_BlendTreeConstantIndexCount; ++i)
     {
         const int32_t tree = state.m_BlendTreeConstantIndexArray[i];
         if (tree < -1 || (tree >= 0 && uint32_t(tree) >= state.m_BlendTreeConstantCount))
-            return Refuse(error, At(name + ".m_BlendTreeConstantIndexArray", i) + " " + std::to_string(tree) +
-                                     " is beyond the " + std::to_string(state.m_BlendTreeConstantCount) +
-                                     " blend trees");
+            return Refuse(error, indices.At(i),
+                          " " + std::to_string(tree) + " is beyond the " +
+                              std::to_string(state.m_BlendTreeConstantCount) + " blend trees");
     }
     for (uint32_t t = 0; t < state.m_BlendTreeConstantCount; ++t)
     {
         const BlendTreeConstant& tree = *state.m_BlendTreeConstantArray[t];
-        const std::string treeName = At(name + ".m_BlendTreeConstantArray", t) + ".m_NodeArray";
+        const Field at = trees.At(t);
+        const Field nodes = at.Sub("m_NodeArray");
         if (tree.m_NodeCount == 0)
-            return Refuse(error, treeName + " has no root node");
-        if (!CheckRecords(tree.m_NodeCount, tree.m_NodeArray, treeName, error))
+            return Refuse(error, nodes, " has no root node");
+        if (!CheckRecords(tree.m_NodeCount, tree.m_NodeArray, nodes, error))
             return false;
         for (uint32_t n = 0; n < tree.m_NodeCount; ++n)
         {
-            if (!CheckBlendNode(*tree.m_NodeArray[n], n, tree.m_NodeCount, clipCount, At(treeName, n), error))
+            if (!CheckBlendNode(*tree.m_NodeArray[n], n, tree.m_NodeCount, clipCount, nodes.At(n), error))
                 return false;
         }
     }
@@ -566,9 +596,11 @@ bool CheckState(const StateConstant& state, const StateMachineConstant& machine,
 
 // Following selector transitions from selector to selector must end in a
 // state: a chain that comes back to a selector would never resolve.
-bool CheckSelectorChains(const StateMachineConstant& machine, const std::string& name, std::string* error)
+bool CheckSelectorChains(const StateMachineConstant& machine, const Field& field, std::string* error)
 {
     const uint32_t count = machine.m_SelectorStateConstantCount;
+    if (count == 0)
+        return true;
     // 0 unvisited, 1 on the current path, 2 done.
     std::vector<uint8_t> mark(count, 0);
     struct Frame
@@ -593,13 +625,15 @@ bool CheckSelectorChains(const StateMachineConstant& machine, const std::string&
                 path.pop_back();
                 continue;
             }
+            const uint32_t from = top.selector;
             const uint32_t destination = selector.m_TransitionConstantArray[top.next++]->m_Destination;
             if (!IsSelectorDestination(destination))
                 continue;
             const uint32_t target = SelectorIndexOf(destination);
             if (mark[target] == 1)
-                return Refuse(error, At(name, top.selector) + " leads back into selector " + std::to_string(target) +
-                                         " through its selector transitions");
+                return Refuse(error, field.At(from),
+                              " leads back into selector " + std::to_string(target) +
+                                  " through its selector transitions");
             if (mark[target] == 0)
             {
                 mark[target] = 1;
@@ -610,41 +644,42 @@ bool CheckSelectorChains(const StateMachineConstant& machine, const std::string&
     return true;
 }
 
-bool CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount, const std::string& name,
-                       std::string* error)
+bool CheckStateMachine(const StateMachineConstant& machine, uint32_t clipCount, const Field& field, std::string* error)
 {
-    if (!CheckRecords(machine.m_StateConstantCount, machine.m_StateConstantArray, name + ".m_StateConstantArray",
-                      error) ||
+    const Field states = field.Sub("m_StateConstantArray");
+    const Field selectors = field.Sub("m_SelectorStateConstantArray");
+    if (!CheckRecords(machine.m_StateConstantCount, machine.m_StateConstantArray, states, error) ||
         !CheckTransitions(machine.m_AnyStateTransitionConstantCount, machine.m_AnyStateTransitionConstantArray, machine,
-                          name + ".m_AnyStateTransitionConstantArray", error) ||
-        !CheckRecords(machine.m_SelectorStateConstantCount, machine.m_SelectorStateConstantArray,
-                      name + ".m_SelectorStateConstantArray", error))
+                          field.Sub("m_AnyStateTransitionConstantArray"), error) ||
+        !CheckRecords(machine.m_SelectorStateConstantCount, machine.m_SelectorStateConstantArray, selectors, error))
         return false;
     if (machine.m_StateConstantCount > 0 && machine.m_DefaultState >= machine.m_StateConstantCount)
-        return Refuse(error, name + ".m_DefaultState " + std::to_string(machine.m_DefaultState) + " is beyond the " +
-                                 std::to_string(machine.m_StateConstantCount) + " states");
+        return Refuse(error, field.Sub("m_DefaultState"),
+                      " " + std::to_string(machine.m_DefaultState) + " is beyond the " +
+                          std::to_string(machine.m_StateConstantCount) + " states");
     for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
     {
-        if (!CheckState(*machine.m_StateConstantArray[s], machine, clipCount, At(name + ".m_StateConstantArray", s),
-                        error))
+        if (!CheckState(*machine.m_StateConstantArray[s], machine, clipCount, states.At(s), error))
             return false;
     }
     for (uint32_t s = 0; s < machine.m_SelectorStateConstantCount; ++s)
     {
         const SelectorStateConstant& selector = *machine.m_SelectorStateConstantArray[s];
-        const std::string field = At(name + ".m_SelectorStateConstantArray", s) + ".m_TransitionConstantArray";
-        if (!CheckRecords(selector.m_TransitionConstantCount, selector.m_TransitionConstantArray, field, error))
+        const Field at = selectors.At(s);
+        const Field transitions = at.Sub("m_TransitionConstantArray");
+        if (!CheckRecords(selector.m_TransitionConstantCount, selector.m_TransitionConstantArray, transitions, error))
             return false;
         for (uint32_t t = 0; t < selector.m_TransitionConstantCount; ++t)
         {
             const SelectorTransitionConstant& transition = *selector.m_TransitionConstantArray[t];
+            const Field transitionField = transitions.At(t);
             if (!CheckRecords(transition.m_ConditionConstantCount, transition.m_ConditionConstantArray,
-                              At(field, t) + ".m_ConditionConstantArray", error) ||
-                !CheckDestination(transition.m_Destination, machine, At(field, t) + ".m_Destination", error))
+                              transitionField.Sub("m_ConditionConstantArray"), error) ||
+                !CheckDestination(transition.m_Destination, machine, transitionField.Sub("m_Destination"), error))
                 return false;
         }
     }
-    return CheckSelectorChains(machine, name + ".m_SelectorStateConstantArray", error);
+    return CheckSelectorChains(machine, selectors, error);
 }
 
 uint32_t ListLength(const ValueArray* values, uint32_t type)
@@ -675,7 +710,9 @@ bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, s
 {
     if (values == nullptr)
         return true;
-    if (!CheckArray(values->m_Count, values->m_ValueArray, "m_Values.m_ValueArray", error))
+    const Field root{};
+    const Field array = root.Sub("m_Values").Sub("m_ValueArray");
+    if (!CheckArray(values->m_Count, values->m_ValueArray, array, error))
         return false;
     for (uint32_t i = 0; i < values->m_Count; ++i)
     {
@@ -683,8 +720,9 @@ bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, s
         const uint32_t length = ListLength(defaults, value.m_Type);
         // Types in no list (a default record) index nothing.
         if (length != UINT32_MAX && value.m_Index >= length)
-            return Refuse(error, At("m_Values.m_ValueArray", i) + ".m_Index " + std::to_string(value.m_Index) +
-                                     " is beyond the " + std::to_string(length) + " default values of its type");
+            return Refuse(error, array.At(i).Sub("m_Index"),
+                          " " + std::to_string(value.m_Index) + " is beyond the " + std::to_string(length) +
+                              " default values of its type");
     }
     return true;
 }
@@ -692,41 +730,46 @@ bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, s
 
 bool ValidateControllerConstant(const ControllerConstant& constant, uint32_t clipCount, std::string* error)
 {
-    if (!CheckRecords(constant.m_LayerCount, constant.m_LayerArray, "m_LayerArray", error) ||
-        !CheckRecords(constant.m_StateMachineCount, constant.m_StateMachineArray, "m_StateMachineArray", error) ||
+    const Field root{};
+    const Field layers = root.Sub("m_LayerArray");
+    const Field machines = root.Sub("m_StateMachineArray");
+    if (!CheckRecords(constant.m_LayerCount, constant.m_LayerArray, layers, error) ||
+        !CheckRecords(constant.m_StateMachineCount, constant.m_StateMachineArray, machines, error) ||
         !CheckValues(constant.m_Values.Get(), constant.m_DefaultValues.Get(), error))
         return false;
     for (uint32_t m = 0; m < constant.m_StateMachineCount; ++m)
     {
-        if (!CheckStateMachine(*constant.m_StateMachineArray[m], clipCount, At("m_StateMachineArray", m), error))
+        if (!CheckStateMachine(*constant.m_StateMachineArray[m], clipCount, machines.At(m), error))
             return false;
     }
     for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
     {
         const LayerConstant& layer = *constant.m_LayerArray[l];
-        const std::string name = At("m_LayerArray", l);
+        const Field at = layers.At(l);
         if (const SkeletonMask* mask = layer.m_SkeletonMask.Get())
         {
-            if (!CheckArray(mask->m_Count, mask->m_Data, name + ".m_SkeletonMask.m_Data", error))
+            if (!CheckArray(mask->m_Count, mask->m_Data, at.Sub("m_SkeletonMask").Sub("m_Data"), error))
                 return false;
         }
         if (layer.m_StateMachineIndex >= constant.m_StateMachineCount)
-            return Refuse(error, name + ".m_StateMachineIndex " + std::to_string(layer.m_StateMachineIndex) +
-                                     " is beyond the " + std::to_string(constant.m_StateMachineCount) +
-                                     " state machines");
+            return Refuse(error, at.Sub("m_StateMachineIndex"),
+                          " " + std::to_string(layer.m_StateMachineIndex) + " is beyond the " +
+                              std::to_string(constant.m_StateMachineCount) + " state machines");
         const StateMachineConstant& machine = *constant.m_StateMachineArray[layer.m_StateMachineIndex];
         const uint32_t motionSet = layer.m_StateMachineMotionSetIndex;
         if (motionSet >= machine.m_MotionSetCount)
-            return Refuse(error, name + ".m_StateMachineMotionSetIndex " + std::to_string(motionSet) +
-                                     " is beyond the " + std::to_string(machine.m_MotionSetCount) + " motion sets");
+            return Refuse(error, at.Sub("m_StateMachineMotionSetIndex"),
+                          " " + std::to_string(motionSet) + " is beyond the " +
+                              std::to_string(machine.m_MotionSetCount) + " motion sets");
         for (uint32_t s = 0; s < machine.m_StateConstantCount; ++s)
         {
-            const StateConstant& state = *machine.m_StateConstantArray[s];
-            if (motionSet >= state.m_BlendTreeConstantIndexCount)
-                return Refuse(error, At("m_StateMachineArray", layer.m_StateMachineIndex) + ".m_StateConstantArray[" +
-                                         std::to_string(s) +
-                                         "].m_BlendTreeConstantIndexArray has no entry for motion set " +
-                                         std::to_string(motionSet) + " of " + name);
+            if (motionSet >= machine.m_StateConstantArray[s]->m_BlendTreeConstantIndexCount)
+                return Refuse(error,
+                              machines.At(layer.m_StateMachineIndex)
+                                  .Sub("m_StateConstantArray")
+                                  .At(s)
+                                  .Sub("m_BlendTreeConstantIndexArray"),
+                              " has no entry for motion set " + std::to_string(motionSet) + " of " + at.Text());
         }
     }
     return true;
