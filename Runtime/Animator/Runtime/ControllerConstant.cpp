@@ -527,7 +527,8 @@ bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t 
     const bool is1d = n > 0 && node.m_BlendType == kBlendTree1d;
     if (const Blend1dDataConstant* data = node.m_Blend1dData.Get())
     {
-        const Field thresholds = field.Sub("m_Blend1dData").Sub("m_ChildThresholdArray");
+        const Field record = field.Sub("m_Blend1dData");
+        const Field thresholds = record.Sub("m_ChildThresholdArray");
         if (!CheckArray(data->m_ChildThresholdCount, data->m_ChildThresholdArray, thresholds, error) ||
             !CheckLength(data->m_ChildThresholdCount, n, !is1d, thresholds, error))
             return false;
@@ -548,7 +549,8 @@ bool CheckBlendNode(const BlendTreeNodeConstant& node, uint32_t index, uint32_t 
     const bool isDirect = n > 0 && node.m_BlendType == kBlendTreeDirect;
     if (const BlendDirectDataConstant* data = node.m_BlendDirectData.Get())
     {
-        const Field ids = field.Sub("m_BlendDirectData").Sub("m_ChildBlendEventIDArray");
+        const Field record = field.Sub("m_BlendDirectData");
+        const Field ids = record.Sub("m_ChildBlendEventIDArray");
         if (!CheckArray(data->m_ChildBlendEventIDCount, data->m_ChildBlendEventIDArray, ids, error) ||
             !CheckLength(data->m_ChildBlendEventIDCount, n, !isDirect, ids, error))
             return false;
@@ -711,7 +713,8 @@ bool CheckValues(const ValueArrayConstant* values, const ValueArray* defaults, s
     if (values == nullptr)
         return true;
     const Field root{};
-    const Field array = root.Sub("m_Values").Sub("m_ValueArray");
+    const Field record = root.Sub("m_Values");
+    const Field array = record.Sub("m_ValueArray");
     if (!CheckArray(values->m_Count, values->m_ValueArray, array, error))
         return false;
     for (uint32_t i = 0; i < values->m_Count; ++i)
