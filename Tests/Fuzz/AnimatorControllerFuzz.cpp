@@ -78,8 +78,9 @@ void Walk(AnimatorController& controller)
                 const uint32_t destination = transitions[t]->m_DestinationState;
                 if (destination == kNoIndex)
                     continue;
-                Check(IsSelectorDestination(destination) ? GetSelectorState(machine, SelectorIndexOf(destination)) != nullptr
-                                                         : GetState(machine, destination) != nullptr);
+                Check(IsSelectorDestination(destination)
+                          ? GetSelectorState(machine, SelectorIndexOf(destination)) != nullptr
+                          : GetState(machine, destination) != nullptr);
             }
             const BlendTreeConstant* tree = GetBlendTree(state, layer.m_StateMachineMotionSetIndex);
             for (uint32_t n = 0; tree != nullptr && n < tree->m_NodeCount; ++n)

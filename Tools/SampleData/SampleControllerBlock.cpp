@@ -67,18 +67,23 @@ ControllerConstant* BuildSampleControllerConstant(Allocator& allocator, const Sa
     const uint32_t speed = ValueNameID("speed");
 
     // Parameters: the bool "moving" and the float "speed".
+    const bool withSpeed = shape.speedParameter || shape.blendTree;
     ValueArrayConstant* values = allocator.Construct<ValueArrayConstant>();
     ValueArray* defaults = allocator.Construct<ValueArray>();
-    if (values == nullptr || defaults == nullptr || !PlaceArray(2u, values->m_Count, values->m_ValueArray, allocator) ||
+    if (values == nullptr || defaults == nullptr ||
+        !PlaceArray(withSpeed ? 2u : 1u, values->m_Count, values->m_ValueArray, allocator) ||
         !PlaceArray(1u, defaults->m_BoolCount, defaults->m_BoolValues, allocator) ||
-        !PlaceArray(1u, defaults->m_FloatCount, defaults->m_FloatValues, allocator))
+        !PlaceArray(withSpeed ? 1u : 0u, defaults->m_FloatCount, defaults->m_FloatValues, allocator))
         return nullptr;
     values->m_ValueArray[0].m_ID = moving;
     values->m_ValueArray[0].m_Type = kBoolType;
     values->m_ValueArray[0].m_Index = 0;
-    values->m_ValueArray[1].m_ID = speed;
-    values->m_ValueArray[1].m_Type = kFloatType;
-    values->m_ValueArray[1].m_Index = 0;
+    if (withSpeed)
+    {
+        values->m_ValueArray[1].m_ID = speed;
+        values->m_ValueArray[1].m_Type = kFloatType;
+        values->m_ValueArray[1].m_Index = 0;
+    }
     constant->m_Values.Set(values);
     constant->m_DefaultValues.Set(defaults);
 

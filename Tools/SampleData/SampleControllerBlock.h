@@ -21,6 +21,8 @@ struct SampleControllerShape
     std::vector<std::string> stateNames;
     // A 1D blend tree of every clip on the float "speed" in the last state.
     bool blendTree = false;
+    // Declares the float "speed" beside the bool "moving".
+    bool speedParameter = true;
 };
 
 // The name of state i of the shape.
