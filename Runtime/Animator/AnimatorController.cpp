@@ -26,6 +26,34 @@ struct StoredRanges
         transfer.TransferSTLStyleArray(ranges);
     }
 };
+// The behaviours are stored as references to the script behaviour class,
+// which this layer keeps as plain object references.
+struct StoredBehaviourReference
+{
+    int m_InstanceID = 0;
+    static constexpr bool kMightContainReferences = true;
+    static const char* GetTypeString() { return "PPtr<ZelkorBehaviour>"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferObjectReference(m_InstanceID);
+    }
+};
+
+template <class TransferFunction>
+void TransferBehaviours(StateMachineBehaviourVector& behaviours, TransferFunction& transfer)
+{
+    dynamic_array<StoredBehaviourReference> stored;
+    stored.resize_initialized(behaviours.size());
+    for (size_t i = 0; i < behaviours.size(); ++i)
+        stored[i].m_InstanceID = behaviours[i].GetInstanceID();
+    transfer.Transfer(stored, "m_StateMachineBehaviours");
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        behaviours.resize_initialized(stored.size());
+        for (size_t i = 0; i < stored.size(); ++i)
+            behaviours[i] = PPtr<Object>::FromInstanceID(stored[i].m_InstanceID);
+    }
+}
 } // namespace
 
 template <class TransferFunction> void StateMachineBehaviourVectorDescription::Transfer(TransferFunction& transfer)
@@ -84,7 +112,7 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
     {
         // The name table and the block hold no object references.
         TRANSFER(m_AnimationClips);
-        TRANSFER(m_StateMachineBehaviours);
+        TransferBehaviours(m_StateMachineBehaviours, transfer);
     }
     else
     {
@@ -96,7 +124,7 @@ template <class TransferFunction> void AnimatorController::Transfer(TransferFunc
         TRANSFER(m_TOS);
         TRANSFER(m_AnimationClips);
         TRANSFER(m_StateMachineBehaviourVectorDescription);
-        TRANSFER(m_StateMachineBehaviours);
+        TransferBehaviours(m_StateMachineBehaviours, transfer);
         if constexpr (TransferFunction::IsReading())
             AcceptBlock(read ? nullptr : readError.c_str());
     }

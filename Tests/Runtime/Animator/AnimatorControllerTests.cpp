@@ -95,6 +95,19 @@ TEST_F(AnimatorControllerTest, EveryKindReadsBackTheStoredController)
     convertingtest::StoredSample layout;
     GenerateTypeTree(*written, layout.tree, 0);
     layout.bytes.assign(bytes.begin(), bytes.end());
+    const std::vector<std::string> tree = transfertest::ListTree(layout.tree);
+    const auto has = [&](const char* part)
+    {
+        return std::any_of(tree.begin(), tree.end(),
+                           [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("Base AnimatorController") && has("v5"));
+    EXPECT_TRUE(has("m_StateMachineBehaviours vector"));
+    EXPECT_TRUE(has("data PPtr<ZelkorBehaviour>"));
+    EXPECT_TRUE(has("data PPtr<AnimationClip>"));
+    EXPECT_TRUE(has("m_TOS map"));
+    EXPECT_TRUE(has("m_StateMachineBehaviourRanges map"));
+    EXPECT_TRUE(has("(int&)m_LayerBlendingMode int"));
     for (int kind = 0; kind < 2; ++kind)
     {
         SCOPED_TRACE(kind);
