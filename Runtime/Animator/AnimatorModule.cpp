@@ -1,6 +1,7 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterAnimatorClasses()
                                nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassWithBases,
                                &AnimatorController::InitializeClass, nullptr, nullptr);
+    RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }
