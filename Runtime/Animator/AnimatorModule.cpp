@@ -1,5 +1,6 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -8,5 +9,7 @@ void RegisterAnimatorClasses()
 {
     RegisterClassInitCallbacks(RuntimeAnimatorController::kClassID, &RuntimeAnimatorController::RegisterClassWithBases,
                                nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassWithBases,
+                               &AnimatorController::InitializeClass, nullptr, nullptr);
     RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }

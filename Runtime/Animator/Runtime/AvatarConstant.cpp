@@ -480,6 +480,9 @@ void InitializeAnimatorRuntime()
                    {
                        RegisterAllowedFieldRename("AvatarConstant", "m_Skeleton", "m_AvatarSkeleton");
                        RegisterAllowedFieldRename("AvatarConstant", "m_SkeletonPose", "m_AvatarSkeletonPose");
+                       RegisterAllowedFieldRename("ControllerConstant", "m_HumanLayerCount", "m_LayerCount");
+                       RegisterAllowedFieldRename("ControllerConstant", "m_HumanLayerArray", "m_LayerArray");
+                       RegisterAllowedFieldRename("StateConstant", "m_ID", "m_PathID");
                        BuiltInValueNameTable();
                        BuildHumanoidCurveNames();
                    });

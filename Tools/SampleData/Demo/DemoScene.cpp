@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -38,6 +39,7 @@
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 #include "Tools/SampleData/SampleAvatarBlock.h"
+#include "Tools/SampleData/SampleControllerBlock.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <algorithm>
@@ -207,6 +209,65 @@ Avatar* MakeAvatar()
     return avatar;
 }
 
+// A one-second muscle clip moving the root's x from 0 to endX.
+AnimationClip* MakeMuscleClip(const char* name, float endX)
+{
+    AnimationClip* clip = MakeAsset<AnimationClip>(name);
+    if (clip == nullptr)
+        return nullptr;
+    clip->SetMuscleClip(
+        [endX](animrt::Allocator& allocator) -> animrt::ClipMuscleConstant*
+        {
+            using namespace animrt;
+            ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
+            Clip* muscle = allocator.Construct<Clip>();
+            ValueArrayConstant* binding = allocator.Construct<ValueArrayConstant>();
+            if (constant == nullptr || muscle == nullptr || binding == nullptr)
+                return nullptr;
+            constant->m_Clip.Set(muscle);
+            constant->m_StopTime = 1.0f;
+            DenseClip& dense = muscle->m_DenseClip;
+            dense.m_CurveCount = 1;
+            dense.m_FrameCount = 2;
+            dense.m_SampleRate = 1.0f;
+            dense.m_SampleArray.Set(PlaceArray<float>(allocator, {0, endX}, dense.m_SampleArraySize));
+            binding->m_ValueArray.Set(
+                PlaceArray<ValueConstant>(allocator, {{0, BuiltInValueNameID(92), kFloatType, 0}}, binding->m_Count));
+            muscle->m_Binding.Set(binding);
+            constant->m_ValueArrayDelta.Set(
+                PlaceArray<ValueDelta>(allocator, {{0, endX}}, constant->m_ValueArrayDeltaCount));
+            return constant;
+        });
+    clip->ClipWasModified();
+    return clip;
+}
+
+// Idle and Walk over their clips, switched by "moving".
+AnimatorController* MakeSampleController(AnimationClip& idle, AnimationClip& walk)
+{
+    AnimatorController* controller = MakeAsset<AnimatorController>(kSampleController);
+    if (controller == nullptr)
+        return nullptr;
+    controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(&idle));
+    controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(&walk));
+    SampleControllerShape shape;
+    shape.stateCount = 2;
+    shape.clipCount = 2;
+    shape.stateNames = {kIdleState, kWalkState};
+    shape.speedParameter = false;
+    if (!controller->SetControllerConstant([&](animrt::Allocator& allocator)
+                                           { return BuildSampleControllerConstant(allocator, shape); }))
+        return nullptr;
+    for (const char* name : {kIdleState, kWalkState, kMovingParameter, "Base Layer"})
+        controller->GetTOSForWriting()[animrt::ValueNameID(name)] = name;
+    for (const char* state : {kIdleState, kWalkState})
+    {
+        const std::string path = std::string("Base Layer.") + state;
+        controller->GetTOSForWriting()[animrt::ValueNameID(path.c_str())] = path.c_str();
+    }
+    return controller;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 
 Quaternionf AboutX(double radians)
@@ -351,12 +412,15 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AnimationClip* slide = MakeSlide();
     AnimationClip* turn = MakeTurn();
     Avatar* avatar = MakeAvatar();
+    AnimationClip* idle = MakeMuscleClip(kIdleState, 0.0f);
+    AnimationClip* walk = MakeMuscleClip(kWalkState, 1.0f);
+    AnimatorController* controller = idle != nullptr && walk != nullptr ? MakeSampleController(*idle, *walk) : nullptr;
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        checker == nullptr || lightmaps == nullptr)
+        checker == nullptr || lightmaps == nullptr || controller == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
     tone->m_Channels = 1;
@@ -376,10 +440,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    content.sharedAssets = {script, tone, slide, turn, avatar};
+    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone, slide, turn, avatar, checker, cube, sphere, plane};
+    content.preloadAssets = {script, tone, slide, turn, avatar, checker, cube, sphere, plane, idle, walk, controller};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {

@@ -100,6 +100,14 @@ inline constexpr float kSlideEndX = 2.0f;
 // The three-node generic rig and the names its table gives its nodes.
 inline constexpr const char* kAvatar = "SampleAvatar";
 inline constexpr const char* kAvatarNodeNames[3] = {"Root", "Body", "Tail"};
+// The Animator's sample controller (an asset of "sharedassets0.assets"):
+// layer 0 with the states "Idle" and "Walk" playing the muscle clips of
+// those names (the root's x from 0 to 0 and from 0 to 1 over a second), a
+// bool parameter "moving", Idle -> Walk when it is true and back when false.
+inline constexpr const char* kSampleController = "SampleController";
+inline constexpr const char* kIdleState = "Idle";
+inline constexpr const char* kWalkState = "Walk";
+inline constexpr const char* kMovingParameter = "moving";
 
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;

@@ -1,0 +1,104 @@
+#pragma once
+// The state-machine controller asset: the controller block, the table that
+// maps its IDs back to names, the clips its blend-tree leaves play and the
+// behaviours of its states. Block and animation set live in one arena that
+// goes with the controller's data.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animator/Runtime/ControllerConstant.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
+
+constexpr int kClassIDAnimatorController = 91;
+
+// Which range of the behaviour list belongs to each (state, layer): kept
+// sorted by key for the lookup, every range inside the index list.
+struct StateMachineBehaviourVectorDescription
+{
+    using Range = std::pair<animrt::StateKey, animrt::StateRange>;
+    std::vector<Range> m_StateMachineBehaviourRanges;
+    dynamic_array<uint32_t> m_StateMachineBehaviourIndices;
+
+    static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+    // Sorts ranges stored out of order and drops those reaching past the
+    // index list; the number dropped.
+    size_t Repair();
+    void Clear();
+};
+
+class AnimatorController : public RuntimeAnimatorController
+{
+    ORVEX_OBJECT_CLASS(AnimatorController, RuntimeAnimatorController, kClassIDAnimatorController)
+public:
+    AnimatorController(MemoryLabel label, ObjectCreationMode mode);
+    ~AnimatorController() override;
+
+    static void InitializeClass();
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
+
+    void MainThreadCleanup() override;
+    void WakeAfterLoad(AwakeFromLoadMode mode) override;
+
+    const animrt::ControllerConstant* GetControllerConstant() override { return m_Controller; }
+    animrt::AnimationSet* GetAnimationSet() override;
+    const AnimationClipVector& GetAnimationClips() const override { return m_AnimationClips; }
+    EngineString StringFromID(uint32_t id) const override;
+    const StateMachineBehaviourVector& GetStateMachineBehaviours() const override { return m_StateMachineBehaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourVectorDescription() const override
+    {
+        return &m_StateMachineBehaviourVectorDescription;
+    }
+    void CollectAnimationClips(AnimationClipVector& clips) const override;
+
+    // Builds the animation set once there is a block; null without one.
+    animation::AnimationSetBindings* EnsureAnimationSet();
+    // The set as built (null until EnsureAnimationSet).
+    animation::AnimationSetBindings* GetAnimationSetBindings() const { return m_AnimationSetBindings; }
+    // Drops the block, the animation set, the name table and the lists.
+    void ClearControllerData();
+
+    // The block's layers as the binding build reads them (skeleton masks);
+    // valid while the block is.
+    const animation::ControllerConstantSeam& GetControllerSeam() const { return m_Seam; }
+
+    uint32_t GetControllerSize() const { return m_ControllerSize; }
+    const std::map<uint32_t, EngineString>& GetTOS() const { return m_TOS; }
+    animrt::ChainedAllocator& GetBlockAllocator() { return m_Allocator; }
+
+    // For code that builds controllers (tools, tests): replaces the block
+    // with one built in the controller's arena, with its measured size.
+    // The block is checked as a read block is; false when refused.
+    bool SetControllerConstant(const std::function<animrt::ControllerConstant*(animrt::Allocator&)>& build);
+    std::map<uint32_t, EngineString>& GetTOSForWriting() { return m_TOS; }
+    AnimationClipVector& GetAnimationClipsForWriting() { return m_AnimationClips; }
+    StateMachineBehaviourVector& GetStateMachineBehavioursForWriting() { return m_StateMachineBehaviours; }
+    StateMachineBehaviourVectorDescription& GetBehaviourDescriptionForWriting()
+    {
+        return m_StateMachineBehaviourVectorDescription;
+    }
+
+private:
+    static void OnMotionChanged(Object* receiver, int messageID, MessageData& data);
+    // The checks after a read; a refused block is dropped with one error.
+    void AcceptBlock(const char* readError);
+    void DropBlock();
+    void BuildSeam();
+
+    AnimationClipVector m_AnimationClips;
+    animrt::ChainedAllocator m_Allocator;
+    animrt::ControllerConstant* m_Controller = nullptr;
+    uint32_t m_ControllerSize = 0;
+    animation::AnimationSetBindings* m_AnimationSetBindings = nullptr;
+    std::map<uint32_t, EngineString> m_TOS;
+    StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
+    StateMachineBehaviourVector m_StateMachineBehaviours;
+
+    animation::ControllerConstantSeam m_Seam;
+    std::vector<animation::ControllerLayerSeam> m_LayerSeams;
+    std::vector<animation::SkeletonMaskElementSeam> m_MaskSeams;
+};
