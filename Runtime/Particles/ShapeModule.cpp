@@ -145,6 +145,7 @@ void ShapeModule::BuildMeshData()
     m_Vertices.clear();
     m_Triangles.clear();
     m_TotalArea = 0.0f;
+    m_MeshBounds = AABB::zero;
     if (m_CachedMesh == nullptr)
         return;
     const Mesh& mesh = *m_CachedMesh;
@@ -175,6 +176,7 @@ void ShapeModule::BuildMeshData()
         return;
     }
 
+    m_MeshBounds = mesh.GetSubMesh(0).localAABB;
     const std::uint32_t vertexCount = mesh.GetVertexCount();
     std::vector<Vector3f> positions(vertexCount), normals(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
     std::vector<ColorRGBA32> colors(vertexCount, ColorRGBA32(255, 255, 255, 255));
@@ -426,11 +428,8 @@ void ShapeModule::GetClosedFormBounds(MinMaxAABB& bounds, const Vector3f& emitte
         hi = Vector3f(boxX, boxY, boxZ) * 0.5f, lo = -hi;
         break;
     case kMesh:
-        if (m_CachedMesh != nullptr && m_CachedMesh->GetSubMeshCount() > 0)
-        {
-            const AABB& box = m_CachedMesh->GetSubMesh(0).localAABB;
-            lo = box.GetMin(), hi = box.GetMax();
-        }
+        if (m_CachedMesh != nullptr)
+            lo = m_MeshBounds.GetMin(), hi = m_MeshBounds.GetMax();
         else
             lo = hi = Vector3f(0.0f, 0.0f, 0.0f);
         break;

@@ -61,8 +61,13 @@ public:
 
     void SetupMesh(ParticleSystem& system, const ParticleSystemSettings& settings);
     void BuildMeshData();
-    // The mesh is going away: nothing is emitted from the records any more.
-    void OnMeshDeleted() { m_CachedMesh = nullptr; }
+    // The mesh is going away (it drops its user list itself): nothing is
+    // emitted from the records any more.
+    void OnMeshDeleted()
+    {
+        m_CachedMesh = nullptr;
+        m_LinkedMesh = nullptr;
+    }
     void ResetSeed(const ParticleSystemSettings& settings);
     void Unlink();
 
@@ -100,5 +105,8 @@ private:
     dynamic_array<ParticleMeshVertex> m_Vertices;
     dynamic_array<ParticleMeshTriangle> m_Triangles;
     float m_TotalArea = 0.0f;
+    // The first submesh's box, copied with the records: the bounds are taken
+    // on the worker, which never reads the mesh.
+    AABB m_MeshBounds = AABB::zero;
     Rand m_Random{0};
 };

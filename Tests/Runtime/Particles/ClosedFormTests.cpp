@@ -357,6 +357,17 @@ TEST_F(ClosedFormTest, MeshShapes)
     p.position[0] = Vector3f(0.0f, 0.0f, 0.0f);
     shape.Start(system->GetSettings(), system->GetState(), p, IdentityMatrix(), 0, 0.0f);
     EXPECT_EQ(p.position[0], Vector3f(0.0f, 0.0f, 0.0f));
+    mesh->SetIndices(triangles, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    shape.SetupMesh(*system, system->GetSettings());
+    ASSERT_EQ(shape.GetCachedMesh(), mesh);
+    EXPECT_EQ(shape.GetMeshTriangleCount(), 1);
+    // Bounds of a mesh shape: its first submesh's box.
+    MinMaxAABB box;
+    box.Init();
+    shape.GetClosedFormBounds(box, Vector3f(1.0f, 1.0f, 1.0f), 0.0f, 0.0f);
+    EXPECT_EQ(box.m_Max, Vector3f(4.0f, 4.0f, 0.0f));
     DestroyObjectByID(mesh->GetInstanceID());
     EXPECT_EQ(shape.GetCachedMesh(), nullptr);
+    // The system's own end no longer reaches the mesh.
+    DestroyObjectByID(system->GetInstanceID());
 }
