@@ -132,6 +132,10 @@ std::string SampleReport::Line(int second)
         line += ", script - updates - resumes";
     line += ", " + TexturesOnDevice();
     line += Format(", particles %d", CountLiveParticles());
+    // The first playing system's box: the renderer's bounds come from it.
+    line += GetActiveParticleSystemCount() > 0
+                ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)
+                : std::string(", particles top y -");
     return line;
 }
 

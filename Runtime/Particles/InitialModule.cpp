@@ -94,6 +94,44 @@ void InitialModule::Start(const ParticleSystemSettings& settings, const Particle
     }
 }
 
+void InitialModule::StartClosedForm(const ParticleSystemSettings& settings, const ParticleSystemState&,
+                                    ParticleStorage& storage, const ClosedFormEmission& record)
+{
+    const float u = record.emitTime / settings.lengthInSec;
+    for (int k = 0; k < record.count; ++k)
+    {
+        const std::uint8_t colorWeight = Rand::ToByte(m_Random.Get());
+        const float sizeRandom = Rand::ToFloat(m_Random.Get());
+        const float lifetimeRandom = Rand::ToFloat(m_Random.Get());
+        const float rotationRandom = Rand::ToFloat(m_Random.Get());
+        const float lifetime = startLifetime.Evaluate(u, lifetimeRandom);
+        float age = record.age;
+        if (k < record.rateCount)
+            age += (float(k) + record.remainder) * record.spacingTime;
+        const float remaining = lifetime - age;
+        if (!(remaining > 0.0f))
+            continue;
+
+        const int i = storage.Count();
+        storage.Resize(i + 1);
+        storage.position[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        storage.velocity[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        storage.stepVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        storage.agePercent[i] = 100.0f * (1.0f - remaining / lifetime);
+        storage.inverseLifetime[i] = 1.0f / lifetime;
+        storage.size[i] = std::max(startSize.Evaluate(u, sizeRandom), 0.0f);
+        storage.rotation[i] = startRotation.Evaluate(u, rotationRandom);
+        storage.color[i] = startColor.Evaluate(u, colorWeight);
+        if (storage.hasRotationalSpeeds)
+            storage.rotationalSpeed[i] = 0.0f;
+        if (storage.hasRotationAxes)
+            storage.rotationAxis[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int a = 0; a < storage.birthAccumulatorCount; ++a)
+            storage.birthAccumulators[a][i] = 0.0f;
+        storage.randomSeed[i] = m_Random.Get();
+    }
+}
+
 Vector3f InitialModule::GetGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state) const
 {
     Vector3f gravity(0.0f, -9.81f, 0.0f);

@@ -18,6 +18,9 @@ public:
     void ResetSeed(const ParticleSystemSettings& settings);
     void Start(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
                const Matrix4x4f& emitMatrix, int first, float cycleTime);
+    // Appends the particles of one record that are still alive, at their ages.
+    void StartClosedForm(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                         ParticleStorage& storage, const ClosedFormEmission& record);
     Vector3f GetGravity(const ParticleSystemSettings& settings, const ParticleSystemState& state) const;
     void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
                 int from, int to, float dt) const;

@@ -23,42 +23,6 @@ float Clamped(float value, float low, float high, float fallback)
 }
 } // namespace
 
-template <class TransferFunction> void ShapeModule::Transfer(TransferFunction& transfer)
-{
-    transfer.SetVersion(2);
-    TransferModuleEnabled(*this, transfer);
-    TRANSFER(type);
-    TRANSFER(radius);
-    TRANSFER(angle);
-    TRANSFER(length);
-    TRANSFER(boxX);
-    TRANSFER(boxY);
-    TRANSFER(boxZ);
-    TRANSFER(arc);
-    TRANSFER(placementMode);
-    TRANSFER(m_Mesh);
-    TRANSFER(randomDirection);
-    transfer.Align();
-    // Version 1 had no flag: its type 4 meant a random direction.
-    if constexpr (TransferFunction::IsReading())
-        if (transfer.IsVersionSmallerOrEqual(1) && type == 4)
-            randomDirection = true;
-}
-ORVEX_PARTICLE_TRANSFER(ShapeModule)
-
-void ShapeModule::Validate()
-{
-    type = std::clamp(type, 0, 12);
-    placementMode = std::clamp(placementMode, 0, 2);
-    angle = Clamped(angle, 0.0f, 90.0f, 25.0f);
-    radius = std::isfinite(radius) ? std::max(radius, 0.01f) : 1.0f;
-    length = std::isfinite(length) ? std::max(length, 0.0f) : 5.0f;
-    boxX = std::isfinite(boxX) ? std::max(boxX, 0.0f) : 1.0f;
-    boxY = std::isfinite(boxY) ? std::max(boxY, 0.0f) : 1.0f;
-    boxZ = std::isfinite(boxZ) ? std::max(boxZ, 0.0f) : 1.0f;
-    arc = Clamped(arc, 0.0f, 360.0f, 360.0f);
-}
-
 template <class TransferFunction> void VelocityModule::Transfer(TransferFunction& transfer)
 {
     TransferModuleEnabled(*this, transfer);

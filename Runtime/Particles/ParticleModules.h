@@ -1,11 +1,14 @@
 #pragma once
-// The stored records of the fourteen modules whose behaviour comes later:
-// each holds its fields and validation, so stored systems load whole, and
-// the step skips the module until its behaviour is built.
+// The modules beside the initial, emission and shape modules: the motion
+// modules (velocity, force and limit velocity over lifetime) with their
+// behaviour, and the stored records of the others, whose behaviour comes
+// later: each holds its fields and validation, so stored systems load
+// whole, and the step skips the module until its behaviour is built.
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleStorage.h"
+#include "Runtime/Particles/ShapeModule.h"
 
 #include <cstdint>
 
@@ -21,47 +24,60 @@ class ParticleSystem;
     static constexpr bool kMightContainReferences = true;                                                              \
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
-class ShapeModule : public ParticleSystemModule
-{
-public:
-    ShapeModule() : ParticleSystemModule(true) {}
-    ORVEX_PARTICLE_MODULE_RECORD(ShapeModule)
-    void Validate();
+// The curve-to-simulation matrix of the motion modules: true (and the
+// matrix) when the curves' space differs from the simulation space.
+bool GetTransformationMatrix(Matrix4x4f& out, bool systemInWorld, bool curvesInWorld, const Matrix4x4f& localToWorld);
+// The same with the matrix back from the simulation space.
+bool GetTransformationMatrices(Matrix4x4f& forward, Matrix4x4f& backward, bool systemInWorld, bool curvesInWorld,
+                               const Matrix4x4f& localToWorld);
 
-    std::int32_t type = 4;
-    float radius = 1.0f;
-    float angle = 25.0f;
-    float length = 5.0f;
-    float boxX = 1.0f, boxY = 1.0f, boxZ = 1.0f;
-    float arc = 360.0f;
-    std::int32_t placementMode = 0;
-    PPtr<Mesh> m_Mesh;
-    bool randomDirection = false;
-};
-
-// One curve per axis, for the velocity and force modules.
+// A velocity per axis that counts for one step (added to stepVelocity).
 class VelocityModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(VelocityModule)
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to) const;
+    void UpdateClosedForm(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                          ParticleStorage& storage) const;
+    void GetClosedFormBounds(MinMaxAABB& out, const Matrix4x4f& localToWorld, float maxLifetime) const;
+    bool AllowsClosedForm() const;
+
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
 };
 
+// An acceleration per axis, integrated into the persistent velocity.
 class ForceModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(ForceModule)
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to, float dt);
+    void UpdateClosedForm(const ParticleSystemSettings& settings, const ParticleSystemState& state,
+                          ParticleStorage& storage) const;
+    void GetClosedFormBounds(MinMaxAABB& out, const Matrix4x4f& localToWorld, float maxLifetime) const;
+    bool AllowsClosedForm() const;
+    Rand& GetRandom() { return m_Random; }
+
     MinMaxCurve x, y, z;
     bool inWorldSpace = false;
     bool randomizePerFrame = false;
+
+private:
+    // Draws of randomizePerFrame; never reseeded, not stored.
+    Rand m_Random{0};
 };
 
+// Pulls speed above a limit towards it by dampen per thirtieth of a second.
 class ClampVelocityModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(ClampVelocityModule)
     void Validate();
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to, float dt) const;
+
     MinMaxCurve x, y, z, magnitude;
     bool inWorldSpace = false;
     bool separateAxis = false;

@@ -13,3 +13,9 @@ inline int GetParticleRenderMode(const GameObject&)
 {
     return 0;
 }
+// Whether the renderer is in the render scene (its scene handle is set):
+// without a renderer nothing is, so no system is culled.
+inline bool IsParticleRendererInScene(const GameObject&)
+{
+    return false;
+}

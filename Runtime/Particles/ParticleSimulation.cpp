@@ -88,6 +88,12 @@ void ParticleSystem::PreUpdate(float dt)
 void ParticleSystem::UpdateModulesOnRange(ParticleStorage& storage, int from, int to, float dt)
 {
     m_Initial.Update(m_Settings, m_State, storage, from, to, dt);
+    if (m_Velocity->enabled)
+        m_Velocity->Update(m_Settings, m_State, storage, from, to);
+    if (m_Force->enabled)
+        m_Force->Update(m_Settings, m_State, storage, from, to, dt);
+    if (m_ClampVelocity->enabled)
+        m_ClampVelocity->Update(m_Settings, m_State, storage, from, to, dt);
 }
 
 void ParticleSystem::ParticleUpdate(ParticleStorage& storage, int from, float dt)
@@ -114,6 +120,8 @@ void ParticleSystem::StartParticles(const Vector3f& emitterVelocity, const Matri
                                     float stepsRemaining)
 {
     m_Initial.Start(m_Settings, m_State, storage, emitMatrix, first, t);
+    if (m_Shape.enabled)
+        m_Shape.Start(m_Settings, m_State, storage, emitMatrix, first, t);
     const float u = t / m_Settings.lengthInSec;
     for (int i = first; i < storage.Count(); ++i)
     {
@@ -163,7 +171,7 @@ void ParticleSystem::MergeStaged()
     m_Staging.Clear();
 }
 
-void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget)
+void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget, bool closedForm)
 {
     m_State.rayBudget = rayBudget;
     const float scaledDt = dt * std::max(0.0f, m_Settings.speed);
@@ -215,7 +223,11 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget)
                 m_State.needsRestart = true;
                 m_State.emissionStopped = true;
             }
-            ParticleUpdate(m_Particles, 0, s);
+            if (closedForm)
+                for (ClosedFormEmission& record : m_State.closedFormEmissions)
+                    record.age += s;
+            else
+                ParticleUpdate(m_Particles, 0, s);
             if (m_Emission.m_Type == 0 && !m_State.emissionStopped && m_Emission.enabled)
             {
                 emission = {m_State.emissionSpacing, m_State.emissionRemainder};
@@ -224,11 +236,16 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget)
                                      s, length);
                 m_State.emissionSpacing = emission.spacing;
                 m_State.emissionRemainder = emission.remainder;
-                EmitParticles(m_Particles, current, s, fromRate, total, stepsRemaining);
+                if (closedForm)
+                    RecordClosedFormEmission(current, s, fromRate, total);
+                else
+                    EmitParticles(m_Particles, current, s, fromRate, total, stepsRemaining);
             }
             m_State.pendingTime -= s;
             MergeStaged();
         }
+        if (closedForm)
+            EvaluateClosedForm();
     }
     UpdateBounds();
 }
@@ -240,10 +257,10 @@ void ParticleSystem::PostUpdate()
     // exists until then).
 }
 
-void ParticleSystem::SynchronousUpdate(float dt, bool fixedStepping)
+void ParticleSystem::SynchronousUpdate(float dt, bool fixedStepping, bool closedForm)
 {
     m_State.eventsEnabled = false;
     PreUpdate(dt);
-    SimulationStep(dt, fixedStepping, 0);
+    SimulationStep(dt, fixedStepping, 0, closedForm);
     PostUpdate();
 }

@@ -2,6 +2,7 @@
 // The particles of one system as parallel arrays, the two records every
 // module gets beside them (settings and runtime state) and the module base.
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Maths/AABB.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
@@ -88,6 +89,21 @@ inline Matrix4x4f IdentityMatrix()
     return m;
 }
 
+// One emission of the closed-form path: the particles it made follow from
+// it and their seeds, so none is stored.
+struct ClosedFormEmission
+{
+    float emitTime;
+    float age;
+    float remainder;
+    float spacingTime;
+    int count;
+    // The first rateCount particles came from the rate, the rest are a burst.
+    int rateCount;
+    int reserved;
+};
+static_assert(sizeof(ClosedFormEmission) == 28, "closed-form emission record");
+
 struct ParticleSystemState
 {
     float pendingTime = 0.0f;
@@ -109,7 +125,9 @@ struct ParticleSystemState
     Matrix4x4f worldToLocal = IdentityMatrix();
     Vector3f emitterVelocity{0.0f, 0.0f, 0.0f};
     Vector3f emitterScale{1.0f, 1.0f, 1.0f};
+    MinMaxAABB closedFormBounds{Vector3f::infinityVec, -Vector3f::infinityVec};
     float cycleTime = 0.0f;
+    dynamic_array<ClosedFormEmission> closedFormEmissions;
     float emissionSpacing = 0.0f;
     float emissionRemainder = 0.0f;
 };

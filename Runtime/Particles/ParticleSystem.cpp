@@ -150,14 +150,34 @@ void ParticleSystem::ValidateAfterRead()
     m_RotationBySpeed->Validate();
     m_ColorBySpeed->Validate();
     m_Collision->Validate();
-    // No module of this build simulates in closed form.
-    m_State.closedFormCapable = false;
+    m_State.closedFormCapable = ComputeClosedFormCapable();
     m_State.closedFormBlocked = true;
 }
+
+namespace
+{
+void OnShapeMeshModified(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildMeshData();
+}
+
+void OnShapeMeshDeleted(Object* receiver, int, MessageData&)
+{
+    static_cast<ParticleSystem*>(receiver)->GetShapeModule().OnMeshDeleted();
+}
+} // namespace
 
 void ParticleSystem::InitializeClass()
 {
     Registry();
+    GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMesh, &OnShapeMeshModified, kMessageParamNone);
+    GameObject::RegisterMessageHandler(kClassID, kOnDidModifyMeshDelete, &OnShapeMeshDeleted, kMessageParamNone);
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    m_Shape.Unlink();
+    Super::MainThreadCleanup();
 }
 
 void ParticleSystem::CleanupClass()
@@ -170,6 +190,7 @@ void ParticleSystem::WakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::WakeAfterLoad(mode);
     m_Initial.ResetSeed(m_Settings);
+    m_Shape.SetupMesh(*this, m_Settings);
     if (!IsGameObjectActive(*this) || int(mode) == 0)
         return;
     // The transform's matrices are read at the first pre-update, before any
@@ -246,6 +267,11 @@ void ParticleSystem::Play(bool prewarmAllowed)
         m_State.emissionSpacing = 0.0f;
         m_State.emissionRemainder = 0.0f;
     }
+    if (m_State.culled && CanUseClosedForm())
+    {
+        Cull();
+        return;
+    }
     AddToActiveList();
 }
 
@@ -266,6 +292,7 @@ void ParticleSystem::Clear(bool updateBounds)
 {
     m_Particles.Clear();
     m_Staging.Clear();
+    m_State.closedFormEmissions.clear();
     if (m_State.emissionStopped)
     {
         m_State.playing = false;
@@ -328,13 +355,15 @@ bool ParticleSystem::FastForward(float t, float& simulateTime)
     return true;
 }
 
-void ParticleSystem::Simulate(float t, bool restart)
+bool ParticleSystem::Simulate(float t, bool restart)
 {
+    bool succeeded = true;
     if (!std::isfinite(t) || t < 0.0f)
         t = 0.0f;
     if (restart)
     {
         m_Initial.ResetSeed(m_Settings);
+        m_Shape.ResetSeed(m_Settings);
         m_State.needsRestart = true;
         m_State.emissionStopped = true;
         Clear(true);
@@ -346,10 +375,11 @@ void ParticleSystem::Simulate(float t, bool restart)
             m_State.needsRestart = true;
             m_State.emissionStopped = true;
             Clear(true);
+            succeeded = false;
         }
         else
         {
-            SynchronousUpdate(simulateTime, true);
+            SynchronousUpdate(simulateTime, true, CanUseClosedForm());
         }
     }
     else
@@ -360,6 +390,7 @@ void ParticleSystem::Simulate(float t, bool restart)
     m_State.playing = false;
     m_State.needsRestart = false;
     RemoveFromActiveList();
+    return succeeded;
 }
 
 namespace

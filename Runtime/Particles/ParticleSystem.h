@@ -24,6 +24,7 @@ public:
     template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
+    void MainThreadCleanup() override;
     void Reset() override;
     void Deactivate(DeactivateOperation operation) override;
 
@@ -39,7 +40,9 @@ public:
     void Stop();
     void Pause();
     void Clear(bool updateBounds = true);
-    void Simulate(float t, bool restart);
+    // False when a restart's fast-forward failed (the system is then cleared
+    // and stopped).
+    bool Simulate(float t, bool restart);
 
     void SetPlayOnAwake(bool value) { m_Settings.playOnAwake = value; }
     bool GetPlayOnAwake() const { return m_Settings.playOnAwake; }
@@ -71,6 +74,10 @@ public:
     RotationModule& GetRotationModule() { return *m_Rotation; }
     UVModule& GetUVModule() { return *m_UV; }
     ClampVelocityModule& GetClampVelocityModule() { return *m_ClampVelocity; }
+    VelocityModule& GetVelocityModule() { return *m_Velocity; }
+    ForceModule& GetForceModule() { return *m_Force; }
+    SizeModule& GetSizeModule() { return *m_Size; }
+    ExternalForcesModule& GetExternalForcesModule() { return *m_ExternalForces; }
     SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeed; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeed; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeed; }
@@ -87,10 +94,23 @@ public:
     static float StepSize(bool fixedStepping, float dt);
     static void ConsumeStartDelay(float& delay, float& time);
     void PreUpdate(float dt);
-    void SimulationStep(float dt, bool fixedStepping, int rayBudget);
+    void SimulationStep(float dt, bool fixedStepping, int rayBudget, bool closedForm = false);
     void PostUpdate();
-    void SynchronousUpdate(float dt, bool fixedStepping);
-    void UpdateBounds() { ++m_BoundsUpdates; }
+    void SynchronousUpdate(float dt, bool fixedStepping, bool closedForm = false);
+
+    // Bounds, closed form and culling (ParticleBounds.cpp).
+    bool ComputeClosedFormCapable() const;
+    // Run after every read; code that changes modules by hand calls it too.
+    void UpdateClosedFormCapable() { m_State.closedFormCapable = ComputeClosedFormCapable(); }
+    bool CanUseClosedForm() const;
+    void UpdateBounds();
+    const MinMaxAABB& GetBounds() const { return m_State.closedFormBounds; }
+    void RecordClosedFormEmission(float currentTime, float step, int fromRate, int total);
+    void EvaluateClosedForm();
+    void Cull();
+    void CullIfInvisible();
+    void Uncull();
+    bool IsCulled() const { return m_State.culled; }
 
     void AddToActiveList();
     void RemoveFromActiveList();

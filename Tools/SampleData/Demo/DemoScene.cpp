@@ -567,6 +567,16 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     particles->GetSettings().looping = true;
     particles->GetEmissionModule().rate.SetScalar(10.0f);
     particles->GetInitialModule().startLifetime.SetScalar(1.0f);
+    // From a ball of radius 0.5, drifting upwards at 1 unit a second.
+    ShapeModule& shape = particles->GetShapeModule();
+    shape.enabled = true;
+    shape.type = ShapeModule::kSphere;
+    shape.radius = 0.5f;
+    VelocityModule& velocity = particles->GetVelocityModule();
+    velocity.enabled = true;
+    velocity.x.SetScalar(0.0f);
+    velocity.y.SetScalar(1.0f);
+    velocity.z.SetScalar(0.0f);
     // The writer's own frames do not step it: nothing is stored but settings.
     particles->Pause();
 
