@@ -13,7 +13,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
@@ -579,7 +579,7 @@ TEST_F(GameCenterTest, DescriptionImagesOutsideTheCacheAreDropped)
     EXPECT_EQ(description->get_image(), texture);
     EXPECT_TRUE(description->hidden);
     EXPECT_EQ(description->points, 5);
-    EXPECT_EQ(Utf8(description->achievedDescription), "won");
+    EXPECT_EQ(Utf8(description->firstDescription), "won");
 }
 
 // Answers come from outside: whatever they hold, nothing crashes and
@@ -661,7 +661,8 @@ TEST(GameCenterRecordLayout, TheBridgeRecordsMatchTheScriptFields)
         {"GcAchievementData", "hidden", offsetof(GcAchievementDataNative, hidden)},
         {"GcAchievementData", "lastReportedDate", offsetof(GcAchievementDataNative, lastReportedDate)},
         {"GcScoreData", "category", offsetof(GcScoreDataNative, category)},
-        {"GcScoreData", "value", offsetof(GcScoreDataNative, value)},
+        {"GcScoreData", "valueLow", offsetof(GcScoreDataNative, valueLow)},
+        {"GcScoreData", "valueHigh", offsetof(GcScoreDataNative, valueHigh)},
         {"GcScoreData", "date", offsetof(GcScoreDataNative, date)},
         {"GcScoreData", "formattedValue", offsetof(GcScoreDataNative, formattedValue)},
         {"GcScoreData", "playerID", offsetof(GcScoreDataNative, playerID)},
