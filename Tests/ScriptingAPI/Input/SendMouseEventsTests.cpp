@@ -1,5 +1,5 @@
-// The mouse-event dispatch over a faked world: cameras with fixed picks,
-// the mouse's position and button 0, and a journal of the messages sent.
+// The mouse-event dispatch over a faked world (cameras with fixed picks, a
+// journal of the messages sent) and the engine's input manager for the mouse.
 #include "ScriptingAPI/Input/SendMouseEvents.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
@@ -11,6 +11,8 @@
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Rect.h"
+#include "Runtime/Player/InputManager.h"
+#include "Tests/Common/ObjectModelHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -37,9 +39,6 @@ struct FakeCamera
 
 struct World
 {
-    Vector3 mouse{50, 50, 0};
-    bool down = false;
-    bool held = false;
     std::vector<Camera*> cameras;
     std::map<const void*, FakeCamera> cameraState;
     std::map<const void*, std::string> names;
@@ -54,18 +53,6 @@ FakeCamera& State(Camera* camera)
     return s_World->cameraState.at(camera);
 }
 
-void MousePosition(Vector3& out)
-{
-    out = s_World->mouse;
-}
-bool MouseButtonDown(int32_t)
-{
-    return s_World->down;
-}
-bool MouseButton(int32_t)
-{
-    return s_World->held;
-}
 int32_t CameraCount()
 {
     return int32_t(s_World->cameras.size());
@@ -148,9 +135,6 @@ protected:
     static void SetUpTestSuite()
     {
         const std::pair<const char*, const void*> calls[] = {
-            {"OrvexEngine.Input::INTERNAL_get_mousePosition", reinterpret_cast<const void*>(&MousePosition)},
-            {"OrvexEngine.Input::GetMouseButtonDown", reinterpret_cast<const void*>(&MouseButtonDown)},
-            {"OrvexEngine.Input::GetMouseButton", reinterpret_cast<const void*>(&MouseButton)},
             {"OrvexEngine.Camera::get_allCamerasCount", reinterpret_cast<const void*>(&CameraCount)},
             {"OrvexEngine.Camera::GetAllCameras", reinterpret_cast<const void*>(&AllCameras)},
             {"OrvexEngine.Camera::INTERNAL_get_pixelRect", reinterpret_cast<const void*>(&PixelRect)},
@@ -172,6 +156,12 @@ protected:
     }
     void SetUp() override
     {
+        BringUpObjectModel();
+        SetGameManager(kInputManager, CreateGameManager(InputManager::kClassID));
+        m_Input = GetInputManager();
+        ASSERT_NE(m_Input, nullptr);
+        m_Input->mousePosition[0] = 50;
+        m_Input->mousePosition[1] = 50;
         s_World = &m_World;
         SendMouseEvents::Reset();
         m_World.texture = Alive<RenderTexture>("texture");
@@ -181,6 +171,7 @@ protected:
     {
         SendMouseEvents::Reset();
         s_World = nullptr;
+        TearDownObjectModel();
     }
     Camera* AddCamera(const char* name, FakeCamera state = {})
     {
@@ -189,17 +180,23 @@ protected:
         m_World.cameraState[camera] = state;
         return camera;
     }
-    // One dispatch with button 0 in the given state; the messages it sent.
+    // One frame's dispatch with button 0 going down, held or up; the
+    // messages it sent.
     std::vector<std::string> Frame(bool down, bool held, int32_t skip = 1)
     {
-        m_World.down = down;
-        m_World.held = held;
+        constexpr int kMouse0 = 323;
+        if (down)
+            m_Input->SetKeyState(kMouse0, true);
+        else if (!held && m_Input->GetKey(kMouse0))
+            m_Input->SetKeyState(kMouse0, false);
         m_World.journal.clear();
         SendMouseEvents::DoSendMouseEvents(skip);
+        m_Input->ClearFrameInput();
         return m_World.journal;
     }
     using Log = std::vector<std::string>;
     World m_World;
+    InputManager* m_Input = nullptr;
 };
 
 TEST_F(SendMouseEventsTest, PressAndReleaseOverOneObjectSendsTheButtonSequence)
