@@ -144,8 +144,8 @@ GcScoreDataNative ScoreRecord(const gamekit::Score& score)
 {
     // Low word first, as the script record reads it.
     const uint64_t bits = uint64_t(score.value);
-    return {NewString(score.category),       int32_t(uint32_t(bits)),   int32_t(uint32_t(bits >> 32)),
-            int32_t(score.date),             NewString(score.formattedValue), NewString(score.playerID),
+    return {NewString(score.category), int32_t(uint32_t(bits)),         int32_t(uint32_t(bits >> 32)),
+            int32_t(score.date),       NewString(score.formattedValue), NewString(score.playerID),
             int32_t(score.rank)};
 }
 

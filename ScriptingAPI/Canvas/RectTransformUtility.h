@@ -40,10 +40,8 @@ class RectTransformUtility final : public System::Object
     // Without a live camera: from z = -100 straight along +z.
     static Ray ScreenPointToRay(Camera* cam, Vector2 screenPos);
     // A null rect raises NullReferenceException; a miss leaves the output zero.
-    static bool ScreenToRectPlaneWorldPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam,
-                                            Vector3& worldPoint);
-    static bool ScreenToRectPlaneLocalPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam,
-                                            Vector2& localPoint);
+    static bool ScreenToRectPlaneWorldPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3& worldPoint);
+    static bool ScreenToRectPlaneLocalPoint(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector2& localPoint);
 
     // Axis 0 is x, 1 is y (others raise the Vector2 index failure). A null or
     // destroyed rect is ignored; children are mirrored before their parent.

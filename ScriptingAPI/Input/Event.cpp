@@ -132,7 +132,8 @@ const KeyRange kKeyRanges[] = {
 // The enum's names are built once: ranges need owned text.
 const std::vector<std::pair<std::string, int32_t>>& AllKeyNames()
 {
-    static const std::vector<std::pair<std::string, int32_t>> s_Names = [] {
+    static const std::vector<std::pair<std::string, int32_t>> s_Names = []
+    {
         std::vector<std::pair<std::string, int32_t>> names;
         for (const KeyName& key : kKeyNames)
             names.emplace_back(key.name, int32_t(key.code));
@@ -212,11 +213,11 @@ constexpr int32_t kModifierFunctionKey = 64;
 
 // Index = the entry number FromKeyDescription applies.
 const char* const kKeyTableNames[49] = {
-    "[0]",    "[1]",    "[2]",       "[3]",    "[4]",      "[5]",    "[6]",    "[7]",    "[8]",     "[9]",
-    "[.]",    "[/]",    "[-]",       "[+]",    "=",        "[=]",    "[enter]", "up",    "down",    "left",
-    "right",  "insert", "home",      "end",    "pgdown",   "page up", "pgup",  "page down", "backspace",
-    "delete", "tab",    "f1",        "f2",     "f3",       "f4",     "f5",     "f6",     "f7",      "f8",
-    "f9",     "f10",    "f11",       "f12",    "f13",      "f14",    "f15",    "escape", "return",  "space",
+    "[0]",   "[1]",    "[2]",  "[3]", "[4]",    "[5]",     "[6]",     "[7]",       "[8]",       "[9]",
+    "[.]",   "[/]",    "[-]",  "[+]", "=",      "[=]",     "[enter]", "up",        "down",      "left",
+    "right", "insert", "home", "end", "pgdown", "page up", "pgup",    "page down", "backspace", "delete",
+    "tab",   "f1",     "f2",   "f3",  "f4",     "f5",      "f6",      "f7",        "f8",        "f9",
+    "f10",   "f11",    "f12",  "f13", "f14",    "f15",     "escape",  "return",    "space",
 };
 } // namespace
 
@@ -416,57 +417,82 @@ int32_t Event::GetEventCount()
 
 // Key descriptions.
 
+namespace
+{
+// What one key-table entry sets. A character is set before the key code
+// unless characterAfter; the function-key bit is then added or cleared.
+struct KeyEntry
+{
+    char16_t character;
+    int16_t keyCode;
+    int8_t functionKey; // 1 add, -1 clear, 0 leave
+    bool characterAfter;
+};
+
+// By entry number, in the order of kKeyTableNames.
+constexpr KeyEntry kKeyEntries[49] = {
+    {u'0', 256, 0, false},  // 0
+    {u'1', 257, 0, false},  // 1
+    {u'2', 258, 0, false},  // 2
+    {u'3', 259, 0, false},  // 3
+    {u'4', 260, 0, false},  // 4
+    {u'5', 261, 0, false},  // 5
+    {u'6', 262, 0, false},  // 6
+    {u'7', 263, 0, false},  // 7
+    {u'8', 264, 0, false},  // 8
+    {u'9', 265, 0, false},  // 9
+    {u'.', 266, 0, false},  // 10
+    {u'/', 267, 0, false},  // 11
+    {u'-', 269, 0, false},  // 12
+    {u'+', 270, 0, false},  // 13
+    {u'=', 272, 0, false},  // 14
+    {u'=', 272, 0, false},  // 15
+    {u'\n', 271, 0, false}, // 16
+    {0, 273, 1, false},     // 17
+    {0, 274, 1, false},     // 18
+    {0, 276, 1, false},     // 19
+    {0, 275, 1, false},     // 20
+    {0, 277, 1, false},     // 21
+    {0, 278, 1, false},     // 22
+    {0, 279, 1, false},     // 23
+    {0, 281, 1, false},     // 24
+    {0, 280, 1, false},     // 25
+    {0, 280, 1, false},     // 26
+    {0, 281, 1, false},     // 27
+    {0, 8, 1, false},       // 28
+    {0, 127, 1, false},     // 29
+    {0, 9, 0, false},       // 30
+    {0, 282, 1, false},     // 31
+    {0, 283, 1, false},     // 32
+    {0, 284, 1, false},     // 33
+    {0, 285, 1, false},     // 34
+    {0, 286, 1, false},     // 35
+    {0, 287, 1, false},     // 36
+    {0, 288, 1, false},     // 37
+    {0, 289, 1, false},     // 38
+    {0, 290, 1, false},     // 39
+    {0, 291, 1, false},     // 40
+    {0, 292, 1, false},     // 41
+    {0, 293, 1, false},     // 42
+    {0, 294, 1, false},     // 43
+    {0, 295, 1, false},     // 44
+    {0, 296, 1, false},     // 45
+    {0, 27, 0, false},      // 46
+    {u'\n', 13, -1, false}, // 47
+    {u' ', 32, -1, true},   // 48
+};
+} // namespace
+
 void Event::ApplyKeyNameEntry(Event* event, int32_t entry)
 {
-    auto withFunctionKey = [event](int32_t code) {
-        event->set_keyCode(KeyCode(code));
-        event->SetModifier(kModifierFunctionKey, true);
-    };
-    if (entry >= 0 && entry <= 9)
-    {
-        event->set_character(char16_t(u'0' + entry));
-        event->set_keyCode(KeyCode(256 + entry));
-        return;
-    }
-    switch (entry)
-    {
-    case 10: event->set_character(u'.'); event->set_keyCode(KeyCode(266)); return;
-    case 11: event->set_character(u'/'); event->set_keyCode(KeyCode(267)); return;
-    case 12: event->set_character(u'-'); event->set_keyCode(KeyCode(269)); return;
-    case 13: event->set_character(u'+'); event->set_keyCode(KeyCode(270)); return;
-    case 14:
-    case 15: event->set_character(u'='); event->set_keyCode(KeyCode(272)); return;
-    case 16: event->set_character(u'\n'); event->set_keyCode(KeyCode(271)); return;
-    case 17: withFunctionKey(273); return;
-    case 18: withFunctionKey(274); return;
-    case 19: withFunctionKey(276); return;
-    case 20: withFunctionKey(275); return;
-    case 21: withFunctionKey(277); return;
-    case 22: withFunctionKey(278); return;
-    case 23: withFunctionKey(279); return;
-    case 24:
-    case 27: withFunctionKey(281); return;
-    case 25:
-    case 26: withFunctionKey(280); return;
-    case 28: withFunctionKey(8); return;
-    case 29: withFunctionKey(127); return;
-    case 30: event->set_keyCode(KeyCode(9)); return;
-    case 46: event->set_keyCode(KeyCode(27)); return;
-    case 47:
-        event->set_character(u'\n');
-        event->set_keyCode(KeyCode(13));
-        event->SetModifier(kModifierFunctionKey, false);
-        return;
-    case 48:
-        event->set_keyCode(KeyCode(32));
-        event->set_character(u' ');
-        event->SetModifier(kModifierFunctionKey, false);
-        return;
-    default:
-        if (entry >= 31 && entry <= 45)
-            withFunctionKey(282 + entry - 31);
-        return;
-    }
+    const KeyEntry key = kKeyEntries[entry];
+    if (key.character != 0 && !key.characterAfter)
+        event->set_character(key.character);
+    event->set_keyCode(KeyCode(key.keyCode));
+    if (key.characterAfter)
+        event->set_character(key.character);
+    if (key.functionKey != 0)
+        event->SetModifier(kModifierFunctionKey, key.functionKey > 0);
 }
 
 Event* Event::FromKeyDescription(String* description)
@@ -482,11 +508,20 @@ Event* Event::FromKeyDescription(String* description)
         int32_t bit = 0;
         switch ((*description)[i])
         {
-        case u'^': bit = 2; break;
-        case u'#': bit = 1; break;
-        case u'%': bit = 8; break;
-        case u'&': bit = 4; break;
-        default: break;
+        case u'^':
+            bit = 2;
+            break;
+        case u'#':
+            bit = 1;
+            break;
+        case u'%':
+            bit = 8;
+            break;
+        case u'&':
+            bit = 4;
+            break;
+        default:
+            break;
         }
         if (bit == 0)
             break;

@@ -138,10 +138,10 @@ void SendMouseEvents::DoSendMouseEvents(int32_t skipRTCameras)
 
             const Ray ray = camera->ScreenPointToRay(mousePosition);
             const float directionZ = ray.direction.z;
-            const float distance = Mathf::Approximately(0.0f, directionZ)
-                                       ? std::numeric_limits<float>::infinity()
-                                       : Mathf::Abs((camera->get_farClipPlane() - camera->get_nearClipPlane()) /
-                                                    directionZ);
+            const float distance =
+                Mathf::Approximately(0.0f, directionZ)
+                    ? std::numeric_limits<float>::infinity()
+                    : Mathf::Abs((camera->get_farClipPlane() - camera->get_nearClipPlane()) / directionZ);
             const int32_t mask = camera->get_cullingMask() & eventMask;
             // A miss clears an earlier camera's hit only where this camera
             // clears the screen (skybox or solid colour).

@@ -232,8 +232,8 @@ String* SocialUserProfile::ToString()
 
 String* SocialAchievement::ToString()
 {
-    return String::Concat(id, kRecordSeparator, percentCompleted, kRecordSeparator, completed, kRecordSeparator,
-                          hidden, kRecordSeparator, Date(lastReportedDate));
+    return String::Concat(id, kRecordSeparator, percentCompleted, kRecordSeparator, completed, kRecordSeparator, hidden,
+                          kRecordSeparator, Date(lastReportedDate));
 }
 
 String* SocialAchievementDescription::ToString()
@@ -244,8 +244,8 @@ String* SocialAchievementDescription::ToString()
 
 String* SocialScore::ToString()
 {
-    return String::Concat("Rank: '", rank, "' Value: '", value, "' Category: '", leaderboardID, "' PlayerID: '",
-                          userID, "' Date: '", Date(date), "'");
+    return String::Concat("Rank: '", rank, "' Value: '", value, "' Category: '", leaderboardID, "' PlayerID: '", userID,
+                          "' Date: '", Date(date), "'");
 }
 
 String* SocialLeaderboard::ToString()

@@ -280,8 +280,7 @@ TEST_F(GameCenterTest, ScoresKeepAllSixtyFourBitsThroughTheNativeRecord)
                      MakeScore("board", "G:3", 2147483648LL, 3), MakeScore("board", "G:4", -4294967296LL, 4)};
     control::QueueAnswer(Request::kLoadScores, answer);
     Frame();
-    EXPECT_EQ(s_Calls,
-              (std::vector<std::string>{"wide G:1:4294967295#1 G:2:-1#2 G:3:2147483648#3 G:4:-4294967296#4"}));
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"wide G:1:4294967295#1 G:2:-1#2 G:3:2147483648#3 G:4:-4294967296#4"}));
 }
 
 TEST_F(GameCenterTest, FriendsFillTheLocalUserAndTheirPhotosFollow)

@@ -47,9 +47,9 @@ protected:
     void AddMoreClasses(std::vector<ExtraClass>& classes) override
     {
         // The real colliders in place of the object tests' stand-ins.
-        std::erase_if(classes, [](const ExtraClass& entry) {
-            return entry.classID == 56 || entry.classID == 64 || entry.classID == 65 || entry.classID == 135;
-        });
+        std::erase_if(
+            classes, [](const ExtraClass& entry)
+            { return entry.classID == 56 || entry.classID == 64 || entry.classID == 65 || entry.classID == 135; });
         for (const ExtraClass& extra :
              {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>(),
               ClassOf<Camera>(&Camera::InitializeClass),

@@ -75,6 +75,21 @@ Transform* Child(Transform* self, int32_t index)
     return Of(self).children.at(size_t(index));
 }
 
+// Stand-ins for the canvas natives the three internal calls reach.
+bool ContainsScreenPoint(RectTransform*, Vector2& point, Camera* camera)
+{
+    return camera == nullptr && point.x < 10;
+}
+void AdjustPoint(Vector2& point, Transform*, Canvas*, Vector2& output)
+{
+    EXPECT_EQ(output, Vector2(0, 0));
+    output = Vector2(point.x + 0.5f, point.y);
+}
+Rect AdjustRect(RectTransform* rect, Canvas*)
+{
+    return Rect(Of(rect).position.x, 0, 4, 8);
+}
+
 class RectTransformUtilityTest : public ::testing::Test
 {
 protected:
@@ -83,9 +98,7 @@ protected:
         const std::pair<const char*, const void*> calls[] = {
 #define NAMED(NAME)                                                                                                    \
     {"OrvexEngine.RectTransform::INTERNAL_get_" #NAME, reinterpret_cast<const void*>(&Get_##NAME)},                    \
-    {                                                                                                                  \
-        "OrvexEngine.RectTransform::INTERNAL_set_" #NAME, reinterpret_cast<const void*>(&Set_##NAME)                   \
-    }
+        {"OrvexEngine.RectTransform::INTERNAL_set_" #NAME, reinterpret_cast<const void*>(&Set_##NAME)}
             NAMED(anchorMin),
             NAMED(anchorMax),
             NAMED(anchoredPosition),
@@ -98,12 +111,23 @@ protected:
              reinterpret_cast<const void*>(&InversePoint)},
             {"OrvexEngine.Transform::get_childCount", reinterpret_cast<const void*>(&ChildCount)},
             {"OrvexEngine.Transform::GetChild", reinterpret_cast<const void*>(&Child)},
+            {"OrvexEngine.RectTransformUtility::INTERNAL_CALL_RectangleContainsScreenPoint",
+             reinterpret_cast<const void*>(&ContainsScreenPoint)},
+            {"OrvexEngine.RectTransformUtility::INTERNAL_CALL_PixelAdjustPoint",
+             reinterpret_cast<const void*>(&AdjustPoint)},
+            {"OrvexEngine.RectTransformUtility::PixelAdjustRect", reinterpret_cast<const void*>(&AdjustRect)},
         };
         for (const auto& [name, function] : calls)
             zelkor_add_internal_call(name, function);
     }
-    void SetUp() override { s_Rects = &m_Rects; }
-    void TearDown() override { s_Rects = nullptr; }
+    void SetUp() override
+    {
+        s_Rects = &m_Rects;
+    }
+    void TearDown() override
+    {
+        s_Rects = nullptr;
+    }
 
     template <class T> T* Make(FakeRect values = {})
     {
@@ -128,7 +152,8 @@ TEST_F(RectTransformUtilityTest, ScreenPointsMeetTheRectanglePlane)
     EXPECT_EQ(local, Vector2(9, 18));
 
     // A destroyed camera counts as none.
-    auto* camera = static_cast<Camera*>(static_cast<zelkor::EngineObject*>(zelkor_object_new(zelkor::ClassOf<Camera>())));
+    auto* camera =
+        static_cast<Camera*>(static_cast<zelkor::EngineObject*>(zelkor_object_new(zelkor::ClassOf<Camera>())));
     const Ray ray = RectTransformUtility::ScreenPointToRay(camera, Vector2(3, 4));
     EXPECT_EQ(ray.origin, Vector3(3, 4, -100));
     EXPECT_EQ(ray.direction, Vector3(0, 0, 1));
@@ -199,6 +224,19 @@ TEST_F(RectTransformUtilityTest, RecursionVisitsRectChildrenFirstWithoutKeepingP
     RectTransformUtility::MirrorLayoutOnAxis(parent, 1, true, true);
     EXPECT_EQ(Of(child).anchoredPosition, Vector2(4, -3));
     EXPECT_EQ(Of(parent).anchoredPosition, Vector2(1, 2));
+}
+
+TEST_F(RectTransformUtilityTest, HitTestsAndSnappingPassThroughToTheCanvasNatives)
+{
+    FakeRect at;
+    at.position = Vector3(3, 0, 0);
+    RectTransform* rect = Make<RectTransform>(at);
+    EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(rect, Vector2(5, 5), nullptr));
+    EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(rect, Vector2(50, 5), nullptr));
+    EXPECT_EQ(RectTransformUtility::PixelAdjustPoint(Vector2(1, 2), rect, nullptr), Vector2(1.5f, 2));
+    const Rect snapped = RectTransformUtility::PixelAdjustRect(rect, nullptr);
+    EXPECT_EQ(snapped.x, 3.0f);
+    EXPECT_EQ(snapped.height, 8.0f);
 }
 
 } // namespace

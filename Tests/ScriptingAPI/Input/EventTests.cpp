@@ -137,15 +137,15 @@ TEST_F(EventTest, KeyDescriptionsParseIntoKeyDownEvents)
         char16_t character;
     };
     const Case cases[] = {
-        {"^a", 2, 97, 0},          // a modifier clears the one character
-        {"a", 0, 97, u'a'},        //
-        {"#[5]", 1, 261, u'5'},    // a table entry keeps its character
-        {"UP", 64, 273, 0},        // names are lower-cased; arrows add the function bit
+        {"^a", 2, 97, 0},       // a modifier clears the one character
+        {"a", 0, 97, u'a'},     //
+        {"#[5]", 1, 261, u'5'}, // a table entry keeps its character
+        {"UP", 64, 273, 0},     // names are lower-cased; arrows add the function bit
         {"&%f12", 4 | 8 | 64, 293, 0},
-        {"return", 0, 13, u'\n'},  // clears the function bit
+        {"return", 0, 13, u'\n'}, // clears the function bit
         {"^space", 2, 32, u' '},
-        {"LeftShift", 0, 304, 0},  // a key-code name, any case
-        {"$", 0, 36, u'$'},        // not a prefix
+        {"LeftShift", 0, 304, 0}, // a key-code name, any case
+        {"$", 0, 36, u'$'},       // not a prefix
         {"", 0, 0, 0},
     };
     for (const Case& item : cases)
@@ -232,8 +232,9 @@ TEST_F(EventTest, AnEventIsNeverMarshalledByValue)
     }
     catch (const zelkor::Thrown<System::NotSupportedException>& raised)
     {
-        EXPECT_EQ(Utf8(raised.Exception()->get_Message()),
-                  "Cannot marshal field 's_Current' of type 'Event': Reference type field marshaling is not supported.");
+        EXPECT_EQ(
+            Utf8(raised.Exception()->get_Message()),
+            "Cannot marshal field 's_Current' of type 'Event': Reference type field marshaling is not supported.");
     }
 }
 

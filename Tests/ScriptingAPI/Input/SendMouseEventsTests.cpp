@@ -6,12 +6,12 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/Player/InputManager.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Math/Ray.h"
 #include "ScriptingAPI/Math/Rect.h"
-#include "Runtime/Player/InputManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
 #include <gtest/gtest.h>

@@ -32,12 +32,8 @@ TEST(SocialRecords, ScoreWordsJoinWithTheLowWordUnsigned)
         int64_t value;
     };
     const Case cases[] = {
-        {1, 5, 4294967301LL},
-        {0, -1, 4294967295LL},
-        {-1, -1, -1},
-        {0, INT32_MIN, 2147483648LL},
-        {-1, 0, -4294967296LL},
-        {INT32_MAX, -1, INT64_MAX},
+        {1, 5, 4294967301LL},         {0, -1, 4294967295LL},  {-1, -1, -1},
+        {0, INT32_MIN, 2147483648LL}, {-1, 0, -4294967296LL}, {INT32_MAX, -1, INT64_MAX},
     };
     for (const Case& item : cases)
     {
@@ -90,11 +86,10 @@ TEST(SocialRecords, TextFormsNameTheirValues)
 
     SocialScore* score = zelkor::New<SocialScore>(String::New("board"), int64_t(42));
     const std::string scoreText = Utf8(score->ToString());
-    EXPECT_EQ(scoreText.rfind("Rank: '-1' Value: '42' Category: 'board' PlayerID: '0' Date: '", 0), 0u)
-        << scoreText;
+    EXPECT_EQ(scoreText.rfind("Rank: '-1' Value: '42' Category: 'board' PlayerID: '0' Date: '", 0), 0u) << scoreText;
 
-    SocialAchievement* achievement = zelkor::New<SocialAchievement>(String::New("a"), 12.5, true, false,
-                                                                    TicksFromUnixSeconds(0));
+    SocialAchievement* achievement =
+        zelkor::New<SocialAchievement>(String::New("a"), 12.5, true, false, TicksFromUnixSeconds(0));
     const std::string achievementText = Utf8(achievement->ToString());
     EXPECT_EQ(achievementText.rfind("a - 12.5 - True - False - ", 0), 0u) << achievementText;
 }
