@@ -11,8 +11,6 @@
 #include "ScriptingAPI/Math/Plane.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 
-#include <utility>
-
 ZELKOR_REGISTER_CLASS(OrvexEngine::Canvas, "OrvexEngine", "Canvas", "OrvexEngine") {}
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RectTransformUtility, "OrvexEngine", "RectTransformUtility", "OrvexEngine")

@@ -9,6 +9,8 @@
 #include "Platform/ScriptRuntime/System/Type.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::EventType, "OrvexEngine", "EventType", "OrvexEngine")
 {
