@@ -8,7 +8,7 @@
 #include "Runtime/Platform/iOS/GameCenter/GameCenter.h"
 #include "Runtime/Zelkor/GameCenterBindings.h"
 #include "ScriptingAPI/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 
 #include <benchmark/benchmark.h>
 
@@ -85,7 +85,8 @@ void BM_GameCenterDirectScoreResults(benchmark::State& state)
             {
                 const gamekit::Score& score = copy[size_t(j)];
                 (*records)[j] = GcScoreData{System::String::New(score.category),
-                                            score.value,
+                                            int32_t(uint32_t(uint64_t(score.value))),
+                                            int32_t(uint32_t(uint64_t(score.value) >> 32)),
                                             int32_t(score.date),
                                             System::String::New(score.formattedValue),
                                             System::String::New(score.playerID),

@@ -142,8 +142,11 @@ GcAchievementDescriptionDataNative DescriptionRecord(const gamekit::AchievementD
 
 GcScoreDataNative ScoreRecord(const gamekit::Score& score)
 {
-    return {NewString(score.category), score.value,        int32_t(score.date), NewString(score.formattedValue),
-            NewString(score.playerID), int32_t(score.rank)};
+    // Low word first, as the script record reads it.
+    const uint64_t bits = uint64_t(score.value);
+    return {NewString(score.category), int32_t(uint32_t(bits)),         int32_t(uint32_t(bits >> 32)),
+            int32_t(score.date),       NewString(score.formattedValue), NewString(score.playerID),
+            int32_t(score.rank)};
 }
 
 template <class Native, class Source, class Convert>

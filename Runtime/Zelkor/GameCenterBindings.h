@@ -39,7 +39,8 @@ struct GcAchievementDataNative
 struct GcScoreDataNative
 {
     ScriptingStringPtr category;
-    int64_t value;
+    int32_t valueLow;
+    int32_t valueHigh;
     int32_t date;
     ScriptingStringPtr formattedValue;
     ScriptingStringPtr playerID;

@@ -15,7 +15,7 @@
 #include "Runtime/Zelkor/ScriptingManager.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "ScriptingAPI/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 

@@ -9,7 +9,7 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Graphics/Texture.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::GameCenter::GameCenterPlatform,
                       "OrvexEngine.SocialPlatforms.GameCenter", "GameCenterPlatform", "OrvexEngine")

@@ -6,7 +6,7 @@
 #include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Graphics/Texture.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 
 #define GAMECENTER_NAMESPACE "OrvexEngine.SocialPlatforms.GameCenter"
 
@@ -45,7 +45,8 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::SocialPlatforms::GameCenter::GcScoreData
                            "OrvexEngine")
 {
     ZELKOR_FIELD(category, Public);
-    ZELKOR_FIELD(value, Public);
+    ZELKOR_FIELD(valueLow, Public);
+    ZELKOR_FIELD(valueHigh, Public);
     ZELKOR_FIELD(date, Public);
     ZELKOR_FIELD(formattedValue, Public);
     ZELKOR_FIELD(playerID, Public);
@@ -95,7 +96,7 @@ SocialAchievement* GcAchievementData::ToAchievement() const
 
 SocialScore* GcScoreData::ToScore() const
 {
-    return zelkor::New<SocialScore>(category, value, playerID, TicksFromUnixSeconds(date), formattedValue, rank);
+    return zelkor::New<SocialScore>(category, Value(), playerID, TicksFromUnixSeconds(date), formattedValue, rank);
 }
 
 } // namespace OrvexEngine::SocialPlatforms::GameCenter

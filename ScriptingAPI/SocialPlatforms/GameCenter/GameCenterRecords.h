@@ -73,12 +73,16 @@ struct GcAchievementData
 struct GcScoreData
 {
     System::String* category;
-    int64_t value;
+    // The native side writes the 64-bit value low word first, so the low
+    // word is the unsigned half: (0, -1) is 4,294,967,295, (-1, -1) is -1.
+    int32_t valueLow;
+    int32_t valueHigh;
     int32_t date; // seconds since 1970-01-01 UTC
     System::String* formattedValue;
     System::String* playerID;
     int32_t rank;
 
+    int64_t Value() const { return int64_t(uint64_t(uint32_t(valueHigh)) << 32 | uint32_t(valueLow)); }
     SocialScore* ToScore() const;
 };
 

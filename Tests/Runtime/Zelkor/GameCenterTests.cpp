@@ -13,7 +13,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
 
@@ -269,6 +269,18 @@ TEST_F(GameCenterTest, OfTwoScoreLoadsBothAnswersReachTheSecondCallback)
     GameCenterPlatform::ScoreLoaderCallbackWrapper(Array<GcScoreData>::New(0));
     EXPECT_EQ(s_Calls.back(), "second");
     EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(GameCenterTest, ScoresKeepAllSixtyFourBitsThroughTheNativeRecord)
+{
+    SignIn();
+    platform->LoadScores(String::New("board"), ScoresRecorder("wide"));
+    gamekit::Answer answer;
+    answer.scores = {MakeScore("board", "G:1", 4294967295LL, 1), MakeScore("board", "G:2", -1, 2),
+                     MakeScore("board", "G:3", 2147483648LL, 3), MakeScore("board", "G:4", -4294967296LL, 4)};
+    control::QueueAnswer(Request::kLoadScores, answer);
+    Frame();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"wide G:1:4294967295#1 G:2:-1#2 G:3:2147483648#3 G:4:-4294967296#4"}));
 }
 
 TEST_F(GameCenterTest, FriendsFillTheLocalUserAndTheirPhotosFollow)
@@ -579,7 +591,7 @@ TEST_F(GameCenterTest, DescriptionImagesOutsideTheCacheAreDropped)
     EXPECT_EQ(description->get_image(), texture);
     EXPECT_TRUE(description->hidden);
     EXPECT_EQ(description->points, 5);
-    EXPECT_EQ(Utf8(description->achievedDescription), "won");
+    EXPECT_EQ(Utf8(description->firstDescription), "won");
 }
 
 // Answers come from outside: whatever they hold, nothing crashes and
@@ -661,7 +673,8 @@ TEST(GameCenterRecordLayout, TheBridgeRecordsMatchTheScriptFields)
         {"GcAchievementData", "hidden", offsetof(GcAchievementDataNative, hidden)},
         {"GcAchievementData", "lastReportedDate", offsetof(GcAchievementDataNative, lastReportedDate)},
         {"GcScoreData", "category", offsetof(GcScoreDataNative, category)},
-        {"GcScoreData", "value", offsetof(GcScoreDataNative, value)},
+        {"GcScoreData", "valueLow", offsetof(GcScoreDataNative, valueLow)},
+        {"GcScoreData", "valueHigh", offsetof(GcScoreDataNative, valueHigh)},
         {"GcScoreData", "date", offsetof(GcScoreDataNative, date)},
         {"GcScoreData", "formattedValue", offsetof(GcScoreDataNative, formattedValue)},
         {"GcScoreData", "playerID", offsetof(GcScoreDataNative, playerID)},

@@ -1,7 +1,7 @@
 // The Game Center records' conversions and the handle's finalizer, with the
 // handle's internal calls faked (this program resolves them nowhere else).
 #include "ScriptingAPI/SocialPlatforms/GameCenter/GameCenterPlatform.h"
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -29,7 +29,7 @@ TEST(GameCenterRecords, ConversionsKeepEveryFieldAndDatesCountFrom1970)
     EXPECT_EQ(TicksFromUnixSeconds(0), int64_t(System::DateTime::Make(1970, 1, 1).get_Ticks()));
     EXPECT_EQ(TicksFromUnixSeconds(-1), TicksFromUnixSeconds(0) - 10000000);
 
-    GcScoreData data{String::New("board"), int64_t(1) << 40, 86400, String::New("1 T"), String::New("G:1"), 7};
+    GcScoreData data{String::New("board"), 0, 1 << 8, 86400, String::New("1 T"), String::New("G:1"), 7};
     SocialScore* score = data.ToScore();
     EXPECT_EQ(Utf8(score->get_leaderboardID()), "board");
     EXPECT_EQ(score->get_value(), int64_t(1) << 40);

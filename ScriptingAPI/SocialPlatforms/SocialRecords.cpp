@@ -1,5 +1,6 @@
-#include "ScriptingAPI/SocialPlatforms/SocialPlatformData.h"
+#include "ScriptingAPI/SocialPlatforms/SocialRecords.h"
 
+#include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/DateTime.h"
@@ -15,6 +16,33 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::SocialPlatforms::ScoreRange, "OrvexEngin
     ZELKOR_FIELD(count, Public);
 }
 
+ZELKOR_REGISTER_ENUM(OrvexEngine::SocialPlatforms::SocialUserState, "OrvexEngine.SocialPlatforms", "UserState",
+                     "OrvexEngine")
+{
+    using OrvexEngine::SocialPlatforms::SocialUserState;
+    b.Value("Online", SocialUserState::Online)
+        .Value("OnlineAndAway", SocialUserState::OnlineAndAway)
+        .Value("OnlineAndBusy", SocialUserState::OnlineAndBusy)
+        .Value("Offline", SocialUserState::Offline)
+        .Value("Playing", SocialUserState::Playing);
+}
+
+ZELKOR_REGISTER_ENUM(OrvexEngine::SocialPlatforms::SocialUserScope, "OrvexEngine.SocialPlatforms", "UserScope",
+                     "OrvexEngine")
+{
+    using OrvexEngine::SocialPlatforms::SocialUserScope;
+    b.Value("Global", SocialUserScope::Global).Value("FriendsOnly", SocialUserScope::FriendsOnly);
+}
+
+ZELKOR_REGISTER_ENUM(OrvexEngine::SocialPlatforms::SocialTimeScope, "OrvexEngine.SocialPlatforms", "TimeScope",
+                     "OrvexEngine")
+{
+    using OrvexEngine::SocialPlatforms::SocialTimeScope;
+    b.Value("Today", SocialTimeScope::Today)
+        .Value("Week", SocialTimeScope::Week)
+        .Value("AllTime", SocialTimeScope::AllTime);
+}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialUserProfile, SOCIAL_NAMESPACE, "UserProfile", "OrvexEngine")
 {
     ZELKOR_FIELD(userName, Private);
@@ -27,6 +55,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialUserProfile, SOCIAL_NA
     ZELKOR_METHOD(get_isFriend);
     ZELKOR_METHOD(get_state);
     ZELKOR_METHOD(get_image);
+    ZELKOR_METHOD(ToString);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialLocalUser, SOCIAL_NAMESPACE, "LocalUser", "OrvexEngine")
@@ -48,6 +77,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialAchievement, SOCIAL_NA
     ZELKOR_FIELD(percentCompleted, Private);
     ZELKOR_METHOD(get_id);
     ZELKOR_METHOD(get_percentCompleted);
+    ZELKOR_METHOD(ToString);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialAchievementDescription, SOCIAL_NAMESPACE,
@@ -55,13 +85,14 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialAchievementDescription
 {
     ZELKOR_FIELD(title, Private);
     ZELKOR_FIELD(image, Private);
-    ZELKOR_FIELD(achievedDescription, Private);
-    ZELKOR_FIELD(unachievedDescription, Private);
+    ZELKOR_FIELD(firstDescription, Private);
+    ZELKOR_FIELD(secondDescription, Private);
     ZELKOR_FIELD(hidden, Private);
     ZELKOR_FIELD(points, Private);
     ZELKOR_FIELD(id, Private);
     ZELKOR_METHOD(get_id);
     ZELKOR_METHOD(get_title);
+    ZELKOR_METHOD(ToString);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialScore, SOCIAL_NAMESPACE, "Score", "OrvexEngine")
@@ -74,6 +105,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialScore, SOCIAL_NAMESPAC
     ZELKOR_FIELD(value, Private);
     ZELKOR_METHOD(get_leaderboardID);
     ZELKOR_METHOD(get_value);
+    ZELKOR_METHOD(ToString);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialLeaderboard, SOCIAL_NAMESPACE, "Leaderboard", "OrvexEngine")
@@ -89,6 +121,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::SocialPlatforms::SocialLeaderboard, SOCIAL_NA
     ZELKOR_FIELD(range, Private);
     ZELKOR_FIELD(timeScope, Private);
     ZELKOR_METHOD(get_id);
+    ZELKOR_METHOD(ToString);
 }
 
 namespace OrvexEngine::SocialPlatforms
@@ -136,15 +169,15 @@ void SocialAchievement::Ctor(String* identifier, double percent, bool isComplete
     lastReportedDate = date;
 }
 
-void SocialAchievementDescription::Ctor(String* identifier, String* heading, Texture2D* picture, String* achieved,
-                                        String* unachieved, bool isHidden, int32_t value)
+void SocialAchievementDescription::Ctor(String* identifier, String* heading, Texture2D* picture, String* first,
+                                        String* second, bool isHidden, int32_t value)
 {
     System::Object::Ctor();
     set_id(identifier);
     title = heading;
     image = picture;
-    achievedDescription = achieved;
-    unachievedDescription = unachieved;
+    firstDescription = first;
+    secondDescription = second;
     hidden = isHidden;
     points = value;
 }
@@ -179,6 +212,48 @@ void SocialLeaderboard::Ctor()
     scores = Array<SocialScore*>::New(0);
     title = id;
     userIDs = Array<String*>::New(0);
+}
+
+namespace
+{
+
+System::DateTime Date(int64_t ticks)
+{
+    return System::DateTime::FromTicks(ticks);
+}
+
+} // namespace
+
+String* SocialUserProfile::ToString()
+{
+    return String::Concat(id, kRecordSeparator, userName, kRecordSeparator, isFriend, kRecordSeparator,
+                          SocialUserState(state));
+}
+
+String* SocialAchievement::ToString()
+{
+    return String::Concat(id, kRecordSeparator, percentCompleted, kRecordSeparator, completed, kRecordSeparator, hidden,
+                          kRecordSeparator, Date(lastReportedDate));
+}
+
+String* SocialAchievementDescription::ToString()
+{
+    return String::Concat(id, kRecordSeparator, title, kRecordSeparator, firstDescription, kRecordSeparator,
+                          secondDescription, kRecordSeparator, points, kRecordSeparator, hidden);
+}
+
+String* SocialScore::ToString()
+{
+    return String::Concat("Rank: '", rank, "' Value: '", value, "' Category: '", leaderboardID, "' PlayerID: '", userID,
+                          "' Date: '", Date(date), "'");
+}
+
+String* SocialLeaderboard::ToString()
+{
+    return String::Concat("ID: '", id, "' Title: '", title, "' Loading: '", loading, "' Range: [", range.from, ",",
+                          range.count, "] MaxRange: '", maxRange, "' Scores: '", zelkor::NotNull(scores)->get_Length(),
+                          "' UserScope: '", SocialUserScope(userScope), "' TimeScope: '", SocialTimeScope(timeScope),
+                          "' UserFilter: '", zelkor::NotNull(userIDs)->get_Length(), "'");
 }
 
 } // namespace OrvexEngine::SocialPlatforms

@@ -1,8 +1,8 @@
 #pragma once
 // The social data the Game Center platform hands to its callers: the local
 // user and other user profiles, achievements and their descriptions, scores
-// and leaderboards. Plain script objects with setters; the platform makes
-// and fills them.
+// and leaderboards. Plain script objects with setters and text forms; the
+// platform makes and fills them.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Object.h"
 
@@ -21,6 +21,31 @@ class Texture2D;
 
 namespace OrvexEngine::SocialPlatforms
 {
+
+enum class SocialUserState : int32_t
+{
+    Online = 0,
+    OnlineAndAway = 1,
+    OnlineAndBusy = 2,
+    Offline = 3,
+    Playing = 4,
+};
+
+enum class SocialUserScope : int32_t
+{
+    Global = 0,
+    FriendsOnly = 1,
+};
+
+enum class SocialTimeScope : int32_t
+{
+    Today = 0,
+    Week = 1,
+    AllTime = 2,
+};
+
+// Joins the parts of the profile, achievement and description text forms.
+inline constexpr const char* kRecordSeparator = " - ";
 
 class SocialUserProfile : public System::Object
 {
@@ -44,6 +69,7 @@ class SocialUserProfile : public System::Object
     void SetUserName(System::String* value) { userName = value; }
     void SetUserID(System::String* value) { id = value; }
     void SetImage(Texture2D* value) { image = value; }
+    System::String* ToString();
 
     System::String* userName;
     System::String* id;
@@ -86,6 +112,8 @@ class SocialAchievement final : public System::Object
     void set_percentCompleted(double value) { percentCompleted = value; }
     bool get_completed() { return completed; }
     bool get_hidden() { return hidden; }
+    int64_t get_lastReportedDate() { return lastReportedDate; }
+    System::String* ToString();
 
     bool completed;
     bool hidden;
@@ -98,19 +126,24 @@ class SocialAchievementDescription final : public System::Object
 {
     ZELKOR_CLASS(SocialAchievementDescription, System::Object)
 
-    void Ctor(System::String* id, System::String* title, Texture2D* image, System::String* achievedDescription,
-              System::String* unachievedDescription, bool hidden, int32_t points);
+    void Ctor(System::String* id, System::String* title, Texture2D* image, System::String* firstDescription,
+              System::String* secondDescription, bool hidden, int32_t points);
 
     System::String* get_id() { return id; }
     void set_id(System::String* value) { id = value; }
     System::String* get_title() { return title; }
     Texture2D* get_image() { return image.Get(); }
+    System::String* get_firstDescription() { return firstDescription; }
+    System::String* get_secondDescription() { return secondDescription; }
+    bool get_hidden() { return hidden; }
+    int32_t get_points() { return points; }
     void SetImage(Texture2D* value) { image = value; }
+    System::String* ToString();
 
     System::String* title;
     zelkor::EngineRef<Texture2D> image;
-    System::String* achievedDescription;
-    System::String* unachievedDescription;
+    System::String* firstDescription;
+    System::String* secondDescription;
     bool hidden;
     int32_t points;
     System::String* id;
@@ -129,6 +162,7 @@ class SocialScore final : public System::Object
     void set_leaderboardID(System::String* text) { leaderboardID = text; }
     int64_t get_value() { return value; }
     void set_value(int64_t number) { value = number; }
+    System::String* ToString();
 
     int64_t date; // ticks
     System::String* formattedValue;
@@ -166,6 +200,8 @@ class SocialLeaderboard final : public System::Object
     void SetMaxRange(uint32_t value) { maxRange = value; }
     void SetScores(System::Array<SocialScore*>* value) { scores = value; }
     void SetTitle(System::String* value) { title = value; }
+    // A null score or user-ID array raises NullReferenceException.
+    System::String* ToString();
 
     bool loading;
     SocialScore* localUserScore;
@@ -182,3 +218,6 @@ class SocialLeaderboard final : public System::Object
 } // namespace OrvexEngine::SocialPlatforms
 
 ZELKOR_VALUE_TYPE(OrvexEngine::SocialPlatforms::ScoreRange);
+ZELKOR_ENUM(OrvexEngine::SocialPlatforms::SocialUserState);
+ZELKOR_ENUM(OrvexEngine::SocialPlatforms::SocialUserScope);
+ZELKOR_ENUM(OrvexEngine::SocialPlatforms::SocialTimeScope);
