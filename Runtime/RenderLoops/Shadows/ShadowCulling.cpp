@@ -136,8 +136,7 @@ int CalculateShadowCasterPlanes(bool orthographic, const Plane cameraPlanes[6], 
         for (int i = 0; i < 8; ++i)
             corners[i] = cameraPosition + (corners[i] - cameraPosition) * (i < 4 ? nearScale : farScale);
 
-    auto addSilhouette = [&](int a, int b)
-    {
+    auto addSilhouette = [&](int a, int b) {
         if (count >= kMaxShadowCasterPlanes || facing[a] == facing[b] || skipped(a) || touching[a] || touching[b])
             return;
         int c0 = 0;
@@ -248,8 +247,7 @@ int IsShadowCasterVisible(const Light& light, const ShadowCullContext& context, 
     if (renderer == nullptr || renderer->m_CastShadows == 0)
         return 0;
     if (light.GetActuallyLightmapped() && renderer->m_LightmapIndex < 0xFFFE)
-        if (const LightmapSettings* lightmaps = GetLightmapSettings();
-            lightmaps != nullptr && !lightmaps->m_Lightmaps.empty())
+        if (const LightmapSettings* lightmaps = GetLightmapSettings(); lightmaps != nullptr && !lightmaps->m_Lightmaps.empty())
             return 0;
     const int layer = node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0;
     const std::uint32_t cameraMask = context.camera != nullptr ? context.camera->GetCullingMask() : 0xFFFFFFFFu;
@@ -366,9 +364,10 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& ac
         if (Transform* transform = light.GetGameObject().GetTransform())
             transform->GetLocalToWorldMatrixNoScale(lightToWorld);
     const float farScale = context.shadowDistanceRatio;
-    record.casterPlaneCount = CalculateShadowCasterPlanes(cull.parameters.isOrthographic, context.shadowCullPlanes,
-                                                          context.shadowClipToWorld, context.cameraPosition, 1.0f,
-                                                          farScale, light.GetType(), lightToWorld, record.casterPlanes);
+    record.casterPlaneCount =
+        CalculateShadowCasterPlanes(cull.parameters.isOrthographic, context.shadowCullPlanes, context.shadowClipToWorld,
+                                    context.cameraPosition, 1.0f, farScale, light.GetType(), lightToWorld,
+                                    record.casterPlanes);
     record.worldToClip = context.worldToClip;
     record.cameraPosition = context.cameraPosition;
     std::memcpy(record.cullingParameters.cullingPlanes, record.casterPlanes, sizeof(record.casterPlanes));
@@ -398,7 +397,8 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& ac
         MultiplyMatrices4x4(projection, view, spotWorldToClip);
         ExtractPlanes(spotWorldToClip, job->spotPlanes);
     }
-    job->paddedPlaneCount = PrepareOptimizedPlanes(record.casterPlanes, record.casterPlaneCount, job->optimizedPlanes);
+    job->paddedPlaneCount =
+        PrepareOptimizedPlanes(record.casterPlanes, record.casterPlaneCount, job->optimizedPlanes);
     job->jobCount = 0;
     for (int list = 0; list < kRendererListCount; ++list)
     {
