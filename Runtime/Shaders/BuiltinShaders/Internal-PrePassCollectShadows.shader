@@ -26,9 +26,16 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-#extension GL_EXT_shadow_samplers : require
+#extension GL_EXT_shadow_samplers : enable
 uniform highp sampler2D _CameraDepthTexture;
+// Without comparison samplers the stored depth is compared here.
+#ifdef GL_EXT_shadow_samplers
 uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0)
+#endif
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -51,7 +58,7 @@ void main() {
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
   highp vec4 coord = (_World2Shadow * worldPos) * weights.x + (_World2Shadow1 * worldPos) * weights.y +
                      (_World2Shadow2 * worldPos) * weights.z + (_World2Shadow3 * worldPos) * weights.w;
-  highp float lit = shadow2DEXT(_ShadowMapTexture, coord.xyz);
+  highp float lit = SAMPLE_SHADOW(coord.xyz);
   highp float shadow = mix(_LightShadowData.x, 1.0, lit);
   highp float fade = distance(worldPos.xyz, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
   // Beyond every split the point is unshadowed.
@@ -84,6 +91,7 @@ void main() {
 precision highp float;
 uniform highp sampler2D _CameraDepthTexture;
 uniform highp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) texture(_ShadowMapTexture, coord)
 uniform highp mat4 _CameraToWorld;
 uniform highp mat4 _World2Shadow;
 uniform highp mat4 _World2Shadow1;
@@ -107,7 +115,7 @@ void main() {
   highp vec4 weights = vec4(greaterThanEqual(z, _LightSplitsNear)) * vec4(lessThan(z, _LightSplitsFar));
   highp vec4 coord = (_World2Shadow * worldPos) * weights.x + (_World2Shadow1 * worldPos) * weights.y +
                      (_World2Shadow2 * worldPos) * weights.z + (_World2Shadow3 * worldPos) * weights.w;
-  highp float lit = texture(_ShadowMapTexture, coord.xyz);
+  highp float lit = SAMPLE_SHADOW(coord.xyz);
   highp float shadow = mix(_LightShadowData.x, 1.0, lit);
   highp float fade = distance(worldPos.xyz, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
   // Beyond every split the point is unshadowed.

@@ -160,7 +160,7 @@ void main() {
 }
 #endif
 #ifdef FRAGMENT
-#extension GL_EXT_shadow_samplers : require
+#extension GL_EXT_shadow_samplers : enable
 uniform mediump vec4 _Color;
 uniform sampler2D _MainTex;
 uniform mediump vec4 _WorldSpaceLightPos0;
@@ -168,7 +168,14 @@ uniform mediump vec4 _LightColor0;
 uniform highp mat4 _World2Shadow;
 uniform highp vec4 _LightShadowData;
 uniform highp vec4 orvex_ShadowFadeCenterAndType;
+// Without comparison samplers the stored depth is compared here.
+#ifdef GL_EXT_shadow_samplers
 uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0)
+#endif
 varying highp vec2 uv;
 varying mediump vec3 worldNormal;
 varying mediump vec3 ambient;
@@ -177,7 +184,7 @@ void main() {
   mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
   mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
   highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
-  mediump float lit = shadow2DEXT(_ShadowMapTexture, shadowCoord.xyz);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz);
   // Strength, then the fade towards the shadow distance.
   mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
   highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
