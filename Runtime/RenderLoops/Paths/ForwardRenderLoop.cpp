@@ -392,7 +392,7 @@ void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight& light,
     record.light = &light;
     // Shadow data is not kept between cameras: each render makes its own.
     record.cachedShadowData = nullptr;
-    if (shadowCullData == nullptr || light.shadowData == nullptr)
+    if (shadowCullData == nullptr || light.shadowData == nullptr || record.shadowJob != nullptr)
         return;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     if (quality == nullptr || quality->GetCurrentLevel().shadows == 0)

@@ -136,7 +136,8 @@ int CalculateShadowCasterPlanes(bool orthographic, const Plane cameraPlanes[6], 
         for (int i = 0; i < 8; ++i)
             corners[i] = cameraPosition + (corners[i] - cameraPosition) * (i < 4 ? nearScale : farScale);
 
-    auto addSilhouette = [&](int a, int b) {
+    auto addSilhouette = [&](int a, int b)
+    {
         if (count >= kMaxShadowCasterPlanes || facing[a] == facing[b] || skipped(a) || touching[a] || touching[b])
             return;
         int c0 = 0;
@@ -224,11 +225,23 @@ void PrepareShadowCullData(Camera& camera, const Vector3f& cameraPosition, const
     std::memcpy(out.cameraCullPlanes, planes, sizeof(out.cameraCullPlanes));
     out.farPlaneWithOffset = farPlane + out.layerCullOffset;
 
-    // Stable fit narrows the fade sphere with the receivers' parameters.
+    // Stable fit fades shadows out over a sphere ahead of the camera.
     out.shadowFadeCenter = Vector3f(0, 0, 0);
     out.shadowFadeRadius = 1.0e15f;
-    out.shadowFadeRadiusSq = out.shadowFadeRadius * out.shadowFadeRadius;
     out.useShadowFadeSphere = false;
+    if (quality != nullptr && quality->GetCurrentLevel().shadowProjection == 1)
+    {
+        float k = 0.4f;
+        if (!camera.GetOrthographic())
+        {
+            const float v = 1.0f - camera.GetFov() / 180.0f;
+            k = v < 0.0f ? 0.0f : v > 1.0f ? 0.4f : 0.4f * v;
+        }
+        out.shadowFadeCenter = cameraPosition + out.cameraForward * (k * out.shadowDistance);
+        out.shadowFadeRadius = (1.0f - k) * out.shadowDistance;
+        out.useShadowFadeSphere = true;
+    }
+    out.shadowFadeRadiusSq = out.shadowFadeRadius * out.shadowFadeRadius;
 
     const float* distances = camera.GetLayerCullDistances();
     for (int i = 0; i < kCullingLayerCount; ++i)
@@ -247,7 +260,8 @@ int IsShadowCasterVisible(const Light& light, const ShadowCullContext& context, 
     if (renderer == nullptr || renderer->m_CastShadows == 0)
         return 0;
     if (light.GetActuallyLightmapped() && renderer->m_LightmapIndex < 0xFFFE)
-        if (const LightmapSettings* lightmaps = GetLightmapSettings(); lightmaps != nullptr && !lightmaps->m_Lightmaps.empty())
+        if (const LightmapSettings* lightmaps = GetLightmapSettings();
+            lightmaps != nullptr && !lightmaps->m_Lightmaps.empty())
             return 0;
     const int layer = node.layer >= 0 && node.layer < kCullingLayerCount ? node.layer : 0;
     const std::uint32_t cameraMask = context.camera != nullptr ? context.camera->GetCullingMask() : 0xFFFFFFFFu;
@@ -364,10 +378,9 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& ac
         if (Transform* transform = light.GetGameObject().GetTransform())
             transform->GetLocalToWorldMatrixNoScale(lightToWorld);
     const float farScale = context.shadowDistanceRatio;
-    record.casterPlaneCount =
-        CalculateShadowCasterPlanes(cull.parameters.isOrthographic, context.shadowCullPlanes, context.shadowClipToWorld,
-                                    context.cameraPosition, 1.0f, farScale, light.GetType(), lightToWorld,
-                                    record.casterPlanes);
+    record.casterPlaneCount = CalculateShadowCasterPlanes(cull.parameters.isOrthographic, context.shadowCullPlanes,
+                                                          context.shadowClipToWorld, context.cameraPosition, 1.0f,
+                                                          farScale, light.GetType(), lightToWorld, record.casterPlanes);
     record.worldToClip = context.worldToClip;
     record.cameraPosition = context.cameraPosition;
     std::memcpy(record.cullingParameters.cullingPlanes, record.casterPlanes, sizeof(record.casterPlanes));
@@ -397,8 +410,7 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& ac
         MultiplyMatrices4x4(projection, view, spotWorldToClip);
         ExtractPlanes(spotWorldToClip, job->spotPlanes);
     }
-    job->paddedPlaneCount =
-        PrepareOptimizedPlanes(record.casterPlanes, record.casterPlaneCount, job->optimizedPlanes);
+    job->paddedPlaneCount = PrepareOptimizedPlanes(record.casterPlanes, record.casterPlaneCount, job->optimizedPlanes);
     job->jobCount = 0;
     for (int list = 0; list < kRendererListCount; ++list)
     {
@@ -428,6 +440,13 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& ac
     {
         // Nothing bounds the volume: every node passes the plane test.
         job->paddedPlaneCount = 0;
+    }
+    if (!JobQueueExists())
+    {
+        for (int i = 0; i < job->jobCount; ++i)
+            CasterCullingJob(job, unsigned(i));
+        CombineCasterCulling(job);
+        return;
     }
     ScheduleJobForEach(record.fence, &CasterCullingJob, job, job->jobCount, &CombineCasterCulling);
 }

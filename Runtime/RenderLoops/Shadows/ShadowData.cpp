@@ -44,6 +44,8 @@ ShadowMapJobHeader::ShadowMapJobHeader()
 
 ShadowMapJobHeader::~ShadowMapJobHeader()
 {
+    // A header released before its map was drawn still has its job out.
+    SyncFence(fence);
     // The pass context's sheet goes with the member; then the arrays.
     casterMaterials.clear();
     casterEntries.clear();

@@ -262,5 +262,9 @@ void ScheduleShadowCasterCulling(ShadowCullRecord& record, const CameraLight& li
 ShadowMapJobHeader* BeginLightShadowMap(void* renderLoopContext, const ShadowCullContext& cullContext,
                                         const CameraLight& activeLight, const MinMaxAABB& casterBounds);
 
+// The light's m_Resolution clamped to -1..3, -1 resolved through the quality
+// level (clamped to 0..3).
+int ClampedShadowResolution(const Light& light);
+
 // The job: light state, caster draws, projections, cascades and masks.
 void ShadowMapJob(void* header, unsigned index);

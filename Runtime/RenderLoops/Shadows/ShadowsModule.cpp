@@ -44,8 +44,7 @@ void CullShadowCastersHook(Camera& camera, CameraCullOutput& results)
     const Shader* replacement = results.replacementShaderID != 0
                                     ? dynamic_cast<Shader*>(InstanceIDToObject(results.replacementShaderID))
                                     : nullptr;
-    PrepareShadowCullData(camera, camera.GetPosition(), replacement, results.replacementTagID, results,
-                          state->context);
+    PrepareShadowCullData(camera, camera.GetPosition(), replacement, results.replacementTagID, results, state->context);
     // Directional lights first, as the light culling hands them out.
     for (std::size_t i = 0; i < lights.lights.size(); ++i)
     {
