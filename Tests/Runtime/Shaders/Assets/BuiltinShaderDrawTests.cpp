@@ -23,7 +23,7 @@ namespace
 {
 // Vertex programs per level: a pass's keyword variants each count.
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
-                                  + 4 // the diffuse shader's shadowed base variants and caster pass
+                                  + 4  // the diffuse shader's shadowed base variants and caster pass
                                   + 1; // the screen-space shadow collector
 
 struct TaggedText
@@ -148,11 +148,10 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         int secondLightMode;
         int thirdLightMode;
     };
-    const Stored stored[] = {
-        {kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 3, Shading::kLightModeForwardBase,
-         Shading::kLightModeForwardAdd, Shading::kLightModeShadowCaster},
-        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways, Shading::kLightModeAlways,
-         Shading::kLightModeAlways}};
+    const Stored stored[] = {{kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 3, Shading::kLightModeForwardBase,
+                              Shading::kLightModeForwardAdd, Shading::kLightModeShadowCaster},
+                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways,
+                              Shading::kLightModeAlways, Shading::kLightModeAlways}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {
