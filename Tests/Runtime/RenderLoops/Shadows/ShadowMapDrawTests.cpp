@@ -181,8 +181,8 @@ void CollectionOverAnEmptyDepthTexture()
     ASSERT_TRUE(scene.Ready());
     GetGraphicsCaps().supportsScreenSpaceShadows = 1;
     Camera& camera = scene.NewCamera(Vector3f(0, 0, -5), 60.0f, ColorRGBAf(0, 0, 0, 1));
-    Light& light = scene.NewLight(kLightDirectional, Vector3f(0, 0, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1),
-                                  1.0f);
+    Light& light =
+        scene.NewLight(kLightDirectional, Vector3f(0, 0, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1), 1.0f);
     GetRenderManager().SetCurrentCamera(&camera);
     // The player's source of the camera size, as its registration installs it.
     SetTempRenderTextureCameraSizeSource(
