@@ -803,6 +803,16 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
                 AccumulateShadowReceiver(ro.visibleNode->worldAABB, *lights.mainLight, loop.m_WorldToCamera,
                                          run.m_OtherShadowRecords, shadowCull->shadowDistance);
         }
+        // Shadowed additional lights, where the subshader's add pass can
+        // receive them.
+        if (shadowCull != nullptr && receiver != nullptr && receiver->m_ReceiveShadows && sub.GetForwardAddShadows())
+            for (int i = 0; i < lights.pixelLightCount; ++i)
+            {
+                const CameraLight& pixelLight = *lights.GetPixelLight(i);
+                if (&pixelLight != shadowLight && ShadowTypeOf(pixelLight) != 0 && pixelLight.shadowData != nullptr)
+                    AccumulateShadowReceiver(ro.visibleNode->worldAABB, pixelLight, loop.m_WorldToCamera,
+                                             run.m_OtherShadowRecords, shadowCull->shadowDistance);
+            }
 
         int passing = 0;
         for (int p = 0; p < sub.GetPassCount() && passing < 2; ++p)

@@ -174,7 +174,7 @@ uniform lowp sampler2DShadow _ShadowMapTexture;
 #define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
 #else
 uniform highp sampler2D _ShadowMapTexture;
-#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0)
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, (coord).xy).r < (coord).z ? 0.0 : 1.0)
 #endif
 varying highp vec2 uv;
 varying mediump vec3 worldNormal;
