@@ -335,8 +335,21 @@ void SetShadowReceiverParams(ForwardRenderLoop& run, const CameraLight& light, R
     const float w = shadowMap != nullptr ? float(shadowMap->GetWidth()) : 1.0f;
     const float h = shadowMap != nullptr ? float(shadowMap->GetHeight()) : 1.0f;
     if (shadowMap != nullptr)
+    {
         context.properties.SetTextureByID(shadowMapName, shadowMap->GetTextureID(), shadowMap->GetWidth(),
                                           shadowMap->GetHeight(), 1.0f / w, 1.0f / h, 1.0f, 1.0f);
+        // A point light's map is a cube: the slot must say so to bind it.
+        if (shadowMap->GetDimension() == Shading::kTexDimCube)
+        {
+            const int offset = context.properties.GetOrCreateTexEnv(shadowMapName);
+            if (offset >= 0)
+            {
+                const Shading::TextureValue value = context.properties.GetTextureValue(offset);
+                context.properties.GetTexEnv(value)->SetTexture(shadowMap->GetTextureID(), Shading::kTexDimCube,
+                                                                nullptr, value.stOffset);
+            }
+        }
+    }
     const Light* component = light.light;
     if (light.type == kLightPoint && component != nullptr)
     {

@@ -6,7 +6,9 @@
 // where the device does not collect it in screen space, else read from the
 // collected screen-space texture.
 // The add pass adds one more light per draw: a directional one, or a point
-// light through the attenuation curve of its normalised squared distance.
+// light through the attenuation curve of its normalised squared distance;
+// its "SHADOWS_CUBE" variant darkens a point light by its cube map of
+// distances.
 // The shadow-caster pass writes depth with the light's bias, or for cube
 // maps the distance to the light over its range.
 Shader "Legacy Shaders/Diffuse" {
@@ -504,12 +506,128 @@ void main() {
 #endif
 "
   }
+  SubProgram "gles " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * _glesVertex).xyz;
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+uniform highp samplerCube _ShadowMapTexture;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec3 lightCoord = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+  highp float t = dot(lightCoord, lightCoord);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The cube map holds the nearest caster's distance over the range.
+  highp vec3 fromLight = worldPos - _LightPositionRange.xyz;
+  highp float stored = textureCube(_ShadowMapTexture, fromLight).r;
+  highp float lit = stored < length(fromLight) * _LightPositionRange.w * 0.97 ? 0.0 : 1.0;
+  atten *= mix(_LightShadowData.x, 1.0, lit);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  gl_FragColor = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldPos = (_Object2World * in_POSITION0).xyz;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _LightMatrix0;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 _LightPositionRange;
+uniform highp samplerCube _ShadowMapTexture;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // w 0: a direction towards the light; w 1: the light's position.
+  highp vec3 toLight = _WorldSpaceLightPos0.xyz - worldPos * _WorldSpaceLightPos0.w;
+  highp vec3 lightCoord = (_LightMatrix0 * vec4(worldPos, 1.0)).xyz;
+  highp float t = dot(lightCoord, lightCoord);
+  // The attenuation curve: 1 / (1 + 25 t), faded out between t = 0.64 and 1.
+  highp float atten = _WorldSpaceLightPos0.w == 0.0 ? 1.0 : clamp((1.0 - t) / 0.36, 0.0, 1.0) / (1.0 + 25.0 * t);
+  // The cube map holds the nearest caster's distance over the range.
+  highp vec3 fromLight = worldPos - _LightPositionRange.xyz;
+  highp float stored = texture(_ShadowMapTexture, fromLight).r;
+  highp float lit = stored < length(fromLight) * _LightPositionRange.w * 0.97 ? 0.0 : 1.0;
+  atten *= mix(_LightShadowData.x, 1.0, lit);
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), normalize(toLight)));
+  color = vec4(albedo.rgb * _LightColor0.rgb * (diffuse * atten), 0.0);
+}
+#endif
+"
+  }
   }
   Program "fp" {
   SubProgram "gles " {
 "!!GLES"
   }
   SubProgram "gles3 " {
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_CUBE" }
 "!!GLES3"
   }
   }

@@ -203,7 +203,77 @@ void DrawTheSampleSceneShadow()
     EXPECT_GE(darker, inShadow);
     SetGameManager(kQualitySettings, nullptr);
 }
+// A point light beside the cube, drawn by the add pass: the plane point
+// under the shadow of the cube's top centre gets nothing of the light, a
+// point away from the shadow all of it.
+void DrawAPointLightShadow()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    RegisterShadowsModule();
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = 1;
+    level.shadowDistance = 40.0f;
+    level.shadowResolution = 3;
+    level.pixelLightCount = 2;
+
+    using namespace SampleDemo;
+    scene.SetFlatAmbient(ColorRGBAf(kAmbientLevel, kAmbientLevel, kAmbientLevel, 1.0f));
+    Camera& camera = scene.NewCamera(Vector3f(0, kCameraY, kCameraZ), kCameraFieldOfView,
+                                     ColorRGBAf(kBackgroundR, kBackgroundG, kBackgroundB, 1.0f));
+    const float pitch = std::atan2(kCameraY, -kCameraZ) * 180.0f / 3.14159265358979f;
+    camera.GetGameObject().GetTransform()->SetRotation(AboutAxis(Vector3f(1, 0, 0), pitch));
+    const Vector3f position(-1.2f, 1.2f, 0.0f);
+    Light& light = scene.NewLight(kLightPoint, position, Quaternionf::identity, ColorRGBAf(1, 1, 1, 1), 1.0f, 6.0f);
+    light.SetRenderMode(kLightRenderModeImportant);
+    Material* material = devicescene::DeviceScene::NewMaterial(
+        kDiffuseShaderLocalID, ColorRGBAf(kPlaneColor[0], kPlaneColor[1], kPlaneColor[2], 1));
+    ASSERT_NE(material, nullptr);
+    scene.NewMeshObject("Cube", *MakeCubeMesh("Cube"), material, Vector3f(0, 0, 0), Quaternionf::identity);
+    MeshRenderer& plane = scene.NewMeshObject("Plane", *MakePlaneMesh("Plane", 10, 10.0f), material,
+                                              Vector3f(0, kPlaneY, 0), Quaternionf::identity);
+    plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(kPlaneScale, kPlaneScale, kPlaneScale));
+
+    // The top centre's shadow: the light's way from it down to the plane.
+    const Vector3f shadowed(1.2f / 0.7f, kPlaneY, 0.0f);
+    const Vector3f lit(1.2f / 0.7f, kPlaneY, -1.5f);
+    const Matrix4x4f worldToClip = camera.GetWorldToClipMatrix();
+    auto pixelAt = [&](const Vector3f& world)
+    {
+        const Point p = ToPixels(worldToClip, world);
+        uint8_t rgba[4] = {};
+        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(scene.Device().ReadbackImage(one, int(p.x), int(p.y), 1, 1, 0, 0));
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    auto frame = [&]
+    {
+        scene.RenderFrame();
+        return std::vector<std::vector<int>>{pixelAt(shadowed), pixelAt(lit)};
+    };
+    light.SetShadows(1);
+    const auto withShadows = frame();
+    light.SetShadows(0);
+    const auto without = frame();
+    light.SetIntensity(0.0f);
+    const auto dark = frame();
+    for (int c = 0; c < 3; ++c)
+    {
+        EXPECT_NEAR(withShadows[0][c], dark[0][c], kTolerance) << "in the shadow, channel " << c;
+        EXPECT_NEAR(withShadows[1][c], without[1][c], kTolerance) << "outside it, channel " << c;
+    }
+    EXPECT_GT(without[0][1], dark[0][1] + 10) << "the light reaches the shadowed point without shadows";
+    SetGameManager(kQualitySettings, nullptr);
+}
 } // namespace
+
+TEST(ShadowFrame, APointLightsCubeShadowDarkensItsAddPass)
+{
+    RunInChildProcess([] { DrawAPointLightShadow(); });
+}
 
 TEST(ShadowFrame, TheSampleSceneShadowReadsAmbientOnlyAndTheRestAsBefore)
 {

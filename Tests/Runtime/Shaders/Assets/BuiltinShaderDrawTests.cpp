@@ -23,7 +23,7 @@ namespace
 {
 // Vertex programs per level: a pass's keyword variants each count.
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
-                                  + 4  // the diffuse shader's shadowed base variants and caster pass
+                                  + 5  // the diffuse shader's shadowed base and add variants and caster pass
                                   + 1; // the screen-space shadow collector
 
 struct TaggedText
