@@ -39,6 +39,7 @@ constexpr Placement kPlacements[] = {
     {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
     {kVertexLitShaderFileName, kVertexLitShaderLocalID},
     {kDepthNormalTextureShaderFileName, kDepthNormalTextureShaderLocalID},
+    {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
 };
 } // namespace
 

@@ -21,8 +21,11 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // sprites
-                                  + 4 + 1;                                  // vertex-lit, depth-normals
+// Vertex programs per level: a pass's keyword variants each count.
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
+                                  + 4 + 1 // vertex-lit, depth-normals
+                                  + 5     // the diffuse shader's shadowed base and add variants and caster pass
+                                  + 1;    // the screen-space shadow collector
 
 struct TaggedText
 {
@@ -142,13 +145,14 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         const char* name;
         int passes;
         int lightMode;
-        // The last pass's, where it differs.
-        int lastLightMode;
+        // The later passes', where they differ.
+        int secondLightMode;
+        int thirdLightMode;
     };
-    const Stored stored[] = {
-        {kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 2, Shading::kLightModeForwardBase,
-         Shading::kLightModeForwardAdd},
-        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways, Shading::kLightModeAlways}};
+    const Stored stored[] = {{kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 3, Shading::kLightModeForwardBase,
+                              Shading::kLightModeForwardAdd, Shading::kLightModeShadowCaster},
+                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways,
+                              Shading::kLightModeAlways, Shading::kLightModeAlways}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {
@@ -161,7 +165,7 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         ASSERT_EQ(subShader.GetPassCount(), entry.passes) << entry.name;
         for (int pass = 0; pass < entry.passes; ++pass)
             EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(),
-                      pass == entry.passes - 1 ? entry.lastLightMode : entry.lightMode)
+                      pass == 0 ? entry.lightMode : (pass == 1 ? entry.secondLightMode : entry.thirdLightMode))
                 << entry.name;
         mapper->AddShader(shader);
         shaders.push_back(shader);
