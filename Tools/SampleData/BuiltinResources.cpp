@@ -24,15 +24,22 @@ struct Placement
     long long localID;
 };
 constexpr Placement kPlacements[] = {
-    {Shader::kErrorShaderName, kErrorShaderLocalID},     {Shader::kClearShaderName, kClearShaderLocalID},
-    {kDiffuseShaderFileName, kDiffuseShaderLocalID},     {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
-    {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},   {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
+    {Shader::kErrorShaderName, kErrorShaderLocalID},
+    {Shader::kClearShaderName, kClearShaderLocalID},
+    {kDiffuseShaderFileName, kDiffuseShaderLocalID},
+    {kSkybox6SidedShaderFileName, kSkybox6SidedShaderLocalID},
+    {kCubeBlurShaderFileName, kCubeBlurShaderLocalID},
+    {kCubeCopyShaderFileName, kCubeCopyShaderLocalID},
     {kCubeBlendShaderFileName, kCubeBlendShaderLocalID},
-    {kFlareShaderFileName, kFlareShaderLocalID},         {kHaloShaderFileName, kHaloShaderLocalID},
+    {kFlareShaderFileName, kFlareShaderLocalID},
+    {kHaloShaderFileName, kHaloShaderLocalID},
     {kGUITextureShaderFileName, kGUITextureShaderLocalID},
     {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
     {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
     {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
+    {kDeferredShadingShaderFileName, kDeferredShadingShaderLocalID},
+    {kDeferredReflectionsShaderFileName, kDeferredReflectionsShaderLocalID},
+    {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
 };
 } // namespace
 

@@ -11,7 +11,9 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -82,25 +84,26 @@ struct OpaqueLoopOutput
     bool depthTextureResolved = false;
 };
 
-// The loops of the other paths are not built: each draws its whole list
-// through the forward loop, as the forward path would, and leaves nothing
-// to a remainder and no depth textures.
+// The vertex-lit loop is not built: it draws its whole list through the
+// forward loop, as the forward path would.
 void VertexLitRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpaquePass, bool clearCamera,
                      const CameraLightSet* lights)
 {
     ForwardRender(loop, objects, isOpaquePass, false, lights, clearCamera);
 }
 
-void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
-                   OpaqueLoopOutput&)
+void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                   RenderObjectList& remainder, OpaqueLoopOutput& output)
 {
-    ForwardRender(loop, objects, true, false, lights, true);
+    ::RenderPrePass(loop, objects, lights, remainder, output.depthTexture, output.depthNormalsTexture,
+                    output.depthTextureResolved);
 }
 
-void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
-                    OpaqueLoopOutput&)
+void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                    RenderObjectList& remainder, OpaqueLoopOutput& output)
 {
-    ForwardRender(loop, objects, true, false, lights, true);
+    ::RenderDeferred(loop, objects, lights, remainder, output.depthTexture, output.depthNormalsTexture,
+                     output.depthTextureResolved);
 }
 
 // The depth-texture pass and the replacement pass into the depth-normals

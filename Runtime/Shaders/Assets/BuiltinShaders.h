@@ -51,3 +51,12 @@ constexpr long long kBlitCopyShaderLocalID = 120;
 constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
 constexpr long long kSpritesDefaultShaderLocalID = 10753;
 constexpr long long kSpritesDefaultMaterialLocalID = 10754;
+// The render paths' lighting shaders, which the graphics settings name
+// (mode 1): deferred shading's lights and final pass, its reflections, and
+// the light pre-pass's lights.
+constexpr const char* kDeferredShadingShaderFileName = "Internal-DeferredShading.shader";
+constexpr const char* kDeferredReflectionsShaderFileName = "Internal-DeferredReflections.shader";
+constexpr const char* kPrePassLightingShaderFileName = "Internal-PrePassLighting.shader";
+constexpr long long kDeferredShadingShaderLocalID = 9240;
+constexpr long long kDeferredReflectionsShaderLocalID = 9241;
+constexpr long long kPrePassLightingShaderLocalID = 9242;

@@ -296,7 +296,9 @@ TEST_F(RenderPathDispatchTest, ACameraWithAFilterDrawsIntoATemporaryThatTheFilte
     DestroyTempRenderTexturePool();
 }
 
-TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
+// Forward-only materials: the pre-pass leaves them to its forward remainder;
+// deferred shading without its lighting shader draws no opaque object.
+TEST_F(RenderPathDispatchTest, ForwardOnlyObjectsDrawThroughTheForwardLoopOnEveryPath)
 {
     Material* opaque = NewForwardMaterial("Test/Opaque");
     Material* transparent = NewTransparentMaterial("Test/Transparent");
@@ -309,7 +311,9 @@ TEST_F(RenderPathDispatchTest, EveryRenderingPathDrawsThroughTheForwardLoop)
         AddVisible(cull, glass, Vector3f(0, 0, 2));
         AddVisible(cull, wall, Vector3f(0, 0, 9));
         Dispatch(cull, path);
-        EXPECT_EQ(Names(journal), (std::vector<std::string>{"wall", "glass"})) << "path " << path;
+        const std::vector<std::string> drawn =
+            path == kRenderPathDeferred ? std::vector<std::string>{"glass"} : std::vector<std::string>{"wall", "glass"};
+        EXPECT_EQ(Names(journal), drawn) << "path " << path;
     }
 }
 

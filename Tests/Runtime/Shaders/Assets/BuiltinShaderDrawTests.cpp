@@ -21,7 +21,8 @@
 
 namespace
 {
-constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1; // the last: sprites
+constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
+                                  + 3 + 2 + 2 + 1; // diffuse's pre-pass and deferred, the render paths' lighting
 
 struct TaggedText
 {
@@ -139,15 +140,16 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
     {
         long long localID;
         const char* name;
-        int passes;
-        int lightMode;
-        // The last pass's, where it differs.
-        int lastLightMode;
+        // Each pass's light mode, in order.
+        std::vector<int> lightModes;
     };
+    using namespace Shading;
+    // The deferred pass is dropped where the device has no deferred path.
     const Stored stored[] = {
-        {kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 2, Shading::kLightModeForwardBase,
-         Shading::kLightModeForwardAdd},
-        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways, Shading::kLightModeAlways}};
+        {kDiffuseShaderLocalID,
+         "Legacy Shaders/Diffuse",
+         {kLightModeForwardBase, kLightModeForwardAdd, kLightModePrePassBase, kLightModePrePassFinal}},
+        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", std::vector<int>(6, kLightModeAlways)}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {
@@ -157,11 +159,9 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         ASSERT_NE(shader, nullptr) << entry.name;
         ASSERT_NE(shader->GetRuntimeShader(), nullptr) << entry.name;
         const Shading::SubShader& subShader = shader->GetRuntimeShader()->GetSubShader(0);
-        ASSERT_EQ(subShader.GetPassCount(), entry.passes) << entry.name;
-        for (int pass = 0; pass < entry.passes; ++pass)
-            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(),
-                      pass == entry.passes - 1 ? entry.lastLightMode : entry.lightMode)
-                << entry.name;
+        ASSERT_EQ(subShader.GetPassCount(), int(entry.lightModes.size())) << entry.name;
+        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(), entry.lightModes[size_t(pass)]) << entry.name;
         mapper->AddShader(shader);
         shaders.push_back(shader);
     }

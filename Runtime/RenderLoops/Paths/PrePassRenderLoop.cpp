@@ -1,0 +1,383 @@
+#include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/ObjectModel/Maths/BaseRenderer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/DrawBatcher.h"
+#include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
+#include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/PassState.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr int kFormatARGB32 = 0;
+constexpr int kReadWriteDefault = 0;
+// The shader's render-path slot of pre-pass passes.
+constexpr int kShaderPathPrePass = 3;
+
+int s_LightingMaterial = 0;
+
+FastPropertyName PropertyName(const char* text)
+{
+    return FastPropertyName(text);
+}
+
+float ShadowDistance()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr ? quality->GetCurrentLevel().shadowDistance : 0.0f;
+}
+
+float ViewExtent(const Matrix4x4f& worldToCamera, const AABB& bounds)
+{
+    const Vector3f& e = bounds.m_Extent;
+    return std::fabs(worldToCamera.Get(2, 0)) * e.x + std::fabs(worldToCamera.Get(2, 1)) * e.y +
+           std::fabs(worldToCamera.Get(2, 2)) * e.z;
+}
+
+int ChosenSubShader(const RenderObjectRecord& ro)
+{
+    const Shading::RuntimeShader* runtime = ro.shader != nullptr ? ro.shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr)
+        return -1;
+    int subShader = ro.subShaderIndex & kSubShaderIndexMask;
+    if (subShader == kSubShaderNotChosen)
+        subShader = runtime->GetRenderPathSubShader(kShaderPathPrePass);
+    return subShader >= 0 && subShader < runtime->GetSubShaderCount() ? subShader : -1;
+}
+
+bool HasPassOfType(const Shading::SubShader& sub, int lightMode)
+{
+    for (int p = 0; p < sub.GetPassCount(); ++p)
+        if (sub.GetPass(p)->GetLightMode() == lightMode)
+            return true;
+    return false;
+}
+
+// The normals buffer; objects without a base pass go to remainder. The
+// indices of the drawn objects are kept for the final pass.
+RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, const LayerStencilMap& layers,
+                                 RenderObjectList& objects, const std::vector<int>& order, RenderObjectList& remainder,
+                                 std::vector<int>& drawn)
+{
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    device.SetOddNegativeScale(false);
+    const DeviceStencilState* stencil = deferredshared::BaseStencilState(device);
+
+    RenderTexture* normals = deferredshared::AcquireTarget(0, kFormatARGB32, kReadWriteDefault, "Deferred NormalsSpec");
+    loop.SetBuiltinTexture(kBuiltinTextureNormalsSpec, normals);
+    RenderSurfaceBase* color = deferredshared::TargetColorSurface(normals != nullptr ? normals : target);
+    RenderTexture* texture = normals != nullptr ? normals : target;
+    RenderTexture::SetActiveMRT(1, &color, deferredshared::TargetDepthSurface(target), &texture);
+    const float black[4] = {0, 0, 0, 0};
+    device.Clear(camera.GetClearFlags() == Camera::kClearNothing ? kGfxClearColor : kGfxClearAll, black, 1.0f, 0);
+    device.SetViewMatrix(loop.m_WorldToCamera);
+    camera.ExecuteCommandBuffers(4);
+
+    // Queued instances of the base pass are never batched dynamically.
+    DrawBatcher batcher(device, context, false);
+    const float shadowDistance = ShadowDistance();
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists();
+    bool hasPrevious = false;
+    DrawStateKey previousKey;
+    const Shading::Pass* lastPass = nullptr;
+    int lastReference = -1;
+    const VertexChannelBindings* lastChannels = nullptr;
+    for (int index : order)
+    {
+        RenderObjectRecord& ro = objects[uint32_t(index)];
+        const VisibleNode& node = *ro.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const int subShader = ChosenSubShader(ro);
+        const Shading::SubShader* sub =
+            subShader >= 0 ? &ro.shader->GetRuntimeShader()->GetSubShader(subShader) : nullptr;
+        if (sub == nullptr || !HasPassOfType(*sub, Shading::kLightModePrePassBase))
+        {
+            remainder.push_back(ro);
+            continue;
+        }
+        drawn.push_back(index);
+        const bool inRange = ro.distanceAlongView <= shadowDistance ||
+                             ro.distanceAlongView - ViewExtent(loop.m_WorldToCamera, node.worldAABB) <= shadowDistance;
+        DrawStateKey key;
+        DrawStateKey::Fill(key, ro);
+        bool stateChanged = false;
+        if (!hasPrevious || DrawStateKey::Differs(key, previousKey))
+        {
+            batcher.Flush();
+            hasPrevious = true;
+            previousKey = key;
+            SetLODFadeState(device, context, node.lodFade);
+            SetOddNegativeScaleVector(device, (ro.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+            stateChanged = true;
+        }
+        const bool lightmapped = ro.lightmapIndices.HasStaticLightmap();
+        int reference = kStencilDeferredObject | (lightmapped ? 0 : kStencilNotLightmapped);
+        if (!inRange)
+            reference |= kStencilBeyondShadows;
+        reference |= layers.ObjectLayerBit(renderer.GetLayer());
+        for (int p = 0; p < sub->GetPassCount(); ++p)
+        {
+            Shading::Pass& pass = *sub->GetPass(p);
+            if (pass.GetLightMode() != Shading::kLightModePrePassBase)
+                continue;
+            // The same pass and reference as the last draw keep its state.
+            if (stateChanged || &pass != lastPass || reference != lastReference)
+            {
+                batcher.Flush();
+                SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
+                const VertexChannelBindings* channels = ro.material->ApplyPass(pass, context, *ro.shader);
+                device.SetStencilState(stencil, reference);
+                lastPass = &pass;
+                lastReference = reference;
+                lastChannels = channels;
+                stateChanged = false;
+            }
+            if (lastChannels != nullptr)
+                batcher.Add(renderer, node, ro.subsetIndex, *lastChannels);
+        }
+    }
+    batcher.Flush();
+    camera.ExecuteCommandBuffers(5);
+    return normals;
+}
+
+RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* target, RenderTexture* normals,
+                                     const LayerStencilMap& layers, const CameraLightSet* lights)
+{
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    const bool hdr = camera.GetUsingHDR();
+    GraphicsSettings* graphics = GetGraphicsSettings();
+    Material* material = PrepareRenderPathMaterial(graphics != nullptr ? &graphics->GetLegacyDeferred() : nullptr,
+                                                   "Hidden/Internal-PrePassLighting", s_LightingMaterial, 1);
+    if (material == nullptr)
+        return nullptr;
+    RenderTexture::SetGlobalShaderProperty(normals, PropertyName("_CameraNormalsTexture"));
+    const bool wireframe = device.GetWireframe();
+    device.SetWireframe(false);
+    device.SetOddNegativeScale(false);
+    DeviceMatricesState savedMatrices;
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity);
+    camera.ExecuteCommandBuffers(6);
+
+    const float none = GetNoLightValue(hdr);
+    const float noLight[4] = {none, none, none, none};
+    RenderTexture* lightBuffer = nullptr;
+    auto drawLight = [&](const CameraLight& light)
+    {
+        if (light.light == nullptr)
+            return;
+        if (lightBuffer == nullptr)
+        {
+            lightBuffer = deferredshared::AcquireTarget(0, hdr ? device.GetDefaultHDRRTFormat() : kFormatARGB32,
+                                                        kReadWriteDefault, "Light Buffer");
+            if (lightBuffer == nullptr)
+                return;
+            RenderSurfaceBase* color = lightBuffer->GetColorSurface();
+            RenderTexture::SetActiveMRT(1, &color, deferredshared::TargetDepthSurface(target), &lightBuffer);
+            device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+        }
+        SetLightKeyword(*light.light, context.keywords);
+        // Shadows: the light's shadow map is rendered here (as the forward
+        // loop's RenderLightShadowMap, directional lights collected in
+        // screen space) once shadow maps exist; until then it is unshadowed.
+        SetShadowsOffKeyword(context.keywords);
+        const bool asQuad = DrawsLightAsQuad(light);
+        SetupDeferredLightMaterial(*material, light, asQuad, hdr);
+        const int layerBits = layers.LightLayerBits(light.cullingMask);
+        DrawLightShape(loop, *material, 0, light, asQuad,
+                       deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits),
+                       kStencilDeferredObject);
+    };
+    const bool stencilSwitch = Shading::GetStencilSwitch();
+    Shading::SetStencilSwitch(false);
+    if (lights != nullptr)
+    {
+        const CameraLight* main = lights->GetMainLight();
+        for (const CameraLight& light : lights->lights)
+            if (&light != main && !light.offScreen)
+                drawLight(light);
+        if (main != nullptr)
+            drawLight(*main);
+    }
+    Shading::SetStencilSwitch(stencilSwitch);
+    SetShadowsOffKeyword(context.keywords);
+    device.SetStencilState(deferredshared::DisabledStencilState(device), 0);
+
+    if (lightBuffer == nullptr)
+    {
+        // No light fell: a small buffer of the no-light value stands in.
+        TempRenderTexturePool* pool = GetTempRenderTexturePool();
+        lightBuffer = pool != nullptr ? pool->Acquire(16, 16, 0, kFormatARGB32, 0, kReadWriteDefault, 1) : nullptr;
+        if (lightBuffer != nullptr && RenderTexture::GetCreatedOrNull(lightBuffer) != nullptr)
+        {
+            lightBuffer->SetName("Fake Light Buffer");
+            RenderTexture::SetActive(lightBuffer);
+            device.Clear(kGfxClearColor, noLight, 1.0f, 0);
+        }
+    }
+    loop.SetBuiltinTexture(kBuiltinTextureLightBuffer, lightBuffer);
+    camera.ExecuteCommandBuffers(7);
+    device.SetWireframe(wireframe);
+    return lightBuffer;
+}
+
+void RenderPrePassFinal(CameraRenderLoop& loop, RenderTexture* target, RenderTexture* lightBuffer, bool hdr,
+                        RenderObjectList& objects, const std::vector<int>& drawn)
+{
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    device.SetOddNegativeScale(false);
+    RenderTexture::SetActive(target);
+    camera.ClearWithoutSky(true);
+    if (lightBuffer != nullptr)
+        RenderTexture::SetGlobalShaderProperty(lightBuffer, PropertyName("_LightBuffer"));
+    else if (Texture2D* fallback = hdr ? GetBlackTexture() : GetWhiteTexture())
+    {
+        const Shading::SheetTexture sheet = fallback->GetSheetTexture();
+        context.properties.SetTextureWithScaleOffset(PropertyName("_LightBuffer"), &sheet, 1.0f, 1.0f, 0.0f, 0.0f);
+    }
+    camera.ExecuteCommandBuffers(8);
+    const LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists();
+    SetLightmapDecodeValues(lightmapSettings, context);
+    device.SetViewMatrix(loop.m_WorldToCamera);
+
+    DrawBatcher batcher(device, context);
+    SHCache shCache;
+    SHCache::Init(shCache, batcher);
+    LightmapSTCache lightmapCache;
+    LightmapSTCache::Init(lightmapCache, batcher);
+    SphericalHarmonicsL2 ambient;
+    ambient.Clear();
+    if (const RenderSettings* settings = GetRenderSettings())
+        ambient = settings->GetAmbientProbe();
+    const bool probeSwitch = GetLightProbes() != nullptr;
+    bool hasPrevious = false;
+    DrawStateKey previousKey;
+    for (int index : drawn)
+    {
+        RenderObjectRecord& ro = objects[uint32_t(index)];
+        const VisibleNode& node = *ro.visibleNode;
+        BaseRenderer& renderer = *node.renderer;
+        const int subShader = ChosenSubShader(ro);
+        if (subShader < 0)
+            continue;
+        const Shading::SubShader& sub = ro.shader->GetRuntimeShader()->GetSubShader(subShader);
+        DrawStateKey key;
+        DrawStateKey::Fill(key, ro);
+        if (!hasPrevious || DrawStateKey::Differs(key, previousKey))
+        {
+            batcher.Flush();
+            hasPrevious = true;
+            previousKey = key;
+            SetLODFadeState(device, context, node.lodFade);
+            SetOddNegativeScaleVector(device, (ro.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+        }
+        LightmapSTCache::Apply(lightmapCache, renderer, ro.staticBatchIndex != 0);
+        SphericalHarmonicsL2 sh;
+        GetRendererSHOrAmbient(renderer, node.worldAABB.m_Center, ambient,
+                               RendererUsesLightProbes(renderer, probeSwitch, probeSwitch), sh);
+        SHCache::Apply(shCache, sh.sh);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            Shading::Pass& pass = *sub.GetPass(p);
+            if (pass.GetLightMode() != Shading::kLightModePrePassFinal)
+                continue;
+            batcher.Flush();
+            SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
+            if (const VertexChannelBindings* channels = ro.material->ApplyPass(pass, context, *ro.shader))
+                batcher.Add(renderer, node, ro.subsetIndex, *channels);
+        }
+    }
+    batcher.Flush();
+    camera.ExecuteCommandBuffers(9);
+}
+} // namespace
+
+float GetNoLightValue(bool hdr)
+{
+    return hdr ? 0.0f : 1.0f;
+}
+
+void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                   RenderObjectList& remainder, RenderTexture*& depthTextureOut, RenderTexture*& depthNormalsTextureOut,
+                   bool& depthResolvedOut)
+{
+    depthTextureOut = nullptr;
+    depthNormalsTextureOut = nullptr;
+    depthResolvedOut = false;
+    if (loop.m_Camera == nullptr || GetUncheckedGfxDevice() == nullptr || GetDefaultPassStateContext() == nullptr)
+        return;
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    const bool hdr = camera.GetUsingHDR();
+
+    std::vector<int> order(objects.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const bool buckets = UseDistanceBuckets(camera);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b)
+                     { return PrePassObjectLess(objects[uint32_t(a)], objects[uint32_t(b)], buckets); });
+
+    // The shadow fade (CalculateShadowFadeParams) is set here once shadows
+    // exist; without shadows nothing fades.
+    context.properties.SetVector(PropertyName("orvex_LightmapFade"), Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    if (const RenderSettings* settings = GetRenderSettings())
+    {
+        const ColorRGBAf ambient = settings->GetAmbientSkyColorScaled();
+        context.properties.SetVector(PropertyName("orvex_Ambient"),
+                                     Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
+    }
+    const LayerStencilMap layers = BuildLayerStencilMap(GetLayersExcludedByLights(lights));
+
+    std::vector<int> drawn;
+    const bool stencilSwitch = Shading::GetStencilSwitch();
+    Shading::SetStencilSwitch(false);
+    RenderTexture* normals = RenderPrePassBase(loop, target, layers, objects, order, remainder, drawn);
+    Shading::SetStencilSwitch(stencilSwitch);
+    NoteRenderPathLoopRun(kRenderPathPrePass);
+
+    depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
+    depthResolvedOut = depthTextureOut != nullptr;
+    RenderTexture* lightBuffer = RenderPrePassLighting(loop, target, normals, layers, lights);
+    RenderPrePassFinal(loop, target, lightBuffer, hdr, objects, drawn);
+    if (lightBuffer != nullptr)
+        RenderTexture::DiscardContents(lightBuffer, true, true);
+
+    device.SetViewMatrix(loop.m_WorldToCamera);
+    device.SetOddNegativeScale(false);
+}
