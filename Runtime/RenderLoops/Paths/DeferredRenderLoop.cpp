@@ -186,6 +186,13 @@ GBuffer RenderGBufferPass(CameraRenderLoop& loop, RenderTexture* target, const L
         textures[i] = g.rt[i] != nullptr ? g.rt[i] : target;
         colors[i] = g.rt[i] != nullptr ? g.rt[i]->GetColorSurface() : deferredshared::TargetColorSurface(target);
     }
+    // The HDR target is RT3 itself: it starts as the camera's background,
+    // which the final pass would otherwise give the low-range target.
+    if (hdr)
+    {
+        RenderTexture::SetActive(target);
+        camera.ClearWithoutSky(true);
+    }
     const int clearCount = hdr ? 3 : 4;
     RenderTexture::SetActiveMRT(clearCount, colors, depth, textures);
     const float black[4] = {0, 0, 0, 0};

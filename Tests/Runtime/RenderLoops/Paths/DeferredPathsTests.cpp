@@ -127,11 +127,12 @@ void ExpectSameInteriors(const Frame& reference, const Frame& frame, int toleran
     EXPECT_LE(worst, tolerance) << what << ": worst pixel (" << worstX << ", " << worstY << ")";
 }
 
-void DeferredFrameMatchesForward()
+void DeferredFrameMatchesForward(bool hdr)
 {
     ConsoleCapture quiet;
     SampleScene sample;
     ASSERT_TRUE(sample.scene.Ready());
+    sample.camera->SetHDR(hdr);
     const Frame forward = sample.Render(1);
     const int runs = GetRenderPathLoopRuns(kRenderPathDeferred);
     const Frame deferred = sample.Render(3);
@@ -142,11 +143,12 @@ void DeferredFrameMatchesForward()
     EXPECT_GT(int(Pixel(deferred, kWidth * 7 / 8, kHeight / 5)[0]), int(Pixel(deferred, kWidth / 8, kHeight / 5)[0]));
 }
 
-void PrePassFrameMatchesForward()
+void PrePassFrameMatchesForward(bool hdr)
 {
     ConsoleCapture quiet;
     SampleScene sample;
     ASSERT_TRUE(sample.scene.Ready());
+    sample.camera->SetHDR(hdr);
     const Frame forward = sample.Render(1);
     const int runs = GetRenderPathLoopRuns(kRenderPathPrePass);
     const Frame prePass = sample.Render(2);
@@ -248,12 +250,22 @@ void LightBlendFollowsHDR()
 
 TEST(DeferredPaths, TheSampleSceneOnPath3ReadsTheForwardFrameInsideItsShapes)
 {
-    RunInChildProcess([] { DeferredFrameMatchesForward(); });
+    RunInChildProcess([] { DeferredFrameMatchesForward(false); });
+}
+
+TEST(DeferredPaths, AnHDRCameraOnPath3ReadsItsForwardFrameInsideTheShapes)
+{
+    RunInChildProcess([] { DeferredFrameMatchesForward(true); });
 }
 
 TEST(DeferredPaths, TheSampleSceneOnPath2ReadsTheForwardFrameInsideItsShapes)
 {
-    RunInChildProcess([] { PrePassFrameMatchesForward(); });
+    RunInChildProcess([] { PrePassFrameMatchesForward(false); });
+}
+
+TEST(DeferredPaths, AnHDRCameraOnPath2ReadsItsForwardFrameInsideTheShapes)
+{
+    RunInChildProcess([] { PrePassFrameMatchesForward(true); });
 }
 
 TEST(DeferredPaths, AnObjectWithoutThePathsPassIsDrawnByTheForwardRemainder)

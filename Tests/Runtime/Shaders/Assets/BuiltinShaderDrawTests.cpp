@@ -23,6 +23,9 @@ namespace
 {
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
                                   + 3 + 2 + 2 + 1; // diffuse's pre-pass and deferred, the render paths' lighting
+// Keyword variants beyond a pass's first program text (a vertex text each):
+// diffuse's deferred and pre-pass final passes under "ORVEX_HDR_ON".
+constexpr int kBuiltinVariantCount = 2;
 
 struct TaggedText
 {
@@ -100,7 +103,7 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
     }
     // The error shader's pass, the clear shader's eight, the diffuse
     // shader's two, the six-sided skybox's six and the three cube filters'.
-    EXPECT_EQ(checked, 2 * 2 * kBuiltinPassCount) << "two levels, two stages, every pass";
+    EXPECT_EQ(checked, 2 * 2 * (kBuiltinPassCount + kBuiltinVariantCount)) << "two levels, two stages, every pass";
 }
 
 TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
@@ -125,7 +128,7 @@ TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
                 EXPECT_TRUE(program->IsSupported()) << tagged.shader;
                 ++linked;
             }
-            EXPECT_EQ(linked, 2 * kBuiltinPassCount) << "level " << device->GetApiLevel();
+            EXPECT_EQ(linked, 2 * kBuiltinPassCount + kBuiltinVariantCount) << "level " << device->GetApiLevel();
         }
         DestroyGLESDevice(device);
     }
