@@ -40,6 +40,7 @@ constexpr Placement kPlacements[] = {
     {kDeferredShadingShaderFileName, kDeferredShadingShaderLocalID},
     {kDeferredReflectionsShaderFileName, kDeferredReflectionsShaderLocalID},
     {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
+    {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
 };
 } // namespace
 

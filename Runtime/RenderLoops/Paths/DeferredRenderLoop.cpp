@@ -781,6 +781,32 @@ RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target
         RenderTexture::SetGlobalShaderProperty(depth != nullptr ? depth : target, Name("_CameraDepthTexture"));
     return depth;
 }
+RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* normals, RenderTexture* target)
+{
+    static int s_Material = 0;
+    Material* material = s_Material != 0 ? PPtr<Material>::FromInstanceID(s_Material).Dereference() : nullptr;
+    if (material == nullptr)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/Internal-CombineDepthNormals") : nullptr;
+        material = shader != nullptr ? Material::CreateMaterial(shader, kHideAndDontSave) : nullptr;
+        s_Material = material != nullptr ? material->GetInstanceID() : 0;
+    }
+    if (material == nullptr)
+        return nullptr;
+    RenderTexture* texture = AcquireTarget(0, kFormatARGB32, kReadWriteLinear, "Camera DepthNormals");
+    if (texture == nullptr)
+        return nullptr;
+    RenderTexture::SetActive(texture);
+    const float farAndFacing[4] = {0.5f, 0.5f, 1.0f, 1.0f};
+    GetGfxDevice().Clear(kGfxClearColor, farAndFacing, 1.0f, 0);
+    RenderTexture::SetGlobalShaderProperty(normals, Name("_CameraNormalsTexture"));
+    ImageFilters::Blit(nullptr, texture, material, 0, false);
+    loop.SetBuiltinTexture(kBuiltinTextureDepthNormals, texture);
+    RenderTexture::SetGlobalShaderProperty(texture, Name("_CameraDepthNormalsTexture"));
+    RenderTexture::SetActive(target);
+    return texture;
+}
 } // namespace deferredshared
 
 // --- The loop
@@ -856,9 +882,8 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
         camera.ExecuteCommandBuffers(8);
         camera.ExecuteCommandBuffers(9);
     }
-    // Depth-normals of the deferred path come from the G-buffer
-    // ("Hidden/Internal-CombineDepthNormals"), which is not made here: the
-    // camera drops the depth-normals request on deferred paths.
+    if ((camera.GetDepthTextureMode() & 2) != 0)
+        depthNormalsTextureOut = deferredshared::RenderCombinedDepthNormals(loop, g.rt[2], target);
 
     RenderTexture::SetActive(target);
     device.SetViewMatrix(loop.m_WorldToCamera);

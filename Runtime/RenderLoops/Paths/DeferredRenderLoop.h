@@ -107,4 +107,8 @@ const DeviceStencilState* DisabledStencilState(GfxDevice& device);
 // "Deferred Depth" temporary (built-in type 5), set as
 // "_CameraDepthTexture".
 RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target);
+// "_CameraDepthNormalsTexture" (built-in type 4) from the depth texture and
+// the normals buffer through "Hidden/Internal-CombineDepthNormals"; null
+// without the shader or a texture. The target is active again after it.
+RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* normals, RenderTexture* target);
 } // namespace deferredshared

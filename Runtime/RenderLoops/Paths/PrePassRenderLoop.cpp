@@ -377,6 +377,8 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     RenderPrePassFinal(loop, target, lightBuffer, hdr, objects, drawn);
     if (lightBuffer != nullptr)
         RenderTexture::DiscardContents(lightBuffer, true, true);
+    if ((camera.GetDepthTextureMode() & 2) != 0)
+        depthNormalsTextureOut = deferredshared::RenderCombinedDepthNormals(loop, normals, target);
 
     device.SetViewMatrix(loop.m_WorldToCamera);
     device.SetOddNegativeScale(false);

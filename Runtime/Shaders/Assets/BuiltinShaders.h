@@ -60,3 +60,6 @@ constexpr const char* kPrePassLightingShaderFileName = "Internal-PrePassLighting
 constexpr long long kDeferredShadingShaderLocalID = 9240;
 constexpr long long kDeferredReflectionsShaderLocalID = 9241;
 constexpr long long kPrePassLightingShaderLocalID = 9242;
+// The deferred paths' depth-normals texture from their buffers.
+constexpr const char* kCombineDepthNormalsShaderFileName = "Internal-CombineDepthNormals.shader";
+constexpr long long kCombineDepthNormalsShaderLocalID = 9243;

@@ -90,6 +90,29 @@ struct SampleScene
     }
 };
 
+// A texture the camera gave back to the pool this frame, by name.
+RenderTexture* PooledTexture(const char* name)
+{
+    RenderTexture* found = nullptr;
+    for (const TempRenderTexturePool::IdleEntry& entry : GetTempRenderTexturePool()->idle)
+    {
+        RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(entry.textureInstanceID).Dereference();
+        if (texture != nullptr && std::string(texture->GetName()) == name)
+            found = texture;
+    }
+    return found;
+}
+
+std::vector<int> TexturePixel(devicescene::DeviceScene& scene, RenderTexture& texture, int x, int y)
+{
+    EXPECT_TRUE(RenderTexture::SetActive(&texture));
+    uint8_t rgba[4] = {};
+    ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+    EXPECT_TRUE(scene.Device().ReadbackImage(one, x, y, 1, 1, 0, 0));
+    RenderTexture::SetActive(nullptr);
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
 const uint8_t* Pixel(const Frame& frame, int x, int y)
 {
     return &frame[(size_t(y) * kWidth + size_t(x)) * 4];
@@ -186,26 +209,41 @@ void UnlitPrePassReadsTheSubstituteLightBuffer()
     {
         sample.camera->SetHDR(hdr);
         sample.Render(2);
-        // The camera has given its textures back: find it in the pool.
-        RenderTexture* buffer = nullptr;
-        for (const TempRenderTexturePool::IdleEntry& entry : GetTempRenderTexturePool()->idle)
-        {
-            RenderTexture* texture = PPtr<RenderTexture>::FromInstanceID(entry.textureInstanceID).Dereference();
-            if (texture != nullptr && std::string(texture->GetName()) == "Fake Light Buffer")
-                buffer = texture;
-        }
+        RenderTexture* buffer = PooledTexture("Fake Light Buffer");
         ASSERT_NE(buffer, nullptr) << "hdr " << hdr;
         EXPECT_STREQ(buffer->GetName(), "Fake Light Buffer");
         EXPECT_EQ(buffer->GetWidth(), 16);
         EXPECT_EQ(buffer->GetHeight(), 16);
-        ASSERT_TRUE(RenderTexture::SetActive(buffer));
-        uint8_t rgba[4] = {};
-        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
-        EXPECT_TRUE(sample.scene.Device().ReadbackImage(one, 8, 8, 1, 1, 0, 0));
+        const std::vector<int> rgba = TexturePixel(sample.scene, *buffer, 8, 8);
         const int expected = hdr ? 0 : 255;
         EXPECT_EQ(int(rgba[0]), expected) << "hdr " << hdr;
         EXPECT_EQ(int(rgba[3]), expected) << "hdr " << hdr;
-        RenderTexture::SetActive(nullptr);
+    }
+}
+
+// Asked for depth-normals, both paths make them from their buffers: the
+// far plane facing the camera where nothing was drawn, the cube's depth in
+// 0-1 units of the far plane and a normal facing the camera at its front.
+void DepthNormalsComeFromTheBuffers()
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    sample.camera->SetDepthTextureMode(2);
+    for (int path : {2, 3})
+    {
+        sample.Render(path);
+        RenderTexture* texture = PooledTexture("Camera DepthNormals");
+        ASSERT_NE(texture, nullptr) << "path " << path;
+        EXPECT_EQ(TexturePixel(sample.scene, *texture, 2, kHeight - 3), (std::vector<int>{128, 128, 255, 255}))
+            << "path " << path;
+        const std::vector<int> cube = TexturePixel(sample.scene, *texture, kWidth / 2, kHeight / 2);
+        const float depth = float(cube[2]) / 255.0f + float(cube[3]) / (255.0f * 255.0f);
+        const float eyeDepth = depth * sample.camera->GetFar();
+        EXPECT_GT(eyeDepth, 4.0f) << "path " << path;
+        EXPECT_LT(eyeDepth, 5.5f) << "path " << path;
+        // A face turned 20 degrees: x off the centre, y near it.
+        EXPECT_NEAR(cube[1], 128, 12) << "path " << path;
     }
 }
 
@@ -281,6 +319,11 @@ TEST(DeferredPaths, AnUnlitPrePassReadsASixteenTexelLightBufferOfTheNoLightValue
 TEST(DeferredPaths, LightsBlendByHDRAndVolumesTestTheirFarSide)
 {
     RunInChildProcess([] { LightBlendFollowsHDR(); });
+}
+
+TEST(DeferredPaths, DepthNormalsOfBothPathsComeFromTheirBuffers)
+{
+    RunInChildProcess([] { DepthNormalsComeFromTheBuffers(); });
 }
 
 TEST(DeferredPaths, TheFirstFourExcludedLayersGetStencilBitsThreeToZero)

@@ -122,7 +122,7 @@ public:
                 SetGameManager(kScriptMapper, mapper);
                 for (long long id :
                      {kDiffuseShaderLocalID, kDeferredShadingShaderLocalID, kDeferredReflectionsShaderLocalID,
-                      kPrePassLightingShaderLocalID, kBlitCopyShaderLocalID})
+                      kPrePassLightingShaderLocalID, kCombineDepthNormalsShaderLocalID, kBlitCopyShaderLocalID})
                     if (Shader* shader = BuiltinShader(id))
                         mapper->AddShader(shader);
             }

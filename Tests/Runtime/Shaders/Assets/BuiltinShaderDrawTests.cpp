@@ -22,7 +22,7 @@
 namespace
 {
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
-                                  + 3 + 2 + 2 + 1; // diffuse's pre-pass and deferred, the render paths' lighting
+                                  + 3 + 2 + 2 + 1 + 1; // diffuse's pre-pass and deferred, the render paths' own
 // Keyword variants beyond a pass's first program text (a vertex text each):
 // diffuse's deferred and pre-pass final passes under "ORVEX_HDR_ON".
 constexpr int kBuiltinVariantCount = 2;
