@@ -24,6 +24,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
+#include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
@@ -114,14 +115,14 @@ Mesh* BuiltinMesh(const char* name)
     return object != nullptr && object->GetClassID() == kClassIDMesh ? static_cast<Mesh*>(object) : nullptr;
 }
 
-// Sorts the objects in place by the deferred order.
-void SortObjects(CameraRenderLoop& loop, RenderObjectList& objects)
+struct DeferredOrder
 {
-    const bool buckets = loop.m_Camera != nullptr && UseDistanceBuckets(*loop.m_Camera);
-    std::stable_sort(objects.begin(), objects.end(),
-                     [buckets](const RenderObjectRecord& a, const RenderObjectRecord& b)
-                     { return DeferredObjectLess(a, b, buckets); });
-}
+    bool buckets;
+    bool operator()(const RenderObjectRecord& a, const RenderObjectRecord& b) const
+    {
+        return DeferredObjectLess(a, b, buckets);
+    }
+};
 
 void SetAmbientAndFade(PassStateContext& context, const Vector4f& fade)
 {
@@ -832,13 +833,16 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
     RenderTexture* target = camera.GetCurrentTargetTexture();
     const bool hdr = camera.GetUsingHDR();
 
-    SortObjects(loop, objects);
+    // Sorted on the job system while the frame's values are set up.
+    ForkedSort<RenderObjectRecord, DeferredOrder> sort(DeferredOrder{UseDistanceBuckets(camera)});
+    sort.Start(objects.data(), int(objects.size()));
     // The shadow fade (CalculateShadowFadeParams and CalculateLightShadowData
     // of the shadow keywords) is set here once shadows exist; without
     // shadows nothing fades.
     const Vector4f fade(0.0f, 0.0f, 1.0f, 1.0f);
     SetAmbientAndFade(context, fade);
     const LayerStencilMap layers = BuildLayerStencilMap(GetLayersExcludedByLights(lights));
+    sort.Wait();
 
     const bool stencilSwitch = Shading::GetStencilSwitch();
     Shading::SetStencilSwitch(false);

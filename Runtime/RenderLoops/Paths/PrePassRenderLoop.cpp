@@ -18,6 +18,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
+#include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
 #include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
@@ -349,9 +350,11 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
     const bool buckets = UseDistanceBuckets(camera);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b)
-                     { return PrePassObjectLess(objects[uint32_t(a)], objects[uint32_t(b)], buckets); });
+    const auto less = [&objects, buckets](int a, int b)
+    { return PrePassObjectLess(objects[uint32_t(a)], objects[uint32_t(b)], buckets); };
+    // Sorted on the job system while the frame's values are set up.
+    ForkedSort<int, decltype(less)> sort(less);
+    sort.Start(order.data(), int(order.size()));
 
     // The shadow fade (CalculateShadowFadeParams) is set here once shadows
     // exist; without shadows nothing fades.
@@ -363,6 +366,7 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
                                      Vector4f(ambient.r, ambient.g, ambient.b, ambient.a));
     }
     const LayerStencilMap layers = BuildLayerStencilMap(GetLayersExcludedByLights(lights));
+    sort.Wait();
 
     std::vector<int> drawn;
     const bool stencilSwitch = Shading::GetStencilSwitch();

@@ -8,8 +8,11 @@
 // from the first context.
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
+#include "Runtime/Platform/Platform.h"
 #include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -23,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -352,4 +356,77 @@ TEST(DeferredPaths, TheFirstFourExcludedLayersGetStencilBitsThreeToZero)
     EXPECT_EQ(GetLayersExcludedByLights(&lights), (1u << 2) | (1u << 9));
     lights.lights[0].cullingMask = lights.lights[2].cullingMask = 0;
     EXPECT_EQ(GetLayersExcludedByLights(&lights), 0u) << "no light with a mask excludes nothing";
+}
+
+// The loops' sort on worker jobs orders keys as one thread does: many ties
+// (the order of equal keys is the algorithm's own), lists short enough to
+// sort inline and long enough to fork.
+TEST(DeferredPaths, TheForkedSortOrdersAsOneThreadWithOrWithoutWorkers)
+{
+    struct ByKey
+    {
+        bool operator()(const std::pair<int, int>& a, const std::pair<int, int>& b) const { return a.first < b.first; }
+    };
+    for (const bool workers : {false, true})
+    {
+        if (workers)
+        {
+            SetProcessorCountOverride(5);
+            CreateJobQueue();
+        }
+        for (const int count : {0, 1, 30, 63, 700, 20000})
+        {
+            std::mt19937 random(uint32_t(count) + 7u);
+            std::vector<std::pair<int, int>> values;
+            for (int i = 0; i < count; ++i)
+                values.emplace_back(int(random() % 50u), i);
+            std::vector<std::pair<int, int>> sorted = values;
+            ForkedSort<std::pair<int, int>, ByKey> sort(ByKey{});
+            sort.Start(sorted.data(), count);
+            sort.Wait();
+            std::vector<int> keys, expected;
+            for (const auto& value : sorted)
+                keys.push_back(value.first);
+            for (const auto& value : values)
+                expected.push_back(value.first);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(keys, expected) << count << " workers " << workers;
+            std::sort(sorted.begin(), sorted.end());
+            std::sort(values.begin(), values.end());
+            EXPECT_EQ(sorted, values) << "the same elements";
+        }
+        if (workers)
+        {
+            DestroyJobQueue();
+            SetProcessorCountOverride(0);
+        }
+    }
+    const std::pair<int, int> budgets[] = {{63, 0}, {64, 1}, {128, 2}, {1000, 4}, {1 << 20, 4}};
+    for (const auto& [count, budget] : budgets)
+        EXPECT_EQ((ForkedSort<int, std::less<int>>::ExtraJobBudget(count)), budget) << count;
+}
+
+// The deferred order: layering, queue, lightmap, static batch (larger
+// first), then near first for one material, else the material's ID.
+TEST(DeferredPaths, TheDeferredOrderRanksItsKeys)
+{
+    RenderObjectRecord a{}, b{};
+    a.layeringData = 1;
+    EXPECT_TRUE(DeferredObjectLess(b, a, false));
+    a = b;
+    a.queueIndex = 2001;
+    b.queueIndex = 2000;
+    EXPECT_TRUE(DeferredObjectLess(b, a, false));
+    a = b;
+    a.lightmapIndices.staticIndex = 3;
+    b.lightmapIndices.staticIndex = 2;
+    EXPECT_TRUE(DeferredObjectLess(b, a, false));
+    a = b;
+    a.staticBatchIndex = 5;
+    EXPECT_TRUE(DeferredObjectLess(a, b, false)) << "the larger static batch first";
+    a = b;
+    a.distance = -1.0f;
+    b.distance = -9.0f;
+    EXPECT_TRUE(DeferredObjectLess(a, b, false)) << "the same (no) material: the nearer first";
+    EXPECT_FALSE(DeferredObjectLess(b, a, false));
 }
