@@ -35,6 +35,7 @@
 #include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -161,6 +162,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     RegisterShaderAssetsModule();
     RegisterRenderLoopsModule();
     RegisterRenderPathsModule();
+    RegisterShadowsModule();
     SetTempRenderTextureCameraSizeSource(&CurrentCameraPixelSize);
     SetCurrentCameraViewSource(&CurrentCameraView);
     SetFlareOcclusionRaycast(&PhysicsOccludesFlare);

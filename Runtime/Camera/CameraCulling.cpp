@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Meshes/Renderer.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -145,6 +146,13 @@ void FillRecords(VisibleNode* records, const int* recordNodes, const SceneEntry*
 }
 } // namespace
 
+CameraCullOutput::~CameraCullOutput()
+{
+    if (shadowState != nullptr)
+        if (auto release = GetCameraShadowCullingHooks().releaseShadowCullState)
+            release(shadowState);
+}
+
 void Camera::Cull(CameraCullOutput& results)
 {
     CameraCullRequest request;
@@ -251,6 +259,11 @@ void Camera::CullWithParameters(const CameraCullRequest& request, CameraCullOutp
     results.objectLightOffsets.clear();
     results.objectLightListsReady = false;
     CullLights(MakeLightCullParameters(*this, parameters, results.shadowCulling), results.activeLights);
+    // The caster jobs run while the visible records are collected; the
+    // shadow-map set-up waits for them.
+    if (results.shadowCulling)
+        if (auto cullShadowCasters = GetCameraShadowCullingHooks().cullShadowCasters)
+            cullShadowCasters(*this, results);
     EngineCallbackLists& callbacks = EngineCallbackLists::Get();
 
     // Collection: records, per-type lists and the "OnWillRenderObject"

@@ -48,9 +48,13 @@ struct VisibleNode
     float lodFade = 0.0f;
 };
 
+struct ShadowCullState;
+
 struct CameraCullOutput
 {
     CameraCullOutput() = default;
+    // Waits for and frees the shadow culling state.
+    ~CameraCullOutput();
     CameraCullOutput(const CameraCullOutput&) = delete;
     CameraCullOutput& operator=(const CameraCullOutput&) = delete;
 
@@ -69,6 +73,9 @@ struct CameraCullOutput
     bool forwardPath = true;
     bool occlusionCulling = false;
     bool shadowCulling = false;
+    // The shadow culling context and the shadowed lights' caster records,
+    // made by the shadow-culling hook (CameraLight::shadowData points in).
+    ShadowCullState* shadowState = nullptr;
     // The camera's active lights; the per-object light lists are made from
     // them by the render loops before the first forward draw (node i's list
     // is objectLightEntries[objectLightOffsets[i] .. objectLightOffsets[i + 1])).

@@ -1,9 +1,12 @@
 #include "Runtime/Camera/CameraModuleHooks.h"
 
+#include "Runtime/Camera/ShadowCullingHooks.h"
+
 namespace
 {
 CameraScriptEventHook s_ScriptEventHook = nullptr;
 CameraLODHooks s_LODHooks;
+CameraShadowCullingHooks s_ShadowCullingHooks;
 } // namespace
 
 void SetCameraScriptEventHook(CameraScriptEventHook hook)
@@ -24,4 +27,14 @@ void SetCameraLODHooks(const CameraLODHooks& hooks)
 const CameraLODHooks& GetCameraLODHooks()
 {
     return s_LODHooks;
+}
+
+void SetCameraShadowCullingHooks(const CameraShadowCullingHooks& hooks)
+{
+    s_ShadowCullingHooks = hooks;
+}
+
+const CameraShadowCullingHooks& GetCameraShadowCullingHooks()
+{
+    return s_ShadowCullingHooks;
 }

@@ -285,6 +285,12 @@ void GfxDevice::ReleaseSharedMeshData(ThreadSharedObject* data)
         data->Release();
 }
 
+void GfxDevice::ReleaseThreadSharedObject(ThreadSharedObject* object)
+{
+    if (object != nullptr)
+        object->Release();
+}
+
 VertexStreamSource GfxDevice::GetDefaultVertexStream(int variant, int vertexCount)
 {
     variant = variant == 1 ? 1 : 0;

@@ -240,7 +240,8 @@ public:
     // it is released at once.
     virtual void ReleaseSharedMeshData(ThreadSharedObject* data);
     virtual void ReleaseSharedTextureData(ThreadSharedObject*) {}
-    virtual void ReleaseThreadSharedObject(ThreadSharedObject*) {}
+    // Without a render thread the reference is released at once.
+    virtual void ReleaseThreadSharedObject(ThreadSharedObject* object);
     virtual void* CreateGPUSkinPoseBuffer() { return nullptr; }
     virtual void DeleteGPUSkinPoseBuffer(void*) {}
     virtual void UpdateSkinPoseBuffer(void*, const Matrix4x4f*, int) {}

@@ -98,6 +98,10 @@ struct GraphicsCaps
     uint8_t hasBlendLogicOps = 0;
     // Shadow-comparison samplers ("GL_EXT_shadow_samplers" on GL ES 2).
     uint8_t hasShadowSamplers = 0;
+    // Shadow maps: render textures to draw them into, directional shadows
+    // gathered in screen space (cascades need it), cube shadows encoded in
+    // ARGB32 colour.
+    uint8_t supportsShadowRenderTextures = 0, supportsScreenSpaceShadows = 0, cubeShadowsUseARGB32 = 0;
     int32_t countI = 0;
     uint8_t isES2 = 0, flagsJ[2] = {};
     // Clip space already [0, w] in depth: the device projection is the

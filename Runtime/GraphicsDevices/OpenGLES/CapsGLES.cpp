@@ -210,6 +210,9 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
         caps.hasDepthTexture = 1;
     caps.hasStencilInDepthTexture = caps.hasDepthTexture && caps.hasNativeDepthTexture;
     caps.hasNativeShadowMap = caps.hasShadowCollectorPass;
+    caps.supportsShadowRenderTextures = 1;
+    // GL ES 2 has no depth cube maps to draw point-light shadows into.
+    caps.cubeShadowsUseARGB32 = es2;
     caps.flagG = desktop;
     caps.flagsH[0] = caps.flagsH[1] = 1;
     caps.hasPackedDepthStencil2 = caps.hasPackedDepthStencil;

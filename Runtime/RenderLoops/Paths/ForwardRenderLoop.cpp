@@ -11,6 +11,7 @@
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -25,6 +26,20 @@ namespace
 constexpr int kShaderPathVertex = 0;
 constexpr int kShaderPathVertexLM = 1;
 constexpr int kShaderPathForward = 2;
+
+// Starts the light's shadow-map job over the record's receivers, unless the
+// frame already has the light's shadow data (no camera keeps such a cache yet).
+void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight* light, CameraRenderLoop& loop)
+{
+    record.light = light;
+    record.cachedShadowData = nullptr;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (light == nullptr || light->shadowData == nullptr || loop.m_ShadowCullData == nullptr || quality == nullptr ||
+        quality->GetCurrentLevel().shadows == 0 || record.shadowJob != nullptr)
+        return;
+    const MinMaxAABB receivers(record.receiverBoundsMin, record.receiverBoundsMax);
+    record.shadowJob = BeginLightShadowMap(&loop, *loop.m_ShadowCullData, *light, receivers);
+}
 
 // Screen-space shadow receiving needs shadows, which do not exist yet.
 bool CameraReceivesScreenSpaceShadows(Camera&)
@@ -605,11 +620,16 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
         }
     }
 
-    // No light has a shadow record to set up yet.
+    // The receivers' main shadowed light; none until receivers are collected.
+    const CameraLight* shadowLight = nullptr;
+    if (shadowLight != nullptr)
+        SetupLightShadowRecord(run.m_MainShadowRecord, shadowLight, loop);
+    for (LightShadowRecord& record : run.m_OtherShadowRecords)
+        SetupLightShadowRecord(record, record.light, loop);
     RenderObjectSortContext sortContext;
     sortContext.objects = objects.data();
     sortContext.distanceBuckets = UseDistanceBuckets(camera);
     run.m_Sort.Start(run.m_Entries.data(), int(run.m_Entries.size()), sortContext, isOpaquePass);
 
-    run.Perform(nullptr, disableBatching, clearCamera, isOpaquePass);
+    run.Perform(shadowLight, disableBatching, clearCamera, isOpaquePass);
 }

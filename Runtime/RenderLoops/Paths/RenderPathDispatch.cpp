@@ -300,7 +300,7 @@ void DeleteRenderLoop(CameraRenderLoop* loop)
 // --- Dispatch
 
 void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
-                        const ShadowCullData* shadowCullData, bool skipCameraRenderables)
+                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables)
 {
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr || loop.m_Camera == nullptr)

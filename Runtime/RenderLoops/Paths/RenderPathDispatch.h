@@ -23,7 +23,7 @@ struct ForwardLoopScratch;
 struct SceneCullingLists;
 // The camera's light data for shadow culling; shadow culling does not exist
 // yet, so the loops always get none.
-struct ShadowCullData;
+struct ShadowCullContext;
 struct VisibleNode;
 
 // Render queues up to this one are opaque.
@@ -98,7 +98,7 @@ public:
     Camera* m_Camera;
     CameraCullOutput* m_CullResults = nullptr;
     const SceneCullingLists* m_SharedSceneData = nullptr;
-    const ShadowCullData* m_ShadowCullData = nullptr;
+    const ShadowCullContext* m_ShadowCullData = nullptr;
     Matrix4x4f m_WorldToCamera;
     Rectf m_CameraRect;
     Vector3f m_CameraPosition;
@@ -122,7 +122,7 @@ void DeleteRenderLoop(CameraRenderLoop* loop);
 // Draws one culled camera by its rendering path. Paths 2 and 3 arrive only
 // where the device runs them.
 void RenderPathDispatch(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults,
-                        const ShadowCullData* shadowCullData, bool skipCameraRenderables);
+                        const ShadowCullContext* shadowCullData, bool skipCameraRenderables);
 
 // The after-opaque (afterOpaque true) or final image-effect pass.
 void RenderImageEffectsPass(CameraRenderLoop& loop, RenderTexture* targetTexture, bool afterOpaque);

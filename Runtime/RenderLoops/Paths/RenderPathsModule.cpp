@@ -3,13 +3,13 @@
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Runtime/RenderLoops/Paths/Skybox.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
 
 namespace
 {
 void DispatchHook(CameraRenderLoop& loop, int renderingPath, CameraCullOutput& cullResults, bool skipCameraRenderables)
 {
-    // Shadow culling does not exist yet: no shadow cull data to hand on.
-    RenderPathDispatch(loop, renderingPath, cullResults, nullptr, skipCameraRenderables);
+    RenderPathDispatch(loop, renderingPath, cullResults, GetShadowCullContext(cullResults), skipCameraRenderables);
 }
 
 // Image filters do not exist yet, so no loop holds any.
