@@ -41,6 +41,7 @@ constexpr Placement kPlacements[] = {
     {kDeferredReflectionsShaderFileName, kDeferredReflectionsShaderLocalID},
     {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
     {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
+    {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
 };
 } // namespace
 

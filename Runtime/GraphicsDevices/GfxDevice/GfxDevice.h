@@ -165,6 +165,7 @@ public:
     virtual void SetSRGBWrite(bool enable) = 0;
     virtual bool GetSRGBWrite() = 0;
     virtual void SetInvertCulling(bool invert) = 0;
+    bool GetInvertCulling() const { return m_InvertCulling; }
     virtual void SetForceCullMode(int mode) = 0;
     virtual void SetWireframe(bool wire) = 0;
     virtual bool GetWireframe() const = 0;

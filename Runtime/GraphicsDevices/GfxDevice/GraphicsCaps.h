@@ -102,6 +102,9 @@ struct GraphicsCaps
     // gathered in screen space (cascades need it), cube shadows encoded in
     // ARGB32 colour.
     uint8_t supportsShadowRenderTextures = 0, supportsScreenSpaceShadows = 0, cubeShadowsUseARGB32 = 0;
+    // Shadow-map filtering forced on or off, spot bias doubled, soft
+    // shadows turned off.
+    uint8_t alwaysFilterShadowMaps = 0, noShadowMapFiltering = 0, scaleSpotShadowBias = 0, disableSoftShadows = 0;
     int32_t countI = 0;
     uint8_t isES2 = 0, flagsJ[2] = {};
     // Clip space already [0, w] in depth: the device projection is the

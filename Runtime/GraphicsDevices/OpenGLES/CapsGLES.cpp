@@ -213,6 +213,7 @@ void InitGLESCaps(GLApiGLES& api, GraphicsCaps& caps, int level)
     caps.supportsShadowRenderTextures = 1;
     // GL ES 2 has no depth cube maps to draw point-light shadows into.
     caps.cubeShadowsUseARGB32 = es2;
+    caps.scaleSpotShadowBias = 1;
     caps.flagG = desktop;
     caps.flagsH[0] = caps.flagsH[1] = 1;
     caps.hasPackedDepthStencil2 = caps.hasPackedDepthStencil;

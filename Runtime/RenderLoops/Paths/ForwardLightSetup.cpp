@@ -79,8 +79,6 @@ struct LightKeywords
 {
     int lights[5];
     int vertexLightOn;
-    int shadowsOff;
-    int shadowBits[7];
 };
 
 const LightKeywords& Keywords()
@@ -90,11 +88,6 @@ const LightKeywords& Keywords()
          GetShaderKeywordIndex("DIRECTIONAL_COOKIE"), GetShaderKeywordIndex("POINT"),
          GetShaderKeywordIndex("POINT_COOKIE")},
         GetShaderKeywordIndex("VERTEXLIGHT_ON"),
-        GetShaderKeywordIndex("SHADOWS_OFF"),
-        {GetShaderKeywordIndex("SHADOWS_DEPTH"), GetShaderKeywordIndex("SHADOWS_SCREEN"),
-         GetShaderKeywordIndex("SHADOWS_CUBE"), GetShaderKeywordIndex("SHADOWS_SOFT"),
-         GetShaderKeywordIndex("SHADOWS_SPLIT_SPHERES"), GetShaderKeywordIndex("SHADOWS_NATIVE"),
-         GetShaderKeywordIndex("SHADOWS_SINGLE_CASCADE")},
     };
     return keywords;
 }
@@ -452,12 +445,4 @@ void SetupPixelLight(const CameraLight& cameraLight, float fade, GfxDevice& devi
     SetLightMatrix(light, device);
     SetLightKeyword(light, keywords);
     SetLightPropsToShading(light, fade, device);
-}
-
-void SetShadowsOffKeyword(ShaderKeywordSet& keywords)
-{
-    const LightKeywords& k = Keywords();
-    for (int keyword : k.shadowBits)
-        keywords.Disable(keyword);
-    keywords.Enable(k.shadowsOff);
 }

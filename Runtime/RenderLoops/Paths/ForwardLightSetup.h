@@ -4,6 +4,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/SphericalHarmonics.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <cstddef>
@@ -91,7 +92,3 @@ void SetupVertexLightsFromActiveLights(const CameraLight* const* lights, int cou
                                        ShaderKeywordSet& keywords);
 // One pixel light of a forward add pass.
 void SetupPixelLight(const CameraLight& light, float fade, GfxDevice& device, ShaderKeywordSet& keywords);
-
-// Shadows do not exist yet: the loops only ever turn them off.
-// Clears the shadow keywords and sets "SHADOWS_OFF".
-void SetShadowsOffKeyword(ShaderKeywordSet& keywords);

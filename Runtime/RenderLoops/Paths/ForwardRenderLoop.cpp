@@ -7,14 +7,19 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
-#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
+#include "Runtime/RenderLoops/Shadows/ShadowMapRendering.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,35 +32,40 @@ constexpr int kShaderPathVertex = 0;
 constexpr int kShaderPathVertexLM = 1;
 constexpr int kShaderPathForward = 2;
 
-// Starts the light's shadow-map job over the record's receivers, unless the
-// frame already has the light's shadow data (no camera keeps such a cache yet).
-void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight* light, CameraRenderLoop& loop)
+// Shadows with a shadow distance, and a projection without oblique terms.
+bool CameraReceivesScreenSpaceShadows(Camera& camera)
 {
-    record.light = light;
-    record.cachedShadowData = nullptr;
-    const QualitySettings* quality = GetQualitySettingsIfExists();
-    if (light == nullptr || light->shadowData == nullptr || loop.m_ShadowCullData == nullptr || quality == nullptr ||
-        quality->GetCurrentLevel().shadows == 0 || record.shadowJob != nullptr)
-        return;
-    const MinMaxAABB receivers(record.receiverBoundsMin, record.receiverBoundsMax);
-    record.shadowJob = BeginLightShadowMap(&loop, *loop.m_ShadowCullData, *light, receivers);
+    if (!ShadowsEnabled(true))
+        return false;
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    return projection.Get(2, 0) == 0.0f && projection.Get(2, 1) == 0.0f;
 }
 
-// Screen-space shadow receiving needs shadows, which do not exist yet.
-bool CameraReceivesScreenSpaceShadows(Camera&)
+ShadowMapJobHeader* JobOf(const LightShadowRecord& record)
 {
-    return false;
+    return static_cast<ShadowMapJobHeader*>(record.shadowJob);
+}
+
+int ShadowTypeOf(const CameraLight& light)
+{
+    return light.light != nullptr ? light.light->GetShadows() : 0;
+}
+
+void Grow(LightShadowRecord& record, const AABB& bounds)
+{
+    const Vector3f low = bounds.GetMin();
+    const Vector3f high = bounds.GetMax();
+    record.receiverBoundsMin =
+        Vector3f(std::min(record.receiverBoundsMin.x, low.x), std::min(record.receiverBoundsMin.y, low.y),
+                 std::min(record.receiverBoundsMin.z, low.z));
+    record.receiverBoundsMax =
+        Vector3f(std::max(record.receiverBoundsMax.x, high.x), std::max(record.receiverBoundsMax.y, high.y),
+                 std::max(record.receiverBoundsMax.z, high.z));
 }
 
 // RGBM lightmaps need the device's RGBM-lightmap flag, which no device of
 // this platform sets.
 bool UsesRGBMLightmaps()
-{
-    return false;
-}
-
-// Soft shadows follow the shadow settings; without shadows there are none.
-bool SoftShadowsEnabled()
 {
     return false;
 }
@@ -311,13 +321,128 @@ ForwardRenderLoop::ForwardRenderLoop(CameraRenderLoop& renderLoop, RenderObjectL
       m_Entries(scratch.entries), m_OtherShadowRecords(kMemDynamicArray)
 {
     m_MainShadowRecord.worldToShadow.SetIdentity();
+    m_MainShadowRecord.receiverBoundsMin = Vector3f::infinityVec;
+    m_MainShadowRecord.receiverBoundsMax = -Vector3f::infinityVec;
 }
 
-void ForwardRenderLoop::RenderLightShadowMap(LightShadowRecord&, bool, PassStateContext& context)
+void SetShadowReceiverParams(ForwardRenderLoop& run, const CameraLight& light, RenderTexture* shadowMap,
+                             const Matrix4x4f& worldToShadow, PassStateContext& context)
 {
-    // Shadow maps arrive with the shadow system; until then the light
-    // draws unshadowed.
-    SetShadowsOffKeyword(context.keywords);
+    GfxDevice& device = GetGfxDevice();
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    SetBuiltinMatrixAt(device, p.worldToShadow[0], worldToShadow);
+    static const FastPropertyName shadowMapName("_ShadowMapTexture");
+    const float w = shadowMap != nullptr ? float(shadowMap->GetWidth()) : 1.0f;
+    const float h = shadowMap != nullptr ? float(shadowMap->GetHeight()) : 1.0f;
+    if (shadowMap != nullptr)
+        context.properties.SetTextureByID(shadowMapName, shadowMap->GetTextureID(), shadowMap->GetWidth(),
+                                          shadowMap->GetHeight(), 1.0f / w, 1.0f / h, 1.0f, 1.0f);
+    const Light* component = light.light;
+    if (light.type == kLightPoint && component != nullptr)
+    {
+        const Vector3f position = component->GetWorldPosition();
+        const float range = component->GetRange();
+        SetBuiltinVectorAt(device, p.lightPositionRange,
+                           Vector4f(position.x, position.y, position.z, range != 0.0f ? 1.0f / range : 0.0f));
+    }
+    Vector4f shadowData;
+    const float strength = component != nullptr ? component->GetShadowSettings().m_Strength : 1.0f;
+    CalculateLightShadowData(*run.m_RenderLoop.m_Camera, strength, run.m_ShadowFadeRadius, run.m_ShadowFadeDistance,
+                             shadowData);
+    SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
+    SetBuiltinVectorAt(device, p.lightmapFade, shadowData);
+    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+}
+
+void AccumulateShadowReceiver(const AABB& bounds, const CameraLight& light, const Matrix4x4f& worldToCamera,
+                              dynamic_array<LightShadowRecord>& records, float shadowDistance)
+{
+    for (LightShadowRecord& record : records)
+    {
+        if (record.light == &light)
+        {
+            Grow(record, bounds);
+            return;
+        }
+    }
+    if (light.type != kLightDirectional && light.light != nullptr)
+    {
+        // In front of the camera by d: a light whose reach ends beyond the
+        // shadow distance shadows nothing seen.
+        const Vector3f position = light.light->GetWorldPosition();
+        const float d = -(worldToCamera.Get(2, 0) * position.x + worldToCamera.Get(2, 1) * position.y +
+                          worldToCamera.Get(2, 2) * position.z + worldToCamera.Get(2, 3));
+        if (d - light.light->GetRange() > shadowDistance)
+            return;
+    }
+    LightShadowRecord record;
+    record.light = &light;
+    record.worldToShadow.SetIdentity();
+    record.receiverBoundsMin = bounds.GetMin();
+    record.receiverBoundsMax = bounds.GetMax();
+    records.push_back(record);
+}
+
+void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight& light,
+                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop)
+{
+    record.light = &light;
+    // Shadow data is not kept between cameras: each render makes its own.
+    record.cachedShadowData = nullptr;
+    if (shadowCullData == nullptr || light.shadowData == nullptr || record.shadowJob != nullptr)
+        return;
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    if (quality == nullptr || quality->GetCurrentLevel().shadows == 0)
+        return;
+    const MinMaxAABB bounds(record.receiverBoundsMin, record.receiverBoundsMax);
+    record.shadowJob = BeginLightShadowMap(&loop, *shadowCullData, light, bounds);
+}
+
+RenderTexture* ForwardRenderLoop::CollectForwardScreenSpaceShadows(LightShadowRecord& record, PassStateContext& context)
+{
+    Camera& camera = *m_RenderLoop.m_Camera;
+    const ShadowMapJobHeader& job = *JobOf(record);
+    camera.PrepareTargetAndViewport(context, 0);
+    SetShadowReceiverParams(*this, *record.light, record.shadowMap, record.worldToShadow, context);
+    Vector4f spheres[kMaxShadowCascades];
+    for (int i = 0; i < kMaxShadowCascades; ++i)
+        spheres[i] = Vector4f(job.cascadeSpheres[i][0], job.cascadeSpheres[i][1], job.cascadeSpheres[i][2],
+                              job.cascadeSpheres[i][3]);
+    SetCascadedShadowReceiverParams(GetGfxDevice(), job.worldToShadow, job.cascadeCount, job.splitDistances, spheres,
+                                    context.keywords);
+    SetLightPropsToShading(*record.light->light, 1.0f, GetGfxDevice());
+    return CollectScreenSpaceShadows(camera, *record.light->light, record.shadowMap, ShadowTypeOf(*record.light),
+                                     context);
+}
+
+void ForwardRenderLoop::RenderLightShadowMap(LightShadowRecord& record, bool softAllowed, PassStateContext& context)
+{
+    const CameraLight& light = *record.light;
+    const int shadowType = ShadowTypeOf(light);
+    SetLightShadowKeywords(context.keywords, light.type, shadowType, false, softAllowed);
+    GfxDevice& device = GetGfxDevice();
+    device.SetViewMatrix(m_RenderLoop.m_WorldToCamera);
+
+    ShadowMapJobHeader* job = JobOf(record);
+    RenderTexture* shadowMap = job != nullptr ? DrawLightShadowMap(*job, context) : nullptr;
+    record.shadowMap = shadowMap;
+    if (job != nullptr)
+        record.worldToShadow = job->worldToShadow[0];
+    // Nothing keeps the map past this run: it goes back to the pool at the end.
+    record.isTemporary = shadowMap != nullptr;
+
+    if (!GetGraphicsCaps().supportsScreenSpaceShadows || shadowMap == nullptr || light.type != kLightDirectional)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return;
+    }
+    SetLightShadowKeywords(context.keywords, kLightDirectional, shadowType, false, softAllowed);
+    // The collection gives the cascaded map back to the pool.
+    record.shadowMap = CollectForwardScreenSpaceShadows(record, context);
+    record.isTemporary = record.shadowMap != nullptr;
 }
 
 void ForwardRenderLoop::ReleaseShadowJobs()
@@ -332,6 +457,33 @@ void ForwardRenderLoop::ReleaseShadowJobs()
             device.ReleaseThreadSharedObject(record.shadowJob);
         record.shadowJob = nullptr;
     }
+}
+
+void ForwardRenderLoop::ReleaseTemporaryShadowMaps()
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    auto release = [pool](LightShadowRecord& record)
+    {
+        if (record.isTemporary && record.shadowMap != nullptr && pool != nullptr)
+            pool->Release(record.shadowMap);
+        record.shadowMap = nullptr;
+        record.isTemporary = false;
+    };
+    release(m_MainShadowRecord);
+    for (LightShadowRecord& record : m_OtherShadowRecords)
+        release(record);
+}
+
+const LightShadowRecord* ForwardRenderLoop::FindShadowRecord(const CameraLight* light) const
+{
+    if (light == nullptr)
+        return nullptr;
+    if (m_MainShadowRecord.light == light)
+        return &m_MainShadowRecord;
+    for (const LightShadowRecord& record : m_OtherShadowRecords)
+        if (record.light == light && record.shadowMap != nullptr)
+            return &record;
+    return nullptr;
 }
 
 void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatching, bool clearCamera,
@@ -349,9 +501,11 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
     const bool softShadows = SoftShadowsEnabled();
 
     const bool shadowsInRun = shadowLight != nullptr || !m_OtherShadowRecords.empty();
-    // The fade of shadows towards the shadow distance comes with shadows.
-    m_ShadowFadeDistance = 0.0f;
-    m_ShadowFadeRadius = 0.0f;
+    Vector4f fadeCenterAndType;
+    CalculateShadowFadeParams(camera, fadeCenterAndType, m_ShadowFadeDistance, m_ShadowFadeRadius);
+    SetBuiltinVectorAt(device, GetShadowParamIndices().fadeCenterAndType, fadeCenterAndType);
+    const ShadowCullContext* shadowCull =
+        loop.m_CullResults != nullptr ? GetShadowCullContext(*loop.m_CullResults) : nullptr;
 
     if (m_MainShadowRecord.shadowJob != nullptr || m_MainShadowRecord.cachedShadowData != nullptr)
         RenderLightShadowMap(m_MainShadowRecord, softShadows, context);
@@ -423,8 +577,8 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
         DrawStateKey key;
         DrawStateKey::Fill(key, ro);
         const int passType = entry.GetPassType();
-        // Receivers are tested against the shadow volume once shadows exist.
-        const bool receives = shadowsInRun && renderer.m_ReceiveShadows;
+        const bool receives = shadowsInRun && renderer.m_ReceiveShadows && shadowCull != nullptr &&
+                              IsInShadowRange(*shadowCull, node.worldAABB);
         key.drawFlags = receives ? 1 : 0;
         const bool noBatch =
             ro.staticBatchIndex != 0 ? false : (disableBatching || (entry.passFlags & kPassFlagMultiPass) != 0);
@@ -470,8 +624,23 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
                 case Shading::kLightModeForwardBase:
                     SetupForwardBaseLights(lights, device, context.keywords);
                     SetupLightmaps(lightmapSettings, ro.lightmapIndices, context);
-                    // Receiver parameters of the main light's shadow go here
-                    // once shadows exist.
+                    if (receives && lights.mainLight != nullptr && ShadowTypeOf(*lights.mainLight) != 0)
+                    {
+                        const CameraLight& main = *lights.mainLight;
+                        if (&main == shadowLight && m_MainShadowRecord.shadowMap != nullptr)
+                        {
+                            SetShadowReceiverParams(*this, main, m_MainShadowRecord.shadowMap,
+                                                    m_MainShadowRecord.worldToShadow, context);
+                            SetLightShadowKeywords(context.keywords, main.type, ShadowTypeOf(main), true, softShadows);
+                        }
+                        else if (const LightShadowRecord* other = FindShadowRecord(&main);
+                                 other != nullptr && other != &m_MainShadowRecord && other->shadowMap != nullptr)
+                        {
+                            SetShadowReceiverParams(*this, main, other->shadowMap, other->worldToShadow, context);
+                            SetLightShadowKeywords(context.keywords, main.type, ShadowTypeOf(main),
+                                                   main.type == kLightDirectional, softShadows);
+                        }
+                    }
                     break;
                 default:
                     SetupVertexLights(0, nullptr, device, context.keywords);
@@ -491,10 +660,25 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
             for (int i = 0; i < lights.pixelLightCount; ++i)
             {
                 const float fade = i == lights.pixelLightCount - 1 ? lights.pixelFade : 1.0f;
-                SetupPixelLight(*lights.GetPixelLight(i), fade, device, context.keywords);
+                const CameraLight& pixelLight = *lights.GetPixelLight(i);
+                SetupPixelLight(pixelLight, fade, device, context.keywords);
+                bool shadowed = false;
+                if (receives && ShadowTypeOf(pixelLight) != 0)
+                {
+                    const LightShadowRecord* record = FindShadowRecord(&pixelLight);
+                    if (record != nullptr && record->shadowMap != nullptr)
+                    {
+                        SetShadowReceiverParams(*this, pixelLight, record->shadowMap, record->worldToShadow, context);
+                        SetLightShadowKeywords(context.keywords, pixelLight.type, ShadowTypeOf(pixelLight),
+                                               pixelLight.type == kLightDirectional, softShadows);
+                        shadowed = true;
+                    }
+                }
                 const VertexChannelBindings* channels = ro.material->ApplyPass(*entry.pass, context, *ro.shader);
                 if (channels != nullptr)
                     batcher.DrawImmediate(renderer, node, ro.subsetIndex, *channels);
+                if (shadowed)
+                    SetShadowsOffKeyword(context.keywords);
                 scissor.Restore();
             }
             // The next draw sets its state again.
@@ -514,9 +698,9 @@ void ForwardRenderLoop::Perform(const CameraLight* shadowLight, bool disableBatc
 
     device.SetViewMatrix(loop.m_WorldToCamera);
     // Command buffers of event 11 (opaque) or 17 (transparent) run here once
-    // command buffers exist. Temporary shadow maps of stereo renders would
-    // be released here; there are none.
+    // command buffers exist.
     (void)isOpaquePass;
+    ReleaseTemporaryShadowMaps();
     ReleaseShadowJobs();
 }
 
@@ -529,9 +713,11 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
     ForwardLoopScratch& scratch = loop.GetForwardScratch();
     ForwardRenderLoop run(loop, objects, scratch);
 
-    // Shadows of this run (no lights collect receivers yet).
     const bool receiveShadows = isOpaquePass && CameraReceivesScreenSpaceShadows(camera);
-    (void)receiveShadows;
+    const ShadowCullContext* shadowCull =
+        receiveShadows && loop.m_CullResults != nullptr ? GetShadowCullContext(*loop.m_CullResults) : nullptr;
+    const CameraLight* shadowLight = nullptr;
+    run.m_OtherShadowRecords.clear();
     const bool rgbm = UsesRGBMLightmaps();
 
     const uint32_t count = objects.size();
@@ -603,6 +789,21 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
         AddObjectLights(run.m_Lights, candidates, candidateCount, activeLights, *ro.visibleNode, parameters);
         const ObjectForwardLights& lights = GetObjectForwardLights(run.m_Lights, offset);
 
+        const BaseRenderer* receiver = ro.visibleNode->renderer;
+        if (shadowCull != nullptr && receiver != nullptr && receiver->m_ReceiveShadows && lights.mainLight != nullptr &&
+            ShadowTypeOf(*lights.mainLight) != 0 && IsInShadowRange(*shadowCull, ro.visibleNode->worldAABB))
+        {
+            // The first shadowed main light is the run's; the others collect
+            // their receivers in records of their own.
+            if (shadowLight == nullptr)
+                shadowLight = lights.mainLight;
+            if (lights.mainLight == shadowLight)
+                Grow(run.m_MainShadowRecord, ro.visibleNode->worldAABB);
+            else
+                AccumulateShadowReceiver(ro.visibleNode->worldAABB, *lights.mainLight, loop.m_WorldToCamera,
+                                         run.m_OtherShadowRecords, shadowCull->shadowDistance);
+        }
+
         int passing = 0;
         for (int p = 0; p < sub.GetPassCount() && passing < 2; ++p)
             passing += PassIsDrawn(*sub.GetPass(p), flags, rgbm, softVegetation, lights) ? 1 : 0;
@@ -620,12 +821,11 @@ void ForwardRender(CameraRenderLoop& loop, RenderObjectList& objects, bool isOpa
         }
     }
 
-    // The receivers' main shadowed light; none until receivers are collected.
-    const CameraLight* shadowLight = nullptr;
     if (shadowLight != nullptr)
-        SetupLightShadowRecord(run.m_MainShadowRecord, shadowLight, loop);
+        SetupLightShadowRecord(run.m_MainShadowRecord, *shadowLight, shadowCull, loop);
     for (LightShadowRecord& record : run.m_OtherShadowRecords)
-        SetupLightShadowRecord(record, record.light, loop);
+        SetupLightShadowRecord(record, *record.light, shadowCull, loop);
+
     RenderObjectSortContext sortContext;
     sortContext.objects = objects.data();
     sortContext.distanceBuckets = UseDistanceBuckets(camera);

@@ -34,8 +34,8 @@ struct ForwardPassEntry
     int GetPassType() const { return int((passFlags >> 8) & 0xFFu); }
 };
 
-// A shadowed light of one forward run. Shadows do not exist yet, so no run
-// makes one; the loop keeps the records and their call points.
+// A shadowed light of one forward run: its receivers' bounds, its job and
+// the map (or the screen-space texture) its receivers sample.
 struct LightShadowRecord
 {
     const CameraLight* light = nullptr;
@@ -132,10 +132,30 @@ public:
     float m_ShadowFadeRadius = 0.0f;
     ForwardEntrySort m_Sort;
 
+    // The record of a light with a shadow map, or null.
+    const LightShadowRecord* FindShadowRecord(const CameraLight* light) const;
+
 private:
     void RenderLightShadowMap(LightShadowRecord& record, bool softAllowed, PassStateContext& context);
+    RenderTexture* CollectForwardScreenSpaceShadows(LightShadowRecord& record, PassStateContext& context);
     void ReleaseShadowJobs();
+    void ReleaseTemporaryShadowMaps();
 };
+
+struct ShadowCullContext;
+struct AABB;
+
+// _World2Shadow, _ShadowMapTexture, _LightPositionRange (point lights),
+// _LightShadowData, orvex_LightmapFade and the four _ShadowOffsets.
+void SetShadowReceiverParams(ForwardRenderLoop& run, const CameraLight& light, RenderTexture* shadowMap,
+                             const Matrix4x4f& worldToShadow, PassStateContext& context);
+// Grows the light's record by the bounds, or makes one unless a point or
+// spot light's reach ends beyond the shadow distance.
+void AccumulateShadowReceiver(const AABB& bounds, const CameraLight& light, const Matrix4x4f& worldToCamera,
+                              dynamic_array<LightShadowRecord>& records, float shadowDistance);
+// Starts the light's shadow-map job for the record's receivers.
+void SetupLightShadowRecord(LightShadowRecord& record, const CameraLight& light,
+                            const ShadowCullContext* shadowCullData, CameraRenderLoop& loop);
 
 // Draws the objects by the forward path. The dispatch calls it with
 // (opaque, true, false, lights, true) for the forward opaque pass,

@@ -47,6 +47,9 @@ constexpr long long kCubeBlendShaderLocalID = 92;
 // Graphics.Blit's copy material ("Hidden/BlitCopy").
 constexpr const char* kBlitCopyShaderFileName = "BlitCopy.shader";
 constexpr long long kBlitCopyShaderLocalID = 120;
+// The screen-space shadow collector ("Hidden/Internal-PrePassCollectShadows").
+constexpr const char* kCollectShadowsShaderFileName = "Internal-PrePassCollectShadows.shader";
+constexpr long long kCollectShadowsShaderLocalID = 64;
 // Sprites ("Sprites/Default") and the material that draws them.
 constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
 constexpr long long kSpritesDefaultShaderLocalID = 10753;

@@ -1,8 +1,14 @@
 // The plain lit surface: colour times texture, lit by the ambient light
 // (spherical harmonics at the world normal) and the main directional light.
 // The ambient term is evaluated per vertex, the light's N.L per pixel.
+// The shadowed variants of the base pass darken the light's term by the
+// directional shadow: sampled from the shadow map with a depth comparison
+// where the device does not collect it in screen space, else read from the
+// collected screen-space texture.
 // The add pass adds one more light per draw: a directional one, or a point
 // light through the attenuation curve of its normalised squared distance.
+// The shadow-caster pass writes depth with the light's bias, or for cube
+// maps the distance to the light over its range.
 Shader "Legacy Shaders/Diffuse" {
 Properties {
  _Color ("Main Color", Color) = (1, 1, 1, 1)
@@ -116,12 +122,288 @@ void main() {
 #endif
 "
   }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+varying highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  worldPos = (_Object2World * _glesVertex).xyz;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#extension GL_EXT_shadow_samplers : enable
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+// Without comparison samplers the stored depth is compared here.
+#ifdef GL_EXT_shadow_samplers
+uniform lowp sampler2DShadow _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) shadow2DEXT(_ShadowMapTexture, coord)
+#else
+uniform highp sampler2D _ShadowMapTexture;
+#define SAMPLE_SHADOW(coord) (texture2D(_ShadowMapTexture, coord.xy).r < coord.z ? 0.0 : 1.0)
+#endif
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+varying highp vec3 worldPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = SAMPLE_SHADOW(shadowCoord.xyz);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  shadow = clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  diffuse *= shadow;
+  gl_FragColor = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+out highp vec3 worldPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  worldPos = (_Object2World * in_POSITION0).xyz;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp mat4 _World2Shadow;
+uniform highp vec4 _LightShadowData;
+uniform highp vec4 orvex_ShadowFadeCenterAndType;
+uniform highp sampler2DShadow _ShadowMapTexture;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+in highp vec3 worldPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);
+  mediump float lit = texture(_ShadowMapTexture, shadowCoord.xyz);
+  // Strength, then the fade towards the shadow distance.
+  mediump float shadow = mix(_LightShadowData.x, 1.0, lit);
+  highp float fade = distance(worldPos, orvex_ShadowFadeCenterAndType.xyz) * _LightShadowData.z + _LightShadowData.w;
+  shadow = clamp(shadow + clamp(fade, 0.0, 1.0), 0.0, 1.0);
+  diffuse *= shadow;
+  color = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+varying highp vec4 screenPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  // Where the pixel lands in the screen-space shadow texture.
+  screenPos = vec4((gl_Position.xy + gl_Position.ww) * 0.5, 0.0, gl_Position.w);
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp sampler2D _ShadowMapTexture;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+varying highp vec4 screenPos;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  // The collected attenuation already holds the strength and the fade.
+  diffuse *= texture2D(_ShadowMapTexture, screenPos.xy / screenPos.w).r;
+  gl_FragColor = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+out highp vec4 screenPos;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  // Where the pixel lands in the screen-space shadow texture.
+  screenPos = vec4((gl_Position.xy + gl_Position.ww) * 0.5, 0.0, gl_Position.w);
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump vec4 _WorldSpaceLightPos0;
+uniform mediump vec4 _LightColor0;
+uniform highp sampler2D _ShadowMapTexture;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+in highp vec4 screenPos;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  mediump float diffuse = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
+  // The collected attenuation already holds the strength and the fade.
+  diffuse *= texture(_ShadowMapTexture, screenPos.xy / screenPos.w).r;
+  color = vec4(albedo.rgb * (ambient + _LightColor0.rgb * diffuse), albedo.a);
+}
+#endif
+"
+  }
   }
   Program "fp" {
   SubProgram "gles " {
 "!!GLES"
   }
   SubProgram "gles3 " {
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" "SHADOWS_NATIVE" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_SCREEN" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_SCREEN" }
 "!!GLES3"
   }
   }
@@ -228,6 +510,162 @@ void main() {
 "!!GLES"
   }
   SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+ Pass {
+  Name "SHADOWCASTER"
+  Tags { "LightMode" = "ShadowCaster" }
+  Program "vp" {
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 orvex_LightShadowBias;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+void main() {
+  highp vec4 wPos = _Object2World * _glesVertex;
+  // Normal offset: the surface moves in against its normal, more the more
+  // it turns away from the light.
+  if (orvex_LightShadowBias.z != 0.0) {
+    highp vec3 wNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+    highp vec3 wLight = normalize(_WorldSpaceLightPos0.xyz - wPos.xyz * _WorldSpaceLightPos0.w);
+    highp float shadowCos = dot(wNormal, wLight);
+    highp float shadowSine = sqrt(max(0.0, 1.0 - shadowCos * shadowCos));
+    wPos.xyz -= wNormal * (orvex_LightShadowBias.z * shadowSine);
+  }
+  highp vec4 clip = glstate_matrix_mvp * (_World2Object * wPos);
+  // Depth bias in clip space; y 1 keeps casters behind the near plane on it.
+  clip.z += clamp(orvex_LightShadowBias.x / clip.w, 0.0, 1.0);
+  clip.z = mix(clip.z, max(clip.z, -clip.w), orvex_LightShadowBias.y);
+  gl_Position = clip;
+}
+#endif
+#ifdef FRAGMENT
+void main() {
+  gl_FragColor = vec4(0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _WorldSpaceLightPos0;
+uniform highp vec4 orvex_LightShadowBias;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+void main() {
+  highp vec4 wPos = _Object2World * in_POSITION0;
+  // Normal offset: the surface moves in against its normal, more the more
+  // it turns away from the light.
+  if (orvex_LightShadowBias.z != 0.0) {
+    highp vec3 wNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+    highp vec3 wLight = normalize(_WorldSpaceLightPos0.xyz - wPos.xyz * _WorldSpaceLightPos0.w);
+    highp float shadowCos = dot(wNormal, wLight);
+    highp float shadowSine = sqrt(max(0.0, 1.0 - shadowCos * shadowCos));
+    wPos.xyz -= wNormal * (orvex_LightShadowBias.z * shadowSine);
+  }
+  highp vec4 clip = glstate_matrix_mvp * (_World2Object * wPos);
+  // Depth bias in clip space; y 1 keeps casters behind the near plane on it.
+  clip.z += clamp(orvex_LightShadowBias.x / clip.w, 0.0, 1.0);
+  clip.z = mix(clip.z, max(clip.z, -clip.w), orvex_LightShadowBias.y);
+  gl_Position = clip;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+out highp vec4 color;
+void main() {
+  color = vec4(0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+varying highp vec3 worldPos;
+void main() {
+  highp vec4 wPos = _Object2World * _glesVertex;
+  worldPos = wPos.xyz;
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+}
+#endif
+#ifdef FRAGMENT
+uniform highp vec4 _LightPositionRange;
+varying highp vec3 worldPos;
+void main() {
+  // Distance to the light over its range.
+  gl_FragColor = vec4(length(worldPos - _LightPositionRange.xyz) * _LightPositionRange.w);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _Object2World;
+uniform highp mat4 _World2Object;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out highp vec3 worldPos;
+void main() {
+  highp vec4 wPos = _Object2World * in_POSITION0;
+  worldPos = wPos.xyz;
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision highp float;
+uniform highp vec4 _LightPositionRange;
+in highp vec3 worldPos;
+out highp vec4 color;
+void main() {
+  // Distance to the light over its range.
+  color = vec4(length(worldPos - _LightPositionRange.xyz) * _LightPositionRange.w);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_DEPTH" }
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "SHADOWS_CUBE" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "SHADOWS_CUBE" }
 "!!GLES3"
   }
   }
@@ -515,6 +953,14 @@ void main() {
   SubProgram "gles3 " {
 "!!GLES3"
   }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES3"
+  }
   }
  }
  Pass {
@@ -735,6 +1181,14 @@ void main() {
 "!!GLES"
   }
   SubProgram "gles3 " {
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
 "!!GLES3"
   }
   }

@@ -21,11 +21,12 @@
 
 namespace
 {
+// Vertex programs per level: a pass's keyword variants each count.
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
-                                  + 3 + 2 + 2 + 1 + 1; // diffuse's pre-pass and deferred, the render paths' own
-// Keyword variants beyond a pass's first program text (a vertex text each):
-// diffuse's deferred and pre-pass final passes under "ORVEX_HDR_ON".
-constexpr int kBuiltinVariantCount = 2;
+                                  + 4 // the diffuse shader's shadowed base variants and caster pass
+                                  + 1 // the screen-space shadow collector
+                                  + 5 // the diffuse shader's pre-pass and deferred passes, their HDR variants
+                                  + 3 + 2 + 2 + 1; // the deferred, reflections, pre-pass lighting and combine shaders
 
 struct TaggedText
 {
@@ -103,7 +104,7 @@ TEST(BuiltinShaderTexts, EveryStagePassesTheReferenceCompiler)
     }
     // The error shader's pass, the clear shader's eight, the diffuse
     // shader's two, the six-sided skybox's six and the three cube filters'.
-    EXPECT_EQ(checked, 2 * 2 * (kBuiltinPassCount + kBuiltinVariantCount)) << "two levels, two stages, every pass";
+    EXPECT_EQ(checked, 2 * 2 * kBuiltinPassCount) << "two levels, two stages, every pass";
 }
 
 TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
@@ -128,7 +129,7 @@ TEST(BuiltinShaderTexts, EverySubProgramLinksAtBothLevels)
                 EXPECT_TRUE(program->IsSupported()) << tagged.shader;
                 ++linked;
             }
-            EXPECT_EQ(linked, 2 * kBuiltinPassCount + kBuiltinVariantCount) << "level " << device->GetApiLevel();
+            EXPECT_EQ(linked, 2 * kBuiltinPassCount) << "level " << device->GetApiLevel();
         }
         DestroyGLESDevice(device);
     }
@@ -148,11 +149,11 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
     };
     using namespace Shading;
     // The deferred pass is dropped where the device has no deferred path.
-    const Stored stored[] = {
-        {kDiffuseShaderLocalID,
-         "Legacy Shaders/Diffuse",
-         {kLightModeForwardBase, kLightModeForwardAdd, kLightModePrePassBase, kLightModePrePassFinal}},
-        {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", std::vector<int>(6, kLightModeAlways)}};
+    const Stored stored[] = {{kDiffuseShaderLocalID,
+                              "Legacy Shaders/Diffuse",
+                              {kLightModeForwardBase, kLightModeForwardAdd, kLightModeShadowCaster,
+                               kLightModePrePassBase, kLightModePrePassFinal}},
+                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", std::vector<int>(6, kLightModeAlways)}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {

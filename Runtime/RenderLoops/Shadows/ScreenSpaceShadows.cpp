@@ -1,0 +1,131 @@
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRenderingUtilities.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Meshes/CommandBuffer.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/Player/BuiltInResourceTable.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
+#include "Runtime/RenderLoops/TempRenderTextures.h"
+#include "Runtime/Shaders/Assets/BuiltinShaders.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/Shading/RuntimeShader.h"
+#include "Runtime/Shaders/Shading/ShaderTags.h"
+#include "Runtime/Textures/RenderTexture.h"
+
+namespace
+{
+constexpr int kLightEventBeforeScreenSpaceMask = 2;
+constexpr int kLightEventAfterScreenSpaceMask = 3;
+constexpr int kHiddenDontSave = 61;
+
+PPtr<Material> g_Collector;
+
+Shader* FindCollectorShader()
+{
+    if (Object* object = GetBuiltInResourceTable().Find(kClassIDShader, kCollectShadowsShaderFileName))
+        return static_cast<Shader*>(object);
+    ScriptMapper* mapper = GetScriptMapper();
+    return mapper != nullptr ? mapper->FindShader("Hidden/Internal-PrePassCollectShadows") : nullptr;
+}
+} // namespace
+
+Material* GetShadowCollectorMaterial()
+{
+    if (Material* material = g_Collector.Dereference())
+        return material;
+    Shader* shader = FindCollectorShader();
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(shader, kHiddenDontSave);
+    g_Collector = PPtr<Material>(material);
+    return material;
+}
+
+int ChooseShadowCollectorPass(int shadowType)
+{
+    if (shadowType != 2 || !SoftShadowsEnabled() || GetGraphicsCaps().shaderCaps < 30)
+        return 0;
+    Material* material = GetShadowCollectorMaterial();
+    Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+    const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+    if (runtime == nullptr || runtime->GetSubShaderCount() == 0)
+        return 0;
+    const int tag = Shading::GetShaderTagID("ShadowmapFilter");
+    const int value = Shading::GetShaderTagID("PCF_5x5");
+    const Shading::SubShader& subShader = runtime->GetSubShader(0);
+    for (int pass = 1; pass < subShader.GetPassCount(); ++pass)
+        if (tag >= 0 && value >= 0 && subShader.GetPass(pass)->GetTags().Find(tag) == value)
+            return pass;
+    return 0;
+}
+
+RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
+                                         ShaderPassContext& passContext)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    Material* material = GetShadowCollectorMaterial();
+    if (pool == nullptr)
+        return nullptr;
+    SetLightShadowKeywords(passContext.keywords, kLightDirectional, shadowType, false, false);
+
+    RenderTexture* texture = pool->Acquire(-1, -1, 0, kRTFormatARGB32);
+    if (texture != nullptr)
+    {
+        texture->SetName("Screenspace ShadowMap");
+        GfxDevice& device = GetGfxDevice();
+        RenderTexture::SetActive(texture, 0, -1, 0);
+        // What the collector leaves untouched reads as unshadowed in red.
+        const float clearColor[4] = {1.0f, 0.0f, 1.0f, 0.0f};
+        device.Clear(kGfxClearColor, clearColor, 1.0f, 0);
+        LoadFullScreenOrthoMatrix(-1.0f, 100.0f);
+        static const FastPropertyName shadowMapName("_ShadowMapTexture");
+        if (material != nullptr)
+            material->SetTexture(shadowMapName, shadowMap);
+        ExecuteCommandBufferList(&light.GetCommandBuffers(), kLightEventBeforeScreenSpaceMask, passContext);
+
+        Shader* shader = material != nullptr ? material->GetShader() : nullptr;
+        const Shading::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
+        if (runtime != nullptr && runtime->GetSubShaderCount() > 0)
+        {
+            const Shading::SubShader& subShader = runtime->GetSubShader(0);
+            const int passIndex = ChooseShadowCollectorPass(shadowType);
+            if (passIndex < subShader.GetPassCount())
+            {
+                const VertexChannelBindings* channels =
+                    material->ApplyPass(*subShader.GetPass(passIndex), passContext, *shader);
+                (void)channels;
+                // The view-space far-plane corners, z towards the view.
+                const float farPlane = camera.GetFar();
+                Matrix4x4f flipZ;
+                flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+                Matrix4x4f view;
+                MultiplyMatrices4x4(flipZ, camera.GetWorldToCameraMatrix(), view);
+                static const float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+                device.ImmediateBegin(kPrimitiveQuads);
+                for (const auto& corner : corners)
+                {
+                    const Vector3f world = camera.ViewportToWorldPoint(Vector3f(corner[0], corner[1], farPlane));
+                    const Vector3f ray = view.MultiplyPoint3(world);
+                    device.ImmediateTexCoord(0, corner[0], corner[1], 0.0f);
+                    device.ImmediateNormal(ray.x, ray.y, ray.z);
+                    device.ImmediateVertex(corner[0], corner[1], 0.1f);
+                }
+                device.ImmediateEnd();
+            }
+        }
+    }
+
+    // Nothing renders a second eye here, so the map is not needed again.
+    if (shadowMap != nullptr)
+        pool->Release(shadowMap);
+    SetLightShadowKeywords(passContext.keywords, kLightDirectional, shadowType, true, true);
+    ExecuteCommandBufferList(&light.GetCommandBuffers(), kLightEventAfterScreenSpaceMask, passContext);
+    return texture;
+}

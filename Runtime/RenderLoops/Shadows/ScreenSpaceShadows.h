@@ -1,0 +1,24 @@
+#pragma once
+// Directional shadows gathered into a screen-sized texture by one
+// full-screen pass of "Hidden/Internal-PrePassCollectShadows", from the
+// cascaded map and the receiver parameters already set; receivers then
+// sample it under "SHADOWS_SCREEN".
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+class Camera;
+class Light;
+class Material;
+class RenderTexture;
+
+// The "Screenspace ShadowMap" temporary (camera size, no depth, 8-bit
+// colour), or null when it cannot be made. The shadow map goes back to the
+// pool.
+RenderTexture* CollectScreenSpaceShadows(Camera& camera, Light& light, RenderTexture* shadowMap, int shadowType,
+                                         ShaderPassContext& passContext);
+
+// The collector material, made on first use and kept; null without the
+// shader.
+Material* GetShadowCollectorMaterial();
+// The pass the collector draws with: 0, or the "PCF_5x5" filter pass for
+// soft shadows where the device can run it.
+int ChooseShadowCollectorPass(int shadowType);
