@@ -29,6 +29,10 @@
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
 #include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
+#include "Runtime/RenderLoops/Shadows/ShadowMapRendering.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -124,9 +128,14 @@ struct DeferredOrder
     }
 };
 
+void SetLightmapFade(const Vector4f& fade)
+{
+    SetBuiltinVectorAt(GetGfxDevice(), GetShadowParamIndices().lightmapFade, fade);
+}
+
 void SetAmbientAndFade(PassStateContext& context, const Vector4f& fade)
 {
-    context.properties.SetVector(Name("orvex_LightmapFade"), fade);
+    SetLightmapFade(fade);
     if (const RenderSettings* settings = GetRenderSettings())
     {
         ColorRGBAf ambient = settings->GetAmbientSkyColorScaled();
@@ -218,7 +227,7 @@ GBuffer RenderGBufferPass(CameraRenderLoop& loop, RenderTexture* target, const L
     if (settings != nullptr)
         ambientProbe = settings->GetAmbientProbe();
     const bool probeSwitch = GetLightProbes() != nullptr;
-    const float shadowDistance = ShadowDistance();
+    const float shadowDistance = deferredshared::CullShadowDistance(loop);
 
     bool hasPrevious = false;
     DrawStateKey previousKey;
@@ -367,8 +376,9 @@ void RenderDeferredReflections(CameraRenderLoop& loop, RenderTexture* target, co
 
 void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTexture* target, const GBuffer& g,
                             const LayerStencilMap& layers, dynamic_array<LightShadowRecord>& records,
-                            const Vector4f& fade)
+                            const deferredshared::ShadowFade& shadowFade)
 {
+    const Vector4f& fade = shadowFade.f;
     Camera& camera = *loop.m_Camera;
     GfxDevice& device = GetGfxDevice();
     PassStateContext& context = *GetDefaultPassStateContext();
@@ -395,17 +405,19 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
             light.type == kLightArea
                 ? 2
                 : (!light.light->GetActuallyLightmapped() ? 0 : (light.light->GetLightmapping() == 1 ? 1 : 2));
-        // Shadows: the shadow map of this light is rendered here once
-        // shadow maps exist (BeginLightShadowMap's preparation drawn with
-        // DrawLightShadowMap, directional lights collected in screen space
-        // with CollectScreenSpaceShadows); until then every light draws
-        // unshadowed.
-        SetShadowsOffKeyword(context.keywords);
+        // Its shadow map drawn and collected in screen space now; the
+        // target and the identity world matrix come back after it.
+        if (record.shadowJob != nullptr)
+        {
+            deferredshared::RenderLightShadow(loop, record, shadowFade, context);
+            RenderTexture::SetActiveMRT(1, &rt3Color, deferredshared::TargetDepthSurface(target), &rt3);
+        }
+        else
+            SetShadowsOffKeyword(context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
         SetupDeferredLightMaterial(material, light, asQuad, hdr);
-        context.properties.SetVector(
-            Name("_LightShadowData"),
-            Vector4f(1.0f - light.light->GetShadowSettings().m_Strength, fade.y, fade.z, fade.w));
+        const float shadowStrength = 1.0f - light.light->GetShadowSettings().m_Strength;
+        const int lightShadowData = GetShadowParamIndices().lightShadowData;
         const int layerBits = layers.LightLayerBits(light.cullingMask);
         const int draws = bakeMode == 2 ? 2 : 1;
         for (int d = 0; d < draws; ++d)
@@ -413,12 +425,19 @@ void RenderDeferredLighting(CameraRenderLoop& loop, Material& material, RenderTe
             const int readMask = (bakeMode == 1 ? 0xC0 : 0x80) | layerBits;
             const int reference = d == 0 && bakeMode != 0 ? 0xC0 : 0x80;
             const bool firstOrPlain = d == 0 || bakeMode == 0;
-            context.properties.SetVector(Name("orvex_LightmapFade"),
-                                         firstOrPlain ? Vector4f(fade.x, fade.y, 0, 0) : fade);
+            SetLightmapFade(firstOrPlain ? Vector4f(fade.x, fade.y, 0, 0) : fade);
+            SetBuiltinVectorAt(device, lightShadowData,
+                               firstOrPlain ? Vector4f(shadowStrength, fade.y, fade.z, fade.w)
+                                            : Vector4f(shadowStrength, fade.y, 0, 0));
             DrawLightShape(loop, material, 0, light, asQuad, deferredshared::LightStencilState(device, readMask),
                            reference & ~layerBits);
         }
+        // The light's screen-space shadows go back to the pool once it is drawn.
+        if (record.isTemporary)
+            deferredshared::ReleaseTarget(record.shadowMap);
+        record.isTemporary = false;
     }
+    deferredshared::ReleaseLightShadows(records);
     SetShadowsOffKeyword(context.keywords);
     device.SetStencilState(deferredshared::DisabledStencilState(device), 0);
     camera.ExecuteCommandBuffers(7);
@@ -782,6 +801,114 @@ RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target
         RenderTexture::SetGlobalShaderProperty(depth != nullptr ? depth : target, Name("_CameraDepthTexture"));
     return depth;
 }
+ShadowFade SetupShadowFade(Camera& camera)
+{
+    ShadowFade fade;
+    Vector4f centreAndType;
+    CalculateShadowFadeParams(camera, centreAndType, fade.distance, fade.radius);
+    GfxDevice& device = GetGfxDevice();
+    SetBuiltinVectorAt(device, GetShadowParamIndices().fadeCenterAndType, centreAndType);
+    CalculateLightShadowData(camera, 1.0f, fade.radius, fade.distance, fade.f);
+    return fade;
+}
+
+float CullShadowDistance(const CameraRenderLoop& loop)
+{
+    const ShadowCullContext* cull = loop.m_CullResults != nullptr ? GetShadowCullContext(*loop.m_CullResults) : nullptr;
+    return cull != nullptr ? cull->shadowDistance : ShadowDistance();
+}
+
+void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRecord>& records,
+                             const Vector3f& receiversMin, const Vector3f& receiversMax)
+{
+    const ShadowCullContext* cull = loop.m_CullResults != nullptr ? GetShadowCullContext(*loop.m_CullResults) : nullptr;
+    const bool any = receiversMin.x <= receiversMax.x;
+    for (LightShadowRecord& record : records)
+    {
+        const CameraLight& light = *record.light;
+        // Spot and point lights draw unshadowed here: the lighting shaders
+        // read collected (directional) shadows only.
+        if (cull == nullptr || !any || light.type != kLightDirectional || light.light->GetShadows() == 0)
+            continue;
+        // The box grows by 0.01 on every side.
+        record.receiverBoundsMin = receiversMin - Vector3f(0.01f, 0.01f, 0.01f);
+        record.receiverBoundsMax = receiversMax + Vector3f(0.01f, 0.01f, 0.01f);
+        SetupLightShadowRecord(record, light, cull, loop);
+    }
+}
+
+RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
+                                 PassStateContext& context)
+{
+    auto* job = static_cast<ShadowMapJobHeader*>(record.shadowJob);
+    const CameraLight& light = *record.light;
+    if (job == nullptr || !ShadowsEnabled(false) || light.type != kLightDirectional)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    Camera& camera = *loop.m_Camera;
+    GfxDevice& device = GetGfxDevice();
+    const int shadowType = light.light->GetShadows();
+    SetLightShadowKeywords(context.keywords, light.type, shadowType, false, SoftShadowsEnabled());
+    device.SetStencilState(DisabledStencilState(device), 0);
+    RenderTexture* map = DrawLightShadowMap(*job, context);
+    camera.PrepareTargetAndViewport(context, 0);
+    if (map == nullptr)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    const ShadowParamIndices& p = GetShadowParamIndices();
+    SetBuiltinMatrixAt(device, p.worldToShadow[0], job->worldToShadow[0]);
+    Vector4f shadowData;
+    CalculateLightShadowData(camera, light.light->GetShadowSettings().m_Strength, fade.radius, fade.distance,
+                             shadowData);
+    SetBuiltinVectorAt(device, p.lightShadowData, shadowData);
+    const float w = float(map->GetWidth()), h = float(map->GetHeight());
+    SetBuiltinVectorAt(device, p.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    SetBuiltinVectorAt(device, p.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0.0f, 0.0f));
+    Vector4f spheres[kMaxShadowCascades];
+    for (int i = 0; i < kMaxShadowCascades; ++i)
+        spheres[i] = Vector4f(job->cascadeSpheres[i][0], job->cascadeSpheres[i][1], job->cascadeSpheres[i][2],
+                              job->cascadeSpheres[i][3]);
+    SetCascadedShadowReceiverParams(device, job->worldToShadow, job->cascadeCount, job->splitDistances, spheres,
+                                    context.keywords);
+    // The collection gives the map back to the pool and leaves the
+    // receivers' (screen-space) keywords.
+    RenderTexture* screen = CollectScreenSpaceShadows(camera, *light.light, map, shadowType, context);
+    camera.PrepareTargetAndViewport(context, 0);
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    device.SetWorldMatrix(identity);
+    record.shadowMap = screen;
+    record.isTemporary = screen != nullptr;
+    if (screen == nullptr)
+    {
+        SetShadowsOffKeyword(context.keywords);
+        return nullptr;
+    }
+    RenderTexture::SetGlobalShaderProperty(screen, Name("_ShadowMapTexture"));
+    return screen;
+}
+
+void ReleaseLightShadows(dynamic_array<LightShadowRecord>& records)
+{
+    GfxDevice& device = GetGfxDevice();
+    for (LightShadowRecord& record : records)
+    {
+        if (record.shadowJob != nullptr)
+            device.ReleaseThreadSharedObject(record.shadowJob);
+        record.shadowJob = nullptr;
+        if (record.isTemporary)
+            ReleaseTarget(record.shadowMap);
+        record.shadowMap = nullptr;
+        record.isTemporary = false;
+    }
+}
+
 RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* normals, RenderTexture* target)
 {
     static int s_Material = 0;
@@ -836,11 +963,9 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
     // Sorted on the job system while the frame's values are set up.
     ForkedSort<RenderObjectRecord, DeferredOrder> sort(DeferredOrder{UseDistanceBuckets(camera)});
     sort.Start(objects.data(), int(objects.size()));
-    // The shadow fade (CalculateShadowFadeParams and CalculateLightShadowData
-    // of the shadow keywords) is set here once shadows exist; without
-    // shadows nothing fades.
-    const Vector4f fade(0.0f, 0.0f, 1.0f, 1.0f);
-    SetAmbientAndFade(context, fade);
+    const deferredshared::ShadowFade shadowFade = deferredshared::SetupShadowFade(camera);
+    const Vector4f& fade = shadowFade.f;
+    SetAmbientAndFade(context, Vector4f(fade.x, fade.y, 1.0f, 1.0f));
     const LayerStencilMap layers = BuildLayerStencilMap(GetLayersExcludedByLights(lights));
     sort.Wait();
 
@@ -851,8 +976,7 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
     const GBuffer g = RenderGBufferPass(loop, target, layers, objects, remainder, receivers, anyForwardReceiver);
 
     // The light list: the other on-screen lights, the main light last, each
-    // with its shadow record (BeginLightShadowMap with the receivers once
-    // shadow maps exist).
+    // with its shadow record (its shadow-map job for the receivers' box).
     dynamic_array<LightShadowRecord> records(kMemTempAlloc);
     if (lights != nullptr)
     {
@@ -870,13 +994,20 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
         }
     }
 
+    deferredshared::SetupLightShadowRecords(loop, records, receivers.min, receivers.max);
+    (void)anyForwardReceiver;
+    // The forward remainder's depth (RenderDeferredDepthPrepass through the
+    // depth pass's RenderDepthPassFromList) joins the target's depth here,
+    // when the camera asks for depth or the main directional light casts
+    // shadows.
+
     depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
     depthResolvedOut = depthTextureOut != nullptr;
 
     SetGBufferGlobals(context, g, target);
     RenderDeferredReflections(loop, target, g, hdr);
-    context.properties.SetVector(Name("orvex_LightmapFade"), fade);
-    RenderDeferredLighting(loop, *material, target, g, layers, records, fade);
+    SetLightmapFade(fade);
+    RenderDeferredLighting(loop, *material, target, g, layers, records, shadowFade);
     Shading::SetStencilSwitch(stencilSwitch);
 
     if (!hdr)

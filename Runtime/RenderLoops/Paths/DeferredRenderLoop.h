@@ -5,6 +5,8 @@
 // Objects without a deferred pass are left to the forward loop. Also the
 // pieces the light pre-pass shares: the render-path materials, the layer
 // stencil map and the light shapes.
+#include "Runtime/ObjectModel/Maths/Vector4.h"
+#include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 
 #include <cstdint>
@@ -90,8 +92,33 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
 // else material ID.
 bool DeferredObjectLess(const RenderObjectRecord& a, const RenderObjectRecord& b, bool distanceBuckets);
 
+
+
 namespace deferredshared
 {
+// The camera's shadow fade: orvex_ShadowFadeCenterAndType set, and the
+// fade vector f of _LightShadowData at strength 1.
+struct ShadowFade
+{
+    float distance = 0.0f;
+    float radius = 0.0f;
+    Vector4f f{0.0f, 0.0f, 1.0f, 1.0f};
+};
+ShadowFade SetupShadowFade(Camera& camera);
+// The shadow distance of the cull (the quality level's without one).
+float CullShadowDistance(const CameraRenderLoop& loop);
+// Starts the shadow-map job of each directional light that casts shadows,
+// for the receivers' box.
+void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRecord>& records,
+                             const Vector3f& receiversMin, const Vector3f& receiversMax);
+// Draws the light's shadow map and collects it in screen space as
+// "_ShadowMapTexture", with the shadow keywords and receiver values; the
+// keywords off and null without a shadow. The camera's matrices are back
+// after it; the caller binds its target again.
+RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
+                                 PassStateContext& context);
+// The records' jobs released and their screen-space textures given back.
+void ReleaseLightShadows(dynamic_array<LightShadowRecord>& records);
 // The target's colour and depth surfaces (the back buffer's for null).
 RenderSurfaceBase* TargetColorSurface(RenderTexture* target);
 RenderSurfaceBase* TargetDepthSurface(RenderTexture* target);

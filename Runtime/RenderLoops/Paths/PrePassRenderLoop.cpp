@@ -22,6 +22,7 @@
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
 #include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/PassState.h"
@@ -47,11 +48,6 @@ FastPropertyName PropertyName(const char* text)
     return FastPropertyName(text);
 }
 
-float ShadowDistance()
-{
-    const QualitySettings* quality = GetQualitySettingsIfExists();
-    return quality != nullptr ? quality->GetCurrentLevel().shadowDistance : 0.0f;
-}
 
 float ViewExtent(const Matrix4x4f& worldToCamera, const AABB& bounds)
 {
@@ -81,9 +77,22 @@ bool HasPassOfType(const Shading::SubShader& sub, int lightMode)
 
 // The normals buffer; objects without a base pass go to remainder. The
 // indices of the drawn objects are kept for the final pass.
+// Starts empty: +infinity minimum, -infinity maximum.
+struct Receivers
+{
+    Vector3f min{INFINITY, INFINITY, INFINITY};
+    Vector3f max{-INFINITY, -INFINITY, -INFINITY};
+    void Grow(const AABB& bounds)
+    {
+        const Vector3f lo = bounds.GetMin(), hi = bounds.GetMax();
+        min = Vector3f(std::min(min.x, lo.x), std::min(min.y, lo.y), std::min(min.z, lo.z));
+        max = Vector3f(std::max(max.x, hi.x), std::max(max.y, hi.y), std::max(max.z, hi.z));
+    }
+};
+
 RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, const LayerStencilMap& layers,
-                                 RenderObjectList& objects, const std::vector<int>& order, RenderObjectList& remainder,
-                                 std::vector<int>& drawn)
+                                 RenderObjectList& objects, const std::vector<int>& order,
+                                 RenderObjectList& remainder, std::vector<int>& drawn, Receivers& receivers)
 {
     Camera& camera = *loop.m_Camera;
     GfxDevice& device = GetGfxDevice();
@@ -103,7 +112,7 @@ RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, 
 
     // Queued instances of the base pass are never batched dynamically.
     DrawBatcher batcher(device, context, false);
-    const float shadowDistance = ShadowDistance();
+    const float shadowDistance = deferredshared::CullShadowDistance(loop);
     const LightmapSettings* lightmapSettings = GetLightmapSettingsIfExists();
     bool hasPrevious = false;
     DrawStateKey previousKey;
@@ -118,14 +127,16 @@ RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, 
         const int subShader = ChosenSubShader(ro);
         const Shading::SubShader* sub =
             subShader >= 0 ? &ro.shader->GetRuntimeShader()->GetSubShader(subShader) : nullptr;
+        const bool inRange = ro.distanceAlongView <= shadowDistance ||
+                             ro.distanceAlongView - ViewExtent(loop.m_WorldToCamera, node.worldAABB) <= shadowDistance;
+        if (inRange && renderer.m_ReceiveShadows)
+            receivers.Grow(node.worldAABB);
         if (sub == nullptr || !HasPassOfType(*sub, Shading::kLightModePrePassBase))
         {
             remainder.push_back(ro);
             continue;
         }
         drawn.push_back(index);
-        const bool inRange = ro.distanceAlongView <= shadowDistance ||
-                             ro.distanceAlongView - ViewExtent(loop.m_WorldToCamera, node.worldAABB) <= shadowDistance;
         DrawStateKey key;
         DrawStateKey::Fill(key, ro);
         bool stateChanged = false;
@@ -170,7 +181,8 @@ RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, 
 }
 
 RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* target, RenderTexture* normals,
-                                     const LayerStencilMap& layers, const CameraLightSet* lights)
+                                     const LayerStencilMap& layers, dynamic_array<LightShadowRecord>& records,
+                                     const deferredshared::ShadowFade& fade)
 {
     Camera& camera = *loop.m_Camera;
     GfxDevice& device = GetGfxDevice();
@@ -194,10 +206,20 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
     const float none = GetNoLightValue(hdr);
     const float noLight[4] = {none, none, none, none};
     RenderTexture* lightBuffer = nullptr;
-    auto drawLight = [&](const CameraLight& light)
+    auto drawLight = [&](LightShadowRecord& record)
     {
-        if (light.light == nullptr)
-            return;
+        const CameraLight& light = *record.light;
+        // Its shadow map drawn and collected in screen space first: the
+        // light buffer is bound again after it.
+        if (record.shadowJob != nullptr)
+            deferredshared::RenderLightShadow(loop, record, fade, context);
+        else
+            SetShadowsOffKeyword(context.keywords);
+        if (lightBuffer != nullptr)
+        {
+            RenderSurfaceBase* color = lightBuffer->GetColorSurface();
+            RenderTexture::SetActiveMRT(1, &color, deferredshared::TargetDepthSurface(target), &lightBuffer);
+        }
         if (lightBuffer == nullptr)
         {
             lightBuffer = deferredshared::AcquireTarget(0, hdr ? device.GetDefaultHDRRTFormat() : kFormatARGB32,
@@ -209,30 +231,24 @@ RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* targ
             device.Clear(kGfxClearColor, noLight, 1.0f, 0);
         }
         SetLightKeyword(*light.light, context.keywords);
-        // Shadows: the light's shadow map is rendered here (as the forward
-        // loop's RenderLightShadowMap, directional lights collected in
-        // screen space) once shadow maps exist; until then it is unshadowed.
-        SetShadowsOffKeyword(context.keywords);
         const bool asQuad = DrawsLightAsQuad(light);
         SetupDeferredLightMaterial(*material, light, asQuad, hdr);
         const int layerBits = layers.LightLayerBits(light.cullingMask);
         DrawLightShape(loop, *material, 0, light, asQuad,
                        deferredshared::LightStencilState(device, kStencilDeferredObject | layerBits),
                        kStencilDeferredObject);
+        if (record.isTemporary)
+            deferredshared::ReleaseTarget(record.shadowMap);
+        record.isTemporary = false;
     };
     const bool stencilSwitch = Shading::GetStencilSwitch();
     Shading::SetStencilSwitch(false);
-    if (lights != nullptr)
-    {
-        const CameraLight* main = lights->GetMainLight();
-        for (const CameraLight& light : lights->lights)
-            if (&light != main && !light.offScreen)
-                drawLight(light);
-        if (main != nullptr)
-            drawLight(*main);
-    }
+    for (LightShadowRecord& record : records)
+        drawLight(record);
+    deferredshared::ReleaseLightShadows(records);
     Shading::SetStencilSwitch(stencilSwitch);
     SetShadowsOffKeyword(context.keywords);
+    SetBuiltinVectorAt(device, GetShadowParamIndices().lightmapFade, Vector4f(fade.f.x, fade.f.y, 1.0f, 1.0f));
     device.SetStencilState(deferredshared::DisabledStencilState(device), 0);
 
     if (lightBuffer == nullptr)
@@ -356,9 +372,8 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     ForkedSort<int, decltype(less)> sort(less);
     sort.Start(order.data(), int(order.size()));
 
-    // The shadow fade (CalculateShadowFadeParams) is set here once shadows
-    // exist; without shadows nothing fades.
-    context.properties.SetVector(PropertyName("orvex_LightmapFade"), Vector4f(0.0f, 0.0f, 1.0f, 1.0f));
+    const deferredshared::ShadowFade fade = deferredshared::SetupShadowFade(camera);
+    SetBuiltinVectorAt(device, GetShadowParamIndices().lightmapFade, fade.f);
     if (const RenderSettings* settings = GetRenderSettings())
     {
         const ColorRGBAf ambient = settings->GetAmbientSkyColorScaled();
@@ -371,13 +386,26 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     std::vector<int> drawn;
     const bool stencilSwitch = Shading::GetStencilSwitch();
     Shading::SetStencilSwitch(false);
-    RenderTexture* normals = RenderPrePassBase(loop, target, layers, objects, order, remainder, drawn);
+    Receivers receivers;
+    RenderTexture* normals = RenderPrePassBase(loop, target, layers, objects, order, remainder, drawn, receivers);
     Shading::SetStencilSwitch(stencilSwitch);
     NoteRenderPathLoopRun(kRenderPathPrePass);
 
     depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
     depthResolvedOut = depthTextureOut != nullptr;
-    RenderTexture* lightBuffer = RenderPrePassLighting(loop, target, normals, layers, lights);
+    // The lights in the deferred loop's order, each with its shadow record.
+    dynamic_array<LightShadowRecord> records(kMemTempAlloc);
+    if (lights != nullptr)
+    {
+        const CameraLight* main = lights->GetMainLight();
+        for (const CameraLight& light : lights->lights)
+            if (&light != main && light.light != nullptr && !light.offScreen)
+                records.emplace_back().light = &light;
+        if (main != nullptr && main->light != nullptr)
+            records.emplace_back().light = main;
+    }
+    deferredshared::SetupLightShadowRecords(loop, records, receivers.min, receivers.max);
+    RenderTexture* lightBuffer = RenderPrePassLighting(loop, target, normals, layers, records, fade);
     RenderPrePassFinal(loop, target, lightBuffer, hdr, objects, drawn);
     if (lightBuffer != nullptr)
         RenderTexture::DiscardContents(lightBuffer, true, true);

@@ -11,6 +11,9 @@
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
@@ -42,6 +45,7 @@ struct SampleScene
     devicescene::DeviceScene scene{3, kWidth, kHeight, true};
     Camera* camera = nullptr;
     MeshRenderer* cube = nullptr;
+    Light* sun = nullptr;
 
     explicit SampleScene(bool withLights = true)
     {
@@ -57,7 +61,7 @@ struct SampleScene
         if (withLights)
         {
             const float sunPitch = kSunPitchDegrees * 3.14159265f / 180.0f;
-            scene.NewLight(kLightDirectional, Vector3f(0, 3, 0),
+            sun = &scene.NewLight(kLightDirectional, Vector3f(0, 3, 0),
                            Quaternionf(std::sin(sunPitch / 2.0f), 0.0f, 0.0f, std::cos(sunPitch / 2.0f)),
                            ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f), kSunIntensity);
             Light& lamp = scene.NewLight(
@@ -181,6 +185,41 @@ void PrePassFrameMatchesForward(bool hdr)
     const Frame prePass = sample.Render(2);
     EXPECT_EQ(GetRenderPathLoopRuns(kRenderPathPrePass), runs + 1) << "the dispatch ran the pre-pass loop";
     ExpectSameInteriors(forward, prePass, 3, "light pre-pass");
+}
+
+// The sun casts hard shadows: the frame on the path reads the forward one
+// inside the shapes, the cube's shadow on the plane included.
+void ShadowedFrameMatchesForward(int path)
+{
+    ConsoleCapture quiet;
+    SampleScene sample;
+    ASSERT_TRUE(sample.scene.Ready());
+    RegisterShadowsModule();
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    ASSERT_NE(quality, nullptr);
+    SetGameManager(kQualitySettings, quality);
+    QualitySetting& level = quality->GetCurrentLevel();
+    level.shadows = 0;
+    level.shadowDistance = 20.0f;
+    level.shadowCascades = 1;
+    sample.sun->SetShadows(1);
+    const Frame unshadowed = sample.Render(1);
+    level.shadows = 1;
+    const Frame forward = sample.Render(1);
+    const Frame frame = sample.Render(path);
+    SetGameManager(kQualitySettings, nullptr);
+
+    int shadowedForward = 0, shadowedOnPath = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+        {
+            const int lit = Pixel(unshadowed, x, y)[1];
+            shadowedForward += Pixel(forward, x, y)[1] + 10 < lit ? 1 : 0;
+            shadowedOnPath += Pixel(frame, x, y)[1] + 10 < lit ? 1 : 0;
+        }
+    EXPECT_GT(shadowedForward, 100) << "the forward frame shows the cube's shadow";
+    EXPECT_NEAR(shadowedOnPath, shadowedForward, shadowedForward / 10) << "path " << path;
+    ExpectSameInteriors(forward, frame, 3, path == 3 ? "shadowed deferred shading" : "shadowed light pre-pass");
 }
 
 // The error shader has no deferred or pre-pass pass: its object goes to the
@@ -308,6 +347,16 @@ TEST(DeferredPaths, TheSampleSceneOnPath2ReadsTheForwardFrameInsideItsShapes)
 TEST(DeferredPaths, AnHDRCameraOnPath2ReadsItsForwardFrameInsideTheShapes)
 {
     RunInChildProcess([] { PrePassFrameMatchesForward(true); });
+}
+
+TEST(DeferredPaths, TheSunsShadowOnPath3ReadsAsOnTheForwardPath)
+{
+    RunInChildProcess([] { ShadowedFrameMatchesForward(3); });
+}
+
+TEST(DeferredPaths, TheSunsShadowOnPath2ReadsAsOnTheForwardPath)
+{
+    RunInChildProcess([] { ShadowedFrameMatchesForward(2); });
 }
 
 TEST(DeferredPaths, AnObjectWithoutThePathsPassIsDrawnByTheForwardRemainder)
