@@ -30,6 +30,9 @@ void CullShadowCastersHook(Camera& camera, CameraCullOutput& results)
         ReleaseShadowCullStateHook(results.shadowState);
         results.shadowState = nullptr;
     }
+    // The vertex-lit path draws no shadows.
+    if (results.renderingPath == 0)
+        return;
     CameraLightSet& lights = results.activeLights;
     const QualitySettings* quality = GetQualitySettingsIfExists();
     const bool localShadows = quality != nullptr && quality->GetCurrentLevel().shadows != 0;

@@ -78,6 +78,27 @@ TEST_F(ShadowTest, CastersBetweenTheLightAndTheViewAreKept)
     EXPECT_EQ(Casters(CullCasters(active)), (std::vector<int>{inView, beyond}));
 }
 
+TEST_F(ShadowTest, LocalLightsKeepOnlyCastersTheyReach)
+{
+    const int below = AddCaster(Vector3f(0, 0, 10));
+    AddCaster(Vector3f(0, 10, 10));
+    AddCaster(Vector3f(8, 4, 10));
+    const int beside = AddCaster(Vector3f(3, 3, 10));
+    PrepareCull();
+    // A narrow spot above the first caster, looking down.
+    Light* spot = NewLight(kLightSpot, Vector3f(0, 5, 10), Vector3f(90, 0, 0));
+    spot->SetRange(20.0f);
+    spot->SetSpotAngle(30.0f);
+    CameraLight active = ActiveLight(*spot);
+    EXPECT_EQ(Casters(CullCasters(active)), (std::vector<int>{below}));
+
+    // A point light in view reaches what its sphere touches.
+    Light* point = NewLight(kLightPoint, Vector3f(0, 3, 10));
+    point->SetRange(4.0f);
+    active = ActiveLight(*point);
+    EXPECT_EQ(Casters(CullCasters(active)), (std::vector<int>{below, beside}));
+}
+
 TEST_F(ShadowTest, CasterTestsOfRendererLayerAndDistance)
 {
     Light* light = NewLight(kLightDirectional, Vector3f(0, 0, 0));
@@ -207,6 +228,14 @@ TEST_F(ShadowTest, TheCameraCullGivesShadowedLightsTheirRecords)
         camera->Cull(results);
         EXPECT_NE(recordOf(results, shadowed), nullptr);
         EXPECT_EQ(recordOf(results, point), nullptr);
+    }
+    // The vertex-lit path draws no shadows, so culls for none.
+    camera->SetRenderingPath(0);
+    {
+        CameraCullOutput results;
+        camera->Cull(results);
+        EXPECT_EQ(GetShadowCullContext(results), nullptr);
+        EXPECT_EQ(recordOf(results, shadowed), nullptr);
     }
     SetCameraShadowCullingHooks(CameraShadowCullingHooks());
 }

@@ -131,12 +131,38 @@ TEST_F(ShadowMapTest, CascadesSplitTheMapAndTheShadowDistance)
             EXPECT_FLOAT_EQ(header->splitFractions[k], header->splitFractions[k - 1] * 1.01f) << c.what;
         }
         if (c.count == 2)
+        {
             EXPECT_FLOAT_EQ(d[1], camera->GetNear() + (50.0f - camera->GetNear()) * 0.25f);
+        }
         for (int i = 0; i < c.count; ++i)
         {
             EXPECT_TRUE(header->cascades[i].enabled) << c.what << " " << i;
             EXPECT_TRUE(Finite(header->worldToShadow[i])) << c.what << " " << i;
         }
+    }
+}
+
+TEST_F(ShadowMapTest, FarCastersReachOnlyTheLastCascades)
+{
+    Level().shadowCascades = 4;
+    nodes.clear();
+    bounds.clear();
+    AddCaster(Vector3f(0, 0, 2), 0.2f);
+    AddCaster(Vector3f(0, 0, 45), 0.5f);
+    PrepareCull();
+    for (int fit : {1, 0})
+    {
+        Level().shadowProjection = fit;
+        CameraLight active = Shadowed(kLightDirectional, Vector3f(0, 10, 0), Vector3f(90, 0, 0));
+        HeaderRef header(Begin(active));
+        ASSERT_TRUE(header) << fit;
+        ASSERT_EQ(header->cascadeCount, 4) << fit;
+        ASSERT_EQ(header->casters.size(), 2u) << fit;
+        EXPECT_EQ(header->cellWidth, header->width / 2) << fit;
+        EXPECT_EQ(header->cellHeight, header->height / 2) << fit;
+        EXPECT_NE(header->casters[0].cascadeMask & 1, 0) << fit;
+        EXPECT_EQ(header->casters[1].cascadeMask & 0x3, 0) << fit;
+        EXPECT_NE(header->casters[1].cascadeMask & 0x8, 0) << fit;
     }
 }
 
@@ -208,6 +234,25 @@ TEST_F(ShadowMapTest, PointLightFacesSpanTheRange)
         EXPECT_LT(ahead.z, 0.0f);
         EXPECT_FLOAT_EQ(header->faceDirections[3].y, -1.0f);
     }
+}
+
+TEST_F(ShadowMapTest, SpotLightMapsItsAxisToTheMapCentre)
+{
+    CameraLight active = Shadowed(kLightSpot, Vector3f(0, 6, 10), Vector3f(90, 0, 0), 0.5f);
+    active.light->SetRange(20.0f);
+    HeaderRef header(Begin(active));
+    ASSERT_TRUE(header);
+    ASSERT_EQ(header->casters.size(), 1u);
+    EXPECT_EQ(header->casterDraws.size(), 1u) << "one material slot with a shadow-caster pass";
+    // Straight below the light, on its axis.
+    const Matrix4x4f& m = header->worldToShadow[0];
+    const Vector3f p(0, 0, 10);
+    const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+    const Vector3f uv = m.MultiplyPoint3(p) * (1.0f / w);
+    EXPECT_NEAR(uv.x, 0.5f, 1e-4f);
+    EXPECT_NEAR(uv.y, 0.5f, 1e-4f);
+    EXPECT_GT(uv.z, 0.0f);
+    EXPECT_LT(uv.z, 1.0f);
 }
 
 TEST_F(ShadowMapTest, CastersOutsideTheViewKeepTheDefaultProjection)
