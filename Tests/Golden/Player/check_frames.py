@@ -210,7 +210,7 @@ FIELD_OF_VIEW = 60.0
 PLANE_Y, PLANE_HALF = -0.5, 3.0
 PLANE_COLOR = (0.4, 0.8, 0.3)
 AMBIENT = 0.4
-SUN_COLOR, SUN_INTENSITY, SUN_PITCH = (1.0, 0.95, 0.8), 0.5, 50.0
+SUN_COLOR, SUN_INTENSITY, SUN_PITCH, SUN_YAW = (1.0, 0.95, 0.8), 0.5, 25.0, 80.0
 LAMP, LAMP_COLOR, LAMP_INTENSITY, LAMP_RANGE = (1.5, 0.5, -1.0), (1.0, 0.6, 0.2), 1.0, 4.0
 # The turning cube stays inside this sphere around the origin.
 CUBE_RADIUS = 0.9
@@ -218,6 +218,49 @@ CUBE_RADIUS = 0.9
 # cylinder.
 BENDER_CENTRE, BENDER_RADIUS = (-1.3, 0.0, -1.0), 0.9
 EDGE_MARGIN = 2
+# The sun's hard shadows: the turning cube always holds the upright cylinder
+# of radius 0.5 between y = -0.5 and 0.5. A plane point whose way to the sun
+# crosses that cylinder shrunk by SHADOW_MARGIN (two pixels and the bias, in
+# world units beside the cube) is in the cube's shadow and lit without the
+# sun; one whose way passes every caster's sphere grown by it is lit as
+# before; the points between are not checked.
+SHADOW_MARGIN = 0.3
+
+
+def sun_direction():
+    """Where the sun's light travels: (0, 0, 1) turned down about x by the
+    pitch, then about y by the yaw."""
+    p, w = math.radians(SUN_PITCH), math.radians(SUN_YAW)
+    x, y, z = 0.0, -math.sin(p), math.cos(p)
+    return (x * math.cos(w) + z * math.sin(w), y, -x * math.sin(w) + z * math.cos(w))
+
+
+def ray_hits_sphere(o, d, centre, radius):
+    q = tuple(o[i] - centre[i] for i in range(3))
+    b = sum(q[i] * d[i] for i in range(3))
+    c = sum(v * v for v in q) - radius * radius
+    dd = sum(v * v for v in d)
+    return b * b - dd * c >= 0 and (-b > 0 or c <= 0)
+
+
+def in_cube_shadow(p):
+    """The way from p to the sun crosses the cube's shrunk cylinder."""
+    to_sun = tuple(-v for v in sun_direction())
+    low, high = -0.5 + SHADOW_MARGIN, 0.5 - SHADOW_MARGIN
+    s0, s1 = (low - p[1]) / to_sun[1], (high - p[1]) / to_sun[1]
+    # The squared distance from the y axis along the way, least in [s0, s1].
+    a = to_sun[0] ** 2 + to_sun[2] ** 2
+    b = p[0] * to_sun[0] + p[2] * to_sun[2]
+    s = min(max(-b / a, s0), s1)
+    x, z = p[0] + s * to_sun[0], p[2] + s * to_sun[2]
+    return x * x + z * z <= (0.5 - SHADOW_MARGIN) ** 2
+
+
+def in_any_shadow_reach(p):
+    """The way from p to the sun may meet a caster."""
+    to_sun = tuple(-v for v in sun_direction())
+    return (ray_hits_sphere(p, to_sun, (0.0, 0.0, 0.0), CUBE_RADIUS + SHADOW_MARGIN) or
+            ray_hits_sphere(p, to_sun, BENDER_CENTRE, BENDER_RADIUS + SHADOW_MARGIN))
 
 
 def plane_point(px, py):
@@ -249,10 +292,11 @@ def plane_point(px, py):
     return p
 
 
-def lit_plane_color(p):
+def lit_plane_color(p, shadowed=False):
     """Ambient plus each light's colour × max(0, N·L), the point light
-    through its attenuation curve; N is +y."""
-    sun_ndotl = max(0.0, math.sin(math.radians(SUN_PITCH)))
+    through its attenuation curve; N is +y. In the sun's shadow the sun
+    adds nothing."""
+    sun_ndotl = 0.0 if shadowed else max(0.0, -sun_direction()[1])
     to_lamp = tuple(LAMP[i] - p[i] for i in range(3))
     distance = math.sqrt(sum(v * v for v in to_lamp))
     t = distance * distance / (LAMP_RANGE * LAMP_RANGE)
@@ -275,11 +319,18 @@ def check_lit_colours(args, folder):
              if all(points[y + j][x + i] is not None for j in range(-r, r + 1) for i in range(-r, r + 1))]
     if not check(len(inner) > 1000, f"only {len(inner)} plane pixels to check"):
         return
+    # At level 1 the device has no comparison samplers and so no shadows:
+    # the sun lights the whole plane.
+    shadows = args.renderer == "gles3"
+    shadowed = [(x, y) for x, y in inner if shadows and in_cube_shadow(points[y][x])]
+    lit = [(x, y) for x, y in inner if not shadows or not in_any_shadow_reach(points[y][x])]
+    if shadows and not check(len(shadowed) > 50, f"only {len(shadowed)} pixels of the cube's shadow to check"):
+        return
     for frame in COMPARED:
         _, _, rows = read_png(os.path.join(folder, f"frame-{frame:04d}.png"))
         worst = (0, None, None, None)
-        for x, y in inner:
-            expected = lit_plane_color(points[y][x])
+        for x, y, in_shadow in [(x, y, True) for x, y in shadowed] + [(x, y, False) for x, y in lit]:
+            expected = lit_plane_color(points[y][x], in_shadow)
             actual = tuple(rows[y][3 * x:3 * x + 3])
             error = max(abs(actual[i] - expected[i]) for i in range(3))
             if error > worst[0]:

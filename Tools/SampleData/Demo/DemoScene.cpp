@@ -455,11 +455,14 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     Light* lampLight = lamp != nullptr ? Add<Light>(*lamp) : nullptr;
     if (light == nullptr || lampLight == nullptr)
         return Fail(error, "could not make the demo scene's lights");
-    sun->GetTransform()->SetRotation(AboutX(kSunPitchDegrees * kPi / 180.0));
+    const double yaw = kSunYawDegrees * kPi / 360.0;
+    const Quaternionf aboutY(0.0f, float(std::sin(yaw)), 0.0f, float(std::cos(yaw)));
+    sun->GetTransform()->SetRotation(aboutY * AboutX(kSunPitchDegrees * kPi / 180.0));
     light->Reset();
     light->SetType(kLightDirectional);
     light->SetColor(ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f));
     light->SetIntensity(kSunIntensity);
+    light->SetShadows(kSunShadows);
     lampLight->Reset();
     lampLight->SetType(kLightPoint);
     lampLight->SetColor(ColorRGBAf(kLampColor[0], kLampColor[1], kLampColor[2], 1.0f));

@@ -22,9 +22,9 @@
 //   "Main Camera" at (0, 1, -5) looking at the origin (pitched down by
 //               atan(1/5)), field of view 60, clearing to the solid colour
 //               (51, 102, 153) / 255;
-//   "Sun"       a directional light turned 50 degrees down about x, the
-//               render settings' sun (the light stand-in stores no more
-//               than its enabled flag yet, so it lights nothing);
+//   "Sun"       a directional light turned 25 degrees down about x, then 80
+//               about y, the render settings' sun, casting hard shadows
+//               (the cube's falls on the plane beside it);
 //   "Cube"      the unit sample cube at the origin with "CubeMaterial",
 //               turned about y by its legacy Animation playing "Turn" (one
 //               full turn every 8 s, looping: 45 degrees a second);
@@ -99,9 +99,13 @@ inline constexpr float kBackgroundG = 102.0f / 255.0f;
 inline constexpr float kBackgroundB = 153.0f / 255.0f;
 // The flat ambient light, one grey level.
 inline constexpr float kAmbientLevel = 0.4f;
-inline constexpr float kSunPitchDegrees = 50.0f;
+inline constexpr float kSunPitchDegrees = 25.0f;
+// Then turned about y, so that the cube's shadow falls beside it in view.
+inline constexpr float kSunYawDegrees = 80.0f;
 inline constexpr float kSunColor[3] = {1.0f, 0.95f, 0.8f};
 inline constexpr float kSunIntensity = 0.5f;
+// Hard shadows: the cube's shadow on the plane is lit by the ambient alone.
+inline constexpr int kSunShadows = 1;
 // Always a pixel light, so the add pass draws it.
 inline constexpr float kLampPosition[3] = {1.5f, 0.5f, -1.0f};
 inline constexpr float kLampColor[3] = {1.0f, 0.6f, 0.2f};
