@@ -92,8 +92,6 @@ void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const Cam
 // else material ID.
 bool DeferredObjectLess(const RenderObjectRecord& a, const RenderObjectRecord& b, bool distanceBuckets);
 
-
-
 namespace deferredshared
 {
 // The camera's shadow fade: orvex_ShadowFadeCenterAndType set, and the

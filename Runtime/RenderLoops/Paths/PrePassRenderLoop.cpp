@@ -48,7 +48,6 @@ FastPropertyName PropertyName(const char* text)
     return FastPropertyName(text);
 }
 
-
 float ViewExtent(const Matrix4x4f& worldToCamera, const AABB& bounds)
 {
     const Vector3f& e = bounds.m_Extent;
@@ -91,8 +90,8 @@ struct Receivers
 };
 
 RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, const LayerStencilMap& layers,
-                                 RenderObjectList& objects, const std::vector<int>& order,
-                                 RenderObjectList& remainder, std::vector<int>& drawn, Receivers& receivers)
+                                 RenderObjectList& objects, const std::vector<int>& order, RenderObjectList& remainder,
+                                 std::vector<int>& drawn, Receivers& receivers)
 {
     Camera& camera = *loop.m_Camera;
     GfxDevice& device = GetGfxDevice();

@@ -12,11 +12,11 @@
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Platform/Platform.h"
 #include "Runtime/Player/QualitySettings.h"
-#include "Runtime/RenderLoops/Shadows/ShadowData.h"
-#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -60,10 +60,13 @@ struct SampleScene
             Quaternionf(std::sin(pitch / 2.0f), 0.0f, 0.0f, std::cos(pitch / 2.0f)));
         if (withLights)
         {
-            const float sunPitch = kSunPitchDegrees * 3.14159265f / 180.0f;
-            sun = &scene.NewLight(kLightDirectional, Vector3f(0, 3, 0),
-                           Quaternionf(std::sin(sunPitch / 2.0f), 0.0f, 0.0f, std::cos(sunPitch / 2.0f)),
-                           ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f), kSunIntensity);
+            // Turned down about x, then about y, as the sample scene's sun.
+            const float pitch = kSunPitchDegrees * 3.14159265f / 360.0f;
+            const float yaw = kSunYawDegrees * 3.14159265f / 360.0f;
+            const Quaternionf sunTurn = Quaternionf(0.0f, std::sin(yaw), 0.0f, std::cos(yaw)) *
+                                        Quaternionf(std::sin(pitch), 0.0f, 0.0f, std::cos(pitch));
+            sun = &scene.NewLight(kLightDirectional, Vector3f(0, 3, 0), sunTurn,
+                                  ColorRGBAf(kSunColor[0], kSunColor[1], kSunColor[2], 1.0f), kSunIntensity);
             Light& lamp = scene.NewLight(
                 kLightPoint, Vector3f(kLampPosition[0], kLampPosition[1], kLampPosition[2]), Quaternionf::identity,
                 ColorRGBAf(kLampColor[0], kLampColor[1], kLampColor[2], 1.0f), kLampIntensity, kLampRange);
