@@ -4,6 +4,8 @@
 // its own view. Maps are made in 8-bit colour here so that they can be read
 // back: the caster pass writes 0 for depth maps and the distance over the
 // range for cube maps.
+#include "Runtime/RenderLoops/Shadows/ScreenSpaceShadows.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/RenderLoops/Shadows/ShadowMapRendering.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -168,7 +170,59 @@ void PointLightSixFaces()
     GetTempRenderTexturePool()->Release(map);
     header->Release();
 }
+// With nothing in the camera's depth texture every pixel lies beyond the
+// splits: the collector writes unshadowed (1) over the whole target, gives
+// the cascaded map back to the pool and leaves the light's receivers on
+// "SHADOWS_SCREEN".
+void CollectionOverAnEmptyDepthTexture()
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kDisplay, kDisplay);
+    ASSERT_TRUE(scene.Ready());
+    GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+    Camera& camera = scene.NewCamera(Vector3f(0, 0, -5), 60.0f, ColorRGBAf(0, 0, 0, 1));
+    Light& light =
+        scene.NewLight(kLightDirectional, Vector3f(0, 0, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1), 1.0f);
+    GetRenderManager().SetCurrentCamera(&camera);
+    // The player's source of the camera size, as its registration installs it.
+    SetTempRenderTextureCameraSizeSource(
+        [](float& width, float& height)
+        {
+            width = height = float(kDisplay);
+            return true;
+        });
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* map = pool.Acquire(32, 32, 2, kShadowFormatShadowMap);
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(map->Create());
+    const int mapID = map->GetInstanceID();
+    ShaderPassContext& context = *GetShaderPassContext();
+    EXPECT_EQ(ChooseShadowCollectorPass(2), 0) << "no soft filter pass: pass 0";
+    RenderTexture* collected = CollectScreenSpaceShadows(camera, light, map, 1, context);
+    ASSERT_NE(collected, nullptr);
+    EXPECT_STREQ(collected->GetName(), "Screenspace ShadowMap");
+    EXPECT_EQ(collected->GetWidth(), kDisplay);
+    EXPECT_EQ(pool.handedOut.count(mapID), 0u) << "the cascaded map is back in the pool";
+    EXPECT_TRUE(context.keywords.IsEnabled(GetShaderKeywordIndex("SHADOWS_SCREEN")));
+    ASSERT_TRUE(RenderTexture::SetActive(collected));
+    uint8_t rgba[4] = {};
+    ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+    for (const int at : {0, kDisplay / 2, kDisplay - 1})
+    {
+        ASSERT_TRUE(scene.Device().ReadbackImage(one, at, at, 1, 1, 0, 0));
+        EXPECT_EQ(rgba[0], 255) << at;
+        EXPECT_EQ(rgba[1], 255) << at << ": written over the (1, 0, 1, 0) clear";
+    }
+    RenderTexture::SetActive(nullptr);
+    pool.Release(collected);
+    SetTempRenderTextureCameraSizeSource(nullptr);
+}
 } // namespace
+
+TEST(ShadowMapDraw, ScreenSpaceCollectionWritesOverTheWholeTarget)
+{
+    RunInChildProcess([] { CollectionOverAnEmptyDepthTexture(); });
+}
 
 TEST(ShadowMapDraw, ASingleCascadeMapKeepsAOneTexelBorderAtOne)
 {

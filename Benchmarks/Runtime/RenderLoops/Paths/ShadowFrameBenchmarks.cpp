@@ -1,0 +1,222 @@
+// A frame with one shadowed directional light (hard shadows, two cascades,
+// the device switched to screen-space shadows so that cascades exist) and
+// 1,000 cubes on a plane, all casting and receiving, on the OpenGL ES
+// device:
+//   ShadowedCameraFrame  through RenderManager::RenderScreenCameras: caster
+//                culling, the map's set-up and job, its two cascades drawn,
+//                the screen-space collection and the receivers;
+//   beside the same draws issued directly: into a 1,024 x 512 shadow map
+//   (the size the set-up gives this camera) each cascade's half with the
+//   cubes' caster pass, then the cubes and the plane with their shadowed
+//   base pass into the back buffer. Both end each frame in glFinish.
+//   camera_vs_direct is the ratio of the two times.
+//
+// Measured pinned to one core (taskset -c 4), Release, median of 3: see
+// Benchmarks/README.md.
+#include "Benchmarks/Common/FramesBesideDirect.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
+#include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdarg>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+int QuietConsole(int, const char*, va_list)
+{
+    return 0;
+}
+
+double Seconds(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double>(b - a).count();
+}
+
+constexpr int kCubes = 1000;
+constexpr int kMaterials = 4;
+constexpr int kTimedFrames = 4;
+constexpr int kMapWidth = 1024;
+constexpr int kMapHeight = 512;
+// Diffuse's passes: forward base, forward add, shadow caster.
+constexpr int kBasePass = 0;
+constexpr int kCasterPass = 2;
+
+void ShadowedCameraFrame(benchmark::State& state)
+{
+    SetConsoleHandler(&QuietConsole);
+    {
+        devicescene::DeviceScene scene(3, 320, 240);
+        if (!scene.Ready())
+        {
+            state.SkipWithError("no OpenGL ES device");
+            SetConsoleHandler(nullptr);
+            return;
+        }
+        RegisterShadowsModule();
+        GetGraphicsCaps().supportsScreenSpaceShadows = 1;
+        auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+        SetGameManager(kQualitySettings, quality);
+        QualitySetting& level = quality->GetCurrentLevel();
+        level.shadows = 1;
+        level.shadowDistance = 60.0f;
+        level.shadowCascades = 2;
+        level.shadowResolution = 2;
+        level.pixelLightCount = 1;
+
+        GfxDeviceGLES& device = scene.Device();
+        scene.SetFlatAmbient(ColorRGBAf(0.4f, 0.4f, 0.4f, 1.0f));
+        Camera& camera = scene.NewCamera(Vector3f(0, 20, -40), 60.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+        const float pitch = std::atan2(20.0f, 40.0f) / 2.0f;
+        camera.GetGameObject().GetTransform()->SetRotation(Quaternionf(std::sin(pitch), 0, 0, std::cos(pitch)));
+        const float sunHalf = 50.0f * 3.14159265f / 360.0f;
+        Light& sun = scene.NewLight(1, Vector3f(0, 10, 0), Quaternionf(std::sin(sunHalf), 0, 0, std::cos(sunHalf)),
+                                    ColorRGBAf(1, 1, 1, 1), 0.8f);
+        sun.SetShadows(1);
+        std::vector<Material*> materials;
+        for (int m = 0; m < kMaterials; ++m)
+            materials.push_back(devicescene::DeviceScene::NewMaterial(
+                kDiffuseShaderLocalID, ColorRGBAf(0.25f * float(m + 1), 0.5f, 1.0f - 0.2f * float(m), 1.0f)));
+        Mesh* cube = SampleDemo::MakeCubeMesh("Cube");
+        Mesh* planeMesh = SampleDemo::MakePlaneMesh("Plane", 10, 10.0f);
+        std::vector<Matrix4x4f> placements;
+        for (int i = 0; i < kCubes; ++i)
+        {
+            // A 40 x 25 field of cubes standing on the plane.
+            const Vector3f position(float(i % 40) * 1.5f - 29.25f, 0.0f, float(i / 40) * 1.5f - 18.0f);
+            scene.NewMeshObject("Cube", *cube, materials[size_t(i % kMaterials)], position, Quaternionf::identity);
+            Matrix4x4f matrix;
+            matrix.SetTRS(position, Quaternionf::identity, Vector3f(1, 1, 1));
+            placements.push_back(matrix);
+        }
+        MeshRenderer& plane =
+            scene.NewMeshObject("Plane", *planeMesh, materials[0], Vector3f(0, -0.5f, 0), Quaternionf::identity);
+        plane.GetGameObject().GetTransform()->SetLocalScale(Vector3f(7, 1, 5));
+        Matrix4x4f planePlacement;
+        planePlacement.SetTRS(Vector3f(0, -0.5f, 0), Quaternionf::identity, Vector3f(7, 1, 5));
+
+        ShaderPassContext& context = *GetShaderPassContext();
+        const GLEntryPoints& gl = device.GetApi().gl;
+
+        double cameraSeconds = 0.0, directSeconds = 0.0;
+        auto cameraFrame = [&](bool timed)
+        {
+            const Clock::time_point a = Clock::now();
+            scene.RenderFrame();
+            gl.glFinish();
+            if (timed)
+                cameraSeconds += Seconds(a, Clock::now());
+        };
+
+        // The direct side's own shadow map and light views.
+        auto* map =
+            static_cast<RenderTexture*>(Produce(kClassIDRenderTexture, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        map->SetWidth(kMapWidth);
+        map->SetHeight(kMapHeight);
+        map->SetColorFormat(kRTFormatShadowMap);
+        map->SetDepthFormat(2);
+        if (!map->Create())
+        {
+            state.SkipWithError("no shadow map");
+            SetConsoleHandler(nullptr);
+            return;
+        }
+        Matrix4x4f lightProjection[2], lightView;
+        lightProjection[0].SetOrthographic(-20, 20, -20, 20, 0.1f, 100.0f);
+        lightProjection[1].SetOrthographic(-40, 40, -40, 40, 0.1f, 100.0f);
+        lightView.SetTRInverse(Vector3f(0, 40, -40), Quaternionf(std::sin(sunHalf), 0, 0, std::cos(sunHalf)));
+        Matrix4x4f flip;
+        flip.SetScale(Vector3f(1, 1, -1));
+        MultiplyMatrices4x4(flip, Matrix4x4f(lightView), lightView);
+
+        CameraRenderState params;
+        camera.ExtractCameraRenderingParams(params);
+        MeshBuffers buffers, planeBuffers;
+        const int depthKeyword = GetShaderKeywordIndex("SHADOWS_DEPTH");
+        auto drawCubes = [&](int pass)
+        {
+            for (int m = 0; m < kMaterials; ++m)
+            {
+                const VertexChannelBindings* channels = materials[size_t(m)]->SetPass(pass, context);
+                if (channels == nullptr || !cube->GetMeshBuffers(buffers, channels->ChannelMask()))
+                    continue;
+                const ShaderInputMap inputs = channels->ToInputMap();
+                const DrawBuffersRange range = cube->GetSubMeshDrawRange(0, false);
+                for (int i = m; i < kCubes; i += kMaterials)
+                {
+                    device.SetWorldMatrix(placements[size_t(i)]);
+                    device.DrawBuffers(buffers.indexBuffer, buffers.streams, buffers.streamCount, &range, 1,
+                                       buffers.vertexDecl, inputs);
+                }
+                if (m == 0 && planeMesh->GetMeshBuffers(planeBuffers, channels->ChannelMask()))
+                {
+                    const DrawBuffersRange planeRange = planeMesh->GetSubMeshDrawRange(0, false);
+                    device.SetWorldMatrix(planePlacement);
+                    device.DrawBuffers(planeBuffers.indexBuffer, planeBuffers.streams, planeBuffers.streamCount,
+                                       &planeRange, 1, planeBuffers.vertexDecl, inputs);
+                }
+            }
+        };
+        auto directFrame = [&](bool timed)
+        {
+            const Clock::time_point a = Clock::now();
+            device.BeginFrame();
+            const float white[4] = {1, 1, 1, 1};
+            RenderTexture::SetActive(map);
+            device.Clear(7, white, 1.0f, 0);
+            device.SetGlobalDepthBias(1.0f, 1.0f);
+            SetShadowsOffKeyword(context.keywords);
+            context.keywords.Disable(GetShaderKeywordIndex("SHADOWS_OFF"));
+            context.keywords.Enable(depthKeyword);
+            for (int cascade = 0; cascade < 2; ++cascade)
+            {
+                device.SetViewport(RectInt{cascade * kMapWidth / 2, 0, kMapWidth / 2, kMapHeight});
+                device.SetProjectionMatrix(lightProjection[cascade]);
+                device.SetViewMatrix(lightView);
+                drawCubes(kCasterPass);
+            }
+            device.SetGlobalDepthBias(0.0f, 0.0f);
+            RenderTexture::SetActive(nullptr);
+            const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+            device.SetViewport(RectInt{0, 0, 320, 240});
+            device.Clear(7, clear, 1.0f, 0);
+            device.SetProjectionMatrix(params.projection);
+            device.SetViewMatrix(params.worldToCamera);
+            SetLightShadowKeywords(context.keywords, 1, 1, true, false);
+            static const FastPropertyName shadowMapName("_ShadowMapTexture");
+            context.properties.SetTextureByID(shadowMapName, map->GetTextureID(), kMapWidth, kMapHeight,
+                                              1.0f / kMapWidth, 1.0f / kMapHeight, 1.0f, 1.0f);
+            drawCubes(kBasePass);
+            SetShadowsOffKeyword(context.keywords);
+            device.EndFrame();
+            gl.glFinish();
+            if (timed)
+                directSeconds += Seconds(a, Clock::now());
+        };
+
+        cameraFrame(false);
+        const CameraRenderLoop* loop = camera.GetRenderLoop();
+        if (loop == nullptr || loop->m_OpaqueObjects.size() < size_t(kCubes))
+        {
+            state.SkipWithError("the camera does not draw every cube");
+            SetConsoleHandler(nullptr);
+            return;
+        }
+        TimeFramesBesideDirect(state, device, kTimedFrames, cameraFrame, directFrame, cameraSeconds, directSeconds);
+        DestroyOneObject(map);
+        SetGameManager(kQualitySettings, nullptr);
+    }
+    SetConsoleHandler(nullptr);
+}
+BENCHMARK(ShadowedCameraFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
