@@ -38,6 +38,8 @@ namespace
 {
 constexpr int kFormatARGB32 = 0;
 constexpr int kReadWriteDefault = 0;
+constexpr int kReadWriteLinear = 1;
+constexpr int kFormatDepth = 1;
 // The shader's render-path slot of pre-pass passes.
 constexpr int kShaderPathPrePass = 3;
 
@@ -177,6 +179,44 @@ RenderTexture* RenderPrePassBase(CameraRenderLoop& loop, RenderTexture* target, 
     batcher.Flush();
     camera.ExecuteCommandBuffers(5);
     return normals;
+}
+
+// "Deferred BasePassDepth" (built-in type 6): the base passes' depth in a
+// 16-bit depth texture, published as "_CameraDepthTexture".
+RenderTexture* RenderBasePassDepth(CameraRenderLoop& loop, RenderObjectList& objects, const std::vector<int>& drawn)
+{
+    RenderTexture* depth = deferredshared::AcquireTarget(16, kFormatDepth, kReadWriteLinear, "Deferred BasePassDepth");
+    if (depth == nullptr)
+        return nullptr;
+    loop.SetBuiltinTexture(kBuiltinTextureBasePassDepth, depth);
+    GfxDevice& device = GetGfxDevice();
+    PassStateContext& context = *GetDefaultPassStateContext();
+    RenderTexture::SetActive(depth);
+    const float clear[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    device.Clear(kGfxClearAll, clear, 1.0f, 0);
+    device.SetViewMatrix(loop.m_WorldToCamera);
+    DrawBatcher batcher(device, context, false);
+    for (int index : drawn)
+    {
+        RenderObjectRecord& ro = objects[uint32_t(index)];
+        const int subShader = ChosenSubShader(ro);
+        if (subShader < 0)
+            continue;
+        const VisibleNode& node = *ro.visibleNode;
+        SetLODFadeState(device, context, node.lodFade);
+        SetOddNegativeScaleVector(device, (ro.subShaderIndex & kSubShaderOddNegativeScale) != 0);
+        const Shading::SubShader& sub = ro.shader->GetRuntimeShader()->GetSubShader(subShader);
+        for (int p = 0; p < sub.GetPassCount(); ++p)
+        {
+            Shading::Pass& pass = *sub.GetPass(p);
+            if (pass.GetLightMode() != Shading::kLightModePrePassBase)
+                continue;
+            if (const VertexChannelBindings* channels = ro.material->ApplyPass(pass, context, *ro.shader))
+                batcher.DrawImmediate(*node.renderer, node, ro.subsetIndex, *channels);
+        }
+    }
+    RenderTexture::SetGlobalShaderProperty(depth, FastPropertyName("_CameraDepthTexture"));
+    return depth;
 }
 
 RenderTexture* RenderPrePassLighting(CameraRenderLoop& loop, RenderTexture* target, RenderTexture* normals,
@@ -390,8 +430,19 @@ void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const Came
     Shading::SetStencilSwitch(stencilSwitch);
     NoteRenderPathLoopRun(kRenderPathPrePass);
 
-    depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
-    depthResolvedOut = depthTextureOut != nullptr;
+    // A renderer-8 device cannot read the target's depth back: the base
+    // pass's depth is drawn again into a texture of its own.
+    if (device.GetRenderer() == kGfxRendererOpenGLES20)
+    {
+        depthTextureOut = RenderBasePassDepth(loop, objects, drawn);
+        depthResolvedOut = depthTextureOut != nullptr;
+        RenderTexture::SetActive(target);
+    }
+    else
+    {
+        depthTextureOut = deferredshared::ResolveDepthTexture(loop, target);
+        depthResolvedOut = depthTextureOut != nullptr;
+    }
     // The lights in the deferred loop's order, each with its shadow record.
     dynamic_array<LightShadowRecord> records(kMemTempAlloc);
     if (lights != nullptr)

@@ -42,12 +42,13 @@ using Frame = std::vector<uint8_t>;
 
 struct SampleScene
 {
-    devicescene::DeviceScene scene{3, kWidth, kHeight, true};
+    devicescene::DeviceScene scene;
     Camera* camera = nullptr;
     MeshRenderer* cube = nullptr;
     Light* sun = nullptr;
 
-    explicit SampleScene(bool withLights = true)
+    // api 3: OpenGL ES 3 (level 2); 2: OpenGL ES 2 (level 1).
+    explicit SampleScene(bool withLights = true, int api = 3) : scene(api, kWidth, kHeight, true)
     {
         if (!scene.Ready())
             return;
@@ -177,10 +178,10 @@ void DeferredFrameMatchesForward(bool hdr)
     EXPECT_GT(int(Pixel(deferred, kWidth * 7 / 8, kHeight / 5)[0]), int(Pixel(deferred, kWidth / 8, kHeight / 5)[0]));
 }
 
-void PrePassFrameMatchesForward(bool hdr)
+void PrePassFrameMatchesForward(bool hdr, int api = 3)
 {
     ConsoleCapture quiet;
-    SampleScene sample;
+    SampleScene sample(true, api);
     ASSERT_TRUE(sample.scene.Ready());
     sample.camera->SetHDR(hdr);
     const Frame forward = sample.Render(1);
@@ -345,6 +346,13 @@ TEST(DeferredPaths, AnHDRCameraOnPath3ReadsItsForwardFrameInsideTheShapes)
 TEST(DeferredPaths, TheSampleSceneOnPath2ReadsTheForwardFrameInsideItsShapes)
 {
     RunInChildProcess([] { PrePassFrameMatchesForward(false); });
+}
+
+// Level 1 cannot read the target's depth back: the base passes draw a depth
+// texture of their own.
+TEST(DeferredPaths, TheSampleSceneOnPath2AtLevel1ReadsTheForwardFrameInsideItsShapes)
+{
+    RunInChildProcess([] { PrePassFrameMatchesForward(false, 2); });
 }
 
 TEST(DeferredPaths, AnHDRCameraOnPath2ReadsItsForwardFrameInsideTheShapes)
