@@ -73,11 +73,11 @@ DeferredMaterials& GetMaterials()
     return materials;
 }
 
-const FastPropertyName& Name(const char* text)
+// The property IDs of this file's fixed names, looked up once each.
+FastPropertyName Name(const char* text)
 {
-    // Only the fixed names of this file arrive here; the table keeps them.
     static std::vector<std::pair<const char*, FastPropertyName>> names;
-    for (auto& entry : names)
+    for (const auto& entry : names)
         if (entry.first == text)
             return entry.second;
     names.emplace_back(text, FastPropertyName(text));
