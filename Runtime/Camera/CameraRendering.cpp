@@ -58,11 +58,11 @@ bool IsDeferred(int path)
     return path == kPathLightPrePass || path == kPathDeferred;
 }
 
-// The capability record has no deferred-path bytes: no device of this
-// system renders either deferred path.
-bool DeviceSupportsDeferredPath(int)
+// No device sets these bytes; tests of the two paths do.
+bool DeviceSupportsDeferredPath(int path)
 {
-    return false;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    return path == kPathDeferred ? caps.hasDeferredRenderPath != 0 : caps.hasPrePassRenderPath != 0;
 }
 
 int QualityAntiAliasing()
@@ -443,8 +443,10 @@ void Camera::PrepareTargetAndViewport(ShaderPassContext& context, const CameraRe
 
     const bool hasFilters = HasImageFilters();
     const CameraRenderLoopHooks& hooks = GetCameraRenderLoopHooks();
-    ImageEffectChain* filters =
-        m_RenderLoop != nullptr && hooks.getImageFilters != nullptr ? hooks.getImageFilters(*m_RenderLoop) : nullptr;
+    // The loop is made here if this is the camera's first render: a deferred
+    // path draws into the chain's first target from its first frame on.
+    CameraRenderLoop* loop = hooks.getImageFilters != nullptr ? GetRenderLoop() : nullptr;
+    ImageEffectChain* filters = loop != nullptr ? hooks.getImageFilters(*loop) : nullptr;
     RenderTexture* target = GetTargetTexture();
     if ((renderFlags & kRenderFlagPrepareImageFilters) != 0 && filters != nullptr)
     {

@@ -39,6 +39,10 @@ constexpr Placement kPlacements[] = {
     {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
     {kVertexLitShaderFileName, kVertexLitShaderLocalID},
     {kDepthNormalTextureShaderFileName, kDepthNormalTextureShaderLocalID},
+    {kDeferredShadingShaderFileName, kDeferredShadingShaderLocalID},
+    {kDeferredReflectionsShaderFileName, kDeferredReflectionsShaderLocalID},
+    {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
+    {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
     {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
 };
 } // namespace

@@ -27,3 +27,11 @@ void ResetGraphicsCaps()
 {
     Storage() = GraphicsCaps();
 }
+
+void SetRenderPathCapsForTests(bool enable)
+{
+    GraphicsCaps& caps = Storage();
+    const bool targets = caps.supportsRenderTextureFormat[0] != 0 && caps.hasDepthTexture != 0;
+    caps.hasPrePassRenderPath = enable && targets ? 1 : 0;
+    caps.hasDeferredRenderPath = enable && targets && caps.maxMRTs >= 4 ? 1 : 0;
+}

@@ -126,6 +126,10 @@ struct GraphicsCaps
     uint8_t hasNativeQuads = 0;
     uint8_t immediateAlternateInputs = 0;
     uint8_t immediateUsesDynamicVBO = 0;
+    // The light pre-pass and deferred shading paths (2 and 3). No device
+    // sets them: shipped frames render those cameras forward.
+    uint8_t hasPrePassRenderPath = 0;
+    uint8_t hasDeferredRenderPath = 0;
 
     GlesCaps gles;
 };
@@ -133,3 +137,8 @@ struct GraphicsCaps
 GraphicsCaps& GetGraphicsCaps();
 // Tests start from a freshly constructed record.
 void ResetGraphicsCaps();
+// Tests of paths 2 and 3: sets the two render-path bytes where the created
+// device has the targets (render textures and depth textures; four colour
+// targets for deferred shading), clears them otherwise or when off. Shaders
+// keep their deferred passes only when built after this.
+void SetRenderPathCapsForTests(bool enable);

@@ -11,8 +11,10 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
 #include "Runtime/Player/PlayerSettings.h"
+#include "Runtime/RenderLoops/Paths/DeferredRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/DepthPasses.h"
 #include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/PrePassRenderLoop.h"
 #include "Runtime/RenderLoops/Paths/VertexLitRenderLoop.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
@@ -84,20 +86,18 @@ struct OpaqueLoopOutput
     bool depthTextureResolved = false;
 };
 
-// The light pre-pass and deferred loops are not built: each draws its list
-// through the forward loop, as the forward path would, and leaves nothing
-// to a remainder and no depth textures.
-
-void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
-                   OpaqueLoopOutput&)
+void RenderPrePass(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                   RenderObjectList& remainder, OpaqueLoopOutput& output)
 {
-    ForwardRender(loop, objects, true, false, lights, true);
+    ::RenderPrePass(loop, objects, lights, remainder, output.depthTexture, output.depthNormalsTexture,
+                    output.depthTextureResolved);
 }
 
-void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights, RenderObjectList&,
-                    OpaqueLoopOutput&)
+void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                    RenderObjectList& remainder, OpaqueLoopOutput& output)
 {
-    ForwardRender(loop, objects, true, false, lights, true);
+    ::RenderDeferred(loop, objects, lights, remainder, output.depthTexture, output.depthNormalsTexture,
+                     output.depthTextureResolved);
 }
 
 // The camera's own target's depth surface, which a texture drawn alongside

@@ -61,3 +61,15 @@ constexpr const char* kVertexLitShaderFileName = "Normal-VertexLit.shader";
 constexpr const char* kDepthNormalTextureShaderFileName = "Camera-DepthNormalTexture.shader";
 constexpr long long kVertexLitShaderLocalID = 6840;
 constexpr long long kDepthNormalTextureShaderLocalID = 6841;
+// The render paths' lighting shaders, which the graphics settings name
+// (mode 1): deferred shading's lights and final pass, its reflections, and
+// the light pre-pass's lights.
+constexpr const char* kDeferredShadingShaderFileName = "Internal-DeferredShading.shader";
+constexpr const char* kDeferredReflectionsShaderFileName = "Internal-DeferredReflections.shader";
+constexpr const char* kPrePassLightingShaderFileName = "Internal-PrePassLighting.shader";
+constexpr long long kDeferredShadingShaderLocalID = 9240;
+constexpr long long kDeferredReflectionsShaderLocalID = 9241;
+constexpr long long kPrePassLightingShaderLocalID = 9242;
+// The deferred paths' depth-normals texture from their buffers.
+constexpr const char* kCombineDepthNormalsShaderFileName = "Internal-CombineDepthNormals.shader";
+constexpr long long kCombineDepthNormalsShaderLocalID = 9243;

@@ -788,6 +788,529 @@ Keywords { "SHADOWS_CUBE" }
   }
   }
  }
+ Pass {
+  Name "PREPASS"
+  Tags { "LightMode" = "PrePassBase" }
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+varying mediump vec3 worldNormal;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  worldNormal = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+}
+#endif
+#ifdef FRAGMENT
+varying mediump vec3 worldNormal;
+void main() {
+  gl_FragColor = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+out mediump vec3 worldNormal;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  worldNormal = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+in mediump vec3 worldNormal;
+out mediump vec4 color;
+void main() {
+  color = vec4(normalize(worldNormal) * 0.5 + 0.5, 0.0);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  }
+ }
+ Pass {
+  Name "PREPASS"
+  Tags { "LightMode" = "PrePassFinal" }
+  ZWrite Off
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // The light buffer holds exp2(-light).
+  mediump vec3 light = -log2(texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb);
+  gl_FragColor = vec4(albedo.rgb * (ambient + light), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // The light buffer holds exp2(-light).
+  mediump vec3 light = -log2(texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb);
+  color = vec4(albedo.rgb * (ambient + light), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+uniform sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  mediump vec4 albedo = texture2D(_MainTex, uv) * _Color;
+  // A high-range light buffer holds the light itself.
+  mediump vec3 light = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+  gl_FragColor = vec4(albedo.rgb * (ambient + light), albedo.a);
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+uniform mediump sampler2D _LightBuffer;
+uniform highp vec4 _ScreenParams;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+out mediump vec4 color;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  // A high-range light buffer holds the light itself.
+  mediump vec3 light = texture(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy).rgb;
+  color = vec4(albedo.rgb * (ambient + light), albedo.a);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES3"
+  }
+  }
+ }
+ Pass {
+  Name "DEFERRED"
+  Tags { "LightMode" = "Deferred" }
+  Program "vp" {
+  SubProgram "gles " {
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  // One colour target at this level: the albedo alone.
+  gl_FragData[0] = texture2D(_MainTex, uv) * _Color;
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+layout(location = 0) out mediump vec4 gbuffer0;
+layout(location = 1) out mediump vec4 gbuffer1;
+layout(location = 2) out mediump vec4 gbuffer2;
+layout(location = 3) out mediump vec4 gbuffer3;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  gbuffer0 = vec4(albedo.rgb, 1.0);
+  gbuffer1 = vec4(0.0);
+  gbuffer2 = vec4(normalize(worldNormal) * 0.5 + 0.5, 1.0);
+  // The ambient light, encoded as the lights that multiply onto it.
+  gbuffer3 = vec4(exp2(-albedo.rgb * ambient), 1.0);
+}
+#endif
+"
+  }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES
+#ifdef VERTEX
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+attribute highp vec4 _glesVertex;
+attribute highp vec3 _glesNormal;
+attribute highp vec4 _glesMultiTexCoord0;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * _glesVertex;
+  uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(_glesNormal, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform mediump vec4 _Color;
+uniform sampler2D _MainTex;
+varying highp vec2 uv;
+varying mediump vec3 worldNormal;
+varying mediump vec3 ambient;
+void main() {
+  // One colour target at this level: the albedo alone.
+  gl_FragData[0] = texture2D(_MainTex, uv) * _Color;
+}
+#endif
+"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES3
+#ifdef VERTEX
+#version 300 es
+uniform highp mat4 glstate_matrix_mvp;
+uniform highp mat4 _World2Object;
+uniform highp vec4 _MainTex_ST;
+uniform highp vec4 orvex_SHAr;
+uniform highp vec4 orvex_SHAg;
+uniform highp vec4 orvex_SHAb;
+uniform highp vec4 orvex_SHBr;
+uniform highp vec4 orvex_SHBg;
+uniform highp vec4 orvex_SHBb;
+uniform highp vec4 orvex_SHC;
+in highp vec4 in_POSITION0;
+in highp vec3 in_NORMAL0;
+in highp vec4 in_TEXCOORD0;
+out highp vec2 uv;
+out mediump vec3 worldNormal;
+out mediump vec3 ambient;
+void main() {
+  gl_Position = glstate_matrix_mvp * in_POSITION0;
+  uv = in_TEXCOORD0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+  // Row-vector product with the inverse: the normal under the inverse transpose.
+  highp vec3 n = normalize((vec4(in_NORMAL0, 0.0) * _World2Object).xyz);
+  worldNormal = n;
+  highp vec4 n1 = vec4(n, 1.0);
+  highp vec3 linearTerms = vec3(dot(orvex_SHAr, n1), dot(orvex_SHAg, n1), dot(orvex_SHAb, n1));
+  highp vec4 products = n.xyzz * n.yzzx;
+  highp vec3 quadraticTerms = vec3(dot(orvex_SHBr, products), dot(orvex_SHBg, products), dot(orvex_SHBb, products));
+  highp vec3 lastTerm = orvex_SHC.rgb * (n.x * n.x - n.y * n.y);
+  ambient = max(linearTerms + quadraticTerms + lastTerm, vec3(0.0));
+}
+#endif
+#ifdef FRAGMENT
+#version 300 es
+precision mediump float;
+uniform mediump vec4 _Color;
+uniform mediump sampler2D _MainTex;
+in highp vec2 uv;
+in mediump vec3 worldNormal;
+in mediump vec3 ambient;
+layout(location = 0) out mediump vec4 gbuffer0;
+layout(location = 1) out mediump vec4 gbuffer1;
+layout(location = 2) out mediump vec4 gbuffer2;
+layout(location = 3) out mediump vec4 gbuffer3;
+void main() {
+  mediump vec4 albedo = texture(_MainTex, uv) * _Color;
+  gbuffer0 = vec4(albedo.rgb, 1.0);
+  gbuffer1 = vec4(0.0);
+  gbuffer2 = vec4(normalize(worldNormal) * 0.5 + 0.5, 1.0);
+  // The high-range target takes the ambient light as it is.
+  gbuffer3 = vec4(albedo.rgb * ambient, 1.0);
+}
+#endif
+"
+  }
+  }
+  Program "fp" {
+  SubProgram "gles " {
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+"!!GLES3"
+  }
+  SubProgram "gles " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES"
+  }
+  SubProgram "gles3 " {
+Keywords { "ORVEX_HDR_ON" }
+"!!GLES3"
+  }
+  }
+ }
 }
 Fallback "Legacy Shaders/VertexLit"
 }

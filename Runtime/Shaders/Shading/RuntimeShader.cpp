@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -106,8 +107,8 @@ int LightModeRenderPath(int lightMode)
 
 Pass* Pass::CreateFromParsed(const ParserPass& parsed, const Object* shaderAsset)
 {
-    // The device caps never report deferred passes as supported.
-    if (TagHasValue(parsed.tags, kTagLightMode, GetDeferredTagID()))
+    // Deferred passes live only where the device runs deferred shading.
+    if (TagHasValue(parsed.tags, kTagLightMode, GetDeferredTagID()) && GetGraphicsCaps().hasDeferredRenderPath == 0)
         return nullptr;
     Pass* pass = new Pass(kPassNormal);
     pass->m_State.CreateFromParsed(parsed.state, parsed.tags, pass->m_UsedProperties);

@@ -70,7 +70,9 @@ Mesh* MakeCubeMesh(const char* name)
     return b.Finish(name);
 }
 
-Mesh* MakeSphereMesh(const char* name, int rings, int segments)
+namespace
+{
+Builder SphereBuilder(int rings, int segments, float radius)
 {
     Builder b;
     for (int r = 0; r <= rings; ++r)
@@ -80,7 +82,7 @@ Mesh* MakeSphereMesh(const char* name, int rings, int segments)
         {
             const float phi = 2.0f * kPi * float(s) / float(segments);
             const Vector3f n(std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi));
-            b.Add(n * 0.5f, n, float(s) / float(segments), 1.0f - float(r) / float(rings));
+            b.Add(n * radius, n, float(s) / float(segments), 1.0f - float(r) / float(rings));
         }
     }
     const int row = segments + 1;
@@ -91,6 +93,46 @@ Mesh* MakeSphereMesh(const char* name, int rings, int segments)
             b.Triangle(a, uint16_t(a + 1), c);
             b.Triangle(uint16_t(a + 1), uint16_t(c + 1), c);
         }
+    return b;
+}
+} // namespace
+
+Mesh* MakeSphereMesh(const char* name, int rings, int segments)
+{
+    return SphereBuilder(rings, segments, 0.5f).Finish(name);
+}
+
+Mesh* MakeLightVolumeSphereMesh(const char* name, int rings, int segments)
+{
+    // Far enough out that every face lies outside the unit sphere: a light
+    // scaled by its range then covers its whole range.
+    const float radius = 1.0f / (std::cos(kPi / float(rings)) * std::cos(2.0f * kPi / float(segments)));
+    return SphereBuilder(rings, segments, radius).Finish(name);
+}
+
+Mesh* MakeLightVolumePyramidMesh(const char* name)
+{
+    Builder b;
+    const Vector3f apex(0, 0, 0);
+    const Vector3f base[4] = {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}};
+    const Vector3f centre(0, 0, 0.5f);
+    auto face = [&](const Vector3f& p0, const Vector3f& p1, const Vector3f& p2)
+    {
+        const Vector3f n = Normalize(Cross(p1 - p0, p2 - p0));
+        // Outside is the front face, as on the other shapes.
+        const bool outward = Dot(n, (p0 + p1 + p2) / 3.0f - centre) > 0.0f;
+        const uint16_t a = b.Add(p0, outward ? n : -n, 0, 0);
+        const uint16_t b1 = b.Add(p1, outward ? n : -n, 1, 0);
+        const uint16_t c = b.Add(p2, outward ? n : -n, 0, 1);
+        if (outward)
+            b.Triangle(a, b1, c);
+        else
+            b.Triangle(a, c, b1);
+    };
+    for (int i = 0; i < 4; ++i)
+        face(apex, base[i], base[(i + 1) % 4]);
+    face(base[0], base[1], base[2]);
+    face(base[0], base[2], base[3]);
     return b.Finish(name);
 }
 
@@ -157,12 +199,12 @@ bool AddBuiltinMeshes(SampleContent& content, std::string* error)
     {
         int64_t localID;
         const char* name;
-        int kind; // 0 cube, 1 sphere, 2 plane, 3 quad, 4 cylinder
+        int kind; // 0 cube, 1 sphere, 2 plane, 3 quad, 4 cylinder, 5 light sphere, 6 light pyramid
     } builtIns[] = {
         {10200, "Sphere", 1},    {10202, "Cube", 0},         {10203, "Cylinder", 4},   {10204, "Plane", 2},
         {10205, "Capsule", 1},   {10206, "New-Cylinder", 4}, {10207, "New-Sphere", 1}, {10208, "New-Capsule", 1},
-        {10209, "New-Plane", 2}, {10210, "Quad", 3},         {10211, "icosphere", 1},  {10212, "icosahedron", 1},
-        {10213, "pyramid", 0},
+        {10209, "New-Plane", 2}, {10210, "Quad", 3},         {10211, "icosphere", 5},  {10212, "icosahedron", 7},
+        {10213, "pyramid", 6},
     };
     for (const auto& entry : builtIns)
     {
@@ -180,6 +222,15 @@ bool AddBuiltinMeshes(SampleContent& content, std::string* error)
             break;
         case 3:
             mesh = MakePlaneMesh(entry.name, 1, 1.0f);
+            break;
+        case 5:
+            mesh = MakeLightVolumeSphereMesh(entry.name, 12, 16);
+            break;
+        case 6:
+            mesh = MakeLightVolumePyramidMesh(entry.name);
+            break;
+        case 7:
+            mesh = MakeLightVolumeSphereMesh(entry.name, 6, 8);
             break;
         default:
             mesh = MakeCylinderMesh(entry.name, 12);

@@ -13,6 +13,11 @@ Mesh* MakeCubeMesh(const char* name);
 Mesh* MakeSphereMesh(const char* name, int rings, int segments);
 Mesh* MakePlaneMesh(const char* name, int cells, float size);
 Mesh* MakeCylinderMesh(const char* name, int segments);
+// The lights' volumes, scaled by a light's range: a sphere whose faces all
+// lie outside the unit sphere, and the spot pyramid (apex at the origin,
+// base from (-1, -1, 1) to (1, 1, 1)).
+Mesh* MakeLightVolumeSphereMesh(const char* name, int rings, int segments);
+Mesh* MakeLightVolumePyramidMesh(const char* name);
 
 inline constexpr const char* kMeshFile = "meshes.assets";
 // Adds the built-in meshes to the content's built-in resources; false with

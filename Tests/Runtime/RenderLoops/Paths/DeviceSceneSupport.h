@@ -45,6 +45,8 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/Demo/SampleMeshes.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -58,7 +60,9 @@ class DeviceScene
 {
 public:
     // api 2: OpenGL ES 2 (level 1); 3: OpenGL ES 3 (level 2). Check Ready().
-    DeviceScene(int api, int width, int height)
+    // renderPathCaps: the device reports paths 2 and 3 where it can, before
+    // the shaders are built.
+    DeviceScene(int api, int width, int height, bool renderPathCaps = false)
     {
         setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
         GLESPlatform::SetDisplaySize(width, height);
@@ -69,6 +73,7 @@ public:
         if (m_Device == nullptr)
             return;
         SetGfxDevice(m_Device);
+        SetRenderPathCapsForTests(renderPathCaps);
         CreateFileSystem();
         BringUpObjectModel(
             {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
@@ -86,7 +91,7 @@ public:
         CreateShaderPassContext();
         InstallShaderNameLookup();
         Shading::InitShaderRuntime();
-        if (!LoadBuiltins())
+        if (!LoadBuiltins(renderPathCaps))
             return;
         InitializeBuiltinTextures();
         InitializeRenderManager();
@@ -95,6 +100,32 @@ public:
         RegisterRenderPathsModule();
         m_Settings = static_cast<RenderSettings*>(CreateGameManager(kClassIDRenderSettings));
         SetGameManager(kRenderSettings, m_Settings);
+        // The render paths find their lighting shaders by name, as the
+        // player's name map lists them.
+        // Temporaries of camera size follow the camera being drawn, as in
+        // the player.
+        SetTempRenderTextureCameraSizeSource(
+            [](float& width, float& height)
+            {
+                const RenderManager* manager = GetRenderManagerPtr();
+                const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+                if (camera == nullptr)
+                    return false;
+                const Rectf rect = camera->GetScreenViewportRect();
+                width = rect.width;
+                height = rect.height;
+                return true;
+            });
+        if (renderPathCaps)
+            if (auto* mapper = static_cast<ScriptMapper*>(CreateGameManager(kClassIDScriptMapper)))
+            {
+                SetGameManager(kScriptMapper, mapper);
+                for (long long id :
+                     {kDiffuseShaderLocalID, kDeferredShadingShaderLocalID, kDeferredReflectionsShaderLocalID,
+                      kPrePassLightingShaderLocalID, kCombineDepthNormalsShaderLocalID, kBlitCopyShaderLocalID})
+                    if (Shader* shader = BuiltinShader(id))
+                        mapper->AddShader(shader);
+            }
         m_Ready = true;
     }
     ~DeviceScene()
@@ -110,6 +141,7 @@ public:
             if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
                 pool->ReleaseAll();
             SetGameManager(kRenderSettings, nullptr);
+            SetTempRenderTextureCameraSizeSource(nullptr);
             UninstallRendererScene();
             CleanupRenderManager();
         }
@@ -217,7 +249,9 @@ public:
     }
 
 private:
-    bool LoadBuiltins()
+    // With lightVolumes, the lights' volume meshes join the shaders, as
+    // the data writer stores them.
+    bool LoadBuiltins(bool lightVolumes)
     {
         char pattern[] = "/tmp/orvex-scene-XXXXXX";
         const char* made = ::mkdtemp(pattern);
@@ -225,11 +259,35 @@ private:
             return false;
         m_Folder = made;
         const std::string path = m_Folder + "/orvex default resources";
-        if (!WriteBuiltinResources(path))
+        if (!(lightVolumes ? WriteResourcesWithLightVolumes(path) : WriteBuiltinResources(path)))
             return false;
         GetPersistentManager()->SetPathRedirect("library/orvex default resources", path);
         GetBuiltInResourceTable().Fill();
         return Shader::GetErrorShader() != nullptr;
+    }
+
+    static bool WriteResourcesWithLightVolumes(const std::string& path)
+    {
+        BuiltinResourceObjects made = MakeBuiltinResourceObjects();
+        std::vector<Object*> meshes = {SampleDemo::MakeLightVolumeSphereMesh("icosphere", 12, 16),
+                                       SampleDemo::MakeLightVolumeSphereMesh("icosahedron", 6, 8),
+                                       SampleDemo::MakeLightVolumePyramidMesh("pyramid")};
+        const int64_t meshIDs[3] = {10211, 10212, 10213};
+        SerializedFileWriter writer;
+        bool ok = true;
+        for (size_t i = 0; i < made.objects.size(); ++i)
+            ok = writer.AddObject(*made.objects[i], int64_t(made.localIDs[i])) && ok;
+        for (size_t i = 0; i < made.materials.size(); ++i)
+            ok = writer.AddObject(*made.materials[i], int64_t(made.materialLocalIDs[i])) && ok;
+        for (size_t i = 0; i < meshes.size(); ++i)
+            ok = meshes[i] != nullptr && writer.AddObject(*meshes[i], meshIDs[i]) && ok;
+        ok = ok && writer.WriteToFile(path.c_str());
+        GetPersistentManager()->ForgetFileReferences();
+        for (std::vector<Object*>* list : {&made.objects, &made.materials, &meshes})
+            for (Object* object : *list)
+                if (object != nullptr)
+                    DestroyObjectHighLevel(object);
+        return ok;
     }
 
     GfxDeviceGLES* m_Device = nullptr;

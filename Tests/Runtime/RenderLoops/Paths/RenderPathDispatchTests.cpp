@@ -296,9 +296,11 @@ TEST_F(RenderPathDispatchTest, ACameraWithAFilterDrawsIntoATemporaryThatTheFilte
     DestroyTempRenderTexturePool();
 }
 
-// Path 0 and unknown paths draw their opaque objects by the vertex-lit loop
-// (VertexLitRenderLoopTests.cpp).
-TEST_F(RenderPathDispatchTest, PathsOneToThreeDrawThroughTheForwardLoop)
+// Forward-only materials on paths 1 to 3 (path 0 and unknown paths draw by
+// the vertex-lit loop, VertexLitRenderLoopTests.cpp): the pre-pass leaves
+// them to its forward remainder; deferred shading without its lighting
+// shader draws no opaque object.
+TEST_F(RenderPathDispatchTest, ForwardOnlyObjectsDrawThroughTheForwardLoopOnEveryPath)
 {
     Material* opaque = NewForwardMaterial("Test/Opaque");
     Material* transparent = NewTransparentMaterial("Test/Transparent");
@@ -311,7 +313,9 @@ TEST_F(RenderPathDispatchTest, PathsOneToThreeDrawThroughTheForwardLoop)
         AddVisible(cull, glass, Vector3f(0, 0, 2));
         AddVisible(cull, wall, Vector3f(0, 0, 9));
         Dispatch(cull, path);
-        EXPECT_EQ(Names(journal), (std::vector<std::string>{"wall", "glass"})) << "path " << path;
+        const std::vector<std::string> drawn =
+            path == kRenderPathDeferred ? std::vector<std::string>{"glass"} : std::vector<std::string>{"wall", "glass"};
+        EXPECT_EQ(Names(journal), drawn) << "path " << path;
     }
 }
 

@@ -25,7 +25,9 @@ namespace
 constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // the last: sprites
                                   + 4 + 1 // vertex-lit, depth-normals
                                   + 5     // the diffuse shader's shadowed base and add variants and caster pass
-                                  + 1;    // the screen-space shadow collector
+                                  + 1     // the screen-space shadow collector
+                                  + 5     // the diffuse shader's pre-pass and deferred passes, their HDR variants
+                                  + 3 + 2 + 2 + 1; // the deferred, reflections, pre-pass lighting and combine shaders
 
 struct TaggedText
 {
@@ -143,16 +145,16 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
     {
         long long localID;
         const char* name;
-        int passes;
-        int lightMode;
-        // The later passes', where they differ.
-        int secondLightMode;
-        int thirdLightMode;
+        // Each pass's light mode, in order.
+        std::vector<int> lightModes;
     };
-    const Stored stored[] = {{kDiffuseShaderLocalID, "Legacy Shaders/Diffuse", 3, Shading::kLightModeForwardBase,
-                              Shading::kLightModeForwardAdd, Shading::kLightModeShadowCaster},
-                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", 6, Shading::kLightModeAlways,
-                              Shading::kLightModeAlways, Shading::kLightModeAlways}};
+    using namespace Shading;
+    // The deferred pass is dropped where the device has no deferred path.
+    const Stored stored[] = {{kDiffuseShaderLocalID,
+                              "Legacy Shaders/Diffuse",
+                              {kLightModeForwardBase, kLightModeForwardAdd, kLightModeShadowCaster,
+                               kLightModePrePassBase, kLightModePrePassFinal}},
+                             {kSkybox6SidedShaderLocalID, "Skybox/6 Sided", std::vector<int>(6, kLightModeAlways)}};
     std::vector<Shader*> shaders;
     for (const Stored& entry : stored)
     {
@@ -162,11 +164,9 @@ TEST(BuiltinShaderTexts, TheDiffuseAndSkyboxShadersLoadFromTheResourcesFileByNam
         ASSERT_NE(shader, nullptr) << entry.name;
         ASSERT_NE(shader->GetRuntimeShader(), nullptr) << entry.name;
         const Shading::SubShader& subShader = shader->GetRuntimeShader()->GetSubShader(0);
-        ASSERT_EQ(subShader.GetPassCount(), entry.passes) << entry.name;
-        for (int pass = 0; pass < entry.passes; ++pass)
-            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(),
-                      pass == 0 ? entry.lightMode : (pass == 1 ? entry.secondLightMode : entry.thirdLightMode))
-                << entry.name;
+        ASSERT_EQ(subShader.GetPassCount(), int(entry.lightModes.size())) << entry.name;
+        for (int pass = 0; pass < subShader.GetPassCount(); ++pass)
+            EXPECT_EQ(subShader.GetPass(pass)->GetLightMode(), entry.lightModes[size_t(pass)]) << entry.name;
         mapper->AddShader(shader);
         shaders.push_back(shader);
     }

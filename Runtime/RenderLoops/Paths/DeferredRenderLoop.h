@@ -1,0 +1,139 @@
+#pragma once
+// Deferred shading (rendering path 3): the opaque objects are drawn once
+// into a four-target G-buffer with the camera's depth and stencil, then
+// every visible light and a final combine are drawn as screen-space passes.
+// Objects without a deferred pass are left to the forward loop. Also the
+// pieces the light pre-pass shares: the render-path materials, the layer
+// stencil map and the light shapes.
+#include "Runtime/ObjectModel/Maths/Vector4.h"
+#include "Runtime/RenderLoops/Paths/ForwardRenderLoop.h"
+#include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
+
+#include <cstdint>
+
+class GfxDevice;
+struct RenderSurfaceBase;
+struct VertexChannelBindings;
+struct DeviceStencilState;
+class Mesh;
+struct BuiltinShaderSettings;
+struct CameraLight;
+struct CameraLightSet;
+
+// Stencil bits of the G-buffer and pre-pass base passes.
+constexpr int kStencilDeferredObject = 0x80;
+constexpr int kStencilNotLightmapped = 0x40;
+constexpr int kStencilBeyondShadows = 0x20;
+constexpr int kStencilVolumeMark = 0x10;
+constexpr int kStencilLayerBits = 0x0F;
+// The base passes never write the volume-mark bit.
+constexpr int kStencilBaseWriteMask = 0xEF;
+
+// The built-in texture types of the deferred targets.
+enum DeferredBuiltinTexture
+{
+    kBuiltinTextureDepthNormals = 4,
+    kBuiltinTextureDeferredDepth = 5,
+    kBuiltinTextureBasePassDepth = 6,
+    kBuiltinTextureNormalsSpec = 7,
+    kBuiltinTextureLightBuffer = 8,
+    kBuiltinTextureGBuffer0 = 10,
+    kBuiltinTextureReflections = 14,
+};
+
+// Layer to stencil bit: the first four layers excluded by some light get
+// bits 3, 2, 1, 0; later ones none (-1).
+struct LayerStencilMap
+{
+    uint32_t excludedMask = 0;
+    int bits[32];
+    int excludedCount = 0;
+
+    // The OR of the bits of the layers outside the culling mask.
+    int LightLayerBits(uint32_t cullingMask) const;
+    int ObjectLayerBit(int layer) const;
+};
+LayerStencilMap BuildLayerStencilMap(uint32_t excludedMask);
+// The layers some light leaves out: the complement of the AND of the
+// non-zero culling masks (none when no light has one).
+uint32_t GetLayersExcludedByLights(const CameraLightSet* lights);
+
+// The setting's shader (mode 0 none, 1 the built-in of that name, 2 the
+// setting's own) as a material kept in cache (an instance ID); logs and
+// keeps the cache when the shader has too few passes. Null without one.
+Material* PrepareRenderPathMaterial(const BuiltinShaderSettings* setting, const char* builtinName, int& cache,
+                                    int minimumPasses);
+
+// The per-light values of a light pass: position, direction, colour,
+// texture, matrix, kind and quad flag on the material; blend by HDR.
+void SetupDeferredLightMaterial(Material& material, const CameraLight& light, bool asQuad, bool hdr);
+// True for lights drawn as a full-screen quad.
+bool DrawsLightAsQuad(const CameraLight& light);
+// The volume (point, spot) or the quad over the light's screen rectangle,
+// drawn with the material's pass under the given stencil state.
+void DrawLightShape(CameraRenderLoop& loop, Material& material, int pass, const CameraLight& light, bool asQuad,
+                    const DeviceStencilState* stencil, int reference);
+// A quad over the rectangle (viewport units) whose normals are the world
+// points of its corners at the depth.
+void DrawViewportQuad(Camera& camera, const Rectf& rect, float depth, const VertexChannelBindings* channels);
+
+// Runs of the deferred (3) and pre-pass (2) loops since start: tests see
+// the dispatch run them.
+int GetRenderPathLoopRuns(int path);
+void NoteRenderPathLoopRun(int path);
+
+// The whole path-3 opaque stage.
+void RenderDeferred(CameraRenderLoop& loop, RenderObjectList& objects, const CameraLightSet* lights,
+                    RenderObjectList& remainder, RenderTexture*& depthTextureOut,
+                    RenderTexture*& depthNormalsTextureOut, bool& depthResolvedOut);
+
+// The deferred opaque order: layering, queue, distance bucket, lightmap,
+// static batch (descending), then distance (near first) for one material,
+// else material ID.
+bool DeferredObjectLess(const RenderObjectRecord& a, const RenderObjectRecord& b, bool distanceBuckets);
+
+namespace deferredshared
+{
+// The camera's shadow fade: orvex_ShadowFadeCenterAndType set, and the
+// fade vector f of _LightShadowData at strength 1.
+struct ShadowFade
+{
+    float distance = 0.0f;
+    float radius = 0.0f;
+    Vector4f f{0.0f, 0.0f, 1.0f, 1.0f};
+};
+ShadowFade SetupShadowFade(Camera& camera);
+// The shadow distance of the cull (the quality level's without one).
+float CullShadowDistance(const CameraRenderLoop& loop);
+// Starts the shadow-map job of each directional light that casts shadows,
+// for the receivers' box.
+void SetupLightShadowRecords(CameraRenderLoop& loop, dynamic_array<LightShadowRecord>& records,
+                             const Vector3f& receiversMin, const Vector3f& receiversMax);
+// Draws the light's shadow map and collects it in screen space as
+// "_ShadowMapTexture", with the shadow keywords and receiver values; the
+// keywords off and null without a shadow. The camera's matrices are back
+// after it; the caller binds its target again.
+RenderTexture* RenderLightShadow(CameraRenderLoop& loop, LightShadowRecord& record, const ShadowFade& fade,
+                                 PassStateContext& context);
+// The records' jobs released and their screen-space textures given back.
+void ReleaseLightShadows(dynamic_array<LightShadowRecord>& records);
+// The target's colour and depth surfaces (the back buffer's for null).
+RenderSurfaceBase* TargetColorSurface(RenderTexture* target);
+RenderSurfaceBase* TargetDepthSurface(RenderTexture* target);
+// A pooled texture of the camera's size, created, named and point-filtered.
+RenderTexture* AcquireTarget(int depthBuffer, int format, int readWrite, const char* name);
+void ReleaseTarget(RenderTexture*& texture);
+// The stencil state of the base passes: always, replace, write mask 0xEF.
+const DeviceStencilState* BaseStencilState(GfxDevice& device);
+// The lights' test: equal on readMask, nothing written.
+const DeviceStencilState* LightStencilState(GfxDevice& device, int readMask);
+const DeviceStencilState* DisabledStencilState(GfxDevice& device);
+// The rendered camera's depth texture from its target's depth: the
+// "Deferred Depth" temporary (built-in type 5), set as
+// "_CameraDepthTexture".
+RenderTexture* ResolveDepthTexture(CameraRenderLoop& loop, RenderTexture* target);
+// "_CameraDepthNormalsTexture" (built-in type 4) from the depth texture and
+// the normals buffer through "Hidden/Internal-CombineDepthNormals"; null
+// without the shader or a texture. The target is active again after it.
+RenderTexture* RenderCombinedDepthNormals(CameraRenderLoop& loop, RenderTexture* normals, RenderTexture* target);
+} // namespace deferredshared
