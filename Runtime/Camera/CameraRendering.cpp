@@ -71,6 +71,18 @@ int QualityAntiAliasing()
     return quality != nullptr ? quality->GetCurrentLevel().antiAliasing : 0;
 }
 
+bool QualityShadowsOn()
+{
+    const QualitySettings* quality = GetQualitySettingsIfExists();
+    return quality != nullptr && quality->GetCurrentLevel().shadows != 0;
+}
+
+// An oblique near plane bends the depth the collector reads back.
+bool HasObliqueProjection(const Matrix4x4f& projection)
+{
+    return projection.Get(2, 0) != 0.0f || projection.Get(2, 1) != 0.0f;
+}
+
 bool QualitySoftParticles()
 {
     const QualitySettings* quality = GetQualitySettingsIfExists();
@@ -574,9 +586,11 @@ void Camera::RefreshDepthTextures(CameraCullOutput& cullResults)
         context->keywords.Enable(softParticles);
     if (deferred && !caps.hasNativeDepthTexture)
         mode |= kDepthTextureDepth;
-    // Screen-space shadows would ask for the depth texture here; no device
-    // reports the capability and light culling leaves no such flag yet.
-    (void)cullResults;
+    // Screen-space shadow collection reads the camera's depth.
+    if (cullResults.replacementShaderID == 0 && !deferred && caps.supportsScreenSpaceShadows &&
+        cullResults.activeLights.directionalShadows && QualityShadowsOn() &&
+        !HasObliqueProjection(GetProjectionMatrix()))
+        mode |= kDepthTextureDepth;
     if (deferred)
     {
         if (caps.hasNativeDepthTexture)

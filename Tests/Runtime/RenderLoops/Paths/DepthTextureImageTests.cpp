@@ -4,6 +4,8 @@
 // (0.5, 0.5) and its linear depth; the rest keeps the clear colour.
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/ObjectModel/Memory/TempRenderTexturePool.h"
+#include "Runtime/Player/QualitySettings.h"
+#include "Runtime/RenderLoops/Shadows/ShadowData.h"
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -129,7 +131,48 @@ void DrawDepth(int api)
     RenderTexture::SetActive(nullptr);
     SetTempRenderTextureCameraSizeSource(nullptr);
 }
+
+// A camera that wants no depth texture still gets one when a shadowed
+// directional light is collected in screen space, and only then.
+void ScreenSpaceShadowsAskForTheDepthTexture(bool screenSpace)
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(3, kWidth, kHeight);
+    ASSERT_TRUE(scene.Ready());
+    auto* mapper = static_cast<ScriptMapper*>(CreateGameManager(kClassIDScriptMapper));
+    SetGameManager(kScriptMapper, mapper);
+    mapper->AddShader(devicescene::DeviceScene::BuiltinShader(kVertexLitShaderLocalID));
+    RegisterShadowsModule();
+    auto* quality = static_cast<QualitySettings*>(CreateGameManager(kClassIDQualitySettings));
+    SetGameManager(kQualitySettings, quality);
+    quality->GetCurrentLevel().shadows = 1;
+    quality->GetCurrentLevel().shadowDistance = 20.0f;
+    GetGraphicsCaps().supportsScreenSpaceShadows = screenSpace ? 1 : 0;
+    SetTempRenderTextureCameraSizeSource(
+        [](float& width, float& height)
+        {
+            width = float(kWidth);
+            height = float(kHeight);
+            return true;
+        });
+    Camera& camera = scene.NewCamera(Vector3f(0, 0, -4), 60.0f, ColorRGBAf(0, 0, 0, 1));
+    ASSERT_EQ(camera.GetDepthTextureMode(), 0);
+    Light& sun = scene.NewLight(kLightDirectional, Vector3f(0, 0, 0), Quaternionf::identity, ColorRGBAf(1, 1, 1, 1), 1);
+    sun.SetShadows(1);
+    Material* material = devicescene::DeviceScene::NewMaterial(kDiffuseShaderLocalID, ColorRGBAf(1, 1, 1, 1));
+    ASSERT_NE(material, nullptr);
+    scene.NewMeshObject("Cube", *SampleDemo::MakeCubeMesh("Cube"), material, Vector3f(0, 0, 0), Quaternionf::identity);
+    scene.RenderFrame();
+    EXPECT_EQ(IdleTextureNamed("Camera DepthTexture") != nullptr, screenSpace);
+    SetTempRenderTextureCameraSizeSource(nullptr);
+}
 } // namespace
+
+TEST(DepthTextureImage, ScreenSpaceShadowsAskForTheCameraDepthTexture)
+{
+    RunInChildProcess([] { ScreenSpaceShadowsAskForTheDepthTexture(true); });
+    RunInChildProcess([] { ScreenSpaceShadowsAskForTheDepthTexture(false); });
+}
 
 TEST(DepthTextureImage, TheCubeIsDrawnIntoTheDepthTextureAtLevel2)
 {
