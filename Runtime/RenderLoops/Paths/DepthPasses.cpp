@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -10,6 +11,7 @@
 #include "Runtime/RenderLoops/Paths/DrawBatcher.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderLoopCaches.h"
+#include "Runtime/RenderLoops/Shadows/ShadowKeywords.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
@@ -109,11 +111,8 @@ void DrawDepthPassRecords(const Matrix4x4f& worldToCamera, ImmediateDrawRecords&
     device.SetViewMatrix(worldToCamera);
     DrawBatcher batcher(device, context);
     batcher.SetBuiltinVector("orvex_LightShadowBias", Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-    // Call point: the casters draw with the keywords of a hard-shadowed
-    // directional light, screen-space off, soft allowed
-    // (SetLightShadowKeywords, which the shadow system brings); until then
-    // with shadows off.
-    SetShadowsOffKeyword(context.keywords);
+    // The casters draw as for a hard-shadowed directional light's map.
+    SetLightShadowKeywords(context.keywords, kLightDirectional, 1, false, true);
 
     const ImmediateDrawRecord* previous = nullptr;
     const VertexChannelBindings* channels = nullptr;
