@@ -3,6 +3,7 @@
 #include "Libraries/Plugins/iOS/DravikReplies.h"
 #include "Libraries/Plugins/iOS/DravikUtilities.h"
 #include "Platform/SystemUI/SystemUI.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
 
 #include <string>
 #include <vector>
@@ -150,4 +151,10 @@ extern "C" int64_t DravikUtilities_GetFreeStorageMiB()
     }
     LogStorage("FreeStorage", free);
     return free;
+}
+
+extern "C" char* DravikUtilities_GetIdentifierForVendor()
+{
+    const std::string& identifier = GetVendorIdentifier();
+    return DravikPlugins::CopyResult(identifier.empty() ? std::string("*** Failed to get IDFV ***") : identifier);
 }

@@ -34,4 +34,7 @@ extern "C"
     // when they cannot be read.
     int64_t DravikUtilities_GetTotalStorageMiB();
     int64_t DravikUtilities_GetFreeStorageMiB();
+
+    // The vendor identifier (UUID text), or "*** Failed to get IDFV ***".
+    char* DravikUtilities_GetIdentifierForVendor();
 }
