@@ -1,8 +1,10 @@
 #include "Game/Services/Platform/LocaleInfo.h"
 
+#include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/JsonDict.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::LocaleInfo, "Dravik", "LocaleInfo", "Game")
 {
@@ -62,7 +64,17 @@ void LocaleInfo::Ctor(String* text)
 {
     Object::Ctor();
     Clear();
-    Json::DeserializeInto(this, text);
+    // The text comes from the plug-in, a save or a download: one that is no
+    // JSON object leaves the record empty instead of failing the caller.
+    try
+    {
+        Json::DeserializeInto(this, text);
+    }
+    catch (const zelkor::Thrown<System::Exception>&)
+    {
+        Clear();
+        DravikLog::LogError(ZSTR("Locale"), ZSTR("Locale text is no JSON object: {0}"), text);
+    }
 }
 
 bool LocaleInfo::FromDictionary(JsonObject* dictionary)

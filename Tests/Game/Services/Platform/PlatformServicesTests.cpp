@@ -295,8 +295,12 @@ TEST_F(PlatformServicesTest, LocaleMatchingAndItsDictionary)
     EXPECT_EQ(typed->code1, nullptr);
     EXPECT_EQ(U(typed->code2), "it");
     EXPECT_EQ(U(typed->code3), "");
-    LocaleInfo* broken = zelkor::New<LocaleInfo>(S("{not json"));
-    EXPECT_EQ(U(broken->code1), "");
+    for (const char* text : {"{not json", "[1,2]", "\"text\"", "{\"Cc\":\"GB\""})
+    {
+        LocaleInfo* broken = zelkor::New<LocaleInfo>(S(text));
+        EXPECT_EQ(U(broken->code1), "") << text;
+        EXPECT_EQ(U(broken->code2), "") << text;
+    }
     EXPECT_THROW(zelkor::New<LocaleInfo>()->FromDictionary(nullptr), zelkor::Thrown<System::NullReferenceException>);
 }
 
