@@ -84,7 +84,18 @@ ZelkorClass* FindClassByName(System::String* name)
         return nullptr;
     std::string text = name->ToUtf8();
     std::string image;
-    if (size_t comma = text.find(','); comma != std::string::npos)
+    // The first comma outside the brackets of generic arguments.
+    size_t comma = std::string::npos;
+    for (size_t i = 0, depth = 0; i < text.size() && comma == std::string::npos; ++i)
+    {
+        if (text[i] == '[')
+            ++depth;
+        else if (text[i] == ']' && depth > 0)
+            --depth;
+        else if (text[i] == ',' && depth == 0)
+            comma = i;
+    }
+    if (comma != std::string::npos)
     {
         size_t start = text.find_first_not_of(' ', comma + 1);
         size_t end = start == std::string::npos ? std::string::npos : text.find(',', start);
@@ -173,8 +184,19 @@ ZelkorClass* TemplateClassOf(const char* nameSpace, const char* name, const char
     klass->m_InstanceSize = instanceSize;
     // A registered class derived from this one lays its fields out after all of it.
     klass->m_DataEnd = instanceSize;
-    s_Classes->emplace(std::move(key), klass);
     PublishRuntimeClass(klass);
+    // Each instantiation keeps a full name of its own: "Ns.Name`1[Ns.Argument]".
+    if (!klass->m_GenericArguments.empty())
+    {
+        std::string suffix = "[";
+        for (size_t i = 0; i < klass->m_GenericArguments.size(); ++i)
+        {
+            ZelkorClass* argument = klass->m_GenericArguments[i];
+            suffix += (i ? "," : "") + (argument ? argument->m_FullName : std::string("?"));
+        }
+        klass->m_FullName += suffix + "]";
+    }
+    s_Classes->emplace(std::move(key), klass);
     return klass;
 }
 } // namespace detail

@@ -1,0 +1,58 @@
+#pragma once
+// Listener targets for the event tests: engine objects whose methods write
+// what they were given into a journal.
+#include "ScriptingAPI/Core/Object.h"
+
+#include "Platform/ScriptRuntime/System/String.h"
+
+#include <string>
+#include <vector>
+
+namespace EventsTest
+{
+
+std::vector<std::string>& Journal();
+
+class BaseReceiver : public OrvexEngine::Object
+{
+    ZELKOR_CLASS(BaseReceiver, OrvexEngine::Object)
+    void OnBase();
+};
+
+class Receiver : public BaseReceiver
+{
+    ZELKOR_CLASS(Receiver, BaseReceiver)
+
+    void OnVoid();
+    void OnFloat(float value);
+    void OnInt(int32_t value);
+    void OnBool(bool value);
+    void OnText(System::String* value);
+    void OnReceiver(Receiver* value);
+    void OnObject(OrvexEngine::Object* value);
+    void OnTwo(System::String* a, System::String* b);
+    void AddAnother();
+    void Fail();
+    static void OnStatic();
+
+    std::string Name() const { return m_Name ? m_Name->ToUtf8() : std::string(); }
+    System::String* m_Name;
+};
+
+// An engine object of another type than Receiver.
+class Other final : public OrvexEngine::Object
+{
+    ZELKOR_CLASS(Other, OrvexEngine::Object)
+};
+
+// A live engine object, named for the journal.
+template <class T> T* MakeLive(const char* name = "r")
+{
+    T* object = zelkor::New<T>();
+    object->m_CachedPtr = object; // any non-null pointer: alive
+    if constexpr (requires { object->m_Name; })
+        object->m_Name = System::String::New(name);
+    return object;
+}
+
+} // namespace EventsTest
