@@ -28,6 +28,14 @@ ZELKOR_REGISTER_CLASS(EventsTest::Receiver, "EventsTest", "Receiver", "Game")
 
 ZELKOR_REGISTER_CLASS(EventsTest::Other, "EventsTest", "Other", "Game") {}
 
+ZELKOR_REGISTER_VALUE_TYPE(EventsTest::RecordedTween, "EventsTest", "RecordedTween", "Game")
+{
+    ZELKOR_FIELD(applied, Public);
+    ZELKOR_FIELD(duration, Public);
+    ZELKOR_FIELD(ignoreTimeScale, Public);
+    ZELKOR_FIELD(hasTarget, Public);
+}
+
 namespace EventsTest
 {
 
