@@ -4,6 +4,7 @@
 
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +19,9 @@ using Recorded = EventsTest::RecordedTween;
 namespace
 {
 std::vector<std::string> s_Logged;
-void RecordLog(int32_t level, System::String* text, OrvexEngine::Object*)
+void RecordEntry(const char* message, const char*, int)
 {
-    s_Logged.push_back(std::to_string(level) + " " + (text ? text->ToUtf8() : std::string()));
+    s_Logged.push_back(message);
 }
 
 // The engine answers for the behaviour and the clock.
@@ -59,9 +60,11 @@ void StopRoutine(ZelkorBehaviour*, System::Object*)
 class UIUtilitiesTest : public ::testing::Test
 {
 protected:
+    void TearDown() override { SetLogEntryHandler(nullptr, false); }
+    ConsoleCapture m_Quiet;
+
     void SetUp() override
     {
-        zelkor_add_internal_call("OrvexEngine.Debug::Internal_Log", reinterpret_cast<const void*>(&RecordLog));
         zelkor_add_internal_call("OrvexEngine.Component::get_gameObject", reinterpret_cast<const void*>(&GameObjectOf));
         zelkor_add_internal_call("OrvexEngine.GameObject::get_activeInHierarchy",
                                  reinterpret_cast<const void*>(&ActiveInHierarchy));
@@ -73,6 +76,7 @@ protected:
         zelkor_add_internal_call("OrvexEngine.ZelkorBehaviour::StopCoroutineViaEnumerator_Auto",
                                  reinterpret_cast<const void*>(&StopRoutine));
         s_Logged.clear();
+        SetLogEntryHandler(&RecordEntry, false);
         s_Coroutines.clear();
         s_Active = true;
         s_GameObject = EventsTest::MakeLive<GameObject>();
@@ -106,7 +110,7 @@ TEST_F(UIUtilitiesTest, PoolCountsAndReleaseChecks)
     // The same element on top again: logged, still taken back.
     pool->Release(first);
     ASSERT_EQ(s_Logged.size(), 1u);
-    EXPECT_EQ(s_Logged[0].rfind("2 ", 0), 0u);
+    EXPECT_EQ(s_Logged[0].rfind("Release of an element that is already in the pool", 0), 0u);
     EXPECT_EQ(pool->get_countInactive(), 2);
     EXPECT_EQ(pool->Get(), first); // last in, first out
     EXPECT_EQ(pool->get_countAll(), 3);
@@ -197,7 +201,7 @@ TEST_F(UIUtilitiesTest, TweensStartStopAndJumpToTheEndWhenInactive)
     auto* player = zelkor::New<TweenPlayer<EventsTest::RecordedTween>>();
     player->StartTween({&applied, 1.0f, false, true});
     ASSERT_EQ(s_Logged.size(), 1u); // no container yet
-    EXPECT_EQ(s_Logged[0].rfind("1 ", 0), 0u);
+    EXPECT_EQ(s_Logged[0].rfind("The tween player has no coroutine container", 0), 0u);
 
     auto* behaviour = Live<ZelkorBehaviour>();
     player->Init(behaviour);
