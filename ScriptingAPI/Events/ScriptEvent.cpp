@@ -115,6 +115,12 @@ bool IsInstanceOf(System::Object* argument, ZelkorClass* klass)
     return zelkor_object_isinst(argument, klass) != nullptr;
 }
 
+zelkor::EngineObject* EngineTargetOf(System::MulticastDelegate* callback)
+{
+    System::Object* target = callback ? callback->get_Target() : nullptr;
+    return zelkor::As<OrvexEngine::Object>(target);
+}
+
 void CheckTargetAndMethod(System::Object* target, ZelkorMethod* method)
 {
     if (!target)
@@ -197,8 +203,10 @@ void ListenerCallList::Invoke(System::Array<System::Object*>* arguments)
         m_ExecutingCalls->AddRange(*m_RuntimeCalls);
         m_NeedsRebuild = false;
     }
+    // A rebuild makes a new list, so the one walked here never changes length.
     Calls* calls = m_ExecutingCalls;
-    for (int32_t i = 0; i < calls->Count(); ++i)
+    const int32_t count = calls->Count();
+    for (int32_t i = 0; i < count; ++i)
         (*calls)[i]->Invoke(arguments);
 }
 

@@ -8,11 +8,13 @@
 #include "ScriptingAPI/Events/PersistentListener.h"
 
 #include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
 
+#include <cstring>
 #include <utility>
 
 namespace OrvexEngine::Events
@@ -34,6 +36,8 @@ namespace detail
 [[noreturn]] void RaiseWrongArgumentCount();
 [[noreturn]] void RaiseWrongArgumentType(System::Object* argument, ZelkorClass* expected);
 bool IsInstanceOf(System::Object* argument, ZelkorClass* klass);
+// The callback's target when it is an engine object, else null.
+zelkor::EngineObject* EngineTargetOf(System::MulticastDelegate* callback);
 void CheckTargetAndMethod(System::Object* target, ZelkorMethod* method);
 // Calls a reflected method with prepared argument slots; its exception
 // comes out as it was raised.
@@ -61,23 +65,37 @@ template <class... A> System::Action<A...>* BindReflected(System::Object* target
         System::MulticastDelegate::Make(System::Action<A...>::ZelkorStaticClass(), entry));
 }
 
+// Looked up once per type: invokes ask for it per listener.
+template <class T> ZelkorClass* ArgumentClass()
+{
+    static ZelkorClass* const s_Class = zelkor::detail::DeclaredClass<T>();
+    return s_Class;
+}
+
 template <class T> void CheckArgumentType(System::Object* argument)
 {
     if (!argument)
         return;
-    ZelkorClass* expected = zelkor::detail::DeclaredClass<T>();
+    ZelkorClass* expected = ArgumentClass<T>();
     const bool fits = zelkor::detail::kIsReference<T> ? IsInstanceOf(argument, expected)
                                                       : argument->GetClass() == expected;
     if (!fits)
         RaiseWrongArgumentType(argument, expected);
 }
 
+// After CheckArgumentType: a value argument is null or a boxed T.
 template <class T> T FromArgument(System::Object* argument)
 {
     if constexpr (zelkor::detail::kIsReference<T>)
         return zelkor::detail::FromObject<T>(argument);
     else
-        return zelkor::Unbox<T>(argument); // null raises NullReferenceException
+    {
+        T value;
+        std::memcpy(static_cast<void*>(&value), reinterpret_cast<const char*>(zelkor::NotNull(argument)) +
+                                                    sizeof(System::Object),
+                    sizeof(T));
+        return value;
+    }
 }
 
 template <class T> System::Object* ToArgument(const T& value)
@@ -86,6 +104,21 @@ template <class T> System::Object* ToArgument(const T& value)
         return zelkor::detail::ToObject(value);
     else
         return zelkor::Box(value);
+}
+
+// An event's own argument slot: a box made by an earlier invoke of the same
+// type is refilled. The calls unbox value arguments and never keep the box.
+template <class T> System::Object* RefillArgument(System::Object* slot, const T& value)
+{
+    if constexpr (zelkor::detail::kIsReference<T>)
+        return zelkor::detail::ToObject(value);
+    else
+    {
+        if (!slot || slot->GetClass() != ArgumentClass<T>())
+            return zelkor::Box(value);
+        std::memcpy(reinterpret_cast<char*>(slot) + sizeof(System::Object), &value, sizeof(T));
+        return slot;
+    }
 }
 } // namespace detail
 
@@ -120,18 +153,20 @@ template <class... A> class ListenerCall : public ListenerCallBase
     {
         ListenerCallBase::Ctor(target, method);
         m_Callback = Callback::Combine(m_Callback, detail::BindReflected<A...>(target, method));
+        m_EngineTarget = detail::EngineTargetOf(m_Callback);
     }
     void Ctor(Callback* callback)
     {
         ListenerCallBase::Ctor();
         m_Callback = Callback::Combine(m_Callback, callback);
+        m_EngineTarget = detail::EngineTargetOf(m_Callback);
     }
 
     void Invoke(System::Array<System::Object*>* arguments) override
     {
         if constexpr (sizeof...(A) == 0)
         {
-            if (m_Callback && CanInvoke(m_Callback))
+            if (m_Callback && TargetAlive())
                 m_Callback->Invoke();
         }
         else
@@ -150,12 +185,24 @@ protected:
         if (arguments->Length() != static_cast<int32_t>(sizeof...(A)))
             detail::RaiseWrongArgumentCount();
         (detail::CheckArgumentType<A>(arguments->Data()[I]), ...);
-        if (!m_Callback || !CanInvoke(m_Callback))
+        if (!m_Callback || !TargetAlive())
             return;
+        if (m_Callback->GetInvocationCount() == 1)
+        {
+            // One entry (every call but a combined callback): its call directly.
+            const System::DelegateEntry& entry = m_Callback->GetEntry(0);
+            using Thunk = void (*)(const System::DelegateEntry&, A...);
+            reinterpret_cast<Thunk>(entry.m_Function)(entry, detail::FromArgument<A>(arguments->Data()[I])...);
+            return;
+        }
         m_Callback->Invoke(detail::FromArgument<A>(arguments->Data()[I])...);
     }
 
+    // CanInvoke with the target's engine part found once: the callback never changes.
+    bool TargetAlive() const { return !m_EngineTarget || m_EngineTarget->IsAlive(); }
+
     Callback* m_Callback;
+    zelkor::EngineObject* m_EngineTarget; // the callback's target when it is an engine object
 };
 
 // Passes the argument stored at construction, whatever the event passes.
@@ -282,7 +329,8 @@ template <class... A> class ScriptEvent : public ScriptEventBase
 private:
     template <size_t... I> void StoreArguments(std::index_sequence<I...>, const A&... arguments)
     {
-        ((m_InvokeArguments->Data()[I] = detail::ToArgument<A>(arguments)), ...);
+        System::Object** slots = m_InvokeArguments->Data();
+        ((slots[I] = detail::RefillArgument<A>(slots[I], arguments)), ...);
     }
 
     System::Array<System::Object*>* m_InvokeArguments; // made once, reused by every invoke
