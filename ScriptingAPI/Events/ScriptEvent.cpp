@@ -33,6 +33,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Events::PersistentListenerArguments, "OrvexEn
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("stringArgument");
     ZELKOR_FIELD(m_BoolValue, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_METHOD(OnBeforeSerialize);
+    ZELKOR_METHOD(OnAfterDeserialize);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Events::PersistentListener, "OrvexEngine.Events", "PersistentListener",
@@ -80,6 +82,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Events::ScriptEventBase, "OrvexEngine.Events"
         .Attribute<FormerName>("m_PersistentListeners");
     ZELKOR_FIELD(m_EventTypeName, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(m_PersistentDirty, Private).NotSerialized();
+    ZELKOR_METHOD(OnBeforeSerialize);
+    ZELKOR_METHOD(OnAfterDeserialize);
 }
 
 namespace OrvexEngine::Events
