@@ -24,8 +24,7 @@ void LogAlreadyReleased();
 // T is a script class with a parameterless Ctor; elements are T*.
 template <class T> class ItemPool final : public System::Object
 {
-    ZELKOR_TEMPLATE_CLASS(ItemPool, System::Object, "OrvexEngine.UI", "ItemPool", "OrvexEngine",
-                          zelkor::ClassOf<T>())
+    ZELKOR_TEMPLATE_CLASS(ItemPool, System::Object, "OrvexEngine.UI", "ItemPool", "OrvexEngine", zelkor::ClassOf<T>())
 
     using Callback = Events::EventCallback<T*>;
 
@@ -98,8 +97,8 @@ private:
 
 template <class T> class IndexedCollection final : public System::Object
 {
-    ZELKOR_TEMPLATE_CLASS(IndexedCollection, System::Object, "OrvexEngine.UI", "IndexedCollection",
-                          "OrvexEngine", zelkor::detail::DeclaredClass<T>())
+    ZELKOR_TEMPLATE_CLASS(IndexedCollection, System::Object, "OrvexEngine.UI", "IndexedCollection", "OrvexEngine",
+                          zelkor::detail::DeclaredClass<T>())
 
     void Ctor()
     {

@@ -23,7 +23,9 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Events::PersistentListenerArguments, "OrvexEn
 {
     b.Serializable();
     b.Implements<OrvexEngine::ISerializationCallbackReceiver>();
-    ZELKOR_FIELD(m_ObjectValue, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("objectArgument");
+    ZELKOR_FIELD(m_ObjectValue, Private)
+        .Attribute<OrvexEngine::SerializeField>()
+        .Attribute<FormerName>("objectArgument");
     ZELKOR_FIELD(m_ObjectTypeName, Private)
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("objectArgumentAssemblyTypeName");
@@ -44,9 +46,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Events::PersistentListener, "OrvexEngine.Even
     ZELKOR_FIELD(m_Target, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("instance");
     ZELKOR_FIELD(m_HandlerName, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("methodName");
     ZELKOR_FIELD(m_ArgumentMode, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("mode");
-    ZELKOR_FIELD(m_ArgumentValues, Private)
-        .Attribute<OrvexEngine::SerializeField>()
-        .Attribute<FormerName>("arguments");
+    ZELKOR_FIELD(m_ArgumentValues, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("arguments");
     ZELKOR_FIELD(m_Activation, Private)
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<FormerName>("enabled")
@@ -60,9 +60,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Events::PersistentListenerGroup, "OrvexEngine
     ZELKOR_FIELD(m_Entries, Private).Attribute<OrvexEngine::SerializeField>().Attribute<FormerName>("m_Listeners");
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::Events::ListenerCallBase, "OrvexEngine.Events", "ListenerCallBase", "OrvexEngine")
-{
-}
+ZELKOR_REGISTER_CLASS(OrvexEngine::Events::ListenerCallBase, "OrvexEngine.Events", "ListenerCallBase", "OrvexEngine") {}
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::Events::ListenerCallList, "OrvexEngine.Events", "ListenerCallList", "OrvexEngine")
 {
@@ -244,7 +242,8 @@ ZelkorClass* PersistentListenerArguments::ResolveObjectType() const
     if (String::IsNullOrEmpty(m_ObjectTypeName))
         return fallback;
     if (m_ObjectTypeName->IndexOf(u',') < 0)
-        if (ZelkorClass* found = zelkor::FindClassByName(String::Concat(m_ObjectTypeName, String::New(kEngineAssembly))))
+        if (ZelkorClass* found =
+                zelkor::FindClassByName(String::Concat(m_ObjectTypeName, String::New(kEngineAssembly))))
             return found;
     ZelkorClass* found = zelkor::FindClassByName(m_ObjectTypeName);
     return found ? found : fallback;
@@ -278,7 +277,8 @@ ListenerCallBase* PersistentListener::CreateCall(ScriptEventBase* event)
     ZelkorMethod* method = event->FindMethod(this);
     if (!method)
         return nullptr;
-    PersistentListenerArguments* values = m_ArgumentValues ? m_ArgumentValues : zelkor::New<PersistentListenerArguments>();
+    PersistentListenerArguments* values =
+        m_ArgumentValues ? m_ArgumentValues : zelkor::New<PersistentListenerArguments>();
     System::Object* target = m_Target;
     switch (m_ArgumentMode)
     {
@@ -391,7 +391,8 @@ ZelkorMethod* ScriptEventBase::FindListenerMethod(System::Object* target, String
     ZelkorClass* root = zelkor::ClassOf<System::Object>();
     for (ZelkorClass* type = target->GetClass(); type && type != root; type = zelkor_class_get_parent(type))
     {
-        ZelkorMethod* method = zelkor::FindDeclaredMethod(type, wanted.c_str(), Instance | Public | NonPublic, types, count);
+        ZelkorMethod* method =
+            zelkor::FindDeclaredMethod(type, wanted.c_str(), Instance | Public | NonPublic, types, count);
         if (!method)
             continue;
         bool agree = true;

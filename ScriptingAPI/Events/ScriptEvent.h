@@ -77,8 +77,8 @@ template <class T> void CheckArgumentType(System::Object* argument)
     if (!argument)
         return;
     ZelkorClass* expected = ArgumentClass<T>();
-    const bool fits = zelkor::detail::kIsReference<T> ? IsInstanceOf(argument, expected)
-                                                      : argument->GetClass() == expected;
+    const bool fits =
+        zelkor::detail::kIsReference<T> ? IsInstanceOf(argument, expected) : argument->GetClass() == expected;
     if (!fits)
         RaiseWrongArgumentType(argument, expected);
 }
@@ -91,9 +91,8 @@ template <class T> T FromArgument(System::Object* argument)
     else
     {
         T value;
-        std::memcpy(static_cast<void*>(&value), reinterpret_cast<const char*>(zelkor::NotNull(argument)) +
-                                                    sizeof(System::Object),
-                    sizeof(T));
+        std::memcpy(static_cast<void*>(&value),
+                    reinterpret_cast<const char*>(zelkor::NotNull(argument)) + sizeof(System::Object), sizeof(T));
         return value;
     }
 }

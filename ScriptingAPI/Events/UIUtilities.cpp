@@ -11,7 +11,8 @@ void LogAlreadyReleased()
 
 void RaiseInsertNotSupported()
 {
-    zelkor::Raise<System::NotSupportedException>("An indexed collection takes no insertion at an index: add the item instead");
+    zelkor::Raise<System::NotSupportedException>(
+        "An indexed collection takes no insertion at an index: add the item instead");
 }
 
 void LogNoCoroutineContainer()

@@ -21,8 +21,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::ComponentDependencyAttribute, "OrvexEngine", 
     b.Constructor<Type*, Type*, Type*>();
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::SingleInstanceComponentAttribute, "OrvexEngine",
-                      "SingleInstanceComponentAttribute", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::SingleInstanceComponentAttribute, "OrvexEngine", "SingleInstanceComponentAttribute",
+                      "OrvexEngine")
 {
 }
 
@@ -40,8 +40,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::ComponentMenuEntryAttribute, "OrvexEngine", "
     b.Constructor<System::String*, int32_t>();
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::InspectorCommandAttribute, "OrvexEngine", "InspectorCommandAttribute",
-                      "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::InspectorCommandAttribute, "OrvexEngine", "InspectorCommandAttribute", "OrvexEngine")
 {
     ZELKOR_FIELD(m_Label, Private);
     b.Constructor<System::String*>();

@@ -34,28 +34,82 @@ String* StackTraceUtility::s_ProjectFolder;
 namespace
 {
 // The formatting texts.
-String* NamespaceSeparator() { return ZSTR("."); }
-String* NameSeparator() { return ZSTR(":"); }
-String* ParameterOpening() { return ZSTR("("); }
-String* ParameterSeparator() { return ZSTR(", "); }
-String* Closing() { return ZSTR(")"); }
-String* PositionPrefix() { return ZSTR(" (at "); }
-String* LineEnd() { return ZSTR("\n"); }
-String* TypeMessageSeparator() { return ZSTR(": "); }
-String* RethrowPrefix() { return ZSTR("Rethrown as "); }
+String* NamespaceSeparator()
+{
+    return ZSTR(".");
+}
+String* NameSeparator()
+{
+    return ZSTR(":");
+}
+String* ParameterOpening()
+{
+    return ZSTR("(");
+}
+String* ParameterSeparator()
+{
+    return ZSTR(", ");
+}
+String* Closing()
+{
+    return ZSTR(")");
+}
+String* PositionPrefix()
+{
+    return ZSTR(" (at ");
+}
+String* LineEnd()
+{
+    return ZSTR("\n");
+}
+String* TypeMessageSeparator()
+{
+    return ZSTR(": ");
+}
+String* RethrowPrefix()
+{
+    return ZSTR("Rethrown as ");
+}
 constexpr const char* kFixedClassName = "StackTraceUtility";
 constexpr const char* kFixedNamespace = "OrvexEngine";
 
 // The post-processing markers.
-String* DroppedLinePrefix() { return ZSTR("--- "); }
-String* StopPrefix() { return ZSTR("OrvexEngine.PlayerLoop:"); }
-String* PositionMarker() { return ZSTR(" (at "); }
-String* BracketOpening() { return ZSTR("["); }
-String* BracketClosing() { return ZSTR("]"); }
-String* FramePrefix() { return ZSTR("at "); } // three characters: cut as a count
-String* OffsetOpening() { return ZSTR(" [+"); }
-String* MissingFileMarker() { return ZSTR(" in <no file>:0"); }
-String* FileMarker() { return ZSTR(" in: "); } // five characters: cut as a count
+String* DroppedLinePrefix()
+{
+    return ZSTR("--- ");
+}
+String* StopPrefix()
+{
+    return ZSTR("OrvexEngine.PlayerLoop:");
+}
+String* PositionMarker()
+{
+    return ZSTR(" (at ");
+}
+String* BracketOpening()
+{
+    return ZSTR("[");
+}
+String* BracketClosing()
+{
+    return ZSTR("]");
+}
+String* FramePrefix()
+{
+    return ZSTR("at ");
+} // three characters: cut as a count
+String* OffsetOpening()
+{
+    return ZSTR(" [+");
+}
+String* MissingFileMarker()
+{
+    return ZSTR(" in <no file>:0");
+}
+String* FileMarker()
+{
+    return ZSTR(" in: ");
+} // five characters: cut as a count
 
 bool HasDroppedMarker(String* line)
 {

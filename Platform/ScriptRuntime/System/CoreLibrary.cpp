@@ -10,8 +10,8 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
-#include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Reflection.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
 using namespace System;

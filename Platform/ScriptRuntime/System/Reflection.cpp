@@ -112,8 +112,8 @@ ZelkorClass* FindClassByName(System::String* name)
         return nullptr;
     std::lock_guard lock(MetadataMutex());
     for (ZelkorClass* klass : AllClasses())
-        if (klass->m_FullName == text && (image.empty() || klass->m_Image->m_Name == image ||
-                                          klass->m_Image->m_FileName == image))
+        if (klass->m_FullName == text &&
+            (image.empty() || klass->m_Image->m_Name == image || klass->m_Image->m_FileName == image))
             return klass;
     return nullptr;
 }
@@ -152,12 +152,14 @@ System::Object* InvokeMember(ZelkorClass* type, System::String* name, int32_t bi
     {
         System::Object* argument = arguments->Data()[i];
         // Values travel by address, references as themselves.
-        slots[static_cast<size_t>(i)] =
-            IsReferenceClass(MethodParameterClass(found, i)) ? static_cast<void*>(argument) : zelkor_object_unbox(argument);
+        slots[static_cast<size_t>(i)] = IsReferenceClass(MethodParameterClass(found, i))
+                                            ? static_cast<void*>(argument)
+                                            : zelkor_object_unbox(argument);
     }
     ZelkorObject* thrown = nullptr;
-    System::Object* result = zelkor_runtime_invoke(found, (found->m_Flags & ZELKOR_METHOD_ATTR_STATIC) ? nullptr : target,
-                                                   count ? slots.data() : nullptr, &thrown);
+    System::Object* result =
+        zelkor_runtime_invoke(found, (found->m_Flags & ZELKOR_METHOD_ATTR_STATIC) ? nullptr : target,
+                              count ? slots.data() : nullptr, &thrown);
     if (thrown)
         Raise(static_cast<System::Exception*>(thrown));
     return result;

@@ -61,8 +61,9 @@ namespace detail
 // made once per argument list.
 ZelkorClass* TemplateClassOf(const char* nameSpace, const char* name, const char* image, ZelkorClass* parent,
                              std::initializer_list<ZelkorClass*> arguments, int32_t instanceSize);
-template <class T> ZelkorClass* TemplateClass(const char* nameSpace, const char* name, const char* image,
-                                             ZelkorClass* parent, std::initializer_list<ZelkorClass*> arguments)
+template <class T>
+ZelkorClass* TemplateClass(const char* nameSpace, const char* name, const char* image, ZelkorClass* parent,
+                           std::initializer_list<ZelkorClass*> arguments)
 {
     return WithConstructorOf<T>(
         TemplateClassOf(nameSpace, name, image, parent, arguments, static_cast<int32_t>(sizeof(T))));
@@ -72,14 +73,14 @@ template <class T> ZelkorClass* TemplateClass(const char* nameSpace, const char*
 } // namespace zelkor
 
 // In a C++ template of a script class, in place of ZELKOR_CLASS.
-#define ZELKOR_TEMPLATE_CLASS(TYPE, BASE, NAMESPACE, NAME, IMAGE, ...)                                              \
+#define ZELKOR_TEMPLATE_CLASS(TYPE, BASE, NAMESPACE, NAME, IMAGE, ...)                                                 \
 public:                                                                                                                \
     using ZelkorBase = BASE;                                                                                           \
     using ZelkorSelf = TYPE;                                                                                           \
     static ::ZelkorClass* ZelkorStaticClass()                                                                          \
     {                                                                                                                  \
-        static ::ZelkorClass* const s_Class = ::zelkor::detail::TemplateClass<TYPE>(                                   \
-            NAMESPACE, NAME, IMAGE, BASE::ZelkorStaticClass(), {__VA_ARGS__});                                         \
+        static ::ZelkorClass* const s_Class =                                                                          \
+            ::zelkor::detail::TemplateClass<TYPE>(NAMESPACE, NAME, IMAGE, BASE::ZelkorStaticClass(), {__VA_ARGS__});   \
         return s_Class;                                                                                                \
     }                                                                                                                  \
     ::System::Object* ZelkorObjectOf()                                                                                 \

@@ -30,7 +30,8 @@ class Derived final : public Base
 
 template <class T> class Holder final : public System::Object
 {
-    ZELKOR_TEMPLATE_CLASS(Holder, System::Object, "ReflectionTest", "Holder", "Game", zelkor::detail::DeclaredClass<T>())
+    ZELKOR_TEMPLATE_CLASS(Holder, System::Object, "ReflectionTest", "Holder", "Game",
+                          zelkor::detail::DeclaredClass<T>())
     T m_Value;
 };
 } // namespace ReflectionTest
@@ -76,7 +77,8 @@ TEST(Reflection, TypesByFullAndAssemblyQualifiedName)
 {
     System::Type* derived = System::Type::Of<Derived>();
     System::String* qualified = derived->get_AssemblyQualifiedName();
-    EXPECT_EQ(qualified->ToUtf8(), "ReflectionTest.Derived, Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
+    EXPECT_EQ(qualified->ToUtf8(),
+              "ReflectionTest.Derived, Game, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
     EXPECT_EQ(System::Type::GetType(qualified), derived);
     EXPECT_EQ(System::Type::GetType(ZSTR("ReflectionTest.Derived")), derived);
     EXPECT_EQ(System::Type::GetType(ZSTR("ReflectionTest.Derived, Game.dll")), derived);

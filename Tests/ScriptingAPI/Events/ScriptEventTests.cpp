@@ -188,7 +188,8 @@ TEST_F(ScriptEventTest, StoredArgumentsReachTheirMethodsWhateverTheEventPasses)
              a->m_ObjectTypeName = System::String::New("EventsTest.Receiver, Game, Version=1.2.3.4, Culture=neutral");
          }},
         // No type name: the engine Object type.
-        {"OnObject", ListenerArgumentMode::Object, [other](PersistentListenerArguments* a) { a->m_ObjectValue = other; }},
+        {"OnObject", ListenerArgumentMode::Object,
+         [other](PersistentListenerArguments* a) { a->m_ObjectValue = other; }},
         // An unknown type name falls back to Object, which OnReceiver does not take.
         {"OnReceiver", ListenerArgumentMode::Object,
          [](PersistentListenerArguments* a) { a->m_ObjectTypeName = System::String::New("Nowhere.Thing"); }},
@@ -229,7 +230,8 @@ TEST_F(ScriptEventTest, ArgumentChecksOfTypedCalls)
 
     // Reference arguments: null passes, another class does not.
     Receiver* live = MakeLive<Receiver>();
-    auto* text = zelkor::New<ListenerCall<System::String*>>(EventCallback<System::String*>::Bind<&Receiver::OnText>(live));
+    auto* text =
+        zelkor::New<ListenerCall<System::String*>>(EventCallback<System::String*>::Bind<&Receiver::OnText>(live));
     one->Data()[0] = nullptr;
     text->Invoke(one);
     one->Data()[0] = live;

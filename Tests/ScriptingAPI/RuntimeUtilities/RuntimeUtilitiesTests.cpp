@@ -209,10 +209,8 @@ TEST(SetupCoroutine, MembersByNameWithTheirBindingFlags)
               "MissingMethodException");
     EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeMember(scripted, ZSTR("Twice"), ZSTR("not a number")); }),
               "MissingMethodException");
-    EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeMember(nullptr, ZSTR("Hello"), nullptr); }),
-              "NullReferenceException");
-    EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeStatic(nullptr, ZSTR("Named"), nullptr); }),
-              "NullReferenceException");
+    EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeMember(nullptr, ZSTR("Hello"), nullptr); }), "NullReferenceException");
+    EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeStatic(nullptr, ZSTR("Named"), nullptr); }), "NullReferenceException");
     EXPECT_EQ(Raised([&] { SetupCoroutine::InvokeStatic(Type::Of<Scripted>(), ZSTR("Throws"), nullptr); }),
               "InvalidOperationException");
 }
@@ -251,13 +249,15 @@ TEST(EngineErrors, ResultCodeAndDefaultMessage)
     EXPECT_EQ(Utf8(plain->get_Message()), Utf8(destroyed->get_Message()));
     EXPECT_FALSE(Utf8(plain->get_Message()).empty());
     EXPECT_EQ(inner->get_InnerException(), plain);
-    EXPECT_EQ(zelkor_class_get_parent(zelkor::ClassOf<OrvexEngine::EngineError>()), zelkor::ClassOf<System::Exception>());
+    EXPECT_EQ(zelkor_class_get_parent(zelkor::ClassOf<OrvexEngine::EngineError>()),
+              zelkor::ClassOf<System::Exception>());
 }
 
 TEST(StackTraceUtility, NestedFailuresGiveTheInnermostMessageAndEveryTrace)
 {
     ZelkorObject* thrown = nullptr;
-    auto* outer = static_cast<System::Exception*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
+    auto* outer =
+        static_cast<System::Exception*>(CallByName("StackTraceUtility", "ExtractStackTrace", nullptr, &thrown));
     EXPECT_EQ(thrown, nullptr);
     EXPECT_EQ(Utf8(reinterpret_cast<System::String*>(outer)), ""); // no script frame but its own
 
@@ -299,7 +299,8 @@ TEST(StackTraceUtility, FramesFormatWithParametersAndPositions)
     using OrvexEngine::StackTraceUtility;
     ZelkorMethod* twice = zelkor_class_get_method_from_name(zelkor::ClassOf<Scripted>(), "Twice", 1, 0);
     ZelkorMethod* hello = zelkor_class_get_method_from_name(zelkor::ClassOf<Scripted>(), "Hello", 0, 0);
-    ZelkorMethod* own = zelkor_class_get_method_from_name(zelkor::ClassOf<StackTraceUtility>(), "ExtractStackTrace", 0, 0);
+    ZelkorMethod* own =
+        zelkor_class_get_method_from_name(zelkor::ClassOf<StackTraceUtility>(), "ExtractStackTrace", 0, 0);
     const StackTraceFrame frames[] = {
         {twice, ZSTR("/project/Assets/Scripted.cs"), 12},
         {nullptr, ZSTR("skipped.cs"), 1},
