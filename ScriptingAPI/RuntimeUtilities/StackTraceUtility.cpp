@@ -117,14 +117,11 @@ bool HasDroppedMarker(String* line)
            line->Contains(ZSTR("OrvexEngine.StackTraceUtility:"));
 }
 
+// A type's short name, as Type.Name gives it.
 String* TypeName(ZelkorType* type)
 {
-    char* name = zelkor_type_get_name(type);
-    String* text = String::New(name);
-    zelkor_free(name);
-    // The short name, as a type's Name gives it.
-    const int32_t dot = text->LastIndexOf(u'.');
-    return dot >= 0 ? text->Substring(dot + 1) : text;
+    ZelkorClass* klass = zelkor_class_from_type(type);
+    return String::New(klass ? zelkor_class_get_name(klass) : "");
 }
 
 bool IsBlank(String* text)
