@@ -11,49 +11,14 @@
 namespace
 {
 std::atomic<bool> s_ProjectFolderSet{false};
-
-std::string CallGetter(ScriptingExceptionPtr exception, const char* name)
-{
-    ZelkorClass* klass = zelkor_object_get_class(exception);
-    ZelkorMethod* getter = klass ? zelkor_class_get_method_from_name(klass, name, 0, 0) : nullptr;
-    getter = getter ? zelkor_object_get_virtual_method(exception, getter) : nullptr;
-    ZelkorObject* thrown = nullptr;
-    ZelkorObject* text = getter ? zelkor_runtime_invoke(getter, exception, nullptr, &thrown) : nullptr;
-    return thrown ? std::string() : ScriptingStringToCpp(reinterpret_cast<ZelkorString*>(text));
-}
-
-std::string ExceptionMessage(ScriptingExceptionPtr exception)
-{
-    return CallGetter(exception, "get_Message");
-}
 } // namespace
-
-std::string DescribeScriptException(ScriptingExceptionPtr exception)
-{
-    if (exception == nullptr)
-        return std::string();
-    std::string text = ScriptingClassFullName(zelkor_object_get_class(exception));
-    const std::string message = ExceptionMessage(exception);
-    if (!message.empty())
-        text += ": " + message;
-    // The frames the runtime kept when it was raised, one line each.
-    std::string frames = CallGetter(exception, "get_StackTrace");
-    while (!frames.empty() && frames.back() == '\n')
-        frames.pop_back();
-    if (!frames.empty())
-        text += "\n" + frames;
-    return text;
-}
 
 void ExtractExceptionReport(ScriptingExceptionPtr exception, ScriptExceptionReport& report)
 {
     ScriptingManager* manager = GetScriptingManagerPtr();
     ScriptingMethodPtr extract = manager ? manager->extractStringFromExceptionInternal : nullptr;
-    if (extract == nullptr)
-    {
-        report.message = DescribeScriptException(exception);
+    if (extract == nullptr || exception == nullptr)
         return;
-    }
     ZelkorString* message = nullptr;
     ZelkorString* stackTrace = nullptr;
     void* arguments[] = {exception, &message, &stackTrace};

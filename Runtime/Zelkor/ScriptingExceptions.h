@@ -23,8 +23,6 @@ void PostprocessStackTrace(const char* text, std::string& out);
 // The report's message (prefixed when a prefix is given) and stack trace,
 // logged as one script exception line.
 void LogScriptException(ScriptingExceptionPtr exception, const Object* context, const char* prefix = nullptr);
-// "<class>: <message>" while the script side has no stack-trace utility.
-std::string DescribeScriptException(ScriptingExceptionPtr exception);
 
 // The log's stack-trace callback; installed by the script manager's
 // start-up, removed at its shutdown.

@@ -2,6 +2,7 @@
 
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/String.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Math/ValueSupport.h"
 
@@ -38,6 +39,7 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::Resolution, "OrvexEngine", "Resolution",
     ZELKOR_METHOD(get_width);
     ZELKOR_METHOD(get_height);
     ZELKOR_METHOD(get_refreshRate);
+    ZELKOR_METHOD(ToString);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RenderSettings, "OrvexEngine", "RenderSettings", "OrvexEngine")
@@ -81,6 +83,11 @@ namespace OrvexEngine
 {
 
 using zelkor::InternalCall;
+
+System::String* Resolution::ToString() const
+{
+    return System::String::Format(ZSTR("{0} x {1} @ {2}Hz"), m_Width, m_Height, m_RefreshRate);
+}
 using zelkor::kStaticCall;
 
 void RenderSettings::set_fog(bool value)

@@ -55,6 +55,8 @@ struct Resolution
     void set_height(int32_t value) { m_Height = value; }
     int32_t get_refreshRate() const { return m_RefreshRate; }
     void set_refreshRate(int32_t value) { m_RefreshRate = value; }
+    // "<width> x <height> @ <refresh rate>Hz"
+    System::String* ToString() const;
 };
 
 class RenderSettings final : public System::Object

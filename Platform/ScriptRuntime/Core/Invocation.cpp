@@ -234,12 +234,26 @@ System::Exception* NewException(ZelkorClass* klass, const char* utf8Message)
     Raise<System::OverflowException>();
 }
 
+int32_t CurrentFrames(ZelkorMethod** out, int32_t capacity)
+{
+    const int depth = t_FrameDepth < kMaxScriptFrames ? t_FrameDepth : kMaxScriptFrames;
+    int32_t count = 0;
+    for (int i = depth - 1; i >= 0 && count < capacity; --i)
+        out[count++] = t_Frames[i];
+    return count;
+}
+
 } // namespace zelkor::detail
 
 using namespace zelkor::detail;
 
 namespace zelkor
 {
+
+int32_t CurrentScriptFrames(ZelkorMethod** out, int32_t capacity)
+{
+    return CurrentFrames(out, capacity);
+}
 
 ScriptException::ScriptException(System::Exception* exception) : m_Handle(zelkor_gchandle_new(exception, true)) {}
 

@@ -10,6 +10,7 @@
 #include "Platform/ScriptRuntime/System/DateTime.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "Platform/ScriptRuntime/System/Reflection.h"
 #include "Platform/ScriptRuntime/System/String.h"
 #include "Platform/ScriptRuntime/System/Type.h"
 
@@ -360,12 +361,7 @@ Type* Type::GetType(String* fullName)
 {
     if (!fullName)
         RaiseArgumentNull("typeName");
-    std::string name = fullName->ToUtf8();
-    std::lock_guard lock(MetadataMutex());
-    for (ZelkorClass* klass : AllClasses())
-        if (klass->m_FullName == name)
-            return Of(klass);
-    return nullptr;
+    return Of(zelkor::FindClassByName(fullName));
 }
 
 String* Type::get_Name()
@@ -401,6 +397,16 @@ bool Type::get_IsEnum()
 bool Type::get_IsAbstract()
 {
     return (m_Class->m_Flags & ZELKOR_TYPE_ATTR_ABSTRACT) != 0;
+}
+
+bool Type::get_IsPrimitive()
+{
+    return zelkor::IsPrimitive(m_Class);
+}
+
+String* Type::get_AssemblyQualifiedName()
+{
+    return zelkor::AssemblyQualifiedName(m_Class);
 }
 
 bool Type::get_IsInterface()

@@ -34,7 +34,8 @@ class Type final : public Object
         static Type* const s_Type = Of(zelkor::ClassOf<T>());
         return s_Type;
     }
-    // By full name ("Namespace.Name", nested classes with '+'), any image;
+    // By full name ("Namespace.Name", nested classes with '+'), any image,
+    // or by assembly-qualified name ("Namespace.Name, Image, Version=...");
     // null when there is none.
     static Type* GetType(String* fullName);
 
@@ -56,6 +57,8 @@ class Type final : public Object
     bool get_IsEnum();
     bool get_IsAbstract();
     bool get_IsInterface();
+    bool get_IsPrimitive();
+    String* get_AssemblyQualifiedName();
     bool IsSubclassOf(Type* other);
     bool IsAssignableFrom(Type* other);
     bool IsInstanceOfType(Object* object);

@@ -618,7 +618,7 @@ TEST_F(ScriptManagerTest, LaterUpdatesGoTheShortWayAndReportEachExceptionAsTheFi
     ASSERT_EQ(entries.size(), 3u) << console.Text();
     for (const ConsoleCapture::Entry& entry : entries)
     {
-        EXPECT_EQ(entry.text.rfind("System.InvalidOperationException: update failed\n"
+        EXPECT_EQ(entry.text.rfind("InvalidOperationException: update failed\n"
                                    "BridgeTests.FailingUpdate:Update()\n",
                                    0),
                   0u)

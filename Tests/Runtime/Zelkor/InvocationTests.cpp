@@ -40,8 +40,7 @@ TEST_F(BridgeTest, AThrowingMethodGivesNoResultLogsOneLineAndKeepsTheException)
     ASSERT_NE(invocation.exception, nullptr);
     EXPECT_EQ(out, invocation.exception);
     ASSERT_EQ(console.Entries().size(), 1u) << console.Text();
-    EXPECT_EQ(console.Entries()[0].text.rfind(
-                  "System.ArgumentException: thrown by script\nBridgeTests.Scripted:Throw()\n", 0),
+    EXPECT_EQ(console.Entries()[0].text.rfind("ArgumentException: thrown by script\nBridgeTests.Scripted:Throw()\n", 0),
               0u);
 
     // Quiet when told so; the exception is still kept.

@@ -7,27 +7,26 @@
 
 #include <thread>
 
-namespace OrvexEngine
+namespace BridgeTests
 {
-// Stands in for the scripting API's stack-trace utility, which does not
-// exist yet; remove once it does.
-class StackTraceUtility final : public System::Object
+// A script method that logs: its frame is what the log's trace shows.
+class TracedPlayer final : public System::Object
 {
-    ZELKOR_CLASS(StackTraceUtility, System::Object)
-    static System::String* ExtractStackTrace() { return ZSTR("Game.Player:Update()"); }
+    ZELKOR_CLASS(TracedPlayer, System::Object)
+    static System::String* Update();
 };
-} // namespace OrvexEngine
+} // namespace BridgeTests
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::StackTraceUtility, "OrvexEngine", "StackTraceUtility", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(BridgeTests::TracedPlayer, "BridgeTests", "TracedPlayer", "ZelkorBridgeTests")
 {
-    ZELKOR_METHOD(ExtractStackTrace);
+    ZELKOR_METHOD(Update);
 }
 
 using namespace bridgetest;
 
 namespace
 {
-std::string TraceOf(int mode)
+std::string TraceOutsideScripts(int mode)
 {
     std::string processed;
     std::string raw;
@@ -36,15 +35,36 @@ std::string TraceOf(int mode)
     ScriptingLogPreprocessor("message", processed, raw, 0, file, line, mode, nullptr);
     return raw;
 }
+
+int s_Mode = 0;
+std::string s_Trace;
+
+// The trace of a log line made while the script method above runs.
+std::string TraceOf(int mode)
+{
+    s_Mode = mode;
+    s_Trace = "unset";
+    ZelkorClass* klass = zelkor::ClassOf<BridgeTests::TracedPlayer>();
+    ZelkorMethod* update = zelkor_class_get_method_from_name(klass, "Update", 0, 0);
+    ZelkorObject* thrown = nullptr;
+    zelkor_runtime_invoke(update, nullptr, nullptr, &thrown);
+    return thrown ? "(raised)" : s_Trace;
+}
 } // namespace
+
+System::String* BridgeTests::TracedPlayer::Update()
+{
+    s_Trace = TraceOutsideScripts(s_Mode);
+    return nullptr;
+}
 
 TEST_F(BridgeTest, LogLinesCarryTheScriptStackOnlyOnTheMainThreadWhenAsked)
 {
-    EXPECT_EQ(TraceOf(kLogModeError), "Game.Player:Update()\n[Player.cpp line 12]");
-    EXPECT_EQ(TraceOf(kLogModeError | kLogModeDontAppendLocation), "Game.Player:Update()");
+    EXPECT_EQ(TraceOf(kLogModeError), "BridgeTests.TracedPlayer:Update()\n\n[Player.cpp line 12]");
+    EXPECT_EQ(TraceOf(kLogModeError | kLogModeDontAppendLocation), "BridgeTests.TracedPlayer:Update()\n");
     EXPECT_EQ(TraceOf(kLogModeError | kLogModeDontExtractStackTrace), "");
     std::string fromWorker = "unset";
-    std::thread worker([&] { fromWorker = TraceOf(kLogModeError); });
+    std::thread worker([&] { fromWorker = TraceOutsideScripts(kLogModeError); });
     worker.join();
     EXPECT_EQ(fromWorker, "");
 }
