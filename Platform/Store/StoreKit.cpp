@@ -63,7 +63,8 @@ std::string StatePath()
 std::string Clean(const std::string& text)
 {
     std::string out = text;
-    std::replace_if(out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        out.begin(), out.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return out;
 }
 
@@ -138,8 +139,8 @@ void Load(Store& store)
         {
             Transaction t;
             long long state = 0, quantity = 0, code = 0;
-            if (!ParseInt(parts[3], state) || state < kPurchasing || state > kDeferred || !ParseInt(parts[4], quantity) ||
-                !ParseInt(parts[5], code))
+            if (!ParseInt(parts[3], state) || state < kPurchasing || state > kDeferred ||
+                !ParseInt(parts[4], quantity) || !ParseInt(parts[5], code))
                 continue;
             t.productIdentifier = parts[1];
             t.transactionIdentifier = parts[2];
@@ -195,10 +196,12 @@ void Post(Store& store, Job job)
 void PostUpdate(Store& store, std::vector<Transaction> transactions)
 {
     std::vector<TransactionObserver*> observers = store.observers;
-    Post(store, [observers, transactions] {
-        for (TransactionObserver* observer : observers)
-            observer->UpdatedTransactions(transactions);
-    });
+    Post(store,
+         [observers, transactions]
+         {
+             for (TransactionObserver* observer : observers)
+                 observer->UpdatedTransactions(transactions);
+         });
 }
 
 // Under the lock.
@@ -318,19 +321,20 @@ void FinishTransaction(const std::string& transactionIdentifier)
     Store& store = Loaded();
     std::lock_guard<std::mutex> lock(store.mutex);
     store.journal.push_back("finish " + transactionIdentifier);
-    auto found = std::find_if(store.queue.begin(), store.queue.end(), [&](const Transaction& t) {
-        return t.transactionIdentifier == transactionIdentifier;
-    });
+    auto found = std::find_if(store.queue.begin(), store.queue.end(),
+                              [&](const Transaction& t) { return t.transactionIdentifier == transactionIdentifier; });
     if (found == store.queue.end() || found->state == kPurchasing || found->state == kDeferred)
         return;
     Transaction removed = *found;
     store.queue.erase(found);
     Save(store);
     std::vector<TransactionObserver*> observers = store.observers;
-    Post(store, [observers, removed] {
-        for (TransactionObserver* observer : observers)
-            observer->RemovedTransactions({removed});
-    });
+    Post(store,
+         [observers, removed]
+         {
+             for (TransactionObserver* observer : observers)
+                 observer->RemovedTransactions({removed});
+         });
 }
 
 void RestoreCompletedTransactions()
@@ -343,10 +347,12 @@ void RestoreCompletedTransactions()
     {
         store.failNextRestore = false;
         std::string error = store.restoreError;
-        Post(store, [observers, error] {
-            for (TransactionObserver* observer : observers)
-                observer->RestoreCompletedTransactionsFailed(error);
-        });
+        Post(store,
+             [observers, error]
+             {
+                 for (TransactionObserver* observer : observers)
+                     observer->RestoreCompletedTransactionsFailed(error);
+             });
         return;
     }
     std::vector<Transaction> restored;
@@ -360,14 +366,16 @@ void RestoreCompletedTransactions()
         restored.push_back(t);
     }
     Save(store);
-    Post(store, [observers, restored] {
-        for (TransactionObserver* observer : observers)
-        {
-            if (!restored.empty())
-                observer->UpdatedTransactions(restored);
-            observer->RestoreCompletedTransactionsFinished();
-        }
-    });
+    Post(store,
+         [observers, restored]
+         {
+             for (TransactionObserver* observer : observers)
+             {
+                 if (!restored.empty())
+                     observer->UpdatedTransactions(restored);
+                 observer->RestoreCompletedTransactionsFinished();
+             }
+         });
 }
 
 std::vector<Transaction> Transactions()

@@ -90,7 +90,8 @@ TEST_F(StoreKitTest, ProductRequestsSplitTheCatalogueFromUnknownIdentifiers)
     std::vector<std::string> invalid;
     std::string error = "unset";
     RequestProducts({"noads", "ghost", "coins", "ghost"},
-                    [&](const std::vector<Product>& p, const std::vector<std::string>& i, const std::string& e) {
+                    [&](const std::vector<Product>& p, const std::vector<std::string>& i, const std::string& e)
+                    {
                         products = p;
                         invalid = i;
                         error = e;
@@ -103,11 +104,12 @@ TEST_F(StoreKitTest, ProductRequestsSplitTheCatalogueFromUnknownIdentifiers)
     EXPECT_EQ(error, "");
 
     control::FailNextProductRequest("offline");
-    RequestProducts({"coins"}, [&](const std::vector<Product>& p, const std::vector<std::string>&,
-                                   const std::string& e) {
-        products = p;
-        error = e;
-    });
+    RequestProducts({"coins"},
+                    [&](const std::vector<Product>& p, const std::vector<std::string>&, const std::string& e)
+                    {
+                        products = p;
+                        error = e;
+                    });
     control::WaitIdle();
     EXPECT_TRUE(products.empty());
     EXPECT_EQ(error, "offline");
