@@ -1,0 +1,26 @@
+#pragma once
+// The cloud key-value store's bridge functions over the project's cloud
+// layer (Platform/Cloud). Strings cross as zero-terminated UTF-8; string
+// results are the caller's to free.
+extern "C"
+{
+
+    // Whether the account gives the application a cloud container; once one
+    // was found, later calls answer true without asking again.
+    bool DravikCloud_IsAvailable();
+    // False when unavailable; else whether a string is stored under the key.
+    bool DravikCloud_HasKey(const char* key);
+    // The stored string, or the empty text when unavailable or absent.
+    char* DravikCloud_GetString(const char* key);
+    // False when unavailable; else stores, asks the store to synchronise and
+    // answers true.
+    bool DravikCloud_SetString(const char* key, const char* value);
+    // True when the key held a string and was removed (no synchronisation).
+    bool DravikCloud_RemoveKey(const char* key);
+}
+
+namespace DravikPlugins
+{
+// Forgets the remembered container (tests switch availability off again).
+void ResetCloudForTests();
+} // namespace DravikPlugins
