@@ -3,6 +3,7 @@
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/Json.h"
 #include "Game/Services/Core/JsonDict.h"
+#include "Game/Services/Platform/ServiceSingleton.h"
 #include "Game/Services/Store/StoreKitBinding.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -72,8 +73,8 @@ namespace Dravik
 {
 
 String* StoreKitManager::logTag = ZSTR("StoreKitManager");
-StoreKitManager* StoreKitManager::instance;
-OrvexEngine::GameObject* StoreKitManager::instanceObject;
+zelkor::EngineRef<StoreKitManager> StoreKitManager::instance;
+zelkor::EngineRef<OrvexEngine::GameObject> StoreKitManager::instanceObject;
 bool StoreKitManager::loggingEnabled = false;
 StoreKitManager::ProductListHandler* StoreKitManager::onProductListReceived;
 StoreKitManager::MessageHandler* StoreKitManager::onProductListRequestFailed;
@@ -88,8 +89,6 @@ StoreKitManager::MessageHandler* StoreKitManager::onRestoreTransactionsFailed;
 
 namespace
 {
-StoreKitManager::ComponentFactory s_Factory = nullptr;
-
 bool Exists(StoreKitManager* manager)
 {
     return zelkor::EngineRef<StoreKitManager>(manager).IsAlive();
@@ -247,17 +246,9 @@ void StoreKitManager::NoOpImpl(String*) {}
 
 StoreKitManager* StoreKitManager::GetInstance()
 {
-    if (Exists(instance))
-        return instance;
-    if (s_Factory)
-    {
-        instanceObject = nullptr;
-        instance = s_Factory();
-        return instance;
-    }
-    instanceObject = zelkor::New<OrvexEngine::GameObject>(ZSTR("DravikStoreKitManager"));
-    instance = instanceObject->AddComponent<StoreKitBinding>();
-    return instance;
+    ServiceSingletonSteps steps;
+    steps.objectName = ZSTR("DravikStoreKitManager");
+    return GetServiceInstance<StoreKitManager, StoreKitBinding>(instance, &instanceObject, steps);
 }
 
 void StoreKitManager::SetLoggingEnabled(bool on)
@@ -468,11 +459,6 @@ void StoreKitManager::OnRestoreTransactionsFinished(String*)
 void StoreKitManager::OnRestoreTransactionsFailed(String* text)
 {
     RaiseList(onRestoreTransactionsFailed, text);
-}
-
-void StoreKitManager::SetComponentFactoryForTests(ComponentFactory factory)
-{
-    s_Factory = factory;
 }
 
 void StoreKitManager::ResetForTests()

@@ -112,13 +112,11 @@ class StoreKitManager : public OrvexEngine::ZelkorBehaviour
     static System::String* FailureSuffix();
     static System::String* ProductReplyPrefix();
 
-    using ComponentFactory = StoreKitManager* (*)();
-    static void SetComponentFactoryForTests(ComponentFactory factory);
     static void ResetForTests();
 
     static System::String* logTag;
-    static StoreKitManager* instance;
-    static OrvexEngine::GameObject* instanceObject;
+    static zelkor::EngineRef<StoreKitManager> instance;
+    static zelkor::EngineRef<OrvexEngine::GameObject> instanceObject;
     static bool loggingEnabled;
     static ProductListHandler* onProductListReceived;
     static MessageHandler* onProductListRequestFailed;

@@ -1,5 +1,6 @@
 #include "Game/Services/Store/StoreManager.h"
 
+#include "Game/Services/Platform/ServiceSingleton.h"
 #include "Game/Services/Store/StoreKitStoreManager.h"
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -95,14 +96,12 @@ StoreManager::ResultHandler* StoreManager::onRestoreFailed;
 StoreManager::ProductTransactionHandler* StoreManager::onConsumeSucceeded;
 StoreManager::ProductErrorHandler* StoreManager::onConsumeFailed;
 StoreManager::SimpleHandler* StoreManager::onStoreSignal;
-StoreManager* StoreManager::instance;
-OrvexEngine::GameObject* StoreManager::instanceObject;
+zelkor::EngineRef<StoreManager> StoreManager::instance;
+zelkor::EngineRef<OrvexEngine::GameObject> StoreManager::instanceObject;
 bool StoreManager::loggingEnabled = true;
 
 namespace
 {
-StoreManager::ComponentFactory s_Factory = nullptr;
-
 bool Exists(StoreManager* manager)
 {
     return zelkor::EngineRef<StoreManager>(manager).IsAlive();
@@ -198,17 +197,9 @@ void StoreManager::RestoreCompletedTransactionsImpl()
 
 StoreManager* StoreManager::GetInstance()
 {
-    if (Exists(instance))
-        return instance;
-    if (s_Factory)
-    {
-        instanceObject = nullptr;
-        instance = s_Factory();
-        return instance;
-    }
-    instanceObject = zelkor::New<OrvexEngine::GameObject>(ZSTR("DravikStoreManager"));
-    instance = instanceObject->AddComponent<StoreKitStoreManager>();
-    return instance;
+    ServiceSingletonSteps steps;
+    steps.objectName = ZSTR("DravikStoreManager");
+    return GetServiceInstance<StoreManager, StoreKitStoreManager>(instance, &instanceObject, steps);
 }
 
 void StoreManager::SetLoggingEnabled(bool on)
@@ -348,11 +339,6 @@ void StoreManager::ReportProductData(StoreList<StoreProduct*>* products, StoreLi
 void StoreManager::ReportProductDataFailure(String* message, int32_t code)
 {
     AnswerHead([&](int32_t id) { RaiseList(onProductDataFailed, id, message, code); });
-}
-
-void StoreManager::SetComponentFactoryForTests(ComponentFactory factory)
-{
-    s_Factory = factory;
 }
 
 void StoreManager::ResetForTests()

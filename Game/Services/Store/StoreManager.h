@@ -2,6 +2,7 @@
 // StoreManager: the in-app store service game logic talks to. Every answer
 // comes back later through one of its static callback lists. Product-data
 // requests wait in a queue so that one at a time is with the platform store.
+#include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Delegate.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -122,10 +123,6 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     static System::String* NotSupportedText();
     static System::String* GeneralNotSupportedText();
 
-    // Tests without a scene: the component GetInstance makes in place of a
-    // new game object's (null: the game object path).
-    using ComponentFactory = StoreManager* (*)();
-    static void SetComponentFactoryForTests(ComponentFactory factory);
     // Instance and callback lists cleared, logging back on.
     static void ResetForTests();
 
@@ -142,8 +139,8 @@ class StoreManager : public OrvexEngine::ZelkorBehaviour
     static ProductTransactionHandler* onConsumeSucceeded;
     static ProductErrorHandler* onConsumeFailed;
     static SimpleHandler* onStoreSignal;
-    static StoreManager* instance;
-    static OrvexEngine::GameObject* instanceObject;
+    static zelkor::EngineRef<StoreManager> instance;
+    static zelkor::EngineRef<OrvexEngine::GameObject> instanceObject;
     static bool loggingEnabled;
 
     int32_t lastRequestId;

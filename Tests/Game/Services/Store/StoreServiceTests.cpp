@@ -106,14 +106,10 @@ protected:
     }
 };
 
-StoreManager* MakeBaseStore()
-{
-    return MakeAlive<StoreManager>();
-}
-
 TEST_F(StoreServiceTest, TheBaseClassFailsEachRequestBeforeItsIdIsReturned)
 {
-    StoreManager::SetComponentFactoryForTests(&MakeBaseStore);
+    // The base class, as on a platform without a store.
+    StoreManager::instance = MakeAlive<StoreManager>("DravikStoreManager");
     std::vector<int32_t> returned;
     for (int i = 0; i < 3; ++i)
     {
@@ -256,7 +252,6 @@ TEST_F(StoreServiceTest, APurchaseWhoseHandlerRaisedComesBackAtTheNextStart)
     ASSERT_EQ(storekit::Transactions().size(), 1u);
 
     RestartProcess();
-    StoreManager::SetComponentFactoryForTests(&MakeStoreKitStoreManager);
     ListenToEverything();
     StoreManager::Init(String::Empty());
     Pump();
@@ -374,7 +369,11 @@ TEST_F(StoreServiceTest, ANewComponentAfterDestructionStartsAFreshQueueAndKeepsT
     StoreManager::RequestProductData(Ids({"coins"}));
     StoreManager* first = StoreManager::GetInstance();
     EXPECT_EQ(StoreManager::GetInstance(), first);
-    first->m_CachedPtr = nullptr; // what the engine does when it destroys the object
+    EXPECT_EQ(fakescene::Get().gameObjectNames,
+              (std::vector<std::string>{"DravikStoreManager", "DravikStoreKitManager"}));
+    EXPECT_EQ(fakescene::GameObjectOf(first), StoreManager::instanceObject.Get());
+    EXPECT_EQ(fakescene::HideFlagsOf(StoreManager::instanceObject.Get()), 0);
+    fakescene::Destroy(StoreManager::instanceObject.Get());
     StoreManager* second = StoreManager::GetInstance();
     EXPECT_NE(second, first);
     EXPECT_EQ(StoreManager::PeekNextRequestId(), 0);

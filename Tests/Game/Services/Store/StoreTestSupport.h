@@ -1,6 +1,6 @@
 #pragma once
-// The store service over the real plug-in and the scripted store, without a
-// scene: the components are made alive by hand, and the plug-in's messages
+// The store service over the real plug-in and the scripted store, in the
+// fake scene;  the plug-in's messages
 // are delivered to the plug-in layer's component by name, as the engine's
 // send-message queue would deliver them on the main thread.
 #include "Game/Services/Store/StoreKitBinding.h"
@@ -8,6 +8,7 @@
 #include "Libraries/Plugins/iOS/DravikStoreKit.h"
 #include "Platform/Store/StoreKit.h"
 #include "Tests/Common/TemporaryDataRoot.h"
+#include "Tests/Game/Services/Platform/FakeScene.h"
 
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 
@@ -53,22 +54,11 @@ inline std::vector<Message> TakePosted()
     return messages;
 }
 
-// A component as if a game object carried it.
-template <class T> T* MakeAlive()
+// A component of the class on a new game object of the fake scene.
+template <class T> T* MakeAlive(const char* name)
 {
-    static int s_EngineStandIn = 0;
-    T* component = zelkor::New<T>();
-    component->m_CachedPtr = &s_EngineStandIn;
-    return component;
-}
-
-inline Dravik::StoreManager* MakeStoreKitStoreManager()
-{
-    return MakeAlive<Dravik::StoreKitStoreManager>();
-}
-inline Dravik::StoreKitManager* MakeStoreKitBinding()
-{
-    return MakeAlive<Dravik::StoreKitBinding>();
+    auto* gameObject = zelkor::New<OrvexEngine::GameObject>(System::String::New(name));
+    return gameObject->AddComponent<T>();
 }
 
 // Calls the handler the message names; unknown names are dropped, as the
@@ -142,9 +132,8 @@ class StoreTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        fakescene::Reset();
         ResetStore();
-        Dravik::StoreManager::SetComponentFactoryForTests(&MakeStoreKitStoreManager);
-        Dravik::StoreKitManager::SetComponentFactoryForTests(&MakeStoreKitBinding);
         storekit::control::SetCatalogue({MakeProduct("coins"), MakeProduct("noads")});
     }
     void TearDown() override
@@ -152,8 +141,7 @@ protected:
         storekit::control::WaitIdle();
         ResetStore();
         DravikPlugins::SetStoreKitMessageSink(nullptr);
-        Dravik::StoreManager::SetComponentFactoryForTests(nullptr);
-        Dravik::StoreKitManager::SetComponentFactoryForTests(nullptr);
+        fakescene::Reset();
     }
 
     // Waits for the store's worker, then delivers what the plug-in posted,
