@@ -1,5 +1,5 @@
 #pragma once
-// The sort of the deferred and pre-pass loops: an introspective quicksort
+// The render loops' sort of their entries: an introspective quicksort
 // (median-of-three pivot) whose larger parts of at least 32 elements go to
 // other jobs while floor(log2(n)) - 5 extra slots (at most 4) last; the
 // depth budget starts at n and shrinks to three quarters per level, ranges
@@ -58,7 +58,16 @@ public:
         }
         ScheduleJob(m_Root.fence, &RangeJob, &m_Root);
     }
+    // The same with another order (the forward loop's differs per run).
+    void Start(T* data, int count, Less less)
+    {
+        Wait();
+        m_Less = std::move(less);
+        Start(data, count);
+    }
     void Wait() { SyncFence(m_Root.fence); }
+    // Extra jobs the last sort started.
+    int GetExtraJobsStarted() const { return std::min(m_JobsClaimed.load(std::memory_order_relaxed), m_JobBudget); }
 
 private:
     struct Range

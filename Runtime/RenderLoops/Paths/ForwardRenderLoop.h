@@ -6,6 +6,7 @@
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Maths/Vector3.h"
+#include "Runtime/RenderLoops/Paths/ForkedSort.h"
 #include "Runtime/RenderLoops/Paths/ForwardLightSetup.h"
 #include "Runtime/RenderLoops/Paths/RenderObjectSorting.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
@@ -58,60 +59,43 @@ struct ForwardLoopScratch
     dynamic_array<ForwardPassEntry> entries;
 };
 
-// The sort of a run's entries: a range is split and halves of at least 32
-// entries go to other jobs while the budget of extra jobs lasts. Waits for
-// itself when destroyed, so no job outlives the entries.
+// The order of a run's entries: opaque or transparent, in the run's sort
+// context.
+struct ForwardEntryLess
+{
+    RenderObjectSortContext context;
+    bool opaque = true;
+    bool operator()(const ForwardPassEntry& a, const ForwardPassEntry& b) const
+    {
+        return opaque ? ForwardOpaqueLess(a, b, context) : ForwardTransparentLess(a, b, context);
+    }
+};
+
+// The sort of a run's entries (ForkedSort.h): a range is split and halves
+// of at least 32 entries go to other jobs while the budget of extra jobs
+// lasts. Waits for itself when destroyed, so no job outlives the entries.
 class ForwardEntrySort
 {
-public:
-    static constexpr int kMaxExtraJobs = 4;
-    static constexpr int kInsertionSortLimit = 31;
-    static constexpr int kMinSpawnedRange = 32;
+    using Sort = ForkedSort<ForwardPassEntry, ForwardEntryLess>;
 
-    ForwardEntrySort() = default;
-    ~ForwardEntrySort() { Wait(); }
-    ForwardEntrySort(const ForwardEntrySort&) = delete;
-    ForwardEntrySort& operator=(const ForwardEntrySort&) = delete;
+public:
+    static constexpr int kMaxExtraJobs = Sort::kMaxExtraJobs;
+    // Shorter lists sort on the calling thread.
+    static constexpr int kInlineSortBelow = Sort::kInlineSortBelow;
 
     // Starts the sort: on the job system when one exists, else at once.
-    void Start(ForwardPassEntry* entries, int count, const RenderObjectSortContext& context, bool opaque);
-    void Wait();
+    void Start(ForwardPassEntry* entries, int count, const RenderObjectSortContext& context, bool opaque)
+    {
+        m_Sort.Start(entries, count, ForwardEntryLess{context, opaque});
+    }
+    void Wait() { m_Sort.Wait(); }
     // floor(log2(count)) - 5, clamped to [0, 4].
-    static int ExtraJobBudget(int count);
-    // Shorter lists sort on the calling thread.
-    static constexpr int kInlineSortBelow = 64;
+    static int ExtraJobBudget(int count) { return Sort::ExtraJobBudget(count); }
     // Extra jobs the last sort started.
-    int GetExtraJobsStarted() const;
+    int GetExtraJobsStarted() const { return m_Sort.GetExtraJobsStarted(); }
 
 private:
-    struct Range
-    {
-        ForwardEntrySort* sort;
-        int first;
-        int last;
-        int depthBudget;
-        JobFence fence;
-    };
-    // The extra jobs one job started, waited for before it ends.
-    struct Children
-    {
-        int slots[kMaxExtraJobs];
-        int count = 0;
-    };
-    static void RangeJob(void* data, unsigned index);
-    void RunRange(Range& range);
-    void SortRange(int first, int last, int depthBudget, Children& children);
-    bool Less(const ForwardPassEntry& a, const ForwardPassEntry& b) const;
-
-    ForwardPassEntry* m_Entries = nullptr;
-    RenderObjectSortContext m_Context;
-    bool m_Opaque = true;
-    bool m_UseJobs = false;
-    int m_JobBudget = 0;
-    // Claimed by the jobs that split; each claim owns one extra slot.
-    std::atomic<int> m_JobsClaimed{0};
-    Range m_Root{};
-    Range m_Extra[kMaxExtraJobs]{};
+    Sort m_Sort{ForwardEntryLess{}};
 };
 
 class ForwardRenderLoop
