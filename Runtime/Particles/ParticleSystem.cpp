@@ -207,21 +207,34 @@ void ParticleSystem::WakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystem::Reset()
 {
     Super::Reset();
+    AddRendererIfMissing();
+}
+
+void ParticleSystem::EditorReset()
+{
+    Super::EditorReset();
+    // Adding a component resets it before attaching it: the renderer can
+    // only join once the system is on its game object.
+    AddRendererIfMissing();
+}
+
+void ParticleSystem::AddRendererIfMissing()
+{
     GameObject* go = GetGameObjectPtr();
     if (go == nullptr || go->FindComponent(kClassIDParticleSystemRenderer) != nullptr)
         return;
     std::string error;
-    Object* added = AddComponentToGameObject(*go, kClassIDParticleSystemRenderer, &error);
+    Component* added = AddComponentToGameObject(*go, kClassIDParticleSystemRenderer, &error);
     if (added == nullptr)
     {
         if (!error.empty())
             LogPlain(error.c_str(), this);
         return;
     }
-    // A new renderer starts without a material; the system's own choice
-    // comes from the content.
-    static_cast<Renderer*>(added)->SetMaterialCount(1);
-    static_cast<Renderer*>(added)->SetMaterialSlot(0, 0);
+    // A new renderer starts without a material; the content assigns one.
+    auto* renderer = static_cast<Renderer*>(added);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialSlot(0, 0);
 }
 
 void ParticleSystem::Deactivate(DeactivateOperation operation)

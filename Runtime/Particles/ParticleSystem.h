@@ -41,6 +41,7 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
     void Reset() override;
+    void EditorReset() override;
     void Deactivate(DeactivateOperation operation) override;
 
     static void InitializeClass();
@@ -155,6 +156,7 @@ private:
     void MergeStaged();
     bool FastForward(float t, float& simulateTime);
     void ValidateAfterRead();
+    void AddRendererIfMissing();
 
     ParticleStorage m_Particles;
     ParticleStorage m_Staging;
