@@ -105,10 +105,107 @@ ParticleCameraValues ParticleCameraValues::LookingAlong(const Vector3f& position
     return values;
 }
 
+namespace
+{
+struct QuadDrawConstants
+{
+    Vector3f right, up, normalBase, cameraPull;
+    float cornerScale, bend;
+    int tx, ty;
+};
+
+template <bool Sheet, bool Stretched>
+void BuildQuadRange(const ParticleQuadSource& source, int from, int count, const ParticleCameraValues& camera,
+                    const ParticleQuadSettings& settings, const QuadDrawConstants& k, ParticleQuadVertex* out)
+{
+    const ParticleStorage& storage = *source.storage;
+    for (int p = 0; p < count; ++p)
+    {
+        const int i = from + p;
+        Vector3f P = storage.position[i];
+        if (source.transformed)
+            P = source.toWorld.MultiplyPoint3(P);
+        float size = source.sizes != nullptr ? source.sizes[i] : storage.size[i];
+        // Never larger than the share of the viewport; particles behind a
+        // perspective camera keep their size.
+        // View-space depth along the camera's backward axis.
+        const float z = Dot(P - camera.position, camera.backward);
+        const float maxSize = camera.orthographic
+                                  ? camera.viewportWidthAtNear * settings.maxParticleSize
+                                  : -z * camera.viewportWidthAtNear * settings.maxParticleSize / camera.nearClip;
+        if (maxSize >= 0.0f && maxSize < size)
+            size = maxSize;
+        const float h = size * 0.5f;
+        const ColorRGBA32 color = source.colors != nullptr ? source.colors[i] : storage.color[i];
+        [[maybe_unused]] SheetFrame frame;
+        if constexpr (Sheet)
+            frame = ComputeFrame(source.sheet[i], k.tx, k.ty);
+
+        Vector3f corners[4];
+        if constexpr (Stretched)
+        {
+            Vector3f v = storage.velocity[i] + storage.stepVelocity[i];
+            if (source.transformed)
+                v = source.toWorld.MultiplyVector3(v);
+            const Vector3f d = v - k.cameraPull;
+            const float d2 = SqrMagnitude(d);
+            if (d2 <= 0.00001f)
+            {
+                corners[0] = corners[1] = P + k.right * h;
+                corners[2] = corners[3] = P - k.right * h;
+            }
+            else
+            {
+                const float length = std::sqrt(d2);
+                const Vector3f D = d / length;
+                const Vector3f W = SafeNormalize(Cross(d, camera.backward), Vector3f(0.0f, 0.0f, 0.0f));
+                const float L = size * settings.lengthScale + length * settings.velocityScale;
+                corners[0] = P + W * h;
+                corners[1] = P + W * h - D * L;
+                corners[2] = P - W * h - D * L;
+                corners[3] = P - W * h;
+            }
+        }
+        else
+        {
+            // Unturned particles are common: no sine or cosine for them.
+            const float theta = storage.rotation[i];
+            const float c = theta == 0.0f ? 1.0f : std::cos(theta);
+            const float s = theta == 0.0f ? 0.0f : std::sin(theta);
+            const Vector3f R = (k.right * c - k.up * s) * (h * k.cornerScale);
+            const Vector3f U = (k.right * s + k.up * c) * (h * k.cornerScale);
+            corners[0] = P - R + U;
+            corners[1] = P + R + U;
+            corners[2] = P + R - U;
+            corners[3] = P - R - U;
+        }
+        ParticleQuadVertex* quad = out + 4 * p;
+        const bool bent = k.bend != 0.0f;
+        if constexpr (Sheet)
+        {
+            const float us[4] = {frame.uL, frame.uR, frame.uR, frame.uL};
+            const float vs[4] = {frame.vT, frame.vT, frame.vB, frame.vB};
+            const float nus[4] = {frame.nuL, frame.nuR, frame.nuR, frame.nuL};
+            const float nvs[4] = {frame.nvT, frame.nvT, frame.nvB, frame.nvB};
+            for (int v = 0; v < 4; ++v)
+                quad[v] = {corners[v], bent ? k.normalBase + (corners[v] - P) * k.bend : k.normalBase, color,
+                           Vector2f(us[v], vs[v]), Vector4f(nus[v], nvs[v], frame.blend, 0.0f)};
+        }
+        else
+        {
+            static constexpr float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+            static constexpr float vs[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+            for (int v = 0; v < 4; ++v)
+                quad[v] = {corners[v], bent ? k.normalBase + (corners[v] - P) * k.bend : k.normalBase, color,
+                           Vector2f(us[v], vs[v]), Vector4f(0.0f, 0.0f, 0.0f, 0.0f)};
+        }
+    }
+}
+} // namespace
+
 void BuildParticleQuads(const ParticleQuadSource& source, int from, int count, const ParticleCameraValues& camera,
                         const ParticleQuadSettings& settings, ParticleQuadVertex* out)
 {
-    const ParticleStorage& storage = *source.storage;
     const int mode = settings.renderMode;
     // The quad's axes and facing, fixed per draw.
     Vector3f right = camera.right;
@@ -137,85 +234,24 @@ void BuildParticleQuads(const ParticleQuadSource& source, int from, int count, c
     const float phi = settings.normalDirection * 1.5707964f;
     const float baseNormal = std::sin(phi);
     const float bend = std::cos(phi) * (mode == kParticleBillboard ? kHalfSqrt2 : 1.0f);
-    const Vector3f normalBase = facing * baseNormal;
+    QuadDrawConstants k;
+    k.right = right;
+    k.up = up;
+    k.cornerScale = cornerScale;
+    k.normalBase = facing * baseNormal;
+    // Flat normals exactly on the facing axis, with no bend to add.
+    k.bend = settings.normalDirection >= 1.0f ? 0.0f : bend;
+    k.tx = std::max(source.tilesX, 1);
+    k.ty = std::max(source.tilesY, 1);
+    k.cameraPull = camera.velocity * settings.cameraVelocityScale;
+    // The common case, plain unsheeted billboards, runs without the tests.
     const bool sheet = source.sheet != nullptr;
-    const int tx = std::max(source.tilesX, 1);
-    const int ty = std::max(source.tilesY, 1);
-    const Vector3f cameraPull = camera.velocity * settings.cameraVelocityScale;
-
-    for (int p = 0; p < count; ++p)
-    {
-        const int i = from + p;
-        Vector3f P = storage.position[i];
-        if (source.transformed)
-            P = source.toWorld.MultiplyPoint3(P);
-        float size = source.sizes != nullptr ? source.sizes[i] : storage.size[i];
-        // Never larger than the share of the viewport; particles behind a
-        // perspective camera keep their size.
-        const float z = camera.worldToCamera.MultiplyPoint3(P).z;
-        const float maxSize = camera.orthographic
-                                  ? camera.viewportWidthAtNear * settings.maxParticleSize
-                                  : -z * camera.viewportWidthAtNear * settings.maxParticleSize / camera.nearClip;
-        if (maxSize >= 0.0f && maxSize < size)
-            size = maxSize;
-        const float h = size * 0.5f;
-        const ColorRGBA32 color = source.colors != nullptr ? source.colors[i] : storage.color[i];
-        SheetFrame frame;
-        if (sheet)
-            frame = ComputeFrame(source.sheet[i], tx, ty);
-
-        Vector3f corners[4];
-        if (mode == kParticleStretched)
-        {
-            Vector3f v = storage.velocity[i] + storage.stepVelocity[i];
-            if (source.transformed)
-                v = source.toWorld.MultiplyVector3(v);
-            const Vector3f d = v - cameraPull;
-            const float d2 = SqrMagnitude(d);
-            if (d2 <= 0.00001f)
-            {
-                corners[0] = corners[1] = P + right * h;
-                corners[2] = corners[3] = P - right * h;
-            }
-            else
-            {
-                const float length = std::sqrt(d2);
-                const Vector3f D = d / length;
-                const Vector3f W = SafeNormalize(Cross(d, camera.backward), Vector3f(0.0f, 0.0f, 0.0f));
-                const float L = size * settings.lengthScale + length * settings.velocityScale;
-                corners[0] = P + W * h;
-                corners[1] = P + W * h - D * L;
-                corners[2] = P - W * h - D * L;
-                corners[3] = P - W * h;
-            }
-        }
-        else
-        {
-            const float theta = storage.rotation[i];
-            const float c = std::cos(theta);
-            const float s = std::sin(theta);
-            const Vector3f R = (right * c - up * s) * (h * cornerScale);
-            const Vector3f U = (right * s + up * c) * (h * cornerScale);
-            corners[0] = P - R + U;
-            corners[1] = P + R + U;
-            corners[2] = P + R - U;
-            corners[3] = P - R - U;
-        }
-        const float us[4] = {frame.uL, frame.uR, frame.uR, frame.uL};
-        const float vs[4] = {frame.vT, frame.vT, frame.vB, frame.vB};
-        const float nus[4] = {frame.nuL, frame.nuR, frame.nuR, frame.nuL};
-        const float nvs[4] = {frame.nvT, frame.nvT, frame.nvB, frame.nvB};
-        ParticleQuadVertex* quad = out + 4 * p;
-        for (int k = 0; k < 4; ++k)
-        {
-            ParticleQuadVertex& vertex = quad[k];
-            vertex.position = corners[k];
-            vertex.normal = normalBase + (corners[k] - P) * bend;
-            vertex.color = color;
-            vertex.uv = Vector2f(us[k], vs[k]);
-            vertex.uvNext = sheet ? Vector4f(nus[k], nvs[k], frame.blend, 0.0f) : Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
-        }
-    }
+    if (mode == kParticleStretched)
+        sheet ? BuildQuadRange<true, true>(source, from, count, camera, settings, k, out)
+              : BuildQuadRange<false, true>(source, from, count, camera, settings, k, out);
+    else
+        sheet ? BuildQuadRange<true, false>(source, from, count, camera, settings, k, out)
+              : BuildQuadRange<false, false>(source, from, count, camera, settings, k, out);
 }
 
 void ComputeParticleSortOrder(const ParticleStorage& storage, int sortMode, const Vector3f& cameraPosition,

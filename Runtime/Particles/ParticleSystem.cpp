@@ -534,6 +534,7 @@ void DistributeParticleRayBudgets(ParticleRayRequest* requests, int count, int t
 
 void BeginParticleFrameWithDelta(float dt)
 {
+    ParticleSystemRenderer::ResetQuadsBuiltThisFrame();
     ParticleSystemRegistry& registry = Registry();
     registry.frameDeltaTime = dt;
     if (!(dt >= 0.0001f))

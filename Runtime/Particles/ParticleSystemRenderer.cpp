@@ -21,6 +21,7 @@
 namespace
 {
 int s_QuadsBuilt = 0;
+int s_QuadsBuiltLastFrame = 0;
 
 constexpr std::uint32_t kQuadChannelMask = kShaderChannelVertexMask | kShaderChannelNormalMask |
                                            kShaderChannelColorMask | kShaderChannelTexCoord0Mask |
@@ -516,8 +517,14 @@ int ParticleSystemRenderer::GetQuadsBuiltThisFrame()
     return s_QuadsBuilt;
 }
 
+int ParticleSystemRenderer::GetQuadsBuiltLastFrame()
+{
+    return s_QuadsBuiltLastFrame;
+}
+
 void ParticleSystemRenderer::ResetQuadsBuiltThisFrame()
 {
+    s_QuadsBuiltLastFrame = s_QuadsBuilt;
     s_QuadsBuilt = 0;
 }
 

@@ -64,9 +64,11 @@ public:
     // draw builds them; returns the particles written.
     int BuildQuadVertices(const ParticleCameraValues& camera, std::vector<ParticleQuadVertex>& out);
 
-    // Quads built for the camera since the counter was last reset (the
-    // sample's per-second line).
+    // Quads built for cameras since the frame began, and in the whole of
+    // the frame before (the sample's per-second line). The frame's start
+    // (hook slot 20) moves the one into the other.
     static int GetQuadsBuiltThisFrame();
+    static int GetQuadsBuiltLastFrame();
     static void ResetQuadsBuiltThisFrame();
 
 private:

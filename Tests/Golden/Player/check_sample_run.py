@@ -69,7 +69,7 @@ LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
-    r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+)"
+    r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
     r", particles top y (?P<top>-?[\d.]+|-)$")
 
 failures = []
