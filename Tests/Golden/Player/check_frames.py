@@ -217,6 +217,10 @@ CUBE_RADIUS = 0.9
 # The skinned bender (DemoScene.h): a bounding sphere round its leaning
 # cylinder.
 BENDER_CENTRE, BENDER_RADIUS = (-1.3, 0.0, -1.0), 0.9
+# The sparks' billboards (DemoScene.cpp): quads of size 1 leaving a ball
+# of radius 0.5 at the origin at 1 unit a second, rising 1 unit a second for
+# their one second: the bounds the sample run reports (top y 3.21).
+SPARKS_RADIUS, SPARKS_LOW, SPARKS_HIGH = 2.25, -2.25, 3.25
 EDGE_MARGIN = 2
 
 
@@ -240,6 +244,13 @@ def plane_point(px, py):
     qc = sum(v * v for v in q) - BENDER_RADIUS * BENDER_RADIUS
     if qb * qb - dd * qc >= 0 and -qb > 0:
         return None
+    # Rays passing the sparks' column may see a particle.
+    flat = d[0] * d[0] + d[2] * d[2]
+    if flat > 0:
+        ts = -(o[0] * d[0] + o[2] * d[2]) / flat
+        near = math.hypot(o[0] + ts * d[0], o[2] + ts * d[2])
+        if ts > 0 and near < SPARKS_RADIUS and SPARKS_LOW <= o[1] + ts * d[1] <= SPARKS_HIGH:
+            return None
     if d[1] >= 0:
         return None
     t = (PLANE_Y - o[1]) / d[1]
