@@ -7,11 +7,13 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/VertexData.h"
 #include "Runtime/Meshes/VertexFormat.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/ParticleMeshBuilder.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Shaders/ShaderPropertyBlock.h"
 
@@ -29,7 +31,9 @@ constexpr std::uint32_t kQuadChannelMask = kShaderChannelVertexMask | kShaderCha
 
 void OnMeshDeleted(Object* receiver, int, MessageData&)
 {
-    static_cast<ParticleSystemRenderer*>(receiver)->ForgetMesh(nullptr);
+    auto* renderer = static_cast<ParticleSystemRenderer*>(receiver);
+    renderer->ForgetMesh(nullptr);
+    renderer->MarkMeshCacheStale();
 }
 
 ParticleSystemRenderer* RendererOf(const GameObject& gameObject)
@@ -406,7 +410,10 @@ int ParticleSystemRenderer::BuildQuadVertices(const ParticleCameraValues& camera
 void ParticleSystemRenderer::Render(int, const VertexChannelBindings& channels)
 {
     if (m_RenderMode == kParticleMesh)
-        return; // mesh particles are not drawn yet
+    {
+        DrawMeshParticles(channels);
+        return;
+    }
     ParticleSystemRenderer* self = this;
     DrawQuadRun(&self, 1, CountParticlesToDraw(), channels);
 }
@@ -510,6 +517,122 @@ void ParticleSystemRenderer::DynamicBatchRender(const BatchInstance* instances, 
         runTotal += particles;
     }
     flush();
+}
+
+int ParticleSystemRenderer::GetMeshesInUse(MeshParticleSource* sources, std::uint32_t passChannels)
+{
+    if (m_MeshCacheStale)
+    {
+        m_MeshCacheStale = false;
+        RebuildMeshCache();
+    }
+    int count = 0;
+    for (int i = 0; i < kMeshSlots; ++i)
+    {
+        Mesh* mesh = m_CachedMeshes[i];
+        // The first unusable entry ends the list.
+        if (mesh == nullptr || mesh->GetVertexCount() == 0 || m_CachedTriangles[i].empty())
+            break;
+        sources[count++] = MakeMeshParticleSource(*mesh, m_CachedTriangles[i], passChannels);
+    }
+    return count;
+}
+
+void ParticleSystemRenderer::DrawMeshParticles(const VertexChannelBindings& channels)
+{
+    ParticleSystem* system = GetSystem();
+    Camera* cameraObject = GetRenderManager().GetCurrentCamera();
+    if (system == nullptr || cameraObject == nullptr)
+        return;
+    const std::uint32_t requested = channels.ChannelMask();
+    MeshParticleSource sources[kMeshSlots];
+    const int meshCount = GetMeshesInUse(sources, requested);
+    if (meshCount == 0)
+        return;
+    ParticleSystem::SyncParticleJobs();
+    const ParticleCameraValues camera = ParticleCameraValues::FromCamera(*cameraObject);
+    QuadDrawSet set;
+    PrepareQuadDrawSet(*system, m_SortMode, camera, set);
+    if (set.count == 0)
+        return;
+    const MeshParticleLayout layout = ComputeMeshParticleLayout(sources, meshCount, requested);
+
+    // The layout's declaration: the default channel layout with the sets'
+    // dimensions.
+    std::uint32_t mask = kShaderChannelVertexMask | kShaderChannelColorMask;
+    if (layout.normal)
+        mask |= kShaderChannelNormalMask;
+    if (layout.tangent)
+        mask |= kShaderChannelTangentMask;
+    VertexChannelFormats formats;
+    std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));
+    for (int i = 0; i < layout.sets; ++i)
+    {
+        mask |= 1u << (kShaderChannelTexCoord0 + i);
+        formats[kShaderChannelTexCoord0 + i].dimension = std::uint8_t(layout.dimensions[i]);
+    }
+    ChannelInfoLayout channelLayout;
+    BuildDefaultChannelLayout(mask, formats, channelLayout);
+    VertexFormat* format = GetMeshVertexFormatManager().GetVertexFormat(channelLayout);
+    VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(requested) : nullptr;
+
+    GfxDevice& device = GetGfxDevice();
+    DynamicVBO& vbo = device.GetDynamicVBO();
+    SetProperties(device, *this);
+    device.SetWorldMatrix(set.source.transformed ? set.source.toWorld : IdentityMatrix());
+    const ParticleStorage& storage = *set.source.storage;
+    std::vector<int> choice(size_t(set.count));
+    for (int i = 0; i < set.count; ++i)
+        choice[size_t(i)] = PickParticleMesh(storage.randomSeed[i], meshCount);
+
+    for (int first = 0; first < set.count;)
+    {
+        // As many particles as stay below 65,536 vertices and 32,000
+        // indices; the first of a chunk always goes in.
+        std::uint32_t vertices = 0, indices = 0;
+        int last = first;
+        while (last < set.count)
+        {
+            const MeshParticleSource& mesh = sources[choice[size_t(last)]];
+            const std::uint32_t v = vertices + mesh.vertexCount;
+            const std::uint32_t k = indices + std::uint32_t(mesh.indices->size());
+            if (last > first && (v >= 65536u || k >= 32000u))
+                break;
+            vertices = v;
+            indices = k;
+            ++last;
+        }
+        DynamicVBOChunkHandle chunk;
+        if (!vbo.GetChunk(std::uint32_t(layout.stride), vertices, indices, kPrimitiveTriangles, chunk) ||
+            chunk.vertexPointer == nullptr || chunk.indexPointer == nullptr)
+            return;
+        std::uint8_t* out = static_cast<std::uint8_t*>(chunk.vertexPointer);
+        std::uint16_t* index = static_cast<std::uint16_t*>(chunk.indexPointer);
+        std::uint32_t base = 0;
+        for (int i = first; i < last; ++i)
+        {
+            const MeshParticleSource& mesh = sources[choice[size_t(i)]];
+            MeshParticleValues values;
+            values.position = storage.position[i];
+            values.rotationAxis = storage.hasRotationAxes ? storage.rotationAxis[i] : Vector3f(0.0f, 0.0f, 0.0f);
+            values.rotation = storage.rotation[i];
+            values.size = set.source.sizes[i];
+            values.color = set.source.colors[i];
+            if (set.source.sheet != nullptr)
+            {
+                values.frame = set.source.sheet[i];
+                values.tilesX = set.source.tilesX;
+                values.tilesY = set.source.tilesY;
+            }
+            WriteMeshParticle(mesh, layout, values, out, index, base);
+            out += size_t(layout.stride) * mesh.vertexCount;
+            index += mesh.indices->size();
+            base += mesh.vertexCount;
+        }
+        vbo.ReleaseChunk(chunk, vertices, indices);
+        vbo.DrawChunk(chunk, channels.ToInputMap(), declaration);
+        first = last;
+    }
 }
 
 int ParticleSystemRenderer::GetQuadsBuiltThisFrame()

@@ -10,6 +10,7 @@
 class GameObject;
 class Mesh;
 class ParticleSystem;
+struct MeshParticleSource;
 
 constexpr int kClassIDParticleSystemRenderer = 199;
 
@@ -56,6 +57,10 @@ public:
     void RebuildMeshCache();
     // Forgets a mesh that is going away.
     void ForgetMesh(Mesh* mesh);
+    // The next mesh draw rebuilds the cache first.
+    void MarkMeshCacheStale() { m_MeshCacheStale = true; }
+    // The cached meshes a mesh draw uses, up to the first unusable one.
+    int GetMeshesInUse(MeshParticleSource* sources, std::uint32_t passChannels);
 
     // Particles this renderer draws: its system's and those of descendant
     // systems without a renderer (0 without a system).
@@ -73,6 +78,7 @@ public:
 
 private:
     ParticleSystem* GetSystem() const;
+    void DrawMeshParticles(const VertexChannelBindings& channels);
     void DrawQuadRun(ParticleSystemRenderer* const* renderers, int count, int total,
                      const VertexChannelBindings& channels);
 
@@ -88,6 +94,7 @@ private:
     Mesh* m_CachedMeshes[kMeshSlots] = {};
     std::vector<std::uint16_t> m_CachedTriangles[kMeshSlots];
     AABB m_LocalBounds = AABB::zero;
+    bool m_MeshCacheStale = false;
 };
 
 // The render mode of the game object's particle renderer (0 without one).

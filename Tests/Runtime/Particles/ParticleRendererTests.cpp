@@ -2,7 +2,9 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Particles/ParticleMeshBuilder.h"
 #include "Runtime/Particles/ParticleQuadBuilder.h"
+#include "Runtime/Particles/ParticleRandom.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Tests/Runtime/ObjectModel/Objects/ObjectTestSupport.h"
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -365,4 +368,142 @@ TEST_F(ParticleRendererTest, StoredFieldsAreClamped)
     renderer->CheckConsistency();
     EXPECT_EQ(renderer->GetQuadSettings().maxParticleSize, 0.0f);
     EXPECT_EQ(renderer->GetQuadSettings().normalDirection, 1.0f);
+}
+
+namespace
+{
+// A quad of four vertices with texture coordinates of dimension uvDims
+// (0: none) and the given vertex colour (none when alpha is 0).
+Mesh* MakeQuadMesh(int uvDims, ColorRGBA32 color, int topology = kPrimitiveTriangles)
+{
+    Mesh* mesh = Mesh::CreateMeshFromCode();
+    const Vector3f positions[4] = {{-1, 0, 0}, {1, 0, 0}, {1, 1, 0}, {-1, 1, 0}};
+    mesh->SetVertices(positions, 4);
+    if (color.a != 0)
+    {
+        const ColorRGBA32 colors[4] = {color, color, color, color};
+        mesh->SetColors32(colors, 4);
+    }
+    if (uvDims > 0)
+    {
+        std::vector<float> uv(size_t(4 * uvDims), 0.5f);
+        mesh->SetUv(0, uv.data(), uvDims, 4);
+    }
+    const std::uint16_t lines[] = {0, 1, 1, 2, 2, 3};
+    const std::uint16_t triangles[] = {0, 1, 2, 0, 2, 3};
+    if (topology == kPrimitiveTriangles)
+        mesh->SetIndices(triangles, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit);
+    else
+        mesh->SetIndices(lines, 6, 0, topology, Mesh::kIndices16Bit);
+    return mesh;
+}
+
+std::uint32_t SeedFor(float wanted, int meshes, int want)
+{
+    // A seed whose choice is the wanted mesh, near the wanted factor.
+    for (std::uint32_t seed = 0; seed < 100000; ++seed)
+    {
+        const float r = Rand::ToFloat(RandFirstOutput(seed + 0xBC524E5Fu));
+        if (std::fabs(r - wanted) < 0.01f)
+        {
+            EXPECT_EQ(PickParticleMesh(seed, meshes), want);
+            return seed;
+        }
+    }
+    ADD_FAILURE() << "no seed near " << wanted;
+    return 0;
+}
+} // namespace
+
+TEST_F(ParticleRendererTest, MeshCachePacksAndStopsAtUnusableMeshes)
+{
+    ParticleSystem* system = NewSystem("fx", 0, Vector3f(0, 0, 0));
+    ParticleSystemRenderer* renderer = RendererOf(*system);
+    Mesh* first = MakeQuadMesh(0, ColorRGBA32(0, 0, 0, 0));
+    Mesh* second = MakeQuadMesh(0, ColorRGBA32(0, 0, 0, 0));
+    renderer->SetMesh(1, PPtr<Mesh>(first));
+    renderer->SetMesh(3, PPtr<Mesh>(second));
+    renderer->RebuildMeshCache();
+    EXPECT_EQ(renderer->GetCachedMesh(0), first);
+    EXPECT_EQ(renderer->GetCachedMesh(1), second);
+    EXPECT_EQ(renderer->GetCachedMesh(2), nullptr);
+    MeshParticleSource sources[4];
+    EXPECT_EQ(renderer->GetMeshesInUse(sources, kShaderChannelVertexMask), 2);
+    SeedFor(0.3f, 2, 0);
+    SeedFor(0.7f, 2, 1);
+
+    // A line mesh first: nothing is used after it.
+    Mesh* lines = MakeQuadMesh(0, ColorRGBA32(0, 0, 0, 0), kPrimitiveLines);
+    renderer->SetMesh(0, PPtr<Mesh>(lines));
+    renderer->RebuildMeshCache();
+    EXPECT_EQ(renderer->GetCachedMesh(0), lines);
+    EXPECT_EQ(renderer->GetMeshesInUse(sources, kShaderChannelVertexMask), 0);
+
+    // A mesh going away leaves the cache; the next draw rebuilds it.
+    renderer->SetMesh(0, PPtr<Mesh>());
+    renderer->RebuildMeshCache();
+    DestroyObjectHighLevel(first);
+    EXPECT_EQ(renderer->GetCachedMesh(0), nullptr);
+    EXPECT_EQ(renderer->GetMeshesInUse(sources, kShaderChannelVertexMask), 1);
+    EXPECT_EQ(renderer->GetCachedMesh(0), second);
+}
+
+TEST_F(ParticleRendererTest, MeshParticleVertices)
+{
+    Mesh* plain = MakeQuadMesh(3, ColorRGBA32(128, 128, 128, 255));
+    std::vector<std::uint16_t> triangles;
+    CopyParticleMeshTriangles(std::vector<std::uint16_t>{0, 1, 2, 0, 2, 3}.data(), 6, kPrimitiveTriangles, 4,
+                              triangles);
+    // The pass wants normals and set 0; the mesh has no normals.
+    const std::uint32_t pass = kShaderChannelVertexMask | kShaderChannelNormalMask | kShaderChannelTexCoord0Mask;
+    MeshParticleSource source = MakeMeshParticleSource(*plain, triangles, pass);
+    const MeshParticleLayout layout = ComputeMeshParticleLayout(&source, 1, pass);
+    EXPECT_TRUE(layout.normal);
+    EXPECT_FALSE(layout.tangent);
+    EXPECT_EQ(layout.sets, 1);
+    EXPECT_EQ(layout.dimensions[0], 3);
+    EXPECT_EQ(layout.stride, 12 + 12 + 4 + 12);
+
+    MeshParticleValues values;
+    values.position = Vector3f(10, 0, 0);
+    values.rotationAxis = Vector3f(0, 0, 0); // turns about (0, 1, 0)
+    values.rotation = 3.14159265f;
+    values.size = 2.0f;
+    values.color = ColorRGBA32(255, 255, 255, 255);
+    values.frame = 0.4f; // 4 x 2 sheet: frame 3, column 3, row 0
+    values.tilesX = 4;
+    values.tilesY = 2;
+    std::vector<std::uint8_t> out(size_t(layout.stride) * 4);
+    std::uint16_t indices[6];
+    WriteMeshParticle(source, layout, values, out.data(), indices, 8);
+    float f[10];
+    std::memcpy(f, out.data() + layout.stride, 12 + 12); // vertex 1: (1, 0, 0)
+    EXPECT_NEAR(f[0], 8.0f, 1e-4f);                      // turned half round y, doubled
+    EXPECT_NEAR(f[2], 0.0f, 1e-4f);
+    EXPECT_EQ(f[3], 0.0f);
+    EXPECT_EQ(f[4], 0.0f);
+    EXPECT_EQ(f[5], 0.0f); // no normals: (0, 0, 0)
+    const std::uint8_t* color = out.data() + layout.stride + 24;
+    EXPECT_EQ(color[0], 128);
+    EXPECT_EQ(color[3], 255);
+    float uv[3];
+    std::memcpy(uv, color + 4, sizeof(uv));
+    EXPECT_NEAR(uv[0], 0.875f, 1e-5f);
+    EXPECT_NEAR(uv[1], 0.75f, 1e-5f);
+    EXPECT_NEAR(uv[2], 0.2f, 1e-4f);
+    EXPECT_EQ(indices[0], 8);
+    EXPECT_EQ(indices[5], 11);
+
+    // Without frames the mesh's own values are copied; a pass asking only
+    // for set 1 of a mesh without it uses no set at all.
+    values.frame = -1.0f;
+    WriteMeshParticle(source, layout, values, out.data(), indices, 0);
+    std::memcpy(uv, out.data() + 28, sizeof(uv));
+    EXPECT_EQ(uv[0], 0.5f);
+    EXPECT_EQ(uv[2], 0.5f);
+    const std::uint32_t onlyOne = kShaderChannelVertexMask | kShaderChannelTexCoord1Mask;
+    MeshParticleSource none = MakeMeshParticleSource(*plain, triangles, onlyOne);
+    EXPECT_EQ(ComputeMeshParticleLayout(&none, 1, onlyOne).sets, 0);
+    // Tangents bring normals with them.
+    EXPECT_TRUE(ComputeMeshParticleLayout(&none, 1, kShaderChannelTangentMask).normal);
 }
