@@ -460,7 +460,9 @@ void ParticleSystemRenderer::DrawQuadRun(ParticleSystemRenderer* const* renderer
         {
             if (chunkSize == 0)
             {
-                chunkSize = std::min(total - drawn, kMaxParticlesPerQuadChunk);
+                // Never below what this renderer still has: counts taken
+                // before the draw cannot stall it.
+                chunkSize = std::min(std::max(total - drawn, set.count - from), kMaxParticlesPerQuadChunk);
                 if (!vbo.GetChunk(sizeof(ParticleQuadVertex), uint32_t(chunkSize * 4), 0, kPrimitiveQuads, chunk) ||
                     chunk.vertexPointer == nullptr)
                     return; // nothing more is drawn
