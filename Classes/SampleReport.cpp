@@ -16,6 +16,7 @@
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
@@ -132,6 +133,8 @@ std::string SampleReport::Line(int second)
         line += ", script - updates - resumes";
     line += ", " + TexturesOnDevice();
     line += Format(", particles %d", CountLiveParticles());
+    // The quads the renderer built for the cameras of the last whole frame.
+    line += Format(", particle quads %d", ParticleSystemRenderer::GetQuadsBuiltLastFrame());
     // The first playing system's box: the renderer's bounds come from it.
     line += GetActiveParticleSystemCount() > 0
                 ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)

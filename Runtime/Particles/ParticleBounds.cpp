@@ -1,8 +1,8 @@
 // The box around a system's particles, the closed-form path (particles
 // rebuilt from their emission records) and culling of invisible systems.
 #include "Runtime/ObjectModel/Objects/GameObject.h"
-#include "Runtime/Particles/ParticleRendererSeam.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
@@ -20,9 +20,7 @@ bool ParticleSystem::ComputeClosedFormCapable() const
     if (m_ExternalForces->enabled || m_ClampVelocity->enabled || m_RotationBySpeed->enabled || m_Collision->enabled ||
         m_Sub->enabled)
         return false;
-    // The rotation module's closed form comes with the renderer's rotation
-    // work; until then it keeps a system on the stepped path.
-    if (m_Rotation->enabled)
+    if (m_Rotation->enabled && !m_Rotation->AllowsClosedForm())
         return false;
     if (m_Velocity->enabled && !m_Velocity->AllowsClosedForm())
         return false;
@@ -34,7 +32,8 @@ bool ParticleSystem::ComputeClosedFormCapable() const
 bool ParticleSystem::CanUseClosedForm() const
 {
     const GameObject* go = GetGameObjectPtr();
-    if (go != nullptr && ParticleRendererExists() && GetParticleRenderMode(*go) == 1)
+    // Stretched quads need the velocities the closed form does not keep.
+    if (go != nullptr && GetParticleRenderMode(*go) == 1)
         return false;
     return m_State.closedFormCapable && !m_State.closedFormBlocked;
 }
@@ -46,6 +45,7 @@ void ParticleSystem::UpdateBounds()
     if (m_Particles.Count() == 0)
     {
         box = MinMaxAABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f));
+        PushBoundsToRenderer();
         return;
     }
     box.Init();
@@ -90,6 +90,19 @@ void ParticleSystem::UpdateBounds()
     margin = std::max(margin, 0.0f);
     box.m_Min -= Vector3f(margin, margin, margin);
     box.m_Max += Vector3f(margin, margin, margin);
+    PushBoundsToRenderer();
+}
+
+void ParticleSystem::PushBoundsToRenderer()
+{
+    GameObject* go = GetGameObjectPtr();
+    if (go == nullptr)
+        return;
+    auto* renderer = static_cast<ParticleSystemRenderer*>(go->FindComponentExact(kClassIDParticleSystemRenderer));
+    if (renderer == nullptr)
+        return;
+    const MinMaxAABB& box = m_State.closedFormBounds;
+    renderer->SetLocalBounds(AABB((box.m_Min + box.m_Max) * 0.5f, (box.m_Max - box.m_Min) * 0.5f));
 }
 
 void ParticleSystem::RecordClosedFormEmission(float currentTime, float step, int fromRate, int total)
@@ -143,6 +156,8 @@ void ParticleSystem::EvaluateClosedForm()
         }
         ++r;
     }
+    if (m_Rotation->enabled)
+        m_Rotation->UpdateClosedForm(m_State, storage);
     if (m_Velocity->enabled)
         m_Velocity->UpdateClosedForm(m_Settings, m_State, storage);
     if (m_Force->enabled)
@@ -162,7 +177,7 @@ void ParticleSystem::Cull()
 void ParticleSystem::CullIfInvisible()
 {
     const GameObject* go = GetGameObjectPtr();
-    if (go == nullptr || !ParticleRendererExists() || !IsParticleRendererInScene(*go))
+    if (go == nullptr || !IsParticleRendererInScene(*go))
         return;
     if (!m_State.culled && CanUseClosedForm())
         Cull();

@@ -1,9 +1,11 @@
 #pragma once
 // The modules beside the initial, emission and shape modules: the motion
-// modules (velocity, force and limit velocity over lifetime) with their
-// behaviour, and the stored records of the others, whose behaviour comes
-// later: each holds its fields and validation, so stored systems load
-// whole, and the step skips the module until its behaviour is built.
+// modules (velocity, force and limit velocity over lifetime), the
+// appearance modules (colour, size and rotation over lifetime and by speed,
+// texture sheet) with their behaviour, and the stored records of the
+// others, whose behaviour comes later: each holds its fields and
+// validation, so stored systems load whole, and the step skips the module
+// until its behaviour is built.
 #include "Runtime/ObjectModel/Maths/Vector2.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Particles/MinMaxCurve.h"
@@ -96,6 +98,13 @@ class UVModule : public ParticleSystemModule
 public:
     ORVEX_PARTICLE_MODULE_RECORD(UVModule)
     void Validate();
+    // Sheet positions (0 up to 1) of particles [from, to) into output.
+    void Update(const ParticleStorage& storage, float* output, int from, int to) const;
+    void GetNumTiles(int& outTilesX, int& outTilesY) const
+    {
+        outTilesX = tilesX;
+        outTilesY = tilesY;
+    }
     MinMaxCurve frameOverTime;
     std::int32_t tilesX = 1;
     std::int32_t tilesY = 1;
@@ -109,6 +118,7 @@ class ColorModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(ColorModule)
+    void Update(const ParticleStorage& storage, ColorRGBA32* colors, int from, int to) const;
     MinMaxGradient gradient;
 };
 
@@ -116,6 +126,7 @@ class SizeModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(SizeModule)
+    void Update(const ParticleStorage& storage, float* sizes, int from, int to) const;
     MinMaxCurve curve;
 };
 
@@ -123,6 +134,11 @@ class RotationModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(RotationModule)
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to) const;
+    void UpdateClosedForm(const ParticleSystemState& state, ParticleStorage& storage) const;
+    // The closed form integrates the fast forms or the segmented ones.
+    bool AllowsClosedForm() const;
     MinMaxCurve curve;
 };
 
@@ -131,6 +147,7 @@ class ColorBySpeedModule : public ParticleSystemModule
 public:
     ORVEX_PARTICLE_MODULE_RECORD(ColorBySpeedModule)
     void Validate();
+    void Update(const ParticleStorage& storage, ColorRGBA32* colors, int from, int to) const;
     MinMaxGradient gradient;
     Vector2f range{0.0f, 1.0f};
 };
@@ -140,6 +157,7 @@ class SizeBySpeedModule : public ParticleSystemModule
 public:
     ORVEX_PARTICLE_MODULE_RECORD(SizeBySpeedModule)
     void Validate();
+    void Update(const ParticleStorage& storage, float* sizes, int from, int to) const;
     MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
 };
@@ -149,6 +167,8 @@ class RotationBySpeedModule : public ParticleSystemModule
 public:
     ORVEX_PARTICLE_MODULE_RECORD(RotationBySpeedModule)
     void Validate();
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to, float dt) const;
     MinMaxCurve curve;
     Vector2f range{0.0f, 1.0f};
 };

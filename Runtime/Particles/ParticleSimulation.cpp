@@ -88,12 +88,16 @@ void ParticleSystem::PreUpdate(float dt)
 void ParticleSystem::UpdateModulesOnRange(ParticleStorage& storage, int from, int to, float dt)
 {
     m_Initial.Update(m_Settings, m_State, storage, from, to, dt);
+    if (m_Rotation->enabled)
+        m_Rotation->Update(m_Settings, m_State, storage, from, to);
     if (m_Velocity->enabled)
         m_Velocity->Update(m_Settings, m_State, storage, from, to);
     if (m_Force->enabled)
         m_Force->Update(m_Settings, m_State, storage, from, to, dt);
     if (m_ClampVelocity->enabled)
         m_ClampVelocity->Update(m_Settings, m_State, storage, from, to, dt);
+    if (m_RotationBySpeed->enabled)
+        m_RotationBySpeed->Update(m_Settings, m_State, storage, from, to, dt);
 }
 
 void ParticleSystem::ParticleUpdate(ParticleStorage& storage, int from, float dt)

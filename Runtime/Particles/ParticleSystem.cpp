@@ -11,7 +11,8 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/MinMaxCurveTransfer.h"
-#include "Runtime/Particles/ParticleRendererSeam.h"
+#include "Runtime/Particles/ParticleSupport.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/Player/TimeManager.h"
@@ -206,13 +207,34 @@ void ParticleSystem::WakeAfterLoad(AwakeFromLoadMode mode)
 void ParticleSystem::Reset()
 {
     Super::Reset();
+    AddRendererIfMissing();
+}
+
+void ParticleSystem::EditorReset()
+{
+    Super::EditorReset();
+    // Adding a component resets it before attaching it: the renderer can
+    // only join once the system is on its game object.
+    AddRendererIfMissing();
+}
+
+void ParticleSystem::AddRendererIfMissing()
+{
     GameObject* go = GetGameObjectPtr();
-    // The renderer is a seam until it is built: nothing to add yet.
-    if (go == nullptr || !ParticleRendererExists() || go->FindComponent(kClassIDParticleSystemRenderer) != nullptr)
+    if (go == nullptr || go->FindComponent(kClassIDParticleSystemRenderer) != nullptr)
         return;
     std::string error;
-    if (AddComponentToGameObject(*go, kClassIDParticleSystemRenderer, &error) == nullptr && !error.empty())
-        LogPlain(error.c_str(), this);
+    Component* added = AddComponentToGameObject(*go, kClassIDParticleSystemRenderer, &error);
+    if (added == nullptr)
+    {
+        if (!error.empty())
+            LogPlain(error.c_str(), this);
+        return;
+    }
+    // A new renderer starts without a material; the content assigns one.
+    auto* renderer = static_cast<Renderer*>(added);
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterialSlot(0, 0);
 }
 
 void ParticleSystem::Deactivate(DeactivateOperation operation)
@@ -512,6 +534,7 @@ void DistributeParticleRayBudgets(ParticleRayRequest* requests, int count, int t
 
 void BeginParticleFrameWithDelta(float dt)
 {
+    ParticleSystemRenderer::ResetQuadsBuiltThisFrame();
     ParticleSystemRegistry& registry = Registry();
     registry.frameDeltaTime = dt;
     if (!(dt >= 0.0001f))
@@ -586,12 +609,26 @@ void EndParticleFrameWithDelta(float dt)
     registry.frameDeltaTime = dt;
     ParticleSystem::SyncParticleJobs();
     dynamic_array<ParticleSystem*>& active = registry.active;
-    // The collision events of the frame become last frame's; the messages
-    // go out with the collision module's behaviour.
+    // The collision events of the frame become last frame's and go out as
+    // messages. Receivers' scripts may destroy systems, so the senders are
+    // looked up again by ID.
+    std::vector<int> senders;
     for (ParticleSystem* system : active)
         if (IsGameObjectActive(*system) && system->GetCollisionModule().enabled &&
             system->GetCollisionModule().collisionMessages)
+        {
             system->GetParticles().collisionEvents.SwapBuffers();
+            senders.push_back(system->GetInstanceID());
+        }
+    for (int id : senders)
+    {
+        Object* object = InstanceIDToObject(id);
+        if (object == nullptr)
+            continue;
+        ParticleSystem* system = static_cast<ParticleSystem*>(object);
+        if (GameObject* go = system->GetGameObjectPtr())
+            SendCollisionMessages(system->GetParticles().collisionEvents, *go);
+    }
     for (size_t i = 0; i < active.size();)
     {
         ParticleSystem* system = active[i];
@@ -638,6 +675,7 @@ void RegisterParticleClasses()
 {
     RegisterClassInitCallbacks(ParticleSystem::kClassID, &ParticleSystem::RegisterClassWithBases,
                                &ParticleSystem::InitializeClass, nullptr, &ParticleSystem::CleanupClass);
+    RegisterParticleRendererClass();
 }
 
 void StartParticleModule()

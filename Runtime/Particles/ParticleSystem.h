@@ -14,6 +14,21 @@
 
 constexpr int kClassIDParticleSystem = 198;
 
+// What the renderer draws beside the stored particles: colours, sizes and
+// sheet positions after the appearance modules, one per particle.
+struct ParticleRenderValues
+{
+    dynamic_array<ColorRGBA32> colors;
+    dynamic_array<float> sizes;
+    // Made on the texture-sheet module's first use.
+    dynamic_array<float> sheet;
+    int capacity = 0;
+
+    // Grows every array present (the sheet too) to n particles.
+    void Reserve(int n);
+    bool HasSheet() const { return !sheet.empty(); }
+};
+
 class ParticleSystem : public Component
 {
     ORVEX_OBJECT_CLASS(ParticleSystem, Component, kClassIDParticleSystem)
@@ -26,6 +41,7 @@ public:
     void WakeAfterLoad(AwakeFromLoadMode mode) override;
     void MainThreadCleanup() override;
     void Reset() override;
+    void EditorReset() override;
     void Deactivate(DeactivateOperation operation) override;
 
     static void InitializeClass();
@@ -81,6 +97,10 @@ public:
     SizeBySpeedModule& GetSizeBySpeedModule() { return *m_SizeBySpeed; }
     RotationBySpeedModule& GetRotationBySpeedModule() { return *m_RotationBySpeed; }
     ColorBySpeedModule& GetColorBySpeedModule() { return *m_ColorBySpeed; }
+    ColorModule& GetColorModule() { return *m_Color; }
+    // Colours and sizes of [from, to) through the colour and size modules,
+    // then the sheet positions when the texture-sheet module is enabled.
+    void PrepareRenderValues(const ParticleStorage& storage, ParticleRenderValues& values, int from, int to) const;
     // The longest lifetime of a particle and of everything its sub-emitters
     // emit, through the targets' own sub-emitters; a system already on the
     // path is not followed again, so cycles end.
@@ -104,6 +124,8 @@ public:
     void UpdateClosedFormCapable() { m_State.closedFormCapable = ComputeClosedFormCapable(); }
     bool CanUseClosedForm() const;
     void UpdateBounds();
+    // Hands the box to the game object's particle renderer.
+    void PushBoundsToRenderer();
     const MinMaxAABB& GetBounds() const { return m_State.closedFormBounds; }
     void RecordClosedFormEmission(float currentTime, float step, int fromRate, int total);
     void EvaluateClosedForm();
@@ -134,6 +156,7 @@ private:
     void MergeStaged();
     bool FastForward(float t, float& simulateTime);
     void ValidateAfterRead();
+    void AddRendererIfMissing();
 
     ParticleStorage m_Particles;
     ParticleStorage m_Staging;

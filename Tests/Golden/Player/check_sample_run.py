@@ -17,9 +17,9 @@ runs the player P on it:
     tells it (playing, the clip's length), and where the main camera sees
     the cube (the middle of the screen) with its material's colour; the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
-    muscle clip, and in frame 1 the main camera culls and draws the three
+    muscle clip, and in frame 1 the main camera culls and draws the four
     renderers of the scene, the turning cube, the plane and the skinned
-    bender; the looping particle system holds 10 +- 1 live particles from the second
+    bender (opaque) and the sparks' billboards (transparent); the looping particle system holds 10 +- 1 live particles from the second
     second on, and its bounds' top y is 3.210 (sphere, start speed, upward
     velocity and size margin);
   - data written with a fixed timestep of 0.01: twice the fixed steps per
@@ -69,7 +69,7 @@ LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
-    r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+)"
+    r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
     r", particles top y (?P<top>-?[\d.]+|-)$")
 
 failures = []
@@ -237,10 +237,10 @@ def main(argv):
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
           "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 3 renderers visible, drew 3 opaque and 0 transparent render objects"
+    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 1 transparent render objects"
           in output.splitlines(),
-          "golden run: the demo camera does not cull and draw the turning cube, the plane and the skinned bender\n" +
-          tail(output))
+          "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender and "
+          "the sparks' billboards\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

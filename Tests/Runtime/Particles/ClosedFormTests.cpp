@@ -91,7 +91,7 @@ TEST_F(ClosedFormTest, CapabilityFollowsTheModules)
     const Change changes[] = {
         {"world space", [](ParticleSystem& s, bool on) { s.GetSettings().moveWithTransform = !on; }},
         {"limit velocity", [](ParticleSystem& s, bool on) { s.GetClampVelocityModule().enabled = on; }},
-        {"rotation", [](ParticleSystem& s, bool on) { s.GetRotationModule().enabled = on; }},
+        {"rotation by speed", [](ParticleSystem& s, bool on) { s.GetRotationBySpeedModule().enabled = on; }},
         {"external forces", [](ParticleSystem& s, bool on) { s.GetExternalForcesModule().enabled = on; }},
         {"sub-emitters", [](ParticleSystem& s, bool on) { s.GetSubModule().enabled = on; }},
         {"distance emission", [](ParticleSystem& s, bool on) { s.GetEmissionModule().m_Type = on ? 1 : 0; }},

@@ -3,8 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -22,6 +22,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
@@ -561,7 +562,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     lampLight->SetRenderMode(kLightRenderModeImportant);
 
     // Ten particles a second that live one second each: about ten alive.
-    GameObject* sparks = Place(kSparks, Vector3f(0, 0, 0));
+    GameObject* sparks = Place(kSparks, Vector3f(kSparksX, 0, kSparksZ));
     if (sparks != nullptr)
         content.sceneRoots.push_back(sparks);
     ParticleSystem* particles = sparks != nullptr ? Add<ParticleSystem>(*sparks) : nullptr;
@@ -580,6 +581,16 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     velocity.x.SetScalar(0.0f);
     velocity.y.SetScalar(1.0f);
     velocity.z.SetScalar(0.0f);
+    // Camera-facing quads in the built-in vertex-coloured material.
+    if (auto* renderer =
+            static_cast<ParticleSystemRenderer*>(sparks->FindComponentExact(kClassIDParticleSystemRenderer)))
+    {
+        renderer->SetRenderMode(kParticleBillboard);
+        for (Object* extra : content.builtinExtras)
+            if (extra->GetClassID() == kClassIDMaterial &&
+                std::string(static_cast<Material*>(extra)->GetName()) == "Sprites-Default")
+                renderer->SetMaterialSlot(0, extra->GetInstanceID());
+    }
     // The writer's own frames do not step it: nothing is stored but settings.
     particles->Pause();
 

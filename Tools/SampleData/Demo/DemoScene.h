@@ -65,6 +65,9 @@ inline constexpr const char* kSun = "Sun";
 inline constexpr const char* kLamp = "Lamp";
 // A looping particle system: rate 10, lifetime 1, no shape.
 inline constexpr const char* kSparks = "Sparks";
+// Left of and behind the cube, clear of the sun's shadow of the cube on the
+// plane, which the frame check reads.
+inline constexpr float kSparksX = -2.0f, kSparksZ = 1.5f;
 inline constexpr const char* kCube = "Cube";
 inline constexpr const char* kPlane = "Plane";
 // A cylinder skinned to two bones, its top bone pushed sideways.
