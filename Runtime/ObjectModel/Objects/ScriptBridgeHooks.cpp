@@ -39,6 +39,14 @@ int NoScriptType(Object*)
 }
 void NoUnloadPreparation(Object*) {}
 void NoAnimationEventCall(Object*, AnimationEvent&) {}
+int NoBehaviourCall(Object*, const StateMachineBehaviourCall&)
+{
+    return kBehaviourCallSkipped;
+}
+bool NoAttribute(Object*, const char*)
+{
+    return false;
+}
 bool NoLoadedScript(Object*, int, Object*)
 {
     return false;
@@ -78,6 +86,8 @@ constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,
                                              &NoScriptType,
                                              &NoUnloadPreparation,
                                              &NoAnimationEventCall,
+                                             &NoBehaviourCall,
+                                             &NoAttribute,
                                              &NoLoadedScript,
                                              &NoScriptString,
                                              &LogInsteadOfRaising,
@@ -161,6 +171,16 @@ void PrepareScriptForUnload(Object* behaviour)
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
 {
     s_Hooks.invokeAnimationEventMethod(behaviour, event);
+}
+
+int InvokeStateMachineBehaviourMethod(Object* behaviour, const StateMachineBehaviourCall& call)
+{
+    return s_Hooks.invokeStateMachineBehaviourMethod(behaviour, call);
+}
+
+bool BehaviourClassHasAttribute(Object* behaviour, const char* attributeName)
+{
+    return s_Hooks.behaviourClassHasAttribute(behaviour, attributeName);
 }
 
 bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script)
