@@ -3,6 +3,7 @@
 #include "Runtime/Director/Playable.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 

@@ -1,11 +1,11 @@
 #include "Runtime/Zelkor/StateMachineBehaviourCalls.h"
 
+#include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorClasses.h"
-#include "Platform/ScriptRuntime/Zelkor.h"
 
 #include <cstring>
 
@@ -18,7 +18,7 @@ const char* const kMessageMethods[] = {"OnStateEnter", "OnStateExit",         "O
 ZelkorBehaviour* AsBehaviour(Object* object)
 {
     return object != nullptr && object->GetClassID() == kClassIDZelkorBehaviour ? static_cast<ZelkorBehaviour*>(object)
-                                                                                 : nullptr;
+                                                                                : nullptr;
 }
 
 int InvokeBehaviourMethod(Object* object, const StateMachineBehaviourCall& call)

@@ -55,8 +55,8 @@ bool SendStateBehaviourMessage(const BehaviourHostContext& context, const Animat
     return Dispatch(context, key, arguments, messageCode, 1);
 }
 
-bool SendStateMachineBehaviourMessage(const BehaviourHostContext& context, uint32_t stateMachineID,
-                                      int32_t layerIndex, int messageCode)
+bool SendStateMachineBehaviourMessage(const BehaviourHostContext& context, uint32_t stateMachineID, int32_t layerIndex,
+                                      int messageCode)
 {
     BehaviourMessageArguments arguments;
     arguments.m_Animator = context.m_Animator;

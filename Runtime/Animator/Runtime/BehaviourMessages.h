@@ -115,7 +115,7 @@ int BehaviourHostIsActive(const BehaviourHostContext& context);
 // The key is the record's full-path ID (its third word) and the layer.
 bool SendStateBehaviourMessage(const BehaviourHostContext& context, const AnimatorStateInfo& info, int32_t layerIndex,
                                int messageCode);
-bool SendStateMachineBehaviourMessage(const BehaviourHostContext& context, uint32_t stateMachineID,
-                                      int32_t layerIndex, int messageCode);
+bool SendStateMachineBehaviourMessage(const BehaviourHostContext& context, uint32_t stateMachineID, int32_t layerIndex,
+                                      int messageCode);
 
 } // namespace animrt

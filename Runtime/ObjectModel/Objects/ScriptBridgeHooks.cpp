@@ -73,28 +73,11 @@ void LogInsteadOfRaising(const char* message)
     LogError(message);
 }
 
-constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,
-                                             &NoInstanceID,
-                                             &NoHandle,
-                                             &NoHandleFree,
-                                             &NoExecutionOrder,
-                                             &NoScriptCopy,
-                                             &NoScriptObject,
-                                             &NoClass,
-                                             &NoMethod,
-                                             &NoInvocation,
-                                             &NoScriptType,
-                                             &NoUnloadPreparation,
-                                             &NoAnimationEventCall,
-                                             &NoBehaviourCall,
-                                             &NoAttribute,
-                                             &NoLoadedScript,
-                                             &NoScriptString,
-                                             &LogInsteadOfRaising,
-                                             &LogInsteadOfRaising,
-                                             &NoBehaviourClass,
-                                             &NoSubclass,
-                                             &NoClassName};
+constexpr ScriptBridgeHooks kDefaultHooks = {
+    &NoCachedPtr,          &NoInstanceID,     &NoHandle,    &NoHandleFree,   &NoExecutionOrder, &NoScriptCopy,
+    &NoScriptObject,       &NoClass,          &NoMethod,    &NoInvocation,   &NoScriptType,     &NoUnloadPreparation,
+    &NoAnimationEventCall, &NoBehaviourCall,  &NoAttribute, &NoLoadedScript, &NoScriptString,   &LogInsteadOfRaising,
+    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
