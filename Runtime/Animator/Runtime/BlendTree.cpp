@@ -80,8 +80,8 @@ BlendTreeScratch* CreateBlendTreeScratch(uint32_t nodeCapacity, Allocator& alloc
     scratch->m_NodeWeights = allocator.ConstructArray<float>(nodeCapacity);
     scratch->m_ChildWeights = allocator.ConstructArray<float>(nodeCapacity);
     scratch->m_Vectors = allocator.ConstructArray<Vector2f>(nodeCapacity);
-    const bool complete = scratch->m_NodeWeights != nullptr && scratch->m_ChildWeights != nullptr &&
-                          scratch->m_Vectors != nullptr;
+    const bool complete =
+        scratch->m_NodeWeights != nullptr && scratch->m_ChildWeights != nullptr && scratch->m_Vectors != nullptr;
     scratch->m_Capacity = complete ? nodeCapacity : 0;
     return scratch;
 }
@@ -250,7 +250,8 @@ void BlendTreeFreeformCartesianWeights(const Blend2dDataConstant& data, float* w
     for (uint32_t i = 0; i < n; ++i)
     {
         float w = 1;
-        const uint32_t count = neighbours != nullptr && i < data.m_ChildNeighborListCount ? neighbours[i].m_NeighborCount : 0;
+        const uint32_t count =
+            neighbours != nullptr && i < data.m_ChildNeighborListCount ? neighbours[i].m_NeighborCount : 0;
         for (uint32_t k = 0; k < count; ++k)
         {
             const uint32_t j = neighbours[i].m_NeighborArray[k];
@@ -304,7 +305,8 @@ void BlendTreeFreeformDirectionalWeights(const Blend2dDataConstant& data, float*
         angleMagnitude[i] = Vector2f{angle, length - magnitude};
     }
 
-    auto pairTerm = [&](uint32_t i, uint32_t j) {
+    auto pairTerm = [&](uint32_t i, uint32_t j)
+    {
         const uint32_t k = n * j + i;
         const Vector2f v = pairs[k];
         const float s = factors[k];
@@ -333,7 +335,8 @@ void BlendTreeFreeformDirectionalWeights(const Blend2dDataConstant& data, float*
     {
         // The angle is truncated toward zero, as the stored data was tuned with.
         float w = 1 - std::fabs(std::trunc(angleMagnitude[i].x)) / kPi;
-        const uint32_t count = neighbours != nullptr && i < data.m_ChildNeighborListCount ? neighbours[i].m_NeighborCount : 0;
+        const uint32_t count =
+            neighbours != nullptr && i < data.m_ChildNeighborListCount ? neighbours[i].m_NeighborCount : 0;
         for (uint32_t k = 0; k < count; ++k)
         {
             const uint32_t j = neighbours[i].m_NeighborArray[k];
@@ -400,7 +403,8 @@ void BlendTreeNodeWeights(const BlendTreeNodeConstant& node, BlendTreeScratch& s
             weights[i] = 0;
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

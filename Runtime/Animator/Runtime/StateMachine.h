@@ -81,8 +81,7 @@ public:
     virtual void SetClipEventFlags(uint32_t motionSet, StateSide side, uint32_t input, uint32_t flags) = 0;
     virtual void SetupLeafClip(uint32_t motionSet, StateSide side, uint32_t input, const LeafClipSetup& setup) = 0;
     // The clip's average duration; false when the input plays no clip.
-    virtual bool GetClipAverageDuration(uint32_t motionSet, StateSide side, uint32_t input,
-                                        float& duration) const = 0;
+    virtual bool GetClipAverageDuration(uint32_t motionSet, StateSide side, uint32_t input, float& duration) const = 0;
     virtual void UpdateClipState(uint32_t motionSet, StateSide side, uint32_t input, const ClipStateUpdate& update) = 0;
 };
 
