@@ -269,14 +269,38 @@ const StateMachineBehaviourVectorDescription* AnimatorControllerPlayable::GetBeh
     return m_Controller != nullptr ? m_Controller->GetStateMachineBehaviourVectorDescription() : nullptr;
 }
 
+namespace
+{
+void FreePlayableTable(MotionSetPlayables*& table, uint32_t& count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        delete[] table[i].m_Mixers;
+    delete[] table;
+    table = nullptr;
+    count = 0;
+}
+} // namespace
+
 void AnimatorControllerPlayable::ReleaseControllerData()
 {
+    if (m_Evaluating && m_RetiredMemory.m_Memory == nullptr && m_RetiredPlayables == nullptr)
+    {
+        m_RetiredMemory = m_Memory;
+        m_Memory = Memory();
+        m_RetiredPlayables = m_StateMachinePlayables;
+        m_RetiredPlayableCount = m_StateMachinePlayableCount;
+        m_StateMachinePlayables = nullptr;
+        m_StateMachinePlayableCount = 0;
+        return;
+    }
     m_Memory.Release(m_Allocator);
-    for (uint32_t i = 0; i < m_StateMachinePlayableCount; ++i)
-        delete[] m_StateMachinePlayables[i].m_Mixers;
-    delete[] m_StateMachinePlayables;
-    m_StateMachinePlayables = nullptr;
-    m_StateMachinePlayableCount = 0;
+    FreePlayableTable(m_StateMachinePlayables, m_StateMachinePlayableCount);
+}
+
+void AnimatorControllerPlayable::FreeRetired()
+{
+    m_RetiredMemory.Release(m_Allocator);
+    FreePlayableTable(m_RetiredPlayables, m_RetiredPlayableCount);
 }
 
 void AnimatorControllerPlayable::Rebuild()
@@ -395,6 +419,16 @@ void AnimatorControllerPlayable::PrepareControllerFrame(const DirectorFrameData&
 }
 
 void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
+{
+    if (m_Evaluating)
+        return; // a behaviour stepping the controller it is called from
+    m_Evaluating = true;
+    EvaluateStateMachinesOnce(deltaTime);
+    m_Evaluating = false;
+    FreeRetired();
+}
+
+void AnimatorControllerPlayable::EvaluateStateMachinesOnce(float deltaTime)
 {
     const animrt::ControllerConstant* block = m_Memory.m_Block;
     if (m_Controller == nullptr || block == nullptr || m_Memory.m_Memory == nullptr)

@@ -176,6 +176,14 @@ private:
     animrt::BehaviourHostContext m_Context;
     MotionSetPlayables* m_StateMachinePlayables = nullptr;
     uint32_t m_StateMachinePlayableCount = 0;
+    // A behaviour may release the records while a state machine still runs
+    // on them: they are kept until the evaluation has unwound.
+    bool m_Evaluating = false;
+    Memory m_RetiredMemory;
+    MotionSetPlayables* m_RetiredPlayables = nullptr;
+    uint32_t m_RetiredPlayableCount = 0;
+    void FreeRetired();
+    void EvaluateStateMachinesOnce(float deltaTime);
     int32_t m_LastFrame = std::numeric_limits<int32_t>::max();
 };
 

@@ -4,6 +4,7 @@
 #include "Runtime/Animator/AnimatorControllerPlayable.h"
 #include "Runtime/Animator/Runtime/ValueBlending.h"
 #include "Runtime/Director/Director.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/Animator/AnimatorTestSupport.h"
 #include "Tests/Runtime/Animator/Runtime/ControllerTestSupport.h"
@@ -87,12 +88,37 @@ Controller IdleWalk()
     return c;
 }
 
+// The bridge as far as the behaviours of these tests need it: each one has
+// a class, is shared between animators and journals its calls; the first
+// call may release the playable's controller, as destroying the animator
+// does.
+std::vector<std::string> g_Calls;
+AnimatorControllerPlayable* g_ReleaseOnCall = nullptr;
+ScriptingClassPtr SomeClass(Object*)
+{
+    return reinterpret_cast<ScriptingClassPtr>(uintptr_t(16));
+}
+bool Shared(Object*, const char*)
+{
+    return true;
+}
+int Journal(Object*, const StateMachineBehaviourCall& call)
+{
+    g_Calls.push_back(call.methodName);
+    if (g_ReleaseOnCall != nullptr)
+        g_ReleaseOnCall->SetAnimatorController(nullptr);
+    return kBehaviourCallRan;
+}
+
 class ControllerPlayableTest : public AnimatorAssetTest
 {
 protected:
     void AddClasses(std::vector<ExtraClass>& classes) override { classes.push_back(ClassOf<BlockController>()); }
     void TearDown() override
     {
+        ResetScriptBridgeHooks();
+        g_Calls.clear();
+        g_ReleaseOnCall = nullptr;
         if (playable != nullptr)
         {
             playable->SetAnimatorController(nullptr);
@@ -333,4 +359,60 @@ TEST_F(ControllerPlayableTest, ASynchronizedLayerRefusesGotoStateAndWeighsByItsA
     animator::AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
     EXPECT_EQ(Playable::GetInputWeight(layers, 0), 1.0f); // layer 0 always counts whole
     EXPECT_FLOAT_EQ(Playable::GetInputWeight(layers, 1), 0.5f * MachineMemory().m_MotionSetAutoWeightArray[1]);
+}
+
+TEST_F(ControllerPlayableTest, ALeafWithoutAClipStillGetsItsClipPlayable)
+{
+    Play(IdleWalk()); // the controller lists no clips at all
+    Step(0.1f);
+    animator::MotionSetPlayables* table = playable->GetStateMachinePlayables(0);
+    ASSERT_NE(table, nullptr);
+    animator::AnimationPlayable* state = table->GetStatePlayable(0, animrt::kCurrentStateSide);
+    ASSERT_NE(state, nullptr);
+    ASSERT_EQ(state->GetInputCount(), 1);
+    auto* leaf = dynamic_cast<animator::AnimationClipPlayable*>(state->GetAnimationInput(0));
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->GetClip(), nullptr);
+    float duration = 0;
+    EXPECT_FALSE(table->GetClipAverageDuration(0, animrt::kCurrentStateSide, 0, duration));
+}
+
+TEST_F(ControllerPlayableTest, ABehaviourThatReleasesTheControllerStopsTheEvaluation)
+{
+    Controller c = IdleWalk();
+    ctltest::Selector selector;
+    selector.name = "Sub";
+    selector.transitions = {{1, {}}};
+    c.machines[0].selectors = {selector};
+    c.machines[0].states[0].transitions = {To(animrt::kSelectorStateEncoding, {{1, "moving", 0}}, 0.25f)};
+    Play(c);
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.behaviourScriptClass = &SomeClass;
+    hooks.behaviourClassHasAttribute = &Shared;
+    hooks.invokeStateMachineBehaviourMethod = &Journal;
+    // Two behaviours on the selector's state machine, layer 0.
+    for (int i = 0; i < 2; ++i)
+        controller->behaviours.push_back(PPtr<Object>::FromInstanceID(NewObject<MessageRecorder>()->GetInstanceID()));
+    controller->description.m_StateMachineBehaviourIndices = {0, 1};
+    StateMachineBehaviourVectorDescription::Range range;
+    range.first.m_StateID = ctltest::ID("Sub");
+    range.second.m_Count = 2;
+    controller->description.m_StateMachineBehaviourRanges = {range};
+    playable->CreateStateMachineBehaviours(NewObject<MessageRecorder>());
+    ASSERT_EQ(playable->GetStateMachineBehaviours().size(), 2u);
+    EXPECT_EQ(playable->GetBehaviourHostContext().m_Playable, playable);
+
+    Step(0.1f);
+    g_Calls.clear();
+    playable->SetBool(ctltest::ID("moving"), true);
+    // The message moves the playable onto no controller: the second
+    // behaviour, the other machines, the trigger reset and the weights are
+    // skipped, and the released records outlive the running evaluation.
+    g_ReleaseOnCall = playable;
+    Step(0.1f);
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"OnStateMachineEnter"}));
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_EQ(playable->GetAnimatorController(), nullptr);
+    Step(0.1f); // nothing left to run
+    EXPECT_EQ(g_Calls.size(), 1u);
 }
