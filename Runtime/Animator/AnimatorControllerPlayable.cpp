@@ -625,10 +625,20 @@ void AnimatorControllerPlayable::CreateStateMachineBehaviours(Object* animator)
             continue;
         }
         Object* clone = CloneObject(*behaviour);
-        const bool isBehaviour = clone != nullptr && clone->GetClassID() == kClassIDZelkorBehaviour;
-        m_BehaviourInstances.push_back(isBehaviour ? clone->GetInstanceID() : 0);
-        if (clone != nullptr)
-            clone->SetHideFlags(kCloneHideFlags);
+        if (clone == nullptr)
+        {
+            m_BehaviourInstances.push_back(0);
+            continue;
+        }
+        clone->SetHideFlags(kCloneHideFlags);
+        if (clone->GetClassID() != kClassIDZelkorBehaviour)
+        {
+            // Not kept in the list, so nothing would ever destroy it.
+            m_BehaviourInstances.push_back(0);
+            DestroyObjectChecked(clone);
+            continue;
+        }
+        m_BehaviourInstances.push_back(clone->GetInstanceID());
     }
     AnimationPlayable::CreateStateMachineBehaviours(animator);
 }

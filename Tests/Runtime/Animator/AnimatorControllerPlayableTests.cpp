@@ -98,9 +98,10 @@ ScriptingClassPtr SomeClass(Object*)
 {
     return reinterpret_cast<ScriptingClassPtr>(uintptr_t(16));
 }
+bool g_Shared = true;
 bool Shared(Object*, const char*)
 {
-    return true;
+    return g_Shared;
 }
 int Journal(Object*, const StateMachineBehaviourCall& call)
 {
@@ -117,6 +118,7 @@ protected:
     void TearDown() override
     {
         ResetScriptBridgeHooks();
+        g_Shared = true;
         g_Calls.clear();
         g_ReleaseOnCall = nullptr;
         if (playable != nullptr)
@@ -415,4 +417,48 @@ TEST_F(ControllerPlayableTest, ABehaviourThatReleasesTheControllerStopsTheEvalua
     EXPECT_EQ(playable->GetAnimatorController(), nullptr);
     Step(0.1f); // nothing left to run
     EXPECT_EQ(g_Calls.size(), 1u);
+}
+
+TEST_F(ControllerPlayableTest, BehavioursAreClonedUnlessSharedAndOnlyTheirOwnCopiesDestroyed)
+{
+    Play(IdleWalk());
+    MessageRecorder* shared = NewObject<MessageRecorder>();
+    shared->SetName("Shared");
+    MessageRecorder* unknown = NewObject<MessageRecorder>();
+    controller->behaviours = {PPtr<Object>::FromInstanceID(shared->GetInstanceID()),
+                              PPtr<Object>::FromInstanceID(unknown->GetInstanceID()), PPtr<Object>::FromInstanceID(0)};
+    // Without the bridge no class is known: every entry stays 0.
+    playable->CreateStateMachineBehaviours(nullptr);
+    EXPECT_EQ(playable->GetStateMachineBehaviours().size(), 3u);
+    for (int32_t id : playable->GetStateMachineBehaviours())
+        EXPECT_EQ(id, 0);
+    playable->DestroyStateMachineBehaviours();
+    EXPECT_FALSE(playable->HasStateMachineBehaviours());
+
+    ScriptBridgeHooks& hooks = GetScriptBridgeHooks();
+    hooks.behaviourScriptClass = &SomeClass;
+    hooks.behaviourClassHasAttribute = &Shared;
+    playable->CreateStateMachineBehaviours(nullptr);
+    EXPECT_EQ(playable->GetStateMachineBehaviours()[0], shared->GetInstanceID());
+    playable->CreateStateMachineBehaviours(nullptr); // a second call adds nothing
+    EXPECT_EQ(playable->GetStateMachineBehaviours().size(), 3u);
+    playable->DestroyStateMachineBehaviours();
+    EXPECT_NE(InstanceIDToObject(shared->GetInstanceID()), nullptr);
+
+    // Not shared: a copy per playable; one that is no script behaviour is
+    // not kept (and not left behind).
+    g_Shared = false;
+    const auto recorders = []
+    {
+        dynamic_array<Object*, alignof(Object*)> found;
+        Object::FindObjectsOfType(MessageRecorder::kClassID, found, false);
+        return found.size();
+    };
+    const size_t before = recorders();
+    playable->CreateStateMachineBehaviours(nullptr);
+    EXPECT_EQ(playable->GetStateMachineBehaviours()[0], 0);
+    EXPECT_EQ(playable->GetStateMachineBehaviours()[1], 0);
+    EXPECT_EQ(recorders(), before);
+    playable->DestroyStateMachineBehaviours();
+    EXPECT_NE(InstanceIDToObject(shared->GetInstanceID()), nullptr);
 }
