@@ -106,6 +106,25 @@ uint32_t BlendTreeNodeChildCount(const BlendTreeNodeConstant& node)
     return node.m_ChildCount;
 }
 
+namespace
+{
+// Child i's 1D weight at v (v already clamped to the thresholds).
+inline float Weight1d(const float* t, uint32_t n, uint32_t i, float v)
+{
+    if (t[i] <= v)
+    {
+        if (i == n - 1)
+            return 1;
+        const float u = t[i + 1];
+        return u < v ? 0.0f : (t[i] - u == 0.0f ? 1.0f : (v - u) / (t[i] - u));
+    }
+    if (i == 0)
+        return 1;
+    const float u = t[i - 1];
+    return v < u ? 0.0f : (t[i] - u == 0.0f ? 1.0f : (v - u) / (t[i] - u));
+}
+} // namespace
+
 void BlendTree1dWeights(const Blend1dDataConstant& data, float* weights, float value)
 {
     const uint32_t n = data.m_ChildThresholdCount;
@@ -117,28 +136,18 @@ void BlendTree1dWeights(const Blend1dDataConstant& data, float* weights, float v
         v = t[0];
     if (v > t[n - 1])
         v = t[n - 1];
-    for (uint32_t i = 0; i < n; ++i)
-    {
-        float weight;
-        if (t[i] <= v)
-        {
-            if (i == n - 1)
-                weight = 1;
-            else
-            {
-                const float u = t[i + 1];
-                weight = u < v ? 0.0f : (t[i] - u == 0.0f ? 1.0f : (v - u) / (t[i] - u));
-            }
-        }
-        else if (i == 0)
-            weight = 1;
-        else
-        {
-            const float u = t[i - 1];
-            weight = v < u ? 0.0f : (t[i] - u == 0.0f ? 1.0f : (v - u) / (t[i] - u));
-        }
-        weights[i] = weight;
-    }
+
+    // The rule gives 0 to every child below the pair around v and to every
+    // child above v whose predecessor is above v too; only the others run it.
+    // This holds for any threshold order, so the result is the rule's.
+    uint32_t first = 0;
+    while (first + 1 < n && t[first + 1] < v)
+        ++first;
+    weights[0] = Weight1d(t, n, 0, v);
+    for (uint32_t i = 1; i < first; ++i)
+        weights[i] = 0;
+    for (uint32_t i = first > 0 ? first : 1; i < n; ++i)
+        weights[i] = t[i] > v && t[i - 1] > v ? 0.0f : Weight1d(t, n, i, v);
 }
 
 void BlendTreeSimpleDirectionalWeights(const Blend2dDataConstant& data, float* weights, float x, float y)

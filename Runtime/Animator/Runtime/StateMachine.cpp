@@ -35,6 +35,113 @@ bool ReadBool(const ValueArrayConstant* constant, const ValueArray* values, uint
     return true;
 }
 
+// Inlined into the transition search; EvaluateCondition is its public form.
+inline __attribute__((always_inline)) bool ConditionHolds(const ConditionConstant& condition,
+                                                          const ValueArrayConstant* constant, const ValueArray* values)
+{
+    const ValueConstant* declared = FindValue(constant, condition.m_EventID);
+    if (declared == nullptr || values == nullptr)
+        return false;
+    const uint32_t mode = condition.m_ConditionMode;
+    const float threshold = condition.m_EventThreshold;
+    const uint32_t slot = declared->m_Index;
+    switch (declared->m_Type)
+    {
+    case kBoolType:
+    case kTriggerType:
+        if (slot >= values->m_BoolCount)
+            return false;
+        if (mode == 1)
+            return values->m_BoolValues[slot];
+        if (mode == 2)
+            return !values->m_BoolValues[slot];
+        return false;
+    case kIntType:
+    {
+        if (slot >= values->m_IntCount)
+            return false;
+        const float value = float(values->m_IntValues[slot]);
+        switch (mode)
+        {
+        case 3:
+            return value > threshold;
+        case 4:
+            return value < threshold;
+        case 6:
+            return value == threshold;
+        case 7:
+            return value != threshold;
+        default:
+            return false;
+        }
+    }
+    case kFloatType:
+    {
+        if (slot >= values->m_FloatCount)
+            return false;
+        const float value = values->m_FloatValues[slot];
+        if (mode == 3)
+            return value > threshold;
+        if (mode == 4)
+            return value < threshold;
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+inline TransitionResult TestTransition(const TransitionConstant& transition, const TransitionWindow& window,
+                                       const ValueArrayConstant* constant, const ValueArray* values)
+{
+    TransitionResult result;
+    result.m_Fire = transition.m_ConditionConstantCount > 0;
+    result.m_Overshoot = 0;
+    if (transition.m_HasExitTime)
+    {
+        result.m_Fire = false;
+        const float e = transition.m_ExitTime;
+        const float c = window.m_CurrentTime;
+        const float p = window.m_PreviousTime;
+        bool crossed = false;
+        if (e > 1)
+        {
+            crossed = p < e && e <= c;
+            if (crossed)
+                result.m_Overshoot = c - e;
+        }
+        else
+        {
+            // Exit times within one cycle repeat every cycle.
+            const float fp = p - std::trunc(p);
+            const float fc = c - std::trunc(c);
+            const bool wrapped = fp > fc;
+            const float ap = wrapped ? fp - 1 : fp;
+            const float ac = wrapped ? fc + 1 : fc;
+            if (ap < e && e <= fc)
+            {
+                crossed = true;
+                result.m_Overshoot = fc - e;
+            }
+            else if (fp < e && e <= ac)
+            {
+                crossed = true;
+                result.m_Overshoot = ac - e;
+            }
+        }
+        if (!crossed)
+            return result;
+        result.m_Fire = true;
+    }
+    for (uint32_t i = 0; i < transition.m_ConditionConstantCount && result.m_Fire; ++i)
+    {
+        const ConditionConstant* condition =
+            transition.m_ConditionConstantArray.IsNull() ? nullptr : transition.m_ConditionConstantArray[i].Get();
+        result.m_Fire = condition != nullptr && ConditionHolds(*condition, constant, values);
+    }
+    return result;
+}
+
 // Everything one evaluation passes around.
 struct Evaluation
 {
@@ -65,8 +172,11 @@ void SetClipEventFlagsOn(Evaluation& e, StateSide side, uint32_t flags)
     {
         const uint32_t inputs = e.playables->GetStateInputCount(set, side);
         for (uint32_t i = 0; i < inputs; ++i)
-            e.playables->SetClipEventFlags(
-                set, side, i, e.playables->GetStateInputWeight(set, side, i) > 0 ? flags : kClipEventsNone);
+        {
+            // Unweighted inputs get kClipEventsNone; for that value the weight does not matter.
+            const bool weighted = flags != kClipEventsNone && e.playables->GetStateInputWeight(set, side, i) > 0;
+            e.playables->SetClipEventFlags(set, side, i, weighted ? flags : kClipEventsNone);
+        }
     }
 }
 
@@ -325,8 +435,7 @@ bool SearchTransitionList(Evaluation& e, const OffsetPtrRecord<TransitionConstan
         const TransitionConstant* transition = list[position].Get();
         if (transition == nullptr)
             continue;
-        TransitionResult result;
-        EvaluateTransition(*transition, window, result, e.Constant(), e.input.m_Values);
+        const TransitionResult result = TestTransition(*transition, window, e.Constant(), e.input.m_Values);
         if (!result.m_Fire)
             continue;
         if (!transition->m_CanTransitionToSelf && !m.m_InTransition &&
@@ -401,105 +510,13 @@ uint32_t InterruptionLists(const TransitionConstant* active, ListKind (&lists)[3
 
 bool EvaluateCondition(const ConditionConstant& condition, const ValueArrayConstant* constant, const ValueArray* values)
 {
-    const ValueConstant* declared = FindValue(constant, condition.m_EventID);
-    if (declared == nullptr || values == nullptr)
-        return false;
-    const uint32_t mode = condition.m_ConditionMode;
-    const float threshold = condition.m_EventThreshold;
-    const uint32_t slot = declared->m_Index;
-    switch (declared->m_Type)
-    {
-    case kBoolType:
-    case kTriggerType:
-        if (slot >= values->m_BoolCount)
-            return false;
-        if (mode == 1)
-            return values->m_BoolValues[slot];
-        if (mode == 2)
-            return !values->m_BoolValues[slot];
-        return false;
-    case kIntType:
-    {
-        if (slot >= values->m_IntCount)
-            return false;
-        const float value = float(values->m_IntValues[slot]);
-        switch (mode)
-        {
-        case 3:
-            return value > threshold;
-        case 4:
-            return value < threshold;
-        case 6:
-            return value == threshold;
-        case 7:
-            return value != threshold;
-        default:
-            return false;
-        }
-    }
-    case kFloatType:
-    {
-        if (slot >= values->m_FloatCount)
-            return false;
-        const float value = values->m_FloatValues[slot];
-        if (mode == 3)
-            return value > threshold;
-        if (mode == 4)
-            return value < threshold;
-        return false;
-    }
-    default:
-        return false;
-    }
+    return ConditionHolds(condition, constant, values);
 }
 
 void EvaluateTransition(const TransitionConstant& transition, const TransitionWindow& window, TransitionResult& result,
                         const ValueArrayConstant* constant, const ValueArray* values)
 {
-    result.m_Fire = transition.m_ConditionConstantCount > 0;
-    result.m_Overshoot = 0;
-    if (transition.m_HasExitTime)
-    {
-        result.m_Fire = false;
-        const float e = transition.m_ExitTime;
-        const float c = window.m_CurrentTime;
-        const float p = window.m_PreviousTime;
-        bool crossed = false;
-        if (e > 1)
-        {
-            crossed = p < e && e <= c;
-            if (crossed)
-                result.m_Overshoot = c - e;
-        }
-        else
-        {
-            // Exit times within one cycle repeat every cycle.
-            const float fp = p - std::trunc(p);
-            const float fc = c - std::trunc(c);
-            const bool wrapped = fp > fc;
-            const float ap = wrapped ? fp - 1 : fp;
-            const float ac = wrapped ? fc + 1 : fc;
-            if (ap < e && e <= fc)
-            {
-                crossed = true;
-                result.m_Overshoot = fc - e;
-            }
-            else if (fp < e && e <= ac)
-            {
-                crossed = true;
-                result.m_Overshoot = ac - e;
-            }
-        }
-        if (!crossed)
-            return;
-        result.m_Fire = true;
-    }
-    for (uint32_t i = 0; i < transition.m_ConditionConstantCount && result.m_Fire; ++i)
-    {
-        const ConditionConstant* condition =
-            transition.m_ConditionConstantArray.IsNull() ? nullptr : transition.m_ConditionConstantArray[i].Get();
-        result.m_Fire = condition != nullptr && EvaluateCondition(*condition, constant, values);
-    }
+    result = TestTransition(transition, window, constant, values);
 }
 
 bool EvaluateSelectorTransition(const SelectorTransitionConstant& transition, const ValueArrayConstant* constant,
@@ -509,7 +526,7 @@ bool EvaluateSelectorTransition(const SelectorTransitionConstant& transition, co
     {
         const ConditionConstant* condition =
             transition.m_ConditionConstantArray.IsNull() ? nullptr : transition.m_ConditionConstantArray[i].Get();
-        if (condition == nullptr || !EvaluateCondition(*condition, constant, values))
+        if (condition == nullptr || !ConditionHolds(*condition, constant, values))
             return false;
     }
     return true;

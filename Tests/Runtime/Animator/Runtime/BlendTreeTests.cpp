@@ -32,10 +32,14 @@ TEST(BlendTree1d, SplitsBetweenNeighbouringThresholds)
         std::vector<float> weights;
     };
     const Case cases[] = {
-        {{0, 1, 2}, 1.5f, {0, 0.5f, 0.5f}}, {{0, 1, 2}, 5.0f, {0, 0, 1}}, // clamped to the last threshold
-        {{0, 1, 2}, -3.0f, {1, 0, 0}},                                    // and to the first
-        {{0, 1, 2}, 1.0f, {0, 1, 0}},       {{0, 1, 1}, 1.0f, {0, 1, 1}}, // equal thresholds weigh both
+        {{0, 1, 2}, 1.5f, {0, 0.5f, 0.5f}},
+        {{0, 1, 2}, 5.0f, {0, 0, 1}},  // clamped to the last threshold
+        {{0, 1, 2}, -3.0f, {1, 0, 0}}, // and to the first
+        {{0, 1, 2}, 1.0f, {0, 1, 0}},
+        {{0, 1, 1}, 1.0f, {0, 1, 1}}, // equal thresholds weigh both
         {{-1, 1}, 0.5f, {0.25f, 0.75f}},
+        {{0, 2, 1}, 1.5f, {0.5f, 0.5f, 1}}, // out of order: the rule still decides
+        {{0, 1, 2, 3, 4, 5, 6}, 4.25f, {0, 0, 0, 0, 0.75f, 0.25f, 0}},
     };
     ChainedAllocator block;
     for (const Case& c : cases)

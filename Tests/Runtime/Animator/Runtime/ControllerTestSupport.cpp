@@ -249,8 +249,14 @@ ControllerRig::ControllerRig(const Controller& description)
     memory = CreateControllerMemory(constant, allocator);
     workspace = CreateControllerWorkspace(constant, allocator);
     input = CreateControllerInput(constant, allocator);
+    uint32_t largest = 1;
     for (const Machine& machine : description.machines)
+    {
         m_Playables.push_back(new RecordingPlayables(machine.motionSets));
+        largest = machine.motionSets > largest ? machine.motionSets : largest;
+    }
+    m_DefaultTiming.assign(largest, 0);
+    m_DefaultTiming[0] = 1;
 }
 
 ControllerRig::~ControllerRig()
@@ -287,11 +293,8 @@ void ControllerRig::EvaluateMachine(uint32_t i, float dt)
     in.m_Values = memory->m_Values.Get();
     in.m_FirstEval = firstEval;
     in.m_Host = host;
-    std::vector<float> weights = timing;
-    weights.resize(machine.m_MotionSetCount, 0);
-    if (timing.empty() && !weights.empty())
-        weights[0] = 1;
-    in.m_MotionSetTimingWeights = weights.data();
+    // Without weights of its own a machine times by motion set 0 alone.
+    in.m_MotionSetTimingWeights = timing.empty() ? m_DefaultTiming.data() : timing.data();
     for (uint32_t layer = 0; layer < constant->m_LayerCount; ++layer)
         if (constant->m_LayerArray[layer]->m_StateMachineIndex == i &&
             constant->m_LayerArray[layer]->m_StateMachineMotionSetIndex == 0)

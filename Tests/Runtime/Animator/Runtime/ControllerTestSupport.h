@@ -303,9 +303,10 @@ public:
     StateMachineMessageHost* host = nullptr;
     uint32_t firstEval = 1;
     float speed = 1;
-    std::vector<float> timing;
+    std::vector<float> timing; // per motion set, at least the largest count
 
 private:
     std::vector<RecordingPlayables*> m_Playables;
+    std::vector<float> m_DefaultTiming;
 };
 } // namespace ctltest
