@@ -572,7 +572,6 @@ void AnimatorControllerPlayable::CollectClips(std::vector<AnimationClip*>& clips
 void AnimatorControllerPlayable::FinishEvaluation(const AnimationEvaluationContext& context,
                                                   animrt::PlayableOutput& output)
 {
-    (void)output;
     AnimationLayerMixerPlayable* layerMixer = GetLayerMixer();
     if (m_Controller == nullptr || layerMixer == nullptr)
         return;
@@ -584,9 +583,10 @@ void AnimatorControllerPlayable::FinishEvaluation(const AnimationEvaluationConte
         AnimationPlayable* source = layerMixer->GetAnimationInput(i);
         if (source == nullptr)
             continue;
-        // The layer mixer keeps one output per layer while bound; without
-        // them the layers finish into the controller's output.
-        source->FinishEvaluation(context, output);
+        // A layer mixer bound without outputs of its own evaluates every
+        // layer into the controller's output.
+        animrt::PlayableOutput* layerOutput = layerMixer->GetLayerOutput(i);
+        source->FinishEvaluation(context, layerOutput != nullptr ? *layerOutput : output);
         AnimationLayerSettings* settings = layerMixer->GetLayerSettings(i);
         if (settings != nullptr && block != nullptr && uint32_t(i) < block->m_LayerCount)
             settings->m_BodyMask = &block->m_LayerArray[i]->m_BodyMask;

@@ -230,6 +230,11 @@ public:
     AnimationLayerSettings* GetLayerSettings(int layer);
     const AnimationLayerSettings* GetLayerSettings(int layer) const;
     int GetLayerSettingsCount() const { return int(m_LayerSettings.size()); }
+    // The output layer i evaluates into while bound; null when it has none.
+    animrt::PlayableOutput* GetLayerOutput(int layer) const
+    {
+        return layer >= 0 && size_t(layer) < m_LayerOutputs.size() ? m_LayerOutputs[size_t(layer)] : nullptr;
+    }
 
     bool m_UseLayerOutputs = true;
 

@@ -462,3 +462,39 @@ TEST_F(ControllerPlayableTest, BehavioursAreClonedUnlessSharedAndOnlyTheirOwnCop
     playable->DestroyStateMachineBehaviours();
     EXPECT_NE(InstanceIDToObject(shared->GetInstanceID()), nullptr);
 }
+
+TEST_F(ControllerPlayableTest, AWholeEvaluationFinishesEveryLayerWithItsBodyMask)
+{
+    Controller c = IdleWalk();
+    c.machines[0].motionSets = 2;
+    c.layers = {{0, 0, 1.0f}, {0, 1, 1.0f}};
+    Play(c);
+    controller->block->m_LayerArray[1]->m_LayerBlendingMode = 1;
+    Step(0.1f);
+    animrt::KinetraAllocator allocator(kMemAnimation);
+    animrt::ValueArrayConstant* animated = animrt::CreateValueArrayConstant(animrt::kFloatType, 1, allocator);
+    animrt::ValueArray* defaults = animrt::CreateValueArray(animated, allocator);
+    animrt::PlayableOutput* output = animrt::CreatePlayableOutput(animated, false, 0, false, allocator);
+    animator::AnimationEvaluationContext context;
+    context.m_Values = animated;
+    context.m_DefaultValues = defaults;
+    animator::AnimationEvaluationInput input;
+    animator::AnimationPlayable::BindTree(playable, context);
+    playable->FinishEvaluation(context, *output);
+    animator::BeginPlayableEvaluation(context, input, *output);
+    playable->Evaluate(context, input, *output);
+
+    animator::AnimationLayerMixerPlayable* layers = playable->GetLayerMixer();
+    for (int j = 0; j < 2; ++j)
+    {
+        const animator::AnimationLayerSettings* settings = layers->GetLayerSettings(j);
+        ASSERT_NE(settings, nullptr);
+        EXPECT_EQ(settings->m_BodyMask, &controller->block->m_LayerArray[j]->m_BodyMask);
+        EXPECT_EQ(settings->m_Additive, j == 1);
+    }
+    EXPECT_FALSE(playable->GetTopologyChanged());
+    animator::AnimationPlayable::ReleaseTreeHandles(playable);
+    animrt::DestroyPlayableOutput(output, allocator);
+    animrt::DestroyValueArray(defaults, allocator);
+    animrt::DestroyValueArrayConstant(animated, allocator);
+}

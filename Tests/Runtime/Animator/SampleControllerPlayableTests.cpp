@@ -191,8 +191,9 @@ TEST_F(SampleControllerPlayableTest, IdleUntilMovingThenWalkWithTheStateMessages
     for (const std::string& message : g_Messages)
         if (message.rfind("OnStateUpdate", 0) != 0)
             enterExit.push_back(message);
-    EXPECT_EQ(enterExit, (std::vector<std::string>{std::string("OnStateEnter ") + SampleDemo::kIdleState,
-                                                   std::string("OnStateExit ") + SampleDemo::kIdleState}));
+    const std::vector<std::string> expected = {"OnStateEnter Idle", "OnStateExit Idle"};
+    EXPECT_STREQ(SampleDemo::kIdleState, "Idle");
+    EXPECT_EQ(enterExit, expected);
 
     player.Stop();
     manager.RunPhase(2);
