@@ -10,26 +10,11 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorGenericBindings.h"
+#include "Runtime/Animator/Runtime/BehaviourMessages.h"
 #include "Runtime/Animator/Runtime/ControllerConstant.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
 
 constexpr int kClassIDAnimatorController = 91;
-
-// Which range of the behaviour list belongs to each (state, layer): kept
-// sorted by key for the lookup, every range inside the index list.
-struct StateMachineBehaviourVectorDescription
-{
-    using Range = std::pair<animrt::StateKey, animrt::StateRange>;
-    std::vector<Range> m_StateMachineBehaviourRanges;
-    dynamic_array<uint32_t> m_StateMachineBehaviourIndices;
-
-    static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }
-    template <class TransferFunction> void Transfer(TransferFunction& transfer);
-    // Sorts ranges stored out of order and drops those reaching past the
-    // index list; the number dropped.
-    size_t Repair();
-    void Clear();
-};
 
 class AnimatorController : public RuntimeAnimatorController
 {

@@ -7,6 +7,7 @@
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
+#include "Runtime/Zelkor/StateMachineBehaviourCalls.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 
 ScriptingObjectPtr GetOrCreateScriptObjectOf(Object* object)
@@ -120,6 +121,7 @@ void InstallScriptBridgeHooks()
     hooks.findMethod = &FindMethodOfClass;
     SetStaticScriptMethodInvoker(&InvokeStatic);
     InstallCameraScriptEvents();
+    InstallStateMachineBehaviourHooks();
 }
 
 void ResetScriptBridge()

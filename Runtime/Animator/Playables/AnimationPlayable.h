@@ -5,6 +5,7 @@
 // override or additive layers under masks, a pose playable replays a
 // captured output.
 #include "Runtime/Animator/Runtime/AvatarRecords.h"
+#include "Runtime/Animator/Runtime/BehaviourMessages.h"
 #include "Runtime/Animator/Runtime/HumanPose.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/ObjectModel/Containers/dynamic_array.h"
@@ -18,21 +19,8 @@ class UserList;
 
 namespace animator
 {
-// The state that plays a clip, copied into every event the clip collects;
-// the layout of the animator's state record.
-struct AnimatorStateInfo
-{
-    int32_t nameHash = 0;
-    int32_t pathHash = 0;
-    int32_t fullPathHash = 0;
-    float normalizedTime = 0.0f;
-    float length = 0.0f;
-    float speed = 0.0f;
-    float speedMultiplier = 0.0f;
-    int32_t tagHash = 0;
-    int32_t loop = 0;
-};
-static_assert(sizeof(AnimatorStateInfo) == 36);
+// The state that plays a clip, copied into every event the clip collects.
+using animrt::AnimatorStateInfo;
 
 // What the animator hands to every playable of its graph: the value set of
 // its bindings with their defaults, the avatar, the clips of its animation
@@ -242,6 +230,11 @@ public:
     AnimationLayerSettings* GetLayerSettings(int layer);
     const AnimationLayerSettings* GetLayerSettings(int layer) const;
     int GetLayerSettingsCount() const { return int(m_LayerSettings.size()); }
+    // The output layer i evaluates into while bound; null when it has none.
+    animrt::PlayableOutput* GetLayerOutput(int layer) const
+    {
+        return layer >= 0 && size_t(layer) < m_LayerOutputs.size() ? m_LayerOutputs[size_t(layer)] : nullptr;
+    }
 
     bool m_UseLayerOutputs = true;
 

@@ -39,6 +39,14 @@ int NoScriptType(Object*)
 }
 void NoUnloadPreparation(Object*) {}
 void NoAnimationEventCall(Object*, AnimationEvent&) {}
+int NoBehaviourCall(Object*, const StateMachineBehaviourCall&)
+{
+    return kBehaviourCallSkipped;
+}
+bool NoAttribute(Object*, const char*)
+{
+    return false;
+}
 bool NoLoadedScript(Object*, int, Object*)
 {
     return false;
@@ -65,26 +73,11 @@ void LogInsteadOfRaising(const char* message)
     LogError(message);
 }
 
-constexpr ScriptBridgeHooks kDefaultHooks = {&NoCachedPtr,
-                                             &NoInstanceID,
-                                             &NoHandle,
-                                             &NoHandleFree,
-                                             &NoExecutionOrder,
-                                             &NoScriptCopy,
-                                             &NoScriptObject,
-                                             &NoClass,
-                                             &NoMethod,
-                                             &NoInvocation,
-                                             &NoScriptType,
-                                             &NoUnloadPreparation,
-                                             &NoAnimationEventCall,
-                                             &NoLoadedScript,
-                                             &NoScriptString,
-                                             &LogInsteadOfRaising,
-                                             &LogInsteadOfRaising,
-                                             &NoBehaviourClass,
-                                             &NoSubclass,
-                                             &NoClassName};
+constexpr ScriptBridgeHooks kDefaultHooks = {
+    &NoCachedPtr,          &NoInstanceID,     &NoHandle,    &NoHandleFree,   &NoExecutionOrder, &NoScriptCopy,
+    &NoScriptObject,       &NoClass,          &NoMethod,    &NoInvocation,   &NoScriptType,     &NoUnloadPreparation,
+    &NoAnimationEventCall, &NoBehaviourCall,  &NoAttribute, &NoLoadedScript, &NoScriptString,   &LogInsteadOfRaising,
+    &LogInsteadOfRaising,  &NoBehaviourClass, &NoSubclass,  &NoClassName};
 ScriptBridgeHooks s_Hooks = kDefaultHooks;
 } // namespace
 
@@ -161,6 +154,16 @@ void PrepareScriptForUnload(Object* behaviour)
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event)
 {
     s_Hooks.invokeAnimationEventMethod(behaviour, event);
+}
+
+int InvokeStateMachineBehaviourMethod(Object* behaviour, const StateMachineBehaviourCall& call)
+{
+    return s_Hooks.invokeStateMachineBehaviourMethod(behaviour, call);
+}
+
+bool BehaviourClassHasAttribute(Object* behaviour, const char* attributeName)
+{
+    return s_Hooks.behaviourClassHasAttribute(behaviour, attributeName);
 }
 
 bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script)

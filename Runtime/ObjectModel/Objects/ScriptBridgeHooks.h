@@ -5,6 +5,7 @@
 // execution order 0 and no script class or method is found.
 #include "Runtime/ObjectModel/Objects/ObjectDefines.h"
 
+#include <cstdint>
 #include <string>
 
 class Object;
@@ -19,6 +20,26 @@ namespace System
 class String;
 }
 using ScriptingStringPtr = System::String*;
+
+// One state-machine behaviour message as the animator sends it: the method
+// by name, the animator (whose script object the call passes first), the
+// state's record (null for a state-machine message) and the layer index or
+// the state machine's ID, and the controller playable's script object, added
+// last when the method takes one parameter more.
+struct StateMachineBehaviourCall
+{
+    const char* methodName = nullptr;
+    Object* animator = nullptr;
+    const void* stateInfo = nullptr;
+    int32_t value = 0;
+    ScriptingObjectPtr playable = nullptr;
+};
+enum StateMachineBehaviourCallResult : int
+{
+    kBehaviourCallSkipped = -1, // no live instance, no script cache or no such method
+    kBehaviourCallRaised = 0,   // the script exception was logged
+    kBehaviourCallRan = 1,
+};
 
 struct ScriptBridgeHooks
 {
@@ -59,6 +80,12 @@ struct ScriptBridgeHooks
     // %s. ..." and a script exception is logged. Nothing for a behaviour
     // without a live instance or without the method.
     void (*invokeAnimationEventMethod)(Object* behaviour, AnimationEvent& event);
+    // Calls a state-machine behaviour's message method on its script
+    // object; an exception is logged with the behaviour as context.
+    int (*invokeStateMachineBehaviourMethod)(Object* behaviour, const StateMachineBehaviourCall& call);
+    // Whether the behaviour's script class carries the engine attribute of
+    // that name ("SharedBetweenAnimatorsAttribute"); false without a class.
+    bool (*behaviourClassHasAttribute)(Object* behaviour, const char* attributeName);
     // A script behaviour the loader has just produced, before its data is
     // read: it takes the script's instance ID as its script reference and,
     // when the found object (live or pending, null when neither) is a
@@ -100,6 +127,8 @@ bool ScriptingInvokeStaticMethod(ScriptingMethodPtr method);
 int GetScriptType(Object* behaviour);
 void PrepareScriptForUnload(Object* behaviour);
 void InvokeAnimationEventMethod(Object* behaviour, AnimationEvent& event);
+int InvokeStateMachineBehaviourMethod(Object* behaviour, const StateMachineBehaviourCall& call);
+bool BehaviourClassHasAttribute(Object* behaviour, const char* attributeName);
 bool SetUpLoadedBehaviourScript(Object* behaviour, int scriptInstanceID, Object* script);
 std::string ScriptingStringToUtf8(ScriptingStringPtr string);
 void ScriptingRaiseNullReferenceException(const char* message);
