@@ -3,6 +3,7 @@
 // itself lands: parameters by name hash (float, integer, bool, trigger),
 // layers of states by hash, the current state's information, a controller
 // reference and a hand-driven clock. Only the behaviour part is stored.
+#include "Runtime/Animator/Runtime/BehaviourMessages.h"
 #include "Runtime/ObjectModel/Objects/Behaviour.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 
@@ -17,19 +18,7 @@ constexpr int kClassIDAnimator = 95;
 int32_t AnimatorStringToHash(const char* name);
 
 // The engine's record of a layer's state (the script side shares it).
-struct AnimatorStateInfo
-{
-    int32_t nameHash = 0; // short name
-    int32_t pathHash = 0;
-    int32_t fullPathHash = 0;
-    float normalizedTime = 0.0f;
-    float length = 0.0f;
-    float speed = 0.0f;
-    float speedMultiplier = 0.0f;
-    int32_t tagHash = 0;
-    int32_t loop = 0;
-};
-static_assert(sizeof(AnimatorStateInfo) == 36);
+using AnimatorStateInfo = animrt::AnimatorStateInfo;
 
 class Animator : public Behaviour
 {
