@@ -56,6 +56,7 @@ void CreateGameObject(GameObject* self, System::String* name)
     Bind(self, 0);
     ++Get().gameObjectsMade;
     Get().gameObjectNames.push_back(name ? name->ToUtf8() : std::string());
+    Get().namesByID[self->m_InstanceID] = Get().gameObjectNames.back();
 }
 
 Component* AddComponentWithType(GameObject* self, System::Type* type)
