@@ -195,6 +195,17 @@ GameObject* GameObjectOf(Component* component)
     return ComponentGameObject(component);
 }
 
+std::vector<Component*> ComponentsOf(GameObject* gameObject)
+{
+    std::vector<Component*> components;
+    if (!Find(gameObject))
+        return components;
+    for (auto& [id, record] : Records())
+        if (record.owner == gameObject->m_InstanceID)
+            components.push_back(static_cast<Component*>(record.object->Get()));
+    return components;
+}
+
 void Destroy(Object* object)
 {
     Record* record = Find(object);

@@ -39,6 +39,8 @@ State& Get();
 bool IsEnabled(OrvexEngine::Behaviour* behaviour);
 int32_t HideFlagsOf(OrvexEngine::Object* object);
 OrvexEngine::GameObject* GameObjectOf(OrvexEngine::Component* component);
+// The components of a game object, in the order they were added.
+std::vector<OrvexEngine::Component*> ComponentsOf(OrvexEngine::GameObject* gameObject);
 // Destroys a game object with its components.
 void Destroy(OrvexEngine::Object* object);
 

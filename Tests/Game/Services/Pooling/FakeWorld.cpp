@@ -284,6 +284,25 @@ Object* InstantiateSingle(Object* data, Vector3& position, Quaternion& rotation)
     return clone;
 }
 
+void Send(Object* target, const char* message)
+{
+    ZelkorClass* klass = zelkor_object_get_class(reinterpret_cast<ZelkorObject*>(target));
+    ZelkorMethod* method =
+        zelkor_class_get_method_from_name(klass, message, 0, ZELKOR_FIND_INSTANCE_ONLY | ZELKOR_FIND_NO_PARAMETERS);
+    if (!method)
+        return;
+    ZelkorObject* exception = nullptr;
+    zelkor_runtime_invoke(method, target, nullptr, &exception);
+}
+
+// The engine tells a behaviour it goes before it goes.
+void SendOnDestroy(GameObject* gameObject)
+{
+    for (Component* component : fakescene::ComponentsOf(gameObject))
+        if (zelkor::Is<OrvexEngine::ZelkorBehaviour>(component))
+            Send(component, "OnDestroy");
+}
+
 void DestroyTree(int32_t id)
 {
     World& world = TheWorld();
@@ -294,6 +313,8 @@ void DestroyTree(int32_t id)
     for (int32_t child : children)
         DestroyTree(child);
     GameObject* gameObject = GameObjectByID(id);
+    if (gameObject)
+        SendOnDestroy(gameObject);
     Unlink(id);
     if (gameObject)
         fakescene::Destroy(gameObject);
@@ -310,6 +331,8 @@ void DestroyObject(Object* object, float)
         DestroyTree(gameObject->m_InstanceID);
         return;
     }
+    if (zelkor::Is<OrvexEngine::ZelkorBehaviour>(object))
+        Send(object, "OnDestroy");
     fakescene::Destroy(object);
 }
 
@@ -402,7 +425,7 @@ void Install()
     Add("OrvexEngine.Object::get_name", &GetName);
     Add("OrvexEngine.Object::set_name", &SetName);
     Add("OrvexEngine.Object::Internal_CloneSingle", &CloneSingle);
-    Add("OrvexEngine.Object::Internal_InstantiateSingle", &InstantiateSingle);
+    Add("OrvexEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", &InstantiateSingle);
     Add("OrvexEngine.Object::Destroy", &DestroyObject);
     Add("OrvexEngine.GameObject::BroadcastMessage", &BroadcastFromObject);
     Add("OrvexEngine.Component::BroadcastMessage", &BroadcastFromComponent);
@@ -425,6 +448,16 @@ void Reset()
     world.logs.clear();
     world.keptAcrossScenes.clear();
     fakescene::Reset();
+}
+
+void Awake(OrvexEngine::ZelkorBehaviour* behaviour)
+{
+    Send(behaviour, "Awake");
+}
+
+void StartBehaviour(OrvexEngine::ZelkorBehaviour* behaviour)
+{
+    Send(behaviour, "Start");
 }
 
 GameObject* NewObject(const char* name, Transform* parent)

@@ -17,6 +17,9 @@ namespace fakeworld
 void Reset();
 
 OrvexEngine::GameObject* NewObject(const char* name, OrvexEngine::Transform* parent = nullptr);
+// The engine messages the fake does not send by itself.
+void Awake(OrvexEngine::ZelkorBehaviour* behaviour);
+void StartBehaviour(OrvexEngine::ZelkorBehaviour* behaviour);
 std::string NameOf(OrvexEngine::Object* object);
 int32_t ChildCount(OrvexEngine::Transform* transform);
 int32_t LiveGameObjects();
