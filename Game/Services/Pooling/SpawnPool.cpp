@@ -1,5 +1,6 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 
+#include "Game/Services/Pooling/LegacyParticlesSeam.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -8,6 +9,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
+#include "ScriptingAPI/Core/Time.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::PrefabInstancePool, "Dravik", "PrefabInstancePool", "Game")
 {
@@ -485,6 +487,56 @@ void SpawnPool::Despawn(Transform* instance, PrefabInstancePool* hint, bool deac
     }
     Debug::LogError(
         String::Format(ZSTR("SpawnPool {0}: {1} was not spawned by this pool"), registryName, NameOf(instance)));
+}
+
+LegacyParticlesSeam& LegacyParticles()
+{
+    static LegacyParticlesSeam s_Seam;
+    return s_Seam;
+}
+
+Transform* SpawnPool::SpawnEmitter(Transform* prefab, const Vector3& position, const Quaternion& rotation)
+{
+    return SpawnEmitter(prefab, position, rotation, nullptr, OrvexEngine::Color());
+}
+
+Transform* SpawnPool::SpawnEmitter(Transform* prefab, const Vector3& position, const Quaternion& rotation,
+                                   String* colorProperty, const OrvexEngine::Color& color)
+{
+    Transform* instance = Spawn(prefab, position, rotation, true, true);
+    if (!instance)
+        return nullptr;
+    const LegacyParticlesSeam& particles = LegacyParticles();
+    GameObject* gameObject = instance->get_gameObject();
+    if (particles.stopAutodestruct)
+        particles.stopAutodestruct(gameObject);
+    if (!particles.hasEmitter || !particles.hasEmitter(gameObject))
+        zelkor::Raise<System::NullReferenceException>();
+    if (colorProperty && (!particles.tintMaterial || !particles.tintMaterial(gameObject, colorProperty, color)))
+        zelkor::Raise<System::NullReferenceException>();
+    particles.setEmit(gameObject, true);
+    StartCoroutine(DespawnWhenParticlesDone(this, instance));
+    return instance;
+}
+
+IEnumerator* SpawnPool::DespawnWhenParticlesDone(SpawnPool* self, Transform* emitter)
+{
+    co_yield nullptr;
+    co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
+    float elapsed = 0.0f;
+    const LegacyParticlesSeam& particles = LegacyParticles();
+    GameObject* gameObject = emitter->get_gameObject();
+    while (particles.particleCount(gameObject) > 0)
+    {
+        elapsed += OrvexEngine::Time::get_deltaTime();
+        if (elapsed > self->particleWaitLimit)
+            Debug::LogWarning(String::Format(ZSTR("SpawnPool {0}: particles still alive after {1} s"),
+                                             self->registryName, self->particleWaitLimit));
+        co_yield nullptr;
+    }
+    particles.setEmit(gameObject, false);
+    self->Despawn(emitter, nullptr, true, true);
+    co_yield nullptr;
 }
 
 void SpawnPool::DespawnLater(Transform* instance, float seconds, PrefabInstancePool* hint)

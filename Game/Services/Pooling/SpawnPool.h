@@ -6,6 +6,7 @@
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Math/Color.h"
 
 namespace System::Collections::Generic
 {
@@ -83,6 +84,15 @@ class SpawnPool final : public OrvexEngine::ZelkorBehaviour
     OrvexEngine::Transform* Spawn(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
                                   const OrvexEngine::Quaternion& rotation, bool activate, bool notify);
     OrvexEngine::Transform* Spawn(OrvexEngine::Transform* prefab);
+    // Spawns an emitter prefab and despawns the copy by itself once its
+    // particles have died out. The legacy emitter is reached through
+    // LegacyParticlesSeam until its class lands.
+    OrvexEngine::Transform* SpawnEmitter(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
+                                         const OrvexEngine::Quaternion& rotation);
+    OrvexEngine::Transform* SpawnEmitter(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
+                                         const OrvexEngine::Quaternion& rotation, System::String* colorProperty,
+                                         const OrvexEngine::Color& color);
+    static System::Collections::IEnumerator* DespawnWhenParticlesDone(SpawnPool* self, OrvexEngine::Transform* emitter);
     void Despawn(OrvexEngine::Transform* instance, PrefabInstancePool* hint, bool deactivate, bool notify);
     void Despawn(OrvexEngine::Transform* instance) { Despawn(instance, nullptr, true, true); }
     void DespawnLater(OrvexEngine::Transform* instance, float seconds, PrefabInstancePool* hint);

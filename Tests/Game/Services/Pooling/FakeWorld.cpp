@@ -49,6 +49,7 @@ struct World
     std::map<int32_t, int32_t> transformOwner; // transform ID -> game object ID
     std::vector<std::string> journal;
     std::vector<std::string> logs;
+    float deltaTime = 1.0f / 60.0f;
     std::vector<int32_t> keptAcrossScenes;
     std::vector<std::unique_ptr<Routine>> routines;
 };
@@ -392,6 +393,11 @@ void DebugLog(int32_t level, System::String* text, Object*)
     TheWorld().logs.push_back(std::string(levelName) + ": " + (text ? text->ToUtf8() : std::string()));
 }
 
+float GetDeltaTime()
+{
+    return TheWorld().deltaTime;
+}
+
 void KeepAcrossScenes(Object* target)
 {
     if (Alive(target))
@@ -432,6 +438,7 @@ void Install()
     Add("OrvexEngine.ZelkorBehaviour::StartCoroutine_Auto", &StartRoutine);
     Add("OrvexEngine.ZelkorBehaviour::StopAllCoroutines", &StopAllRoutines);
     Add("OrvexEngine.Debug::Internal_Log", &DebugLog);
+    Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
     Add("OrvexEngine.Object::DontDestroyOnLoad", &KeepAcrossScenes);
 }
 
@@ -510,6 +517,7 @@ bool KeptAcrossScenes(Object* object)
 void Frame(float deltaTime)
 {
     World& world = TheWorld();
+    world.deltaTime = deltaTime;
     // Routines started during this frame wait for the next one.
     const size_t count = world.routines.size();
     for (size_t i = 0; i < count; ++i)

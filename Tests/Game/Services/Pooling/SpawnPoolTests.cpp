@@ -1,3 +1,4 @@
+#include "Game/Services/Pooling/LegacyParticlesSeam.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
@@ -415,6 +416,88 @@ TEST_F(PoolRegistryTest, PlacedInstancesAreAdopted)
     keeper->sourcePrefabName = ZSTR("Rock");
     fakeworld::StartBehaviour(keeper);
     EXPECT_EQ(fakeworld::Logs().back(), "error: SpawnPool Track: no prefab pool for the prefab Rock");
+}
+
+} // namespace
+
+namespace
+{
+
+// A legacy emitter as the seam sees it: particles left, emission switch.
+struct FakeEmitter
+{
+    int32_t particles = 0;
+    bool emitting = false;
+    bool autodestruct = true;
+    std::string tint;
+};
+FakeEmitter s_Emitter;
+
+class SpawnEmitterTest : public SpawnPoolTest
+{
+protected:
+    void SetUp() override
+    {
+        SpawnPoolTest::SetUp();
+        s_Emitter = FakeEmitter();
+        Dravik::LegacyParticlesSeam& seam = Dravik::LegacyParticles();
+        saved = seam;
+        seam.hasEmitter = [](OrvexEngine::GameObject*) { return true; };
+        seam.particleCount = [](OrvexEngine::GameObject*) { return s_Emitter.particles; };
+        seam.setEmit = [](OrvexEngine::GameObject*, bool emit) { s_Emitter.emitting = emit; };
+        seam.stopAutodestruct = [](OrvexEngine::GameObject*)
+        {
+            s_Emitter.autodestruct = false;
+            return true;
+        };
+        seam.tintMaterial = [](OrvexEngine::GameObject*, System::String* property, const OrvexEngine::Color& color)
+        {
+            s_Emitter.tint = property->ToUtf8() + "=" + std::to_string(color.r);
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        Dravik::LegacyParticles() = saved;
+        SpawnPoolTest::TearDown();
+    }
+    Dravik::LegacyParticlesSeam saved;
+};
+
+TEST_F(SpawnEmitterTest, AnEmitterIsDespawnedOnceItsParticlesAreGone)
+{
+    s_Emitter.particles = 10;
+    pool->particleWaitLimit = 1.0f;
+    OrvexEngine::Transform* emitter =
+        pool->SpawnEmitter(prefab, OrvexEngine::Vector3(1, 0, 0), OrvexEngine::Quaternion::get_identity(),
+                           ZSTR("_TintColor"), OrvexEngine::Color(0.5f, 0, 0, 1));
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(s_Emitter.emitting);
+    EXPECT_FALSE(s_Emitter.autodestruct);
+    EXPECT_EQ(s_Emitter.tint, "_TintColor=0.500000");
+    // One frame, then the end of the frame, before the wait counts.
+    fakeworld::Frame(0.5f);
+    fakeworld::Frame(0.5f);
+    for (int frame = 0; frame < 4; ++frame)
+        fakeworld::Frame(0.5f);
+    // 0.5 s counted at the end of the second frame, then 1.0 to 2.5 s:
+    // three frames past the limit, one warning each.
+    EXPECT_EQ(fakeworld::Logs(), Lines(3, "warning: SpawnPool Track: particles still alive after 1 s"));
+    EXPECT_TRUE(pool->IsInstanceSpawned(emitter));
+    s_Emitter.particles = 0;
+    fakeworld::Frame(0.5f);
+    EXPECT_FALSE(pool->IsInstanceSpawned(emitter));
+    EXPECT_FALSE(s_Emitter.emitting);
+    EXPECT_FALSE(emitter->get_gameObject()->get_activeSelf());
+    fakeworld::Frame(0.5f);
+    EXPECT_EQ(fakeworld::RunningCoroutines(), 0);
+}
+
+TEST_F(SpawnEmitterTest, APrefabWithoutAnEmitterRaises)
+{
+    Dravik::LegacyParticles().hasEmitter = [](OrvexEngine::GameObject*) { return false; };
+    EXPECT_THROW(pool->SpawnEmitter(prefab, OrvexEngine::Vector3(0, 0, 0), OrvexEngine::Quaternion::get_identity()),
+                 zelkor::Thrown<System::NullReferenceException>);
 }
 
 } // namespace
