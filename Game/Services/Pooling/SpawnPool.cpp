@@ -126,6 +126,7 @@ void PrefabInstancePool::Ctor()
     spawnedSet = zelkor::New<TransformSet>();
     despawnedList = zelkor::New<TransformList>();
     preloadDone = false;
+    parkedHead = 0;
 }
 
 void PrefabInstancePool::Ctor(Transform* prefab)
@@ -154,7 +155,7 @@ bool PrefabInstancePool::get_LoggingEnabled()
 
 int32_t PrefabInstancePool::get_InstanceCount()
 {
-    return spawnedSet->Count() + despawnedList->Count();
+    return spawnedSet->Count() + ParkedCount();
 }
 
 void PrefabInstancePool::PrepareConfigured()
@@ -162,16 +163,47 @@ void PrefabInstancePool::PrepareConfigured()
     prefabObject = prefabTransform ? prefabTransform->get_gameObject() : nullptr;
     spawnedSet = zelkor::New<TransformSet>();
     despawnedList = zelkor::New<TransformList>();
+    parkedHead = 0;
+}
+
+int32_t PrefabInstancePool::ParkedCount()
+{
+    return despawnedList->Count() - parkedHead;
+}
+
+bool PrefabInstancePool::IsParked(Transform* copy)
+{
+    return copy && despawnedList->IndexOf(copy) >= parkedHead;
+}
+
+// The list is consumed from its front through a start index, compacted
+// once half of it is spent: taking 10,000 parked copies in a row must not
+// move the rest each time.
+Transform* PrefabInstancePool::TakeOldestParked()
+{
+    Transform* copy = (*despawnedList)[parkedHead];
+    (*despawnedList)[parkedHead] = nullptr;
+    ++parkedHead;
+    if (parkedHead == despawnedList->Count())
+    {
+        despawnedList->Clear();
+        parkedHead = 0;
+    }
+    else if (parkedHead >= 32 && parkedHead * 2 >= despawnedList->Count())
+    {
+        despawnedList->RemoveRange(0, parkedHead);
+        parkedHead = 0;
+    }
+    return copy;
 }
 
 Transform* PrefabInstancePool::TakeInstance(const Vector3& position, const Quaternion& rotation, bool activate,
                                             bool notify)
 {
     Transform* copy = nullptr;
-    if (despawnedList->Count() > 0)
+    if (ParkedCount() > 0)
     {
-        copy = (*despawnedList)[0];
-        despawnedList->RemoveAt(0);
+        copy = TakeOldestParked();
         // A parked copy destroyed from outside is dropped, so counts and caps
         // stay true, before the failure is raised.
         if (!Alive(copy))
@@ -296,7 +328,7 @@ TransformList* PrefabInstancePool::Preload()
 
 void PrefabInstancePool::DestroyInstances()
 {
-    for (int32_t i = 0; i < despawnedList->Count(); ++i)
+    for (int32_t i = parkedHead; i < despawnedList->Count(); ++i)
     {
         Transform* copy = (*despawnedList)[i];
         if (Alive(copy))
@@ -313,6 +345,7 @@ void PrefabInstancePool::DestroyInstances()
     }
     spawnedSet->Clear();
     despawnedList->Clear();
+    parkedHead = 0;
     prefabTransform = nullptr;
     prefabObject = nullptr;
     owner = nullptr;
@@ -339,15 +372,14 @@ IEnumerator* PrefabInstancePool::TrimSurplusInstances(PrefabInstancePool* self)
         {
             if (self->get_InstanceCount() <= self->trimAboveCount)
                 break;
-            if (self->despawnedList->Count() == 0)
+            if (self->ParkedCount() == 0)
             {
                 if (self->get_LoggingEnabled())
                     Debug::Log(String::Format(ZSTR("SpawnPool {0} ({1}): nothing parked to trim; next pass in {2} s"),
                                               self->PoolName(), self->PrefabName(), self->trimDelaySeconds));
                 break;
             }
-            Transform* copy = (*self->despawnedList)[0];
-            self->despawnedList->RemoveAt(0);
+            Transform* copy = self->TakeOldestParked();
             if (Alive(copy))
                 OrvexEngine::Object::DestroyNow(copy->get_gameObject());
             if (self->get_LoggingEnabled())
@@ -462,7 +494,7 @@ void SpawnPool::Despawn(Transform* instance, PrefabInstancePool* hint, bool deac
     {
         if (hint->spawnedSet->ContainsKey(instance))
             returnTo(hint);
-        else if (hint->despawnedList->Contains(instance))
+        else if (hint->IsParked(instance))
             alreadyDespawned();
         else
             Debug::LogError(String::Format(ZSTR("SpawnPool {0}: {1} was not spawned by this pool"), registryName,
@@ -479,7 +511,7 @@ void SpawnPool::Despawn(Transform* instance, PrefabInstancePool* hint, bool deac
             returnTo(prefabPool);
             return;
         }
-        if (prefabPool->despawnedList->Contains(instance))
+        if (prefabPool->IsParked(instance))
         {
             alreadyDespawned();
             return;
@@ -556,14 +588,14 @@ IEnumerator* SpawnPool::DespawnAfterDelay(SpawnPool* self, Transform* instance, 
             if (!each)
                 continue;
             prefabPool = each;
-            if (each->despawnedList->Contains(instance) || each->spawnedSet->ContainsKey(instance))
+            if (each->IsParked(instance) || each->spawnedSet->ContainsKey(instance))
                 break;
         }
     }
     if (!prefabPool)
         co_return;
     const bool spawned = prefabPool->spawnedSet->ContainsKey(instance);
-    const bool parked = prefabPool->despawnedList->Contains(instance);
+    const bool parked = prefabPool->IsParked(instance);
     if (spawned && !parked)
         self->Despawn(instance, prefabPool, true, true);
     else if (!spawned && parked)

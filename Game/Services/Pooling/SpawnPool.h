@@ -65,7 +65,14 @@ class PrefabInstancePool final : public System::Object
     TransformList* despawnedList;
     bool preloadDone;
 
+    // Parked copies: the entries of despawnedList from parkedHead on.
+    int32_t ParkedCount();
+    bool IsParked(OrvexEngine::Transform* copy);
+
 private:
+    OrvexEngine::Transform* TakeOldestParked();
+    int32_t parkedHead;
+
     System::String* PoolName();
     System::String* PrefabName();
 };

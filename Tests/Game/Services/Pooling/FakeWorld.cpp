@@ -157,11 +157,15 @@ void Unlink(int32_t id)
 void SetParent(Transform* self, Transform* parent, bool)
 {
     int32_t id = 0;
-    if (!NodeOfTransform(self, &id))
+    Node* node = NodeOfTransform(self, &id);
+    if (!node)
         return;
-    Unlink(id);
     int32_t parentID = 0;
-    if (NodeOfTransform(parent, &parentID))
+    const bool hasParent = NodeOfTransform(parent, &parentID) != nullptr;
+    if (hasParent && node->parent == parentID)
+        return; // already there: keeps its place among the siblings
+    Unlink(id);
+    if (hasParent)
     {
         TheWorld().nodes[id].parent = parentID;
         TheWorld().nodes[parentID].children.push_back(id);
