@@ -88,6 +88,7 @@ namespace
 {
 
 constexpr int32_t kMinimumCapacity = 20;
+constexpr int32_t kMostReserved = 4096;
 
 bool Alive(Object* object)
 {
@@ -204,7 +205,9 @@ bool SimpleGameObjectPool::Initialize()
 {
     if (initialized)
         Clear();
-    const int32_t capacity = GetCapacity();
+    // Counts come from scene data: room is made up front only for a
+    // bounded number of copies; the lists grow past it as copies are made.
+    const int32_t capacity = std::min(GetCapacity(), kMostReserved);
     PoolUtil::EnsureCapacity(available, capacity, false);
     EnsureInUse(capacity);
     if (String::IsNullOrEmpty(poolName))

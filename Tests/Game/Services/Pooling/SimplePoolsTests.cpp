@@ -152,6 +152,18 @@ TYPED_TEST(SimplePoolTest, ClearDestroysEveryCopyAndTheRoot)
     EXPECT_EQ(pool->CountAvailable(), 1);
 }
 
+TYPED_TEST(SimplePoolTest, HugeCountsFromSceneDataReserveLittle)
+{
+    auto* pool = this->Pool();
+    ASSERT_TRUE(pool->Setup(this->prefab, nullptr, 0, 2147483647, nullptr));
+    EXPECT_EQ(pool->GetCapacity(), 2147483647);
+    EXPECT_LE(pool->available->get_Capacity(), 4096);
+    EXPECT_NE(this->Spawn(), nullptr);
+    // A negative preload makes nothing.
+    ASSERT_TRUE(pool->Setup(this->prefab, nullptr, -5, 0, nullptr));
+    EXPECT_EQ(pool->CountTotal(), 0);
+}
+
 TYPED_TEST(SimplePoolTest, AMissingPrefabLeavesThePoolUnusable)
 {
     auto* pool = this->Pool();

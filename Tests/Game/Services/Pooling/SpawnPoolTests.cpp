@@ -165,6 +165,31 @@ TEST_F(SpawnPoolTest, DespawnLaterActsOnlyOnWhatIsStillSpawned)
     EXPECT_EQ(fakeworld::Logs(), Lines{});
 }
 
+TEST_F(SpawnPoolTest, ManyParkedCopiesComeOutOldestFirst)
+{
+    auto* prefabPool = zelkor::New<PrefabInstancePool>(prefab);
+    prefabPool->preloadCount = 80;
+    TransformList* parked = pool->AddPrefabPool(prefabPool);
+    ASSERT_EQ(parked->Count(), 80);
+    std::vector<Transform*> spawned;
+    for (int i = 0; i < 50; ++i)
+        spawned.push_back(pool->Spawn(prefab));
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(spawned[i], (*parked)[i]);
+    pool->Despawn(spawned[7]);
+    EXPECT_TRUE(prefabPool->IsParked(spawned[7]));
+    EXPECT_FALSE(prefabPool->IsParked(spawned[8]));
+    EXPECT_EQ(prefabPool->ParkedCount(), 31);
+    EXPECT_EQ(prefabPool->get_InstanceCount(), 80);
+    pool->Despawn(spawned[7]);
+    EXPECT_EQ(fakeworld::Logs(), (Lines{"error: SpawnPool Track: Piece(Clone) has already been despawned"}));
+    for (int i = 50; i < 80; ++i)
+        EXPECT_EQ(pool->Spawn(prefab), (*parked)[i]);
+    EXPECT_EQ(pool->Spawn(prefab), spawned[7]);
+    EXPECT_EQ(prefabPool->ParkedCount(), 0);
+    EXPECT_EQ(pool->get_Count(), 80);
+}
+
 TEST_F(SpawnPoolTest, CapAllowsReuseButNoNewCopies)
 {
     auto* prefabPool = zelkor::New<PrefabInstancePool>(prefab);
