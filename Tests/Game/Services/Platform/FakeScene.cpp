@@ -56,6 +56,7 @@ void CreateGameObject(GameObject* self, System::String* name)
     Bind(self, 0);
     ++Get().gameObjectsMade;
     Get().gameObjectNames.push_back(name ? name->ToUtf8() : std::string());
+    Get().namesByID[self->m_InstanceID] = Get().gameObjectNames.back();
 }
 
 Component* AddComponentWithType(GameObject* self, System::Type* type)
@@ -192,6 +193,17 @@ int32_t HideFlagsOf(Object* object)
 GameObject* GameObjectOf(Component* component)
 {
     return ComponentGameObject(component);
+}
+
+std::vector<Component*> ComponentsOf(GameObject* gameObject)
+{
+    std::vector<Component*> components;
+    if (!Find(gameObject))
+        return components;
+    for (auto& [id, record] : Records())
+        if (record.owner == gameObject->m_InstanceID)
+            components.push_back(static_cast<Component*>(record.object->Get()));
+    return components;
 }
 
 void Destroy(Object* object)

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/Core/GameObject.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct State
     int32_t nextInstanceID = 1;
     int32_t gameObjectsMade = 0;
     std::vector<std::string> gameObjectNames;
+    // Name given at creation, by instance ID.
+    std::map<int32_t, std::string> namesByID;
     bool failAddComponent = false;
     int32_t reachability = 0;
     int32_t reachabilityReads = 0;
@@ -36,6 +39,8 @@ State& Get();
 bool IsEnabled(OrvexEngine::Behaviour* behaviour);
 int32_t HideFlagsOf(OrvexEngine::Object* object);
 OrvexEngine::GameObject* GameObjectOf(OrvexEngine::Component* component);
+// The components of a game object, in the order they were added.
+std::vector<OrvexEngine::Component*> ComponentsOf(OrvexEngine::GameObject* gameObject);
 // Destroys a game object with its components.
 void Destroy(OrvexEngine::Object* object);
 
