@@ -295,9 +295,9 @@ void DravikLog::LoadTagModesFromText(System::String* text)
         LogTagMode mode = LogTagMode::Off;
         if (auto* name = zelkor::As<System::String>(member.Value))
         {
-            if (name->Equals(ZSTR("On")))
+            if (System::String::Equals(name, ZSTR("On")))
                 mode = LogTagMode::On;
-            else if (name->Equals(ZSTR("OnWithStackTrace")))
+            else if (System::String::Equals(name, ZSTR("OnWithStackTrace")))
                 mode = LogTagMode::OnWithStackTrace;
         }
         tagModes->Set(member.Key, mode);
