@@ -435,9 +435,9 @@ RenderTexture* DrawLightShadowMap(ShadowMapJobHeader& header, ShaderPassContext&
                 // A single cascade keeps a one-texel border at the clear
                 // value, so that clamped look-ups outside it read unshadowed.
                 if (header.cascadeCount <= 1)
-                    device.SetViewport(RectInt(x + 1, y + 1, header.cellWidth - 2, header.cellHeight - 2));
+                    device.SetViewport(RectInt{x + 1, y + 1, header.cellWidth - 2, header.cellHeight - 2});
                 else
-                    device.SetViewport(RectInt(x, y, header.cellWidth, header.cellHeight));
+                    device.SetViewport(RectInt{x, y, header.cellWidth, header.cellHeight});
                 RenderShadowCasters(cascade, header.cullContext, context, casters, casterCount, draws, entries);
             }
         }
