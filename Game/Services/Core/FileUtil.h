@@ -65,7 +65,7 @@ class FileUtil final : public System::Object
     static FileResult EnsureDirectory(System::String* path);
 
     static System::String* FileResultName(FileResult result);
-    // Part of every failure text for a device without free space.
+    // Found in every failure text of a device without free space.
     static System::String* StorageFullMarker();
     static System::String* ProbeFileName();
 
