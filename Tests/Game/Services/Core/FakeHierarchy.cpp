@@ -229,6 +229,14 @@ System::Array<uint8_t>* TextAssetBytes(OrvexEngine::TextAsset* self)
     return array;
 }
 
+System::String* TextAssetText(OrvexEngine::TextAsset* self)
+{
+    const std::vector<uint8_t>& bytes = S().textAssets[self->m_InstanceID];
+    const auto end = std::find(bytes.begin(), bytes.end(), uint8_t{0});
+    return System::String::New(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), static_cast<size_t>(end - bytes.begin())));
+}
+
 void TextureCreate(OrvexEngine::Texture2D* texture, int32_t, int32_t, OrvexEngine::TextureFormat format, bool mipmap,
                    bool, void*)
 {
@@ -288,6 +296,7 @@ void Install()
     Add("OrvexEngine.Resources::Load", &LoadResource);
     Add("OrvexEngine.Resources::UnloadAsset", &UnloadAsset);
     Add("OrvexEngine.TextAsset::get_bytes", &TextAssetBytes);
+    Add("OrvexEngine.TextAsset::get_text", &TextAssetText);
     Add("OrvexEngine.Texture2D::Internal_Create", &TextureCreate);
     Add("OrvexEngine.Texture2D::LoadImage", &LoadImage);
 }
