@@ -1,5 +1,6 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
+#include "Runtime/Animator/AnimationInterface.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -11,5 +12,7 @@ void RegisterAnimatorClasses()
                                nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(AnimatorController::kClassID, &AnimatorController::RegisterClassWithBases,
                                &AnimatorController::InitializeClass, nullptr, nullptr);
-    RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    // The animation interface lives as long as the avatar class is initialised.
+    RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, &InitializeAnimationInterface,
+                               nullptr, &CleanupAnimationInterface);
 }

@@ -4,8 +4,16 @@
 // the module is absent, and every caller checks. Written during engine
 // initialisation, before the worker threads run, and read without locks.
 
+#include <cstdint>
+
 class IAnimation;
 class IAnimationStateNetworkProvider;
+class AnimatorPoseSource;
+namespace animation
+{
+class CustomBindingHandler;
+}
+class JobFence;
 class IAudio;
 class IParticleSystem;
 class IPhysics;
@@ -27,6 +35,20 @@ class IParticleSystem
 public:
     virtual ~IParticleSystem() = default;
     virtual void SyncParticleJobs() = 0;
+};
+
+// What other modules ask of the animation module: custom property bindings
+// at their start-up, and for skinning an optimised animator's bones and the
+// fence its evaluation runs under. Main thread.
+class IAnimation
+{
+public:
+    virtual ~IAnimation() = default;
+    // out gets one skeleton node per hash; false when the animator keeps its
+    // transforms, has no skeleton, or lacks a bone (reported).
+    virtual bool FindBoneIndices(AnimatorPoseSource& animator, const uint32_t* hashes, int count, uint16_t* out) = 0;
+    virtual bool RegisterCustomBinding(int classID, int customType, animation::CustomBindingHandler* handler) = 0;
+    virtual JobFence* GetAnimatorFence(AnimatorPoseSource& animator) = 0;
 };
 
 IAnimation* GetAnimationInterface();
