@@ -384,6 +384,20 @@ TEST_F(RemoteImageCacheTest, UnloadAllForgetsEverythingAndDeletingFindsTheLowerC
     EXPECT_FALSE(fs::exists(m_Root / "cache"));
 }
 
+TEST_F(RemoteImageCacheTest, OneHiddenInstanceUntilDestroyedThenAFreshOne)
+{
+    const int32_t made = fakescene::Get().gameObjectsMade;
+    EXPECT_EQ(RemoteImageCache::GetInstance(), cache);
+    EXPECT_EQ(fakescene::Get().gameObjectsMade, made);
+    EXPECT_EQ(fakescene::HideFlagsOf(RemoteImageCache::instanceObject.Get()), 52);
+    RemoteImageCache::DestroyInstance();
+    EXPECT_EQ(RemoteImageCache::instance.Get(), nullptr);
+    RemoteImageCache* fresh = RemoteImageCache::GetInstance();
+    EXPECT_NE(fresh, cache);
+    EXPECT_EQ(fakescene::Get().gameObjectsMade, made + 1);
+    EXPECT_TRUE(String::IsNullOrEmpty(RemoteImageCache::get_CacheRoot()));
+}
+
 TEST(RemoteImageCacheFolders, EngineFolderFollowsTheVersion)
 {
     const std::pair<const char*, const char*> cases[] = {
