@@ -29,7 +29,7 @@ void Seed(OrvexFuzzCorpus* corpus, Object* value)
     OrvexFuzzAddSeed(corpus, text.data(), text.size());
 }
 
-// Every getter over every member: only the Part's failures may come out.
+// Every getter over every member: only the reader's own failures may come out.
 void ReadTyped(JsonObject* object)
 {
     namespace Generic = System::Collections::Generic;

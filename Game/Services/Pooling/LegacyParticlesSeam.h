@@ -1,6 +1,6 @@
 #pragma once
-// Stand-in for the legacy particle emitter and animator script classes
-// (Part 7.164), which have not landed: the few things a spawn pool asks of a
+// Stand-in for the legacy particle emitter and animator script classes,
+// which have not landed: the few things a spawn pool asks of a
 // spawned emitter's game object. Replaced, with SpawnEmitter taking the
 // emitter itself, when those classes land.
 #include "ScriptingAPI/Core/GameObject.h"
