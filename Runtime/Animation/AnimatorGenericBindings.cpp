@@ -430,13 +430,22 @@ BindingList ClipBindingList(const AnimationSetClipSource& source)
     return BindingList{source.m_Bindings, source.m_Bindings + source.m_BindingCount};
 }
 
-bool LayerTakesValue(const ControllerLayerSeam& layer, uint32_t id)
+// The layers of a controller block, none without one.
+uint32_t LayerCountOf(const animrt::ControllerConstant* controller)
 {
-    if (layer.m_SkeletonMask == nullptr || id == 0)
+    return controller != nullptr && !controller->m_LayerArray.IsNull() ? controller->m_LayerCount : 0;
+}
+
+// A layer without a skeleton mask takes every value.
+bool LayerTakesValue(const animrt::ControllerConstant& controller, uint32_t layer, uint32_t id)
+{
+    const animrt::SkeletonMask* mask =
+        controller.m_LayerArray[layer].IsNull() ? nullptr : controller.m_LayerArray[layer]->m_SkeletonMask.Get();
+    if (mask == nullptr || mask->m_Data.IsNull() || id == 0)
         return true;
-    for (uint32_t i = 0; i < layer.m_SkeletonMaskCount; ++i)
+    for (uint32_t i = 0; i < mask->m_Count; ++i)
     {
-        if (layer.m_SkeletonMask[i].m_Weight > 0.0f && layer.m_SkeletonMask[i].m_PathHash == id)
+        if (mask->m_Data[i].m_Weight > 0.0f && mask->m_Data[i].m_PathHash == id)
             return true;
     }
     return false;
@@ -474,7 +483,7 @@ void SetValueMaskFlag(animrt::ValueArrayMask& mask, uint32_t valueType, uint32_t
 } // namespace
 
 AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* clips, uint32_t count,
-                                                 const ControllerConstantSeam* controller, Allocator& allocator)
+                                                 const animrt::ControllerConstant* controller, Allocator& allocator)
 {
     // 1. The unique bindings of every clip, constant transform values kept.
     std::map<BindingKey, uint32_t> order;
@@ -561,7 +570,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* c
         set->m_ObjectBindings[i] = merged[objects[i]].binding;
 
     // 4. The value-array constant and each clip's index maps.
-    const uint32_t layerCount = controller != nullptr ? controller->m_LayerCount : 0;
+    const uint32_t layerCount = LayerCountOf(controller);
     animrt::AnimationSet* animationSet = animrt::CreateAnimationSet(count, layerCount, 0, allocator);
     set->m_AnimationSet = animationSet;
     if (animationSet == nullptr)
@@ -628,13 +637,12 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* c
         animationSet->m_LayerMaskArray[layer] = mask;
         if (mask == nullptr || constant == nullptr || constant->m_ValueArray.IsNull())
             continue;
-        const ControllerLayerSeam& seam = controller->m_Layers[layer];
         for (uint32_t i = 0; i < constant->m_Count; ++i)
         {
             const animrt::ValueConstant& value = constant->m_ValueArray[i];
             if (value.m_Type == animrt::kBoolType)
                 continue;
-            const bool on = value.m_Type == animrt::kFloatType || LayerTakesValue(seam, value.m_ID);
+            const bool on = value.m_Type == animrt::kFloatType || LayerTakesValue(*controller, layer, value.m_ID);
             SetValueMaskFlag(*mask, value.m_Type, value.m_Index, on);
         }
     }
@@ -642,7 +650,7 @@ AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* c
 }
 
 AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t count,
-                                                 const ControllerConstantSeam* controller, Allocator& allocator)
+                                                 const animrt::ControllerConstant* controller, Allocator& allocator)
 {
     std::vector<AnimationSetClipSource> sources(count);
     for (uint32_t i = 0; i < count; ++i)
@@ -655,7 +663,7 @@ AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, ui
     return CreateAnimationSetBindings(sources.data(), count, controller, allocator);
 }
 
-AnimationSetBindings* CreateAnimationSetBindingsForController(const ControllerConstantSeam& controller,
+AnimationSetBindings* CreateAnimationSetBindingsForController(const animrt::ControllerConstant& controller,
                                                               const PPtr<AnimationClip>* clips, uint32_t count,
                                                               Allocator& allocator)
 {
@@ -773,7 +781,7 @@ uint32_t KeptTransformBindings(const AnimationSetBindings& set, bool optimizatio
 
 // The parts every form shares: lists, value data and layer flags.
 ControllerBindings* NewControllerBindings(const AnimationSetBindings& set, const animrt::AvatarConstant* avatar,
-                                          const ControllerConstantSeam* controller, Allocator& allocator)
+                                          const animrt::ControllerConstant* controller, Allocator& allocator)
 {
     ControllerBindings* bindings = allocator.Construct<ControllerBindings>();
     if (bindings == nullptr)
@@ -821,7 +829,7 @@ ControllerBindings* NewControllerBindings(const AnimationSetBindings& set, const
         list[node] = int32_t(index);
     }
 
-    const uint32_t layers = controller != nullptr ? controller->m_LayerCount : 0;
+    const uint32_t layers = LayerCountOf(controller);
     data.m_LayerHasRoot = allocator.ConstructArray<bool>(layers);
     data.m_LayerCount = data.m_LayerHasRoot != nullptr ? layers : 0;
     const int32_t rootNode = avatar != nullptr ? avatar->m_RootMotionBoneIndex : -1;
@@ -830,7 +838,7 @@ ControllerBindings* NewControllerBindings(const AnimationSetBindings& set, const
             ? skeleton->m_ID[rootNode]
             : 0u;
     for (uint32_t i = 0; i < data.m_LayerCount; ++i)
-        data.m_LayerHasRoot[i] = LayerTakesValue(controller->m_Layers[i], rootID);
+        data.m_LayerHasRoot[i] = LayerTakesValue(*controller, i, rootID);
     return bindings;
 }
 
@@ -882,7 +890,7 @@ void FinishControllerBindings(ControllerBindings& bindings, const animrt::Avatar
 
 ControllerBindings* GenerateControllerBindings(const AnimationSetBindings& set, Transform& root,
                                                const animrt::AvatarConstant* avatar,
-                                               const ControllerConstantSeam* controller, bool constantClipOptimization,
+                                               const animrt::ControllerConstant* controller, bool constantClipOptimization,
                                                Allocator& allocator)
 {
     // 1. The hierarchy, first transform of each hash.
@@ -955,7 +963,7 @@ ControllerBindings* GenerateControllerBindings(const AnimationSetBindings& set, 
 
 ControllerBindings* GenerateControllerBindingsOptimized(const AnimationSetBindings& set, Transform& root,
                                                         const animrt::AvatarConstant& avatar,
-                                                        const ControllerConstantSeam* controller,
+                                                        const animrt::ControllerConstant* controller,
                                                         const AvatarGenericBindings& avatarBindings,
                                                         bool constantClipOptimization, Allocator& allocator)
 {

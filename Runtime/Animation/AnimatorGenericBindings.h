@@ -10,6 +10,7 @@
 #include "Runtime/Animation/AnimationClipBindingConstant.h"
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/Animator/Runtime/ClipSampling.h"
+#include "Runtime/Animator/Runtime/ControllerConstant.h"
 
 class AnimationClip;
 class Transform;
@@ -47,25 +48,6 @@ struct TransformPathHash
 // else among its name IDs.
 std::vector<TransformPathHash> GenerateTransformPathHashes(Transform& root, const animrt::AvatarConstant* avatar,
                                                            bool useSkeleton);
-
-// Stands in for the controller constant's layers until the controller
-// asset exists: what the set builder and the binding build read of them.
-struct SkeletonMaskElementSeam
-{
-    uint32_t m_PathHash = 0;
-    float m_Weight = 0;
-};
-struct ControllerLayerSeam
-{
-    // Null: the layer has no skeleton mask.
-    const SkeletonMaskElementSeam* m_SkeletonMask = nullptr;
-    uint32_t m_SkeletonMaskCount = 0;
-};
-struct ControllerConstantSeam
-{
-    uint32_t m_LayerCount = 0;
-    const ControllerLayerSeam* m_Layers = nullptr;
-};
 
 struct AnimationSetTransformBinding
 {
@@ -106,13 +88,13 @@ struct AnimationSetClipSource
 // Clips without a muscle clip or bindings (or null) are skipped; controller
 // may be null.
 AnimationSetBindings* CreateAnimationSetBindings(const AnimationSetClipSource* clips, uint32_t count,
-                                                 const ControllerConstantSeam* controller,
+                                                 const animrt::ControllerConstant* controller,
                                                  animrt::Allocator& allocator);
 AnimationSetBindings* CreateAnimationSetBindings(AnimationClip* const* clips, uint32_t count,
-                                                 const ControllerConstantSeam* controller,
+                                                 const animrt::ControllerConstant* controller,
                                                  animrt::Allocator& allocator);
 // Unresolvable references give null clips. Every layer gets a value mask.
-AnimationSetBindings* CreateAnimationSetBindingsForController(const ControllerConstantSeam& controller,
+AnimationSetBindings* CreateAnimationSetBindingsForController(const animrt::ControllerConstant& controller,
                                                               const PPtr<AnimationClip>* clips, uint32_t count,
                                                               animrt::Allocator& allocator);
 void DestroyAnimationSetBindings(AnimationSetBindings* set, animrt::Allocator& allocator);
@@ -193,11 +175,11 @@ struct ControllerBindings
 // layers). The bound targets are watched until DestroyControllerBindings.
 ControllerBindings* GenerateControllerBindings(const AnimationSetBindings& set, Transform& root,
                                                const animrt::AvatarConstant* avatar,
-                                               const ControllerConstantSeam* controller, bool constantClipOptimization,
+                                               const animrt::ControllerConstant* controller, bool constantClipOptimization,
                                                animrt::Allocator& allocator);
 ControllerBindings* GenerateControllerBindingsOptimized(const AnimationSetBindings& set, Transform& root,
                                                         const animrt::AvatarConstant& avatar,
-                                                        const ControllerConstantSeam* controller,
+                                                        const animrt::ControllerConstant* controller,
                                                         const AvatarGenericBindings& avatarBindings,
                                                         bool constantClipOptimization, animrt::Allocator& allocator);
 void DestroyControllerBindings(ControllerBindings* bindings, animrt::Allocator& allocator);

@@ -142,10 +142,7 @@ void AnimatorController::AcceptBlock(const char* readError)
     if (error.empty() && m_Controller != nullptr)
         animrt::ValidateControllerConstant(*m_Controller, uint32_t(m_AnimationClips.size()), &error);
     if (error.empty())
-    {
-        BuildSeam();
         return;
-    }
     LogError(Format("AnimatorController '%s' has an invalid block: %s", GetName(), error.c_str()), this);
     DropBlock();
 }
@@ -155,43 +152,9 @@ void AnimatorController::DropBlock()
     m_AnimationSetBindings = nullptr;
     m_Controller = nullptr;
     m_ControllerSize = 0;
-    m_LayerSeams.clear();
-    m_MaskSeams.clear();
-    m_Seam = animation::ControllerConstantSeam{};
     // The block and the animation set are pieces of the arena.
     m_Allocator.Release();
     m_Allocator.ClearBlockError();
-}
-
-void AnimatorController::BuildSeam()
-{
-    m_LayerSeams.clear();
-    m_MaskSeams.clear();
-    m_Seam = animation::ControllerConstantSeam{};
-    if (m_Controller == nullptr)
-        return;
-    const uint32_t layerCount = m_Controller->m_LayerArray.IsNull() ? 0 : m_Controller->m_LayerCount;
-    std::vector<std::pair<size_t, uint32_t>> masks(layerCount, {0, UINT32_MAX});
-    for (uint32_t l = 0; l < layerCount; ++l)
-    {
-        const animrt::SkeletonMask* mask = m_Controller->m_LayerArray[l]->m_SkeletonMask.Get();
-        if (mask == nullptr || mask->m_Data.IsNull())
-            continue;
-        masks[l] = {m_MaskSeams.size(), mask->m_Count};
-        for (uint32_t i = 0; i < mask->m_Count; ++i)
-            m_MaskSeams.push_back(
-                animation::SkeletonMaskElementSeam{mask->m_Data[i].m_PathHash, mask->m_Data[i].m_Weight});
-    }
-    m_LayerSeams.resize(layerCount);
-    for (uint32_t l = 0; l < layerCount; ++l)
-    {
-        if (masks[l].second == UINT32_MAX)
-            continue;
-        m_LayerSeams[l].m_SkeletonMask = m_MaskSeams.data() + masks[l].first;
-        m_LayerSeams[l].m_SkeletonMaskCount = masks[l].second;
-    }
-    m_Seam.m_LayerCount = layerCount;
-    m_Seam.m_Layers = m_LayerSeams.data();
 }
 
 bool AnimatorController::SetControllerConstant(
@@ -226,7 +189,7 @@ animation::AnimationSetBindings* AnimatorController::EnsureAnimationSet()
         return nullptr;
     RefreshDependencies();
     m_AnimationSetBindings = animation::CreateAnimationSetBindingsForController(
-        m_Seam, m_AnimationClips.data(), uint32_t(m_AnimationClips.size()), m_Allocator);
+        *m_Controller, m_AnimationClips.data(), uint32_t(m_AnimationClips.size()), m_Allocator);
     return m_AnimationSetBindings;
 }
 

@@ -47,10 +47,6 @@ public:
     // Drops the block, the animation set, the name table and the lists.
     void ClearControllerData();
 
-    // The block's layers as the binding build reads them (skeleton masks);
-    // valid while the block is.
-    const animation::ControllerConstantSeam& GetControllerSeam() const { return m_Seam; }
-
     uint32_t GetControllerSize() const { return m_ControllerSize; }
     const std::map<uint32_t, EngineString>& GetTOS() const { return m_TOS; }
     animrt::ChainedAllocator& GetBlockAllocator() { return m_Allocator; }
@@ -72,7 +68,6 @@ private:
     // The checks after a read; a refused block is dropped with one error.
     void AcceptBlock(const char* readError);
     void DropBlock();
-    void BuildSeam();
 
     AnimationClipVector m_AnimationClips;
     animrt::ChainedAllocator m_Allocator;
@@ -82,8 +77,4 @@ private:
     std::map<uint32_t, EngineString> m_TOS;
     StateMachineBehaviourVectorDescription m_StateMachineBehaviourVectorDescription;
     StateMachineBehaviourVector m_StateMachineBehaviours;
-
-    animation::ControllerConstantSeam m_Seam;
-    std::vector<animation::ControllerLayerSeam> m_LayerSeams;
-    std::vector<animation::SkeletonMaskElementSeam> m_MaskSeams;
 };

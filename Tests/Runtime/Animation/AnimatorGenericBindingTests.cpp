@@ -247,7 +247,7 @@ protected:
         GenericAnimationBindingCache::Get().Reset();
         TearDownObjectModel();
     }
-    AnimationSetBindings* Set(std::vector<const TestClip*> clips, const ControllerConstantSeam* controller = nullptr)
+    AnimationSetBindings* Set(std::vector<const TestClip*> clips, const animrt::ControllerConstant* controller = nullptr)
     {
         std::vector<AnimationSetClipSource> sources;
         for (const TestClip* clip : clips)
@@ -445,10 +445,23 @@ TEST_F(BindingBuildTest, LayerMasksFollowTheSkeletonMask)
                                    {TransformBinding("a", kBoundPosition), TransformBinding("a/b", kBoundPosition),
                                     TransformBinding("", kBoundRotation), FieldBinding("a", "m_Speed", 316)},
                                    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {}, {});
-    const SkeletonMaskElementSeam mask[] = {{BindingPathHash("a"), 1.0f}, {BindingPathHash("a/b"), 0.0f}};
-    const ControllerLayerSeam layers[] = {{nullptr, 0}, {mask, 2}};
-    const ControllerConstantSeam controller{2, layers};
-    const AnimationSetBindings& set = *Set({&clip}, &controller);
+    // Two layers: 0 without a skeleton mask, 1 letting "a" through and not "a/b".
+    auto* controller = clipMemory.Construct<animrt::ControllerConstant>();
+    auto* layerRecords = clipMemory.ConstructArray<animrt::OffsetPtrRecord<animrt::LayerConstant>>(2);
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(layerRecords, nullptr);
+    controller->m_LayerCount = 2;
+    controller->m_LayerArray.Set(layerRecords);
+    for (uint32_t i = 0; i < 2; ++i)
+        layerRecords[i].Set(clipMemory.Construct<animrt::LayerConstant>());
+    auto* mask = clipMemory.Construct<animrt::SkeletonMask>();
+    auto* elements = clipMemory.ConstructArray<animrt::SkeletonMaskElement>(2);
+    elements[0] = {BindingPathHash("a"), 1.0f};
+    elements[1] = {BindingPathHash("a/b"), 0.0f};
+    mask->m_Count = 2;
+    mask->m_Data.Set(elements);
+    layerRecords[1]->m_SkeletonMask.Set(mask);
+    const AnimationSetBindings& set = *Set({&clip}, controller);
     const int32_t at = TransformIndex(set, "a", kBoundPosition);
     const int32_t atB = TransformIndex(set, "a/b", kBoundPosition);
     ASSERT_GE(at, 0);
