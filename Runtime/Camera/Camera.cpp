@@ -63,7 +63,8 @@ Rectf PixelRect(const Rectf& rect)
 // device rectangle of what it drew.
 bool QueryGrabPassCamera(GrabPassCameraInfo& out)
 {
-    Camera* camera = GetRenderManager().GetCurrentCamera();
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
     if (camera == nullptr)
         return false;
     out.screenViewport = camera->GetScreenViewportRect();

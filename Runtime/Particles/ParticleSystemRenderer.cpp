@@ -22,6 +22,13 @@
 
 namespace
 {
+// The camera being drawn; none before the render manager exists.
+Camera* CurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+}
+
 int s_QuadsBuilt = 0;
 int s_QuadsBuiltLastFrame = 0;
 
@@ -423,7 +430,7 @@ void ParticleSystemRenderer::DrawQuadRun(ParticleSystemRenderer* const* renderer
 {
     if (count <= 0 || total <= 0)
         return;
-    Camera* cameraObject = GetRenderManager().GetCurrentCamera();
+    Camera* cameraObject = CurrentCamera();
     if (cameraObject == nullptr)
         return;
     const ParticleCameraValues camera = ParticleCameraValues::FromCamera(*cameraObject);
@@ -543,7 +550,7 @@ int ParticleSystemRenderer::GetMeshesInUse(MeshParticleSource* sources, std::uin
 void ParticleSystemRenderer::DrawMeshParticles(const VertexChannelBindings& channels)
 {
     ParticleSystem* system = GetSystem();
-    Camera* cameraObject = GetRenderManager().GetCurrentCamera();
+    Camera* cameraObject = CurrentCamera();
     if (system == nullptr || cameraObject == nullptr)
         return;
     const std::uint32_t requested = channels.ChannelMask();
