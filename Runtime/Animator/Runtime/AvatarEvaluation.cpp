@@ -251,8 +251,10 @@ void ValuesToSkeletonPoseChain(const SkeletonPose& defaultPose, const Skeleton& 
 {
     if (node == -1 || node == stopNode || !NodeInside(node, skeleton, pose))
         return;
-    ValuesToSkeletonPoseChain(defaultPose, skeleton, values, bindings, slotMap, pose, skeleton.m_Node[node].m_ParentId,
-                              stopNode);
+    // Parents come before their children; a link that does not would loop.
+    const int32_t parent = skeleton.m_Node[node].m_ParentId;
+    if (parent < node)
+        ValuesToSkeletonPoseChain(defaultPose, skeleton, values, bindings, slotMap, pose, parent, stopNode);
     const int32_t slot = slotMap[node];
     if (slot < 0 || static_cast<uint32_t>(slot) >= defaultPose.m_Count)
         return;
@@ -272,7 +274,9 @@ void SkeletonPoseToValuesChain(const Skeleton& skeleton, const SkeletonPose& pos
 {
     if (node == -1 || node == stopNode || !NodeInside(node, skeleton, pose))
         return;
-    SkeletonPoseToValuesChain(skeleton, pose, bindings, slotMap, values, skeleton.m_Node[node].m_ParentId, stopNode);
+    const int32_t parent = skeleton.m_Node[node].m_ParentId;
+    if (parent < node)
+        SkeletonPoseToValuesChain(skeleton, pose, bindings, slotMap, values, parent, stopNode);
     const int32_t slot = slotMap[node];
     if (slot >= 0)
         NodeToValues(pose.m_X[node], bindings[slot], values);

@@ -269,6 +269,14 @@ TEST(AvatarEvaluationTest, GenericBonesBetweenPosesAndValues)
     ExpectNear(positions[0], MakeFloat4(0, 0, 0, 0), 0); // node 0 is the stop node
     ExpectNear(positions[1], MakeFloat4(4, 5, 6, 0), 0);
 
+    // Parent links that loop (1 and 2 each other's parent) end the chain
+    // instead of recursing for ever; the nodes on it are still written.
+    skeleton->m_Node[1].m_ParentId = 2;
+    pose->m_X[2].t = MakeFloat4(-9, -9, -9, 0);
+    ValuesToSkeletonPoseChain(*defaults, *skeleton, values, bindings, slots, *pose, 2, -1);
+    ExpectNear(pose->m_X[2].t, positions[1], 0);
+    SkeletonPoseToValuesChain(*skeleton, *pose, bindings, slots, values, 1, -1);
+
     DestroySkeletonPose(pose, allocator);
     DestroySkeletonPose(defaults, allocator);
     DestroySkeleton(skeleton, allocator);
