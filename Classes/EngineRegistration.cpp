@@ -3,7 +3,6 @@
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorModule.h"
-#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
 #include "Runtime/Animator/Runtime/AvatarConstant.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
@@ -93,7 +92,6 @@ void RegisterSubsystemClasses()
     RegisterAnimationClasses();
     RegisterAnimatorClasses();
     RegisterDirectorClasses();
-    RegisterAnimatorStandInClasses();
     RegisterParticleClasses();
     RegisterLegacyParticleClasses();
     // The renames of older avatar data, before anything loads, and the

@@ -1,6 +1,8 @@
 #include "Runtime/Animator/AnimationInterface.h"
 
 #include "Runtime/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -49,7 +51,7 @@ Matrix4x4f InverseTRSMatrix(const animrt::xform& x)
 }
 } // namespace
 
-bool KinetraAnimation::FindBoneIndices(AnimatorPoseSource& animator, const uint32_t* hashes, int count, uint16_t* out)
+bool KinetraAnimation::FindBoneIndices(Animator& animator, const uint32_t* hashes, int count, uint16_t* out)
 {
     if (animator.HasTransformHierarchy())
         return false;
@@ -64,7 +66,7 @@ bool KinetraAnimation::FindBoneIndices(AnimatorPoseSource& animator, const uint3
         const int32_t node = animrt::FindSkeletonNode(skeleton, hashes[i]);
         if (node < 0 || node > UINT16_MAX)
         {
-            Object* avatar = animator.GetAvatarObject();
+            Object* avatar = animator.GetAvatar();
             LogError(Format("The input bones do not match the skeleton of the Avatar(%s).\nPlease check if the Avatar "
                             "is generated in optimized mode, or if the Avatar is valid for the attached "
                             "SkinnedMeshRenderer.",
@@ -82,7 +84,7 @@ bool KinetraAnimation::RegisterCustomBinding(int classID, int customType, animat
     return animation::GenericAnimationBindingCache::Get().RegisterCustomBinding(classID, customType, handler);
 }
 
-JobFence* KinetraAnimation::GetAnimatorFence(AnimatorPoseSource& animator)
+JobFence* KinetraAnimation::GetAnimatorFence(Animator& animator)
 {
     return &animator.GetFence();
 }

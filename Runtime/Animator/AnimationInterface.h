@@ -1,12 +1,12 @@
 #pragma once
 // The animation module's service object and the job that turns an
 // animator's global skeleton pose into a skinned mesh's bone matrices.
-#include "Runtime/Animator/AnimatorComponentSeam.h"
 #include "Runtime/ObjectModel/Maths/Matrix4x4.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 
 #include <cstdint>
 
+class Animator;
 class SharedMeshData;
 
 class KinetraAnimation : public IAnimation
@@ -14,15 +14,15 @@ class KinetraAnimation : public IAnimation
 public:
     // Node indices are 16 bits: a skeleton with a node past that range
     // refuses the bones rather than wrapping them.
-    bool FindBoneIndices(AnimatorPoseSource& animator, const uint32_t* hashes, int count, uint16_t* out) override;
+    bool FindBoneIndices(Animator& animator, const uint32_t* hashes, int count, uint16_t* out) override;
     bool RegisterCustomBinding(int classID, int customType, animation::CustomBindingHandler* handler) override;
-    JobFence* GetAnimatorFence(AnimatorPoseSource& animator) override;
+    JobFence* GetAnimatorFence(Animator& animator) override;
 };
 
 // Made by the skinned renderer, owned by the job from scheduling on.
 struct SkinMatricesJobData
 {
-    AnimatorPoseSource* animator = nullptr;
+    Animator* animator = nullptr;
     const uint16_t* boneIndices = nullptr;
     int32_t rootIndex = 0;
     int32_t boneCount = 0;

@@ -41,7 +41,7 @@ public:
     void CollectAnimationClips(AnimationClipVector& clips) const override;
 
     // Builds the animation set once there is a block; null without one.
-    animation::AnimationSetBindings* EnsureAnimationSet();
+    animation::AnimationSetBindings* EnsureAnimationSet() override;
     // The set as built (null until EnsureAnimationSet).
     animation::AnimationSetBindings* GetAnimationSetBindings() const { return m_AnimationSetBindings; }
     // Drops the block, the animation set, the name table and the lists.

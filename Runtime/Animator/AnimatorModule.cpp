@@ -1,6 +1,7 @@
 #include "Runtime/Animator/AnimatorModule.h"
 
 #include "Runtime/Animator/AnimationInterface.h"
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
@@ -15,4 +16,5 @@ void RegisterAnimatorClasses()
     // The animation interface lives as long as the avatar class is initialised.
     RegisterClassInitCallbacks(Avatar::kClassID, &Avatar::RegisterClassWithBases, &InitializeAnimationInterface,
                                nullptr, &CleanupAnimationInterface);
+    RegisterAnimatorComponentClass();
 }

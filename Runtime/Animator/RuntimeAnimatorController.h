@@ -16,6 +16,11 @@ class AnimationClip;
 struct MessageIdentifier;
 struct StateMachineBehaviourVectorDescription;
 
+namespace animation
+{
+struct AnimationSetBindings;
+}
+
 namespace animrt
 {
 struct ControllerConstant;
@@ -44,6 +49,9 @@ public:
     // Null when the controller holds no (valid) block.
     virtual const animrt::ControllerConstant* GetControllerConstant() = 0;
     virtual animrt::AnimationSet* GetAnimationSet() = 0;
+    // The merged bindings of the clips animators bind, built on first use;
+    // null without a block.
+    virtual animation::AnimationSetBindings* EnsureAnimationSet() { return nullptr; }
     virtual const AnimationClipVector& GetAnimationClips() const = 0;
     // The name stored for the ID in the controller's name table; "" when absent.
     virtual EngineString StringFromID(uint32_t id) const = 0;

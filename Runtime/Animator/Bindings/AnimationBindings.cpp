@@ -3,7 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
-#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -367,29 +368,30 @@ ScriptingStringPtr AnimationState_Get_Custom_PropName(api::AnimationState* self)
 
 void Animator_CUSTOM_GetCurrentAnimatorStateInfo(api::Animator* self, AnimatorStateInfo& result, int layer)
 {
-    Engine<Animator>(self)->GetCurrentStateInfo(layer, result);
+    result = AnimatorStateInfo();
+    Engine<Animator>(self)->GetAnimatorStateInfo(layer, 0, result);
 }
 
 void Animator_CUSTOM_Play(api::Animator* self, int stateHash, int layer, float normalizedTime)
 {
-    Engine<Animator>(self)->PlayState(layer, stateHash, normalizedTime);
+    Engine<Animator>(self)->PlayState(layer, uint32_t(stateHash), normalizedTime, 0.0f, 0.0f);
 }
 
 ScriptingObjectPtr Animator_Get_Custom_PropRuntimeAnimatorController(api::Animator* self)
 {
-    return ScriptObjectOf(Engine<Animator>(self)->GetController());
+    return ScriptObjectOf(Engine<Animator>(self)->GetRuntimeAnimatorController());
 }
 
 int Animator_CUSTOM_StringToHash(String* name)
 {
-    return AnimatorStringToHash(name != nullptr ? name->ToUtf8().c_str() : nullptr);
+    return name != nullptr ? int32_t(Animator::StringToHash(name->ToUtf8().c_str())) : 0;
 }
 
 // The setters' results go no further: an unknown parameter changes nothing
 // and reports nothing.
-int32_t HashOf(String* name)
+uint32_t HashOf(String* name)
 {
-    return AnimatorStringToHash(Text(name).c_str());
+    return name != nullptr ? Animator::StringToHash(name->ToUtf8().c_str()) : 0u;
 }
 
 void Animator_CUSTOM_SetFloatString(api::Animator* self, String* name, float value)

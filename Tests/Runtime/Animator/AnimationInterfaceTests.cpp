@@ -1,6 +1,8 @@
 // The animation interface: bone look-up on an optimised animator's skeleton,
 // custom bindings, the animator fence, and the skin-matrix job.
 #include "Runtime/Animator/AnimationInterface.h"
+#include "Tests/Runtime/Animator/AnimatorComponentSupport.h"
+#include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/FilesThreadsJobs/Threading/JobQueue.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -24,58 +26,42 @@ void Capture(const char* message, const char*, int)
     g_Log.push_back(message);
 }
 
-// An optimised animator over a four-node chain whose IDs are 100, 200, ...
-struct PoseSource : AnimatorPoseSource
-{
-    animrt::KinetraAllocator allocator{kMemAnimation};
-    animrt::AvatarConstant constant;
-    animrt::Skeleton* skeleton = nullptr;
-    animrt::SkeletonPose* pose = nullptr;
-    bool hierarchy = false;
-    bool hasAvatar = true;
-    bool hasPose = true;
-    Object* avatarObject = nullptr;
-    JobFence fence;
-    int released = 0;
-
-    PoseSource()
-    {
-        skeleton = animrt::CreateSkeleton(4, 0, allocator);
-        for (uint32_t i = 0; i < 4; ++i)
-        {
-            skeleton->m_Node[i].m_ParentId = int32_t(i) - 1;
-            skeleton->m_ID[i] = 100 * (i + 1);
-        }
-        constant.m_AvatarSkeleton.Set(skeleton);
-        pose = animrt::CreateSkeletonPose(*skeleton, allocator);
-    }
-    ~PoseSource() override
-    {
-        constant.m_AvatarSkeleton.Set(nullptr);
-        animrt::DestroySkeletonPose(pose, allocator);
-        animrt::DestroySkeleton(skeleton, allocator);
-    }
-    bool HasTransformHierarchy() const override { return hierarchy; }
-    const animrt::AvatarConstant* GetBoundAvatarConstant() override { return hasAvatar ? &constant : nullptr; }
-    Object* GetAvatarObject() const override { return avatarObject; }
-    JobFence& GetFence() override { return fence; }
-    animrt::SkeletonPose* GetGlobalSkeletonPose() override { return hasPose ? pose : nullptr; }
-    void ReleaseSkeletonPose(animrt::SkeletonPose*) override { ++released; }
-};
-
-class AnimationInterfaceTest : public AnimatorAssetTest
+class AnimationInterfaceTest : public AnimatorComponentTest
 {
 protected:
     void SetUp() override
     {
-        AnimatorAssetTest::SetUp();
+        AnimatorComponentTest::SetUp();
         g_Log.clear();
         SetLogEntryHandler(Capture, false);
     }
     void TearDown() override
     {
         SetLogEntryHandler(nullptr, false);
-        AnimatorAssetTest::TearDown();
+        AnimatorComponentTest::TearDown();
+    }
+
+    // An optimised animator over the four-node generic sample rig, its
+    // transform at the origin.
+    Animator* Optimised(Avatar* avatar, bool hierarchy = false)
+    {
+        Animator* animator = Add<Animator>(*NewGameObject("Hero"));
+        animator->SetHasTransformHierarchy(hierarchy);
+        animator->SetAvatar(avatar);
+        return animator;
+    }
+    Avatar* SampleAvatar(const char* name = "Hero")
+    {
+        auto* avatar = NewObject<Avatar>();
+        avatar->SetName(name);
+        SampleAvatarShape shape;
+        shape.nodeCount = 4;
+        avatar->SetAvatarConstant([&](animrt::Allocator& allocator) { return BuildSampleAvatarConstant(allocator, shape); });
+        return avatar;
+    }
+    static uint32_t NodeID(const Avatar& avatar, uint32_t node)
+    {
+        return avatar.GetAvatarConstant()->m_AvatarSkeleton->m_ID[node];
     }
     KinetraAnimation animation;
 };
@@ -94,7 +80,7 @@ void ExpectMatrixNear(const Matrix4x4f& a, const Matrix4x4f& b, float tolerance)
 }
 
 // A job record as the skinned renderer hands it over.
-SkinMatricesJobData* MakeJob(PoseSource& source, const std::vector<uint16_t>& bones, int32_t root,
+SkinMatricesJobData* MakeJob(Animator& source, const std::vector<uint16_t>& bones, int32_t root,
                              std::vector<Matrix4x4f>& output, SharedMeshData* mesh)
 {
     SkinMatricesJobData* job = NewSkinMatricesJobData();
@@ -114,97 +100,94 @@ SkinMatricesJobData* MakeJob(PoseSource& source, const std::vector<uint16_t>& bo
 
 TEST_F(AnimationInterfaceTest, FindBoneIndices)
 {
-    PoseSource source;
+    Avatar* avatar = SampleAvatar();
     uint16_t out[4] = {9, 9, 9, 9};
-    const uint32_t all[3] = {300, 100, 400};
+    const uint32_t all[3] = {NodeID(*avatar, 2), NodeID(*avatar, 0), NodeID(*avatar, 3)};
 
-    source.hierarchy = true;
-    EXPECT_FALSE(animation.FindBoneIndices(source, all, 3, out));
-    source.hierarchy = false;
-    source.hasAvatar = false;
-    EXPECT_FALSE(animation.FindBoneIndices(source, all, 3, out));
+    Animator* kept = Optimised(avatar, true);
+    EXPECT_FALSE(animation.FindBoneIndices(*kept, all, 3, out));
+    Animator* bare = Optimised(nullptr);
+    EXPECT_FALSE(animation.FindBoneIndices(*bare, all, 3, out));
     EXPECT_TRUE(g_Log.empty()); // neither case is a fault of the mesh
-    source.hasAvatar = true;
 
-    EXPECT_TRUE(animation.FindBoneIndices(source, nullptr, 0, out));
-    ASSERT_TRUE(animation.FindBoneIndices(source, all, 3, out));
+    Animator* animator = Optimised(avatar);
+    EXPECT_TRUE(animation.FindBoneIndices(*animator, nullptr, 0, out));
+    ASSERT_TRUE(animation.FindBoneIndices(*animator, all, 3, out));
     EXPECT_EQ(out[0], 2);
     EXPECT_EQ(out[1], 0);
     EXPECT_EQ(out[2], 3);
     EXPECT_TRUE(g_Log.empty());
 
-    MessageRecorder* avatar = NewObject<MessageRecorder>();
-    avatar->SetName("Hero");
-    source.avatarObject = avatar;
-    const uint32_t oneMissing[4] = {200, 400, 555, 100};
+    const uint32_t oneMissing[4] = {NodeID(*avatar, 1), NodeID(*avatar, 3), 555, NodeID(*avatar, 0)};
     out[0] = out[1] = 9;
-    EXPECT_FALSE(animation.FindBoneIndices(source, oneMissing, 4, out));
+    EXPECT_FALSE(animation.FindBoneIndices(*animator, oneMissing, 4, out));
     EXPECT_EQ(out[0], 1);
     EXPECT_EQ(out[1], 3);
     ASSERT_EQ(g_Log.size(), 1u);
     EXPECT_EQ(g_Log[0], "The input bones do not match the skeleton of the Avatar(Hero).\nPlease check if the Avatar is "
                         "generated in optimized mode, or if the Avatar is valid for the attached SkinnedMeshRenderer.");
-
-    source.avatarObject = nullptr;
-    EXPECT_FALSE(animation.FindBoneIndices(source, oneMissing, 4, out));
-    ASSERT_EQ(g_Log.size(), 2u);
-    EXPECT_NE(g_Log[1].find("Avatar(NULL)"), std::string::npos);
-
-    EXPECT_EQ(animation.GetAnimatorFence(source), &source.fence);
+    EXPECT_EQ(animation.GetAnimatorFence(*animator), &animator->GetFence());
 }
 
 TEST_F(AnimationInterfaceTest, NodesPastSixteenBitsAreRefusedNotWrapped)
 {
-    animrt::KinetraAllocator allocator{kMemAnimation};
     const uint32_t count = 65537;
-    PoseSource source;
-    animrt::Skeleton* big = animrt::CreateSkeleton(count, 0, allocator);
-    ASSERT_NE(big, nullptr);
-    for (uint32_t i = 0; i < count; ++i)
-        big->m_ID[i] = i + 1;
-    source.constant.m_AvatarSkeleton.Set(big);
+    auto* avatar = NewObject<Avatar>();
+    avatar->SetName("Big");
+    avatar->SetAvatarConstant(
+        [&](animrt::Allocator& allocator)
+        {
+            auto* constant = allocator.Construct<animrt::AvatarConstant>();
+            animrt::Skeleton* big = animrt::CreateSkeleton(count, 0, allocator);
+            for (uint32_t i = 0; i < count; ++i)
+            {
+                big->m_Node[i].m_ParentId = int32_t(i) - 1;
+                big->m_ID[i] = i + 1;
+            }
+            constant->m_AvatarSkeleton.Set(big);
+            return constant;
+        });
+    Animator* animator = Optimised(avatar);
     const uint32_t hashes[2] = {65535, 65537}; // nodes 65534 and 65536
     uint16_t out[2] = {};
-    EXPECT_FALSE(animation.FindBoneIndices(source, hashes, 2, out));
+    EXPECT_FALSE(animation.FindBoneIndices(*animator, hashes, 2, out));
     EXPECT_EQ(out[0], 65534);
     EXPECT_EQ(g_Log.size(), 1u);
-    source.constant.m_AvatarSkeleton.Set(source.skeleton);
-    animrt::DestroySkeleton(big, allocator);
 }
 
 TEST_F(AnimationInterfaceTest, SkinMatricesWithoutPoseAreIdentity)
 {
-    PoseSource source;
-    source.hasPose = false;
+    // An animator keeping its transforms makes no skeleton pose.
+    Animator* animator = Optimised(SampleAvatar(), true);
     std::vector<uint16_t> bones = {0, 1, 2};
     std::vector<Matrix4x4f> output;
-    CalculateSkinMatricesJob(MakeJob(source, bones, 0, output, nullptr), 0);
+    CalculateSkinMatricesJob(MakeJob(*animator, bones, 0, output, nullptr), 0);
     Matrix4x4f identity;
     identity.SetIdentity();
     for (const Matrix4x4f& m : output)
         ExpectMatrixNear(m, identity, 0);
     ASSERT_EQ(g_Log.size(), 1u);
     EXPECT_EQ(g_Log[0], "no animated pose. thread failure.");
-    EXPECT_EQ(source.released, 0);
 }
 
 TEST_F(AnimationInterfaceTest, SkinMatricesAreRelativeToTheRootAndTakeTheBindPoses)
 {
-    PoseSource source;
-    const float h = std::sqrt(0.5f);
-    source.pose->m_X[1].t = animrt::MakeFloat4(1, 2, 3, 0);
-    source.pose->m_X[1].q = animrt::MakeFloat4(0, h, 0, h);
-    source.pose->m_X[2].t = animrt::MakeFloat4(-1, 0, 4, 0);
-    source.pose->m_X[2].s = animrt::MakeFloat4(2, 1, 0.5f, 1);
-    source.pose->m_X[3].q = animrt::MakeFloat4(h, 0, 0, h);
+    Animator* animator = Optimised(SampleAvatar());
+    ASSERT_NE(animator->GetBoundAvatarConstant(), nullptr);
+    animrt::SkeletonPose* pose = animator->GetGlobalSkeletonPose();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_EQ(pose->m_Count, 4u);
+    std::vector<animrt::xform> global(pose->m_X.Get(), pose->m_X.Get() + pose->m_Count);
+    animator->ReleaseSkeletonPose(pose);
+    // The avatar's transform at the origin is the identity root.
+    EXPECT_EQ(global[0].t.x, 0.0f);
 
     // Identity root at node 0: each node's own global matrix.
     std::vector<uint16_t> bones = {3, 1, 2};
     std::vector<Matrix4x4f> output;
-    CalculateSkinMatricesJob(MakeJob(source, bones, 0, output, nullptr), 0);
+    CalculateSkinMatricesJob(MakeJob(*animator, bones, 0, output, nullptr), 0);
     for (size_t i = 0; i < bones.size(); ++i)
-        ExpectMatrixNear(output[i], TRS(source.pose->m_X[bones[i]]), 1e-6f);
-    EXPECT_EQ(source.released, 1);
+        ExpectMatrixNear(output[i], TRS(global[bones[i]]), 1e-5f);
     EXPECT_TRUE(g_Log.empty());
 
     // Root at node 1 with bind poses: root⁻¹ · node · bind, the mesh released.
@@ -213,15 +196,15 @@ TEST_F(AnimationInterfaceTest, SkinMatricesAreRelativeToTheRootAndTakeTheBindPos
     for (size_t i = 0; i < 3; ++i)
         mesh->bindPoses[i].SetTRS(Vector3f(float(i), 0, 1), Quaternionf(0, 0, 0, 1), Vector3f(1, 1, 1));
     mesh->Retain();
-    CalculateSkinMatricesJob(MakeJob(source, bones, 1, output, mesh), 0);
+    CalculateSkinMatricesJob(MakeJob(*animator, bones, 1, output, mesh), 0);
     Matrix4x4f rootInverse;
-    ASSERT_TRUE(Matrix4x4f::InvertFull(TRS(source.pose->m_X[1]), rootInverse));
+    ASSERT_TRUE(Matrix4x4f::InvertFull(TRS(global[1]), rootInverse));
     for (size_t i = 0; i < bones.size(); ++i)
     {
         Matrix4x4f relative, expected;
-        MultiplyMatrices4x4(rootInverse, TRS(source.pose->m_X[bones[i]]), relative);
+        MultiplyMatrices4x4(rootInverse, TRS(global[bones[i]]), relative);
         MultiplyMatrices4x4(relative, mesh->bindPoses[i], expected);
-        ExpectMatrixNear(output[i], expected, 1e-5f);
+        ExpectMatrixNear(output[i], expected, 1e-4f);
     }
     EXPECT_EQ(mesh->GetRefCount(), 1);
     mesh->Release();

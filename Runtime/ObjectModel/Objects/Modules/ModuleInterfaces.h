@@ -8,7 +8,7 @@
 
 class IAnimation;
 class IAnimationStateNetworkProvider;
-class AnimatorPoseSource;
+class Animator;
 namespace animation
 {
 class CustomBindingHandler;
@@ -46,9 +46,9 @@ public:
     virtual ~IAnimation() = default;
     // out gets one skeleton node per hash; false when the animator keeps its
     // transforms, has no skeleton, or lacks a bone (reported).
-    virtual bool FindBoneIndices(AnimatorPoseSource& animator, const uint32_t* hashes, int count, uint16_t* out) = 0;
+    virtual bool FindBoneIndices(Animator& animator, const uint32_t* hashes, int count, uint16_t* out) = 0;
     virtual bool RegisterCustomBinding(int classID, int customType, animation::CustomBindingHandler* handler) = 0;
-    virtual JobFence* GetAnimatorFence(AnimatorPoseSource& animator) = 0;
+    virtual JobFence* GetAnimatorFence(Animator& animator) = 0;
 };
 
 IAnimation* GetAnimationInterface();

@@ -204,18 +204,39 @@ protected:
     void SetUp() override
     {
         AnimationBindingTest::SetUp();
+        using namespace ctltest;
+        Controller description;
+        description.params = {Param{"Speed", animrt::kFloatType, 0}, Param{"Grounded", animrt::kBoolType, 0}};
+        Machine machine;
+        State idle = Named("Idle");
+        idle.trees = {Leaf(0)};
+        State run = Named("Run");
+        run.trees = {Leaf(1)};
+        machine.states = {idle, run};
+        description.machines = {machine};
+        description.layers = {Layer{}};
+        controller = static_cast<AnimatorController*>(
+            Produce(kClassIDAnimatorController, 0, kMemAnimation, kCreateObjectInsertLocked));
+        for (const char* name : {"Idle", "Run"})
+            controller->GetAnimationClipsForWriting().push_back(PPtr<AnimationClip>(NewClip(name)));
+        controller->SetControllerConstant([&](animrt::Allocator& allocator)
+                                          { return BuildController(description, allocator); });
         animator = AddComponent<Animator>(*NewGameObject("Hero"));
-        controller = NewClip("Controller");
-        animator->SetController(controller);
-        animator->AddParameter("Speed", Animator::kFloat);
-        animator->AddParameter("Grounded", Animator::kBool);
-        animator->AddState(0, "Base Layer", "Idle", 1.0f, true);
-        animator->AddState(0, "Base Layer", "Run", 2.0f, true, "Moving");
+        animator->SetRuntimeAnimatorController(controller);
         script = ScriptOf<api::Animator>(animator);
         ASSERT_NE(script, nullptr);
     }
+    float Parameter(const char* name)
+    {
+        float value = -1;
+        bool flag = false;
+        auto* playable = animator->GetControllerPlayable();
+        if (playable->GetFloat(Animator::StringToHash(name), &value) == 1)
+            return value;
+        return playable->GetBool(Animator::StringToHash(name), &flag) == 1 ? float(flag) : -1.0f;
+    }
     Animator* animator = nullptr;
-    Object* controller = nullptr;
+    AnimatorController* controller = nullptr;
     api::Animator* script = nullptr;
 };
 
@@ -224,7 +245,7 @@ TEST_F(AnimatorBindingTest, NamesHashAsTheStandardChecksum)
     EXPECT_EQ(api::Animator::StringToHash(nullptr), 0);
     EXPECT_EQ(api::Animator::StringToHash(String::New("")), 0);
     EXPECT_EQ(uint32_t(api::Animator::StringToHash(String::New("123456789"))), 0xCBF43926u);
-    EXPECT_EQ(api::Animator::StringToHash(String::New("Run")), AnimatorStringToHash("Run"));
+    EXPECT_EQ(uint32_t(api::Animator::StringToHash(String::New("Run"))), Animator::StringToHash("Run"));
 }
 
 TEST_F(AnimatorBindingTest, ParametersByNameAndUnknownOnesQuietly)
@@ -232,46 +253,57 @@ TEST_F(AnimatorBindingTest, ParametersByNameAndUnknownOnesQuietly)
     ConsoleCapture console;
     script->SetFloat(String::New("Speed"), 3.5f);
     script->SetBool(String::New("Grounded"), true);
-    EXPECT_EQ(*animator->GetParameterValue(AnimatorStringToHash("Speed")), 3.5f);
-    EXPECT_EQ(*animator->GetParameterValue(AnimatorStringToHash("Grounded")), 1.0f);
+    EXPECT_EQ(Parameter("Speed"), 3.5f);
+    EXPECT_EQ(Parameter("Grounded"), 1.0f);
 
     // Unknown, of another type: nothing changes, nothing is said.
     script->SetFloat(String::New("Sped"), 9.0f);
     script->SetInteger(String::New("Speed"), 9);
     script->SetTrigger(String::New("Jump"));
-    EXPECT_EQ(*animator->GetParameterValue(AnimatorStringToHash("Speed")), 3.5f);
-    EXPECT_EQ(animator->GetParameterValue(AnimatorStringToHash("Sped")), nullptr);
+    EXPECT_EQ(Parameter("Speed"), 3.5f);
+    EXPECT_EQ(Parameter("Sped"), -1.0f);
     EXPECT_EQ(console.Entries().size(), 0u);
 }
 
 TEST_F(AnimatorBindingTest, PlayByNameIsPlayOfTheHashAndStateInfoFollows)
 {
     EXPECT_EQ(script->get_runtimeAnimatorController(), ScriptOf<api::RuntimeAnimatorController>(controller));
+    script->Update(0.5f);
     api::AnimatorStateInfo info = script->GetCurrentAnimatorStateInfo(0);
     EXPECT_TRUE(info.IsName(String::New("Idle")));
+    EXPECT_FLOAT_EQ(info.get_normalizedTime(), 0.5f);
 
     script->PlayByName(String::New("Run"), 0, 0.25f);
+    script->Update(0.0f);
     const api::AnimatorStateInfo byName = script->GetCurrentAnimatorStateInfo(0);
     script->Play(api::Animator::StringToHash(String::New("Idle")), 0, 0.0f);
+    script->Update(0.0f);
     script->Play(api::Animator::StringToHash(String::New("Run")), 0, 0.25f);
+    script->Update(0.0f);
     const api::AnimatorStateInfo byHash = script->GetCurrentAnimatorStateInfo(0);
     EXPECT_EQ(std::memcmp(&byName, &byHash, sizeof(byName)), 0);
-    EXPECT_TRUE(byHash.IsName(String::New("Base Layer.Run")));
     EXPECT_TRUE(byHash.IsName(String::New("Run")));
-    EXPECT_TRUE(byHash.IsName(String::New("Base Layer")));
     EXPECT_FALSE(byHash.IsName(String::New("Idle")));
-    EXPECT_TRUE(byHash.IsTag(String::New("Moving")));
-    EXPECT_EQ(byHash.get_normalizedTime(), 0.25f);
-    EXPECT_EQ(byHash.get_length(), 2.0f);
-    EXPECT_TRUE(byHash.get_loop());
+    EXPECT_FLOAT_EQ(byHash.get_normalizedTime(), 0.25f);
+    EXPECT_EQ(byHash.get_length(), 1.0f);
 
-    // Advanced by hand: half a second of a two-second state.
+    // Advanced by hand: half a second of a one-second state.
     script->Update(0.5f);
-    EXPECT_FLOAT_EQ(script->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 0.5f);
+    EXPECT_FLOAT_EQ(script->GetCurrentAnimatorStateInfo(0).get_normalizedTime(), 0.75f);
     // A layer it does not have: zeros.
     const api::AnimatorStateInfo none = script->GetCurrentAnimatorStateInfo(4);
     EXPECT_EQ(none.m_FullPath, 0);
     EXPECT_EQ(none.m_Length, 0.0f);
+}
+
+TEST_F(AnimatorBindingTest, WithoutAnActivePlayableTheStateInfoIsNineZeros)
+{
+    GameObject* loose = NewGameObject("Loose");
+    loose->Deactivate(kDeactivateGameObject);
+    auto* bare = ScriptOf<api::Animator>(AddComponent<Animator>(*loose));
+    const api::AnimatorStateInfo none = bare->GetCurrentAnimatorStateInfo(0);
+    const api::AnimatorStateInfo zeros{};
+    EXPECT_EQ(std::memcmp(&none, &zeros, sizeof(none)), 0);
 }
 
 } // namespace
@@ -283,8 +315,8 @@ namespace
 TEST_F(AnimationBindingTest, TransitionAndBoneRecordsCrossToTheirNativeForms)
 {
     using namespace OrvexEngine;
-    AnimatorTransitionInfoNative native{AnimatorStringToHash("Base Layer.Run -> Jump"), AnimatorStringToHash("hop"),
-                                        AnimatorStringToHash("Run -> Jump"), 0.5f, 7, 4};
+    AnimatorTransitionInfoNative native{int32_t(::Animator::StringToHash("Base Layer.Run -> Jump")), int32_t(::Animator::StringToHash("hop")),
+                                        int32_t(::Animator::StringToHash("Run -> Jump")), 0.5f, 7, 4};
     const AnimatorTransitionInfo info = AnimatorTransitionInfoFromNative(native);
     EXPECT_TRUE(info.get_anyState());
     EXPECT_EQ(AnimatorTransitionInfoToNative(info).anyState, 1);

@@ -3,7 +3,12 @@
 // up, so the engine objects get their OrvexEngine script objects.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animator/Bindings/AnimatorStandIn.h"
+#include "Runtime/Animator/Animator.h"
+#include "Runtime/Animator/AnimatorController.h"
+#include "Runtime/Animator/AnimatorControllerPlayable.h"
+#include "Runtime/Animator/Avatar.h"
+#include "Runtime/Meshes/Renderer.h"
+#include "Tests/Runtime/Animator/Runtime/ControllerTestSupport.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
@@ -26,7 +31,12 @@ protected:
         std::vector<ExtraClass> classes = objecttest::StandardTestClasses();
         classes.push_back(ClassOf<AnimationClip>(&AnimationClip::InitializeClass));
         classes.push_back(ClassOf<Animation>(&Animation::InitializeClass, &Animation::CleanupClass));
-        classes.push_back(ClassOf<Animator>());
+        classes.push_back(ClassOf<RuntimeAnimatorController>());
+        classes.push_back(ClassOf<AnimatorController>(&AnimatorController::InitializeClass));
+        classes.push_back(ClassOf<Avatar>());
+        RegisterDirectorClasses();
+        classes.push_back(ClassOf<Animator>(&Animator::InitializeClass));
+        classes.push_back(ClassOf<Renderer>(&Renderer::InitializeClass));
         objecttest::StartObjectEngine(classes);
         Animation::PostInitializeClass();
         SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
@@ -36,11 +46,14 @@ protected:
     }
     void TearDown() override
     {
+        DirectorManager::Get().ProcessPendingGraphRemovals();
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->ClearAll();
         objecttest::StopObjectEngine();
         StopScriptBridge();
         manager.reset();
+        DirectorManager::Get().ProcessPendingGraphRemovals();
+        DirectorManager::Get().Reset();
     }
 
     template <class Script> Script* ScriptOf(Object* object)

@@ -74,7 +74,7 @@ struct TreeNode
     std::string x, y;                   // parameters; "" leaves the ID unset
     std::vector<uint32_t> children;     // node indices
     std::vector<float> thresholds;      // 1D
-    std::vector<Vector2f> positions;    // 2D
+    std::vector<animrt::Vector2f> positions;    // 2D
     std::vector<std::string> directIDs; // direct, "" for none
     bool normalized = false;
     uint32_t clip = kNoIndex; // a leaf when set
@@ -147,7 +147,7 @@ inline uint32_t ID(const std::string& name)
 
 ControllerConstant* BuildController(const Controller& description, Allocator& allocator);
 Blend1dDataConstant* Build1d(const std::vector<float>& thresholds, Allocator& allocator);
-Blend2dDataConstant* Build2d(const std::vector<Vector2f>& positions, Allocator& allocator);
+Blend2dDataConstant* Build2d(const std::vector<animrt::Vector2f>& positions, Allocator& allocator);
 
 // The motion playables as plain lists: per motion set two slots, each an
 // empty slot, a pose, or a mixer of inputs.
