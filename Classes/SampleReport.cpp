@@ -1,7 +1,9 @@
 #include "Classes/SampleReport.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
+#include "Runtime/Animator/RuntimeAnimatorController.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -74,6 +76,19 @@ const OrvexSample::SampleCounter* FindCounter()
     }
     return nullptr;
 }
+// The character's current state on its base layer and how far into it.
+std::string CharacterState()
+{
+    GameObject* character = FindGameObject(SampleDemo::kCharacter);
+    auto* animator = character != nullptr ? static_cast<Animator*>(character->FindComponentExact(kClassIDAnimator))
+                                          : nullptr;
+    AnimatorStateInfo info;
+    if (animator == nullptr || !animator->GetAnimatorStateInfo(0, 0, info))
+        return "- -";
+    RuntimeAnimatorController* controller = animator->GetRuntimeAnimatorController();
+    const EngineString name = controller != nullptr ? controller->StringFromID(uint32_t(info.nameHash)) : EngineString();
+    return Format("%s %.2f", name.empty() ? "?" : name.c_str(), double(info.normalizedTime));
+}
 } // namespace
 
 int CountLiveObjects()
@@ -139,6 +154,7 @@ std::string SampleReport::Line(int second)
     line += GetActiveParticleSystemCount() > 0
                 ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)
                 : std::string(", particles top y -");
+    line += ", animator " + CharacterState();
     return line;
 }
 

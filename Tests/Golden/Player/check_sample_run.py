@@ -15,7 +15,9 @@ runs the player P on it:
     script's start line reached the log once through Debug.Log, and so did
     the text of the resource it loads by path and what its audio source
     tells it (playing, the clip's length), and where the main camera sees
-    the cube (the middle of the screen) with its material's colour; the scene's render settings carry
+    the cube (the middle of the screen) with its material's colour; the
+    character's animator is in "Idle" through the first second and in
+    "Walk" from the second on (the script sets "moving" after a second); the scene's render settings carry
     the flat ambient of 0.4, the sliding clip loads with its one-second
     muscle clip, and in frame 1 the main camera culls and draws the four
     renderers of the scene, the turning cube, the plane and the skinned
@@ -70,7 +72,8 @@ LINE = re.compile(
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
     r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
-    r", particles top y (?P<top>-?[\d.]+|-)$")
+    r", particles top y (?P<top>-?[\d.]+|-)"
+    r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)$")
 
 failures = []
 
@@ -141,6 +144,10 @@ def check_run(rows, label):
         if second >= 2:
             check(abs(int(row["particles"]) - PARTICLES) <= 1,
                   f"{label}: {row['particles']} particles at second {second}, {PARTICLES} +- 1 expected")
+        # The sample script sets "moving" after a second: Idle through the
+        # first, Walk once the transition has completed.
+        check(row["state"] == ("Idle" if second == 1 else "Walk"),
+              f"{label}: animator in {row['state']} at second {second}")
         check(row["top"] == PARTICLES_TOP_Y,
               f"{label}: particles top y {row['top']} at second {second}, {PARTICLES_TOP_Y} expected")
     check(rows and rows[-1]["clip"] == CLIP_END_X,

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorController.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
@@ -488,11 +489,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* speaker = Place(kSpeaker, Vector3f(0, 0, 0));
     GameObject* mover = Place(kMover, Vector3f(0, 0, 0));
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
+    GameObject* character =
+        Place(kCharacter, Vector3f(kCharacterPosition[0], kCharacterPosition[1], kCharacterPosition[2]));
     GameObject* viewer = Place(kMainCamera, Vector3f(0, kCameraY, kCameraZ));
     // Tagged so the scripts' main camera finds it.
     if (viewer != nullptr)
         viewer->SetTag(kMainCameraTag);
-    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer})
+    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer, character})
     {
         if (gameObject == nullptr)
             return Fail(error, "could not make the demo scene's game objects");
@@ -509,9 +512,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     Animation* animation = Add<Animation>(*mover);
     ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
     Camera* camera = Add<Camera>(*viewer);
+    Animator* characterAnimator = Add<Animator>(*character);
     if (camera == nullptr || floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr ||
         groundBox2D == nullptr || rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr ||
-        animation == nullptr || behaviour == nullptr)
+        animation == nullptr || behaviour == nullptr || characterAnimator == nullptr)
         return Fail(error, "could not add the demo scene's components");
     floorBox->SetSize(Vector3f(10, 1, 10));
     bodyBox->SetSize(Vector3f(1, 1, 1));
@@ -525,6 +529,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     animation->m_Animations.push_back(PPtr<AnimationClip>(slide));
     animation->m_PlayAutomatically = true;
     behaviour->SetupScript(script->GetInstanceID(), nullptr);
+    characterAnimator->SetAvatar(avatar);
+    characterAnimator->SetRuntimeAnimatorController(controller);
     content.behaviourScripts.push_back({behaviour, script});
 
     // The camera at (0, 1, -5) looking at the origin: pitched down about x

@@ -111,6 +111,10 @@ inline constexpr const char* kSampleController = "SampleController";
 inline constexpr const char* kIdleState = "Idle";
 inline constexpr const char* kWalkState = "Walk";
 inline constexpr const char* kMovingParameter = "moving";
+// Animated by an Animator playing the sample controller over the generic
+// avatar; the sample script sets "moving" after one second.
+inline constexpr const char* kCharacter = "Character";
+inline constexpr float kCharacterPosition[3] = {2.5f, 0.0f, 2.0f};
 
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;

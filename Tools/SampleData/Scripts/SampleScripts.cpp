@@ -105,6 +105,11 @@ System::Collections::IEnumerator* SampleCounter::EverySecond()
     {
         co_yield zelkor::New<OrvexEngine::WaitForSeconds>(1.0f);
         ++resumes;
+        // After a second the character starts walking.
+        if (resumes == 1)
+            if (OrvexEngine::GameObject* character = OrvexEngine::GameObject::Find(ZSTR("Character")))
+                if (auto* animator = character->GetComponent<OrvexEngine::Animator>())
+                    animator->SetBool(ZSTR("moving"), true);
     }
 }
 
