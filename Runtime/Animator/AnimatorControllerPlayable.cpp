@@ -49,7 +49,8 @@ AnimationClipPlayable* MotionSetPlayables::GetLeafClip(uint32_t motionSet, animr
     AnimationPlayable* state = GetStatePlayable(motionSet, side);
     if (state == nullptr || int(input) >= state->GetInputCount())
         return nullptr;
-    return dynamic_cast<AnimationClipPlayable*>(state->GetAnimationInput(int(input)));
+    AnimationPlayable* leaf = state->GetAnimationInput(int(input));
+    return leaf != nullptr ? leaf->AsClipPlayable() : nullptr;
 }
 
 bool MotionSetPlayables::HasStatePlayable(uint32_t motionSet, animrt::StateSide side) const
@@ -376,7 +377,8 @@ void AnimatorControllerPlayable::CheckControllerChanged()
 
 AnimationLayerMixerPlayable* AnimatorControllerPlayable::GetLayerMixer() const
 {
-    return GetInputCount() > 0 ? dynamic_cast<AnimationLayerMixerPlayable*>(GetAnimationInput(0)) : nullptr;
+    AnimationPlayable* first = GetInputCount() > 0 ? GetAnimationInput(0) : nullptr;
+    return first != nullptr ? first->AsLayerMixer() : nullptr;
 }
 
 MotionSetPlayables* AnimatorControllerPlayable::GetStateMachinePlayables(uint32_t stateMachine) const

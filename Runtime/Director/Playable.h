@@ -10,6 +10,10 @@
 
 class Playable;
 struct DirectorFrameData;
+namespace animator
+{
+class AnimationPlayable;
+}
 
 // A port's node: null = unconnected, kPlayerMarker = bound to a player.
 using PlayablePort = Playable*;
@@ -125,6 +129,9 @@ public:
     Playable& operator=(const Playable&) = delete;
 
     virtual bool IsScriptFree() const { return m_ScriptCallbackIndex == -1; }
+    // Animation graphs ask this of every input on every evaluation, where a
+    // cross-library dynamic_cast costs more than the blending.
+    virtual animator::AnimationPlayable* AsAnimationPlayable() { return nullptr; }
     virtual void PrepareFrame(const DirectorFrameData& frame);
     virtual void SetTime(double time);
     virtual double GetTime() const { return 0.0; }

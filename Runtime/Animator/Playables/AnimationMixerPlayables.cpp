@@ -5,6 +5,12 @@ namespace animator
 {
 namespace
 {
+struct Weighted
+{
+    AnimationPlayable* source;
+    float weight;
+};
+
 animrt::PlayableOutput* NewOutput(const AnimationEvaluationContext& context, animrt::Allocator& allocator)
 {
     return animrt::CreatePlayableOutput(context.m_Values, context.m_GenericMotion, context.m_Human ? 1 : 0, false,
@@ -23,42 +29,67 @@ void ForBothPoses(animrt::PlayableOutput& a, const animrt::PlayableOutput* b,
 
 // Mixer
 
+AnimationMixerPlayable::~AnimationMixerPlayable()
+{
+    ReleaseScratch();
+}
+
+void AnimationMixerPlayable::Unbind()
+{
+    ReleaseScratch();
+    AnimationPlayable::Unbind();
+}
+
+void AnimationMixerPlayable::ReleaseScratch()
+{
+    animrt::DestroyPlayableOutput(m_Scratch, m_Allocator);
+    animrt::DestroyValueArrayWeights(m_Weights, m_Allocator);
+    m_Scratch = nullptr;
+    m_Weights = nullptr;
+    m_ScratchValues = nullptr;
+}
+
 void AnimationMixerPlayable::Evaluate(const AnimationEvaluationContext& context, const AnimationEvaluationInput& input,
                                       animrt::PlayableOutput& output)
 {
-    struct Weighted
-    {
-        AnimationPlayable* source;
-        float weight;
-    };
-    std::vector<Weighted> inputs;
+    int active = 0;
+    int last = -1;
     for (int i = 0; i < GetInputCount(); ++i)
-    {
-        AnimationPlayable* source = GetAnimationInput(i);
-        const float weight = GetInput(i).weight;
-        if (source != nullptr && weight > 0.0f)
-            inputs.push_back(Weighted{source, weight});
-    }
-    if (inputs.empty())
+        if (GetAnimationInput(i) != nullptr && GetInput(i).weight > 0.0f)
+        {
+            ++active;
+            last = i;
+        }
+    if (active == 0)
     {
         ClearPlayableOutput(context, output);
         return;
     }
     // One input at full weight is its own output.
-    if (inputs.size() == 1 && inputs[0].weight == 1.0f)
+    if (active == 1 && GetInput(last).weight == 1.0f)
     {
-        inputs[0].source->Evaluate(context, input, output);
+        GetAnimationInput(last)->Evaluate(context, input, output);
         return;
     }
 
     ClearPlayableOutput(context, output);
-    animrt::ValueArrayWeights* weights = animrt::CreateValueArrayWeights(context.m_Values, m_Allocator);
-    animrt::PlayableOutput* scratch = NewOutput(context, m_Allocator);
-    if (scratch == nullptr)
+    // The scratch output and weights live from frame to frame: the mixers of
+    // every animator evaluate at once on the workers, where a heap block per
+    // evaluation meant contending for the heap's lock.
+    if (m_Scratch == nullptr || m_ScratchValues != context.m_Values || m_ScratchGeneric != context.m_GenericMotion ||
+        m_ScratchHuman != context.m_Human)
     {
-        animrt::DestroyValueArrayWeights(weights, m_Allocator);
-        return;
+        ReleaseScratch();
+        m_Weights = animrt::CreateValueArrayWeights(context.m_Values, m_Allocator);
+        m_Scratch = NewOutput(context, m_Allocator);
+        m_ScratchValues = context.m_Values;
+        m_ScratchGeneric = context.m_GenericMotion;
+        m_ScratchHuman = context.m_Human;
     }
+    animrt::ValueArrayWeights* weights = m_Weights;
+    animrt::PlayableOutput* scratch = m_Scratch;
+    if (scratch == nullptr)
+        return;
     const bool values = weights != nullptr && output.m_Values != nullptr && output.m_Mask != nullptr &&
                         scratch->m_Values != nullptr && scratch->m_Mask != nullptr;
     const bool motion = context.HasMotion() && output.m_MotionOutput != nullptr && scratch->m_MotionOutput != nullptr;
@@ -67,8 +98,11 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationContext& context,
         ForBothPoses(output, nullptr,
                      [](animrt::HumanPose* sum, const animrt::HumanPose*) { animrt::HumanPoseAccumulateBegin(sum); });
     float weightSum = 0.0f;
-    for (const Weighted& in : inputs)
+    for (int i = 0; i < GetInputCount(); ++i)
     {
+        const Weighted in{GetAnimationInput(i), GetInput(i).weight};
+        if (in.source == nullptr || !(in.weight > 0.0f))
+            continue;
         ClearPlayableOutput(context, *scratch);
         in.source->Evaluate(context, input, *scratch);
         if (values)
@@ -98,8 +132,6 @@ void AnimationMixerPlayable::Evaluate(const AnimationEvaluationContext& context,
         if (output.m_HumanPoseB != nullptr)
             animrt::HumanPoseAccumulateEnd(output.m_HumanPoseB, weightSum);
     }
-    animrt::DestroyPlayableOutput(scratch, m_Allocator);
-    animrt::DestroyValueArrayWeights(weights, m_Allocator);
 }
 
 // Layer mixer
@@ -134,6 +166,9 @@ void AnimationLayerMixerPlayable::ReleaseLayerOutputs()
         animrt::DestroyPlayableOutput(layer, m_Allocator);
     m_LayerOutputs.clear();
     m_LayerOutputsValues = nullptr;
+    animrt::DestroyValueArrayMask(m_Untouched, m_Allocator);
+    m_Untouched = nullptr;
+    m_UntouchedValues = nullptr;
 }
 
 void AnimationLayerMixerPlayable::Bind(const AnimationEvaluationContext& context)
@@ -166,9 +201,15 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationContext& con
     if (output.m_Values == nullptr || output.m_Mask == nullptr || context.m_DefaultValues == nullptr)
         return;
     // Values no layer wrote yet: a layer blends over their defaults.
-    animrt::ValueArrayMask* untouched = animrt::CreateValueArrayMask(context.m_Values, m_Allocator);
-    if (untouched == nullptr)
+    if (m_Untouched == nullptr || m_UntouchedValues != context.m_Values)
+    {
+        animrt::DestroyValueArrayMask(m_Untouched, m_Allocator);
+        m_Untouched = animrt::CreateValueArrayMask(context.m_Values, m_Allocator);
+        m_UntouchedValues = m_Untouched != nullptr ? context.m_Values : nullptr;
+    }
+    if (m_Untouched == nullptr)
         return;
+    animrt::ValueArrayMask* untouched = m_Untouched;
     animrt::FillValueArrayMask(*untouched, 1);
     // Layers bound under another value set, or added after binding, use scratch.
     const bool ownOutputs = m_LayerOutputsValues == context.m_Values;
@@ -215,7 +256,6 @@ void AnimationLayerMixerPlayable::Evaluate(const AnimationEvaluationContext& con
     animrt::CopyValueArrayMask(*output.m_Mask, *untouched);
     animrt::InvertValueArrayMask(*output.m_Mask);
     animrt::DestroyPlayableOutput(scratch, m_Allocator);
-    animrt::DestroyValueArrayMask(untouched, m_Allocator);
 }
 
 // Pose

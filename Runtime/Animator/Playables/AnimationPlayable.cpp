@@ -30,7 +30,7 @@ AnimationPlayable* AnimationPlayable::GetAnimationInput(int i) const
 {
     Playable* source = GetInput(i).source;
     // Any node can be connected; only animation playables evaluate.
-    return IsPlayableNode(source) ? dynamic_cast<AnimationPlayable*>(source) : nullptr;
+    return IsPlayableNode(source) ? source->AsAnimationPlayable() : nullptr;
 }
 
 void AnimationPlayable::Bind(const AnimationEvaluationContext&)

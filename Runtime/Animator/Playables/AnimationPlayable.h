@@ -80,6 +80,9 @@ public:
     ~AnimationPlayable() override;
 
     bool IsScriptFree() const override { return false; }
+    AnimationPlayable* AsAnimationPlayable() override { return this; }
+    virtual class AnimationClipPlayable* AsClipPlayable() { return nullptr; }
+    virtual class AnimationLayerMixerPlayable* AsLayerMixer() { return nullptr; }
     void ReleaseScriptHandle() override;
     bool SetInputConnection(Playable* source, int index) override;
 
@@ -159,6 +162,7 @@ class AnimationClipPlayable : public AnimationPlayable
 public:
     AnimationClipPlayable() = default;
     ~AnimationClipPlayable() override;
+    AnimationClipPlayable* AsClipPlayable() override { return this; }
 
     void PrepareFrame(const DirectorFrameData& frame) override;
     void SetTime(double time) override;
@@ -203,8 +207,19 @@ private:
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    ~AnimationMixerPlayable() override;
     void Evaluate(const AnimationEvaluationContext& context, const AnimationEvaluationInput& input,
                   animrt::PlayableOutput& output) override;
+    void Unbind() override;
+
+private:
+    void ReleaseScratch();
+
+    animrt::PlayableOutput* m_Scratch = nullptr;
+    animrt::ValueArrayWeights* m_Weights = nullptr;
+    const animrt::ValueArrayConstant* m_ScratchValues = nullptr;
+    bool m_ScratchGeneric = false;
+    bool m_ScratchHuman = false;
 };
 
 struct AnimationLayerSettings
@@ -219,6 +234,7 @@ class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
     ~AnimationLayerMixerPlayable() override;
+    AnimationLayerMixerPlayable* AsLayerMixer() override { return this; }
 
     bool SetInputConnection(Playable* source, int index) override;
     void Bind(const AnimationEvaluationContext& context) override;
@@ -244,6 +260,9 @@ private:
     dynamic_array<animrt::PlayableOutput*> m_LayerOutputs;
     dynamic_array<AnimationLayerSettings> m_LayerSettings;
     const animrt::ValueArrayConstant* m_LayerOutputsValues = nullptr;
+    // The evaluation's "no layer wrote it yet" mask, kept between frames.
+    animrt::ValueArrayMask* m_Untouched = nullptr;
+    const animrt::ValueArrayConstant* m_UntouchedValues = nullptr;
 };
 
 class AnimationPosePlayable : public AnimationPlayable

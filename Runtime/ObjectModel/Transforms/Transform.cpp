@@ -758,17 +758,39 @@ namespace
 // to go below the transform.
 template <class Visit> void WalkSubtree(Transform& root, Visit visit)
 {
-    std::vector<Transform*> pending{&root};
-    while (!pending.empty())
+    // Most subtrees fit the in-place slots; animators flush every frame, and
+    // a heap block per flush was most of the flush's cost.
+    constexpr size_t kInPlace = 32;
+    Transform* inPlace[kInPlace];
+    std::vector<Transform*> spill;
+    size_t count = 0;
+    const auto push = [&](Transform* t)
     {
-        Transform* transform = pending.back();
-        pending.pop_back();
+        if (count < kInPlace)
+            inPlace[count] = t;
+        else
+            spill.push_back(t);
+        ++count;
+    };
+    const auto pop = [&]
+    {
+        --count;
+        if (count < kInPlace)
+            return inPlace[count];
+        Transform* t = spill.back();
+        spill.pop_back();
+        return t;
+    };
+    push(&root);
+    while (count > 0)
+    {
+        Transform* transform = pop();
         if (!visit(*transform))
             continue;
         for (uint32_t i = transform->GetChildrenCount(); i-- > 0;)
         {
             if (Transform* child = transform->GetChild(i))
-                pending.push_back(child);
+                push(child);
         }
     }
 }
