@@ -17,6 +17,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/TimeManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 using animator::AnimationPlayable;
@@ -532,7 +533,12 @@ bool Animator::SendStateMachineMessages(uint32_t mask)
     if (m_ActivePlayable == nullptr)
         return false;
     const auto bound = [this] { return m_AvatarDataSet.m_Valid && m_ControllerBindingSet.m_Bindings != nullptr; };
+    // Most controllers have no behaviours: skip the copy of the list below.
+    if (std::none_of(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), [](AnimationPlayable* p)
+                     { return static_cast<AnimatorControllerPlayable*>(p)->HasStateMachineBehaviours(); }))
+        return false;
     bool any = false;
+    // A copy: a behaviour's message may change the list.
     const std::vector<AnimationPlayable*> playables = m_ControllerPlayables;
     for (AnimationPlayable* playable : playables)
     {
