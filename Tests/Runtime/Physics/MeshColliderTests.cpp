@@ -141,6 +141,17 @@ TEST_F(MeshColliderTest, ConcaveCollidersNeedAStaticOrKinematicBodyAndNoTrigger)
     EXPECT_FALSE(collider->GetIsTrigger());
     EXPECT_EQ(log.Count("Triggers on concave MeshColliders are not supported"), 2);
     EXPECT_EQ(ModeLog::Entries()[0].second, kLogModeError);
+
+    // A concave trigger from data gets no shape and its own message at the next step.
+    MeshCollider* stored = Collide(*NewObject("Stored"), mesh);
+    ASSERT_NE(stored->GetShape(), nullptr);
+    stored->Collider::SetIsTrigger(true);
+    stored->ReCreate();
+    EXPECT_EQ(stored->GetShape(), nullptr);
+    manager->FixedUpdate(0.02f);
+    EXPECT_EQ(log.Count("Non-convex MeshCollider cannot be used as a trigger in Orvex 5.\nIf you want to use this mesh "
+                        "as a trigger you have to make the MeshCollider convex. Scene hierarchy path \"Stored\""),
+              1);
 }
 
 TEST_F(MeshColliderTest, ScaleSharesTheMeshOrBakesAPrivateCopy)
