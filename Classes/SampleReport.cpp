@@ -137,6 +137,7 @@ std::string SampleReport::Line(int second)
         line += ", fixed steps -";
     line += ", body y " + Coordinate(SampleDemo::kBody, 1, "%.3f");
     line += ", body2D y " + Coordinate(SampleDemo::kBody2D, 1, "%.3f");
+    line += ", ramp body y " + Coordinate(SampleDemo::kRampBody, 1, "%.3f");
     AudioManager* audio = GetAudioManagerPtr();
     line += audio != nullptr ? Format(", audio %llu frames", static_cast<unsigned long long>(audio->GetDSPClock()))
                              : std::string(", audio - frames");

@@ -2,6 +2,7 @@
 #include "Platform/PhysicsKit/KitInternal.h"
 
 #include <algorithm>
+#include <cfloat>
 
 namespace physx
 {
@@ -271,6 +272,472 @@ int BoxBox(const PxTransform& pa, const PxVec3& ha, const PxTransform& pb, const
     return m;
 }
 
+// ---- Polytopes: hulls, boxes and triangles in world space -------------------------
+
+struct WorldPoly
+{
+    std::vector<PxVec3> verts;
+    std::vector<PxVec3> faceN; // outward unit normals
+    std::vector<float> faceD;  // n.x <= d inside
+    std::vector<int> faceStart, faceCount, faceIdx; // counter-clockwise loops seen from outside
+    std::vector<std::pair<int, int>> edges;         // one edge per direction
+    std::vector<std::pair<int, int>> allEdges;      // every edge, for the supporting one of a direction
+    PxVec3 centre;
+    void clear()
+    {
+        verts.clear();
+        faceN.clear();
+        faceD.clear();
+        faceStart.clear();
+        faceCount.clear();
+        faceIdx.clear();
+        edges.clear();
+        allEdges.clear();
+    }
+    void addFace(std::initializer_list<int> loop, const PxVec3& n)
+    {
+        faceStart.push_back(int(faceIdx.size()));
+        faceCount.push_back(int(loop.size()));
+        float d = -FLT_MAX;
+        for (int i : loop)
+        {
+            faceIdx.push_back(i);
+            d = std::max(d, n.dot(verts[size_t(i)]));
+        }
+        faceN.push_back(n);
+        faceD.push_back(d);
+    }
+    void finishCentre()
+    {
+        centre = PxVec3();
+        for (const PxVec3& v : verts)
+            centre += v;
+        centre = centre * (1.0f / float(verts.size()));
+    }
+};
+
+void BoxPoly(const PxTransform& pose, const PxVec3& h, WorldPoly& out)
+{
+    out.clear();
+    for (int k = 0; k < 8; ++k)
+        out.verts.push_back(pose.transform(PxVec3((k & 1) ? h.x : -h.x, (k & 2) ? h.y : -h.y, (k & 4) ? h.z : -h.z)));
+    PxVec3 ax[3] = {Axis(pose.q, 0), Axis(pose.q, 1), Axis(pose.q, 2)};
+    out.addFace({1, 3, 7, 5}, ax[0]);
+    out.addFace({0, 4, 6, 2}, -ax[0]);
+    out.addFace({2, 6, 7, 3}, ax[1]);
+    out.addFace({0, 1, 5, 4}, -ax[1]);
+    out.addFace({4, 5, 7, 6}, ax[2]);
+    out.addFace({0, 2, 3, 1}, -ax[2]);
+    out.edges = {{0, 1}, {0, 2}, {0, 4}};
+    out.allEdges = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+    out.centre = pose.p;
+}
+
+void TrianglePoly(const PxVec3& a, const PxVec3& b, const PxVec3& c, WorldPoly& out)
+{
+    out.clear();
+    out.verts = {a, b, c};
+    PxVec3 n = (b - a).cross(c - a).getNormalized();
+    out.addFace({0, 1, 2}, n);
+    out.addFace({0, 2, 1}, -n);
+    out.edges = {{0, 1}, {1, 2}, {2, 0}};
+    out.allEdges = out.edges;
+    out.finishCentre();
+}
+
+void ConvexPoly(const PxConvexMeshGeometry& g, const PxTransform& pose, WorldPoly& out)
+{
+    out.clear();
+    const PxConvexMesh& m = *g.convexMesh;
+    const PxVec3 s = g.scale.scale;
+    for (PxU32 i = 0; i < m.getNbVertices(); ++i)
+        out.verts.push_back(pose.transform(m.getVertices()[i].multiply(s)));
+    const uint8_t* idx = m.getIndexBuffer();
+    for (PxU32 f = 0; f < m.getNbPolygons(); ++f)
+    {
+        PxHullPolygon p;
+        m.getPolygonData(f, p);
+        PxVec3 n = pose.q.rotate(PxVec3(p.mPlane[0] / s.x, p.mPlane[1] / s.y, p.mPlane[2] / s.z).getNormalized());
+        out.faceStart.push_back(int(out.faceIdx.size()));
+        out.faceCount.push_back(p.mNbVerts);
+        float d = -FLT_MAX;
+        for (PxU16 k = 0; k < p.mNbVerts; ++k)
+        {
+            int vi = idx[p.mIndexBase + k];
+            out.faceIdx.push_back(vi);
+            d = std::max(d, n.dot(out.verts[size_t(vi)]));
+            int wi = idx[p.mIndexBase + (k + 1) % p.mNbVerts];
+            if (vi < wi)
+                out.allEdges.push_back({vi, wi});
+            else
+                out.allEdges.push_back({wi, vi});
+        }
+        out.faceN.push_back(n);
+        out.faceD.push_back(d);
+    }
+    std::sort(out.allEdges.begin(), out.allEdges.end());
+    out.allEdges.erase(std::unique(out.allEdges.begin(), out.allEdges.end()), out.allEdges.end());
+    for (const auto& e : KitMeshAccess::Edges(m))
+        out.edges.push_back({e.first, e.second});
+    out.finishCentre();
+}
+
+float MinAlong(const WorldPoly& p, const PxVec3& axis)
+{
+    float m = FLT_MAX;
+    for (const PxVec3& v : p.verts)
+        m = std::min(m, axis.dot(v));
+    return m;
+}
+
+float MaxAlong(const WorldPoly& p, const PxVec3& axis)
+{
+    float m = -FLT_MAX;
+    for (const PxVec3& v : p.verts)
+        m = std::max(m, axis.dot(v));
+    return m;
+}
+
+// At most 8 of count contacts: the deepest, then each time the one farthest from those kept.
+int ReduceContacts(KitContact* c, int count, int keep)
+{
+    if (count <= keep)
+        return count;
+    std::vector<KitContact> in(c, c + count);
+    std::vector<bool> taken(size_t(count), false);
+    int first = 0;
+    for (int i = 1; i < count; ++i)
+        if (in[size_t(i)].separation < in[size_t(first)].separation)
+            first = i;
+    taken[size_t(first)] = true;
+    c[0] = in[size_t(first)];
+    for (int k = 1; k < keep; ++k)
+    {
+        int bestI = -1;
+        float bestD = -1;
+        for (int i = 0; i < count; ++i)
+        {
+            if (taken[size_t(i)])
+                continue;
+            float d = FLT_MAX;
+            for (int j = 0; j < k; ++j)
+                d = std::min(d, (in[size_t(i)].position - c[j].position).magnitudeSquared());
+            if (d > bestD)
+            {
+                bestD = d;
+                bestI = i;
+            }
+        }
+        taken[size_t(bestI)] = true;
+        c[k] = in[size_t(bestI)];
+    }
+    return keep;
+}
+
+// Separating axes over both polytopes' faces and edge pairs, then face clipping or the closest edge points.
+int PolyPoly(const WorldPoly& A, const WorldPoly& B, float margin, KitContact* out)
+{
+    float bestSep = -FLT_MAX;
+    int bestKind = -1, bestIndex = -1; // 0 face of A, 1 face of B
+    for (size_t f = 0; f < A.faceN.size(); ++f)
+    {
+        float sep = MinAlong(B, A.faceN[f]) - A.faceD[f];
+        if (sep > margin)
+            return 0;
+        if (bestKind < 0 || sep > bestSep)
+        {
+            bestSep = sep;
+            bestKind = 0;
+            bestIndex = int(f);
+        }
+    }
+    for (size_t f = 0; f < B.faceN.size(); ++f)
+    {
+        float sep = MinAlong(A, B.faceN[f]) - B.faceD[f];
+        if (sep > margin)
+            return 0;
+        if (sep > bestSep)
+        {
+            bestSep = sep;
+            bestKind = 1;
+            bestIndex = int(f);
+        }
+    }
+    float edgeSep = -FLT_MAX;
+    PxVec3 edgeAxis;
+    int edgeA = -1, edgeB = -1;
+    const PxVec3 towards = B.centre - A.centre;
+    for (size_t i = 0; i < A.edges.size(); ++i)
+    {
+        PxVec3 da = A.verts[size_t(A.edges[i].second)] - A.verts[size_t(A.edges[i].first)];
+        for (size_t j = 0; j < B.edges.size(); ++j)
+        {
+            PxVec3 db = B.verts[size_t(B.edges[j].second)] - B.verts[size_t(B.edges[j].first)];
+            PxVec3 axis = da.cross(db);
+            float len = axis.magnitude();
+            if (len < 1e-6f * da.magnitude() * db.magnitude() || len <= 0)
+                continue;
+            axis = axis * (1.0f / len);
+            if (axis.dot(towards) < 0)
+                axis = -axis;
+            float sep = MinAlong(B, axis) - MaxAlong(A, axis);
+            if (sep > margin)
+                return 0;
+            if (edgeA < 0 || sep > edgeSep)
+            {
+                edgeSep = sep;
+                edgeAxis = axis;
+                edgeA = int(i);
+                edgeB = int(j);
+            }
+        }
+    }
+    if (bestKind < 0)
+        return 0;
+    // Edge axes must be clearly better to win over a face, which gives a stable manifold.
+    if (edgeA >= 0 && edgeSep > bestSep + 1e-3f)
+    {
+        // The supporting edges of the two directions.
+        auto support = [](const WorldPoly& p, const std::pair<int, int>& rep, const PxVec3& axis, bool highest)
+        {
+            PxVec3 dir = (p.verts[size_t(rep.second)] - p.verts[size_t(rep.first)]).getNormalized();
+            std::pair<int, int> best = rep;
+            float bestValue = 0;
+            bool any = false;
+            for (const auto& e : p.allEdges)
+            {
+                PxVec3 d = (p.verts[size_t(e.second)] - p.verts[size_t(e.first)]).getNormalized();
+                if (d.cross(dir).magnitudeSquared() > 1e-6f)
+                    continue;
+                float v = axis.dot(p.verts[size_t(e.first)] + p.verts[size_t(e.second)]);
+                if (!any || (highest ? v > bestValue : v < bestValue))
+                {
+                    any = true;
+                    bestValue = v;
+                    best = e;
+                }
+            }
+            return best;
+        };
+        auto ea = support(A, A.edges[size_t(edgeA)], edgeAxis, true);
+        auto eb = support(B, B.edges[size_t(edgeB)], edgeAxis, false);
+        PxVec3 c1, c2;
+        ClosestSegmentSegment(A.verts[size_t(ea.first)], A.verts[size_t(ea.second)], B.verts[size_t(eb.first)],
+                              B.verts[size_t(eb.second)], c1, c2);
+        out[0] = {(c1 + c2) * 0.5f, edgeAxis, edgeSep};
+        return 1;
+    }
+    const WorldPoly& R = bestKind == 0 ? A : B;
+    const WorldPoly& I = bestKind == 0 ? B : A;
+    const PxVec3 rn = R.faceN[size_t(bestIndex)];
+    const float rd = R.faceD[size_t(bestIndex)];
+    size_t inc = 0;
+    float most = FLT_MAX;
+    for (size_t f = 0; f < I.faceN.size(); ++f)
+    {
+        float d = I.faceN[f].dot(rn);
+        if (d < most)
+        {
+            most = d;
+            inc = f;
+        }
+    }
+    std::vector<PxVec3> poly, tmp;
+    for (int k = 0; k < I.faceCount[inc]; ++k)
+        poly.push_back(I.verts[size_t(I.faceIdx[size_t(I.faceStart[inc] + k)])]);
+    const int rs = R.faceStart[size_t(bestIndex)], rc = R.faceCount[size_t(bestIndex)];
+    for (int k = 0; k < rc && !poly.empty(); ++k)
+    {
+        const PxVec3& p = R.verts[size_t(R.faceIdx[size_t(rs + k)])];
+        const PxVec3& q = R.verts[size_t(R.faceIdx[size_t(rs + (k + 1) % rc)])];
+        PxVec3 side = (q - p).cross(rn).getNormalized();
+        tmp.resize(poly.size() * 2 + 2);
+        int m = ClipPolygon(poly.data(), int(poly.size()), side, side.dot(p), tmp.data());
+        tmp.resize(size_t(m));
+        poly.swap(tmp);
+    }
+    const PxVec3 n = bestKind == 0 ? rn : -rn; // from A to B
+    std::vector<KitContact> found;
+    for (const PxVec3& p : poly)
+    {
+        float sep = rn.dot(p) - rd;
+        if (sep <= margin)
+            found.push_back({p - rn * (0.5f * sep), n, sep});
+    }
+    int count = int(found.size());
+    if (count == 0)
+        return 0;
+    count = ReduceContacts(found.data(), count, 8);
+    std::copy(found.begin(), found.begin() + count, out);
+    return count;
+}
+
+// Closest point of a polytope's surface to p, with the signed distance (negative inside) and the outward normal.
+float ClosestOnPoly(const WorldPoly& P, const PxVec3& p, PxVec3& closest, PxVec3& normal)
+{
+    float maxDist = -FLT_MAX;
+    size_t maxFace = 0;
+    for (size_t f = 0; f < P.faceN.size(); ++f)
+    {
+        float d = P.faceN[f].dot(p) - P.faceD[f];
+        if (d > maxDist)
+        {
+            maxDist = d;
+            maxFace = f;
+        }
+    }
+    if (maxDist <= 0)
+    {
+        normal = P.faceN[maxFace];
+        closest = p - normal * maxDist;
+        return maxDist;
+    }
+    float best = FLT_MAX;
+    for (size_t f = 0; f < P.faceN.size(); ++f)
+    {
+        const PxVec3& n = P.faceN[f];
+        float d = n.dot(p) - P.faceD[f];
+        if (d <= 0)
+            continue;
+        PxVec3 q = p - n * d;
+        bool inside = true;
+        const int s = P.faceStart[f], c = P.faceCount[f];
+        for (int k = 0; k < c && inside; ++k)
+        {
+            const PxVec3& a = P.verts[size_t(P.faceIdx[size_t(s + k)])];
+            const PxVec3& b = P.verts[size_t(P.faceIdx[size_t(s + (k + 1) % c)])];
+            inside = (q - a).dot((b - a).cross(n)) <= 0;
+        }
+        if (!inside)
+        {
+            float edgeBest = FLT_MAX;
+            for (int k = 0; k < c; ++k)
+            {
+                const PxVec3& a = P.verts[size_t(P.faceIdx[size_t(s + k)])];
+                const PxVec3& b = P.verts[size_t(P.faceIdx[size_t(s + (k + 1) % c)])];
+                PxVec3 e = ClosestOnSegment(a, b, p);
+                float d2 = (e - p).magnitudeSquared();
+                if (d2 < edgeBest)
+                {
+                    edgeBest = d2;
+                    q = e;
+                }
+            }
+        }
+        float d2 = (q - p).magnitudeSquared();
+        if (d2 < best)
+        {
+            best = d2;
+            closest = q;
+        }
+    }
+    float dist = std::sqrt(best);
+    normal = dist > 1e-9f ? (p - closest) * (1.0f / dist) : P.faceN[maxFace];
+    return dist;
+}
+
+// Sphere (A) against a polytope (B).
+int SpherePoly(const PxVec3& c, float r, const WorldPoly& P, float margin, KitContact* out)
+{
+    PxVec3 q, n;
+    float d = ClosestOnPoly(P, c, q, n);
+    float sep = d - r;
+    if (sep > margin)
+        return 0;
+    out[0] = {q, -n, sep};
+    return 1;
+}
+
+int CapsulePoly(const PxCapsuleGeometry& cap, const PxTransform& cp, const WorldPoly& P, float margin,
+                KitContact* out)
+{
+    PxVec3 p0, p1;
+    CapsuleSegment(cap, cp, p0, p1);
+    int n = SpherePoly(p0, cap.radius, P, margin, out);
+    n += SpherePoly(p1, cap.radius, P, margin, out + n);
+    if (n == 0)
+        n += SpherePoly(ClosestOnSegment(p0, p1, P.centre), cap.radius, P, margin, out + n);
+    return n;
+}
+
+// One polytope for A's geometry (box or hull); false for the round kinds.
+bool AsPoly(const PxGeometryHolder& g, const PxTransform& pose, WorldPoly& out)
+{
+    if (g.getType() == PxGeometryType::eBOX)
+    {
+        BoxPoly(pose, g.box().halfExtents, out);
+        return true;
+    }
+    if (g.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        ConvexPoly(g.convexMesh(), pose, out);
+        return true;
+    }
+    return false;
+}
+
+// A (sphere, capsule, box or hull) against B, a triangle mesh: the triangles near A's bounds one by one.
+int CollideTriangleMesh(const PxGeometryHolder& a, const PxTransform& pa, const PxTriangleMeshGeometry& tm,
+                        const PxTransform& pb, float margin, KitContact* out)
+{
+    PxBounds3 wb = PxGeometryQuery::getWorldBounds(a, pa, 1.0f);
+    wb.minimum -= PxVec3(margin, margin, margin);
+    wb.maximum += PxVec3(margin, margin, margin);
+    const PxVec3 s = tm.scale.scale;
+    PxBounds3 local{{FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}};
+    for (int k = 0; k < 8; ++k)
+    {
+        PxVec3 c((k & 1) ? wb.maximum.x : wb.minimum.x, (k & 2) ? wb.maximum.y : wb.minimum.y,
+                 (k & 4) ? wb.maximum.z : wb.minimum.z);
+        PxVec3 l = pb.transformInv(c);
+        l = PxVec3(l.x / s.x, l.y / s.y, l.z / s.z);
+        local.minimum = {std::min(local.minimum.x, l.x), std::min(local.minimum.y, l.y), std::min(local.minimum.z, l.z)};
+        local.maximum = {std::max(local.maximum.x, l.x), std::max(local.maximum.y, l.y), std::max(local.maximum.z, l.z)};
+    }
+    WorldPoly shape, tri;
+    const bool isPoly = AsPoly(a, pa, shape);
+    std::vector<KitContact> found;
+    const PxTriangleMesh& mesh = *tm.triangleMesh;
+    const PxVec3* v = mesh.getVertices();
+    const PxU32* t = mesh.getTriangles();
+    mesh.overlap(local,
+                 [&](PxU32 index)
+                 {
+                     TrianglePoly(pb.transform(v[t[3 * index]].multiply(s)), pb.transform(v[t[3 * index + 1]].multiply(s)),
+                                  pb.transform(v[t[3 * index + 2]].multiply(s)), tri);
+                     KitContact c[8];
+                     int n = 0;
+                     if (isPoly)
+                         n = PolyPoly(shape, tri, margin, c);
+                     else if (a.getType() == PxGeometryType::eSPHERE)
+                         n = SpherePoly(pa.p, a.sphere().radius, tri, margin, c);
+                     else if (a.getType() == PxGeometryType::eCAPSULE)
+                         n = CapsulePoly(a.capsule(), pa, tri, margin, c);
+                     for (int k = 0; k < n; ++k)
+                     {
+                         // Neighbouring triangles meet a shape at the same point: keep the deeper one.
+                         bool merged = false;
+                         for (KitContact& e : found)
+                             if ((e.position - c[k].position).magnitudeSquared() < 1e-8f &&
+                                 e.normal.dot(c[k].normal) > 0.999f)
+                             {
+                                 if (c[k].separation < e.separation)
+                                     e = c[k];
+                                 merged = true;
+                                 break;
+                             }
+                         if (!merged)
+                             found.push_back(c[k]);
+                     }
+                 });
+    int count = int(found.size());
+    if (count == 0)
+        return 0;
+    count = ReduceContacts(found.data(), count, 8);
+    std::copy(found.begin(), found.begin() + count, out);
+    return count;
+}
+
 int CollideOrdered(const PxGeometryHolder& a, const PxTransform& pa, const PxGeometryHolder& b, const PxTransform& pb,
                    float margin, KitContact* out)
 {
@@ -298,6 +765,20 @@ int CollideOrdered(const PxGeometryHolder& a, const PxTransform& pa, const PxGeo
         return CapsuleBox(a.capsule(), pa, pb, b.box().halfExtents, margin, out);
     if (ta == PxGeometryType::eBOX && tb == PxGeometryType::eBOX)
         return BoxBox(pa, a.box().halfExtents, pb, b.box().halfExtents, margin, out);
+    if (tb == PxGeometryType::eCONVEXMESH && ta != PxGeometryType::eTRIANGLEMESH)
+    {
+        WorldPoly hull;
+        ConvexPoly(b.convexMesh(), pb, hull);
+        if (ta == PxGeometryType::eSPHERE)
+            return SpherePoly(pa.p, a.sphere().radius, hull, margin, out);
+        if (ta == PxGeometryType::eCAPSULE)
+            return CapsulePoly(a.capsule(), pa, hull, margin, out);
+        WorldPoly other;
+        AsPoly(a, pa, other);
+        return PolyPoly(other, hull, margin, out);
+    }
+    if (tb == PxGeometryType::eTRIANGLEMESH)
+        return ta == PxGeometryType::eTRIANGLEMESH ? 0 : CollideTriangleMesh(a, pa, b.triangleMesh(), pb, margin, out);
     return -1; // the other order handles it
 }
 } // namespace
@@ -335,6 +816,14 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometryHolder& g, const PxTra
         PxVec3 ax = Axis(pose.q, 0).abs() * g.capsule().halfHeight;
         e = ax + PxVec3(1, 1, 1) * g.capsule().radius;
         break;
+    }
+    case PxGeometryType::eCONVEXMESH:
+    case PxGeometryType::eTRIANGLEMESH:
+    {
+        // Scaled about the bounds' centre, as the primitives are about the pose.
+        PxBounds3 b = MeshWorldBounds(g, pose);
+        PxVec3 c = (b.minimum + b.maximum) * 0.5f, h = (b.maximum - b.minimum) * (0.5f * inflation);
+        return {c - h, c + h};
     }
     default:
         break;
@@ -485,6 +974,12 @@ bool PxGeometryQuery::raycast(const PxVec3& origin, const PxVec3& unitDir, const
         break;
     case PxGeometryType::eCAPSULE:
         ok = RayCapsule(origin, unitDir, geom.capsule(), pose, maxDist, t, n);
+        break;
+    case PxGeometryType::eCONVEXMESH:
+        ok = RaycastConvex(origin, unitDir, geom.convexMesh(), pose, maxDist, t, n);
+        break;
+    case PxGeometryType::eTRIANGLEMESH:
+        ok = RaycastTriangleMesh(origin, unitDir, geom.triangleMesh(), pose, maxDist, t, n, hit.faceIndex);
         break;
     default:
         break;

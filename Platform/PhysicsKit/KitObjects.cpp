@@ -135,6 +135,12 @@ void PxGeometryHolder::store(const PxGeometry& g)
     case PxGeometryType::eCAPSULE:
         m_Capsule = static_cast<const PxCapsuleGeometry&>(g);
         break;
+    case PxGeometryType::eCONVEXMESH:
+        m_Convex = static_cast<const PxConvexMeshGeometry&>(g);
+        break;
+    case PxGeometryType::eTRIANGLEMESH:
+        m_TriangleMesh = static_cast<const PxTriangleMeshGeometry&>(g);
+        break;
     default:
         m_Type = PxGeometryType::eINVALID;
         break;
@@ -149,6 +155,10 @@ const PxGeometry& PxGeometryHolder::any() const
         return m_Box;
     case PxGeometryType::eCAPSULE:
         return m_Capsule;
+    case PxGeometryType::eCONVEXMESH:
+        return m_Convex;
+    case PxGeometryType::eTRIANGLEMESH:
+        return m_TriangleMesh;
     default:
         return m_Sphere;
     }
@@ -164,6 +174,10 @@ bool GeometryIsValid(const PxGeometry& g)
         return static_cast<const PxBoxGeometry&>(g).isValid();
     case PxGeometryType::eCAPSULE:
         return static_cast<const PxCapsuleGeometry&>(g).isValid();
+    case PxGeometryType::eCONVEXMESH:
+        return static_cast<const PxConvexMeshGeometry&>(g).isValid();
+    case PxGeometryType::eTRIANGLEMESH:
+        return static_cast<const PxTriangleMeshGeometry&>(g).isValid();
     default:
         return false;
     }
@@ -195,6 +209,51 @@ bool PxShape::getCapsuleGeometry(PxCapsuleGeometry& out) const
     return true;
 }
 
+bool PxShape::getConvexMeshGeometry(PxConvexMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eCONVEXMESH)
+        return false;
+    out = m_Geometry.convexMesh();
+    return true;
+}
+
+bool PxShape::getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const
+{
+    if (m_Geometry.getType() != PxGeometryType::eTRIANGLEMESH)
+        return false;
+    out = m_Geometry.triangleMesh();
+    return true;
+}
+
+namespace
+{
+PxBase* MeshOf(const PxGeometryHolder& g)
+{
+    if (g.getType() == PxGeometryType::eCONVEXMESH)
+        return g.convexMesh().convexMesh;
+    if (g.getType() == PxGeometryType::eTRIANGLEMESH)
+        return g.triangleMesh().triangleMesh;
+    return nullptr;
+}
+} // namespace
+
+// A shape holds a reference on the mesh its geometry uses.
+void StoreShapeGeometry(PxGeometryHolder& holder, const PxGeometry& g)
+{
+    PxBase* before = MeshOf(holder);
+    holder.store(g);
+    if (PxBase* after = MeshOf(holder))
+        after->acquireReference();
+    if (before)
+        before->release();
+}
+
+PxShape::~PxShape()
+{
+    if (PxBase* mesh = MeshOf(m_Geometry))
+        mesh->release();
+}
+
 void PxShape::setGeometry(const PxGeometry& g)
 {
     if (g.getType() != m_Geometry.getType() || !GeometryIsValid(g))
@@ -203,7 +262,7 @@ void PxShape::setGeometry(const PxGeometry& g)
             KitError(*m_Actor->m_Physics, PxErrorCode::eINVALID_PARAMETER, "PxShape::setGeometry: invalid geometry");
         return;
     }
-    m_Geometry.store(g);
+    StoreShapeGeometry(m_Geometry, g);
     if (m_Actor && m_Actor->m_Scene)
         MarkQueriesDirty(*m_Actor->m_Scene);
 }
@@ -327,7 +386,7 @@ PxShape* PxRigidActor::createShape(const PxGeometry& geometry, PxMaterial& mater
     if ((flags & PxShapeFlag::eTRIGGER_SHAPE) && (flags & PxShapeFlag::eSIMULATION_SHAPE))
         flags &= PxShapeFlags(~PxShapeFlag::eSIMULATION_SHAPE);
     auto* s = new PxShape();
-    s->m_Geometry.store(geometry);
+    StoreShapeGeometry(s->m_Geometry, geometry);
     s->m_Material = &material;
     s->m_Flags = flags;
     s->m_Actor = this;
@@ -625,6 +684,14 @@ MassPart PartOf(const PxShape& s)
         float side = (r * r / 4.0f + hh * hh / 3.0f);
         p.inertiaPerMass = {axial, side + hh * hh * sph / p.volume, side + hh * hh * sph / p.volume};
     }
+    else if (g.getType() == PxGeometryType::eCONVEXMESH)
+    {
+        PxVec3 centre;
+        ConvexMassProperties(*g.convexMesh().convexMesh, g.convexMesh().scale.scale, p.volume, centre,
+                             p.inertiaPerMass);
+        p.centre = lp.transform(centre);
+    }
+    // Triangle meshes have no volume and add no mass.
     return p;
 }
 

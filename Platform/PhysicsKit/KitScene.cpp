@@ -301,7 +301,8 @@ struct TouchingPair
     PxPairFlags flags;
     bool trigger;
     std::vector<KitContact> contacts;
-    int manifold = -1; // its solver manifold, -1 when it is not solved
+    int manifold = -1; // its (first) solver manifold, -1 when it is not solved
+    std::vector<int> points; // each contact's solver point, -1 for none
 };
 
 // The working state of one step, handed from phase to phase.
@@ -532,12 +533,48 @@ void PxScene::findContacts(PxStepState& state)
                 touching = touching || contacts[i].separation <= a->m_ContactOffset + b->m_ContactOffset;
         if (count == 0)
             continue;
-        TouchingPair touch{a, b, flags, trigger, std::vector<KitContact>(contacts, contacts + count)};
+        const bool meshPair = a->m_Geometry.getType() == PxGeometryType::eTRIANGLEMESH ||
+                              b->m_Geometry.getType() == PxGeometryType::eTRIANGLEMESH;
+        if (meshPair)
+        {
+            // Triangles of one mesh touch with different normals: one manifold per normal, in contact order.
+            KitContact grouped[8];
+            int groupedCount = 0;
+            bool placed[8] = {false, false, false, false, false, false, false, false};
+            for (int i = 0; i < count; ++i)
+            {
+                if (placed[i])
+                    continue;
+                for (int j = i; j < count; ++j)
+                    if (!placed[j] && contacts[j].normal.dot(contacts[i].normal) > 0.999f)
+                    {
+                        placed[j] = true;
+                        grouped[groupedCount++] = contacts[j];
+                    }
+            }
+            std::copy(grouped, grouped + count, contacts);
+        }
+        TouchingPair touch{a, b, flags, trigger, std::vector<KitContact>(contacts, contacts + count), -1,
+                           std::vector<int>(size_t(count), -1)};
         if (!trigger && (flags & PxPairFlag::eSOLVE_CONTACT))
         {
             int ia = dynamicA && !kinematicA ? state.bodyIndex[dynamicA] : -1;
             int ib = dynamicB && !kinematicB ? state.bodyIndex[dynamicB] : -1;
-            touch.manifold = addManifold(state, a, b, ia, ib, contacts, count);
+            for (int first = 0; first < count;)
+            {
+                int end = first + 1;
+                while (meshPair && end < count && contacts[end].normal.dot(contacts[first].normal) > 0.999f)
+                    ++end;
+                if (!meshPair)
+                    end = count;
+                int manifold = addManifold(state, a, b, ia, ib, contacts + first, end - first);
+                if (touch.manifold < 0)
+                    touch.manifold = manifold;
+                if (manifold >= 0)
+                    for (int k = first; k < end; ++k)
+                        touch.points[size_t(k)] = state.manifolds[size_t(manifold)].firstPoint + (k - first);
+                first = end;
+            }
         }
         if (touching || trigger)
             state.touches.push_back(std::move(touch));
@@ -786,9 +823,8 @@ void PxScene::reportTouches(PxStepState& state)
                     p.position = t.contacts[k].position;
                     p.separation = t.contacts[k].separation;
                     p.normal = -t.contacts[k].normal;
-                    if (t.manifold >= 0)
-                        p.impulse =
-                            p.normal * -state.points[state.manifolds[t.manifold].firstPoint + int(k)].normalImpulse;
+                    if (t.points[k] >= 0)
+                        p.impulse = p.normal * -state.points[size_t(t.points[k])].normalImpulse;
                     report.pair.points.push_back(p);
                 }
             work.contacts.push_back(std::move(report));

@@ -219,6 +219,177 @@ public:
     float radius, halfHeight;
 };
 
+// ---- Meshes ----------------------------------------------------------------
+
+struct PxConcreteType
+{
+    enum Enum
+    {
+        eUNDEFINED,
+        eCONVEX_MESH,
+        eTRIANGLE_MESH
+    };
+};
+
+class PxPhysics;
+
+// Kit objects shared by shapes: release drops the creator's reference, each
+// shape using the object holds one more, and the last one frees it.
+class PxBase
+{
+public:
+    PxConcreteType::Enum getConcreteType() const { return m_ConcreteType; }
+    void release();
+    PxU32 getReferenceCount() const { return m_References; }
+    void acquireReference() { ++m_References; }
+
+protected:
+    explicit PxBase(PxConcreteType::Enum type) : m_ConcreteType(type) {}
+    virtual ~PxBase() = default;
+
+private:
+    PxConcreteType::Enum m_ConcreteType;
+    PxU32 m_References = 1;
+};
+
+// Scale along the axes of rotation (identity here); components must be positive.
+struct PxMeshScale
+{
+    PxVec3 scale{1, 1, 1};
+    PxQuat rotation;
+    PxMeshScale() = default;
+    PxMeshScale(const PxVec3& s, const PxQuat& r) : scale(s), rotation(r) {}
+    bool isIdentity() const { return scale.x == 1 && scale.y == 1 && scale.z == 1; }
+    bool isValid() const { return scale.isFinite() && scale.x > 0 && scale.y > 0 && scale.z > 0 && rotation.isUnit(); }
+};
+
+struct PxHullPolygon
+{
+    float mPlane[4]; // normal and -distance: n.v + mPlane[3] = 0 on the face
+    PxU16 mNbVerts;
+    PxU16 mIndexBase;
+};
+
+// A convex hull of at most 256 vertices with its faces.
+class PxConvexMesh : public PxBase
+{
+public:
+    PxU32 getNbVertices() const { return PxU32(m_Vertices.size()); }
+    const PxVec3* getVertices() const { return m_Vertices.data(); }
+    PxU32 getNbPolygons() const { return PxU32(m_Polygons.size()); }
+    bool getPolygonData(PxU32 index, PxHullPolygon& out) const;
+    const uint8_t* getIndexBuffer() const { return m_Indices.data(); }
+    PxBounds3 getLocalBounds() const { return m_Bounds; }
+    // Volume (unit density), diagonal inertia about the centre of mass, centre of mass.
+    void getMassInformation(float& mass, PxVec3& localInertia, PxVec3& localCenterOfMass) const;
+
+private:
+    friend struct KitMeshAccess;
+    PxConvexMesh() : PxBase(PxConcreteType::eCONVEX_MESH) {}
+    std::vector<PxVec3> m_Vertices;
+    std::vector<PxHullPolygon> m_Polygons;
+    std::vector<uint8_t> m_Indices;
+    std::vector<std::pair<PxU16, PxU16>> m_Edges; // unique edges, for the separating axes
+    PxBounds3 m_Bounds;
+};
+
+struct PxTriangleMeshFlag
+{
+    enum Enum : uint8_t
+    {
+        e16_BIT_INDICES = 1
+    };
+};
+
+// Triangles with a bounding-volume tree over them.
+class PxTriangleMesh : public PxBase
+{
+public:
+    PxU32 getNbVertices() const { return PxU32(m_Vertices.size()); }
+    const PxVec3* getVertices() const { return m_Vertices.data(); }
+    PxU32 getNbTriangles() const { return PxU32(m_Triangles.size() / 3); }
+    const PxU32* getTriangles() const { return m_Triangles.data(); }
+    uint8_t getTriangleMeshFlags() const { return m_Flags; }
+    PxBounds3 getLocalBounds() const { return m_Bounds; }
+
+    struct Node
+    {
+        PxBounds3 bounds;
+        int left = -1, right = -1; // children, or -1 for a leaf
+        PxU32 first = 0, count = 0; // leaf range in the triangle order
+    };
+    // Calls visit(triangle) for every triangle whose bounds meet box, in a fixed order.
+    template <class Visit> void overlap(const PxBounds3& box, Visit&& visit) const
+    {
+        if (m_Nodes.empty())
+            return;
+        int stack[64];
+        int top = 0;
+        stack[top++] = 0;
+        while (top > 0)
+        {
+            const Node& node = m_Nodes[size_t(stack[--top])];
+            if (!node.bounds.intersects(box))
+                continue;
+            if (node.left >= 0)
+            {
+                stack[top++] = node.right;
+                stack[top++] = node.left;
+                continue;
+            }
+            for (PxU32 i = 0; i < node.count; ++i)
+                visit(m_Order[node.first + i]);
+        }
+    }
+    // Closest front-facing hit of a ray in mesh space (direction need not be unit; t in its units).
+    bool raycastLocal(const PxVec3& origin, const PxVec3& dir, float maxT, float& t, PxU32& triangle) const;
+
+private:
+    friend struct KitMeshAccess;
+    PxTriangleMesh() : PxBase(PxConcreteType::eTRIANGLE_MESH) {}
+    std::vector<PxVec3> m_Vertices;
+    std::vector<PxU32> m_Triangles;
+    std::vector<PxU32> m_Order; // triangle indices in tree order
+    std::vector<Node> m_Nodes;
+    uint8_t m_Flags = 0;
+    PxBounds3 m_Bounds;
+};
+
+class PxConvexMeshGeometry : public PxGeometry
+{
+public:
+    PxConvexMeshGeometry() : PxGeometry(PxGeometryType::eCONVEXMESH) {}
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh, const PxMeshScale& s = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH), scale(s), convexMesh(mesh)
+    {
+    }
+    bool isValid() const { return convexMesh && scale.isValid(); }
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh = nullptr;
+};
+
+struct PxMeshGeometryFlag
+{
+    enum Enum : uint8_t
+    {
+        eDOUBLE_SIDED = 2
+    };
+};
+
+class PxTriangleMeshGeometry : public PxGeometry
+{
+public:
+    PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxMeshScale& s = PxMeshScale(), uint8_t flags = 0)
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH), scale(s), meshFlags(flags), triangleMesh(mesh)
+    {
+    }
+    bool isValid() const { return triangleMesh && scale.isValid(); }
+    PxMeshScale scale;
+    uint8_t meshFlags = 0;
+    PxTriangleMesh* triangleMesh = nullptr;
+};
+
 // One geometry of any kind, held by value.
 class PxGeometryHolder
 {
@@ -230,6 +401,8 @@ public:
     const PxSphereGeometry& sphere() const { return m_Sphere; }
     const PxBoxGeometry& box() const { return m_Box; }
     const PxCapsuleGeometry& capsule() const { return m_Capsule; }
+    const PxConvexMeshGeometry& convexMesh() const { return m_Convex; }
+    const PxTriangleMeshGeometry& triangleMesh() const { return m_TriangleMesh; }
     const PxGeometry& any() const;
 
 private:
@@ -237,6 +410,8 @@ private:
     PxSphereGeometry m_Sphere;
     PxBoxGeometry m_Box;
     PxCapsuleGeometry m_Capsule;
+    PxConvexMeshGeometry m_Convex;
+    PxTriangleMeshGeometry m_TriangleMesh;
 };
 
 // ---- Materials, filters, shapes -------------------------------------------
@@ -297,11 +472,17 @@ class PxRigidActor;
 class PxShape
 {
 public:
+    ~PxShape();
+    PxShape() = default;
+    PxShape(const PxShape&) = delete;
+    PxShape& operator=(const PxShape&) = delete;
     PxGeometryType::Enum getGeometryType() const { return m_Geometry.getType(); }
     const PxGeometryHolder& getGeometry() const { return m_Geometry; }
     bool getBoxGeometry(PxBoxGeometry& out) const;
     bool getSphereGeometry(PxSphereGeometry& out) const;
     bool getCapsuleGeometry(PxCapsuleGeometry& out) const;
+    bool getConvexMeshGeometry(PxConvexMeshGeometry& out) const;
+    bool getTriangleMeshGeometry(PxTriangleMeshGeometry& out) const;
     void setGeometry(const PxGeometry& g);
     PxTransform getLocalPose() const { return m_LocalPose; }
     void setLocalPose(const PxTransform& pose);
@@ -761,6 +942,8 @@ private:
 
 // ---- Physics object -------------------------------------------------------
 
+class PxInputStream;
+
 struct PxTolerancesScale
 {
     float length = 1.0f;
@@ -776,6 +959,12 @@ public:
     PxRigidStatic* createRigidStatic(const PxTransform& pose);
     PxRigidDynamic* createRigidDynamic(const PxTransform& pose);
     PxMaterial* createMaterial(float staticFriction, float dynamicFriction, float restitution);
+    // Meshes from cooked streams; the stream is checked first and bad data is refused (null, reported).
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    // Live meshes made by this physics object, for tests.
+    PxU32 getNbConvexMeshes() const;
+    PxU32 getNbTriangleMeshes() const;
     PxU32 getNbMaterials() const { return PxU32(m_Materials.size()); }
     PxU32 getMaterials(PxMaterial** buffer, PxU32 size, PxU32 start = 0) const;
     const PxTolerancesScale& getTolerancesScale() const { return m_Scale; }
@@ -797,6 +986,128 @@ private:
 };
 
 constexpr PxU32 PX_PHYSICS_VERSION = 0x03030100;
+
+// ---- Streams and cooking ----------------------------------------------------
+
+class PxOutputStream
+{
+public:
+    virtual ~PxOutputStream() = default;
+    virtual PxU32 write(const void* src, PxU32 count) = 0;
+};
+
+class PxInputStream
+{
+public:
+    virtual ~PxInputStream() = default;
+    // Bytes copied; fewer than count at the end of the data.
+    virtual PxU32 read(void* dest, PxU32 count) = 0;
+};
+
+struct PxPlatform
+{
+    enum Enum : uint8_t
+    {
+        ePC,
+        eXENON,
+        ePLAYSTATION3,
+        eARM
+    };
+};
+
+struct PxBoundedData
+{
+    PxU32 count = 0;
+    PxU32 stride = 0;
+    const void* data = nullptr;
+};
+
+struct PxConvexFlag
+{
+    enum Enum : uint16_t
+    {
+        eFLIPNORMALS = 1 << 0,
+        eCOMPUTE_CONVEX = 1 << 1
+    };
+};
+
+struct PxConvexMeshDesc
+{
+    PxBoundedData points;
+    PxBoundedData polygons;
+    PxBoundedData indices;
+    uint16_t flags = 0;
+    uint16_t vertexLimit = 256;
+};
+
+struct PxMeshFlag
+{
+    enum Enum : uint16_t
+    {
+        eFLIPNORMALS = 1 << 0,
+        e16_BIT_INDICES = 1 << 1
+    };
+};
+
+struct PxTriangleMeshDesc
+{
+    PxBoundedData points;
+    PxBoundedData triangles;
+    uint16_t flags = 0;
+    const uint16_t* materialIndices = nullptr;
+    float convexEdgeThreshold = 0.001f;
+};
+
+struct PxCookingParams
+{
+    PxPlatform::Enum targetPlatform = PxPlatform::ePC;
+    float skinWidth = 0.025f;
+    PxTolerancesScale scale;
+    PxCookingParams() = default;
+    explicit PxCookingParams(const PxTolerancesScale& s) : scale(s) {}
+};
+
+class PxFoundation;
+
+// Turns point clouds and triangle lists into the stream form createConvexMesh and createTriangleMesh read.
+class PxCooking
+{
+public:
+    const PxCookingParams& getParams() const { return m_Params; }
+    void setParams(const PxCookingParams& params) { m_Params = params; }
+    // The hull of the points (eCOMPUTE_CONVEX), at most vertexLimit (<= 256) vertices of it.
+    bool cookConvexMesh(const PxConvexMeshDesc& desc, PxOutputStream& stream) const;
+    bool cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream& stream) const;
+    void release();
+
+private:
+    friend PxCooking* PxCreateCooking(PxU32, PxFoundation&, const PxCookingParams&);
+    PxCooking(PxFoundation& foundation, const PxCookingParams& params) : m_Foundation(foundation), m_Params(params) {}
+    PxFoundation& m_Foundation;
+    PxCookingParams m_Params;
+};
+
+PxCooking* PxCreateCooking(PxU32 version, PxFoundation& foundation, const PxCookingParams& params);
+
+// ---- Character controllers ---------------------------------------------------
+
+// The controllers of one scene. No controller kind is built: the manager only
+// follows its scene.
+class PxControllerManager
+{
+public:
+    PxScene& getScene() const { return m_Scene; }
+    PxU32 getNbControllers() const { return 0; }
+    void release();
+
+private:
+    friend PxControllerManager* PxCreateControllerManager(PxScene& scene);
+    explicit PxControllerManager(PxScene& scene) : m_Scene(scene) {}
+    PxScene& m_Scene;
+};
+
+PxControllerManager* PxCreateControllerManager(PxScene& scene);
+
 
 PxFoundation* PxCreateFoundation(PxU32 version, PxAllocatorCallback& allocator, PxErrorCallback& errors);
 PxPhysics* PxCreatePhysics(PxU32 version, PxFoundation& foundation, const PxTolerancesScale& scale);

@@ -53,7 +53,6 @@ physx::PxShapeFlags ApplyShapeFlagRule(physx::PxShapeFlags flags, bool trigger)
     if (trigger)
         return physx::PxShapeFlags((flags | PxShapeFlag::eTRIGGER_SHAPE | PxShapeFlag::eSCENE_QUERY_SHAPE) &
                                    ~PxShapeFlag::eSIMULATION_SHAPE);
-    // Mesh shapes on moving bodies will lose simulation here once mesh colliders exist.
     return physx::PxShapeFlags((flags | PxShapeFlag::eSCENE_QUERY_SHAPE | PxShapeFlag::eSIMULATION_SHAPE) &
                                ~PxShapeFlag::eTRIGGER_SHAPE);
 }

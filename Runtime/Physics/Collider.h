@@ -42,7 +42,7 @@ public:
 
     void SetEnabled(bool enabled);
     bool GetEnabled() const { return m_Enabled; }
-    void SetIsTrigger(bool trigger);
+    virtual void SetIsTrigger(bool trigger);
     bool GetIsTrigger() const { return m_IsTrigger; }
     void SetMaterial(PPtr<PhysicMaterial> material);
     PPtr<PhysicMaterial> GetMaterial() const { return m_Material; }
@@ -64,7 +64,8 @@ public:
     // Re-creation while body is going away: the shape moves to another body or a static actor.
     void CreateWithIgnoredBody(Rigidbody* ignoredBody);
     void ReCreate();
-    void Cleanup();
+    // Releases the shape; mesh colliders also let go of their meshes.
+    virtual void Cleanup();
 
     // The handle a shape's filter word1 carries: the collider's instance ID.
     physx::PxU32 GetFilterHandle() const { return physx::PxU32(GetInstanceID()); }

@@ -7,7 +7,9 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
+#include "Runtime/Physics/CharacterControllerSupport.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -35,6 +37,7 @@ struct KitState
     physx::PxFoundation* foundation = nullptr;
     physx::PxPhysics* physics = nullptr;
     physx::PxScene* scene = nullptr;
+    physx::PxCooking* cooking = nullptr;
     // Created with the first scene and kept for the life of the kit: the default material.
     physx::PxMaterial* firstMaterial = nullptr;
 };
@@ -98,6 +101,10 @@ physx::PxScene* PhysicsManager::GetScene()
 physx::PxFoundation* PhysicsManager::GetFoundation()
 {
     return Kit().foundation;
+}
+physx::PxCooking* PhysicsManager::GetCooking()
+{
+    return Kit().cooking;
 }
 
 PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
@@ -208,7 +215,10 @@ void PhysicsManager::InitializeClass()
     }
     if (!physx::PxInitExtensions(*kit.physics))
         LogMessage("PxInitExtensions failed!", 0, "", 0, kLogModeFatalReport);
+    kit.cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *kit.foundation,
+                                         physx::PxCookingParams(kit.physics->getTolerancesScale()));
     kit.scene = CreatePhysicsScene(false);
+    CreateControllerManager();
     FillPhysicsHookSlots();
     EngineCallbackLists::Get().sceneUnloaded.Register(&OnSceneUnloaded);
 }
@@ -218,6 +228,10 @@ void PhysicsManager::CleanupClass()
     KitState& kit = Kit();
     InstallPhysicsRaycast(false);
     EngineCallbackLists::Get().sceneUnloaded.Unregister(&OnSceneUnloaded);
+    ReleaseControllerManager();
+    if (kit.cooking)
+        kit.cooking->release();
+    kit.cooking = nullptr;
     if (kit.scene)
     {
         kit.scene->setSimulationEventCallback(nullptr);
@@ -250,6 +264,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     kit.scene->setSimulationEventCallback(nullptr);
     kit.scene->release();
     kit.scene = CreatePhysicsScene(manager ? manager->m_EnableAdaptiveForce : false);
+    RecreateControllerManager();
     if (manager)
     {
         kit.scene->setSimulationEventCallback(manager);
@@ -437,6 +452,7 @@ void PhysicsManager::FixedUpdate(float dt)
     m_FixedDeltaTime = dt;
     for (Rigidbody* body : Interpolated())
         body->BeginInterpolationStep();
+    UpdateVehicles(dt);
     SimulateSceneWithCompletion(*scene, dt, GetMainSceneCompletionTask());
     m_SimulatedTime += double(dt);
     // Colliders ignore the transform changes of the write-back.
@@ -676,6 +692,8 @@ void RegisterPhysicsClasses()
     RegisterClassInitCallbacks(BoxCollider::kClassID, &BoxCollider::RegisterClassWithBases, nullptr, nullptr, nullptr);
     RegisterClassInitCallbacks(SphereCollider::kClassID, &SphereCollider::RegisterClassWithBases, nullptr, nullptr,
                                nullptr);
+    RegisterClassInitCallbacks(MeshCollider::kClassID, &MeshCollider::RegisterClassWithBases,
+                               &MeshCollider::InitializeClass, nullptr, nullptr);
     RegisterClassInitCallbacks(PhysicsManager::kClassID, &PhysicsManager::RegisterClassWithBases,
                                &PhysicsManager::InitializeClass, nullptr, &PhysicsManager::CleanupClass);
 }

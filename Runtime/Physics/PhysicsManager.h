@@ -115,6 +115,8 @@ public:
     static physx::PxPhysics* GetPhysics();
     static physx::PxScene* GetScene();
     static physx::PxFoundation* GetFoundation();
+    // The kit's mesh cooking, made with the physics object.
+    static physx::PxCooking* GetCooking();
     static bool IsKitLoaded() { return GetPhysics() != nullptr; }
 
     // After a scene unload: rebuilds the kit scene when nothing is left in it.

@@ -5,15 +5,27 @@
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 
+#include <cstring>
 #include <new>
 
 namespace
 {
-// The mesh, cloth, capsule and height-field slots answer nothing until mesh colliders, cloth and the
-// character controller exist; the script collision answers null until the script conversion exists.
+bool IsMesh(Object* object)
+{
+    return object && object->IsDerivedFromClass(kClassIDMesh);
+}
+
+void* AsNative(physx::PxBase* kitObject)
+{
+    return kitObject;
+}
+
+// Cloth, capsule and height-field slots answer nothing: no such component exists. The script collision answers
+// null: messages carry the record the script bridge converts.
 class PhysicsModule : public IPhysics
 {
 public:
@@ -40,19 +52,50 @@ public:
     void SetCapsuleHeight(Collider&, float) override {}
     Object* ConvertContactToScript(CollisionRecord*) override { return nullptr; }
     int GetColliderMaterialID(Collider& collider) override { return collider.GetMaterial().GetInstanceID(); }
-    int GetMeshColliderMesh(Collider&) override { return 0; }
-    void* CreateNativeMesh(Object*, bool, int, int) override { return nullptr; }
-    void CookMeshToStream(Object*, int, int, void** outBuffer) override
+    int GetMeshColliderMesh(Collider& collider) override
+    {
+        return collider.IsDerivedFromClass(kClassIDMeshCollider)
+                   ? static_cast<MeshCollider&>(collider).GetSharedMesh().GetInstanceID()
+                   : 0;
+    }
+    void* CreateNativeMesh(Object* source, bool convex, int, int) override
+    {
+        if (!IsMesh(source))
+            return nullptr;
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        return AsNative(CreateKitMesh(*static_cast<Mesh*>(source), convex, identity, 0));
+    }
+    void CookMeshToStream(Object* source, int convex, int targetPlatform, void** outBuffer,
+                          size_t* outByteCount) override
     {
         if (outBuffer)
             *outBuffer = nullptr;
+        if (outByteCount)
+            *outByteCount = 0;
+        dynamic_array<uint8_t> bytes(kMemTempAlloc);
+        if (!outBuffer || !IsMesh(source) ||
+            !CookMeshToBytes(*static_cast<Mesh*>(source), convex != 0, targetPlatform, bytes) || bytes.empty())
+            return;
+        void* buffer = ::operator new(bytes.size());
+        std::memcpy(buffer, bytes.data(), bytes.size());
+        *outBuffer = buffer;
+        if (outByteCount)
+            *outByteCount = bytes.size();
     }
     void UpdateCloth(void*, const void*, const void*, int, int, int) override {}
-    void ReleaseNativeMesh(void*) override {}
+    void ReleaseNativeMesh(void* kitObject) override
+    {
+        if (kitObject)
+            static_cast<physx::PxBase*>(kitObject)->release();
+    }
     void* CreateHeightField(const void*) override { return nullptr; }
     void ReleaseHeightField(void*) override {}
-    void ReleaseCookedMesh(void*) override {}
-    void* CreateMeshFromCookedData(bool, const void*, size_t) override { return nullptr; }
+    void ReleaseCookedMesh(void* kitObject) override { ReleaseNativeMesh(kitObject); }
+    void* CreateMeshFromCookedData(bool convex, const void* bytes, size_t byteCount) override
+    {
+        return AsNative(CreateKitMeshFromBytes(convex, bytes, byteCount));
+    }
     void FreeCookedData(void* pointer) override
     {
         if (pointer)
@@ -61,6 +104,9 @@ public:
 };
 
 PhysicsModule* g_Module = nullptr;
+
+void NoRegistrationWork() {}
+} // namespace
 
 void CreatePhysicsModule()
 {
@@ -86,8 +132,6 @@ void CreatePhysicsModule()
     SetMeshPhysicsHooks(hooks);
 }
 
-void NoRegistrationWork() {}
-
 void DestroyPhysicsModule()
 {
     SetPhysicsInterface(nullptr);
@@ -98,7 +142,6 @@ void DestroyPhysicsModule()
     FreeMemory(g_Module, kMemPhysics);
     g_Module = nullptr;
 }
-} // namespace
 
 void RegisterPhysicsModule()
 {

@@ -32,7 +32,9 @@ public:
     virtual int GetColliderMaterialID(Collider& collider) = 0;
     virtual int GetMeshColliderMesh(Collider& collider) = 0;
     virtual void* CreateNativeMesh(Object* source, bool convex, int argumentA, int argumentB) = 0;
-    virtual void CookMeshToStream(Object* source, int argumentA, int argumentB, void** outBuffer) = 0;
+    // Cooked bytes of a mesh (convex flag, target platform) in a buffer for FreeCookedData; null and 0 on failure.
+    virtual void CookMeshToStream(Object* source, int convex, int targetPlatform, void** outBuffer,
+                                  size_t* outByteCount) = 0;
     virtual void UpdateCloth(void* cloth, const void* vertices, const void* normals, int count, int normalCount,
                              int flag) = 0;
     virtual void ReleaseNativeMesh(void* kitObject) = 0;
@@ -45,3 +47,6 @@ public:
 
 // Puts the module's creation, an empty registration hook and its destruction into the module registry.
 void RegisterPhysicsModule();
+// What the registry runs: the module object with the mesh hooks, and its end.
+void CreatePhysicsModule();
+void DestroyPhysicsModule();

@@ -1,8 +1,8 @@
-// Rigid bodies, the physics manager and box and sphere colliders read from
+// Rigid bodies, the physics manager and box, sphere and mesh colliders read from
 // outside data with each read kind, then woken and stepped: whatever the
 // bytes, no crash, and every transform stays finite.
 //
-// An input is a class selector byte (body, manager, box, sphere), a read-kind
+// An input is a class selector byte (body, manager, box, sphere, mesh), a read-kind
 // byte (stream, swapped stream, type-checked against the class's own tree)
 // and the object's data.
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -10,8 +10,11 @@
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialization/Transfer/MemoryCaches.h"
 #include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
@@ -30,7 +33,27 @@
 
 namespace
 {
-const int kClasses[4] = {kClassIDRigidbody, kClassIDPhysicsManager, kClassIDBoxCollider, kClassIDSphereCollider};
+const int kClasses[5] = {kClassIDRigidbody, kClassIDPhysicsManager, kClassIDBoxCollider, kClassIDSphereCollider,
+                        kClassIDMeshCollider};
+constexpr int kClassCount = 5;
+
+// The mesh a read mesh collider without a usable reference collides with: a cube, for hull and triangles alike.
+Mesh* CubeMesh()
+{
+    static Mesh* mesh = nullptr;
+    if (!mesh)
+    {
+        Vector3f corners[8];
+        for (int k = 0; k < 8; ++k)
+            corners[k] = Vector3f((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f);
+        const uint16_t triangles[36] = {0, 1, 3, 0, 3, 2, 4, 6, 7, 4, 7, 5, 0, 4, 5, 0, 5, 1,
+                                        2, 3, 7, 2, 7, 6, 0, 2, 6, 0, 6, 4, 1, 5, 7, 1, 7, 3};
+        mesh = Mesh::CreateMeshFromCode();
+        mesh->SetVertices(corners, 8);
+        mesh->SetIndices(triangles, 36, 0, 0, Mesh::kIndices16Bit);
+    }
+    return mesh;
+}
 
 int QuietConsole(int, const char*, va_list)
 {
@@ -133,6 +156,9 @@ void RunScene(int selector, int kind, dynamic_array<uint8_t>& bytes)
     if (target)
     {
         ReadInto(*target, kind, bytes);
+        if (auto* meshCollider = dynamic_cast<MeshCollider*>(target))
+            if (meshCollider->GetSharedMesh().IsNull())
+                meshCollider->SetSharedMesh(CubeMesh());
         if (readManager)
             SetGameManager(kPhysicsManager, readManager);
         if (auto* object = dynamic_cast<Component*>(target))
@@ -168,7 +194,9 @@ void StartEngine()
     SetConsoleHandler(&QuietConsole);
     BringUpObjectModel({ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
                         ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
-                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass)});
+                        ClassOf<SphereCollider>(), ClassOf<Rigidbody>(&Rigidbody::InitializeClass), ClassOf<Mesh>(),
+                        ClassOf<MeshCollider>(&MeshCollider::InitializeClass)});
+    CreatePhysicsModule();
     auto* manager = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
     SetGameManager(kPhysicsManager, manager);
     manager->WakeAfterLoad(kAwakeFromLoader);
@@ -184,7 +212,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     StartEngine();
-    for (int selector = 0; selector < 4; ++selector)
+    for (int selector = 0; selector < kClassCount; ++selector)
     {
         Object* object = Produce(kClasses[selector], 0, kMemBaseObject, kCreateObjectInsertLocked);
         object->Reset();
@@ -195,6 +223,8 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
         }
         if (auto* box = dynamic_cast<BoxCollider*>(object))
             box->SetSize(Vector3f(1, 2, 3));
+        if (auto* meshCollider = dynamic_cast<MeshCollider*>(object))
+            meshCollider->SetConvex(true);
         dynamic_array<uint8_t> bytes = WriteOf(*object);
         for (int kind = 0; kind < 3; ++kind)
         {
@@ -219,6 +249,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     dynamic_array<uint8_t> bytes;
     bytes.assign(data + 2, data + size);
-    RunScene(data[0] % 4, data[1] % 3, bytes);
+    RunScene(data[0] % kClassCount, data[1] % 3, bytes);
     return 0;
 }

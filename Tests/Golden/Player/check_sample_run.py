@@ -9,7 +9,8 @@ runs the player P on it:
     frame; the per-second lines equal D/sample_run.txt (a diff is
     printed otherwise; --update rewrites it), and what they say holds: the
     bodies rest within 0.01 of their resting heights and do not sink, the
-    audio output mixed 48000 frames per virtual second, the animated x
+    audio output mixed 48000 frames per virtual second, the sphere that rolls
+    down the ramp's mesh collider ends on the floor, the animated x
     reaches the clip's end key exactly, the script's Update calls equal the
     frame count and its one-second coroutine resumed once per second; the
     script's start line reached the log once through Debug.Log, and so did
@@ -70,6 +71,7 @@ PARTICLES_TOP_Y = "3.210"
 LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
     r"fixed steps (?P<fixed>\d+), body y (?P<body>-?[\d.]+), body2D y (?P<body2d>-?[\d.]+), "
+    r"ramp body y (?P<ramp>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
     r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
     r", particles top y (?P<top>-?[\d.]+|-)"
@@ -127,6 +129,10 @@ def check_at_rest(rows, key, rest, label):
 def check_run(rows, label):
     check_at_rest(rows, "body", REST_3D, label)
     check_at_rest(rows, "body2d", REST_2D, label)
+    # The sphere rolls down the mesh collider's slope, stops at its wall and ends on the floor.
+    if rows:
+        check(abs(float(rows[-1]["ramp"]) - REST_3D) <= TOLERANCE,
+              f"{label}: ramp body y {rows[-1]['ramp']} at the end, on the floor at {REST_3D} +- {TOLERANCE}")
     for row in rows:
         second = int(row["second"])
         check(int(row["frame"]) == second * 60, f"{label}: frame {row['frame']} at second {second}")

@@ -22,7 +22,7 @@ TEST(PhysicsModule, PublishedBetweenCreationAndDestruction)
             EXPECT_FLOAT_EQ(physics->GetGravity().y, -9.81f);
             physics->FreeCookedData(nullptr);
             void* buffer = reinterpret_cast<void*>(1);
-            physics->CookMeshToStream(nullptr, 0, 0, &buffer);
+            physics->CookMeshToStream(nullptr, 0, 0, &buffer, nullptr);
             EXPECT_EQ(buffer, nullptr);
             EXPECT_EQ(physics->CreateMeshFromCookedData(true, nullptr, 0), nullptr);
             // Meshes reach the module through the hooks it installs.

@@ -25,6 +25,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
@@ -438,14 +439,17 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     Mesh* cube = MakeCubeMesh("Cube");
     Mesh* sphere = MakeSphereMesh("Sphere", 8, 12);
     Mesh* plane = MakePlaneMesh("Plane", 10, 10.0f);
-    if (cube == nullptr || sphere == nullptr || plane == nullptr)
+    Mesh* rampMesh = MakeRampMesh(kRampMesh);
+    if (cube == nullptr || sphere == nullptr || plane == nullptr || rampMesh == nullptr)
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller};
+    // The ramp's mesh is no part of "meshes.assets": that file holds the drawn meshes only.
+    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller, rampMesh};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone, slide, turn, avatar, checker, cube, sphere, plane, idle, walk, controller};
+    content.preloadAssets = {script, tone,  slide, turn, avatar,     checker, cube,
+                             sphere, plane, idle,  walk, controller, rampMesh};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -491,11 +495,14 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     GameObject* counter = Place(kCounter, Vector3f(0, 0, 0));
     GameObject* character =
         Place(kCharacter, Vector3f(kCharacterPosition[0], kCharacterPosition[1], kCharacterPosition[2]));
+    GameObject* ramp = Place(kRamp, Vector3f(kRampPosition[0], kRampPosition[1], kRampPosition[2]));
+    GameObject* rampBody = Place(kRampBody, Vector3f(kRampBodyStart[0], kRampBodyStart[1], kRampBodyStart[2]));
     GameObject* viewer = Place(kMainCamera, Vector3f(0, kCameraY, kCameraZ));
     // Tagged so the scripts' main camera finds it.
     if (viewer != nullptr)
         viewer->SetTag(kMainCameraTag);
-    for (GameObject* gameObject : {floor, body, ground2D, body2D, speaker, mover, counter, viewer, character})
+    for (GameObject* gameObject :
+         {floor, body, ground2D, body2D, speaker, mover, counter, viewer, character, ramp, rampBody})
     {
         if (gameObject == nullptr)
             return Fail(error, "could not make the demo scene's game objects");
@@ -505,6 +512,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     BoxCollider* floorBox = Add<BoxCollider>(*floor);
     Rigidbody* rigidbody = Add<Rigidbody>(*body);
     BoxCollider* bodyBox = Add<BoxCollider>(*body);
+    MeshCollider* rampCollider = Add<MeshCollider>(*ramp);
+    Rigidbody* rampRigidbody = Add<Rigidbody>(*rampBody);
+    SphereCollider* rampSphere = Add<SphereCollider>(*rampBody);
+    if (rampCollider == nullptr || rampRigidbody == nullptr || rampSphere == nullptr)
+        return Fail(error, "could not add the demo scene's ramp components");
+    rampCollider->SetSharedMesh(PPtr<Mesh>(rampMesh));
     BoxCollider2D* groundBox2D = Add<BoxCollider2D>(*ground2D);
     Rigidbody2D* rigidbody2D = Add<Rigidbody2D>(*body2D);
     BoxCollider2D* bodyBox2D = Add<BoxCollider2D>(*body2D);

@@ -5,6 +5,12 @@
 //   "Floor"     a static box collider, its top at y = 0.5;
 //   "Body"      a rigid body with a unit box collider dropped from y = 2
 //               onto the floor (at rest its centre is at y = 1), not drawn;
+//   "Ramp"      a mesh collider on the generated mesh "RampMesh" at
+//               (3, 0.5, 0): a slope rising 1.5 over z 0 to 2 and a wall
+//               at z = -1.5 facing it, not drawn;
+//   "RampBody"  a rigid body with a sphere collider (radius 0.5) dropped
+//               onto the slope; it rolls down onto the floor, against the
+//               wall, and rests on the floor (centre at y = 1);
 //   "Ground2D"  a static 2D box, its top at y = 0.5;
 //   "Body2D"    a 2D body with a unit 2D box falling onto it from y = 2
 //               (at rest at y = 1.015: the 2D boxes keep their two skins,
@@ -54,6 +60,11 @@ namespace SampleDemo
 {
 inline constexpr const char* kFloor = "Floor";
 inline constexpr const char* kBody = "Body";
+inline constexpr const char* kRamp = "Ramp";
+inline constexpr const char* kRampMesh = "RampMesh";
+inline constexpr const char* kRampBody = "RampBody";
+inline constexpr float kRampPosition[3] = {3.0f, 0.5f, 0.0f};
+inline constexpr float kRampBodyStart[3] = {3.0f, 2.6f, 1.6f};
 inline constexpr const char* kGround2D = "Ground2D";
 inline constexpr const char* kBody2D = "Body2D";
 inline constexpr const char* kSpeaker = "Speaker";
