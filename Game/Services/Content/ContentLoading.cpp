@@ -28,6 +28,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <vector>
+#include <zlib.h>
 #include <unistd.h>
 
 namespace Dravik
@@ -62,8 +63,11 @@ String* IntegrityFormat()
     return ZSTR("Bundle CRC-32 mismatch: expected {0}, computed {1}");
 }
 
-// The whole file into one array; null when it cannot be read or does not fit.
-System::Array<uint8_t>* ReadWholeFile(const std::string& path)
+// The whole file into one array, its CRC-32 computed piece by piece as the
+// pieces come in (while they are still in the processor's cache; zlib's
+// crc32 is the same CRC as Crc32::Compute). Null when the file cannot be
+// read or does not fit in one array.
+System::Array<uint8_t>* ReadWholeFile(const std::string& path, uint32_t& crc)
 {
     int fd;
     do
@@ -73,18 +77,21 @@ System::Array<uint8_t>* ReadWholeFile(const std::string& path)
         return nullptr;
     struct stat info;
     System::Array<uint8_t>* bytes = nullptr;
+    uLong sum = crc32(0L, Z_NULL, 0);
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= INT32_MAX)
     {
         bytes = System::Array<uint8_t>::New(static_cast<int32_t>(info.st_size));
+        constexpr size_t kPiece = size_t{256} << 10;
         size_t done = 0;
         const size_t length = static_cast<size_t>(info.st_size);
         while (done < length)
         {
-            const ssize_t got = ::read(fd, bytes->Data() + done, length - done);
+            const ssize_t got = ::read(fd, bytes->Data() + done, std::min(kPiece, length - done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
                 break;
+            sum = crc32(sum, bytes->Data() + done, static_cast<uInt>(got));
             done += static_cast<size_t>(got);
         }
         // A file that shrank while it was read is not the file that was asked for.
@@ -92,6 +99,7 @@ System::Array<uint8_t>* ReadWholeFile(const std::string& path)
             bytes = nullptr;
     }
     ::close(fd);
+    crc = static_cast<uint32_t>(sum);
     return bytes;
 }
 
@@ -163,14 +171,12 @@ System::Array<uint8_t>* ContentManager::ReadVerified(String* path, RemoteDataTab
 {
     if (!FileUtil::FileExists(path))
         return nullptr;
-    System::Array<uint8_t>* bytes = ReadWholeFile(PathUtil::NormalizePath(path)->ToUtf8());
+    uint32_t computed = 0;
+    System::Array<uint8_t>* bytes = ReadWholeFile(PathUtil::NormalizePath(path)->ToUtf8(), computed);
     if (!bytes)
         return nullptr;
     const uint32_t expected = table->mainFileCrc;
-    if (expected == 0)
-        return bytes;
-    const uint32_t computed = Crc32::Compute(bytes);
-    if (computed == expected)
+    if (expected == 0 || computed == expected)
         return bytes;
     DravikLog::LogError(Tag(), IntegrityFormat(), expected, computed);
     return nullptr;
