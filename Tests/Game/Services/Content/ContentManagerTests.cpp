@@ -683,6 +683,32 @@ TEST_F(ContentManagerTest, ABundleThatNeverFinishesBuildingHandsOverToTheNextAtt
     EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(ContentManagerTest, EveryAssetIsAnnouncedListedAndUnloadedWithTheRest)
+{
+    Put(CacheFile("pack.bundle"), kBundle);
+    Put(CacheFile("more.bundle"), kBundle);
+    int32_t announced = 0;
+    ContentManager::add_AssetLoaded(
+        ContentManager::AssetLoadedHandler::Create([&announced](OrvexEngine::Object*) { ++announced; }));
+    manager->writeAssetListing = true;
+    Load("pack.bundle", "a", Table());
+    Load("more.bundle", "b", Table());
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(announced, 4);
+    const std::string listing = Contents(m_Root / "data" / "pack.bundle.txt");
+    EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n'), 2) << listing;
+    EXPECT_NE(listing.find("TextAsset"), std::string::npos) << listing;
+
+    System::Array<OrvexEngine::Object*>* assets = ContentManager::GetBundleAssets(String::New("more.bundle"));
+    ASSERT_NE(assets, nullptr);
+    ContentManager::UnloadAllBundles();
+    EXPECT_EQ(ContentManager::GetBundleAssets(String::New("pack.bundle")), nullptr);
+    EXPECT_EQ(ContentManager::GetBundleAssets(String::New("more.bundle")), nullptr);
+    for (OrvexEngine::Object* asset : *assets)
+        EXPECT_FALSE(OrvexEngine::Object::op_Implicit(asset));
+    EXPECT_EQ(manager->loadedBundles->get_Count(), 0);
+}
+
 TEST(ContentManagerTexts, ClassifyFailure)
 {
     struct Case
