@@ -521,8 +521,10 @@ void ContentManager::ClearCache()
     DravikLog::LogWarning(Tag(), ZSTR("Deleting {0}"), self->cacheRoot);
     const std::string root = PathUtil::NormalizePath(self->cacheRoot)->ToUtf8();
     std::error_code error;
-    if (std::filesystem::is_directory(root, error))
-        std::filesystem::remove_all(root);
+    // A failure is logged: the platform's failure is no script failure and
+    // must not unwind through the caller.
+    if (std::filesystem::is_directory(root, error) && (std::filesystem::remove_all(root, error), error))
+        DravikLog::LogWarning(Tag(), ZSTR("The content cache could not be deleted: {0}"), String::New(error.message()));
 }
 
 String* ContentManager::GetCacheDirectory()
@@ -668,6 +670,9 @@ void ContentManager::ProcessQueue(NameList* queue, EntryMap* pending, ContentBun
     if (current || queue->get_Count() == 0)
         return;
     String* name = queue->get_Item(0);
+    // Taken off before the request starts: its callbacks may queue the name
+    // again, even at the front, and that request must stay queued.
+    queue->RemoveAt(0);
     ContentBundleEntry* entry = nullptr;
     if (pending->TryGetValue(name, entry))
     {
@@ -682,7 +687,6 @@ void ContentManager::ProcessQueue(NameList* queue, EntryMap* pending, ContentBun
     }
     else
         onBundleFailed.Raise(name, Said(kNotPendingText));
-    queue->Remove(name);
 }
 
 void ContentManager::Answer(ContentBundleEntry* e, String* failure, bool raiseEvent)
