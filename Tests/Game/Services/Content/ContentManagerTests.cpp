@@ -507,6 +507,20 @@ TEST_F(ContentManagerTest, AfterAWriteOutOfSpaceEveryLaterDownloadIsRefused)
     EXPECT_EQ(ContentManager::ClassifyFailure(ZSTR("StorageFull"), detail), ContentFailureKind::NotEnoughSpace);
 }
 
+TEST_F(ContentManagerTest, ACacheWriteThatFailsForAnotherReasonStillAnswersTheRequest)
+{
+    Serve("pack.bundle");
+    Put(m_Root / "blocked", "a file where the cache folder would be");
+    ContentManager::set_CacheRoot(String::New((m_Root / "blocked").string()));
+    Load("pack.bundle", "a", Table());
+    ASSERT_TRUE(Settle());
+    const std::string text = ContentManager::kWriteFailedText;
+    EXPECT_EQ(Lines("failed"), (std::vector<std::string>{"a failed pack.bundle: " + text,
+                                                         "event failed pack.bundle: " + text}));
+    EXPECT_TRUE(manager->downloadsEnabled);
+    EXPECT_EQ(manager->currentLoad, nullptr);
+}
+
 TEST_F(ContentManagerTest, StaleRevisionsAndFormatsBelowTheCurrentOnesAreRemoved)
 {
     const fs::path typeFolder = m_Root / "cache" / ("iOS/" + Utf8(ContentManager::get_EngineFolder())) / "packs";
