@@ -330,7 +330,10 @@ void ParticleAnimator::Update(dynamic_array<LegacyParticle>& particles, LegacyFr
         }
         if (doesAnimateColor)
         {
-            const float e = std::min(4.0f * p.lifeLeft / p.lifeStart, 4.0f - 0.00001f);
+            float e = std::min(4.0f * p.lifeLeft / p.lifeStart, 4.0f - 0.00001f);
+            // A negative or undefined life would index outside the keys.
+            if (!(e >= 0.0f))
+                e = 0.0f;
             const int k = int(e);
             const int f = int((e - float(k)) * 255.0f + 0.5f);
             const ColorRGBA32& a = colorAnimation[4 - k];
