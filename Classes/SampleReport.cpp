@@ -55,9 +55,10 @@ std::string Coordinate(const char* name, int axis, const char* format)
     return Format(format, double(transform->GetPosition().GetPtr()[axis]));
 }
 
-const OrvexSample::SampleCounter* FindCounter()
+// The first script of class T on the named game object.
+template <class T> const T* FindScript(const char* gameObjectName)
 {
-    GameObject* gameObject = FindGameObject(SampleDemo::kCounter);
+    GameObject* gameObject = FindGameObject(gameObjectName);
     if (gameObject == nullptr)
         return nullptr;
     for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -66,13 +67,16 @@ const OrvexSample::SampleCounter* FindCounter()
         if (component == nullptr || !component->IsDerivedFromClass(ZelkorBehaviour::kClassID))
             continue;
         ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(component)->GetInstance();
-        System::Object* object =
-            instance ? zelkor_object_isinst(ToZelkor(instance), OrvexSample::SampleCounter::ZelkorStaticClass())
-                     : nullptr;
+        System::Object* object = instance ? zelkor_object_isinst(ToZelkor(instance), T::ZelkorStaticClass()) : nullptr;
         if (object != nullptr)
-            return static_cast<const OrvexSample::SampleCounter*>(object);
+            return static_cast<const T*>(object);
     }
     return nullptr;
+}
+
+const OrvexSample::SampleCounter* FindCounter()
+{
+    return FindScript<OrvexSample::SampleCounter>(SampleDemo::kCounter);
 }
 } // namespace
 
@@ -139,6 +143,9 @@ std::string SampleReport::Line(int second)
     line += GetActiveParticleSystemCount() > 0
                 ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)
                 : std::string(", particles top y -");
+    // The "OnParticleCollision" messages the particle system's script got.
+    const OrvexSample::ParticleHitCounter* hits = FindScript<OrvexSample::ParticleHitCounter>(SampleDemo::kSparks);
+    line += hits != nullptr ? Format(", particle hits %d", int(hits->hits)) : std::string(", particle hits -");
     return line;
 }
 
