@@ -24,7 +24,7 @@
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
-#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
@@ -126,6 +126,7 @@ void RegisterSubsystemModules()
     RegisterPhysicsModule();
     RegisterPhysics2DModule();
     RegisterParticleModule();
+    RegisterLegacyParticlesModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();

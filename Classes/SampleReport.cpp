@@ -57,9 +57,10 @@ std::string Coordinate(const char* name, int axis, const char* format)
     return Format(format, double(transform->GetPosition().GetPtr()[axis]));
 }
 
-const OrvexSample::SampleCounter* FindCounter()
+// The first script of class T on the named game object.
+template <class T> const T* FindScript(const char* gameObjectName)
 {
-    GameObject* gameObject = FindGameObject(SampleDemo::kCounter);
+    GameObject* gameObject = FindGameObject(gameObjectName);
     if (gameObject == nullptr)
         return nullptr;
     for (uint32_t i = 0; i < gameObject->GetComponentCount(); ++i)
@@ -68,26 +69,31 @@ const OrvexSample::SampleCounter* FindCounter()
         if (component == nullptr || !component->IsDerivedFromClass(ZelkorBehaviour::kClassID))
             continue;
         ScriptingObjectPtr instance = static_cast<ZelkorBehaviour*>(component)->GetInstance();
-        System::Object* object =
-            instance ? zelkor_object_isinst(ToZelkor(instance), OrvexSample::SampleCounter::ZelkorStaticClass())
-                     : nullptr;
+        System::Object* object = instance ? zelkor_object_isinst(ToZelkor(instance), T::ZelkorStaticClass()) : nullptr;
         if (object != nullptr)
-            return static_cast<const OrvexSample::SampleCounter*>(object);
+            return static_cast<const T*>(object);
     }
     return nullptr;
 }
+
 // The character's current state on its base layer and how far into it.
 std::string CharacterState()
 {
     GameObject* character = FindGameObject(SampleDemo::kCharacter);
-    auto* animator = character != nullptr ? static_cast<Animator*>(character->FindComponentExact(kClassIDAnimator))
-                                          : nullptr;
+    auto* animator =
+        character != nullptr ? static_cast<Animator*>(character->FindComponentExact(kClassIDAnimator)) : nullptr;
     AnimatorStateInfo info;
     if (animator == nullptr || !animator->GetAnimatorStateInfo(0, 0, info))
         return "- -";
     RuntimeAnimatorController* controller = animator->GetRuntimeAnimatorController();
-    const EngineString name = controller != nullptr ? controller->StringFromID(uint32_t(info.nameHash)) : EngineString();
+    const EngineString name =
+        controller != nullptr ? controller->StringFromID(uint32_t(info.nameHash)) : EngineString();
     return Format("%s %.2f", name.empty() ? "?" : name.c_str(), double(info.normalizedTime));
+}
+
+const OrvexSample::SampleCounter* FindCounter()
+{
+    return FindScript<OrvexSample::SampleCounter>(SampleDemo::kCounter);
 }
 } // namespace
 
@@ -155,6 +161,9 @@ std::string SampleReport::Line(int second)
     line += GetActiveParticleSystemCount() > 0
                 ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)
                 : std::string(", particles top y -");
+    // The "OnParticleCollision" messages the particle system's script got.
+    const OrvexSample::ParticleHitCounter* hits = FindScript<OrvexSample::ParticleHitCounter>(SampleDemo::kSparks);
+    line += hits != nullptr ? Format(", particle hits %d", int(hits->hits)) : std::string(", particle hits -");
     line += ", animator " + CharacterState();
     return line;
 }

@@ -103,6 +103,8 @@ enum WindZoneMode
     kWindZoneSpherical = 1,
 };
 
+// position and forward are the zone transform's world position and z axis
+// (with its scale); the pulse is read by the particles' external forces.
 struct WindZoneRecord
 {
     Vector3f position{0, 0, 0};
@@ -110,6 +112,8 @@ struct WindZoneRecord
     int mode = kWindZoneDirectional;
     float radius = 20.0f;
     float strength = 1.0f;
+    float pulseMagnitude = 0.0f;
+    float pulseFrequency = 0.0f;
 };
 
 // The wind animation of one tree: its parameters and advance step belong

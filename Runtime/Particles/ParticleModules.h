@@ -11,8 +11,10 @@
 #include "Runtime/Particles/MinMaxCurve.h"
 #include "Runtime/Particles/ParticleStorage.h"
 #include "Runtime/Particles/ShapeModule.h"
+#include "Runtime/Particles/EmissionModule.h"
 
 #include <cstdint>
+#include <memory>
 
 class Mesh;
 class Transform;
@@ -86,12 +88,22 @@ public:
     float dampen = 1.0f;
 };
 
+// Wind zones push particles: a snapshot of the zones on the main thread,
+// read by the step on the worker, released after it.
 class ExternalForcesModule : public ParticleSystemModule
 {
 public:
     ORVEX_PARTICLE_MODULE_RECORD(ExternalForcesModule)
+    static void GatherSources(ParticleSystemState& state);
+    void Update(const ParticleSystemSettings& settings, const ParticleSystemState& state, ParticleStorage& storage,
+                int from, int to, float dt) const;
+    static void ReleaseSources(ParticleSystemState& state);
     float multiplier = 1.0f;
 };
+
+// The strength of a zone at scene time t (seconds): its main strength with
+// the pulse of three cosines.
+float PulsedWindStrength(float mainStrength, float pulseMagnitude, float pulseFrequency, float t);
 
 class UVModule : public ParticleSystemModule
 {
@@ -187,12 +199,32 @@ struct CollisionLayerMask
     }
 };
 
+class VoxelPlaneCache;
+class IRaycast;
+struct BatchHit;
+
+// The hit count of a batch answer, trusted only as far as the hits given
+// room and with every hit naming one of the segments given; the hits that
+// name none are dropped, the rest keep their order.
+int SanitizeBatchHits(BatchHit* hits, int reported, int capacity, int segmentCount);
+
 class CollisionModule : public ParticleSystemModule
 {
 public:
     static constexpr int kMaxPlanes = 6;
     ORVEX_PARTICLE_MODULE_RECORD(CollisionModule)
+    CollisionModule();
+    ~CollisionModule() override;
+    CollisionModule(const CollisionModule&) = delete;
+    CollisionModule& operator=(const CollisionModule&) = delete;
     void Validate();
+    void PreUpdate(const ParticleSystemSettings& settings, ParticleSystemState& state) const;
+    // Last module of a step: particles [from, count).
+    void Update(const ParticleSystemSettings& settings, ParticleSystemState& state, ParticleStorage& storage, int from,
+                float dt);
+    static void PostUpdate(ParticleSystemState& state);
+    VoxelPlaneCache& GetPlaneCache() { return *m_PlaneCache; }
+
     std::int32_t type = 0;
     PPtr<Transform> planes[kMaxPlanes];
     float dampen = 0.0f;
@@ -204,15 +236,63 @@ public:
     std::int32_t quality = 0;
     float voxelSize = 0.5f;
     bool collisionMessages = false;
+
+private:
+    std::unique_ptr<VoxelPlaneCache> m_PlaneCache;
 };
 
+// What a parent's job needs of one sub-emitter target, copied for one frame.
+struct SubEmitterTarget
+{
+    EmissionModule emission;
+    float startDelay = 0.0f;
+    // The target's length when it does not loop, else the largest float.
+    float window = 0.0f;
+    ParticleSystem* system = nullptr;
+};
+
+// The particles of one system give birth to other systems' particles while
+// they live, when they collide and when they die.
 class SubModule : public ParticleSystemModule
 {
 public:
     static constexpr int kSlots = 6;
     ORVEX_PARTICLE_MODULE_RECORD(SubModule)
+    // The kind's packed list: empty or unresolved slots are left out.
+    int GetBirthTargets(ParticleSystem* out[2]) const { return GetTargets(kSubEmitterBirth, out); }
+    int GetCollisionTargets(ParticleSystem* out[2]) const { return GetTargets(kSubEmitterCollision, out); }
+    int GetDeathTargets(ParticleSystem* out[2]) const { return GetTargets(kSubEmitterDeath, out); }
+    int GetTargets(int kind, ParticleSystem* out[2]) const;
+    int GetAllTargets(ParticleSystem* out[6]) const;
+    int GetTargetCount(int kind) const;
+    // Birth sub-emitters of particles [from, to) over a step of dt.
+    void Update(const ParticleSystemSettings& settings, ParticleSystemState& state, ParticleStorage& storage, int from,
+                int to, float dt) const;
     // Birth, birth 1, collision, collision 1, death, death 1.
     PPtr<ParticleSystem> targets[kSlots];
 };
+
+// Main thread, in the pre-update of an enabled module: the three target
+// arrays and the targets marked as fed; the total number of targets.
+int PrepareSubEmitterTargets(ParticleSystem& system, ParticleSystemState& state);
+void ReleaseSubEmitterTargets(ParticleSystemState& state);
+// Held while a target is given an event's particles: the target's own
+// triggers are then recorded, never fed on at once.
+struct ParticleSubEmitterFeedScope
+{
+    ParticleSubEmitterFeedScope();
+    ~ParticleSubEmitterFeedScope();
+    ParticleSubEmitterFeedScope(const ParticleSubEmitterFeedScope&) = delete;
+    ParticleSubEmitterFeedScope& operator=(const ParticleSubEmitterFeedScope&) = delete;
+};
+// Every collision or death target of the kind, for particle i.
+void TriggerSubEmitters(int kind, const ParticleSystemSettings& settings, ParticleSystemState& state,
+                        const ParticleStorage& storage, int i);
+// One trigger: the target's emission over [t - dt, t] of a cycle of the
+// given duration, recorded or, off the per-frame path, emitted at once.
+void TriggerSubEmitter(EmissionState& accumulator, const SubEmitterTarget& target,
+                       const ParticleSystemSettings& settings, ParticleSystemState& state,
+                       const ParticleStorage& storage, int kind, int index, int particle, float t, float dt,
+                       float duration);
 
 #undef ORVEX_PARTICLE_MODULE_RECORD

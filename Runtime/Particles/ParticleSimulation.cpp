@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -81,8 +82,65 @@ void ParticleSystem::PreUpdate(float dt)
         m_Particles.EnsureRotationalSpeeds();
         m_Staging.EnsureRotationalSpeeds();
     }
-    // Sub-emitters, collision and external forces add their preparation
-    // here once their behaviour is built.
+    const int birthTargets = m_Sub->enabled ? m_Sub->GetTargetCount(kSubEmitterBirth) : 0;
+    if (birthTargets > 0)
+    {
+        m_Particles.SetBirthAccumulatorCount(birthTargets);
+        m_Staging.SetBirthAccumulatorCount(birthTargets);
+    }
+    const int targets = m_Sub->enabled ? PrepareSubEmitterTargets(*this, m_State) : 0;
+    if (!m_Sub->enabled)
+        ReleaseSubEmitterTargets(m_State);
+    if (m_State.eventsEnabled)
+    {
+        // Events recorded while this system was fed after its last
+        // post-update stay for this frame's.
+        m_State.eventCapacity = EstimateEventCapacity(dt, targets);
+        if (int(m_State.events.size()) > m_State.eventCapacity)
+            m_State.events.resize_uninitialized(size_t(m_State.eventCapacity));
+        m_State.events.reserve(size_t(m_State.eventCapacity));
+    }
+    else
+    {
+        m_State.eventCapacity = 0;
+    }
+    if (m_Collision->enabled)
+        m_Collision->PreUpdate(m_Settings, m_State);
+    if (m_ExternalForces->enabled)
+        ExternalForcesModule::GatherSources(m_State);
+}
+
+int ParticleSystem::EstimateEventCapacity(float dt, int targets) const
+{
+    constexpr int kMaxEvents = 1024;
+    if (targets <= 0)
+        return 0;
+    const float scaledDt = dt * std::max(0.0f, m_Settings.speed);
+    const float step = StepSize(false, scaledDt);
+    std::int64_t live = m_Particles.Count();
+    std::int64_t others = 5 + live;
+    if (step >= 0.00001f && step <= scaledDt && m_Emission.enabled && !m_State.emissionStopped)
+    {
+        EmissionState emission{m_State.emissionSpacing, m_State.emissionRemainder};
+        float time = m_State.cycleTime;
+        std::int64_t sum = 0;
+        for (float pending = m_State.pendingTime + scaledDt; pending >= step; pending -= step)
+        {
+            float next = time + step;
+            if (m_Settings.looping && next > m_Settings.lengthInSec)
+                next -= m_Settings.lengthInSec;
+            int total = 0, fromRate = 0;
+            EmissionModule::Emit(emission, total, fromRate, m_Emission, m_State.emitterVelocity, time, next, step,
+                                 m_Settings.lengthInSec);
+            time = next;
+            live += total;
+            sum += live;
+            if ((5 + live + sum) * targets >= kMaxEvents)
+                break;
+        }
+        others = 5 + live + sum;
+    }
+    return int(std::min<std::int64_t>(kMaxEvents, others * targets));
 }
 
 void ParticleSystem::UpdateModulesOnRange(ParticleStorage& storage, int from, int to, float dt)
@@ -94,6 +152,8 @@ void ParticleSystem::UpdateModulesOnRange(ParticleStorage& storage, int from, in
         m_Velocity->Update(m_Settings, m_State, storage, from, to);
     if (m_Force->enabled)
         m_Force->Update(m_Settings, m_State, storage, from, to, dt);
+    if (m_ExternalForces->enabled)
+        m_ExternalForces->Update(m_Settings, m_State, storage, from, to, dt);
     if (m_ClampVelocity->enabled)
         m_ClampVelocity->Update(m_Settings, m_State, storage, from, to, dt);
     if (m_RotationBySpeed->enabled)
@@ -107,7 +167,7 @@ void ParticleSystem::ParticleUpdate(ParticleStorage& storage, int from, float dt
     {
         storage.agePercent[i] += dt * 100.0f * storage.inverseLifetime[i];
         if (storage.agePercent[i] > 100.0f)
-            KillParticle(storage, i);
+            KillParticle(m_Settings, m_State, storage, i);
         else
             ++i;
     }
@@ -117,6 +177,10 @@ void ParticleSystem::ParticleUpdate(ParticleStorage& storage, int from, float dt
     if (storage.hasRotationalSpeeds)
         for (int i = from; i < count; ++i)
             storage.rotation[i] += dt * storage.rotationalSpeed[i];
+    if (m_Sub->enabled)
+        m_Sub->Update(m_Settings, m_State, storage, from, storage.Count(), dt);
+    if (m_Collision->enabled)
+        m_Collision->Update(m_Settings, m_State, storage, from, dt);
 }
 
 void ParticleSystem::StartParticles(const Vector3f& emitterVelocity, const Matrix4x4f& emitMatrix,
@@ -144,12 +208,14 @@ void ParticleSystem::StartParticles(const Vector3f& emitterVelocity, const Matri
         storage.agePercent[i] += preTime * 100.0f * storage.inverseLifetime[i];
         if (storage.agePercent[i] > 100.0f)
         {
-            KillParticle(storage, i);
+            KillParticle(m_Settings, m_State, storage, i);
             continue;
         }
         storage.position[i] += preTime * (storage.velocity[i] + storage.stepVelocity[i]);
         if (storage.hasRotationalSpeeds)
             storage.rotation[i] += preTime * storage.rotationalSpeed[i];
+        if (m_Sub->enabled)
+            m_Sub->Update(m_Settings, m_State, storage, i, i + 1, preTime);
         ++i;
     }
 }
@@ -247,6 +313,9 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget,
             }
             m_State.pendingTime -= s;
             MergeStaged();
+            // Spherical zones test the system's current extent.
+            if (!closedForm && m_ExternalForces->enabled && m_State.pendingTime >= s)
+                UpdateBounds();
         }
         if (closedForm)
             EvaluateClosedForm();
@@ -256,9 +325,65 @@ void ParticleSystem::SimulationStep(float dt, bool fixedStepping, int rayBudget,
 
 void ParticleSystem::PostUpdate()
 {
+    if (!m_State.events.empty())
+    {
+        // Dispatching feeds other systems, which may record into this
+        // array again: those wait for the next post-update.
+        const dynamic_array<SubEmitterEvent> events(std::move(m_State.events));
+        m_State.events = dynamic_array<SubEmitterEvent>();
+        m_State.events.reserve(events.capacity());
+        for (const SubEmitterEvent& event : events)
+        {
+            ParticleSystem* list[2];
+            const int n = m_Sub->GetTargets(event.kind, list);
+            if (event.index >= 0 && event.index < n)
+                list[event.index]->EmitSubEmitterEvent(event, false);
+        }
+    }
+    ReleaseSubEmitterTargets(m_State);
+    CollisionModule::PostUpdate(m_State);
+    ExternalForcesModule::ReleaseSources(m_State);
     MergeStaged();
     // The renderer's bounds follow once the renderer is built (no renderer
     // exists until then).
+}
+
+void ParticleSystem::EmitSubEmitterEvent(const SubEmitterEvent& event, bool intoStaging)
+{
+    if (event.count < 1)
+        return;
+    Vector3f velocity = event.velocity;
+    const float speed = Magnitude(velocity);
+    const Vector3f z = speed > 0.00001f ? velocity / speed : Vector3f(0.0f, 0.0f, 1.0f);
+    // Any x across the direction: the turn about z is free.
+    const Vector3f helper = std::fabs(z.y) < 0.99f ? Vector3f(0.0f, 1.0f, 0.0f) : Vector3f(1.0f, 0.0f, 0.0f);
+    const Vector3f x = Normalize(Cross(helper, z));
+    const Vector3f y = Cross(z, x);
+    Matrix4x4f emitMatrix;
+    emitMatrix.SetBasisAndTranslation(event.position, x, y, z);
+    if (m_Settings.moveWithTransform)
+    {
+        Matrix4x4f local;
+        MultiplyMatrices4x4(m_State.worldToLocal, emitMatrix, local);
+        emitMatrix = local;
+        velocity = m_State.worldToLocal.MultiplyVector3(velocity);
+    }
+    float t = event.cycleTime;
+    if (m_Settings.looping)
+        t = std::fmod(t, m_Settings.lengthInSec);
+    ParticleSubEmitterFeedScope feeding;
+    ParticleStorage& storage = intoStaging ? m_Staging : m_Particles;
+    const int first = AddParticles(storage, event.count, m_Initial.maxNumParticles);
+    StartParticles(velocity, emitMatrix, storage, first, t, event.stepDuration, event.rateCount, 0.0f);
+    if (first == 0)
+    {
+        m_State.playing = true;
+        m_State.emissionStopped = true;
+        AddToActiveList();
+    }
+    const float fixed = GetFixedDeltaTime();
+    for (float age = event.age; fixed > 0.0001f && age >= fixed; age -= fixed)
+        ParticleUpdate(storage, first, fixed);
 }
 
 void ParticleSystem::SynchronousUpdate(float dt, bool fixedStepping, bool closedForm)

@@ -9,14 +9,15 @@
 
 #include <cstdint>
 
-// The collision module's event record comes with that module; until then
-// the buffers hold nothing but keep their swap rule.
+// One particle's collision, in world space. The receiver is the hit
+// collider's rigid body, or the collider itself when it has none.
 struct ParticleCollisionEvent
 {
     Vector3f intersection;
     Vector3f normal;
     Vector3f velocity;
     int colliderInstanceID;
+    int receiverInstanceID;
 };
 
 struct CollisionEventBuffers
@@ -104,6 +105,53 @@ struct ClosedFormEmission
 };
 static_assert(sizeof(ClosedFormEmission) == 28, "closed-form emission record");
 
+// One wind zone as the external-forces module saw it this frame.
+struct ExternalForceSource
+{
+    Vector3f center;
+    // The zone's z axis with its scale.
+    Vector3f axis;
+    int mode;
+    float radius;
+    float strength;
+};
+
+// A collision plane: n . x + distance is the signed distance of x.
+struct CollisionPlane
+{
+    Vector3f normal;
+    float distance;
+};
+static_assert(sizeof(CollisionPlane) == 16, "collision plane record");
+
+// One trigger of a sub-emitter, recorded on the worker and handed to the
+// target on the main thread.
+struct SubEmitterEvent
+{
+    float spacing;
+    float carry;
+    Vector3f position;
+    Vector3f velocity;
+    int kind;
+    int index;
+    int count;
+    int rateCount;
+    float stepDuration;
+    float cycleTime;
+    float age;
+};
+static_assert(sizeof(SubEmitterEvent) == 60, "sub-emitter event record");
+
+enum SubEmitterKind
+{
+    kSubEmitterBirth = 0,
+    kSubEmitterCollision = 1,
+    kSubEmitterDeath = 2,
+    kSubEmitterKindCount = 3
+};
+
+struct SubEmitterTarget;
+
 struct ParticleSystemState
 {
     float pendingTime = 0.0f;
@@ -130,6 +178,15 @@ struct ParticleSystemState
     dynamic_array<ClosedFormEmission> closedFormEmissions;
     float emissionSpacing = 0.0f;
     float emissionRemainder = 0.0f;
+    // Between a frame's pre-update and its post-update only.
+    dynamic_array<ExternalForceSource> externalForceSources;
+    dynamic_array<CollisionPlane> collisionPlanes;
+    // Per kind (birth, collision, death), owned by the sub-emitter module's
+    // preparation and released by the post-update.
+    SubEmitterTarget* subEmitterTargets[kSubEmitterKindCount] = {nullptr, nullptr, nullptr};
+    int subEmitterTargetCounts[kSubEmitterKindCount] = {0, 0, 0};
+    dynamic_array<SubEmitterEvent> events;
+    int eventCapacity = 0;
 };
 
 class ParticleSystemModule
@@ -170,3 +227,5 @@ constexpr int kMaxParticlesPerSystem = 100000;
 int AddParticles(ParticleStorage& storage, int n, int maxParticles);
 // The last particle moves into i.
 void KillParticle(ParticleStorage& storage, int i);
+// The same after the system's death sub-emitters were given the particle.
+void KillParticle(const ParticleSystemSettings& settings, ParticleSystemState& state, ParticleStorage& storage, int i);

@@ -32,7 +32,7 @@ void SortCollisionEvents(CollisionEventBuffers& buffers)
     dynamic_array<ParticleCollisionEvent>& events = buffers.events[buffers.current];
     std::sort(events.begin(), events.end(),
               [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b)
-              { return a.colliderInstanceID < b.colliderInstanceID; });
+              { return a.receiverInstanceID < b.receiverInstanceID; });
 }
 
 namespace
@@ -55,8 +55,8 @@ void SendCollisionMessages(const CollisionEventBuffers& buffers, GameObject& sys
     const dynamic_array<ParticleCollisionEvent>& events = buffers.events[1 - buffers.current];
     for (size_t i = 0; i < events.size(); ++i)
     {
-        const int receiver = events[i].colliderInstanceID;
-        if (i > 0 && events[i - 1].colliderInstanceID == receiver)
+        const int receiver = events[i].receiverInstanceID;
+        if (i > 0 && events[i - 1].receiverInstanceID == receiver)
             continue;
         GameObject* other = GameObjectOf(receiver);
         if (other == nullptr)

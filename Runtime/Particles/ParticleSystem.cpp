@@ -100,6 +100,7 @@ ParticleSystem::ParticleSystem(MemoryLabel label, ObjectCreationMode mode)
 ParticleSystem::~ParticleSystem()
 {
     RemoveFromActiveList();
+    ReleaseSubEmitterTargets(m_State);
 }
 
 template <class TransferFunction> void ParticleSystem::Transfer(TransferFunction& transfer)
@@ -488,9 +489,10 @@ void ParticleSystem::SyncParticleJobs()
     SyncFence(s_Registry->otherJobs);
     if (s_Registry->frameDeltaTime < 0.0001f)
         return;
-    for (ParticleSystem* system : s_Registry->active)
-        system->PostUpdate();
+    // Sub-emitter events may start targets, which join the list: by index.
     s_Registry->jobsInFlight = false;
+    for (size_t i = 0; i < s_Registry->active.size(); ++i)
+        s_Registry->active[i]->PostUpdate();
 }
 
 int ParticleSystem::GetSyncCount()

@@ -117,6 +117,8 @@ public:
     void SimulationStep(float dt, bool fixedStepping, int rayBudget, bool closedForm = false);
     void PostUpdate();
     void SynchronousUpdate(float dt, bool fixedStepping, bool closedForm = false);
+    // Gives one sub-emitter event's particles to this system (the target).
+    void EmitSubEmitterEvent(const SubEmitterEvent& event, bool intoStaging);
 
     // Bounds, closed form and culling (ParticleBounds.cpp).
     bool ComputeClosedFormCapable() const;
@@ -154,6 +156,7 @@ private:
     void StartParticles(const Vector3f& emitterVelocity, const Matrix4x4f& emitMatrix, ParticleStorage& storage,
                         int first, float t, float s, int fromRate, float stepsRemaining);
     void MergeStaged();
+    int EstimateEventCapacity(float dt, int targets) const;
     bool FastForward(float t, float& simulateTime);
     void ValidateAfterRead();
     void AddRendererIfMissing();

@@ -3,6 +3,7 @@
 // settings hold, and that plays and steps ten frames without aborting.
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
@@ -71,6 +72,9 @@ template <class Read> void LoadAndStep(Bytes& bytes, Read read)
     Check(system->GetInitialModule().maxNumParticles >= 0);
     Check(system->GetInitialModule().startLifetime.GetScalar() >= 0.05f);
     Check(system->GetEmissionModule().rate.GetScalar() >= 0.0f);
+    const CollisionModule& collision = system->GetCollisionModule();
+    Check(collision.dampen >= 0.0f && collision.dampen <= 1.0f && collision.bounce >= 0.0f && collision.bounce <= 2.0f);
+    Check(collision.particleRadius >= 0.01f);
     system->Play();
     for (int frame = 0; frame < 10; ++frame)
     {
@@ -129,6 +133,29 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
             s.GetInitialModule().startSize.minMaxState = 2;
             s.GetInitialModule().startLifetime.minMaxState = 3;
             s.GetEmissionModule().m_Type = 1;
+        });
+    // The modules that reach outside: world collisions with messages (no
+    // physics here), planes, wind, and a system that feeds itself.
+    add(
+        [](ParticleSystem& s)
+        {
+            s.GetCollisionModule().enabled = true;
+            s.GetCollisionModule().type = 1;
+            s.GetCollisionModule().quality = 1;
+            s.GetCollisionModule().collisionMessages = true;
+            s.GetExternalForcesModule().enabled = true;
+            SubModule& sub = s.GetSubModule();
+            sub.enabled = true;
+            for (PPtr<ParticleSystem>& target : sub.targets)
+                target = &s;
+        });
+    add(
+        [](ParticleSystem& s)
+        {
+            s.GetCollisionModule().enabled = true;
+            s.GetCollisionModule().planes[0] = s.GetGameObject().GetTransform();
+            s.GetCollisionModule().energyLossOnCollision = 0.5f;
+            s.GetCollisionModule().minKillSpeed = 0.1f;
         });
 }
 

@@ -1,6 +1,6 @@
 #include "Runtime/Particles/Bindings/ParticleBindings.h"
 
-#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 

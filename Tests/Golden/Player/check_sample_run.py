@@ -23,8 +23,10 @@ runs the player P on it:
     muscle clip, and in frame 1 the main camera culls and draws the four
     renderers of the scene, the turning cube, the plane and the skinned
     bender (opaque) and the sparks' billboards (transparent); the looping particle system holds 10 +- 1 live particles from the second
-    second on, and its bounds' top y is 3.210 (sphere, start speed, upward
-    velocity and size margin);
+    second on, its particles fall onto the floor's collider and bounce (their
+    box's top y stays below the start ball's top plus a second of start speed
+    and the size margin), and the system's script counts more
+    "OnParticleCollision" messages ("particle hits") every second;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose level over the tone's second is the source's
@@ -64,9 +66,10 @@ BUILTIN_TEXTURES = 14
 SCENE_TEXTURES = BUILTIN_TEXTURES + 1
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
-# Its closed-form box reaches the sphere's radius 0.5 plus a lifetime of 1 s
-# at start speed 1 and upward velocity 1, plus the margin 0.71 x size 1.
-PARTICLES_TOP_Y = "3.210"
+# Its particles fall onto the floor's collider and bounce: the box of the
+# live particles (plus the size margin) stays below the ball they start in,
+# y 1.5 + 0.5, plus the margin 0.71 x size 1 and the start speed's second.
+PARTICLES_TOP_Y_MAX = 3.21
 
 LINE = re.compile(
     r"Second (?P<second>\d+): frame (?P<frame>\d+), time (?P<time>[\d.]+) s, (?P<objects>\d+) objects, "
@@ -74,7 +77,7 @@ LINE = re.compile(
     r"ramp body y (?P<ramp>-?[\d.]+), "
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
     r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
-    r", particles top y (?P<top>-?[\d.]+|-)"
+    r", particles top y (?P<top>-?[\d.]+|-), particle hits (?P<hits>\d+|-)"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)$")
 
 failures = []
@@ -154,8 +157,14 @@ def check_run(rows, label):
         # first, Walk once the transition has completed.
         check(row["state"] == ("Idle" if second == 1 else "Walk"),
               f"{label}: animator in {row['state']} at second {second}")
-        check(row["top"] == PARTICLES_TOP_Y,
-              f"{label}: particles top y {row['top']} at second {second}, {PARTICLES_TOP_Y} expected")
+        check(row["top"] != "-" and float(row["top"]) <= PARTICLES_TOP_Y_MAX,
+              f"{label}: particles top y {row['top']} at second {second}, at most {PARTICLES_TOP_Y_MAX} expected")
+    # The particles keep meeting the floor: every second brings more
+    # "OnParticleCollision" messages to the system's script.
+    hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]
+    check(hits and hits[0] > 0, f"{label}: particle hits {hits}, some in the first second expected")
+    for second, (before, after) in enumerate(zip(hits, hits[1:]), 2):
+        check(after > before, f"{label}: particle hits {hits} do not grow at second {second}")
     check(rows and rows[-1]["clip"] == CLIP_END_X,
           f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
 

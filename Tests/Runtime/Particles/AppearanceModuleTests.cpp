@@ -417,7 +417,7 @@ TEST_F(CollisionMessageTest, OnePairPerReceiverInOrder)
     const int low = std::min(probeA->GetInstanceID(), probeB->GetInstanceID());
     CollisionEventBuffers buffers;
     for (int id : {high, low, goneID, high})
-        AddCollisionEvent(buffers, ParticleCollisionEvent{{}, {}, {}, id});
+        AddCollisionEvent(buffers, ParticleCollisionEvent{{}, {}, {}, id, id});
     EXPECT_EQ(buffers.events[0].capacity(), 4u);
     SortCollisionEvents(buffers);
     buffers.SwapBuffers();

@@ -419,11 +419,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AnimationClip* walk = MakeMuscleClip(kWalkState, 1.0f);
     AnimatorController* controller = idle != nullptr && walk != nullptr ? MakeSampleController(*idle, *walk) : nullptr;
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
+    ZelkorScript* hitScript = MakeAsset<ZelkorScript>("ParticleHitCounter");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        checker == nullptr || lightmaps == nullptr || controller == nullptr)
+        hitScript == nullptr || checker == nullptr || lightmaps == nullptr || controller == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
     tone->m_Channels = 1;
@@ -432,6 +433,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     tone->m_Length = 1.0f;
     tone->m_PreloadAudioData = true;
     script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    hitScript->SetNames("ParticleHitCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     lightmaps->Reset();
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
@@ -445,11 +447,11 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (!AddBuiltinMeshes(content, error))
         return false;
     // The ramp's mesh is no part of "meshes.assets": that file holds the drawn meshes only.
-    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller, rampMesh};
+    content.sharedAssets = {script, hitScript, tone, slide, turn, avatar, idle, walk, controller, rampMesh};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone,  slide, turn, avatar,     checker, cube,
-                             sphere, plane, idle,  walk, controller, rampMesh};
+    content.preloadAssets = {script, hitScript, tone,  slide, turn, avatar,     checker,
+                             cube,   sphere,    plane, idle,  walk, controller, rampMesh};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -581,7 +583,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     lampLight->SetRenderMode(kLightRenderModeImportant);
 
     // Ten particles a second that live one second each: about ten alive.
-    GameObject* sparks = Place(kSparks, Vector3f(kSparksX, 0, kSparksZ));
+    GameObject* sparks = Place(kSparks, Vector3f(kSparksX, kSparksY, kSparksZ));
     if (sparks != nullptr)
         content.sceneRoots.push_back(sparks);
     ParticleSystem* particles = sparks != nullptr ? Add<ParticleSystem>(*sparks) : nullptr;
@@ -590,7 +592,9 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     particles->GetSettings().looping = true;
     particles->GetEmissionModule().rate.SetScalar(10.0f);
     particles->GetInitialModule().startLifetime.SetScalar(1.0f);
-    // From a ball of radius 0.5, drifting upwards at 1 unit a second.
+    // From a ball of radius 0.5, falling at 2 units a second onto the
+    // floor's box collider, off which they bounce; the collisions reach the
+    // system's hit counter as messages.
     ShapeModule& shape = particles->GetShapeModule();
     shape.enabled = true;
     shape.type = ShapeModule::kSphere;
@@ -598,8 +602,17 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     VelocityModule& velocity = particles->GetVelocityModule();
     velocity.enabled = true;
     velocity.x.SetScalar(0.0f);
-    velocity.y.SetScalar(1.0f);
+    velocity.y.SetScalar(kSparksFall);
     velocity.z.SetScalar(0.0f);
+    CollisionModule& collision = particles->GetCollisionModule();
+    collision.enabled = true;
+    collision.type = 1;
+    collision.collisionMessages = true;
+    ZelkorBehaviour* hitCounter = Add<ZelkorBehaviour>(*sparks);
+    if (hitCounter == nullptr)
+        return Fail(error, "could not add the demo scene's particle hit counter");
+    hitCounter->SetupScript(hitScript->GetInstanceID(), nullptr);
+    content.behaviourScripts.push_back({hitCounter, hitScript});
     // Camera-facing quads in the built-in vertex-coloured material.
     if (auto* renderer =
             static_cast<ParticleSystemRenderer*>(sparks->FindComponentExact(kClassIDParticleSystemRenderer)))

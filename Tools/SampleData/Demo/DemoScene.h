@@ -74,11 +74,15 @@ inline constexpr const char* kMainCamera = "Main Camera";
 inline constexpr int kMainCameraTag = 5;
 inline constexpr const char* kSun = "Sun";
 inline constexpr const char* kLamp = "Lamp";
-// A looping particle system: rate 10, lifetime 1, no shape.
+// A looping particle system: rate 10, lifetime 1, from a ball of radius 0.5,
+// falling onto the floor's collider (world collisions, with messages) and
+// the script behaviour OrvexSample.ParticleHitCounter counting them.
 inline constexpr const char* kSparks = "Sparks";
 // Left of and behind the cube, clear of the sun's shadow of the cube on the
-// plane, which the frame check reads.
-inline constexpr float kSparksX = -2.0f, kSparksZ = 1.5f;
+// plane, which the frame check reads; high enough that every particle
+// meets the floor's top (y = 0.5) within its life.
+inline constexpr float kSparksX = -2.0f, kSparksY = 1.5f, kSparksZ = 1.5f;
+inline constexpr float kSparksFall = -2.0f;
 inline constexpr const char* kCube = "Cube";
 inline constexpr const char* kPlane = "Plane";
 // A cylinder skinned to two bones, its top bone pushed sideways.

@@ -28,6 +28,11 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_METHOD(EverySecond);
 }
 
+ZELKOR_REGISTER_CLASS(OrvexSample::ParticleHitCounter, "OrvexSample", "ParticleHitCounter", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(hits, Public);
+}
+
 namespace OrvexSample
 {
 

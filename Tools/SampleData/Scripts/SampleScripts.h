@@ -6,7 +6,8 @@
 // the main camera sees the cube and with which material,
 // counts its frame and fixed-step updates and
 // runs a coroutine that waits one second of game time in a loop, counting
-// its resumptions. The player's per-second report reads the counts.
+// its resumptions. A second script counts the particle collisions of the
+// sample's particle system. The player's per-second report reads the counts.
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -33,6 +34,16 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     int32_t updates;
     int32_t fixedUpdates;
     int32_t resumes;
+};
+
+// On the sample's particle system: counts the "OnParticleCollision"
+// messages it gets (one a frame for each collider its particles hit).
+class ParticleHitCounter : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ParticleHitCounter, OrvexEngine::ZelkorBehaviour)
+    void OnParticleCollision(OrvexEngine::GameObject*) { ++hits; }
+
+    int32_t hits;
 };
 
 } // namespace OrvexSample

@@ -1,7 +1,7 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
-#include "Runtime/Particles/Bindings/LegacyParticleStandIns.h"
+#include "Runtime/Particles/LegacyParticles.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Zelkor/ScriptingBridge.h"
 #include "Runtime/Zelkor/ScriptingManager.h"
