@@ -23,6 +23,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
@@ -139,7 +140,23 @@ std::string SampleReport::Line(int second)
     line += GetActiveParticleSystemCount() > 0
                 ? Format(", particles top y %.3f", GetActiveParticleSystem(0)->GetBounds().m_Max.y)
                 : std::string(", particles top y -");
+    line += SampleFontState();
     return line;
+}
+
+std::string SampleReport::SampleFontState()
+{
+    dynamic_array<Object*, alignof(Object*)> fonts;
+    Object::FindObjectsOfType(kClassIDFont, fonts, false);
+    for (Object* object : fonts)
+    {
+        if (std::strcmp(object->GetName(), SampleDemo::kSampleFont) != 0)
+            continue;
+        const auto* font = static_cast<const TextRenderingPrivate::Font*>(object);
+        return Format(", font texture %ux%u, %d glyph records, %d rebuilds", font->GetTexWidth(), font->GetTexHeight(),
+                      int(font->GetCharacterRects().size()), font->GetRebuildCount());
+    }
+    return ", font -";
 }
 
 std::string SampleReport::TexturesOnDevice()

@@ -32,6 +32,7 @@
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
@@ -441,10 +442,20 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
-    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller};
+    // The sample font, sized by its texture on wake-up.
+    auto* font = MakeAsset<TextRenderingPrivate::Font>(kSampleFont);
+    Texture2D* fontTexture = MakeAsset<Texture2D>(kSampleFont);
+    if (font == nullptr || fontTexture == nullptr || !fontTexture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1))
+        return Fail(error, "the demo scene's font classes are not registered");
+    font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
+    font->SetFontSize(kSampleFontSize);
+    font->SetFontNames({kSampleFontFamily});
+    font->SetTexturePPtr(PPtr<Texture>(fontTexture));
+    content.sharedAssets = {script, tone, slide, turn, avatar, idle, walk, controller, font, fontTexture};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, tone, slide, turn, avatar, checker, cube, sphere, plane, idle, walk, controller};
+    content.preloadAssets = {script, tone,  slide, turn, avatar,     checker, cube,
+                             sphere, plane, idle,  walk, controller, font,    fontTexture};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
