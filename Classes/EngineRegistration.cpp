@@ -39,6 +39,7 @@
 #include "Runtime/RenderLoops/TempRenderTextures.h"
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
@@ -100,6 +101,7 @@ void RegisterSubsystemClasses()
     RegisterPhysicsClasses();
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
+    RegisterTextClasses();
 }
 
 // The drawable's size as the shell reports it once the device exists: the

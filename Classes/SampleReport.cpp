@@ -25,6 +25,7 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
@@ -164,8 +165,24 @@ std::string SampleReport::Line(int second)
     // The "OnParticleCollision" messages the particle system's script got.
     const OrvexSample::ParticleHitCounter* hits = FindScript<OrvexSample::ParticleHitCounter>(SampleDemo::kSparks);
     line += hits != nullptr ? Format(", particle hits %d", int(hits->hits)) : std::string(", particle hits -");
+    line += SampleFontState();
     line += ", animator " + CharacterState();
     return line;
+}
+
+std::string SampleReport::SampleFontState()
+{
+    dynamic_array<Object*, alignof(Object*)> fonts;
+    Object::FindObjectsOfType(kClassIDFont, fonts, false);
+    for (Object* object : fonts)
+    {
+        if (std::strcmp(object->GetName(), SampleDemo::kSampleFont) != 0)
+            continue;
+        const auto* font = static_cast<const TextRenderingPrivate::Font*>(object);
+        return Format(", font texture %ux%u, %d glyph records, %d rebuilds", font->GetTexWidth(), font->GetTexHeight(),
+                      int(font->GetCharacterRects().size()), font->GetRebuildCount());
+    }
+    return ", font -";
 }
 
 std::string SampleReport::TexturesOnDevice()

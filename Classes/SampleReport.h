@@ -29,6 +29,8 @@ public:
     // built-in textures among them); the shell also reports it after the
     // first frame.
     static std::string TexturesOnDevice();
+    // The sample font: its texture size, records and rebuilds.
+    static std::string SampleFontState();
     // "Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set
     // once": the demo's material as loaded and woken (its shader, the passes
     // of its active subshader); its first pass is set on the device once.

@@ -10,9 +10,13 @@
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 namespace
@@ -45,6 +49,38 @@ constexpr Placement kPlacements[] = {
     {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
     {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
 };
+constexpr long long kBuiltinFontLocalID = 10102;
+constexpr long long kBuiltinFontTextureLocalID = 10103;
+constexpr const char* kBuiltinFontFile = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr int kBuiltinFontSize = 16;
+
+// The font the engine falls back to when no other face has a character.
+void AddBuiltinFont(BuiltinResourceObjects& made)
+{
+    std::ifstream in(kBuiltinFontFile, std::ios::binary);
+    const std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.empty() || Object::FindClassRecord(kClassIDFont) == nullptr)
+        return;
+    using TextRenderingPrivate::Font;
+    Font* font = static_cast<Font*>(Produce(kClassIDFont, 0, kMemFont, kCreateObjectInsertLocked));
+    Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemFont);
+    if (font == nullptr || texture == nullptr)
+        return;
+    font->Reset();
+    font->SetName("Arial");
+    font->SetConvertCase(Font::kDynamicFont);
+    font->SetFontSize(kBuiltinFontSize);
+    font->SetFontNames({"Arial"});
+    font->SetFontData(data);
+    texture->SetName("Arial");
+    // The font sizes its texture when it wakes.
+    texture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1);
+    font->SetTexturePPtr(PPtr<Texture>(texture));
+    made.others.push_back(font);
+    made.otherLocalIDs.push_back(kBuiltinFontLocalID);
+    made.others.push_back(texture);
+    made.otherLocalIDs.push_back(kBuiltinFontTextureLocalID);
+}
 } // namespace
 
 BuiltinResourceObjects MakeBuiltinResourceObjects()
@@ -78,6 +114,7 @@ BuiltinResourceObjects MakeBuiltinResourceObjects()
                 made.materialLocalIDs.push_back(kSpritesDefaultMaterialLocalID);
             }
     }
+    AddBuiltinFont(made);
     return made;
 }
 
@@ -90,12 +127,16 @@ bool WriteBuiltinResources(const std::string& path, std::string* error)
         ok = writer.AddObject(*made.objects[i], int64_t(made.localIDs[i])) && ok;
     for (size_t i = 0; i < made.materials.size(); ++i)
         ok = writer.AddObject(*made.materials[i], int64_t(made.materialLocalIDs[i])) && ok;
+    for (size_t i = 0; i < made.others.size(); ++i)
+        ok = writer.AddObject(*made.others[i], int64_t(made.otherLocalIDs[i])) && ok;
     ok = ok && writer.WriteToFile(path.c_str());
     if (PersistentManager* persistent = GetPersistentManager())
         persistent->ForgetFileReferences();
     for (Object* object : made.objects)
         DestroyObjectHighLevel(object);
     for (Object* object : made.materials)
+        DestroyObjectHighLevel(object);
+    for (Object* object : made.others)
         DestroyObjectHighLevel(object);
     if (!ok && error != nullptr)
         *error = "could not write the built-in resources to " + path;

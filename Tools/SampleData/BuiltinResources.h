@@ -21,6 +21,11 @@ struct BuiltinResourceObjects
     // with their local IDs; empty without the material class.
     std::vector<Object*> materials;
     std::vector<long long> materialLocalIDs;
+    // The built-in font ("Arial.ttf": a dynamic font carrying the installed
+    // Liberation Sans file) and its glyph texture, with their local IDs;
+    // empty without the font class or the file.
+    std::vector<Object*> others;
+    std::vector<long long> otherLocalIDs;
 };
 BuiltinResourceObjects MakeBuiltinResourceObjects();
 

@@ -196,6 +196,9 @@ bool WriteSampleData(const std::string& folder, const SampleDataOptions& options
     content.builtinExtras.insert(content.builtinExtras.end(), builtins.materials.begin(), builtins.materials.end());
     content.builtinExtraLocalIDs.insert(content.builtinExtraLocalIDs.end(), builtins.materialLocalIDs.begin(),
                                         builtins.materialLocalIDs.end());
+    content.builtinExtras.insert(content.builtinExtras.end(), builtins.others.begin(), builtins.others.end());
+    content.builtinExtraLocalIDs.insert(content.builtinExtraLocalIDs.end(), builtins.otherLocalIDs.begin(),
+                                        builtins.otherLocalIDs.end());
     for (GameManager* manager : content.managers)
         if (manager->GetClassID() == kClassIDScriptMapper)
             for (size_t i = 0; i < builtins.objects.size(); ++i)

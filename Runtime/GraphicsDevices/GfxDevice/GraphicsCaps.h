@@ -130,6 +130,9 @@ struct GraphicsCaps
     // sets them: shipped frames render those cameras forward.
     uint8_t hasPrePassRenderPath = 0;
     uint8_t hasDeferredRenderPath = 0;
+    // Textures change through their CPU-side image and one upload, not
+    // through sub-rectangle uploads (the dynamic fonts' glyph writes).
+    uint8_t updateTexturesThroughImage = 0;
 
     GlesCaps gles;
 };

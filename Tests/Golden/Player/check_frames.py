@@ -422,10 +422,11 @@ def check_device_loss(args, data, headless):
 def check_options(args, data):
     base = [args.player, "--frames", "2", "--data", data]
     # Every texture the scene queues is on the device (the sixteen built-in
-    # ones and the scene's own) before frame 1 draws, and the sun's shadow
-    # map after it (at level 2: level 1 has no shadows here).
+    # ones and the scene's own, its font's glyph texture among them) before
+    # frame 1 draws, and the sun's shadow map after it (at level 2: level 1
+    # has no shadows here).
     status, output = run(base)
-    check(status == 0 and "After frame 1: textures 18 uploaded" in output.splitlines(),
+    check(status == 0 and "After frame 1: textures 19 uploaded" in output.splitlines(),
           f"the default run: the scene's textures are not on the device after frame 1\n{output[-1500:]}")
     usage = "usage: orvex_player"
     for extra in (["--size", "0x180"], ["--size", "320x0"], ["--size", "-320x180"], ["--size", "320"],

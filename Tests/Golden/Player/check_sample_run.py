@@ -63,7 +63,13 @@ TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
 # The built-in textures the graphics start-up puts on the device before the
 # scene's own: all but the two volumes, which the null device cannot hold.
 BUILTIN_TEXTURES = 14
-SCENE_TEXTURES = BUILTIN_TEXTURES + 1
+# The sample font's glyph texture, then the checker of "textures.assets".
+FONT_TEXTURES = 1
+SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + 1
+# The sample font after the script's request of "Quenmoor 2" at size 24 in
+# every frame: its nine distinct characters (the space among them) on the
+# first texture, never rebuilt.
+FONT_STATE = ("256x256", "9", "0")
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -78,6 +84,7 @@ LINE = re.compile(
     r"audio (?P<audio>\d+) frames, clip x (?P<clip>\S+), script (?P<updates>\d+) updates (?P<resumes>\d+) resumes"
     r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
     r", particles top y (?P<top>-?[\d.]+|-), particle hits (?P<hits>\d+|-)"
+    r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)$")
 
 failures = []
@@ -159,6 +166,9 @@ def check_run(rows, label):
               f"{label}: animator in {row['state']} at second {second}")
         check(row["top"] != "-" and float(row["top"]) <= PARTICLES_TOP_Y_MAX,
               f"{label}: particles top y {row['top']} at second {second}, at most {PARTICLES_TOP_Y_MAX} expected")
+        check((row["fonttexture"], row["glyphs"], row["rebuilds"]) == FONT_STATE,
+              f"{label}: font texture {row['fonttexture']}, {row['glyphs']} glyph records, {row['rebuilds']} "
+              f"rebuilds at second {second}, {FONT_STATE} expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]
@@ -335,7 +345,7 @@ def main(argv):
     output = run(player + [bad_texture], 0, "texture file truncated")
     check("Unknown error occurred while loading 'textures.assets'." in output,
           "texture file truncated: no loader error in the log\n" + tail(output))
-    check(f"After frame 1: textures {BUILTIN_TEXTURES} uploaded" in output.splitlines(),
+    check(f"After frame 1: textures {BUILTIN_TEXTURES + FONT_TEXTURES} uploaded" in output.splitlines(),
           "texture file truncated: a texture on the device after the first frame\n" + tail(output))
     damaged_rows = parse(second_lines(output), "texture file truncated")
     for row, golden in zip(damaged_rows, golden_rows):
@@ -346,8 +356,9 @@ def main(argv):
                   f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
         check(int(row["objects"]) == int(golden["objects"]) - 1,
               f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
-        check(row["textures"] == str(BUILTIN_TEXTURES),
-              f"texture file truncated: {row['textures']} textures uploaded, only the built-in ones expected")
+        check(row["textures"] == str(BUILTIN_TEXTURES + FONT_TEXTURES),
+              f"texture file truncated: {row['textures']} textures uploaded, only the built-in ones and the font's "
+              "expected")
 
     empty = os.path.join(args.work, "DataWithoutMainData")
     shutil.rmtree(empty, ignore_errors=True)

@@ -34,6 +34,7 @@
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
@@ -446,12 +447,22 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "the demo scene's meshes could not be made");
     if (!AddBuiltinMeshes(content, error))
         return false;
+    // The sample font, sized by its texture on wake-up.
+    auto* font = MakeAsset<TextRenderingPrivate::Font>(kSampleFont);
+    Texture2D* fontTexture = MakeAsset<Texture2D>(kSampleFont);
+    if (font == nullptr || fontTexture == nullptr || !fontTexture->InitTexture(1, 1, kTexFormatAlpha8, 0, 1, 1))
+        return Fail(error, "the demo scene's font classes are not registered");
+    font->SetConvertCase(TextRenderingPrivate::Font::kDynamicFont);
+    font->SetFontSize(kSampleFontSize);
+    font->SetFontNames({kSampleFontFamily});
+    font->SetTexturePPtr(PPtr<Texture>(fontTexture));
     // The ramp's mesh is no part of "meshes.assets": that file holds the drawn meshes only.
-    content.sharedAssets = {script, hitScript, tone, slide, turn, avatar, idle, walk, controller, rampMesh};
+    content.sharedAssets = {script, hitScript, tone,       slide,    turn, avatar,
+                            idle,   walk,      controller, rampMesh, font, fontTexture};
     content.assetFiles.push_back(SampleAssetFile{kTextureFile, {checker}});
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
-    content.preloadAssets = {script, hitScript, tone,  slide, turn, avatar,     checker,
-                             cube,   sphere,    plane, idle,  walk, controller, rampMesh};
+    content.preloadAssets = {script, hitScript, tone, slide, turn,       avatar,   checker, cube,
+                             sphere, plane,     idle, walk,  controller, rampMesh, font,    fontTexture};
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {

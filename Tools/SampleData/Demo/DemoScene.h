@@ -123,6 +123,15 @@ inline constexpr const char* kAvatarNodeNames[3] = {"Root", "Body", "Tail"};
 // those names (the root's x from 0 to 0 and from 0 to 1 over a second), a
 // bool parameter "moving", Idle -> Walk when it is true and back when false.
 inline constexpr const char* kSampleController = "SampleController";
+// A dynamic font over the installed Liberation Sans (the built-in font's
+// file when it is not installed), an asset of "sharedassets0.assets" with
+// its glyph texture; the sample script requests kSampleFontText at
+// kSampleFontSize every frame, so its nine distinct characters stay cached
+// and the texture is never rebuilt.
+inline constexpr const char* kSampleFont = "SampleFont";
+inline constexpr const char* kSampleFontFamily = "Liberation Sans";
+inline constexpr const char* kSampleFontText = "Quenmoor 2";
+inline constexpr int kSampleFontSize = 24;
 inline constexpr const char* kIdleState = "Idle";
 inline constexpr const char* kWalkState = "Walk";
 inline constexpr const char* kMovingParameter = "moving";

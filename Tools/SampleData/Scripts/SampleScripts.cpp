@@ -2,9 +2,12 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
-#include "ScriptingAPI/Audio/Audio.h"
 #include "Platform/ScriptRuntime/System/Number.h"
+#include "Runtime/ObjectModel/Containers/dynamic_array.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Text/Font.h"
 #include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
@@ -18,6 +21,7 @@
 #include "ScriptingAPI/Physics/Physics.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
 
+#include <cstring>
 #include <string>
 
 ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter", "OrvexSampleScripts")
@@ -64,12 +68,29 @@ void SampleCounter::Start()
     StartCoroutine(EverySecond());
 }
 
+// The sample font's text at its size, as a label requests its characters
+// before it is laid out each frame.
+void SampleCounter::Update()
+{
+    ++updates;
+    dynamic_array<::Object*, alignof(::Object*)> fonts;
+    ::Object::FindObjectsOfType(kClassIDFont, fonts, false);
+    static const char kText[] = "Quenmoor 2";
+    uint16_t units[sizeof(kText) - 1];
+    for (size_t i = 0; i + 1 < sizeof(kText); ++i)
+        units[i] = uint16_t(kText[i]);
+    for (::Object* object : fonts)
+        if (std::strcmp(object->GetName(), "SampleFont") == 0)
+            static_cast<TextRenderingPrivate::Font*>(object)->EnsureCharacters(units, int(std::size(units)), 24, 0,
+                                                                               nullptr);
+}
+
 // One ray down onto each floor, beside the falling bodies.
 void SampleCounter::CastRays()
 {
     OrvexEngine::RaycastHit hit{};
-    const bool hit3D = OrvexEngine::Physics::Raycast(OrvexEngine::Vector3(3, 10, 0), OrvexEngine::Vector3(0, -1, 0),
-                                                     hit, 100.0f, -1);
+    const bool hit3D =
+        OrvexEngine::Physics::Raycast(OrvexEngine::Vector3(3, 10, 0), OrvexEngine::Vector3(0, -1, 0), hit, 100.0f, -1);
     const OrvexEngine::RaycastHit2D hit2D =
         OrvexEngine::Physics2D::Raycast(OrvexEngine::Vector2(3, 10), OrvexEngine::Vector2(0, -1), 100.0f, -1);
     auto describe = [](OrvexEngine::Object* collider, float distance)
@@ -79,9 +100,9 @@ void SampleCounter::CastRays()
         return System::String::Concat(collider->get_name(), ZSTR(" at "),
                                       System::Single::ToString(distance, ZSTR("F2")));
     };
-    OrvexEngine::Debug::Log(System::String::Concat(
-        ZSTR("SampleCounter rays: 3D "), describe(hit3D ? hit.get_collider() : nullptr, hit.get_distance()),
-        ZSTR(", 2D "), describe(hit2D.get_collider(), hit2D.m_Distance)));
+    OrvexEngine::Debug::Log(System::String::Concat(ZSTR("SampleCounter rays: 3D "),
+                                                   describe(hit3D ? hit.get_collider() : nullptr, hit.get_distance()),
+                                                   ZSTR(", 2D "), describe(hit2D.get_collider(), hit2D.m_Distance)));
 }
 
 // Where the main camera sees the cube (as a share of the screen, so any

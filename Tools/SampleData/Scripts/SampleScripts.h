@@ -4,7 +4,8 @@
 // whether the speaker's source plays its clip (and the clip's length) and
 // what one ray down onto each floor hits, one sample of a curve and where
 // the main camera sees the cube and with which material,
-// counts its frame and fixed-step updates and
+// counts its frame and fixed-step updates, requests the sample font's text
+// every frame (through the engine's font: scripts have no font class yet) and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. A second script counts the particle collisions of the
 // sample's particle system. The player's per-second report reads the counts.
@@ -25,7 +26,7 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(SampleCounter, OrvexEngine::ZelkorBehaviour)
     void Start();
-    void Update() { ++updates; }
+    void Update();
     void FixedUpdate() { ++fixedUpdates; }
     System::Collections::IEnumerator* EverySecond();
     void CastRays();

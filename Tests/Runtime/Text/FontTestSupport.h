@@ -1,0 +1,130 @@
+#pragma once
+// The font fixture: the object model with textures and fonts (FreeType up
+// through the font class), a null device that records sub-rectangle
+// uploads, the test font catalog, and dynamic fonts made as a loaded font
+// is (names, size, optional embedded file, woken from the loader).
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/Font.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Text/TestFontCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace fonttest
+{
+using TextRenderingPrivate::Font;
+
+struct SubUpload
+{
+    int textureID, x, y, width, height, format;
+    std::vector<uint8_t> data;
+};
+
+class SubUploadRecordingDevice : public GfxDeviceNull
+{
+public:
+    void UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int, int x, int y, int width,
+                                int height, int format, int) override
+    {
+        uploads.push_back(SubUpload{textureID, x, y, width, height, format,
+                                    std::vector<uint8_t>(data, data + std::max(dataSize, 0))});
+    }
+    std::vector<SubUpload> uploads;
+};
+
+inline dynamic_array<uint8_t> WriteObjectBytesOf(Object& object)
+{
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer transfer(0);
+    transfer.GetCachedWriter().InitWrite(sink);
+    object.VirtualTransfer(transfer);
+    transfer.GetCachedWriter().CompleteWriting();
+    return bytes;
+}
+
+inline void ReadObjectBytesInto(Object& object, dynamic_array<uint8_t>& bytes)
+{
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer transfer(0, kMemDefault);
+    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
+    object.VirtualTransfer(transfer);
+    transfer.GetCachedReader().EndRead();
+}
+
+inline std::vector<uint16_t> Utf16(const std::string& text)
+{
+    return std::vector<uint16_t>(text.begin(), text.end());
+}
+
+class FontTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_SavedCaps = GetGraphicsCaps();
+        GetGraphicsCaps().npotTextureSupport = 2;
+        GetGraphicsCaps().maxTextureSize = 4096;
+        SetGfxDevice(&m_Device);
+        ASSERT_TRUE(UseTestFontCatalog());
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
+                            ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
+                            ClassOf<Font>(&Font::InitializeClass, &Font::CleanupClass)});
+        Texture::SetMasterTextureLimit(0, false);
+    }
+    void TearDown() override
+    {
+        TearDownObjectModel();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    Font* NewFont()
+    {
+        Font* font = static_cast<Font*>(Produce(kClassIDFont, 0, kMemFont, kCreateObjectInsertLocked));
+        font->Reset();
+        return font;
+    }
+
+    Font* NewDynamicFont(const std::vector<std::string>& names, int size, const std::vector<char>* data = nullptr)
+    {
+        Font* font = NewFont();
+        font->SetConvertCase(Font::kDynamicFont);
+        font->SetFontSize(size);
+        font->SetFontNames(names);
+        if (data != nullptr)
+            font->SetFontData(*data);
+        Texture2D* texture = Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemFont);
+        font->SetTexturePPtr(PPtr<Texture>(texture));
+        font->WakeAfterLoad(kAwakeFromLoader);
+        return font;
+    }
+
+    Texture2D* GlyphTexture(Font& font)
+    {
+        return static_cast<Texture2D*>(static_cast<Texture*>(font.GetTexturePPtr()));
+    }
+
+    bool Ensure(Font& font, const std::string& text, int size = 0, int style = 0)
+    {
+        const std::vector<uint16_t> units = Utf16(text);
+        return font.EnsureCharacters(units.data(), int(units.size()), size, style, nullptr);
+    }
+
+    GraphicsCaps m_SavedCaps;
+    SubUploadRecordingDevice m_Device;
+};
+} // namespace fonttest
