@@ -757,7 +757,6 @@ void Animator::OnTransformChanged(int flags)
 
 void RegisterAnimatorComponentClass()
 {
-    RegisterDirectorClasses();
     RegisterClassInitCallbacks(Animator::kClassID, &Animator::RegisterClassWithBases, &Animator::InitializeClass,
                                nullptr, nullptr);
 }
