@@ -355,8 +355,9 @@ void ConvexPoly(const PxConvexMeshGeometry& g, const PxTransform& pose, WorldPol
     const uint8_t* idx = m.getIndexBuffer();
     for (PxU32 f = 0; f < m.getNbPolygons(); ++f)
     {
-        PxHullPolygon p;
-        m.getPolygonData(f, p);
+        PxHullPolygon p{};
+        if (!m.getPolygonData(f, p))
+            continue;
         PxVec3 n = pose.q.rotate(PxVec3(p.mPlane[0] / s.x, p.mPlane[1] / s.y, p.mPlane[2] / s.z).getNormalized());
         out.faceStart.push_back(int(out.faceIdx.size()));
         out.faceCount.push_back(p.mNbVerts);

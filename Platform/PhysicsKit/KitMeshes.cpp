@@ -492,8 +492,9 @@ void ConvexMassProperties(const PxConvexMesh& mesh, const PxVec3& scale, float& 
     double vol = 0, m1[3] = {0, 0, 0}, m2[3] = {0, 0, 0};
     for (PxU32 f = 0; f < mesh.getNbPolygons(); ++f)
     {
-        PxHullPolygon p;
-        mesh.getPolygonData(f, p);
+        PxHullPolygon p{};
+        if (!mesh.getPolygonData(f, p))
+            continue;
         PxVec3 a = v[idx[p.mIndexBase]].multiply(scale) - ref;
         for (PxU32 k = 1; k + 1 < p.mNbVerts; ++k)
         {
@@ -721,8 +722,9 @@ bool RaycastConvex(const PxVec3& origin, const PxVec3& unitDir, const PxConvexMe
     bool inside = true;
     for (PxU32 f = 0; f < m.getNbPolygons(); ++f)
     {
-        PxHullPolygon p;
-        m.getPolygonData(f, p);
+        PxHullPolygon p{};
+        if (!m.getPolygonData(f, p))
+            continue;
         // A plane n.x + w = 0 of the unscaled hull is (n / s).x + w = 0 of the scaled one.
         PxVec3 n(p.mPlane[0] / s.x, p.mPlane[1] / s.y, p.mPlane[2] / s.z);
         float len = n.magnitude();
