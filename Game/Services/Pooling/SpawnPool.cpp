@@ -1,6 +1,5 @@
 #include "Game/Services/Pooling/SpawnPool.h"
 
-#include "Game/Services/Pooling/LegacyParticlesSeam.h"
 #include "Platform/ScriptRuntime/Core/Checked.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -10,6 +9,9 @@
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Time.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/RuntimeUtilities/EngineErrors.h"
 
 ZELKOR_REGISTER_CLASS(Dravik::PrefabInstancePool, "Dravik", "PrefabInstancePool", "Game")
@@ -522,44 +524,41 @@ void SpawnPool::Despawn(Transform* instance, PrefabInstancePool* hint, bool deac
         String::Format(ZSTR("SpawnPool {0}: {1} was not spawned by this pool"), registryName, NameOf(instance)));
 }
 
-LegacyParticlesSeam& LegacyParticles()
-{
-    static LegacyParticlesSeam s_Seam;
-    return s_Seam;
-}
+using OrvexEngine::ParticleAnimator;
+using OrvexEngine::ParticleEmitter;
 
-Transform* SpawnPool::SpawnEmitter(Transform* prefab, const Vector3& position, const Quaternion& rotation)
+ParticleEmitter* SpawnPool::SpawnEmitter(ParticleEmitter* prefab, const Vector3& position, const Quaternion& rotation)
 {
     return SpawnEmitter(prefab, position, rotation, nullptr, OrvexEngine::Color());
 }
 
-Transform* SpawnPool::SpawnEmitter(Transform* prefab, const Vector3& position, const Quaternion& rotation,
-                                   String* colorProperty, const OrvexEngine::Color& color)
+ParticleEmitter* SpawnPool::SpawnEmitter(ParticleEmitter* prefab, const Vector3& position, const Quaternion& rotation,
+                                         String* colorProperty, const OrvexEngine::Color& color)
 {
-    Transform* instance = Spawn(prefab, position, rotation, true, true);
+    Transform* instance = Spawn(zelkor::NotNull(prefab)->get_transform(), position, rotation, true, true);
     if (!instance)
         return nullptr;
-    const LegacyParticlesSeam& particles = LegacyParticles();
-    GameObject* gameObject = instance->get_gameObject();
-    if (particles.stopAutodestruct)
-        particles.stopAutodestruct(gameObject);
-    if (!particles.hasEmitter || !particles.hasEmitter(gameObject))
-        zelkor::Raise<System::NullReferenceException>();
-    if (colorProperty && (!particles.tintMaterial || !particles.tintMaterial(gameObject, colorProperty, color)))
-        zelkor::Raise<System::NullReferenceException>();
-    particles.setEmit(gameObject, true);
-    StartCoroutine(DespawnWhenParticlesDone(this, instance));
-    return instance;
+    // A pooled copy must outlive its particles: the pool, not the animator,
+    // ends it.
+    if (zelkor::EngineRef<ParticleAnimator> animator = instance->GetComponent<ParticleAnimator>(); animator != nullptr)
+        animator->set_autodestruct(false);
+    ParticleEmitter* emitter = zelkor::NotNull(instance->GetComponent<ParticleEmitter>());
+    if (colorProperty)
+    {
+        OrvexEngine::Renderer* renderer = zelkor::NotNull(emitter->GetComponent<OrvexEngine::Renderer>());
+        zelkor::NotNull(renderer->get_material())->SetColorByName(colorProperty, color);
+    }
+    emitter->set_emit(true);
+    StartCoroutine(DespawnWhenParticlesDone(this, emitter));
+    return emitter;
 }
 
-IEnumerator* SpawnPool::DespawnWhenParticlesDone(SpawnPool* self, Transform* emitter)
+IEnumerator* SpawnPool::DespawnWhenParticlesDone(SpawnPool* self, ParticleEmitter* emitter)
 {
     co_yield nullptr;
     co_yield zelkor::New<OrvexEngine::WaitForEndOfFrame>();
     float elapsed = 0.0f;
-    const LegacyParticlesSeam& particles = LegacyParticles();
-    GameObject* gameObject = emitter->get_gameObject();
-    while (particles.particleCount(gameObject) > 0)
+    while (emitter->get_particleCount() > 0)
     {
         elapsed += OrvexEngine::Time::get_deltaTime();
         if (elapsed > self->particleWaitLimit)
@@ -567,8 +566,8 @@ IEnumerator* SpawnPool::DespawnWhenParticlesDone(SpawnPool* self, Transform* emi
                                              self->registryName, self->particleWaitLimit));
         co_yield nullptr;
     }
-    particles.setEmit(gameObject, false);
-    self->Despawn(emitter, nullptr, true, true);
+    emitter->set_emit(false);
+    self->Despawn(emitter->get_transform(), nullptr, true, true);
     co_yield nullptr;
 }
 

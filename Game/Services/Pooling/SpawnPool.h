@@ -13,6 +13,11 @@ namespace System::Collections::Generic
 template <class T> class List;
 } // namespace System::Collections::Generic
 
+namespace OrvexEngine
+{
+class ParticleEmitter;
+} // namespace OrvexEngine
+
 namespace Dravik
 {
 
@@ -91,15 +96,17 @@ class SpawnPool final : public OrvexEngine::ZelkorBehaviour
     OrvexEngine::Transform* Spawn(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
                                   const OrvexEngine::Quaternion& rotation, bool activate, bool notify);
     OrvexEngine::Transform* Spawn(OrvexEngine::Transform* prefab);
-    // Spawns an emitter prefab and despawns the copy by itself once its
-    // particles have died out. The legacy emitter is reached through
-    // LegacyParticlesSeam until its class lands.
-    OrvexEngine::Transform* SpawnEmitter(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
-                                         const OrvexEngine::Quaternion& rotation);
-    OrvexEngine::Transform* SpawnEmitter(OrvexEngine::Transform* prefab, const OrvexEngine::Vector3& position,
-                                         const OrvexEngine::Quaternion& rotation, System::String* colorProperty,
-                                         const OrvexEngine::Color& color);
-    static System::Collections::IEnumerator* DespawnWhenParticlesDone(SpawnPool* self, OrvexEngine::Transform* emitter);
+    // Spawns a legacy emitter prefab and despawns the copy by itself once
+    // its particles have died out; the copy's emitter, or null at the cap.
+    OrvexEngine::ParticleEmitter* SpawnEmitter(OrvexEngine::ParticleEmitter* prefab,
+                                               const OrvexEngine::Vector3& position,
+                                               const OrvexEngine::Quaternion& rotation);
+    OrvexEngine::ParticleEmitter* SpawnEmitter(OrvexEngine::ParticleEmitter* prefab,
+                                               const OrvexEngine::Vector3& position,
+                                               const OrvexEngine::Quaternion& rotation, System::String* colorProperty,
+                                               const OrvexEngine::Color& color);
+    static System::Collections::IEnumerator* DespawnWhenParticlesDone(SpawnPool* self,
+                                                                      OrvexEngine::ParticleEmitter* emitter);
     void Despawn(OrvexEngine::Transform* instance, PrefabInstancePool* hint, bool deactivate, bool notify);
     void Despawn(OrvexEngine::Transform* instance) { Despawn(instance, nullptr, true, true); }
     void DespawnLater(OrvexEngine::Transform* instance, float seconds, PrefabInstancePool* hint);

@@ -4,10 +4,15 @@
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Coroutine.h"
+#include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "Tests/Game/Services/Platform/FakeScene.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -52,6 +57,9 @@ struct World
     float deltaTime = 1.0f / 60.0f;
     std::vector<int32_t> keptAcrossScenes;
     std::vector<std::unique_ptr<Routine>> routines;
+    std::map<int32_t, LegacyParticles> legacy; // by game object ID
+    std::map<int32_t, std::unique_ptr<zelkor::Handle<OrvexEngine::Material>>> materials; // by game object ID
+    std::vector<std::string> propertyNames; // by property ID
 };
 
 World& TheWorld()
@@ -241,6 +249,28 @@ void SetName(Object* self, System::String* value)
         node->name = value ? value->ToUtf8() : std::string();
 }
 
+// The legacy particle components are the only ones besides the transform
+// that a clone copies here; their state goes with them.
+void CloneLegacyParticles(int32_t sourceID, GameObject* clone)
+{
+    World& world = TheWorld();
+    GameObject* source = GameObjectByID(sourceID);
+    if (!source || !world.legacy.count(sourceID))
+        return;
+    for (Component* component : fakescene::ComponentsOf(source))
+    {
+        if (zelkor::Is<OrvexEngine::ParticleEmitter>(component))
+            clone->AddComponent<OrvexEngine::ParticleEmitter>();
+        else if (zelkor::Is<OrvexEngine::ParticleAnimator>(component))
+            clone->AddComponent<OrvexEngine::ParticleAnimator>();
+        else if (zelkor::Is<OrvexEngine::Renderer>(component))
+            clone->AddComponent<OrvexEngine::Renderer>();
+    }
+    LegacyParticles copy = world.legacy[sourceID];
+    copy.tints.clear(); // the clone's renderer has a material of its own
+    world.legacy[clone->m_InstanceID] = copy;
+}
+
 GameObject* CloneTree(int32_t sourceID, Transform* parent)
 {
     Node source = {}; // copied: the map grows below
@@ -262,6 +292,7 @@ GameObject* CloneTree(int32_t sourceID, Transform* parent)
     Transform* cloneTransform = node->transform->Get();
     if (parent)
         SetParent(cloneTransform, parent, true);
+    CloneLegacyParticles(sourceID, clone);
     for (int32_t child : source.children)
         CloneTree(child, cloneTransform);
     return clone;
@@ -408,6 +439,76 @@ void KeepAcrossScenes(Object* target)
         TheWorld().keptAcrossScenes.push_back(target->m_InstanceID);
 }
 
+System::Object* GetComponentFastPath(Component* self, System::Type* type, void* result)
+{
+    static_cast<System::Object**>(result)[-1] = nullptr;
+    GameObject* owner = fakescene::GameObjectOf(self);
+    if (!Alive(owner))
+        zelkor::Raise<System::NullReferenceException>();
+    ZelkorClass* klass = zelkor_class_from_system_type(reinterpret_cast<ZelkorObject*>(type));
+    for (Component* component : fakescene::ComponentsOf(owner))
+        if (zelkor_object_isinst(reinterpret_cast<ZelkorObject*>(component), klass))
+        {
+            static_cast<System::Object**>(result)[-1] = component;
+            return component;
+        }
+    return nullptr;
+}
+
+// The engine raises for a call on a destroyed component.
+LegacyParticles& LiveLegacyOf(Component* component)
+{
+    if (!Alive(component) || !Alive(fakescene::GameObjectOf(component)))
+        zelkor::Raise<System::NullReferenceException>();
+    return TheWorld().legacy[fakescene::GameObjectOf(component)->m_InstanceID];
+}
+
+void SetEmit(OrvexEngine::ParticleEmitter* self, bool value)
+{
+    LiveLegacyOf(self).emitting = value;
+}
+int32_t GetParticleCount(OrvexEngine::ParticleEmitter* self)
+{
+    return LiveLegacyOf(self).particles;
+}
+void SetAutodestruct(OrvexEngine::ParticleAnimator* self, bool value)
+{
+    LiveLegacyOf(self).autodestruct = value;
+}
+
+OrvexEngine::Material* GetMaterial(OrvexEngine::Renderer* self)
+{
+    LiveLegacyOf(self);
+    auto& material = TheWorld().materials[fakescene::GameObjectOf(self)->m_InstanceID];
+    if (!material)
+        material = std::make_unique<zelkor::Handle<OrvexEngine::Material>>(reinterpret_cast<OrvexEngine::Material*>(
+            zelkor_object_new(zelkor::ClassOf<OrvexEngine::Material>())));
+    return material->Get();
+}
+
+int32_t PropertyToID(System::String* name)
+{
+    auto& names = TheWorld().propertyNames;
+    const std::string text = name ? name->ToUtf8() : std::string();
+    auto found = std::find(names.begin(), names.end(), text);
+    if (found != names.end())
+        return static_cast<int32_t>(found - names.begin());
+    names.push_back(text);
+    return static_cast<int32_t>(names.size() - 1);
+}
+
+void SetMaterialColor(OrvexEngine::Material* self, int32_t nameID, OrvexEngine::Color& color)
+{
+    World& world = TheWorld();
+    for (auto& [id, material] : world.materials)
+        if (material && material->Get() == self)
+        {
+            char text[96];
+            std::snprintf(text, sizeof text, "=%g,%g,%g,%g", color.r, color.g, color.b, color.a);
+            world.legacy[id].tints.push_back(world.propertyNames.at(static_cast<size_t>(nameID)) + text);
+        }
+}
+
 template <class F> void Add(const char* name, F* function)
 {
     zelkor_add_internal_call(name, reinterpret_cast<const void*>(function));
@@ -444,6 +545,13 @@ void Install()
     Add("OrvexEngine.Debug::Internal_Log", &DebugLog);
     Add("OrvexEngine.Time::get_deltaTime", &GetDeltaTime);
     Add("OrvexEngine.Object::DontDestroyOnLoad", &KeepAcrossScenes);
+    Add("OrvexEngine.Component::GetComponentFastPath", &GetComponentFastPath);
+    Add("OrvexEngine.ParticleEmitter::set_emit", &SetEmit);
+    Add("OrvexEngine.ParticleEmitter::get_particleCount", &GetParticleCount);
+    Add("OrvexEngine.ParticleAnimator::set_autodestruct", &SetAutodestruct);
+    Add("OrvexEngine.Renderer::get_material", &GetMaterial);
+    Add("OrvexEngine.Shader::PropertyToID", &PropertyToID);
+    Add("OrvexEngine.Material::INTERNAL_CALL_SetColor", &SetMaterialColor);
 }
 
 } // namespace
@@ -458,6 +566,9 @@ void Reset()
     world.journal.clear();
     world.logs.clear();
     world.keptAcrossScenes.clear();
+    world.legacy.clear();
+    world.materials.clear();
+    world.propertyNames.clear();
     fakescene::Reset();
 }
 
@@ -545,6 +656,22 @@ void Frame(float deltaTime)
         if (auto* wait = zelkor::As<OrvexEngine::WaitForSeconds>(enumerator->get_Current()))
             routine->waitLeft = wait->m_Seconds;
     }
+}
+
+OrvexEngine::ParticleEmitter* AddLegacyEmitter(GameObject* gameObject, bool withAnimator, bool withRenderer)
+{
+    auto* emitter = gameObject->AddComponent<OrvexEngine::ParticleEmitter>();
+    if (withAnimator)
+        gameObject->AddComponent<OrvexEngine::ParticleAnimator>();
+    if (withRenderer)
+        gameObject->AddComponent<OrvexEngine::Renderer>();
+    TheWorld().legacy[gameObject->m_InstanceID];
+    return emitter;
+}
+
+LegacyParticles& LegacyOf(Component* component)
+{
+    return TheWorld().legacy[fakescene::GameObjectOf(component)->m_InstanceID];
 }
 
 int32_t RunningCoroutines()

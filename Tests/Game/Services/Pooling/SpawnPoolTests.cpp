@@ -1,10 +1,10 @@
-#include "Game/Services/Pooling/LegacyParticlesSeam.h"
 #include "Game/Services/Pooling/PoolRegistry.h"
 #include "Game/Services/Pooling/SpawnPool.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "ScriptingAPI/Particles/ParticleSystem.h"
 #include "ScriptingAPI/RuntimeUtilities/EngineErrors.h"
 #include "Tests/Game/Services/Pooling/FakeWorld.h"
 
@@ -449,58 +449,37 @@ TEST_F(PoolRegistryTest, PlacedInstancesAreAdopted)
 namespace
 {
 
-// A legacy emitter as the seam sees it: particles left, emission switch.
-struct FakeEmitter
-{
-    int32_t particles = 0;
-    bool emitting = false;
-    bool autodestruct = true;
-    std::string tint;
-};
-FakeEmitter s_Emitter;
-
 class SpawnEmitterTest : public SpawnPoolTest
 {
 protected:
-    void SetUp() override
+    static OrvexEngine::ParticleEmitter* NewEmitterPrefab(bool withAnimator, bool withRenderer)
     {
-        SpawnPoolTest::SetUp();
-        s_Emitter = FakeEmitter();
-        Dravik::LegacyParticlesSeam& seam = Dravik::LegacyParticles();
-        saved = seam;
-        seam.hasEmitter = [](OrvexEngine::GameObject*) { return true; };
-        seam.particleCount = [](OrvexEngine::GameObject*) { return s_Emitter.particles; };
-        seam.setEmit = [](OrvexEngine::GameObject*, bool emit) { s_Emitter.emitting = emit; };
-        seam.stopAutodestruct = [](OrvexEngine::GameObject*)
-        {
-            s_Emitter.autodestruct = false;
-            return true;
-        };
-        seam.tintMaterial = [](OrvexEngine::GameObject*, System::String* property, const OrvexEngine::Color& color)
-        {
-            s_Emitter.tint = property->ToUtf8() + "=" + std::to_string(color.r);
-            return true;
-        };
+        return fakeworld::AddLegacyEmitter(fakeworld::NewObject("Sparks"), withAnimator, withRenderer);
     }
-    void TearDown() override
-    {
-        Dravik::LegacyParticles() = saved;
-        SpawnPoolTest::TearDown();
-    }
-    Dravik::LegacyParticlesSeam saved;
 };
 
 TEST_F(SpawnEmitterTest, AnEmitterIsDespawnedOnceItsParticlesAreGone)
 {
-    s_Emitter.particles = 10;
+    OrvexEngine::ParticleEmitter* sparks = NewEmitterPrefab(true, true);
+    fakeworld::LegacyOf(sparks).particles = 10;
     pool->particleWaitLimit = 1.0f;
-    OrvexEngine::Transform* emitter =
-        pool->SpawnEmitter(prefab, OrvexEngine::Vector3(1, 0, 0), OrvexEngine::Quaternion::get_identity(),
-                           ZSTR("_TintColor"), OrvexEngine::Color(0.5f, 0, 0, 1));
+    OrvexEngine::ParticleEmitter* emitter =
+        pool->SpawnEmitter(sparks, Vector3(1, 0, 0), Quaternion::get_identity(), ZSTR("_TintColor"),
+                           OrvexEngine::Color(0.5f, 0, 0, 1));
     ASSERT_NE(emitter, nullptr);
-    EXPECT_TRUE(s_Emitter.emitting);
-    EXPECT_FALSE(s_Emitter.autodestruct);
-    EXPECT_EQ(s_Emitter.tint, "_TintColor=0.500000");
+    ASSERT_NE(emitter, sparks);
+    Transform* instance = emitter->get_transform();
+    EXPECT_TRUE(pool->IsInstanceSpawned(instance));
+    EXPECT_EQ(fakeworld::NameOf(instance), "Sparks(Clone)");
+    const fakeworld::LegacyParticles& copy = fakeworld::LegacyOf(emitter);
+    EXPECT_TRUE(copy.emitting);
+    EXPECT_FALSE(copy.autodestruct);
+    EXPECT_EQ(copy.tints, Lines{"_TintColor=0.5,0,0,1"});
+    // The prefab itself is left as it was.
+    EXPECT_FALSE(fakeworld::LegacyOf(sparks).emitting);
+    EXPECT_TRUE(fakeworld::LegacyOf(sparks).autodestruct);
+    EXPECT_TRUE(fakeworld::LegacyOf(sparks).tints.empty());
+
     // One frame, then the end of the frame, before the wait counts.
     fakeworld::Frame(0.5f);
     fakeworld::Frame(0.5f);
@@ -509,21 +488,43 @@ TEST_F(SpawnEmitterTest, AnEmitterIsDespawnedOnceItsParticlesAreGone)
     // 0.5 s counted at the end of the second frame, then 1.0 to 2.5 s:
     // three frames past the limit, one warning each.
     EXPECT_EQ(fakeworld::Logs(), Lines(3, "warning: SpawnPool Track: particles still alive after 1 s"));
-    EXPECT_TRUE(pool->IsInstanceSpawned(emitter));
-    s_Emitter.particles = 0;
+    EXPECT_TRUE(pool->IsInstanceSpawned(instance));
+    fakeworld::LegacyOf(emitter).particles = 0;
     fakeworld::Frame(0.5f);
-    EXPECT_FALSE(pool->IsInstanceSpawned(emitter));
-    EXPECT_FALSE(s_Emitter.emitting);
-    EXPECT_FALSE(emitter->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(pool->IsInstanceSpawned(instance));
+    EXPECT_FALSE(fakeworld::LegacyOf(emitter).emitting);
+    EXPECT_FALSE(instance->get_gameObject()->get_activeSelf());
     fakeworld::Frame(0.5f);
     EXPECT_EQ(fakeworld::RunningCoroutines(), 0);
+
+    // The parked copy is the one the next spawn reuses, emitting again.
+    EXPECT_EQ(pool->SpawnEmitter(sparks, Vector3(0, 0, 0), Quaternion::get_identity()), emitter);
+    EXPECT_TRUE(fakeworld::LegacyOf(emitter).emitting);
 }
 
-TEST_F(SpawnEmitterTest, APrefabWithoutAnEmitterRaises)
+TEST_F(SpawnEmitterTest, AnEmitterWithoutAnimatorOrRendererSpawnsUntinted)
 {
-    Dravik::LegacyParticles().hasEmitter = [](OrvexEngine::GameObject*) { return false; };
-    EXPECT_THROW(pool->SpawnEmitter(prefab, OrvexEngine::Vector3(0, 0, 0), OrvexEngine::Quaternion::get_identity()),
+    OrvexEngine::ParticleEmitter* sparks = NewEmitterPrefab(false, false);
+    OrvexEngine::ParticleEmitter* emitter = pool->SpawnEmitter(sparks, Vector3(0, 0, 0), Quaternion::get_identity());
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(fakeworld::LegacyOf(emitter).emitting);
+    EXPECT_TRUE(fakeworld::LegacyOf(emitter).autodestruct);
+    // No particles: despawned once the two waits are over.
+    fakeworld::Frame(0.5f);
+    fakeworld::Frame(0.5f);
+    EXPECT_FALSE(pool->IsInstanceSpawned(emitter->get_transform()));
+    EXPECT_TRUE(fakeworld::Logs().empty());
+}
+
+TEST_F(SpawnEmitterTest, ANullPrefabOrATintWithoutRendererRaises)
+{
+    EXPECT_THROW(pool->SpawnEmitter(nullptr, Vector3(0, 0, 0), Quaternion::get_identity()),
                  zelkor::Thrown<System::NullReferenceException>);
+    OrvexEngine::ParticleEmitter* sparks = NewEmitterPrefab(true, false);
+    EXPECT_THROW(pool->SpawnEmitter(sparks, Vector3(0, 0, 0), Quaternion::get_identity(), ZSTR("_TintColor"),
+                                    OrvexEngine::Color(1, 1, 1, 1)),
+                 zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_EQ(fakeworld::RunningCoroutines(), 0);
 }
 
 } // namespace
