@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationValueConversions.h"
 #include "Runtime/Animator/Runtime/AvatarRecords.h"
 #include "Runtime/Animator/Runtime/Skeleton.h"
 #include "Runtime/Animator/Runtime/ValueBlending.h"
@@ -67,16 +68,6 @@ uint32_t ValueTypeOfTransform(uint32_t type)
     default:
         return animrt::kScaleType;
     }
-}
-
-Vector3f ToVector3(const float4& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf ToQuaternion(const float4& v)
-{
-    return Quaternionf(v.x, v.y, v.z, v.w);
 }
 
 // The i-th value of a list, null past its end or without storage.

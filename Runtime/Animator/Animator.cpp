@@ -1,6 +1,7 @@
 #include "Runtime/Animator/Animator.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationValueConversions.h"
 #include "Runtime/Animator/AnimatorControllerPlayable.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/Runtime/AvatarRootSearch.h"
@@ -18,22 +19,15 @@
 
 using animator::AnimationPlayable;
 using animator::AnimatorControllerPlayable;
+using animation::ToFloat4;
+using animation::ToQuaternion;
+using animation::ToVector3;
 
 namespace
 {
 constexpr TransferMetaFlags kAnimatorBoolFlags = TransferMetaFlags(0x800000);
 // The renderer binding kind of a material property.
 constexpr int32_t kBoundRendererMaterial = 22;
-
-animrt::float4 ToFloat4(const Vector3f& v, float w)
-{
-    return animrt::MakeFloat4(v.x, v.y, v.z, w);
-}
-
-animrt::float4 ToFloat4(const Quaternionf& q)
-{
-    return animrt::MakeFloat4(q.x, q.y, q.z, q.w);
-}
 
 void ReleaseBindingsMessage(Object* receiver, int, MessageData&)
 {

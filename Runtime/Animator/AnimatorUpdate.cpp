@@ -2,6 +2,7 @@
 // the heavy work in job batches on the workers, every script callback and
 // scene change that is not thread-safe on the main thread.
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationValueConversions.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/AnimatorControllerPlayable.h"
 #include "Runtime/Animator/Avatar.h"
@@ -22,6 +23,9 @@
 
 using animator::AnimationPlayable;
 using animator::AnimatorControllerPlayable;
+using animation::ToFloat4;
+using animation::ToQuaternion;
+using animation::ToVector3;
 
 namespace
 {
@@ -68,21 +72,6 @@ private:
     JobBatchEntry* m_Entries = nullptr;
     bool m_OnHeap = false;
 };
-
-animrt::float4 ToFloat4(const Vector3f& v, float w)
-{
-    return animrt::MakeFloat4(v.x, v.y, v.z, w);
-}
-
-Vector3f ToVector3(const animrt::float4& v)
-{
-    return Vector3f(v.x, v.y, v.z);
-}
-
-Quaternionf ToQuaternion(const animrt::float4& q)
-{
-    return Quaternionf(q.x, q.y, q.z, q.w);
-}
 
 bool BindingsAnimateRoot(const animation::ControllerBindings* bindings)
 {
