@@ -9,6 +9,8 @@
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 
+#include <vector>
+
 ZELKOR_REGISTER_CLASS(Dravik::GameObjectUtil, "Dravik", "GameObjectUtil", "Game")
 {
     ZELKOR_METHOD(FindChildRecursive);
@@ -46,16 +48,37 @@ template <class T> T* Live(T* object)
 
 GameObject* GameObjectUtil::FindChildRecursive(String* name, GameObject* gameObject)
 {
+    // Depth first, with a stack of our own: a hierarchy from loaded content
+    // may be deeper than the call stack.
+    struct Level
+    {
+        Transform* transform;
+        int32_t next;
+    };
     Transform* transform = Live(Live(gameObject)->get_transform());
     if (Transform* found = transform->Find(name); Alive(found))
         return found->get_gameObject();
-    for (int32_t i = 0; i < transform->get_childCount(); ++i)
+    std::vector<Level> levels{{transform, 0}};
+    while (!levels.empty())
     {
-        Transform* child = transform->GetChild(i);
+        Level& level = levels.back();
+        if (level.next >= level.transform->get_childCount())
+        {
+            levels.pop_back();
+            continue;
+        }
+        Transform* child = level.transform->GetChild(level.next++);
         if (!Alive(child))
             continue;
-        if (GameObject* found = FindChildRecursive(name, child->get_gameObject()); Alive(found))
-            return found;
+        Transform* below = Live(Live(child->get_gameObject())->get_transform());
+        if (Transform* found = below->Find(name); Alive(found))
+        {
+            // A match whose object is gone ends this branch, not the search.
+            if (GameObject* match = found->get_gameObject(); Alive(match))
+                return match;
+            continue;
+        }
+        levels.push_back({below, 0});
     }
     return nullptr;
 }

@@ -1,6 +1,7 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 
 #include "Game/Services/Core/DravikLog.h"
+#include "Game/Services/Core/PathUtil.h"
 #include "Game/Services/Core/VersionNumber.h"
 #include "Game/Services/Platform/ServiceSingleton.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -114,13 +115,20 @@ bool IsFolder(const fs::path& path)
     return fs::is_directory(path, error);
 }
 
+// A key names a file below a root, checked as every server path is; a
+// colon is refused too, so no key can name a drive or a stream.
+bool IsSafeKey(String* key)
+{
+    return PathUtil::IsSafeRelativePath(key, true) && key->View().find(u':') == std::u16string_view::npos;
+}
+
 // The key as it is, else its lower-cased name; empty when neither exists.
 fs::path FindInFolder(const fs::path& folder, String* key)
 {
     const fs::path exact = folder / Utf8(key);
     if (IsFile(exact))
         return exact;
-    const fs::path lower = folder / Utf8(RemoteImageCache::AsciiLower(key));
+    const fs::path lower = folder / Utf8(PathUtil::ToLowerAscii(key));
     if (IsFile(lower))
         return lower;
     return {};
@@ -338,39 +346,6 @@ void RemoteImageCache::remove_ImageFailed(ProgressHandler* handler)
 {
     if (RemoteImageCache* cache = GetInstance())
         cache->onImageFailed -= handler;
-}
-
-bool RemoteImageCache::IsSafeKey(String* key)
-{
-    if (String::IsNullOrEmpty(key))
-        return false;
-    const std::u16string_view text(key->Chars(), static_cast<size_t>(key->get_Length()));
-    if (text.front() == u'/' || text.find(u'\\') != text.npos || text.find(u'\0') != text.npos ||
-        text.find(u':') != text.npos)
-        return false;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        size_t end = text.find(u'/', start);
-        if (end == text.npos)
-            end = text.size();
-        const std::u16string_view part = text.substr(start, end - start);
-        if (part.empty() || part == u"." || part == u"..")
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
-String* RemoteImageCache::AsciiLower(String* text)
-{
-    if (!text)
-        return nullptr;
-    std::u16string lower(text->Chars(), static_cast<size_t>(text->get_Length()));
-    for (char16_t& c : lower)
-        if (c >= u'A' && c <= u'Z')
-            c = static_cast<char16_t>(c - u'A' + u'a');
-    return String::FromUtf16(lower);
 }
 
 void RemoteImageCache::RequestImage(String* key, bool builtInOnly, bool noDownload, bool skipCacheLookup,

@@ -90,11 +90,6 @@ class RemoteImageCache : public OrvexEngine::ZelkorBehaviour
     void Update();
     void ProcessQueue();
 
-    // A key names a file below a root: relative, no "..", no backslash, no NUL.
-    static bool IsSafeKey(System::String* key);
-    // ASCII-only, so a name is lower-cased the same on every device.
-    static System::String* AsciiLower(System::String* text);
-
     System::String* remoteRoot;
     System::String* cacheRoot;
     System::String* builtInRoot;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,38 @@ TEST_F(GameObjectUtilTest, FindChildRecursivePrefersDirectChildrenThenSearchesSu
     EXPECT_EQ(GameObjectUtil::FindChildRecursive(ZSTR("root"), root), nullptr);
     EXPECT_THROW(GameObjectUtil::FindChildRecursive(ZSTR("a"), nullptr),
                  zelkor::Thrown<System::NullReferenceException>);
+}
+
+TEST_F(GameObjectUtilTest, FindChildRecursiveReachesTheBottomOfAVeryDeepChain)
+{
+    // The search runs on a small stack, which a call per level would overrun.
+    GameObject* root = fakehierarchy::Make("root");
+    GameObject* level = root;
+    for (int i = 0; i < 20000; ++i)
+        level = fakehierarchy::Make("link", level);
+    GameObject* bottom = fakehierarchy::Make("bottom", level);
+    struct Search
+    {
+        GameObject* root;
+        GameObject* found;
+        GameObject* missing;
+    } search{root, nullptr, root};
+    auto run = [](void* arg) -> void*
+    {
+        auto* s = static_cast<Search*>(arg);
+        s->found = GameObjectUtil::FindChildRecursive(ZSTR("bottom"), s->root);
+        s->missing = GameObjectUtil::FindChildRecursive(ZSTR("none"), s->root);
+        return nullptr;
+    };
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 256 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, &search), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(search.found, bottom);
+    EXPECT_EQ(search.missing, nullptr);
 }
 
 TEST_F(GameObjectUtilTest, AttachChildResetsThePlacementAndTakesTheLayer)

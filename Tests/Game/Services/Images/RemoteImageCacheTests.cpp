@@ -1,5 +1,6 @@
 #include "Game/Services/Images/RemoteImageCache.h"
 
+#include "Game/Services/Core/PathUtil.h"
 #include "Platform/Net/UrlConnection.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/String.h"
@@ -21,6 +22,7 @@
 
 namespace
 {
+using Dravik::PathUtil;
 using Dravik::RemoteImageCache;
 using System::String;
 namespace fs = std::filesystem;
@@ -408,7 +410,7 @@ TEST(RemoteImageCacheFolders, EngineFolderFollowsTheVersion)
     for (const auto& [version, folder] : cases)
         EXPECT_EQ(Utf8(RemoteImageCache::EngineFolderForVersion(String::New(version))), folder) << version;
     EXPECT_EQ(Utf8(RemoteImageCache::EngineFolderForVersion(nullptr)), RemoteImageCache::kEngineFolder5);
-    EXPECT_EQ(Utf8(RemoteImageCache::AsciiLower(String::New("IİAé"))), "iİaé");
+    EXPECT_EQ(Utf8(PathUtil::ToLowerAscii(String::New("IİAé"))), "iİaé");
 }
 
 } // namespace
