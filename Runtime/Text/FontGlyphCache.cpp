@@ -77,7 +77,9 @@ uint32_t Font::CharacterToIndex(uint32_t codePoint) const
             converted = int32_t(int8_t(uint8_t(byte + shift)));
         c = converted;
     }
-    return uint32_t(c - m_AsciiStartOffset);
+    // The offset is stored data: subtracted modulo 2^32, as the records
+    // are indexed, so no offset can overflow the subtraction.
+    return uint32_t(c) - uint32_t(m_AsciiStartOffset);
 }
 
 int Font::NormalizeSize(int size) const
