@@ -407,7 +407,7 @@ bool Font::PlaceGlyph(uint32_t codePoint, int size, int style)
     const int largestCell = MaxGlyphTextureSize();
     if (glyph.bitmap != nullptr && (w + spacing + 2 * p > largestCell || h + spacing + 2 * p > largestCell))
         glyph.bitmap = nullptr;
-    if (glyph.bitmap == nullptr && w * h != 0)
+    if (glyph.bitmap == nullptr && w != 0 && h != 0)
     {
         w = 0;
         h = 0;
