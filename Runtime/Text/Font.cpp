@@ -174,10 +174,15 @@ void Font::ConvertGridFont(int countX, int countY, const std::vector<std::pair<i
                           1.0f / float(countX), 1.0f / float(countY));
         record.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
         record.width = 1.0f;
-        for (const auto& entry : widths)
-            if (int64_t(entry.first) - m_AsciiStartOffset == i)
-                record.width = entry.second;
         m_CharacterRects.push_back(record);
+    }
+    // One pass in stored order, so a later width for a cell wins, without
+    // a walk over every stored width per cell.
+    for (const auto& entry : widths)
+    {
+        const int64_t cell = int64_t(entry.first) - m_AsciiStartOffset;
+        if (cell >= 0 && cell < cells)
+            m_CharacterRects[size_t(cell)].width = entry.second;
     }
 }
 
