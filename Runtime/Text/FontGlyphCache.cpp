@@ -125,8 +125,19 @@ void Font::RebuildCharacterLookup()
         CharacterInfo& record = m_CharacterRects[i];
         if (record.index == 0xFFFFFFFFu)
             record.index = uint32_t(i);
-        InsertIntoLookup(record);
+        if (record.index <= 255 && record.size == 0 && record.style == 0)
+            m_AsciiCharacters[record.index] = record;
+        else
+            m_ExtendedCharacters.push_back(record);
     }
+    // Stored records can be many: sorted once rather than inserted one by
+    // one, keeping the first record of a key as the insertion does.
+    auto less = [](const CharacterInfo& a, const CharacterInfo& b) { return KeyLess(a, b.index, b.size, b.style); };
+    std::stable_sort(m_ExtendedCharacters.begin(), m_ExtendedCharacters.end(), less);
+    m_ExtendedCharacters.erase(std::unique(m_ExtendedCharacters.begin(), m_ExtendedCharacters.end(),
+                                           [](const CharacterInfo& a, const CharacterInfo& b)
+                                           { return a.index == b.index && a.size == b.size && a.style == b.style; }),
+                               m_ExtendedCharacters.end());
 }
 
 void Font::SetCharacterRecords(const std::vector<CharacterInfo>& records)
