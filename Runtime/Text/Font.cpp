@@ -21,7 +21,6 @@ namespace
 {
 constexpr int kFontVersion = 4;
 constexpr int kCharacterInfoVersion = 2;
-constexpr int kClassIDShaderValue = 48;
 // Grid fonts of old files: cells per side, bounded so a stored count
 // cannot make a table larger than any font texture holds.
 constexpr int32_t kMaxGridCells = 256;
@@ -305,7 +304,7 @@ Font* CreateDynamicFont(const std::vector<std::string>& names, int size)
     if (material != nullptr)
     {
         BuiltInResourceTable& table = GetBuiltInResourceTable();
-        Object* shader = table.IsFilled() ? table.Find(kClassIDShaderValue, "Font.shader") : nullptr;
+        Object* shader = table.IsFilled() ? table.Find(kClassIDShader, "Font.shader") : nullptr;
         if (shader != nullptr)
             material->SetShader(static_cast<Shader*>(shader));
         material->SetTexture(FastPropertyName("_MainTex"), texture);
