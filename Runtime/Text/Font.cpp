@@ -21,7 +21,6 @@ namespace
 {
 constexpr int kFontVersion = 4;
 constexpr int kCharacterInfoVersion = 2;
-constexpr int kClassIDShaderValue = 48;
 // Grid fonts of old files: cells per side, bounded so a stored count
 // cannot make a table larger than any font texture holds.
 constexpr int32_t kMaxGridCells = 256;
@@ -174,10 +173,15 @@ void Font::ConvertGridFont(int countX, int countY, const std::vector<std::pair<i
                           1.0f / float(countX), 1.0f / float(countY));
         record.vert = Rectf(0.0f, 0.0f, 1.0f, -1.0f);
         record.width = 1.0f;
-        for (const auto& entry : widths)
-            if (int64_t(entry.first) - m_AsciiStartOffset == i)
-                record.width = entry.second;
         m_CharacterRects.push_back(record);
+    }
+    // One pass in stored order, so a later width for a cell wins, without
+    // a walk over every stored width per cell.
+    for (const auto& entry : widths)
+    {
+        const int64_t cell = int64_t(entry.first) - m_AsciiStartOffset;
+        if (cell >= 0 && cell < cells)
+            m_CharacterRects[size_t(cell)].width = entry.second;
     }
 }
 
@@ -300,7 +304,7 @@ Font* CreateDynamicFont(const std::vector<std::string>& names, int size)
     if (material != nullptr)
     {
         BuiltInResourceTable& table = GetBuiltInResourceTable();
-        Object* shader = table.IsFilled() ? table.Find(kClassIDShaderValue, "Font.shader") : nullptr;
+        Object* shader = table.IsFilled() ? table.Find(kClassIDShader, "Font.shader") : nullptr;
         if (shader != nullptr)
             material->SetShader(static_cast<Shader*>(shader));
         material->SetTexture(FastPropertyName("_MainTex"), texture);

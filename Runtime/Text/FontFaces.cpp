@@ -518,7 +518,7 @@ bool Font::RasterizeGlyph(uint32_t codePoint, int size, int style, RasterizedGly
         Rectf(float(slot->bitmap_left), float(slot->bitmap_top) - m_Ascent, float(out.width), -float(out.height));
     out.advance = std::floor(float(slot->metrics.horiAdvance) / 64.0f + 0.5f);
     // Rows running upwards are not written anywhere: no bitmap then.
-    const bool usable = out.width * out.height != 0 && out.pitch >= out.width && bitmap->buffer != nullptr;
+    const bool usable = out.width != 0 && out.height != 0 && out.pitch >= out.width && bitmap->buffer != nullptr;
     out.bitmap = usable ? bitmap->buffer : nullptr;
     return true;
 }

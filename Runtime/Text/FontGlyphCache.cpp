@@ -77,7 +77,9 @@ uint32_t Font::CharacterToIndex(uint32_t codePoint) const
             converted = int32_t(int8_t(uint8_t(byte + shift)));
         c = converted;
     }
-    return uint32_t(c - m_AsciiStartOffset);
+    // The offset is stored data: subtracted modulo 2^32, as the records
+    // are indexed, so no offset can overflow the subtraction.
+    return uint32_t(c) - uint32_t(m_AsciiStartOffset);
 }
 
 int Font::NormalizeSize(int size) const
@@ -123,8 +125,19 @@ void Font::RebuildCharacterLookup()
         CharacterInfo& record = m_CharacterRects[i];
         if (record.index == 0xFFFFFFFFu)
             record.index = uint32_t(i);
-        InsertIntoLookup(record);
+        if (record.index <= 255 && record.size == 0 && record.style == 0)
+            m_AsciiCharacters[record.index] = record;
+        else
+            m_ExtendedCharacters.push_back(record);
     }
+    // Stored records can be many: sorted once rather than inserted one by
+    // one, keeping the first record of a key as the insertion does.
+    auto less = [](const CharacterInfo& a, const CharacterInfo& b) { return KeyLess(a, b.index, b.size, b.style); };
+    std::stable_sort(m_ExtendedCharacters.begin(), m_ExtendedCharacters.end(), less);
+    m_ExtendedCharacters.erase(std::unique(m_ExtendedCharacters.begin(), m_ExtendedCharacters.end(),
+                                           [](const CharacterInfo& a, const CharacterInfo& b)
+                                           { return a.index == b.index && a.size == b.size && a.style == b.style; }),
+                               m_ExtendedCharacters.end());
 }
 
 void Font::SetCharacterRecords(const std::vector<CharacterInfo>& records)
@@ -405,7 +418,7 @@ bool Font::PlaceGlyph(uint32_t codePoint, int size, int style)
     const int largestCell = MaxGlyphTextureSize();
     if (glyph.bitmap != nullptr && (w + spacing + 2 * p > largestCell || h + spacing + 2 * p > largestCell))
         glyph.bitmap = nullptr;
-    if (glyph.bitmap == nullptr && w * h != 0)
+    if (glyph.bitmap == nullptr && w != 0 && h != 0)
     {
         w = 0;
         h = 0;

@@ -200,9 +200,9 @@ TEST_F(FontAssetTest, StoredFormRoundTripsAndDynamicFontsStoreNoRecords)
     EXPECT_EQ("unsigned int", types["m_DefaultStyle"]);
     EXPECT_EQ("vector", types["m_FallbackFonts"]);
 
-    dynamic_array<uint8_t> bytes = WriteObjectBytesOf(*font);
+    dynamic_array<uint8_t> bytes = fuzzobjects::StreamWriteObject(*font);
     Font* copy = NewFont();
-    ReadObjectBytesInto(*copy, bytes);
+    fuzzobjects::StreamReadObject<StreamReadTransfer>(*copy, bytes);
     EXPECT_STREQ("Bitmap", copy->GetName());
     EXPECT_EQ(18, copy->GetFontSize());
     EXPECT_FLOAT_EQ(14.0f, copy->GetAscent());
@@ -215,10 +215,10 @@ TEST_F(FontAssetTest, StoredFormRoundTripsAndDynamicFontsStoreNoRecords)
 
     Font* dynamic = NewDynamicFont({"Liberation Sans"}, 24);
     ASSERT_TRUE(Ensure(*dynamic, "abc"));
-    bytes = WriteObjectBytesOf(*dynamic);
+    bytes = fuzzobjects::StreamWriteObject(*dynamic);
     Font* read = NewFont();
     read->SetCharacterRecords({record});
-    ReadObjectBytesInto(*read, bytes);
+    fuzzobjects::StreamReadObject<StreamReadTransfer>(*read, bytes);
     EXPECT_TRUE(read->IsDynamic());
     EXPECT_TRUE(read->GetCharacterRects().empty());
     ASSERT_EQ(1u, read->GetFontNames().size());

@@ -397,6 +397,28 @@ TEST_F(GlyphCacheTest, BitmapFontsLookUpTheirRecordsAndRefuseOverrides)
     EXPECT_EQ(3u, font->GetCharacterRects().size());
 }
 
+// Stored records come in any order and may repeat a key: the first record
+// of an extended key answers, the last of an ASCII one.
+TEST_F(GlyphCacheTest, RepeatedRecordKeysKeepTheirFirstOrLastRecord)
+{
+    Font* font = NewFont();
+    auto record = [](uint32_t index, float width)
+    {
+        CharacterInfo info;
+        info.index = index;
+        info.width = width;
+        return info;
+    };
+    font->SetCharacterRecords({record(500, 1.0f), record(300, 9.0f), record(5, 2.0f), record(300, 5.0f),
+                               record(5, 4.0f), record(400, 3.0f)});
+    EXPECT_FLOAT_EQ(9.0f, font->GetCharacterAdvance(300, 0, 0));
+    EXPECT_FLOAT_EQ(1.0f, font->GetCharacterAdvance(500, 0, 0));
+    EXPECT_FLOAT_EQ(3.0f, font->GetCharacterAdvance(400, 0, 0));
+    EXPECT_FLOAT_EQ(4.0f, font->GetCharacterAdvance(5, 0, 0));
+    EXPECT_FLOAT_EQ(0.0f, font->GetCharacterAdvance(450, 0, 0));
+    EXPECT_EQ(3u, font->GetExtendedCharacters().size());
+}
+
 TEST_F(GlyphCacheTest, RefreshClearsEveryFont)
 {
     Font* first = NewDynamicFont({"Liberation Sans"}, 24);

@@ -7,15 +7,13 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
-#include "Runtime/Serialization/Transfer/MemoryCaches.h"
-#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
-#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Fuzz/Common/ObjectReadFuzzing.h"
 #include "Tests/Runtime/Text/TestFontCatalog.h"
 
 #include <gtest/gtest.h>
@@ -44,26 +42,6 @@ public:
     }
     std::vector<SubUpload> uploads;
 };
-
-inline dynamic_array<uint8_t> WriteObjectBytesOf(Object& object)
-{
-    dynamic_array<uint8_t> bytes;
-    MemoryCacheWriter sink(bytes);
-    StreamWriteTransfer transfer(0);
-    transfer.GetCachedWriter().InitWrite(sink);
-    object.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    return bytes;
-}
-
-inline void ReadObjectBytesInto(Object& object, dynamic_array<uint8_t>& bytes)
-{
-    MemoryCacheReader source(bytes);
-    StreamReadTransfer transfer(0, kMemDefault);
-    transfer.GetCachedReader().InitRead(source, 0, bytes.size());
-    object.VirtualTransfer(transfer);
-    transfer.GetCachedReader().EndRead();
-}
 
 inline std::vector<uint16_t> Utf16(const std::string& text)
 {
