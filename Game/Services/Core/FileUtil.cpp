@@ -137,6 +137,14 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
 
     int Fd() const { return m_Fd; }
+    // The file's length now, 0 when it cannot be told.
+    off_t Size() const
+    {
+        struct stat info
+        {
+        };
+        return ::fstat(m_Fd, &info) == 0 ? info.st_size : 0;
+    }
 
     void Write(const uint8_t* data, size_t length)
     {
@@ -157,7 +165,9 @@ public:
     std::string ReadAll()
     {
         std::string content;
-        struct stat info;
+        struct stat info
+        {
+        };
         if (::fstat(m_Fd, &info) == 0 && S_ISDIR(info.st_mode))
             Fail(EISDIR, m_Path);
         if (info.st_size > 0)
@@ -370,9 +380,16 @@ FileResult FileUtil::ReadBytes(System::String* path, System::Array<uint8_t>*& by
     System::String* normalized = PathUtil::NormalizePath(path);
     auto work = [&]
     {
-        const std::string content = ReadWhole(normalized->ToUtf8());
+        const auto tooLong = [&] {
+            return FileFailure{FailureKind::InputOutput, "IOException: file too long : '" + normalized->ToUtf8() + "'"};
+        };
+        FileHandle file(normalized->ToUtf8(), O_RDONLY);
+        // Refused before it is read: a huge file would be held whole first.
+        if (file.Size() > static_cast<off_t>(INT32_MAX))
+            throw tooLong();
+        const std::string content = file.ReadAll();
         if (content.size() > static_cast<size_t>(INT32_MAX))
-            throw FileFailure{FailureKind::InputOutput, "IOException: file too long : '" + normalized->ToUtf8() + "'"};
+            throw tooLong();
         auto* read = System::Array<uint8_t>::New(static_cast<int32_t>(content.size()));
         if (!content.empty())
             std::memcpy(read->Data(), content.data(), content.size());

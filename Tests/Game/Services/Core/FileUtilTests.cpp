@@ -102,6 +102,19 @@ TEST_F(FileUtilTest, FailedReadsHandBackNothingOfAnEarlierRead)
     EXPECT_EQ(FileUtil::ReadBytes(System::String::New(m_Root.Root()), bytes), FileResult::Failed);
 }
 
+TEST_F(FileUtilTest, AFileTooLongForBytesIsRefusedWithoutReadingIt)
+{
+    // Sparse: 2 GiB of holes costs nothing on disk, but reading it whole would.
+    ASSERT_EQ(FileUtil::WriteFile(At("huge.bin"), ZSTR("")), FileResult::Ok);
+    std::filesystem::resize_file(Disk("huge.bin"), std::uintmax_t(INT32_MAX) + 1);
+    System::Array<uint8_t>* bytes = nullptr;
+    EXPECT_EQ(FileUtil::ReadBytes(At("huge.bin"), bytes), FileResult::Failed);
+    EXPECT_EQ(bytes, nullptr);
+    const std::vector<std::string> lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("IOException: file too long"), std::string::npos) << lines[0];
+}
+
 TEST_F(FileUtilTest, DeleteCopyAndDirectories)
 {
     EXPECT_EQ(FileUtil::DeleteFile(At("missing.txt")), FileResult::Ok);
