@@ -17,10 +17,10 @@ float PulsedWindStrength(float mainStrength, float pulseMagnitude, float pulseFr
 void ExternalForcesModule::GatherSources(ParticleSystemState& state)
 {
     state.externalForceSources.clear();
-    const WindManager* wind = GetWindManager();
+    WindManager* wind = GetWindManager();
     if (wind == nullptr)
         return;
-    const std::vector<WindZoneRecord*>& zones = const_cast<WindManager*>(wind)->GetWindZones();
+    const std::vector<WindZoneRecord*>& zones = wind->GetWindZones();
     state.externalForceSources.reserve(zones.size());
     const float t = float(GetTimeSinceLevelLoad()) * 3.14159274f;
     for (const WindZoneRecord* zone : zones)

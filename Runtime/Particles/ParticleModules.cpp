@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -95,6 +96,9 @@ void UVModule::Validate()
     animationType = std::clamp(animationType, 0, 1);
     tilesX = std::max(tilesX, 1);
     tilesY = std::max(tilesY, 1);
+    // The frame count is their product: past an int it wraps, to 0 for
+    // 65536 x 65536, and the frame index is taken modulo it.
+    tilesY = std::min(tilesY, std::numeric_limits<int>::max() / tilesX);
     // Whole cycles, at least one; beyond an int's range (or NaN) one.
     const float whole = std::isfinite(cycles) && std::fabs(cycles) < 2.0e9f ? std::trunc(cycles) : 1.0f;
     cycles = whole > 1.0f ? whole : 1.0f;

@@ -124,7 +124,10 @@ int ParticleSystem::EstimateEventCapacity(float dt, int targets) const
         EmissionState emission{m_State.emissionSpacing, m_State.emissionRemainder};
         float time = m_State.cycleTime;
         std::int64_t sum = 0;
-        for (float pending = m_State.pendingTime + scaledDt; pending >= step; pending -= step)
+        // Bounded like the step itself: with nothing emitted the sum never
+        // reaches the cap, and a huge speed leaves pending - step unchanged.
+        int stepsLeft = kMaxStepsPerUpdate;
+        for (float pending = m_State.pendingTime + scaledDt; pending >= step && --stepsLeft >= 0; pending -= step)
         {
             float next = time + step;
             if (m_Settings.looping && next > m_Settings.lengthInSec)

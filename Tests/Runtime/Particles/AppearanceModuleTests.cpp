@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace
@@ -116,6 +118,17 @@ TEST(TextureSheetModule, ValidationClampsStoredValues)
     EXPECT_EQ(uv.rowIndex, 0);
     EXPECT_EQ(uv.animationType, 1);
     EXPECT_EQ(uv.frameOverTime.GetScalar(), 1.0f);
+}
+
+TEST(TextureSheetModule, StoredTilesGiveAFrameCountThatFitsAnInt)
+{
+    UVModule uv;
+    uv.tilesX = 65536;
+    uv.tilesY = 65536;
+    uv.Validate();
+    EXPECT_EQ(uv.tilesX, 65536);
+    EXPECT_GE(uv.tilesY, 1);
+    EXPECT_LE(std::int64_t(uv.tilesX) * uv.tilesY, std::int64_t(std::numeric_limits<int>::max()));
 }
 
 TEST(ColorModule, ModulatesInBytes)

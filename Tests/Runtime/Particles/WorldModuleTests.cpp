@@ -760,6 +760,20 @@ TEST_F(WorldSystemTest, SystemsFeedingEachOtherGoOneLevelPerFrame)
     EXPECT_GT(a->GetParticleCount() + b->GetParticleCount(), 0);
 }
 
+TEST_F(WorldSystemTest, AHugeSpeedWithNothingToEmitStillEndsTheFrame)
+{
+    // No particles and no emission: the event estimate's sum never grows,
+    // and at this speed its time left never shrinks.
+    ParticleSystem* parent = NewSystem("parent", 0.0f, 1.0f);
+    ParticleSystem* target = NewSystem("target", 0.0f, 1.0f);
+    Feed(*parent, 2, *target);
+    parent->GetSettings().speed = 1e30f;
+    parent->Play();
+    Frame(0.02f);
+    EXPECT_EQ(parent->GetParticleCount(), 0);
+    EXPECT_LE(parent->GetState().eventCapacity, 1024);
+}
+
 TEST_F(WorldSystemTest, SnapshotsAreGoneAfterEveryFrame)
 {
     InitializeVegetationManagers();
