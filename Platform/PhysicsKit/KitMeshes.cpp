@@ -37,14 +37,6 @@ void Grow(PxBounds3& b, const PxVec3& p)
     b.maximum = {std::max(b.maximum.x, p.x), std::max(b.maximum.y, p.y), std::max(b.maximum.z, p.z)};
 }
 
-PxBounds3 MergeBounds(const PxBounds3& a, const PxBounds3& b)
-{
-    PxBounds3 r = a;
-    Grow(r, b.minimum);
-    Grow(r, b.maximum);
-    return r;
-}
-
 bool ReportError(PxFoundation& foundation, const char* message)
 {
     foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
@@ -627,27 +619,6 @@ void KitMeshAccess::FinishTriangleMesh(PxTriangleMesh& m, std::vector<PxVec3>&& 
     ++g_LiveTriangleMeshes;
 }
 
-namespace
-{
-bool SlabHit(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float maxT)
-{
-    float tmin = 0, tmax = maxT;
-    for (int a = 0; a < 3; ++a)
-    {
-        float t1 = (b.minimum[a] - o[a]) * inv[a], t2 = (b.maximum[a] - o[a]) * inv[a];
-        if (std::isnan(t1) || std::isnan(t2))
-            continue;
-        if (t1 > t2)
-            std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax)
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 bool PxTriangleMesh::raycastLocal(const PxVec3& o, const PxVec3& d, float maxT, float& tOut, PxU32& triangle) const
 {
     if (m_Nodes.empty())
@@ -661,7 +632,7 @@ bool PxTriangleMesh::raycastLocal(const PxVec3& o, const PxVec3& d, float maxT, 
     while (top > 0)
     {
         const Node& node = m_Nodes[size_t(stack[--top])];
-        if (!SlabHit(o, inv, node.bounds, best))
+        if (!RayBounds(o, inv, node.bounds, best))
             continue;
         if (node.left >= 0)
         {
