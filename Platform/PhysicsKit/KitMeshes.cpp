@@ -109,6 +109,12 @@ void WriteHeader(ByteWriter& w, const char (&magic)[4], PxPlatform::Enum platfor
     w.put(uint16_t(0));
 }
 
+bool TriangleHasNoArea(const std::vector<PxVec3>& v, PxU32 a, PxU32 b, PxU32 c)
+{
+    PxVec3 n = (v[b] - v[a]).cross(v[c] - v[a]);
+    return a == b || b == c || a == c || !(n.magnitudeSquared() > 0);
+}
+
 const PxVec3& PointAt(const PxBoundedData& d, PxU32 i)
 {
     return *reinterpret_cast<const PxVec3*>(static_cast<const uint8_t*>(d.data) + size_t(i) * d.stride);
@@ -874,8 +880,7 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
         if (desc.flags & PxMeshFlag::eFLIPNORMALS)
             std::swap(i[1], i[2]);
         // Triangles without area collide with nothing.
-        PxVec3 n = (vertices[i[1]] - vertices[i[0]]).cross(vertices[i[2]] - vertices[i[0]]);
-        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || !(n.magnitudeSquared() > 0))
+        if (TriangleHasNoArea(vertices, i[0], i[1], i[2]))
             continue;
         triangles.insert(triangles.end(), {i[0], i[1], i[2]});
     }
@@ -993,6 +998,10 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
     for (PxU32 i : triangles)
         if (i >= nv)
             return refuse("createTriangleMesh: an index is out of range");
+    // Cooking leaves out triangles without area; a stream that has one was not cooked here.
+    for (size_t t = 0; t < triangles.size(); t += 3)
+        if (TriangleHasNoArea(vertices, triangles[t], triangles[t + 1], triangles[t + 2]))
+            return refuse("createTriangleMesh: a triangle has no area");
     PxTriangleMesh* mesh = KitMeshAccess::NewTriangleMesh();
     KitMeshAccess::FinishTriangleMesh(*mesh, std::move(vertices), std::move(triangles),
                                       sixteen ? PxTriangleMeshFlag::e16_BIT_INDICES : 0);
