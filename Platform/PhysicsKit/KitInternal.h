@@ -20,6 +20,10 @@ struct KitContact
     float separation;
 };
 
+// The box around both; whether a ray (inverse direction inv) meets a box within maxDist.
+PxBounds3 MergeBounds(const PxBounds3& a, const PxBounds3& b);
+bool RayBounds(const PxVec3& origin, const PxVec3& inv, const PxBounds3& b, float maxDist);
+
 // Contacts of two shapes closer than margin; at most 8. Returns the count.
 int CollideShapes(const PxGeometryHolder& a, const PxTransform& poseA, const PxGeometryHolder& b,
                   const PxTransform& poseB, float margin, KitContact* out);

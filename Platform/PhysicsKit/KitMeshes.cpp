@@ -37,14 +37,6 @@ void Grow(PxBounds3& b, const PxVec3& p)
     b.maximum = {std::max(b.maximum.x, p.x), std::max(b.maximum.y, p.y), std::max(b.maximum.z, p.z)};
 }
 
-PxBounds3 MergeBounds(const PxBounds3& a, const PxBounds3& b)
-{
-    PxBounds3 r = a;
-    Grow(r, b.minimum);
-    Grow(r, b.maximum);
-    return r;
-}
-
 bool ReportError(PxFoundation& foundation, const char* message)
 {
     foundation.error(PxErrorCode::eINVALID_PARAMETER, __FILE__, __LINE__, message);
@@ -115,6 +107,12 @@ void WriteHeader(ByteWriter& w, const char (&magic)[4], PxPlatform::Enum platfor
     w.put(uint8_t(platform));
     w.put(flags);
     w.put(uint16_t(0));
+}
+
+bool TriangleHasNoArea(const std::vector<PxVec3>& v, PxU32 a, PxU32 b, PxU32 c)
+{
+    PxVec3 n = (v[b] - v[a]).cross(v[c] - v[a]);
+    return a == b || b == c || a == c || !(n.magnitudeSquared() > 0);
 }
 
 const PxVec3& PointAt(const PxBoundedData& d, PxU32 i)
@@ -627,27 +625,6 @@ void KitMeshAccess::FinishTriangleMesh(PxTriangleMesh& m, std::vector<PxVec3>&& 
     ++g_LiveTriangleMeshes;
 }
 
-namespace
-{
-bool SlabHit(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float maxT)
-{
-    float tmin = 0, tmax = maxT;
-    for (int a = 0; a < 3; ++a)
-    {
-        float t1 = (b.minimum[a] - o[a]) * inv[a], t2 = (b.maximum[a] - o[a]) * inv[a];
-        if (std::isnan(t1) || std::isnan(t2))
-            continue;
-        if (t1 > t2)
-            std::swap(t1, t2);
-        tmin = std::max(tmin, t1);
-        tmax = std::min(tmax, t2);
-        if (tmin > tmax)
-            return false;
-    }
-    return true;
-}
-} // namespace
-
 bool PxTriangleMesh::raycastLocal(const PxVec3& o, const PxVec3& d, float maxT, float& tOut, PxU32& triangle) const
 {
     if (m_Nodes.empty())
@@ -661,7 +638,7 @@ bool PxTriangleMesh::raycastLocal(const PxVec3& o, const PxVec3& d, float maxT, 
     while (top > 0)
     {
         const Node& node = m_Nodes[size_t(stack[--top])];
-        if (!SlabHit(o, inv, node.bounds, best))
+        if (!RayBounds(o, inv, node.bounds, best))
             continue;
         if (node.left >= 0)
         {
@@ -903,8 +880,7 @@ bool PxCooking::cookTriangleMesh(const PxTriangleMeshDesc& desc, PxOutputStream&
         if (desc.flags & PxMeshFlag::eFLIPNORMALS)
             std::swap(i[1], i[2]);
         // Triangles without area collide with nothing.
-        PxVec3 n = (vertices[i[1]] - vertices[i[0]]).cross(vertices[i[2]] - vertices[i[0]]);
-        if (i[0] == i[1] || i[1] == i[2] || i[0] == i[2] || !(n.magnitudeSquared() > 0))
+        if (TriangleHasNoArea(vertices, i[0], i[1], i[2]))
             continue;
         triangles.insert(triangles.end(), {i[0], i[1], i[2]});
     }
@@ -1022,6 +998,10 @@ PxTriangleMesh* PxPhysics::createTriangleMesh(PxInputStream& stream)
     for (PxU32 i : triangles)
         if (i >= nv)
             return refuse("createTriangleMesh: an index is out of range");
+    // Cooking leaves out triangles without area; a stream that has one was not cooked here.
+    for (size_t t = 0; t < triangles.size(); t += 3)
+        if (TriangleHasNoArea(vertices, triangles[t], triangles[t + 1], triangles[t + 2]))
+            return refuse("createTriangleMesh: a triangle has no area");
     PxTriangleMesh* mesh = KitMeshAccess::NewTriangleMesh();
     KitMeshAccess::FinishTriangleMesh(*mesh, std::move(vertices), std::move(triangles),
                                       sixteen ? PxTriangleMeshFlag::e16_BIT_INDICES : 0);

@@ -857,9 +857,7 @@ void PxScene::reportLostPairs()
 
 // ---- Ray queries ----------------------------------------------------------
 
-namespace
-{
-PxBounds3 Merge(const PxBounds3& a, const PxBounds3& b)
+PxBounds3 MergeBounds(const PxBounds3& a, const PxBounds3& b)
 {
     return {
         {std::min(a.minimum.x, b.minimum.x), std::min(a.minimum.y, b.minimum.y), std::min(a.minimum.z, b.minimum.z)},
@@ -883,7 +881,6 @@ bool RayBounds(const PxVec3& o, const PxVec3& inv, const PxBounds3& b, float max
     }
     return true;
 }
-} // namespace
 
 void PxScene::buildQueryTree() const
 {
@@ -915,7 +912,7 @@ void PxScene::buildQueryTree() const
             stack.pop_back();
             PxBounds3 b = bounds[order[r.first]];
             for (int i = 1; i < r.count; ++i)
-                b = Merge(b, bounds[order[r.first + i]]);
+                b = MergeBounds(b, bounds[order[r.first + i]]);
             work.nodes[r.node].bounds = b;
             if (r.count <= 4)
             {

@@ -247,6 +247,9 @@ TEST_F(KitMeshes, CookedStreamsAreCheckedBeforeAMeshIsBuilt)
         {"vertex outside the hull", true, [&](std::vector<uint8_t>& d) { setF(d, 24, 5.0f); }},
         {"index", false, [](std::vector<uint8_t>& d) { d[d.size() - 2] = 9; }},
         {"index", true, [](std::vector<uint8_t>& d) { d[d.size() - 1] = 200; }},
+        // Triangle 0, 3, 2 made 0, 3, 0; then made a line by moving vertex 3 to the origin.
+        {"repeated index", false, [](std::vector<uint8_t>& d) { d[d.size() - 2] = 0; }},
+        {"no area", false, [&](std::vector<uint8_t>& d) { setF(d, 56, 0); setF(d, 64, 0); }},
     };
     for (const Case& c : cases)
     {
