@@ -4,20 +4,28 @@
 
 namespace
 {
-constexpr std::array<uint32_t, 256> MakeCRC32Table()
+// Table 0 is the byte-at-a-time table; table k carries a byte through k
+// further zero bytes, so sixteen bytes fold in per step with the same result
+// as the byte rule.
+using CRC32Tables = std::array<std::array<uint32_t, 256>, 16>;
+
+constexpr CRC32Tables MakeCRC32Tables()
 {
-    std::array<uint32_t, 256> table{};
+    CRC32Tables tables{};
     for (uint32_t i = 0; i < 256; ++i)
     {
         uint32_t value = i;
         for (int bit = 0; bit < 8; ++bit)
             value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-        table[i] = value;
+        tables[0][i] = value;
     }
-    return table;
+    for (size_t k = 1; k < tables.size(); ++k)
+        for (uint32_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
+    return tables;
 }
 
-constexpr std::array<uint32_t, 256> kCRC32Table = MakeCRC32Table();
+constexpr CRC32Tables kCRC32Tables = MakeCRC32Tables();
 
 uint32_t Load32(const unsigned char* p)
 {
@@ -41,11 +49,25 @@ void Mix32(uint32_t& h, uint32_t k)
 }
 } // namespace
 
-uint32_t CRC32Update(uint32_t crc, const void* data, int length)
+uint32_t CRC32Update(uint32_t crc, const void* data, size_t length)
 {
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
-    for (int i = 0; i < length; ++i)
-        crc = kCRC32Table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    const auto& t = kCRC32Tables;
+    // Little-endian loads: the reflected rule takes the first byte lowest,
+    // whatever the machine.
+    for (; length >= 16; bytes += 16, length -= 16)
+    {
+        const uint32_t a = Load32(bytes) ^ crc;
+        const uint32_t b = Load32(bytes + 4);
+        const uint32_t c = Load32(bytes + 8);
+        const uint32_t d = Load32(bytes + 12);
+        crc = t[15][a & 0xFF] ^ t[14][(a >> 8) & 0xFF] ^ t[13][(a >> 16) & 0xFF] ^ t[12][a >> 24] ^
+              t[11][b & 0xFF] ^ t[10][(b >> 8) & 0xFF] ^ t[9][(b >> 16) & 0xFF] ^ t[8][b >> 24] ^
+              t[7][c & 0xFF] ^ t[6][(c >> 8) & 0xFF] ^ t[5][(c >> 16) & 0xFF] ^ t[4][c >> 24] ^
+              t[3][d & 0xFF] ^ t[2][(d >> 8) & 0xFF] ^ t[1][(d >> 16) & 0xFF] ^ t[0][d >> 24];
+    }
+    for (; length > 0; ++bytes, --length)
+        crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
     return crc;
 }
 

@@ -1,14 +1,16 @@
 #pragma once
 // Checksums and fast lookup hashes. Stateless and reentrant.
+#include <cstddef>
 #include <cstdint>
 
 // The standard reflected CRC-32 (polynomial 0xEDB88320):
-// CRC32Finish(CRC32Update(CRC32Begin(), data, length)).
+// CRC32Finish(CRC32Update(CRC32Begin(), data, length)). One implementation
+// serves the engine and the game; it folds sixteen bytes per step.
 inline uint32_t CRC32Begin()
 {
     return 0xFFFFFFFFu;
 }
-uint32_t CRC32Update(uint32_t crc, const void* data, int length);
+uint32_t CRC32Update(uint32_t crc, const void* data, size_t length);
 inline uint32_t CRC32Finish(uint32_t crc)
 {
     return ~crc;

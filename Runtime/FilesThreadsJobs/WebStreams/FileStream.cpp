@@ -104,47 +104,6 @@ bool PathExistsAsFileOrFolder(const std::string& path)
     return entry.Exists();
 }
 
-// The running CRC-32 (reflected 0xEDB88320, as CRC32Update) eight bytes at a
-// time: table k gives the CRC of a byte followed by k zero bytes.
-using CRCTables = std::array<std::array<uint32_t, 256>, 8>;
-
-constexpr CRCTables MakeCRCTables()
-{
-    CRCTables tables{};
-    for (uint32_t i = 0; i < 256; ++i)
-    {
-        uint32_t value = i;
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
-        tables[0][i] = value;
-    }
-    for (size_t k = 1; k < tables.size(); ++k)
-        for (uint32_t i = 0; i < 256; ++i)
-            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFF];
-    return tables;
-}
-
-constexpr CRCTables kCRCTables = MakeCRCTables();
-
-uint32_t LoadLittleEndian32(const uint8_t* bytes)
-{
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
-}
-
-uint32_t UpdateCRC32(uint32_t crc, const uint8_t* bytes, size_t length)
-{
-    const auto& t = kCRCTables;
-    for (; length >= 8; bytes += 8, length -= 8)
-    {
-        const uint32_t low = LoadLittleEndian32(bytes) ^ crc;
-        const uint32_t high = LoadLittleEndian32(bytes + 4);
-        crc = t[7][low & 0xFF] ^ t[6][(low >> 8) & 0xFF] ^ t[5][(low >> 16) & 0xFF] ^ t[4][low >> 24] ^
-              t[3][high & 0xFF] ^ t[2][(high >> 8) & 0xFF] ^ t[1][(high >> 16) & 0xFF] ^ t[0][high >> 24];
-    }
-    for (; length > 0; ++bytes, --length)
-        crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
-    return crc;
-}
 } // namespace
 
 void SetWebStreamMemoryUnpackLimit(uint64_t bytes)
@@ -236,7 +195,7 @@ void FileStream::UpdateCRC(const uint8_t* bytes, size_t length)
 {
     // Only the check reads the running value, and only when a CRC is expected.
     if (m_ExpectedCRC != 0)
-        m_CRC = UpdateCRC32(m_CRC, bytes, length);
+        m_CRC = CRC32Update(m_CRC, bytes, length);
 }
 
 bool FileStream::CheckCRC()

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Image/ImageDecoder.h"
+#include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -66,14 +67,7 @@ Bytes DecodePng(const Bytes& file, int width, int height, TextureFormat format =
 
 uint32_t Crc(const uint8_t* data, size_t size)
 {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i)
-    {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
+    return CRC32Finish(CRC32Update(CRC32Begin(), data, size));
 }
 
 void PutBig(uint8_t* p, uint32_t v)
