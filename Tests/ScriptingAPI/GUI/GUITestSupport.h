@@ -97,7 +97,16 @@ protected:
         skin->m_CustomStyles = System::Array<GUIStyle*>::New(1);
         skin->m_InstanceID = s_NextID -= 2;
         skin->m_CachedPtr = new SkinAssetStandIn(name);
+        skin->OnEnable(); // as after loading
         return skin;
+    }
+
+    // A style that keeps to its size (new styles stretch in width).
+    static GUIStyle* FixedStyle(const char* name = "")
+    {
+        GUIStyle* style = Style(name);
+        style->set_stretchWidth(false);
+        return style;
     }
 
     static std::string Utf8(System::String* text) { return text != nullptr ? text->ToUtf8() : "<null>"; }
