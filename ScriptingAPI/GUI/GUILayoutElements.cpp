@@ -313,6 +313,12 @@ void GUILayoutContainer::Ctor()
     GUILayoutElement::Ctor(0, 0, 0, 0, GUIStyle::get_blank());
 }
 
+GUILayoutElement* GUILayoutContainer::Child(int32_t index)
+{
+    // A null child is a null reference where it is first used, not a crash.
+    return NotNull(children->get_Item(index));
+}
+
 bool GUILayoutContainer::IsSpacer(GUILayoutElement* child)
 {
     // Compared with the style object itself; reading the spacer style
@@ -399,7 +405,7 @@ void GUILayoutContainer::MeasureWidth()
         bool first = true;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             child->MeasureWidth();
             RectOffset* margin = child->get_margin();
             if (!IsSpacer(child))
@@ -430,7 +436,7 @@ void GUILayoutContainer::MeasureWidth()
         bool first = true;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             child->MeasureWidth();
             RectOffset* margin = child->get_margin();
             if (IsSpacer(child))
@@ -449,7 +455,7 @@ void GUILayoutContainer::MeasureWidth()
         }
         childMinWidth -= spacing;
         childMaxWidth -= spacing;
-        left = children->get_Item(0)->get_margin()->get_left();
+        left = Child(0)->get_margin()->get_left();
         right = last;
     }
 
@@ -502,7 +508,7 @@ void GUILayoutContainer::MeasureHeight()
         bool first = true;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             child->MeasureHeight();
             RectOffset* margin = child->get_margin();
             if (IsSpacer(child))
@@ -521,7 +527,7 @@ void GUILayoutContainer::MeasureHeight()
         }
         childMinHeight -= spacing;
         childMaxHeight -= spacing;
-        top = children->get_Item(0)->get_margin()->get_top();
+        top = Child(0)->get_margin()->get_top();
         bottom = last;
     }
     else
@@ -529,7 +535,7 @@ void GUILayoutContainer::MeasureHeight()
         bool first = true;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             child->MeasureHeight();
             RectOffset* margin = child->get_margin();
             if (!IsSpacer(child))
@@ -596,7 +602,7 @@ void GUILayoutContainer::PlaceHorizontally(float x, float width)
         const float baseWidth = blank ? width + float(ownMargin->get_horizontal()) : width;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             RectOffset* margin = child->get_margin();
             float childX;
             float childWidth;
@@ -626,8 +632,8 @@ void GUILayoutContainer::PlaceHorizontally(float x, float width)
         int32_t rightMargin = padding->get_right();
         if (count > 0)
         {
-            leftMargin = std::max(leftMargin, children->get_Item(0)->get_margin()->get_left());
-            rightMargin = std::max(rightMargin, children->get_Item(count - 1)->get_margin()->get_right());
+            leftMargin = std::max(leftMargin, Child(0)->get_margin()->get_left());
+            rightMargin = std::max(rightMargin, Child(count - 1)->get_margin()->get_right());
         }
         x += float(leftMargin);
         width -= float(rightMargin + leftMargin);
@@ -643,7 +649,7 @@ void GUILayoutContainer::PlaceHorizontally(float x, float width)
     bool first = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        GUILayoutElement* child = children->get_Item(i);
+        GUILayoutElement* child = Child(i);
         const float childWidth = Lerp(child->minWidth, child->maxWidth, scale) + extra * float(child->stretchWidth);
         if (!IsSpacer(child))
         {
@@ -672,7 +678,7 @@ void GUILayoutContainer::PlaceVertically(float y, float height)
         const float baseHeight = blank ? height + float(ownMargin->get_vertical()) : height;
         for (int32_t i = 0; i < count; ++i)
         {
-            GUILayoutElement* child = children->get_Item(i);
+            GUILayoutElement* child = Child(i);
             RectOffset* margin = child->get_margin();
             float childY;
             float childHeight;
@@ -700,8 +706,8 @@ void GUILayoutContainer::PlaceVertically(float y, float height)
     {
         int32_t topMargin = padding->get_top();
         int32_t bottomMargin = padding->get_bottom();
-        topMargin = std::max(topMargin, children->get_Item(0)->get_margin()->get_top());
-        bottomMargin = std::max(bottomMargin, children->get_Item(count - 1)->get_margin()->get_bottom());
+        topMargin = std::max(topMargin, Child(0)->get_margin()->get_top());
+        bottomMargin = std::max(bottomMargin, Child(count - 1)->get_margin()->get_bottom());
         y += float(topMargin);
         height -= float(bottomMargin + topMargin);
     }
@@ -716,7 +722,7 @@ void GUILayoutContainer::PlaceVertically(float y, float height)
     bool first = true;
     for (int32_t i = 0; i < count; ++i)
     {
-        GUILayoutElement* child = children->get_Item(i);
+        GUILayoutElement* child = Child(i);
         const float childHeight =
             Lerp(child->minHeight, child->maxHeight, scale) + extra * float(child->stretchHeight);
         if (!IsSpacer(child))
@@ -738,7 +744,7 @@ String* GUILayoutContainer::ToString()
     String* text = String::Concat(GUILayoutElement::ToString(), ZSTR(" Margins: "), childMinHeight, ZSTR(" {\n"));
     indentLevel += 4;
     for (int32_t i = 0; i < children->get_Count(); ++i)
-        text = String::Concat(text, children->get_Item(i)->ToString(), ZSTR("\n"));
+        text = String::Concat(text, Child(i)->ToString(), ZSTR("\n"));
     text = String::Concat(text, ownIndent, ZSTR("}"));
     indentLevel -= 4;
     return text;

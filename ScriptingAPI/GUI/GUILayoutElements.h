@@ -147,6 +147,9 @@ class GUILayoutContainer : public GUILayoutElement
     float childMaxHeight;
     RectOffset* ownMargin;
 
+protected:
+    GUILayoutElement* Child(int32_t index);
+
 private:
     bool IsSpacer(GUILayoutElement* child);
     bool HasBlankStyle();

@@ -211,6 +211,7 @@ void GUILayoutUtility::LayoutContainer(GUILayoutContainer* container)
     const auto clamp = [](float value, float low, float high)
     { return value < low ? low : (value > high ? high : value); };
     // The hints' range, 0 and 0 without hints.
+    NotNull(container);
     const float minWidth = container->minWidth;
     const float maxWidth = container->maxWidth;
     container->MeasureWidth();
@@ -224,7 +225,7 @@ void GUILayoutUtility::LayoutContainer(GUILayoutContainer* container)
 void GUILayoutUtility::LayoutWindowList(GUILayoutContainer* list)
 {
     for (int32_t i = 0; i < list->children->get_Count(); ++i)
-        LayoutContainer(zelkor::Cast<GUILayoutContainer>(list->children->get_Item(i)));
+        LayoutContainer(NotNull(zelkor::Cast<GUILayoutContainer>(list->children->get_Item(i))));
     list->cursor = 0;
 }
 
@@ -236,7 +237,7 @@ Rect GUILayoutUtility::ReserveRect(GUIContent* content, GUIStyle* style, GUILayo
         return kDummyRect;
     GUILayoutContainer* top = get_current()->top;
     if (type != EventType::Layout)
-        return top->NextElement()->rect;
+        return NotNull(top->NextElement())->rect;
     NotNull(style);
     if (style->get_HeightDependsOnWidth())
         top->Add(zelkor::New<GUIWrappedTextElement>(style, content, hints));

@@ -250,6 +250,13 @@ TEST_F(GUITest, HandingOutMoreElementsThanCollectedIsAnArgumentFailure)
     }
     container->ResetCursor();
     EXPECT_EQ(container->NextElement(), only);
+
+    // A null child is a null reference, in measuring and in the window list.
+    container->Add(nullptr);
+    EXPECT_THROW(container->MeasureWidth(), zelkor::Thrown<System::NullReferenceException>);
+    GUILayoutContainer* windows = Container(true);
+    windows->Add(Element(1, 1, 1, FixedStyle()));
+    EXPECT_THROW(GUILayoutUtility::LayoutWindowList(windows), zelkor::Thrown<System::InvalidCastException>);
 }
 
 TEST_F(GUITest, TheTextFormsShowTheTree)
