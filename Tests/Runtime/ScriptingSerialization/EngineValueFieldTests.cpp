@@ -3,12 +3,13 @@
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
+#include "ScriptingAPI/GUI/GUISkin.h"
 
 using namespace fieldtest;
 using FieldTests::EngineValues;
 using ScriptCurve = FieldTests::AnimationCurve;
 using ScriptGradient = OrvexEngine::Gradient;
-using ScriptRectOffset = FieldTests::RectOffset;
+using ScriptRectOffset = OrvexEngine::RectOffset;
 
 namespace
 {
@@ -90,7 +91,7 @@ TEST_F(ScriptFieldTest, EngineValuesRoundTripInEveryKind)
 
 namespace
 {
-using ScriptStyle = FieldTests::GUIStyle;
+using ScriptStyle = OrvexEngine::GUIStyle;
 using scriptsteps::GUIStyleValue;
 
 ScriptStyle* NamedStyle(const char* name)
@@ -121,7 +122,9 @@ public:
 };
 } // namespace
 
-TEST_F(ScriptFieldTest, StylesRunTheirAfterReadMethodOncePerReadValue)
+// The engine's style has no after-read method: the reads find none and call
+// nothing, and the values still arrive in the handles.
+TEST_F(ScriptFieldTest, StylesReadIntoTheEngineStyleHandles)
 {
     FieldTests::Styled* script = zelkor::New<FieldTests::Styled>();
     script->style = NamedStyle("box");
@@ -132,10 +135,16 @@ TEST_F(ScriptFieldTest, StylesRunTheirAfterReadMethodOncePerReadValue)
 
     FieldTests::Styled* copy = zelkor::New<FieldTests::Styled>();
     ASSERT_TRUE(ReadScript<StreamReadTransfer>(bytes, copy));
-    EXPECT_EQ(TakeJournal(), "style box; style a; style b; style c; ");
+    EXPECT_EQ(TakeJournal(), "");
     EXPECT_EQ(ValueOf<GUIStyleValue>(copy->style).fontSize, 13);
-    ConvertScript(script, copy);
-    EXPECT_EQ(TakeJournal(), "style box; style a; style b; style c; ");
+    ASSERT_EQ(copy->styles->Length(), 3);
+    EXPECT_EQ(ValueOf<GUIStyleValue>((*copy->styles)[2]).name, "c");
+    EXPECT_EQ((*copy->styles)[1]->get_name()->ToUtf8(), "b"); // through the style's own getter
+    FieldTests::Styled* converted = zelkor::New<FieldTests::Styled>();
+    ConvertScript(script, converted);
+    EXPECT_EQ(TakeJournal(), "");
+    EXPECT_EQ(ValueOf<GUIStyleValue>(converted->style).name, "box");
+    EXPECT_EQ(ValueOf<GUIStyleValue>((*converted->styles)[0]).name, "a");
 
     TypeTree tree;
     TreeOfScript(script, tree);
@@ -165,10 +174,24 @@ TEST_F(ScriptFieldTest, StyleRemapVisitsTheEightBackgroundsThenTheFont)
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(recorder.asked[size_t(i)], (std::pair<int, uint32_t>(100 + i, 0x800)));
         EXPECT_EQ(recorder.asked[8].first, 200);
-        // The after-read method runs either way; the IDs change only with
-        // write-back. The null array becomes an empty one only then.
-        EXPECT_EQ(TakeJournal(), "style s; ");
+        // The IDs change only with write-back. The null array becomes an
+        // empty one only then.
+        EXPECT_EQ(TakeJournal(), "");
         EXPECT_EQ(ValueOf<GUIStyleValue>(script->style).font.instanceID, writeBack ? 1200 : 200);
         EXPECT_EQ(script->styles != nullptr, writeBack);
     }
+}
+
+TEST_F(ScriptFieldTest, ASkinsCustomStylesLoadFromTheirEarlierName)
+{
+    FieldTests::OldSkinLayout* old = zelkor::New<FieldTests::OldSkinLayout>();
+    old->customStyles = ArrayOf<ScriptStyle*>({NamedStyle("first"), NamedStyle("second")});
+    // The skin as its constructor leaves it (no engine object is needed to
+    // carry its fields).
+    OrvexEngine::GUISkin* skin = zelkor::Allocate<OrvexEngine::GUISkin>();
+    skin->m_CustomStyles = ArrayOf<ScriptStyle*>({nullptr});
+    ConvertScript(old, skin);
+    ASSERT_NE(skin->m_CustomStyles, nullptr);
+    ASSERT_EQ(skin->m_CustomStyles->Length(), 2);
+    EXPECT_EQ(ValueOf<GUIStyleValue>((*skin->m_CustomStyles)[1]).name, "second");
 }

@@ -3,7 +3,6 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Runtime/ObjectModel/Maths/AnimationCurve.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
-#include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 
 using namespace FieldTests;
 
@@ -39,20 +38,15 @@ ZELKOR_REGISTER_ENUM(FieldTests::LongEnum, "FieldTests", "LongEnum", "ScriptFiel
 
 ZELKOR_REGISTER_CLASS(FieldTests::ZelkorBehaviour, "OrvexEngine", "ZelkorBehaviour", "ScriptFieldTests") {}
 
-ZELKOR_REGISTER_CLASS(FieldTests::RectOffset, "OrvexEngine", "RectOffset", "ScriptFieldTests")
-{
-    ZELKOR_FIELD(m_Ptr, Private);
-}
-ZELKOR_REGISTER_CLASS(FieldTests::GUIStyle, "OrvexEngine", "GUIStyle", "ScriptFieldTests")
-{
-    ZELKOR_FIELD(m_Ptr, Private);
-    ZELKOR_METHOD(InternalOnAfterDeserialize);
-}
 ZELKOR_REGISTER_CLASS(FieldTests::Styled, "FieldTests", "Styled", "ScriptFieldTests")
 {
     ZELKOR_FIELD(before, Public);
     ZELKOR_FIELD(style, Public);
     ZELKOR_FIELD(styles, Public);
+}
+ZELKOR_REGISTER_CLASS(FieldTests::OldSkinLayout, "FieldTests", "OldSkinLayout", "ScriptFieldTests")
+{
+    ZELKOR_FIELD(customStyles, Public);
 }
 ZELKOR_REGISTER_CLASS(FieldTests::EngineValues, "FieldTests", "EngineValues", "ScriptFieldTests")
 {
@@ -255,30 +249,6 @@ std::vector<std::string>& CallbackJournal()
 {
     static std::vector<std::string> journal;
     return journal;
-}
-
-void RectOffset::Ctor()
-{
-    Object::Ctor();
-    m_Ptr = new scriptsteps::RectOffsetValue();
-}
-void RectOffset::Finalize()
-{
-    delete static_cast<scriptsteps::RectOffsetValue*>(m_Ptr);
-}
-
-void GUIStyle::Ctor()
-{
-    Object::Ctor();
-    m_Ptr = new scriptsteps::GUIStyleValue();
-}
-void GUIStyle::Finalize()
-{
-    delete static_cast<scriptsteps::GUIStyleValue*>(m_Ptr);
-}
-void GUIStyle::InternalOnAfterDeserialize()
-{
-    CallbackJournal().push_back("style " + static_cast<scriptsteps::GUIStyleValue*>(m_Ptr)->name);
 }
 
 void AllKinds::Ctor()

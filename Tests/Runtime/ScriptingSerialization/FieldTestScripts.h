@@ -1,7 +1,5 @@
 #pragma once
 // Script classes of the field serializer's tests (image "ScriptFieldTests").
-// The handles on engine values the scripting API does not have yet stand in
-// here.
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/List.h"
@@ -10,6 +8,7 @@
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Core/Object.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Graphics/Gradient.h"
 #include "ScriptingAPI/Math/Bounds.h"
 #include "ScriptingAPI/Math/Color.h"
@@ -71,26 +70,8 @@ class ZelkorBehaviour : public OrvexEngine::Object
 using OrvexEngine::AnimationCurve;
 using OrvexEngine::Gradient;
 
-// Stand-ins for the handles on engine values: the first field points at the
-// engine value the constructor makes.
-class RectOffset : public System::Object
-{
-    ZELKOR_CLASS(RectOffset, System::Object)
-public:
-    void Ctor();
-    void Finalize() override;
-    void* m_Ptr;
-};
-
-class GUIStyle : public System::Object
-{
-    ZELKOR_CLASS(GUIStyle, System::Object)
-public:
-    void Ctor();
-    void Finalize() override;
-    void InternalOnAfterDeserialize();
-    void* m_Ptr;
-};
+using OrvexEngine::GUIStyle;
+using OrvexEngine::RectOffset;
 
 class Styled : public ZelkorBehaviour
 {
@@ -99,6 +80,14 @@ public:
     int32_t before;
     GUIStyle* style;
     System::Array<GUIStyle*>* styles;
+};
+
+// The layout a skin's custom styles were once stored with.
+class OldSkinLayout : public ZelkorBehaviour
+{
+    ZELKOR_CLASS(OldSkinLayout, ZelkorBehaviour)
+public:
+    System::Array<GUIStyle*>* customStyles;
 };
 
 class EngineValues : public ZelkorBehaviour

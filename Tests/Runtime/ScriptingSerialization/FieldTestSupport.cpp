@@ -1,11 +1,22 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestSupport.h"
 
 #include "Tests/Common/ScriptRuntimeEnvironment.h"
+#include "Tests/ScriptingAPI/GUI/GUINativeStandIns.h"
 
 namespace
 {
 [[maybe_unused]] ::testing::Environment* const g_Environment =
     ::testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment("ScriptFieldTests"));
+
+// The engine's style and offset handles make their native records through
+// the GUI's natives, which stand in until the GUI module registers them.
+class GUINativesEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override { guistandin::RegisterGUINativeStandIns(); }
+};
+[[maybe_unused]] ::testing::Environment* const g_GUINatives =
+    ::testing::AddGlobalTestEnvironment(new GUINativesEnvironment);
 
 constexpr const char* kEngine = "OrvexEngine.dll";
 constexpr const char* kTests = "ScriptFieldTests.dll";
@@ -35,8 +46,8 @@ const CommonScriptEntry kTestTable[] = {
     {kEngine, kNs, "LayerMask", nullptr, true},
     {kEngine, kNs, "AnimationCurve", nullptr, true},
     {kEngine, kNs, "Gradient", nullptr, true},
-    {kTests, kNs, "RectOffset", nullptr, true},
-    {kTests, kNs, "GUIStyle", nullptr, true},
+    {kEngine, kNs, "RectOffset", nullptr, true},
+    {kEngine, kNs, "GUIStyle", nullptr, true},
 };
 
 void Dump(TypeTreeIterator node, int depth, std::string& out)
