@@ -47,6 +47,8 @@ GfxDeviceWorker::~GfxDeviceWorker()
         m_RenderThread->WaitForExit(true);
         delete m_RenderThread;
         m_RenderThread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->AcquireThreadOwnership();
     }
     if (m_RealDevice != nullptr)
     {
@@ -86,6 +88,8 @@ void* GfxDeviceWorker::ThreadBody(void* data)
     if (worker.m_RealDevice->IsThreadable())
         static_cast<GfxThreadableDevice*>(worker.m_RealDevice)->BeginRecording();
     worker.Run();
+    // The context goes back with the device, to whoever destroys it.
+    worker.m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
 }
 
