@@ -1,9 +1,9 @@
 // Compute programs and buffers, random-write targets and the memory-barrier
 // bookkeeping the device's draws, dispatches and uploads consult.
+#include "Runtime/GraphicsDevices/OpenGLES/ComputeGLES.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/ComputeGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -14,10 +14,10 @@
 namespace
 {
 constexpr uint32_t kBarrierBits[GfxDeviceGLES::kBarrierKindCount] = {
-    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,     GL_UNIFORM_BARRIER_BIT,
+    GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT, GL_ELEMENT_ARRAY_BARRIER_BIT,       GL_UNIFORM_BARRIER_BIT,
     GL_TEXTURE_FETCH_BARRIER_BIT,       GL_SHADER_IMAGE_ACCESS_BARRIER_BIT, GL_COMMAND_BARRIER_BIT,
-    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,   GL_BUFFER_UPDATE_BARRIER_BIT,
-    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT, GL_ATOMIC_COUNTER_BARRIER_BIT,
+    GL_PIXEL_BUFFER_BARRIER_BIT,        GL_TEXTURE_UPDATE_BARRIER_BIT,      GL_BUFFER_UPDATE_BARRIER_BIT,
+    GL_FRAMEBUFFER_BARRIER_BIT,         GL_TRANSFORM_FEEDBACK_BARRIER_BIT,  GL_ATOMIC_COUNTER_BARRIER_BIT,
     GL_SHADER_STORAGE_BARRIER_BIT};
 static_assert(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT == 0x1 && GL_SHADER_STORAGE_BARRIER_BIT == 0x2000);
 
@@ -163,8 +163,8 @@ DataBufferGLES* GfxDeviceGLES::GetCounterBuffer(int counterIndex, bool create)
     return m_CounterBuffers[counterIndex];
 }
 
-void GfxDeviceGLES::BindStorageBuffer(int bufferID, int binding, int counterIndex, int counterOffset,
-                                      bool resetCounter, bool markRead, bool written)
+void GfxDeviceGLES::BindStorageBuffer(int bufferID, int binding, int counterIndex, int counterOffset, bool resetCounter,
+                                      bool markRead, bool written)
 {
     ComputeBufferGLES* buffer = bufferID != 0 ? FindComputeBuffer(bufferID) : nullptr;
     if (buffer == nullptr)
@@ -320,8 +320,7 @@ static bool UsableProgram(ComputeProgramGLES* record)
     if (!record->loggedInvalid)
     {
         record->loggedInvalid = true;
-        LogMessage("ComputeShader: the program failed to link; it is not used", 0, __FILE__, __LINE__,
-                   kLogModeError);
+        LogMessage("ComputeShader: the program failed to link; it is not used", 0, __FILE__, __LINE__, kLogModeError);
     }
     return false;
 }
@@ -341,8 +340,8 @@ void GfxDeviceGLES::DispatchComputeProgram(void* program, unsigned x, unsigned y
 void GfxDeviceGLES::CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out)
 {
     for (unsigned i = 0; i < count; ++i)
-        out[i] = HasCompute() && sizes[i] > 0 ? BufferManagerGLES::Get().Acquire(int(sizes[i]), kUsageConstant)
-                                               : nullptr;
+        out[i] =
+            HasCompute() && sizes[i] > 0 ? BufferManagerGLES::Get().Acquire(int(sizes[i]), kUsageConstant) : nullptr;
     for (unsigned i = 0; i < count; ++i)
         if (out[i] != nullptr)
             static_cast<DataBufferGLES*>(out[i])->EnsureStorage(int(sizes[i]));
@@ -428,9 +427,8 @@ void GfxDeviceGLES::UpdateComputeConstantBuffers(void* program, const ComputeUni
     }
 }
 
-void GfxDeviceGLES::UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask,
-                                           const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets,
-                                           const int32_t* bindings)
+void GfxDeviceGLES::UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                           const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings)
 {
     for (unsigned i = 0; i < count; ++i)
     {

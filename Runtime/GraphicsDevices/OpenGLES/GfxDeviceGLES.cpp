@@ -999,7 +999,9 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int wi
         surface->glFormat = GLenum(GetGlesCaps().srgbColorInternalFormat);
     if (textureID != 0)
     {
-        m_RenderTextureFormats[textureID] = format == 7 ? GetDefaultRTFormat() : format == 9 ? GetDefaultHDRRTFormat() : format;
+        m_RenderTextureFormats[textureID] = format == 7   ? GetDefaultRTFormat()
+                                            : format == 9 ? GetDefaultHDRRTFormat()
+                                                          : format;
         GLESTexture& texture = GetOrCreateGLESTexture(textureID);
         if (texture.name == 0)
         {

@@ -81,6 +81,7 @@ enum GfxRenderCommandId : uint32_t
     kGfxCmd_SetGlobalDepthBias = 10092,
     kGfxCmd_SetWireframe = 10094,
     kGfxCmd_Quit = 10095,
+    kGfxCmd_DrawBuffers = 10105,
     kGfxCmd_AllocRenderSurface = 10117,
     kGfxCmd_CopyRenderSurfaceDesc = 10118,
     kGfxCmd_FreeRenderSurface = 10119,

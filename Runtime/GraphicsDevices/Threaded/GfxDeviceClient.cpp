@@ -515,10 +515,10 @@ int GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t
                                      int colorSpace)
 {
     if (!m_Recording && !m_Threaded)
-        return m_RealDevice != nullptr ? m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width,
-                                                                       height, format, mipCount, uploadFlags,
-                                                                       usageMode, colorSpace)
-                                       : 0;
+        return m_RealDevice != nullptr
+                   ? m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
+                                                   mipCount, uploadFlags, usageMode, colorSpace)
+                   : 0;
     if (!m_Recording)
     {
         OwnedCall owned(*this);
@@ -529,8 +529,7 @@ int GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t
                                usageMode, colorSpace};
     WriteCommand(kGfxCmd_UploadTexture2D);
     WriteBytes(words, sizeof(words));
-    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0,
-                  m_RecordingDepth > 0);
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
     Submit();
     return 1;
 }
@@ -558,9 +557,8 @@ int GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, int d
                                        int format, int mipCount, uint32_t uploadFlags, int colorSpace)
 {
     if (!m_Recording && !m_Threaded)
-        return m_RealDevice != nullptr ? m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize,
-                                                                         size, format, mipCount, uploadFlags,
-                                                                         colorSpace)
+        return m_RealDevice != nullptr ? m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size,
+                                                                         format, mipCount, uploadFlags, colorSpace)
                                        : 0;
     if (!m_Recording)
     {
@@ -568,18 +566,17 @@ int GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, int d
         return m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, format, mipCount,
                                                uploadFlags, colorSpace);
     }
-    const int32_t words[8] = {textureID, dataSize, faceDataSize, size, format, mipCount, int32_t(uploadFlags),
-                              colorSpace};
+    const int32_t words[8] = {textureID, dataSize, faceDataSize,         size,
+                              format,    mipCount, int32_t(uploadFlags), colorSpace};
     WriteCommand(kGfxCmd_UploadTextureCube);
     WriteBytes(words, sizeof(words));
-    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0,
-                  m_RecordingDepth > 0);
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
     Submit();
     return 1;
 }
 
-int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height,
-                                     int depth, int format, int mipCount, uint32_t uploadFlags)
+int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                     int format, int mipCount, uint32_t uploadFlags)
 {
     if (!m_Recording && !m_Threaded)
         return m_RealDevice != nullptr ? m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth,
@@ -594,8 +591,7 @@ int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dat
     const int32_t words[8] = {textureID, dataSize, width, height, depth, format, mipCount, int32_t(uploadFlags)};
     WriteCommand(kGfxCmd_UploadTexture3D);
     WriteBytes(words, sizeof(words));
-    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0,
-                  m_RecordingDepth > 0);
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
     Submit();
     return 1;
 }
@@ -730,11 +726,30 @@ VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoLayout
 {
     ORVEX_CLIENT_OWNED_RETURN(GetVertexDeclaration(layout), nullptr);
 }
+// Buffers and declarations are the real device's own objects until their
+// handles arrive, so the draw carries them as they are.
 void GfxDeviceClient::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                                   const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                   const ShaderInputMap& inputs)
 {
-    ORVEX_CLIENT_OWNED(DrawBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, inputs));
+    if (!m_Recording || streamCount > 8 || streamCount < 0 || rangeCount < 0)
+    {
+        ORVEX_CLIENT_OWNED(DrawBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, inputs));
+        return;
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    Write(indices);
+    Write(int32_t(streamCount));
+    Write(int32_t(rangeCount));
+    Write(declaration);
+    Write(inputs);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        Write(streams[i].buffer);
+        Write(streams[i].stride);
+    }
+    WriteBytes(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
+    Submit();
 }
 void GfxDeviceClient::AddBatchingStats(int triangles, int vertices, int objects)
 {
@@ -1001,8 +1016,8 @@ void GfxDeviceClient::SetRenderSurfaceOptions(RenderSurfaceBase* surface, int a,
     Write(int32_t(b));
 }
 
-void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
-                                            int width, int height)
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                                            int height)
 {
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(GrabIntoRenderTexture(RealSurface(color), RealSurface(depth), x, y, width, height));

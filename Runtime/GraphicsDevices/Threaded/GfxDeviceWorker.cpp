@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,7 @@ using namespace GfxStream;
 namespace
 {
 constexpr const char* kWorkerThreadName = "OrvexGfxDeviceWorker";
+constexpr int kMaxDrawStreams = 8;
 } // namespace
 
 GfxDeviceWorker* CreateGfxDeviceWorker(int stackCount, CommandStreamBuffer* stream)
@@ -406,8 +408,8 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         int32_t w[9];
         std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
         const void* data = ReadBufferData(s, size_t(w[1]), false);
-        device.UploadTextureSubData2D(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], w[6],
-                                      w[7], w[8]);
+        device.UploadTextureSubData2D(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], w[6], w[7],
+                                      w[8]);
         std::vector<uint8_t>().swap(m_Scratch);
         release = true;
         break;
@@ -417,8 +419,8 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         int32_t w[8];
         std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
         const void* data = ReadBufferData(s, size_t(w[1]), (w[6] & 1) != 0);
-        device.UploadTextureCube(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5],
-                                 uint32_t(w[6]), w[7]);
+        device.UploadTextureCube(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], uint32_t(w[6]),
+                                 w[7]);
         std::vector<uint8_t>().swap(m_Scratch);
         release = true;
         break;
@@ -581,6 +583,28 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         m_Quit = 1;
         Reply();
         break;
+    case kGfxCmd_DrawBuffers:
+    {
+        auto* indices = Get<IndexBuffer*>(s);
+        const int streamCount = Get<int32_t>(s);
+        const int rangeCount = Get<int32_t>(s);
+        auto* declaration = Get<VertexDeclaration*>(s);
+        const ShaderInputMap inputs = Get<ShaderInputMap>(s);
+        VertexStreamSource streams[kMaxDrawStreams];
+        for (int i = 0; i < streamCount; ++i)
+        {
+            VertexBuffer* buffer = Get<VertexBuffer*>(s);
+            const uint32_t stride = Get<uint32_t>(s);
+            if (i < kMaxDrawStreams)
+                streams[i] = VertexStreamSource{buffer, stride};
+        }
+        const auto* ranges =
+            static_cast<const DrawBuffersRange*>(GetBytes(s, sizeof(DrawBuffersRange) * size_t(rangeCount)));
+        device.DrawBuffers(indices, streams, std::min(streamCount, kMaxDrawStreams), ranges, rangeCount, declaration,
+                           inputs);
+        release = true;
+        break;
+    }
     case kGfxCmd_AllocRenderSurface:
     {
         auto* record = Get<ClientRenderSurface*>(s);

@@ -23,7 +23,8 @@ protected:
     void SetUp() override
     {
         RegisterStreamRecordingFactory();
-        client = static_cast<GfxDeviceClient*>(CreateGfxDevice(kRecordingRenderer, kGfxCreateThreaded | kGfxCreateNoRenderThread));
+        client = static_cast<GfxDeviceClient*>(
+            CreateGfxDevice(kRecordingRenderer, kGfxCreateThreaded | kGfxCreateNoRenderThread));
         ASSERT_NE(client, nullptr);
         device = static_cast<StreamRecordingDevice*>(client->GetRealDevice());
         ASSERT_TRUE(client->IsRecordingCommands());
@@ -143,9 +144,9 @@ TEST(ClientCreation, NoRealDeviceAndTheDirectPathForThisPlatformsRenderers)
 
 namespace
 {
-// One frame: a clear, a state object, a scissor and two vertex-coloured
-// quads, read back.
-std::vector<uint8_t> DrawFrame(GfxDevice& device, GpuProgram* program, const GpuProgramParameters* parameters)
+// One frame: a clear, a state object, two vertex-coloured quads and a
+// triangle from a vertex buffer, read back.
+std::vector<uint8_t> DrawFrame(GfxDevice& device, GpuProgram* program, const CreateGpuProgramOutput& outputs)
 {
     RenderSurfaceBase* target = device.CreateRenderColorSurface(device.CreateTextureID(), 32, 32, 1, 1, 2, 0, 0);
     GfxRenderTargetSetup setup;
@@ -158,7 +159,8 @@ std::vector<uint8_t> DrawFrame(GfxDevice& device, GpuProgram* program, const Gpu
     const float clear[4] = {0.2f, 0.4f, 0.6f, 1.0f};
     device.Clear(kGfxClearColor, clear, 1.0f, 0);
     GpuProgram* programs[kShaderStageCount] = {nullptr, program};
-    const GpuProgramParameters* params[kShaderStageCount] = {nullptr, parameters};
+    const GpuProgramParameters* params[kShaderStageCount] = {nullptr, outputs.params.get()};
+    const ShaderInputMap inputs = outputs.channels->ToInputMap();
     const uint8_t* values[kShaderStageCount] = {nullptr, nullptr};
     if (auto* client = dynamic_cast<GfxDeviceClient*>(&device))
     {
@@ -180,12 +182,30 @@ std::vector<uint8_t> DrawFrame(GfxDevice& device, GpuProgram* program, const Gpu
         device.ImmediateVertex(x0, 0.5f, 0.0f);
         device.ImmediateEnd();
     }
+    // And a triangle from a vertex buffer: position and packed colour.
+    struct Vertex
+    {
+        float x, y;
+        uint8_t color[4];
+    };
+    const Vertex triangle[3] = {{-1.0f, 0.5f, {255, 0, 255, 255}},
+                                {1.0f, 0.5f, {0, 255, 255, 255}},
+                                {0.0f, 1.0f, {255, 255, 0, 255}}};
+    VertexBuffer* vertices = device.CreateVertexBuffer();
+    device.UpdateVertexBuffer(vertices, 0, 0, sizeof(triangle), triangle, 0);
+    ChannelInfoLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, 2};
+    layout.channels[2] = ChannelInfo{0, 8, 2, 4};
+    const VertexStreamSource stream{vertices, sizeof(Vertex)};
+    const DrawBuffersRange range{kPrimitiveTriangles, 0, 0, 0, 0, 3, 1};
+    device.DrawBuffers(nullptr, &stream, 1, &range, 1, device.GetVertexDeclaration(layout), inputs);
     std::vector<uint8_t> pixels(32 * 32 * 4, 0xCD);
     ImageReference image(32, 32, 32 * 4, kTexFormatRGBA32, pixels.data());
     EXPECT_TRUE(device.ReadbackImage(image, 0, 0, 32, 32, 0, 0));
     setup.color[0] = nullptr;
     device.SetRenderTargets(setup);
     device.DestroyRenderSurface(target);
+    device.DeleteVertexBuffer(vertices);
     return pixels;
 }
 } // namespace
@@ -199,7 +219,10 @@ TEST(ThreadedFrame, AFrameThroughTheRenderThreadReadsBackAsTheDirectFrame)
         CreateGpuProgramOutput outputs;
         GpuProgram* program = device->CreateGpuProgram(kVertexColor, &outputs);
         ASSERT_NE(program, nullptr);
-        direct = DrawFrame(*device, program, outputs.params.get());
+        direct = DrawFrame(*device, program, outputs);
+        // The quads and the triangle drew over the clear colour.
+        for (int y : {4, 28})
+            EXPECT_NE(direct[(size_t(y) * 32 + 16) * 4 + 2], 153) << y;
         delete program;
         DestroyGLESDevice(device);
     }
@@ -214,7 +237,7 @@ TEST(ThreadedFrame, AFrameThroughTheRenderThreadReadsBackAsTheDirectFrame)
     CreateGpuProgramOutput outputs;
     GpuProgram* program = client->CreateGpuProgram(kVertexColor, &outputs);
     ASSERT_NE(program, nullptr);
-    const std::vector<uint8_t> threaded = DrawFrame(*client, program, outputs.params.get());
+    const std::vector<uint8_t> threaded = DrawFrame(*client, program, outputs);
     client->DestroyGpuProgram(program);
     EXPECT_EQ(threaded, direct);
     DeleteGfxDeviceClient(client);

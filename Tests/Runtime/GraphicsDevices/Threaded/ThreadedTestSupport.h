@@ -63,6 +63,6 @@ public:
 
 inline void RegisterStreamRecordingFactory()
 {
-    RegisterRealGfxDeviceFactory(kRecordingRenderer, [](int, int) -> GfxDevice*
-                                 { return ORVEX_NEW(kMemGfxDevice, StreamRecordingDevice); });
+    RegisterRealGfxDeviceFactory(
+        kRecordingRenderer, [](int, int) -> GfxDevice* { return ORVEX_NEW(kMemGfxDevice, StreamRecordingDevice); });
 }
