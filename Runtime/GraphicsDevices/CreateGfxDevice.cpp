@@ -4,6 +4,8 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 
 bool IsClientCapableRenderer(int rendererCode)
 {
@@ -12,9 +14,9 @@ bool IsClientCapableRenderer(int rendererCode)
     return rendererCode >= 0 && rendererCode < 32 && (mask & (1u << rendererCode)) != 0;
 }
 
-GfxDevice* CreateGfxDeviceClient(bool /*threaded*/, bool /*noRealDevice*/)
+GfxDevice* CreateGfxDeviceClient(bool threaded, bool noRealDevice)
 {
-    return nullptr;
+    return NewGfxDeviceClient(threaded, noRealDevice);
 }
 
 GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags)
@@ -24,13 +26,28 @@ GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags)
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     PrintConsole("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingMode(threaded ? 1 : 2);
-    GfxDevice* client = CreateGfxDeviceClient(threaded, (flags & kGfxCreateNoRealDevice) != 0);
-    if (client == nullptr)
+    const bool noRealDevice = (flags & kGfxCreateNoRealDevice) != 0;
+    auto* client = static_cast<GfxDeviceClient*>(CreateGfxDeviceClient(threaded, noRealDevice));
+    if (noRealDevice)
     {
-        // No client and so no real device behind it.
+        client->SetRealGfxDevice(nullptr);
+        return client;
+    }
+    const int startRenderThread = threaded && (flags & kGfxCreateNoRenderThread) == 0 ? 1 : 0;
+    GfxDevice* real =
+        client->GetWorker()->Startup(rendererCode, startRenderThread, (flags & kGfxCreateFactoryHint) ? 1 : 0);
+    if (real == nullptr)
+    {
+        // No real device: nothing of the client survives.
         SetGfxThreadingMode(0);
+        DeleteGfxDeviceClient(client);
         return nullptr;
     }
+    client->SetRealGfxDevice(real);
+    client->AcquireThreadOwnership();
+    if (real->IsThreadable())
+        static_cast<GfxThreadableDevice*>(real)->BeginRecording();
+    client->ReleaseThreadOwnership();
     return client;
 }
 

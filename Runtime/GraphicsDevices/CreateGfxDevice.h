@@ -15,8 +15,8 @@ enum GfxDeviceCreateFlags : uint32_t
 };
 
 GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags);
-// The threaded client arrives with the render thread; until then it cannot
-// be made and creation takes its failure path.
+// A new device client: threaded (its commands go to a render thread) or
+// forwarding every call; with noRealDevice it gets no worker.
 GfxDevice* CreateGfxDeviceClient(bool threaded, bool noRealDevice);
 // Registers the OpenGL ES factory for renderer codes 8, 11 and 17.
 void RegisterGraphicsDeviceFactories();

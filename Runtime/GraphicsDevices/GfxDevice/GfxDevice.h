@@ -27,6 +27,8 @@ struct DynamicVBOChunkHandle;
 struct DeformedMeshRequest;
 struct DeformedMeshTable;
 class ImageReference;
+struct ComputeUniformDesc;
+struct ComputeResourceBindings;
 
 constexpr int kBuiltinVectorCount = 116;
 constexpr int kBuiltinMatrixCount = 17;
@@ -361,13 +363,24 @@ public:
     virtual void* CreateComputeProgram(const uint8_t*, size_t) { return nullptr; }
     virtual void DestroyComputeProgram(void*&) {}
     virtual void CreateComputeConstantBuffers(unsigned, const uint32_t*, void*, void*, void*) {}
-    virtual void CreateComputeConstantBufferArray(const void*) {}
-    virtual void DestroyComputeConstantBuffers(unsigned, void*) {}
+    // out[i] := a constant buffer of sizes[i] bytes, null without compute.
+    virtual void CreateComputeConstantBufferArray(unsigned count, const uint32_t* /*sizes*/, void** out)
+    {
+        for (unsigned i = 0; i < count; ++i)
+            out[i] = nullptr;
+    }
+    virtual void DestroyComputeConstantBuffers(unsigned, void**) {}
     virtual void CreateComputeBuffer(int, size_t, size_t, uint32_t) {}
     virtual void DestroyComputeBuffer(int) {}
-    virtual void UpdateComputeConstantBuffers(const void*, const void*) {}
-    virtual void UpdateComputeResources(const void*, const void*, const void*) {}
-    virtual void UpdateComputeResources2(const void*) {}
+    // One plain uniform of a compute program from size bytes of data.
+    virtual void UpdateComputeConstantBuffers(void*, const ComputeUniformDesc&, size_t, const void*) {}
+    // Constant buffers: entry i takes sizes[i] bytes at data + offsets[i]
+    // when bit i of the dirty mask is set, and binds at bindings[i] (>= 0).
+    virtual void UpdateComputeResources(unsigned, void**, uint32_t, const uint8_t*, const uint32_t*,
+                                        const uint32_t*, const int32_t*)
+    {
+    }
+    virtual void UpdateComputeResources2(const ComputeResourceBindings&) {}
     virtual void ComputeHint(const void*) {}
     virtual void DispatchComputeProgram(void*, unsigned, unsigned, unsigned) {}
     virtual void DrawNullGeometry(int, int, int) {}

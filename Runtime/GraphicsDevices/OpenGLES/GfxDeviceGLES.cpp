@@ -107,6 +107,11 @@ GfxDeviceGLES::~GfxDeviceGLES()
     for (GLuint& sampler : m_Samplers)
         if (sampler != 0)
             m_Api.DeleteGLSampler(sampler);
+    while (!m_ComputeBuffers.empty())
+        DestroyComputeBuffer(m_ComputeBuffers.begin()->first);
+    for (DataBufferGLES*& counters : m_CounterBuffers)
+        if (counters != nullptr)
+            BufferManagerGLES::Get().Release(counters), counters = nullptr;
     // Mapped deformed-mesh writes end while their buffers still exist.
     DeleteAllDeformedMeshBuffers();
     ReleaseDynamicVBO();
@@ -633,7 +638,10 @@ void GfxDeviceGLES::SetTextures(int /*stage*/, int count, const GfxTextureBindin
     {
         const GfxTextureBinding& binding = textures[i];
         if (const GLESTexture* texture = FindGLESTexture(binding.textureID))
+        {
+            AddPendingBarrier(texture->writeGeneration, 3);
             BindTextureToUnit(binding.unit, texture->name, texture->dimension, 4);
+        }
         else
             BindTextureToUnit(binding.unit, 0, 2, 4);
     }
@@ -787,6 +795,8 @@ VertexDeclaration* GfxDeviceGLES::GetVertexDeclaration(const ChannelInfoLayout& 
 void GfxDeviceGLES::UpdateBuiltinMatrices()
 {
     GetFrameBuffer().Prepare();
+    if (m_RandomWriteHighest >= 0)
+        BindRandomWriteTargets();
     const uint32_t dirty = m_MatrixDirty;
     if (dirty & 3)
     {
@@ -862,6 +872,7 @@ void GfxDeviceGLES::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* 
     SetupVertexAttributes(*this, inputs, *static_cast<VertexDeclarationGLES*>(declaration), streams,
                           baseVertexDraws ? 0 : firstBaseVertex, streamCount, defaultVertexCount);
     UpdateBuiltinMatrices();
+    IssuePendingBarriers();
     const int baseVertex = baseVertexDraws ? firstBaseVertex : 0;
     auto* indexBuffer = static_cast<IndexBufferGLES*>(indices);
     DataBufferGLES* indexData = indexBuffer != nullptr ? indexBuffer->GetDataBuffer() : nullptr;
@@ -988,6 +999,9 @@ RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(int textureID, int wi
         surface->glFormat = GLenum(GetGlesCaps().srgbColorInternalFormat);
     if (textureID != 0)
     {
+        m_RenderTextureFormats[textureID] = format == 7   ? GetDefaultRTFormat()
+                                            : format == 9 ? GetDefaultHDRRTFormat()
+                                                          : format;
         GLESTexture& texture = GetOrCreateGLESTexture(textureID);
         if (texture.name == 0)
         {
@@ -1057,6 +1071,8 @@ void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& surface)
 {
     if (surface == nullptr)
         return;
+    if (surface->isColor && surface->textureID != 0)
+        m_RenderTextureFormats.erase(surface->textureID);
     GetFrameBuffer().ReleaseSurface(static_cast<RenderSurfaceGLES*>(surface), true);
     surface = nullptr;
 }

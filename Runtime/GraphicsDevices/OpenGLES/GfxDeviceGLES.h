@@ -1,5 +1,6 @@
 #pragma once
 // The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
+#include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
@@ -58,6 +59,8 @@ struct TextureUnitRecord
 };
 
 class GfxBuffer;
+class DataBufferGLES;
+struct ComputeBufferGLES;
 
 class GfxDeviceGLES : public GfxThreadableDevice
 {
@@ -184,6 +187,48 @@ public:
     int GetDefaultHDRRTFormat() const override;
     intptr_t GetNativeTexturePointer(int textureID) override;
     DynamicVBO* CreateDynamicVBO() override;
+    // Compute, random-write targets and memory barriers (ComputeGLES.cpp).
+    void SetComputeBufferData(int bufferID, const void* data, size_t size) override;
+    void GetComputeBufferData(int bufferID, void* destination, size_t size) override;
+    void CopyComputeBufferCount(int sourceID, int destinationID, uint32_t destinationOffset) override;
+    void SetRandomWriteTargetTexture(int index, int textureID) override;
+    void SetRandomWriteTargetBuffer(int index, int bufferID) override;
+    void ClearRandomWriteTargets() override;
+    bool HasRandomWriteTargets() const override { return m_RandomWriteHighest != -1; }
+    void* CreateComputeProgram(const uint8_t* source, size_t size) override;
+    void DestroyComputeProgram(void*& program) override;
+    void CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out) override;
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override;
+    void CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags) override;
+    void DestroyComputeBuffer(int bufferID) override;
+    void UpdateComputeConstantBuffers(void* program, const ComputeUniformDesc& uniform, size_t size,
+                                      const void* data) override;
+    void UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources2(const ComputeResourceBindings& resources) override;
+    void DispatchComputeProgram(void* program, unsigned x, unsigned y, unsigned z) override;
+
+    // Memory barriers: kind k is GL bit kBarrierBits[k]. A resource with a
+    // write generation above the last barrier of a kind needs that kind.
+    static constexpr int kBarrierKindCount = 13;
+    static constexpr uint32_t kDrawBarrierMask = 0x3C2F;
+    static constexpr uint32_t kDispatchBarrierMask = 0x382C;
+    static constexpr uint32_t kIndirectDrawBarrierMask = 0x3C6F;
+    void AddPendingBarrier(uint64_t writeGeneration, int kind)
+    {
+        if (writeGeneration > m_LastBarrier[kind])
+            m_PendingBarriers |= BarrierBit(kind);
+    }
+    void CheckBarrierNow(uint64_t writeGeneration, int kind);
+    void IssuePendingBarriers();
+    static uint32_t BarrierBit(int kind);
+    uint64_t GetBarrierGeneration() const { return m_BarrierGeneration; }
+    uint32_t GetPendingBarriers() const { return m_PendingBarriers; }
+    // Random-write slot contents, for tests: texture and buffer ID.
+    int GetRandomWriteTexture(int index) const { return m_RandomWriteTextures[index]; }
+    int GetRandomWriteBuffer(int index) const { return m_RandomWriteBuffers[index]; }
+    int GetRandomWriteHighest() const { return m_RandomWriteHighest; }
+    ComputeBufferGLES* FindComputeBuffer(int bufferID);
 
     // The device's own helpers, used by the framebuffer manager and the
     // blitter.
@@ -259,6 +304,24 @@ private:
     bool m_LinearTarget = false;
     int m_Level = 0;
     bool m_Initialized = false;
+
+    // Compute and barriers.
+    void BindRandomWriteTargets();
+    void BindImage(int unit, int textureID);
+    void BindStorageBuffer(int bufferID, int binding, int counterIndex, int counterOffset, bool resetCounter,
+                           bool markRead, bool written);
+    DataBufferGLES* GetCounterBuffer(int counterIndex, bool create);
+    uint64_t m_BarrierGeneration = 0;
+    uint64_t m_LastBarrier[kBarrierKindCount] = {};
+    uint32_t m_PendingBarriers = 0;
+    uint32_t m_BarrierIssueMask = kDrawBarrierMask;
+    int32_t m_RandomWriteHighest = -1;
+    int32_t m_RandomWriteTextures[8] = {};
+    int32_t m_RandomWriteBuffers[8] = {};
+    std::map<int, ComputeBufferGLES*> m_ComputeBuffers;
+    DataBufferGLES* m_CounterBuffers[8] = {};
+    // Texture IDs of colour surfaces with the render-texture format each was made with.
+    std::map<int, int> m_RenderTextureFormats;
 };
 
 GfxDevice* CreateGLESGfxDevice(int levelRequest);

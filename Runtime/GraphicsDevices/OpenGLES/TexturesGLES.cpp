@@ -274,6 +274,8 @@ int GfxDeviceGLES::UploadTextureFaces(int textureID, int dimension, const uint8_
         texture.name = m_Api.CreateGLTexture(dimension);
         texture.dimension = dimension;
     }
+    // A shader may still be writing the texture: the upload waits for it.
+    AddPendingBarrier(texture.writeGeneration, 7);
     const int targetIndex = faces == 6 ? 4 : depth > 1 || dimension == 3 ? 3 : 2;
     BindTextureToUnit(0, texture.name, targetIndex, m_Units[0].samplerKind);
     const GlesCaps& glesCaps = GetGlesCaps();
@@ -405,6 +407,7 @@ void GfxDeviceGLES::UploadTextureSubData2D(int textureID, const uint8_t* data, i
         texture.name = m_Api.CreateGLTexture(2);
         texture.dimension = 2;
     }
+    AddPendingBarrier(texture.writeGeneration, 7);
     BindTextureToUnit(0, texture.name, 2, m_Units[0].samplerKind);
     const int uploadFormat = ChooseUploadFormat(m_Api, format);
     if (!HasFormatRow(m_Api, uploadFormat))

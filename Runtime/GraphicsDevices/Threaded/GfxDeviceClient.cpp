@@ -1,0 +1,1375 @@
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
+
+#include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+#include <algorithm>
+
+using namespace GfxStream;
+
+GfxDeviceClient* NewGfxDeviceClient(bool threaded, bool noRealDevice)
+{
+    return ORVEX_NEW(kMemGfxDevice, GfxDeviceClient, threaded, noRealDevice);
+}
+
+void DeleteGfxDeviceClient(GfxDeviceClient* client)
+{
+    if (client != nullptr)
+        ORVEX_DELETE(kMemGfxDevice, client);
+}
+
+// While it lives the main thread holds the real device (and its context).
+class GfxDeviceClient::OwnedCall
+{
+public:
+    explicit OwnedCall(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
+    ~OwnedCall() { m_Client.ReleaseThreadOwnership(); }
+    OwnedCall(const OwnedCall&) = delete;
+    OwnedCall& operator=(const OwnedCall&) = delete;
+
+private:
+    GfxDeviceClient& m_Client;
+};
+
+GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRealDevice)
+    : m_Threaded(threaded), m_Recording(threaded), m_MainStream(std::make_unique<CommandStreamBuffer>())
+{
+    if (threaded)
+        m_MainStream->Create(CommandStreamBuffer::kModeThreaded, kMainStreamSize);
+    m_CurrentStream = m_MainStream.get();
+    m_ActiveCubeFace = -1;
+    if (!noRealDevice)
+        m_Worker = CreateGfxDeviceWorker(4, m_CurrentStream);
+    m_BackBufferColor = MakeSurfaceRecord(true);
+    m_BackBufferDepth = MakeSurfaceRecord(false);
+    m_BackBufferColor->isBackBuffer = 1;
+    m_BackBufferDepth->isBackBuffer = 1;
+}
+
+GfxDeviceClient::~GfxDeviceClient()
+{
+    RunDeviceCleanups();
+    // Buffers made through this client go while the real device exists.
+    ReleaseDynamicVBO();
+    ReleaseDefaultVertexStreams();
+    if (m_Worker != nullptr && m_Threaded && m_Worker->HasRenderThread())
+    {
+        WriteCommand(kGfxCmd_Quit);
+        SubmitAndWait();
+    }
+    DestroyGfxDeviceWorker(m_Worker);
+    m_Worker = nullptr;
+    m_RealDevice = nullptr;
+    ORVEX_DELETE(kMemGfxDevice, static_cast<ClientRenderSurface*>(m_BackBufferColor));
+    ORVEX_DELETE(kMemGfxDevice, static_cast<ClientRenderSurface*>(m_BackBufferDepth));
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceClient::MakeSurfaceRecord(bool isColor)
+{
+    ClientRenderSurface* record = ORVEX_NEW(kMemGfxDevice, ClientRenderSurface);
+    std::memset(static_cast<RenderSurfaceBase*>(record), 0, sizeof(RenderSurfaceBase));
+    record->samples = 1;
+    record->isColor = isColor ? 1 : 0;
+    record->deviceSurface = nullptr;
+    record->dimension = 2;
+    record->depthFormat = 0;
+    return record;
+}
+
+void GfxDeviceClient::SetRealGfxDevice(GfxDevice* device)
+{
+    m_RealDevice = device;
+    if (device == nullptr)
+    {
+        m_Renderer = 0;
+        m_StateValue = 1;
+        return;
+    }
+    m_Renderer = device->GetRenderer();
+    m_StateValue = device->GetStateValue();
+    m_IsThreadable = device->IsThreadable();
+    static_cast<ClientRenderSurface*>(m_BackBufferColor)->deviceSurface = device->GetBackBufferColorSurface();
+    static_cast<ClientRenderSurface*>(m_BackBufferDepth)->deviceSurface = device->GetBackBufferDepthSurface();
+}
+
+// Recording primitives.
+void GfxDeviceClient::WriteCommand(uint32_t id)
+{
+    Put(*m_CurrentStream, id);
+}
+template <class T> void GfxDeviceClient::Write(const T& value)
+{
+    Put(*m_CurrentStream, value);
+}
+void GfxDeviceClient::WriteBytes(const void* data, size_t size)
+{
+    PutBytes(*m_CurrentStream, data, size);
+}
+void GfxDeviceClient::Submit()
+{
+    m_CurrentStream->WriteSubmitData();
+}
+void GfxDeviceClient::SubmitAndWait()
+{
+    Submit();
+    if (m_Worker != nullptr)
+        m_Worker->WaitForReply();
+}
+
+// Thread ownership: the main thread takes the context for a while.
+void GfxDeviceClient::AcquireThreadOwnership()
+{
+    if (m_OwnershipDepth++ != 0 || !m_Threaded || m_Worker == nullptr || !m_Worker->HasRenderThread())
+        return;
+    WriteCommand(kGfxCmd_AcquireThreadOwnership);
+    SubmitAndWait();
+    m_RealDevice->AcquireThreadOwnership();
+    m_Recording = false;
+}
+
+void GfxDeviceClient::ReleaseThreadOwnership()
+{
+    if (m_OwnershipDepth == 0 || --m_OwnershipDepth != 0 || !m_Threaded || m_Worker == nullptr ||
+        !m_Worker->HasRenderThread())
+        return;
+    m_RealDevice->ReleaseThreadOwnership();
+    m_Recording = true;
+    WriteCommand(kGfxCmd_ReleaseThreadOwnership);
+    SubmitAndWait();
+}
+
+// The pattern of nearly every setter: record, or call the real device.
+#define ORVEX_CLIENT_FORWARD(call) (m_RealDevice != nullptr ? (void)(m_RealDevice->call) : (void)0)
+
+void GfxDeviceClient::InvalidateState()
+{
+    GfxDevice::InvalidateState();
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_DeviceProjection.SetIdentity();
+    m_ViewProjection.SetIdentity();
+    m_Projection.SetIdentity();
+    m_WorldView.SetIdentity();
+    m_MatrixDirty = 7;
+    if (m_Recording)
+        WriteCommand(kGfxCmd_InvalidateState);
+    else
+        ORVEX_CLIENT_FORWARD(InvalidateState());
+}
+
+void GfxDeviceClient::SetStateValue(int value)
+{
+    GfxDevice::SetStateValue(value);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_SetStateValue);
+        Write(int32_t(value));
+    }
+    else
+        ORVEX_CLIENT_FORWARD(SetStateValue(value));
+}
+
+void GfxDeviceClient::Clear(uint32_t clearFlags, const float color[4], float depth, int stencil)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(Clear(clearFlags, color, depth, stencil));
+    WriteCommand(kGfxCmd_Clear);
+    Write(clearFlags);
+    WriteBytes(color, 16);
+    Write(depth);
+    Write(int32_t(stencil));
+    Submit();
+}
+
+void GfxDeviceClient::SetInvertProjectionMatrix(bool enable)
+{
+    if (enable == m_InvertProjectionMatrix)
+        return;
+    GfxDevice::SetInvertProjectionMatrix(enable);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_SetInvertProjectionMatrix);
+        Write(uint32_t(enable));
+    }
+    else
+        ORVEX_CLIENT_FORWARD(SetInvertProjectionMatrix(enable));
+}
+
+void GfxDeviceClient::BlendBarrier()
+{
+    if (m_Recording)
+        WriteCommand(kGfxCmd_BlendBarrier);
+    else
+        ORVEX_CLIENT_FORWARD(BlendBarrier());
+}
+
+// State objects: one record per distinct descriptor for the client's life.
+namespace
+{
+template <class Map, class Desc, class Create>
+auto* FindOrMakeState(Map& map, const Desc& desc, bool& made, Create create)
+{
+    auto found = map.find(desc);
+    made = found == map.end();
+    if (made)
+    {
+        found = map.emplace(desc, typename Map::mapped_type{}).first;
+        found->second.desc = desc;
+        create(found->second);
+    }
+    return &found->second;
+}
+} // namespace
+
+#define ORVEX_CLIENT_STATE(Name, Map, Id)                                                                              \
+    const Device##Name##State* GfxDeviceClient::Create##Name##State(const Name##StateDesc& desc)                       \
+    {                                                                                                                  \
+        bool made = false;                                                                                             \
+        Client##Name##State* record = FindOrMakeState(Map, desc, made,                                                 \
+                                                      [&](Client##Name##State& state)                                  \
+                                                      {                                                                \
+                                                          if (m_Recording)                                             \
+                                                              return;                                                  \
+                                                          if (m_RealDevice != nullptr)                                 \
+                                                              state.real = m_RealDevice->Create##Name##State(desc);    \
+                                                      });                                                              \
+        if (made && m_Recording)                                                                                       \
+        {                                                                                                              \
+            WriteCommand(Id);                                                                                          \
+            Write(record);                                                                                             \
+            Submit();                                                                                                  \
+        }                                                                                                              \
+        return reinterpret_cast<const Device##Name##State*>(record);                                                   \
+    }
+ORVEX_CLIENT_STATE(Blend, m_BlendStates, kGfxCmd_CreateBlendState)
+ORVEX_CLIENT_STATE(Depth, m_DepthStates, kGfxCmd_CreateDepthState)
+ORVEX_CLIENT_STATE(Stencil, m_StencilStates, kGfxCmd_CreateStencilState)
+ORVEX_CLIENT_STATE(Raster, m_RasterStates, kGfxCmd_CreateRasterState)
+#undef ORVEX_CLIENT_STATE
+
+void GfxDeviceClient::SetBlendState(const DeviceBlendState* state)
+{
+    const auto* record = reinterpret_cast<const ClientBlendState*>(state);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetBlendState(record != nullptr ? record->real : nullptr));
+    WriteCommand(kGfxCmd_SetBlendState);
+    Write(record);
+}
+void GfxDeviceClient::SetRasterState(const DeviceRasterState* state)
+{
+    const auto* record = reinterpret_cast<const ClientRasterState*>(state);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetRasterState(record != nullptr ? record->real : nullptr));
+    WriteCommand(kGfxCmd_SetRasterState);
+    Write(record);
+}
+void GfxDeviceClient::SetDepthState(const DeviceDepthState* state)
+{
+    const auto* record = reinterpret_cast<const ClientDepthState*>(state);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetDepthState(record != nullptr ? record->real : nullptr));
+    WriteCommand(kGfxCmd_SetDepthState);
+    Write(record);
+}
+void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    const auto* record = reinterpret_cast<const ClientStencilState*>(state);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetStencilState(record != nullptr ? record->real : nullptr, stencilRef));
+    WriteCommand(kGfxCmd_SetStencilState);
+    Write(record);
+    Write(int32_t(stencilRef));
+}
+
+// One-word setters.
+#define ORVEX_CLIENT_WORD_SETTER(Op, Id, Type, Arg, Word)                                                              \
+    void GfxDeviceClient::Op(Type Arg)                                                                                 \
+    {                                                                                                                  \
+        if (!m_Recording)                                                                                              \
+            return ORVEX_CLIENT_FORWARD(Op(Arg));                                                                      \
+        WriteCommand(Id);                                                                                              \
+        Write(Word);                                                                                                   \
+    }
+
+void GfxDeviceClient::SetSRGBWrite(bool enable)
+{
+    m_SRGBWrite = enable;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetSRGBWrite(enable));
+    WriteCommand(kGfxCmd_SetSRGBWrite);
+    Write(uint32_t(enable));
+}
+void GfxDeviceClient::SetInvertCulling(bool invert)
+{
+    m_InvertCulling = invert;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetInvertCulling(invert));
+    WriteCommand(kGfxCmd_SetInvertCulling);
+    Write(uint32_t(invert));
+}
+void GfxDeviceClient::SetForceCullMode(int mode)
+{
+    m_ForceCullMode = mode;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetForceCullMode(mode));
+    WriteCommand(kGfxCmd_SetForceCullMode);
+    Write(int32_t(mode));
+}
+void GfxDeviceClient::SetWireframe(bool wire)
+{
+    m_Wireframe = wire;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetWireframe(wire));
+    WriteCommand(kGfxCmd_SetWireframe);
+    Write(uint32_t(wire));
+}
+void GfxDeviceClient::SetLODFade(float value)
+{
+    GfxDevice::SetLODFade(value);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetLODFade(value));
+    WriteCommand(kGfxCmd_SetLODFade);
+    Write(value);
+}
+void GfxDeviceClient::SetOddNegativeScale(bool odd)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetOddNegativeScale(odd));
+    WriteCommand(kGfxCmd_SetOddNegativeScale);
+    // Only the low byte is read.
+    if (auto* word = static_cast<uint8_t*>(m_CurrentStream->ReserveWrite(4, 4)))
+        word[0] = odd ? 1 : 0;
+}
+ORVEX_CLIENT_WORD_SETTER(SetStereoTarget, kGfxCmd_SetStereoTarget, int, value, int32_t(value))
+ORVEX_CLIENT_WORD_SETTER(NotifyPlatformHookA, kGfxCmd_NotifyPlatformHookA, int, value, int32_t(value))
+ORVEX_CLIENT_WORD_SETTER(NotifyPlatformHookB, kGfxCmd_NotifyPlatformHookB, int, value, int32_t(value))
+ORVEX_CLIENT_WORD_SETTER(NotifyPlatformHookC, kGfxCmd_NotifyPlatformHookC, int, value, int32_t(value))
+ORVEX_CLIENT_WORD_SETTER(IssuePluginEvent, kGfxCmd_IssuePluginEvent, int, eventID, int32_t(eventID))
+#undef ORVEX_CLIENT_WORD_SETTER
+
+int GfxDeviceClient::SetDeviceFeatureWord(int value)
+{
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_SetDeviceFeatureWord);
+        Write(int32_t(value));
+        Submit();
+    }
+    return 1;
+}
+
+void GfxDeviceClient::IssuePluginCallback(void (*function)(void*), void* data)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(IssuePluginCallback(function, data));
+    WriteCommand(kGfxCmd_IssuePluginCallback);
+    Write(function);
+    Write(data);
+}
+
+void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
+{
+    GfxDevice::SetGlobalDepthBias(bias, slopeBias);
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetGlobalDepthBias(bias, slopeBias));
+    WriteCommand(kGfxCmd_SetGlobalDepthBias);
+    Write(bias);
+    Write(slopeBias);
+}
+
+// Matrices.
+void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    m_World = matrix;
+    m_MatrixDirty |= 1;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetWorldMatrix(matrix));
+    WriteCommand(kGfxCmd_SetWorldMatrix);
+    Write(matrix);
+}
+
+void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    m_MatrixDirty |= 3;
+    m_View = matrix;
+    MultiplyMatrices4x4(m_DeviceProjection, m_View, m_ViewProjection);
+    m_World.SetIdentity();
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetViewMatrix(matrix));
+    WriteCommand(kGfxCmd_SetViewMatrix);
+    Write(matrix);
+}
+
+void GfxDeviceClient::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_MatrixDirty |= 4;
+    m_DeviceProjection = matrix;
+    m_Projection = matrix;
+    if (m_RealDevice != nullptr)
+    {
+        const int renderer = m_RealDevice->GetRenderer();
+        const bool glClipSpace = renderer != kGfxRendererMetal;
+        m_RealDevice->CalculateDeviceProjectionMatrix(m_DeviceProjection, glClipSpace, m_InvertProjectionMatrix);
+    }
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetProjectionMatrix(matrix));
+    WriteCommand(kGfxCmd_SetProjectionMatrix);
+    Write(matrix);
+}
+
+const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix()
+{
+    if (m_MatrixDirty & 3)
+    {
+        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
+        m_MatrixDirty &= ~3u;
+    }
+    return m_WorldView;
+}
+
+void GfxDeviceClient::SetViewport(const RectInt& rect)
+{
+    m_Viewport = rect;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetViewport(rect));
+    WriteCommand(kGfxCmd_SetViewport);
+    Write(rect);
+}
+
+void GfxDeviceClient::SetScissorRect(const RectInt& rect)
+{
+    m_Scissor = rect;
+    m_ScissorState = 1;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetScissorRect(rect));
+    WriteCommand(kGfxCmd_SetScissorRect);
+    Write(rect);
+}
+
+void GfxDeviceClient::DisableScissor()
+{
+    m_ScissorState = 0;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(DisableScissor());
+    WriteCommand(kGfxCmd_DisableScissor);
+}
+
+// Textures.
+void GfxDeviceClient::SetTextures(int stage, int count, const GfxTextureBinding* textures)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetTextures(stage, count, textures));
+    WriteCommand(kGfxCmd_SetTextures);
+    Write(int32_t(stage));
+    Write(int32_t(count));
+    WriteBytes(textures, sizeof(GfxTextureBinding) * size_t(std::max(count, 0)));
+}
+
+void GfxDeviceClient::SetTextureParams(int textureID, int dimension, int filter, int wrap, int anisoLevel,
+                                       float mipBias, bool hasMipMap, int colorSpace)
+{
+    if (!m_Recording && !m_Threaded)
+        return ORVEX_CLIENT_FORWARD(
+            SetTextureParams(textureID, dimension, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace));
+    if (!m_Recording)
+    {
+        OwnedCall owned(*this);
+        return ORVEX_CLIENT_FORWARD(
+            SetTextureParams(textureID, dimension, filter, wrap, anisoLevel, mipBias, hasMipMap, colorSpace));
+    }
+    int32_t words[8] = {textureID, dimension, filter, wrap, anisoLevel, 0, hasMipMap ? 1 : 0, colorSpace};
+    std::memcpy(&words[5], &mipBias, 4);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteBytes(words, sizeof(words));
+    Submit();
+}
+
+void GfxDeviceClient::RegisterNativeTexture(int textureID, intptr_t nativeTexture, int dimension)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(RegisterNativeTexture(textureID, nativeTexture, dimension));
+    WriteCommand(kGfxCmd_RegisterNativeTexture);
+    Write(int32_t(textureID));
+    Write(nativeTexture);
+    Write(int32_t(dimension));
+    Write(uint32_t(0));
+}
+
+void GfxDeviceClient::UnregisterTexture(int textureID)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(UnregisterTexture(textureID));
+    WriteCommand(kGfxCmd_UnregisterTexture);
+    Write(int32_t(textureID));
+}
+
+int GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t* data, int dataSize, int width,
+                                     int height, int format, int mipCount, uint32_t uploadFlags, int usageMode,
+                                     int colorSpace)
+{
+    if (!m_Recording && !m_Threaded)
+        return m_RealDevice != nullptr
+                   ? m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format,
+                                                   mipCount, uploadFlags, usageMode, colorSpace)
+                   : 0;
+    if (!m_Recording)
+    {
+        OwnedCall owned(*this);
+        return m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
+                                             uploadFlags, usageMode, colorSpace);
+    }
+    const int32_t words[10] = {textureID, dimension, dataSize, width, height, format, mipCount, int32_t(uploadFlags),
+                               usageMode, colorSpace};
+    WriteCommand(kGfxCmd_UploadTexture2D);
+    WriteBytes(words, sizeof(words));
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
+    Submit();
+    return 1;
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                             int y, int width, int height, int format, int colorSpace)
+{
+    if (!m_Recording && !m_Threaded)
+        return ORVEX_CLIENT_FORWARD(
+            UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
+    if (!m_Recording)
+    {
+        OwnedCall owned(*this);
+        return ORVEX_CLIENT_FORWARD(
+            UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
+    }
+    const int32_t words[9] = {textureID, dataSize, mipLevel, x, y, width, height, format, colorSpace};
+    WriteCommand(kGfxCmd_UploadTextureSubData2D);
+    WriteBytes(words, sizeof(words));
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), false, m_RecordingDepth > 0);
+    Submit();
+}
+
+int GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, int dataSize, int faceDataSize, int size,
+                                       int format, int mipCount, uint32_t uploadFlags, int colorSpace)
+{
+    if (!m_Recording && !m_Threaded)
+        return m_RealDevice != nullptr ? m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size,
+                                                                         format, mipCount, uploadFlags, colorSpace)
+                                       : 0;
+    if (!m_Recording)
+    {
+        OwnedCall owned(*this);
+        return m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, format, mipCount,
+                                               uploadFlags, colorSpace);
+    }
+    const int32_t words[8] = {textureID, dataSize, faceDataSize,         size,
+                              format,    mipCount, int32_t(uploadFlags), colorSpace};
+    WriteCommand(kGfxCmd_UploadTextureCube);
+    WriteBytes(words, sizeof(words));
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
+    Submit();
+    return 1;
+}
+
+int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth,
+                                     int format, int mipCount, uint32_t uploadFlags)
+{
+    if (!m_Recording && !m_Threaded)
+        return m_RealDevice != nullptr ? m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth,
+                                                                       format, mipCount, uploadFlags)
+                                       : 0;
+    if (!m_Recording)
+    {
+        OwnedCall owned(*this);
+        return m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
+                                             uploadFlags);
+    }
+    const int32_t words[8] = {textureID, dataSize, width, height, depth, format, mipCount, int32_t(uploadFlags)};
+    WriteCommand(kGfxCmd_UploadTexture3D);
+    WriteBytes(words, sizeof(words));
+    WriteBulkData(*m_CurrentStream, data, size_t(std::max(dataSize, 0)), (uploadFlags & 1) != 0, m_RecordingDepth > 0);
+    Submit();
+    return 1;
+}
+
+void GfxDeviceClient::DeleteTexture(int textureID)
+{
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_DeleteTexture);
+        Write(int32_t(textureID));
+        return;
+    }
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DeleteTexture(textureID));
+    OwnedCall owned(*this);
+    ORVEX_CLIENT_FORWARD(DeleteTexture(textureID));
+}
+
+// Operations the stream does not carry yet run on the real device from the
+// main thread, with the context taken from the render thread meanwhile.
+#define ORVEX_CLIENT_OWNED(call)                                                                                       \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (m_RealDevice == nullptr)                                                                                   \
+            break;                                                                                                     \
+        OwnedCall owned(*this);                                                                                        \
+        m_RealDevice->call;                                                                                            \
+    } while (0)
+#define ORVEX_CLIENT_OWNED_RETURN(call, fallback)                                                                      \
+    do                                                                                                                 \
+    {                                                                                                                  \
+        if (m_RealDevice == nullptr)                                                                                   \
+            return fallback;                                                                                           \
+        OwnedCall owned(*this);                                                                                        \
+        return m_RealDevice->call;                                                                                     \
+    } while (0)
+
+void GfxDeviceClient::SetShaderProperties(const ShaderPropertyBlock* properties)
+{
+    ORVEX_CLIENT_OWNED(SetShaderProperties(properties));
+}
+GpuProgram* GfxDeviceClient::CreateGpuProgram(const char* source, void* outputRecord)
+{
+    ORVEX_CLIENT_OWNED_RETURN(CreateGpuProgram(source, outputRecord), nullptr);
+}
+void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
+                                           const void* passContext)
+{
+    for (int i = 0; i < kShaderStageCount; ++i)
+        m_StageActive[i] = programs[i] != nullptr;
+    ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
+}
+bool GfxDeviceClient::IsShaderActive(int stage) const
+{
+    return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage];
+}
+void GfxDeviceClient::DestroySubProgram(void* subProgram)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(DestroySubProgram(subProgram));
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    Write(subProgram);
+}
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    ORVEX_CLIENT_OWNED(DestroyGpuProgram(program));
+}
+void GfxDeviceClient::RegisterConstantBuffer(int id, int size)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(RegisterConstantBuffer(id, size));
+    WriteCommand(kGfxCmd_RegisterConstantBuffer);
+    Write(int32_t(id));
+    Write(int32_t(size));
+}
+IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
+{
+    ORVEX_CLIENT_OWNED_RETURN(CreateIndexBuffer(), nullptr);
+}
+void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data,
+                                        uint32_t flags)
+{
+    ORVEX_CLIENT_OWNED(UpdateIndexBuffer(buffer, usage, mode, size, data, flags));
+}
+void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
+{
+    // Held until the matching end, so the mapping stays on this thread.
+    if (m_RealDevice == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    return m_RealDevice->BeginIndexBufferWrite(buffer, offset, size);
+}
+void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten)
+{
+    if (m_RealDevice == nullptr)
+        return;
+    m_RealDevice->EndIndexBufferWrite(buffer, bytesWritten);
+    ReleaseThreadOwnership();
+}
+void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    ORVEX_CLIENT_OWNED(DeleteIndexBuffer(buffer));
+}
+VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
+{
+    ORVEX_CLIENT_OWNED_RETURN(CreateVertexBuffer(), nullptr);
+}
+void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
+                                         uint32_t flags)
+{
+    ORVEX_CLIENT_OWNED(UpdateVertexBuffer(buffer, usage, mode, size, data, flags));
+}
+void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
+{
+    if (m_RealDevice == nullptr)
+        return nullptr;
+    AcquireThreadOwnership();
+    return m_RealDevice->BeginVertexBufferWrite(buffer, offset, size);
+}
+void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten)
+{
+    if (m_RealDevice == nullptr)
+        return;
+    m_RealDevice->EndVertexBufferWrite(buffer, bytesWritten);
+    ReleaseThreadOwnership();
+}
+void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
+{
+    ORVEX_CLIENT_OWNED(DeleteVertexBuffer(buffer));
+}
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoLayout& layout)
+{
+    ORVEX_CLIENT_OWNED_RETURN(GetVertexDeclaration(layout), nullptr);
+}
+// Buffers and declarations are the real device's own objects until their
+// handles arrive, so the draw carries them as they are.
+void GfxDeviceClient::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                                  const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                                  const ShaderInputMap& inputs)
+{
+    if (!m_Recording || streamCount > 8 || streamCount < 0 || rangeCount < 0)
+    {
+        ORVEX_CLIENT_OWNED(DrawBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, inputs));
+        return;
+    }
+    WriteCommand(kGfxCmd_DrawBuffers);
+    Write(indices);
+    Write(int32_t(streamCount));
+    Write(int32_t(rangeCount));
+    Write(declaration);
+    Write(inputs);
+    for (int i = 0; i < streamCount; ++i)
+    {
+        Write(streams[i].buffer);
+        Write(streams[i].stride);
+    }
+    WriteBytes(ranges, sizeof(DrawBuffersRange) * size_t(rangeCount));
+    Submit();
+}
+void GfxDeviceClient::AddBatchingStats(int triangles, int vertices, int objects)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(AddBatchingStats(triangles, vertices, objects));
+    WriteCommand(kGfxCmd_AddBatchingStats);
+    const int32_t words[3] = {triangles, vertices, objects};
+    WriteBytes(words, sizeof(words));
+}
+void GfxDeviceClient::AddDrawCallStat()
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(AddDrawCallStat());
+    WriteCommand(kGfxCmd_AddDrawCallStat);
+}
+void* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    ORVEX_CLIENT_OWNED_RETURN(CreateGPUSkinPoseBuffer(), nullptr);
+}
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(void* buffer)
+{
+    ORVEX_CLIENT_OWNED(DeleteGPUSkinPoseBuffer(buffer));
+}
+void GfxDeviceClient::UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count)
+{
+    ORVEX_CLIENT_OWNED(UpdateSkinPoseBuffer(buffer, bones, count));
+}
+void GfxDeviceClient::SkinOnGPU(const GPUSkinRequest& request)
+{
+    ORVEX_CLIENT_OWNED(SkinOnGPU(request));
+}
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    return new GenericDynamicVBO(*this, 1, 0, 0);
+}
+
+// Render targets.
+void GfxDeviceClient::SetRenderTargets(const GfxRenderTargetSetup& setup)
+{
+    const int count = std::clamp(setup.colorCount, 0, 8);
+    for (int i = 0; i < 8; ++i)
+        m_ActiveColor[i] = i < count ? setup.color[i] : nullptr;
+    m_ActiveDepth = setup.depth;
+    m_ActiveColorCount = setup.colorCount;
+    m_ActiveCubeFace = setup.cubemapFace;
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color != nullptr && !color->isBackBuffer && setup.depth != nullptr &&
+        (setup.depth->width != color->width || setup.depth->height != color->height))
+        LogMessage("Dimensions of color surface does not match dimensions of depth surface", 0, __FILE__, __LINE__,
+                   kLogModeError);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_SetRenderTargets);
+        Write(setup);
+        Submit();
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    GfxRenderTargetSetup real = setup;
+    for (int i = 0; i < count; ++i)
+    {
+        RenderSurfaceBase* surface = RealSurface(setup.color[i]);
+        real.color[i] = surface != nullptr ? surface : m_RealDevice->GetBackBufferColorSurface();
+    }
+    RenderSurfaceBase* depth = RealSurface(setup.depth);
+    real.depth = depth != nullptr ? depth : m_RealDevice->GetBackBufferDepthSurface();
+    m_RealDevice->SetRenderTargets(real);
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderColorSurface(int textureID, int width, int height, int samples,
+                                                             int depth, int dimension, int format, uint32_t flags)
+{
+    auto* record = static_cast<ClientRenderSurface*>(MakeSurfaceRecord(true));
+    record->textureID = textureID;
+    record->width = width;
+    record->height = height;
+    record->samples = samples;
+    record->dimension = dimension;
+    record->flags = flags;
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_CreateRenderColorSurface);
+        Write(record);
+        const int32_t words[8] = {textureID, width, height, samples, depth, dimension, format, int32_t(flags)};
+        WriteBytes(words, sizeof(words));
+    }
+    else if (m_RealDevice != nullptr)
+        record->deviceSurface =
+            m_RealDevice->CreateRenderColorSurface(textureID, width, height, samples, depth, dimension, format, flags);
+    return record;
+}
+
+RenderSurfaceBase* GfxDeviceClient::CreateRenderDepthSurface(int textureID, int width, int height, int samples,
+                                                             int dimension, int depthFormat, uint32_t flags)
+{
+    auto* record = static_cast<ClientRenderSurface*>(MakeSurfaceRecord(false));
+    record->textureID = textureID;
+    record->width = width;
+    record->height = height;
+    record->samples = samples;
+    record->dimension = dimension;
+    record->depthFormat = depthFormat;
+    record->flags = flags;
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_CreateRenderDepthSurface);
+        Write(record);
+        const int32_t words[7] = {textureID, width, height, samples, dimension, depthFormat, int32_t(flags)};
+        WriteBytes(words, sizeof(words));
+    }
+    else if (m_RealDevice != nullptr)
+        record->deviceSurface =
+            m_RealDevice->CreateRenderDepthSurface(textureID, width, height, samples, dimension, depthFormat, flags);
+    return record;
+}
+
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    auto* record = static_cast<ClientRenderSurface*>(surface);
+    surface = nullptr;
+    for (RenderSurfaceBase*& active : m_ActiveColor)
+        if (active == record)
+            active = nullptr;
+    if (m_ActiveDepth == record)
+        m_ActiveDepth = nullptr;
+    if (m_Recording)
+    {
+        // The render thread frees the record once it has run the command.
+        WriteCommand(kGfxCmd_DestroyRenderSurface);
+        Write(record);
+        return;
+    }
+    if (m_RealDevice != nullptr)
+        m_RealDevice->DestroyRenderSurface(record->deviceSurface);
+    ORVEX_DELETE(kMemGfxDevice, record);
+}
+
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ResolveColorSurface(RealSurface(source), RealSurface(destination)));
+    WriteCommand(kGfxCmd_ResolveColorSurface);
+    Write(source);
+    Write(destination);
+}
+
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ResolveDepthIntoTexture(RealSurface(color), RealSurface(depth)));
+    WriteCommand(kGfxCmd_ResolveDepthIntoTexture);
+    Write(color);
+    Write(depth);
+}
+
+void GfxDeviceClient::DiscardContents(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_DiscardContents);
+        Write(surface);
+        return;
+    }
+    if (m_RealDevice != nullptr)
+        m_RealDevice->DiscardContents(static_cast<ClientRenderSurface*>(surface)->deviceSurface);
+}
+
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) const
+{
+    return index >= 0 && index < 8 ? m_ActiveColor[index] : nullptr;
+}
+
+int GfxDeviceClient::GetCurrentTargetWidth() const
+{
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color == nullptr)
+        return 0;
+    if (color->width != 0)
+        return color->width;
+    const RenderSurfaceBase* real = RealSurface(color);
+    return real != nullptr ? real->width : 0;
+}
+
+int GfxDeviceClient::GetCurrentTargetHeight() const
+{
+    const RenderSurfaceBase* color = m_ActiveColor[0];
+    if (color == nullptr)
+        return 0;
+    if (color->height != 0)
+        return color->height;
+    const RenderSurfaceBase* real = RealSurface(color);
+    return real != nullptr ? real->height : 0;
+}
+
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool isColor)
+{
+    auto* record = static_cast<ClientRenderSurface*>(MakeSurfaceRecord(isColor));
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_AllocRenderSurface);
+        Write(record);
+        if (auto* word = static_cast<uint8_t*>(m_CurrentStream->ReserveWrite(4, 4)))
+            word[0] = isColor ? 1 : 0;
+    }
+    else if (m_RealDevice != nullptr)
+        record->deviceSurface = m_RealDevice->AllocRenderSurface(isColor);
+    return record;
+}
+
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source)
+{
+    if (destination == nullptr || source == nullptr)
+        return;
+    auto* target = static_cast<ClientRenderSurface*>(destination);
+    RenderSurfaceBase* kept = target->deviceSurface;
+    *target = *static_cast<const ClientRenderSurface*>(source);
+    target->deviceSurface = kept;
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_CopyRenderSurfaceDesc);
+        Write(destination);
+        Write(source);
+        return;
+    }
+    RenderSurfaceBase* realSource = RealSurface(source);
+    if (m_RealDevice != nullptr && kept != nullptr && realSource != nullptr)
+        m_RealDevice->CopyRenderSurfaceDesc(kept, realSource);
+}
+
+void GfxDeviceClient::FreeRenderSurface(RenderSurfaceBase* surface)
+{
+    if (surface == nullptr)
+        return;
+    auto* record = static_cast<ClientRenderSurface*>(surface);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_FreeRenderSurface);
+        Write(record);
+        return;
+    }
+    if (m_RealDevice != nullptr && record->deviceSurface != nullptr)
+        m_RealDevice->FreeRenderSurface(record->deviceSurface);
+    ORVEX_DELETE(kMemGfxDevice, record);
+}
+
+bool GfxDeviceClient::IsRenderTextureSizeSupported(int width, int height) const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->IsRenderTextureSizeSupported(width, height)
+                                   : GfxDevice::IsRenderTextureSizeSupported(width, height);
+}
+
+void GfxDeviceClient::SetRenderSurfaceOptions(RenderSurfaceBase* surface, int a, int b)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetRenderSurfaceOptions(RealSurface(surface), a, b));
+    WriteCommand(kGfxCmd_SetRenderSurfaceOptions);
+    Write(surface);
+    Write(int32_t(a));
+    Write(int32_t(b));
+}
+
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y, int width,
+                                            int height)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(GrabIntoRenderTexture(RealSurface(color), RealSurface(depth), x, y, width, height));
+    WriteCommand(kGfxCmd_GrabIntoRenderTexture);
+    Write(color);
+    Write(depth);
+    const int32_t words[4] = {x, y, width, height};
+    WriteBytes(words, sizeof(words));
+    Submit();
+}
+
+// Frames.
+bool GfxDeviceClient::IsValidState()
+{
+    if (m_Threaded)
+        return true;
+    return m_RealDevice != nullptr ? m_RealDevice->IsValidState() : true;
+}
+
+bool GfxDeviceClient::IsDeviceValid()
+{
+    return m_RealDevice != nullptr ? m_RealDevice->IsDeviceValid() : true;
+}
+
+void GfxDeviceClient::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(BeginFrame());
+    WriteCommand(kGfxCmd_BeginFrame);
+    Submit();
+}
+
+void GfxDeviceClient::EndFrame()
+{
+    m_InsideFrame = false;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(EndFrame());
+    WriteCommand(kGfxCmd_EndFrame);
+    Submit();
+}
+
+void GfxDeviceClient::PresentFrame()
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(PresentFrame());
+    WriteCommand(kGfxCmd_PresentFrame);
+    Write(uint32_t(0));
+    Write(int32_t(0));
+    Submit();
+}
+
+void GfxDeviceClient::FinishCommands()
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(FinishCommands());
+    WriteCommand(kGfxCmd_FinishCommands);
+    SubmitAndWait();
+}
+
+bool GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* destination)
+{
+    if (!m_Recording)
+        return m_RealDevice != nullptr && m_RealDevice->CaptureScreenshot(x, y, width, height, destination);
+    uint8_t result = 0;
+    WriteCommand(kGfxCmd_CaptureScreenshot);
+    const int32_t words[4] = {x, y, width, height};
+    WriteBytes(words, sizeof(words));
+    Write(destination);
+    Write(&result);
+    SubmitAndWait();
+    return result != 0;
+}
+
+bool GfxDeviceClient::ReadbackImage(ImageReference& image, int x, int y, int width, int height, int destX, int destY)
+{
+    if (!m_Recording)
+        return m_RealDevice != nullptr && m_RealDevice->ReadbackImage(image, x, y, width, height, destX, destY);
+    uint8_t result = 0;
+    WriteCommand(kGfxCmd_ReadbackImage);
+    Write(&image);
+    const int32_t words[6] = {x, y, width, height, destX, destY};
+    WriteBytes(words, sizeof(words));
+    Write(&result);
+    SubmitAndWait();
+    return result != 0;
+}
+
+// Statistics.
+#define ORVEX_CLIENT_STATS(Op, Id)                                                                                     \
+    void GfxDeviceClient::Op()                                                                                         \
+    {                                                                                                                  \
+        if (!m_Recording)                                                                                              \
+            return ORVEX_CLIENT_FORWARD(Op());                                                                         \
+        WriteCommand(Id);                                                                                              \
+    }
+ORVEX_CLIENT_STATS(ResetFrameStats, kGfxCmd_ResetFrameStats)
+ORVEX_CLIENT_STATS(BeginFrameStats, kGfxCmd_BeginFrameStats)
+ORVEX_CLIENT_STATS(EndFrameStats, kGfxCmd_EndFrameStats)
+ORVEX_CLIENT_STATS(SaveDrawStats, kGfxCmd_SaveDrawStats)
+ORVEX_CLIENT_STATS(RestoreDrawStats, kGfxCmd_RestoreDrawStats)
+#undef ORVEX_CLIENT_STATS
+
+void GfxDeviceClient::SyncFrameStats()
+{
+    if (!m_Threaded || m_Worker == nullptr)
+    {
+        if (m_RealDevice != nullptr)
+            m_Stats = m_RealDevice->GetFrameStats();
+        return;
+    }
+    // The copy of the previous hand-over, then the next one.
+    m_Worker->GetFrameStats(m_Stats);
+    WriteCommand(kGfxCmd_SyncFrameStats);
+    Submit();
+}
+
+// Immediate mode.
+namespace
+{
+struct Floats3
+{
+    float x, y, z;
+};
+struct Floats4
+{
+    float x, y, z, w;
+};
+} // namespace
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateVertex(x, y, z));
+    WriteCommand(kGfxCmd_ImmediateVertex);
+    Write(Floats3{x, y, z});
+    Submit();
+}
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateNormal(x, y, z));
+    WriteCommand(kGfxCmd_ImmediateNormal);
+    Write(Floats3{x, y, z});
+}
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateColor(r, g, b, a));
+    WriteCommand(kGfxCmd_ImmediateColor);
+    Write(Floats4{r, g, b, a});
+}
+void GfxDeviceClient::ImmediateTexCoordAll(float s, float t, float r)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateTexCoordAll(s, t, r));
+    WriteCommand(kGfxCmd_ImmediateTexCoordAll);
+    Write(Floats3{s, t, r});
+}
+void GfxDeviceClient::ImmediateTexCoord(int unit, float s, float t, float r)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateTexCoord(unit, s, t, r));
+    WriteCommand(kGfxCmd_ImmediateTexCoord);
+    Write(int32_t(unit));
+    Write(Floats3{s, t, r});
+}
+void GfxDeviceClient::ImmediateBegin(int topology, const ShaderInputMap* bindings)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateBegin(topology, bindings));
+    WriteCommand(kGfxCmd_ImmediateBegin);
+    Write(int32_t(topology));
+    Write(uint32_t(bindings != nullptr ? 1 : 0));
+    if (bindings != nullptr)
+        Write(*bindings);
+    Submit();
+}
+void GfxDeviceClient::ImmediateEnd()
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ImmediateEnd());
+    WriteCommand(kGfxCmd_ImmediateEnd);
+    Submit();
+}
+
+// Debug names.
+void GfxDeviceClient::WriteName(uint32_t id, const void* first, const char* name)
+{
+    WriteCommand(id);
+    Write(first);
+    PutString(*m_CurrentStream, name);
+}
+void GfxDeviceClient::SetTextureName(int textureID, const char* name)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetTextureName(textureID, name));
+    WriteCommand(kGfxCmd_SetTextureName);
+    Write(int32_t(textureID));
+    PutString(*m_CurrentStream, name);
+}
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetRenderSurfaceName(RealSurface(surface), name));
+    WriteName(kGfxCmd_SetRenderSurfaceName, surface, name);
+}
+void GfxDeviceClient::SetIndexBufferName(IndexBuffer* buffer, const char* name)
+{
+    // Buffers are the real device's own until the buffer handles arrive.
+    ORVEX_CLIENT_OWNED(SetIndexBufferName(buffer, name));
+}
+void GfxDeviceClient::SetVertexBufferName(VertexBuffer* buffer, const char* name)
+{
+    ORVEX_CLIENT_OWNED(SetVertexBufferName(buffer, name));
+}
+void GfxDeviceClient::SetResourceName(void* resource, const char* name)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetResourceName(resource, name));
+    WriteName(kGfxCmd_SetResourceName, resource, name);
+}
+
+int GfxDeviceClient::GetDefaultRTFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultRTFormat() : GfxDevice::GetDefaultRTFormat();
+}
+int GfxDeviceClient::GetDefaultHDRRTFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRTFormat() : GfxDevice::GetDefaultHDRRTFormat();
+}
+
+// Compute: threaded, the commands go to the render thread whatever the
+// ownership.
+void GfxDeviceClient::SetComputeBufferData(int bufferID, const void* data, size_t size)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(SetComputeBufferData(bufferID, data, size));
+    WriteCommand(kGfxCmd_SetComputeBufferData);
+    Write(int32_t(bufferID));
+    Write(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(data, size, 4, kStreamingChunk);
+}
+void GfxDeviceClient::GetComputeBufferData(int bufferID, void* destination, size_t size)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(GetComputeBufferData(bufferID, destination, size));
+    WriteCommand(kGfxCmd_GetComputeBufferData);
+    Write(int32_t(bufferID));
+    Write(uint32_t(size));
+    Write(destination);
+    SubmitAndWait();
+}
+void GfxDeviceClient::CopyComputeBufferCount(int sourceID, int destinationID, uint32_t destinationOffset)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(CopyComputeBufferCount(sourceID, destinationID, destinationOffset));
+    WriteCommand(kGfxCmd_CopyComputeBufferCount);
+    const int32_t words[3] = {sourceID, destinationID, int32_t(destinationOffset)};
+    WriteBytes(words, sizeof(words));
+}
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, int textureID)
+{
+    m_RandomWriteTargetsBound = true;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetRandomWriteTargetTexture(index, textureID));
+    WriteCommand(kGfxCmd_SetRandomWriteTargetTexture);
+    Write(int32_t(index));
+    Write(int32_t(textureID));
+}
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, int bufferID)
+{
+    m_RandomWriteTargetsBound = true;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetRandomWriteTargetBuffer(index, bufferID));
+    WriteCommand(kGfxCmd_SetRandomWriteTargetBuffer);
+    Write(int32_t(index));
+    Write(int32_t(bufferID));
+}
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteTargetsBound = false;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(ClearRandomWriteTargets());
+    WriteCommand(kGfxCmd_ClearRandomWriteTargets);
+}
+bool GfxDeviceClient::HasRandomWriteTargets() const
+{
+    return m_RandomWriteTargetsBound && GetGraphicsCaps().hasComputeShaders != 0;
+}
+void* GfxDeviceClient::CreateComputeProgram(const uint8_t* source, size_t size)
+{
+    if (!m_Threaded)
+        return m_RealDevice != nullptr ? m_RealDevice->CreateComputeProgram(source, size) : nullptr;
+    // The caller holds a cell that the render thread fills.
+    void** cell = ORVEX_NEW(kMemGfxDevice, void*, nullptr);
+    WriteCommand(kGfxCmd_CreateComputeProgram);
+    Write(cell);
+    Write(uint32_t(size));
+    m_CurrentStream->WriteStreamingData(source, size, 4, kStreamingChunk);
+    return cell;
+}
+void GfxDeviceClient::DestroyComputeProgram(void*& program)
+{
+    if (program == nullptr)
+        return;
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DestroyComputeProgram(program));
+    WriteCommand(kGfxCmd_DestroyComputeProgram);
+    Write(program);
+    program = nullptr;
+}
+void GfxDeviceClient::CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(CreateComputeBuffer(bufferID, count, stride, flags));
+    WriteCommand(kGfxCmd_CreateComputeBuffer);
+    const int32_t words[4] = {bufferID, int32_t(count), int32_t(stride), int32_t(flags)};
+    WriteBytes(words, sizeof(words));
+}
+void GfxDeviceClient::DestroyComputeBuffer(int bufferID)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DestroyComputeBuffer(bufferID));
+    WriteCommand(kGfxCmd_DestroyComputeBuffer);
+    Write(int32_t(bufferID));
+}
+void GfxDeviceClient::DispatchComputeProgram(void* program, unsigned x, unsigned y, unsigned z)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DispatchComputeProgram(program, x, y, z));
+    WriteCommand(kGfxCmd_DispatchComputeProgram);
+    Write(program);
+    const uint32_t words[3] = {x, y, z};
+    WriteBytes(words, sizeof(words));
+    Submit();
+}
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DrawNullGeometry(topology, vertexCount, instanceCount));
+    WriteCommand(kGfxCmd_DrawNullGeometry);
+    const int32_t words[3] = {topology, vertexCount, instanceCount};
+    WriteBytes(words, sizeof(words));
+    Submit();
+}
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int bufferID, uint32_t offset)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(DrawNullGeometryIndirect(topology, bufferID, offset));
+    WriteCommand(kGfxCmd_DrawNullGeometryIndirect);
+    const int32_t words[3] = {topology, bufferID, int32_t(offset)};
+    WriteBytes(words, sizeof(words));
+    Submit();
+}

@@ -1,0 +1,776 @@
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
+
+#include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+using namespace GfxStream;
+
+namespace
+{
+constexpr const char* kWorkerThreadName = "OrvexGfxDeviceWorker";
+constexpr int kMaxDrawStreams = 8;
+} // namespace
+
+GfxDeviceWorker* CreateGfxDeviceWorker(int stackCount, CommandStreamBuffer* stream)
+{
+    return ORVEX_NEW(kMemGfxDevice, GfxDeviceWorker, stackCount, stream);
+}
+
+void DestroyGfxDeviceWorker(GfxDeviceWorker* worker)
+{
+    if (worker != nullptr)
+        ORVEX_DELETE(kMemGfxDevice, worker);
+}
+
+GfxDeviceWorker::GfxDeviceWorker(int stackCount, CommandStreamBuffer* mainStream)
+    : m_CurrentStream(mainStream), m_MainStream(mainStream), m_StackCount(stackCount)
+{
+    m_Stats.ResetFrameStats();
+    for (int i = 0; i < stackCount; ++i)
+        m_StackStreams.push_back(new CommandStreamBuffer());
+    m_StackLists.assign(size_t(stackCount), nullptr);
+}
+
+GfxDeviceWorker::~GfxDeviceWorker()
+{
+    if (m_RenderThread != nullptr)
+    {
+        m_RenderThread->WaitForExit(true);
+        delete m_RenderThread;
+        m_RenderThread = nullptr;
+        if (m_RealDevice != nullptr)
+            m_RealDevice->AcquireThreadOwnership();
+    }
+    if (m_RealDevice != nullptr)
+    {
+        SetGfxDeviceThread();
+        // A device no longer registered was destroyed by whoever replaced it.
+        if (GetRealGfxDevice() == m_RealDevice)
+            DestroyBackEndGfxDevice();
+        m_RealDevice = nullptr;
+    }
+    for (CommandStreamBuffer* stream : m_StackStreams)
+        delete stream;
+}
+
+GfxDevice* GfxDeviceWorker::Startup(int rendererCode, int threadFlag, int factoryHint)
+{
+    GfxDevice* device = CreateRealGfxDevice(rendererCode, factoryHint);
+    if (device == nullptr)
+        return nullptr;
+    m_RealDevice = device;
+    SetBackEndGfxDevice(device);
+    SetGfxDeviceThread();
+    if (threadFlag != 1)
+        return device;
+    m_RenderThread = new Thread();
+    m_RenderThread->SetName(kWorkerThreadName);
+    device->ReleaseThreadOwnership();
+    m_RenderThread->Run(&ThreadBody, this, 0, GetThreadProcessor());
+    m_RenderThread->SetPriority(GetThreadPriority());
+    return device;
+}
+
+void* GfxDeviceWorker::ThreadBody(void* data)
+{
+    GfxDeviceWorker& worker = *static_cast<GfxDeviceWorker*>(data);
+    worker.m_RealDevice->AcquireThreadOwnership();
+    SetGfxDeviceThread();
+    if (worker.m_RealDevice->IsThreadable())
+        static_cast<GfxThreadableDevice*>(worker.m_RealDevice)->BeginRecording();
+    worker.Run();
+    // The context goes back with the device, to whoever destroys it.
+    worker.m_RealDevice->ReleaseThreadOwnership();
+    return nullptr;
+}
+
+void GfxDeviceWorker::Run()
+{
+    while (m_Quit == 0)
+        RunCommand(*m_CurrentStream);
+}
+
+void GfxDeviceWorker::ReportUnknownCommand(int lastCommand, int unknownCommand)
+{
+    char message[128];
+    std::snprintf(message, sizeof(message), "Gfx command not handled: %d (Last command: %d)", unknownCommand,
+                  lastCommand);
+    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
+}
+
+void GfxDeviceWorker::WaitOnCPUFence(uint32_t fence)
+{
+    // A signed difference, so the counts may wrap.
+    while (int32_t(fence - m_CompletedFences.load(std::memory_order_acquire)) > 0)
+        m_FenceSemaphore.WaitForSignal();
+}
+
+void GfxDeviceWorker::GetFrameStats(GfxDeviceStats& stats)
+{
+    MutexAutoLock lock(m_StatsLock);
+    stats = m_Stats;
+}
+
+const void* GfxDeviceWorker::ReadBufferData(CommandStreamBuffer& stream, size_t size, bool pointerForm)
+{
+    switch (ChooseBulkForm(stream, size, pointerForm, m_Depth > 0))
+    {
+    case BulkForm::kPointer:
+        return Get<const void*>(stream);
+    case BulkForm::kStreamed:
+        m_Scratch.resize(size);
+        stream.ReadStreamingData(m_Scratch.data(), size, 4, kStreamingChunk);
+        return m_Scratch.data();
+    case BulkForm::kInline:
+        break;
+    }
+    stream.ReadReleaseData();
+    return GetBytes(stream, size);
+}
+
+void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
+{
+    const uint32_t id = Get<uint32_t>(stream);
+    if (!Execute(id, stream))
+        ReportUnknownCommand(m_LastCommand, int(id));
+    m_LastCommand = int(id);
+}
+
+namespace
+{
+template <class T> const T* GetPointer(CommandStreamBuffer& stream)
+{
+    return static_cast<const T*>(GetBytes(stream, sizeof(T)));
+}
+} // namespace
+
+bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
+{
+    GfxDevice& device = *m_RealDevice;
+    bool release = false;
+    switch (id)
+    {
+    case kGfxCmd_InvalidateState:
+        device.InvalidateState();
+        break;
+    case kGfxCmd_SetStateValue:
+        device.SetStateValue(Get<int32_t>(s));
+        break;
+    case kGfxCmd_Clear:
+    {
+        const uint32_t flags = Get<uint32_t>(s);
+        const float* color = static_cast<const float*>(GetBytes(s, 16));
+        float colorCopy[4];
+        std::memcpy(colorCopy, color, sizeof(colorCopy));
+        const float depth = Get<float>(s);
+        const int stencil = Get<int32_t>(s);
+        device.Clear(flags, colorCopy, depth, stencil);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetInvertCulling:
+        device.SetInvertCulling(Get<uint32_t>(s) != 0);
+        break;
+    case kGfxCmd_SetForceCullMode:
+        device.SetForceCullMode(Get<int32_t>(s));
+        break;
+    case kGfxCmd_SetInvertProjectionMatrix:
+        device.SetInvertProjectionMatrix(Get<uint32_t>(s) != 0);
+        break;
+    case kGfxCmd_BlendBarrier:
+        device.BlendBarrier();
+        break;
+    case kGfxCmd_CreateBlendState:
+    {
+        auto* record = Get<ClientBlendState*>(s);
+        record->real = device.CreateBlendState(record->desc);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateDepthState:
+    {
+        auto* record = Get<ClientDepthState*>(s);
+        record->real = device.CreateDepthState(record->desc);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateStencilState:
+    {
+        auto* record = Get<ClientStencilState*>(s);
+        record->real = device.CreateStencilState(record->desc);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateRasterState:
+    {
+        auto* record = Get<ClientRasterState*>(s);
+        record->real = device.CreateRasterState(record->desc);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetBlendState:
+    {
+        auto* record = Get<const ClientBlendState*>(s);
+        device.SetBlendState(record != nullptr ? record->real : nullptr);
+        break;
+    }
+    case kGfxCmd_SetDepthState:
+    {
+        auto* record = Get<const ClientDepthState*>(s);
+        device.SetDepthState(record != nullptr ? record->real : nullptr);
+        break;
+    }
+    case kGfxCmd_SetStencilState:
+    {
+        auto* record = Get<const ClientStencilState*>(s);
+        const int reference = Get<int32_t>(s);
+        device.SetStencilState(record != nullptr ? record->real : nullptr, reference);
+        break;
+    }
+    case kGfxCmd_SetRasterState:
+    {
+        auto* record = Get<const ClientRasterState*>(s);
+        device.SetRasterState(record != nullptr ? record->real : nullptr);
+        break;
+    }
+    case kGfxCmd_SetSRGBWrite:
+        device.SetSRGBWrite(Get<uint32_t>(s) != 0);
+        break;
+    case kGfxCmd_SetWorldMatrix:
+        device.SetWorldMatrix(*GetPointer<Matrix4x4f>(s));
+        break;
+    case kGfxCmd_SetViewMatrix:
+        device.SetViewMatrix(*GetPointer<Matrix4x4f>(s));
+        break;
+    case kGfxCmd_SetProjectionMatrix:
+        device.SetProjectionMatrix(*GetPointer<Matrix4x4f>(s));
+        break;
+    case kGfxCmd_SetLODFade:
+        device.SetLODFade(Get<float>(s));
+        break;
+    case kGfxCmd_SetOddNegativeScale:
+        device.SetOddNegativeScale((Get<uint32_t>(s) & 0xFF) != 0);
+        break;
+    case kGfxCmd_SetViewport:
+        device.SetViewport(*GetPointer<RectInt>(s));
+        break;
+    case kGfxCmd_SetScissorRect:
+        device.SetScissorRect(*GetPointer<RectInt>(s));
+        break;
+    case kGfxCmd_DisableScissor:
+        device.DisableScissor();
+        break;
+    case kGfxCmd_SetTextures:
+    {
+        const int stage = Get<int32_t>(s);
+        const int count = Get<int32_t>(s);
+        const auto* bindings = static_cast<const GfxTextureBinding*>(GetBytes(s, sizeof(GfxTextureBinding) * count));
+        device.SetTextures(stage, count, bindings);
+        break;
+    }
+    case kGfxCmd_SetTextureParams:
+    {
+        int32_t w[8];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        float bias;
+        std::memcpy(&bias, &w[5], 4);
+        device.SetTextureParams(w[0], w[1], w[2], w[3], w[4], bias, (w[6] & 0xFF) != 0, w[7]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DestroySubProgram:
+        device.DestroySubProgram(Get<void*>(s));
+        break;
+    case kGfxCmd_RegisterConstantBuffer:
+    {
+        const int a = Get<int32_t>(s);
+        device.RegisterConstantBuffer(a, Get<int32_t>(s));
+        break;
+    }
+    case kGfxCmd_AddBatchingStats:
+    {
+        int32_t w[3];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        device.AddBatchingStats(w[0], w[1], w[2]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_AddDrawCallStat:
+        device.AddDrawCallStat();
+        break;
+    case kGfxCmd_CreateRenderColorSurface:
+    {
+        auto* record = Get<ClientRenderSurface*>(s);
+        int32_t w[8];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        record->deviceSurface = device.CreateRenderColorSurface(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateRenderDepthSurface:
+    {
+        auto* record = Get<ClientRenderSurface*>(s);
+        int32_t w[7];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        record->deviceSurface = device.CreateRenderDepthSurface(w[0], w[1], w[2], w[3], w[4], w[5], uint32_t(w[6]));
+        release = true;
+        break;
+    }
+    case kGfxCmd_DestroyRenderSurface:
+    {
+        auto* record = Get<ClientRenderSurface*>(s);
+        RenderSurfaceBase* real = record->deviceSurface;
+        device.DestroyRenderSurface(real);
+        ORVEX_DELETE(kMemGfxDevice, record);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DiscardContents:
+    {
+        RenderSurfaceBase* real = RealSurface(Get<ClientRenderSurface*>(s));
+        device.DiscardContents(real);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetRenderTargets:
+    {
+        GfxRenderTargetSetup setup;
+        std::memcpy(&setup, GetBytes(s, sizeof(setup)), sizeof(setup));
+        for (int i = 0; i < setup.colorCount && i < 8; ++i)
+        {
+            RenderSurfaceBase* real = RealSurface(setup.color[i]);
+            setup.color[i] = real != nullptr ? real : device.GetBackBufferColorSurface();
+        }
+        RenderSurfaceBase* depth = RealSurface(setup.depth);
+        setup.depth = depth != nullptr ? depth : device.GetBackBufferDepthSurface();
+        device.SetRenderTargets(setup);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ResolveColorSurface:
+    {
+        RenderSurfaceBase* source = RealSurface(Get<ClientRenderSurface*>(s));
+        device.ResolveColorSurface(source, RealSurface(Get<ClientRenderSurface*>(s)));
+        release = true;
+        break;
+    }
+    case kGfxCmd_ResolveDepthIntoTexture:
+    {
+        RenderSurfaceBase* color = RealSurface(Get<ClientRenderSurface*>(s));
+        device.ResolveDepthIntoTexture(color, RealSurface(Get<ClientRenderSurface*>(s)));
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceOptions:
+    {
+        RenderSurfaceBase* real = RealSurface(Get<ClientRenderSurface*>(s));
+        const int a = Get<int32_t>(s);
+        device.SetRenderSurfaceOptions(real, a, Get<int32_t>(s));
+        release = true;
+        break;
+    }
+    case kGfxCmd_RegisterNativeTexture:
+    {
+        const int textureID = Get<int32_t>(s);
+        const intptr_t native = Get<intptr_t>(s);
+        const int dimension = Get<int32_t>(s);
+        Get<uint32_t>(s);
+        device.RegisterNativeTexture(textureID, native, dimension);
+        break;
+    }
+    case kGfxCmd_UnregisterTexture:
+        device.UnregisterTexture(Get<int32_t>(s));
+        break;
+    case kGfxCmd_UploadTexture2D:
+    {
+        int32_t w[10];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const void* data = ReadBufferData(s, size_t(w[2]), (w[7] & 1) != 0);
+        device.UploadTexture2D(w[0], w[1], static_cast<const uint8_t*>(data), w[2], w[3], w[4], w[5], w[6],
+                               uint32_t(w[7]), w[8], w[9]);
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UploadTextureSubData2D:
+    {
+        int32_t w[9];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const void* data = ReadBufferData(s, size_t(w[1]), false);
+        device.UploadTextureSubData2D(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], w[6], w[7],
+                                      w[8]);
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UploadTextureCube:
+    {
+        int32_t w[8];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const void* data = ReadBufferData(s, size_t(w[1]), (w[6] & 1) != 0);
+        device.UploadTextureCube(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], uint32_t(w[6]),
+                                 w[7]);
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UploadTexture3D:
+    {
+        int32_t w[8];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const void* data = ReadBufferData(s, size_t(w[1]), (w[7] & 1) != 0);
+        device.UploadTexture3D(w[0], static_cast<const uint8_t*>(data), w[1], w[2], w[3], w[4], w[5], w[6],
+                               uint32_t(w[7]));
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DeleteTexture:
+        device.DeleteTexture(Get<int32_t>(s));
+        release = true;
+        break;
+    case kGfxCmd_BeginFrame:
+        device.BeginFrame();
+        break;
+    case kGfxCmd_EndFrame:
+        device.EndFrame();
+        break;
+    case kGfxCmd_PresentFrame:
+    {
+        const uint32_t flags = Get<uint32_t>(s);
+        Get<int32_t>(s);
+        if (flags & 0x100)
+            device.PresentFrameWithArgs(GetBytes(s, 36));
+        else
+            device.PresentFrame();
+        if (flags & 1)
+            m_PresentSemaphore.Signal();
+        release = true;
+        break;
+    }
+    case kGfxCmd_FinishCommands:
+        device.FinishCommands();
+        Reply();
+        break;
+    case kGfxCmd_InsertCPUFence:
+        s.ReadReleaseData();
+        m_CompletedFences.fetch_add(1, std::memory_order_release);
+        m_FenceSemaphore.Signal();
+        break;
+    case kGfxCmd_ImmediateVertex:
+    case kGfxCmd_ImmediateNormal:
+    case kGfxCmd_ImmediateTexCoordAll:
+    {
+        float v[3];
+        std::memcpy(v, GetBytes(s, sizeof(v)), sizeof(v));
+        if (id == kGfxCmd_ImmediateVertex)
+            device.ImmediateVertex(v[0], v[1], v[2]);
+        else if (id == kGfxCmd_ImmediateNormal)
+            device.ImmediateNormal(v[0], v[1], v[2]);
+        else
+            device.ImmediateTexCoordAll(v[0], v[1], v[2]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateColor:
+    {
+        float v[4];
+        std::memcpy(v, GetBytes(s, sizeof(v)), sizeof(v));
+        device.ImmediateColor(v[0], v[1], v[2], v[3]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateTexCoord:
+    {
+        const int unit = Get<int32_t>(s);
+        float v[3];
+        std::memcpy(v, GetBytes(s, sizeof(v)), sizeof(v));
+        device.ImmediateTexCoord(unit, v[0], v[1], v[2]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ImmediateBegin:
+    {
+        const int topology = Get<int32_t>(s);
+        const bool hasBindings = (Get<uint32_t>(s) & 0xFF) != 0;
+        ShaderInputMap bindings;
+        if (hasBindings)
+            std::memcpy(&bindings, GetBytes(s, sizeof(ShaderInputMap)), sizeof(ShaderInputMap));
+        device.ImmediateBegin(topology, hasBindings ? &bindings : nullptr);
+        break;
+    }
+    case kGfxCmd_ImmediateEnd:
+        device.ImmediateEnd();
+        release = true;
+        break;
+    case kGfxCmd_CaptureScreenshot:
+    {
+        int32_t w[4];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        auto* destination = Get<uint8_t*>(s);
+        auto* result = Get<uint8_t*>(s);
+        *result = device.CaptureScreenshot(w[0], w[1], w[2], w[3], destination) ? 1 : 0;
+        s.ReadReleaseData();
+        Reply();
+        return true;
+    }
+    case kGfxCmd_ReadbackImage:
+    {
+        auto* image = Get<ImageReference*>(s);
+        int32_t w[6];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        auto* result = Get<uint8_t*>(s);
+        *result = device.ReadbackImage(*image, w[0], w[1], w[2], w[3], w[4], w[5]) ? 1 : 0;
+        Reply();
+        break;
+    }
+    case kGfxCmd_GrabIntoRenderTexture:
+    {
+        RenderSurfaceBase* color = RealSurface(Get<ClientRenderSurface*>(s));
+        RenderSurfaceBase* depth = RealSurface(Get<ClientRenderSurface*>(s));
+        int32_t w[4];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        device.GrabIntoRenderTexture(color, depth, w[0], w[1], w[2], w[3]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_SetActiveContext:
+        device.SetActiveContext(Get<void*>(s));
+        Reply();
+        break;
+    case kGfxCmd_ResetFrameStats:
+        device.ResetFrameStats();
+        break;
+    case kGfxCmd_BeginFrameStats:
+        device.BeginFrameStats();
+        break;
+    case kGfxCmd_EndFrameStats:
+        device.EndFrameStats();
+        break;
+    case kGfxCmd_SaveDrawStats:
+        device.SaveDrawStats();
+        break;
+    case kGfxCmd_RestoreDrawStats:
+        device.RestoreDrawStats();
+        break;
+    case kGfxCmd_SyncFrameStats:
+    {
+        MutexAutoLock lock(m_StatsLock);
+        m_Stats = device.GetFrameStats();
+        break;
+    }
+    case kGfxCmd_SetGlobalDepthBias:
+    {
+        const float bias = Get<float>(s);
+        device.SetGlobalDepthBias(bias, Get<float>(s));
+        break;
+    }
+    case kGfxCmd_SetWireframe:
+        device.SetWireframe(Get<uint32_t>(s) != 0);
+        break;
+    case kGfxCmd_Quit:
+        m_Quit = 1;
+        Reply();
+        break;
+    case kGfxCmd_DrawBuffers:
+    {
+        auto* indices = Get<IndexBuffer*>(s);
+        const int streamCount = Get<int32_t>(s);
+        const int rangeCount = Get<int32_t>(s);
+        auto* declaration = Get<VertexDeclaration*>(s);
+        const ShaderInputMap inputs = Get<ShaderInputMap>(s);
+        VertexStreamSource streams[kMaxDrawStreams];
+        for (int i = 0; i < streamCount; ++i)
+        {
+            VertexBuffer* buffer = Get<VertexBuffer*>(s);
+            const uint32_t stride = Get<uint32_t>(s);
+            if (i < kMaxDrawStreams)
+                streams[i] = VertexStreamSource{buffer, stride};
+        }
+        const auto* ranges =
+            static_cast<const DrawBuffersRange*>(GetBytes(s, sizeof(DrawBuffersRange) * size_t(rangeCount)));
+        device.DrawBuffers(indices, streams, std::min(streamCount, kMaxDrawStreams), ranges, rangeCount, declaration,
+                           inputs);
+        release = true;
+        break;
+    }
+    case kGfxCmd_AllocRenderSurface:
+    {
+        auto* record = Get<ClientRenderSurface*>(s);
+        record->deviceSurface = device.AllocRenderSurface((Get<uint32_t>(s) & 0xFF) != 0);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CopyRenderSurfaceDesc:
+    {
+        RenderSurfaceBase* destination = RealSurface(Get<ClientRenderSurface*>(s));
+        RenderSurfaceBase* source = RealSurface(Get<ClientRenderSurface*>(s));
+        if (destination != nullptr && source != nullptr)
+            device.CopyRenderSurfaceDesc(destination, source);
+        release = true;
+        break;
+    }
+    case kGfxCmd_FreeRenderSurface:
+    {
+        auto* record = Get<ClientRenderSurface*>(s);
+        if (record->deviceSurface != nullptr)
+            device.FreeRenderSurface(record->deviceSurface);
+        ORVEX_DELETE(kMemGfxDevice, record);
+        release = true;
+        break;
+    }
+    case kGfxCmd_ReleaseThreadOwnership:
+        device.AcquireThreadOwnership();
+        SetGfxDeviceThread();
+        Reply();
+        break;
+    case kGfxCmd_AcquireThreadOwnership:
+        device.ReleaseThreadOwnership();
+        Reply();
+        break;
+    case kGfxCmd_IssuePluginEvent:
+        device.IssuePluginEvent(Get<int32_t>(s));
+        break;
+    case kGfxCmd_IssuePluginCallback:
+    {
+        auto callback = Get<void (*)(void*)>(s);
+        device.IssuePluginCallback(callback, Get<void*>(s));
+        break;
+    }
+    case kGfxCmd_SetComputeBufferData:
+    {
+        const int buffer = Get<int32_t>(s);
+        const uint32_t size = Get<uint32_t>(s);
+        m_Scratch.resize(size);
+        s.ReadStreamingData(m_Scratch.data(), size, 4, kStreamingChunk);
+        device.SetComputeBufferData(buffer, m_Scratch.data(), size);
+        break;
+    }
+    case kGfxCmd_GetComputeBufferData:
+    {
+        const int buffer = Get<int32_t>(s);
+        const uint32_t size = Get<uint32_t>(s);
+        device.GetComputeBufferData(buffer, Get<void*>(s), size);
+        s.ReadReleaseData();
+        Reply();
+        return true;
+    }
+    case kGfxCmd_CopyComputeBufferCount:
+    {
+        int32_t w[3];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        device.CopyComputeBufferCount(w[0], w[1], uint32_t(w[2]));
+        break;
+    }
+    case kGfxCmd_SetRandomWriteTargetTexture:
+    case kGfxCmd_SetRandomWriteTargetBuffer:
+    {
+        const int index = Get<int32_t>(s);
+        const int value = Get<int32_t>(s);
+        if (id == kGfxCmd_SetRandomWriteTargetTexture)
+            device.SetRandomWriteTargetTexture(index, value);
+        else
+            device.SetRandomWriteTargetBuffer(index, value);
+        break;
+    }
+    case kGfxCmd_ClearRandomWriteTargets:
+        device.ClearRandomWriteTargets();
+        break;
+    case kGfxCmd_CreateComputeProgram:
+    {
+        auto* slot = Get<void**>(s);
+        const uint32_t size = Get<uint32_t>(s);
+        m_Scratch.resize(size);
+        s.ReadStreamingData(m_Scratch.data(), size, 4, kStreamingChunk);
+        *slot = device.CreateComputeProgram(m_Scratch.data(), size);
+        break;
+    }
+    case kGfxCmd_DestroyComputeProgram:
+    {
+        auto* slot = Get<void**>(s);
+        device.DestroyComputeProgram(*slot);
+        ORVEX_DELETE(kMemGfxDevice, slot);
+        break;
+    }
+    case kGfxCmd_CreateComputeBuffer:
+    {
+        int32_t w[4];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        device.CreateComputeBuffer(w[0], size_t(w[1]), size_t(w[2]), uint32_t(w[3]));
+        break;
+    }
+    case kGfxCmd_DestroyComputeBuffer:
+        device.DestroyComputeBuffer(Get<int32_t>(s));
+        break;
+    case kGfxCmd_DispatchComputeProgram:
+    {
+        auto* slot = Get<void**>(s);
+        uint32_t w[3];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        device.DispatchComputeProgram(slot != nullptr ? *slot : nullptr, w[0], w[1], w[2]);
+        break;
+    }
+    case kGfxCmd_DrawNullGeometry:
+    case kGfxCmd_DrawNullGeometryIndirect:
+    {
+        int32_t w[3];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        if (id == kGfxCmd_DrawNullGeometry)
+            device.DrawNullGeometry(w[0], w[1], w[2]);
+        else
+            device.DrawNullGeometryIndirect(w[0], w[1], uint32_t(w[2]));
+        break;
+    }
+    case kGfxCmd_SetStereoTarget:
+        device.SetStereoTarget(Get<int32_t>(s));
+        break;
+    case kGfxCmd_NotifyPlatformHookA:
+        device.NotifyPlatformHookA(Get<int32_t>(s));
+        break;
+    case kGfxCmd_NotifyPlatformHookB:
+        device.NotifyPlatformHookB(Get<int32_t>(s));
+        break;
+    case kGfxCmd_NotifyPlatformHookC:
+        device.NotifyPlatformHookC(Get<int32_t>(s));
+        break;
+    case kGfxCmd_SetTextureName:
+    {
+        const int textureID = Get<int32_t>(s);
+        device.SetTextureName(textureID, GetString(s));
+        break;
+    }
+    case kGfxCmd_SetRenderSurfaceName:
+    {
+        RenderSurfaceBase* real = RealSurface(Get<ClientRenderSurface*>(s));
+        const char* name = GetString(s);
+        if (real != nullptr)
+            device.SetRenderSurfaceName(real, name);
+        break;
+    }
+    case kGfxCmd_SetResourceName:
+    {
+        void* resource = Get<void*>(s);
+        device.SetResourceName(resource, GetString(s));
+        break;
+    }
+    case kGfxCmd_SetDeviceFeatureWord:
+        Get<int32_t>(s);
+        break;
+    default:
+        return false;
+    }
+    if (release)
+        s.ReadReleaseData();
+    return true;
+}
