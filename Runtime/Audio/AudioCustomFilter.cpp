@@ -130,6 +130,29 @@ void AudioCustomFilter::RecreateAll()
         g_Hooks.rebuildBuffers();
 }
 
+namespace
+{
+bool InGroup(const AudioCustomFilter& f, AudioKit::ChannelGroup* group)
+{
+    AudioKit::ChannelGroup* current = nullptr;
+    return group && f.m_DSP && f.m_DSP->getChannelGroup(&current) == AudioKit::OK && current == group;
+}
+} // namespace
+
+void AudioCustomFilter::DetachAllFrom(AudioKit::ChannelGroup* group)
+{
+    for (AudioCustomFilter* f = g_Filters; f; f = f->m_Next)
+        if (InGroup(*f, group))
+            FILTER_KIT_CHECK(f->m_DSP->remove(), "dsp->remove()");
+}
+
+void AudioCustomFilter::ReleaseAllIn(AudioKit::ChannelGroup* group, const AudioSource* player)
+{
+    for (AudioCustomFilter* f = g_Filters; f; f = f->m_Next)
+        if (InGroup(*f, group) || (player && f->playingSource == player))
+            f->Release();
+}
+
 int AudioCustomFilter::LiveCount()
 {
     int n = 0;

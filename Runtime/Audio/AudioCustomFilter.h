@@ -63,6 +63,10 @@ public:
     static void SaveAndReleaseAll();
     static void RecreateAll();
     static int LiveCount();
+    // The filters whose DSP is in the group's chain: taken out of it, or
+    // released (with the one the player plays). Walks the filters, not a game object that may be going.
+    static void DetachAllFrom(AudioKit::ChannelGroup* group);
+    static void ReleaseAllIn(AudioKit::ChannelGroup* group, const AudioSource* player);
     static AudioCustomFilter* OfDSP(AudioKit::DSP* dsp);
 
 private:

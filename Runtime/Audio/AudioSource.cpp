@@ -312,8 +312,9 @@ void AudioSource::AddToManager()
 
 void AudioSource::RemoveFromManager()
 {
-    Stop(true);
+    // Before the stop takes them out of the wet group, where they are found.
     ReleaseScriptFilters();
+    Stop(true);
     ReleaseSpatializer();
     ReleaseGroups();
 }
@@ -327,12 +328,7 @@ void AudioSource::CleanupForSystemClose()
 
 void AudioSource::ReleaseScriptFilters()
 {
-    std::vector<AudioKit::DSP*> filters;
-    CollectScriptFilterDSPs(*this, false, filters);
-    for (AudioKit::DSP* dsp : filters)
-        if (AudioCustomFilter* filter = GetCustomFilterOfDSP(dsp))
-            if (!filter->listener)
-                filter->Release();
+    AudioCustomFilter::ReleaseAllIn(m_WetGroup, this);
 }
 
 namespace
@@ -751,14 +747,7 @@ void AudioSource::AttachFilters()
 
 void AudioSource::DetachFilters()
 {
-    std::vector<AudioKit::DSP*> filters;
-    CollectScriptFilterDSPs(*this, false, filters);
-    for (AudioKit::DSP* dsp : filters)
-    {
-        const AudioCustomFilter* filter = GetCustomFilterOfDSP(dsp);
-        if (!filter || !filter->listener)
-            SOURCE_KIT_CHECK(dsp->remove(), "dsp->remove()");
-    }
+    AudioCustomFilter::DetachAllFrom(m_WetGroup);
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
