@@ -189,6 +189,8 @@ struct DSPParameterDesc
     char name[16] = {};
     char label[16] = {};
     const char* description = nullptr;
+    float displayscale = 1.0f;   // for display only
+    float sliderexponent = 1.0f; // for display only
 };
 
 // Sound creation options. Offsets and sizes are 64-bit so resources past
@@ -369,6 +371,10 @@ public:
     Result setPosition(unsigned int position);
     // The group whose chain holds it, or null.
     Result getChannelGroup(ChannelGroup** group);
+    // The level of its output connection: what it passes on is scaled by
+    // it (1 by default; a bypassed DSP passes its input unscaled).
+    Result setMix(float mix);
+    Result getMix(float* mix);
 
     struct Impl;
     Impl* impl() { return m_Impl.get(); }

@@ -58,6 +58,7 @@ struct DSP::Impl
     bool active = true;
     std::vector<float> parameters = std::vector<float>(16, 0.0f);
     void* userData = nullptr;
+    float mix = 1.0f;
     bool released = false;
     // The state handed to the description's callbacks.
     DSPState State();

@@ -425,13 +425,14 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
     if (!dsp)
         return ERR_INVALID_PARAM;
     *dsp = nullptr;
-    // Only the reverb is built in, and it passes its input through.
-    if (type != DSP_TYPE_SFXREVERB)
+    // Built in: the reverb and a plain unit, both passing their input through.
+    if (type != DSP_TYPE_SFXREVERB && type != DSP_TYPE_CUSTOM)
         return ERR_FORMAT;
     auto impl = std::make_unique<DSP::Impl>();
     impl->system = m_Impl.get();
     impl->type = type;
-    std::snprintf(impl->description.name, sizeof(impl->description.name), "SFX Reverb");
+    std::snprintf(impl->description.name, sizeof(impl->description.name), "%s",
+                  type == DSP_TYPE_SFXREVERB ? "SFX Reverb" : "Unit");
     m_Impl->dsps.push_back(std::make_unique<DSP>(std::move(impl)));
     *dsp = m_Impl->dsps.back().get();
     return OK;
@@ -914,6 +915,9 @@ void System::Impl::Mix(float* out, unsigned int frames)
             std::copy(g->buffer.begin(), g->buffer.end(), scratch.begin());
             di.description.read(&state, g->buffer.data(), scratch.data(), frames, outputChannels);
             di.userData = state.plugindata;
+            if (di.mix != 1.0f)
+                for (float& sample : scratch)
+                    sample *= di.mix;
             g->buffer.swap(scratch);
         }
         const float gain = g->mute ? 0.0f : g->volume;

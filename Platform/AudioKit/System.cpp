@@ -972,6 +972,16 @@ Result DSP::getChannelGroup(ChannelGroup** group)
     return Load(*m_Impl, &Impl::group, group);
 }
 
+Result DSP::setMix(float mix)
+{
+    return StoreInRange(*m_Impl, &Impl::mix, mix, 0.0f, 16.0f);
+}
+
+Result DSP::getMix(float* mix)
+{
+    return Load(*m_Impl, &Impl::mix, mix);
+}
+
 Result DSP::reset()
 {
     Lock lock(m_Impl->system->lock);

@@ -6,12 +6,14 @@
 #include "Runtime/Audio/AudioObjectWalk.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceListNode.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -317,6 +319,7 @@ void AudioManager::CloseSystem()
     // Script filters keep their bypass state across the reset; their DSPs
     // (and a source playing one) go first.
     AudioCustomFilter::SaveAndReleaseAll();
+    ForEachSafe(m_AudioMixers, [](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     // Sources hold groups below the fixed ones and channels on clip sounds:
     // both go before the kit frees what they point at.
     CleanupAudioSourcesForSystemClose();
@@ -381,6 +384,8 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
         return;
+    const float deltaTime = GetDeltaTime();
+    ForEachSafe(m_AudioMixers, [&](AudioMixer& mixer) { mixer.Update(deltaTime); });
     StartScheduledSources();
     ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.Update(); });
@@ -511,6 +516,21 @@ void AudioManager::RemoveScheduled(AudioSourceListNode& source)
 void AudioManager::RerouteAll()
 {
     ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyGroupRouting(); });
+    ForEachSafe(m_AudioMixers, [](AudioMixer& mixer) { mixer.ConnectOutput(); });
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    if (!CheckMainThread("AudioManager::AddMixer"))
+        return;
+    m_AudioMixers.push_back(mixer.m_Node);
+}
+
+void AudioManager::RemoveMixer(AudioMixer& mixer)
+{
+    if (!CheckMainThread("AudioManager::RemoveMixer"))
+        return;
+    mixer.m_Node.Unlink();
 }
 
 bool AudioManager::IsPausedFor(const AudioSourceListNode& source) const

@@ -90,8 +90,12 @@ public:
     // Out of both source lists, or out of the waiting list only.
     void RemoveSource(AudioSourceListNode& source);
     void RemoveScheduled(AudioSourceListNode& source);
-    // Routes every playing source's groups again.
+    // Routes every playing source's groups again, and every mixer's output.
     void RerouteAll();
+    // The mixers updated every frame; their runtimes go when the kit
+    // system closes (and come back on their next use).
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
     // The system pause, or the listener pause unless the source ignores it.
     bool IsPausedFor(const AudioSourceListNode& source) const;
     // The kit's 3D listener 0.
@@ -169,8 +173,7 @@ private:
     SoundList<AudioListener> m_Listeners;
     SoundList<AudioSourceListNode> m_PlayingSources;
     SoundList<AudioSourceListNode> m_ScheduledSources;
-    // Mixers and reverb zones have no classes in this engine yet: these
-    // stay empty.
+    // No engine class makes mixers; reverb zones have no class yet.
     SoundList<AudioMixer> m_AudioMixers;
     SoundList<AudioReverbZone> m_ReverbZones;
     std::atomic<bool> m_ConfigurationChanged{false};
