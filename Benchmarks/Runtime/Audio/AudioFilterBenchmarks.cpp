@@ -1,11 +1,15 @@
 // A script audio filter beside a native DSP doing the same gain, both on the
 // kit's master group mixing 1,024-frame stereo blocks by hand: the script's
-// share is the array copies, the lock and the invocation.
+// share is the array copies, the lock and the invocation. And one second of
+// 48 kHz stereo through a mixer of 8 groups with faders, beside the same
+// channels through plain kit groups and beside a plain gain loop over the
+// same samples.
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -17,6 +21,7 @@
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Audio/MixerDescriptionWriter.h"
 
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
@@ -148,4 +153,114 @@ void Filter_NativeDSP(benchmark::State& state)
     dsp->release();
 }
 BENCHMARK(Filter_NativeDSP);
+
+constexpr int kSources = 7;
+constexpr unsigned int kSecond = 48000;
+
+AudioKit::Result FillTone(AudioKit::Sound*, float* data, unsigned int frames)
+{
+    for (unsigned int i = 0; i < frames; ++i)
+        data[i] = 0.25f * float(int(i % 100) - 50) / 50.0f;
+    return AudioKit::OK;
+}
+
+std::vector<AudioKit::Channel*> PlayInto(const std::vector<AudioKit::ChannelGroup*>& groups)
+{
+    AudioKit::System* kit = EnsureWorld().audio->GetFMODSystem();
+    std::vector<AudioKit::Channel*> channels;
+    for (AudioKit::ChannelGroup* group : groups)
+    {
+        AudioKit::CreateSoundInfo info;
+        info.numchannels = 2;
+        info.defaultfrequency = 48000;
+        info.userFrames = kSecond;
+        info.pcmreadcallback = &FillTone;
+        AudioKit::Sound* sound = nullptr;
+        kit->createSound(nullptr, AudioKit::OPENUSER | AudioKit::MODE_2D | AudioKit::LOOP_NORMAL, &info, &sound);
+        AudioKit::Channel* channel = nullptr;
+        kit->playSound(sound, group, false, &channel);
+        channels.push_back(channel);
+    }
+    return channels;
+}
+
+void MixOneSecond(benchmark::State& state)
+{
+    AudioKit::System* kit = EnsureWorld().audio->GetFMODSystem();
+    std::vector<float> out(kBlock * 2);
+    for (auto _ : state)
+    {
+        for (unsigned int done = 0; done < kSecond; done += kBlock)
+            kit->mixManual(out.data(), std::min(kBlock, kSecond - done));
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSecond);
+}
+
+void OneSecond_Mixer8Groups(benchmark::State& state)
+{
+    std::vector<std::pair<std::string, int32_t>> children;
+    for (int i = 0; i < kSources; ++i)
+        children.push_back({"Group" + std::to_string(i), 0});
+    mixertest::DescriptionSpec spec = mixertest::Groups(children);
+    for (size_t g = 1; g < spec.groups.size(); ++g)
+        spec.snapshots[0].values[spec.groups[g].volume] = -6.0f;
+    AudioMixer mixer("Bench", mixertest::WriteMixerDescription(spec));
+    if (!mixer.EnsureRuntime())
+    {
+        state.SkipWithError("no mixer");
+        return;
+    }
+    std::vector<AudioKit::ChannelGroup*> groups;
+    for (int i = 1; i <= kSources; ++i)
+        groups.push_back(mixer.GetGroupChannelGroup({uint32_t(i + 1), 0xA0, 0xB0, 0xC0}));
+    std::vector<AudioKit::Channel*> channels = PlayInto(groups);
+    MixOneSecond(state);
+    for (AudioKit::Channel* c : channels)
+        c->stop();
+}
+BENCHMARK(OneSecond_Mixer8Groups);
+
+void OneSecond_PlainKitGroups(benchmark::State& state)
+{
+    AudioKit::System* kit = EnsureWorld().audio->GetFMODSystem();
+    AudioKit::ChannelGroup* master = nullptr;
+    kit->getMasterChannelGroup(&master);
+    std::vector<AudioKit::ChannelGroup*> groups;
+    for (int i = 0; i < kSources; ++i)
+    {
+        AudioKit::ChannelGroup* g = nullptr;
+        kit->createChannelGroup("Plain", &g);
+        master->addGroup(g);
+        g->setVolume(0.5f);
+        groups.push_back(g);
+    }
+    std::vector<AudioKit::Channel*> channels = PlayInto(groups);
+    MixOneSecond(state);
+    for (AudioKit::Channel* c : channels)
+        c->stop();
+    for (AudioKit::ChannelGroup* g : groups)
+        g->release();
+}
+BENCHMARK(OneSecond_PlainKitGroups);
+
+void OneSecond_PlainGainLoop(benchmark::State& state)
+{
+    std::vector<float> tone(size_t(kSecond) * 2);
+    FillTone(nullptr, tone.data(), unsigned(tone.size()));
+    std::vector<float> out(tone.size());
+    for (auto _ : state)
+    {
+        std::fill(out.begin(), out.end(), 0.0f);
+        for (int s = 0; s < kSources; ++s)
+        {
+            const float gain = 0.5011872f;
+            for (size_t i = 0; i < tone.size(); ++i)
+                out[i] += tone[i] * gain;
+        }
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kSecond);
+}
+BENCHMARK(OneSecond_PlainGainLoop);
 } // namespace
