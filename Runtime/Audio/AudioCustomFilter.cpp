@@ -19,7 +19,7 @@ AudioCustomFilter* g_Filters = nullptr;
     {                                                                                                                  \
         const AudioKit::Result filterResult_ = (call);                                                                 \
         if (filterResult_ != AudioKit::OK)                                                                             \
-            LogKitError(filterResult_, "Runtime/Audio/AudioCustomFilter", __LINE__, text, nullptr);                   \
+            LogKitError(filterResult_, "Runtime/Audio/AudioCustomFilter", __LINE__, text, nullptr);                    \
     } while (0)
 } // namespace
 
@@ -111,7 +111,8 @@ void AudioCustomFilter::SaveAndReleaseAll()
     {
         if (!f->m_DSP)
             continue;
-        FILTER_KIT_CHECK(f->m_DSP->getBypass(&f->m_SavedBypassState), "dsp->getBypass(&customFilter->m_SavedBypassState)");
+        FILTER_KIT_CHECK(f->m_DSP->getBypass(&f->m_SavedBypassState),
+                         "dsp->getBypass(&customFilter->m_SavedBypassState)");
         // A source playing it stops first, so it keeps no pointer to the DSP.
         f->listener = nullptr;
         f->Release();
@@ -124,7 +125,8 @@ void AudioCustomFilter::RecreateAll()
     {
         f->CreateDSP();
         if (f->m_DSP)
-            FILTER_KIT_CHECK(f->m_DSP->setBypass(f->m_SavedBypassState), "dsp->setBypass(customFilter->m_SavedBypassState)");
+            FILTER_KIT_CHECK(f->m_DSP->setBypass(f->m_SavedBypassState),
+                             "dsp->setBypass(customFilter->m_SavedBypassState)");
     }
     if (g_Hooks.rebuildBuffers)
         g_Hooks.rebuildBuffers();

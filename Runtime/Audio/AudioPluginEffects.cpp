@@ -156,8 +156,8 @@ const AudioEffectParameterDefinition& ParameterAt(const AudioEffectDefinition& d
 {
     // A newer plug-in's records may be larger: step by the size it gives.
     const auto* base = reinterpret_cast<const uint8_t*>(definition.parameterDefinitions);
-    return *reinterpret_cast<const AudioEffectParameterDefinition*>(base + size_t(index) *
-                                                                               definition.parameterStructSize);
+    return *reinterpret_cast<const AudioEffectParameterDefinition*>(base +
+                                                                    size_t(index) * definition.parameterStructSize);
 }
 
 int MasterDSPProcess(AudioEffectState* state, float* in, float* out, unsigned int length, int inChannels, int)
@@ -365,8 +365,8 @@ void AudioEffectDefinitionList::Refresh(bool audioDisabled)
         const int count = GetPluginAudioEffectDefinitions(library, &definitions);
         if (count > 0 && definitions == nullptr)
         {
-            LogError(Format("Audio plug-in library %d reported %d effect definitions without a list; ignored.",
-                            library, count));
+            LogError(Format("Audio plug-in library %d reported %d effect definitions without a list; ignored.", library,
+                            count));
             continue;
         }
         for (int i = 0; i < count; ++i)
@@ -375,8 +375,8 @@ void AudioEffectDefinitionList::Refresh(bool audioDisabled)
             std::string why;
             if (!ValidateEffectDefinition(definition, why))
             {
-                LogError(Format("Audio plug-in library %d: effect definition %d was dropped because %s.", library,
-                                i, why.c_str()));
+                LogError(Format("Audio plug-in library %d: effect definition %d was dropped because %s.", library, i,
+                                why.c_str()));
                 continue;
             }
             const std::string name = BoundedText(definition->name, sizeof(definition->name));

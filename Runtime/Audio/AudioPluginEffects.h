@@ -21,11 +21,10 @@ using AudioEffectProcessCallback = int (*)(AudioEffectState* state, float* in, f
                                            int inChannels, int outChannels);
 using AudioEffectSetPositionCallback = int (*)(AudioEffectState* state, unsigned int position);
 using AudioEffectSetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float value);
-using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float* value,
-                                                     char* valueText);
+using AudioEffectGetFloatParameterCallback = int (*)(AudioEffectState* state, int index, float* value, char* valueText);
 // The plug-in's own distance attenuation for a spatialized source.
-using AudioEffectDistanceAttenuationCallback = int (*)(AudioEffectState* state, float distanceIn,
-                                                       float attenuationIn, float* attenuationOut);
+using AudioEffectDistanceAttenuationCallback = int (*)(AudioEffectState* state, float distanceIn, float attenuationIn,
+                                                       float* attenuationOut);
 
 // One parameter as a plug-in describes it. The 32-bit form is 56 bytes;
 // here the description pointer is native, so the record is larger.
@@ -157,8 +156,7 @@ public:
     // in *result when given). The spatializer block of the instance is
     // returned when asked for.
     AudioKit::DSP* CreateEffectDSP(AudioKit::System* system, void* userData, uint32_t flags,
-                                   AudioSpatializerData** spatializer = nullptr,
-                                   AudioKit::Result* result = nullptr);
+                                   AudioSpatializerData** spatializer = nullptr, AudioKit::Result* result = nullptr);
 
     const char* GetName() const { return m_Description->name.c_str(); }
     const AudioEffectDefinition& GetDefinition() const { return m_Description->definition; }

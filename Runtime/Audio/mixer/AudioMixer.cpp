@@ -46,8 +46,8 @@ bool AudioMixer::EnsureRuntime()
     if (!ReadMixerDescription(m_Description.data(), m_Description.size(), description, why))
     {
         if (!m_DescriptionReported)
-            LogError(Format("AudioMixer %s: the compiled mixer description is unusable (%s).", m_Name.c_str(),
-                            why.c_str()));
+            LogError(
+                Format("AudioMixer %s: the compiled mixer description is unusable (%s).", m_Name.c_str(), why.c_str()));
         m_DescriptionReported = true;
         return false;
     }
@@ -109,7 +109,8 @@ void AudioMixer::WakeChain()
         return;
     // A chain longer than the mixers there can be is a cycle.
     int steps = 0;
-    for (AudioMixer* mixer = this; mixer && steps < 1024; mixer = mixer->m_HasOutputGroup ? mixer->m_OutputMixer : nullptr)
+    for (AudioMixer* mixer = this; mixer && steps < 1024;
+         mixer = mixer->m_HasOutputGroup ? mixer->m_OutputMixer : nullptr)
     {
         ++steps;
         if (!mixer->EnsureRuntime())

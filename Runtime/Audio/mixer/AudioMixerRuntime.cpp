@@ -22,7 +22,7 @@ const float kNotSet = -std::numeric_limits<float>::infinity();
     {                                                                                                                  \
         const AudioKit::Result mixerResult_ = (call);                                                                  \
         if (mixerResult_ != AudioKit::OK)                                                                              \
-            PrintConsole("FMOD error in %s line %d: code=%s (%d)\n", kRuntimeFile, __LINE__,                          \
+            PrintConsole("FMOD error in %s line %d: code=%s (%d)\n", kRuntimeFile, __LINE__,                           \
                          AudioKit::ErrorString(mixerResult_), int(mixerResult_));                                      \
     } while (0)
 
@@ -59,8 +59,7 @@ AudioKit::Result SendRead(AudioKit::DSPState* state, const float* in, float*, un
     return AudioKit::OK;
 }
 
-AudioKit::Result ReceiveRead(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
-                             int channels)
+AudioKit::Result ReceiveRead(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames, int channels)
 {
     auto* e = static_cast<Effect*>(state->plugindata);
     if (!e)
@@ -172,7 +171,8 @@ AudioKit::Result FaderRead(AudioKit::DSPState* state, const float* in, float* ou
 
 const AudioKit::DSPParameterDesc* DuckParameters()
 {
-    static const std::array<AudioKit::DSPParameterDesc, 7> table = [] {
+    static const std::array<AudioKit::DSPParameterDesc, 7> table = []
+    {
         struct Row
         {
             const char* name;
@@ -335,7 +335,8 @@ bool AudioMixerRuntime::Build(AudioKit::System* system, int startSnapshot, bool 
         {
             // Plug-ins that keep a side buffer take sends too.
             AudioManager* manager = GetAudioManagerPtr();
-            AudioEffectHandle* handle = manager ? manager->GetEffectDefinitions().Find(info.pluginName.c_str()) : nullptr;
+            AudioEffectHandle* handle =
+                manager ? manager->GetEffectDefinitions().Find(info.pluginName.c_str()) : nullptr;
             sideChain = handle && (handle->GetDefinition().flags & kAudioEffectKeepsSideBuffer) != 0;
         }
         if (sideChain)

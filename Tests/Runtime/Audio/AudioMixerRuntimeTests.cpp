@@ -68,9 +68,9 @@ struct MixerTest : ::testing::Test
         info.userFrames = 48000;
         info.pcmreadcallback = &FillConstant;
         AudioKit::Sound* sound = nullptr;
-        EXPECT_EQ(kit->createSound(nullptr, AudioKit::OPENUSER | AudioKit::MODE_2D | AudioKit::LOOP_NORMAL, &info,
-                                   &sound),
-                  AudioKit::OK);
+        EXPECT_EQ(
+            kit->createSound(nullptr, AudioKit::OPENUSER | AudioKit::MODE_2D | AudioKit::LOOP_NORMAL, &info, &sound),
+            AudioKit::OK);
         AudioKit::Channel* channel = nullptr;
         EXPECT_EQ(kit->playSound(sound, group, false, &channel), AudioKit::OK);
         return channel;
@@ -131,9 +131,17 @@ TEST(MixerDescription, EveryOffsetCountAndIndexIsChecked)
         {"effect parameter out of range", [](DescriptionSpec& d) { d.effects[1].parameters = {6}; }},
         {"mix level out of range", [](DescriptionSpec& d) { d.effects[1].mixLevel = 6; }},
         {"plug-in without a name", [](DescriptionSpec& d) { d.effects[1].type = 1000; }},
-        {"override parameter out of range", [](DescriptionSpec& d) { d.snapshots[0].overrides = {{1, 7}}; }},
+        {"override parameter out of range",
+         [](DescriptionSpec& d) {
+             d.snapshots[0].overrides = {{1, 7}};
+         }},
         {"exposed parameter out of range", [](DescriptionSpec& d) { d.exposed = {6}; }},
-        {"no groups", [](DescriptionSpec& d) { d.groups.clear(); d.effects.clear(); }},
+        {"no groups",
+         [](DescriptionSpec& d)
+         {
+             d.groups.clear();
+             d.effects.clear();
+         }},
         {"parameters without a snapshot", [](DescriptionSpec& d) { d.snapshots.clear(); }},
     };
     for (const Case& c : specCases)
@@ -152,8 +160,18 @@ TEST(MixerDescription, EveryOffsetCountAndIndexIsChecked)
     } byteCases[] = {
         {"shorter than the header", [](std::vector<uint8_t>& b) { b.resize(40); }},
         {"truncated tables", [](std::vector<uint8_t>& b) { b.resize(b.size() - 5); }},
-        {"group table past the end", [](std::vector<uint8_t>& b) { b[4] = 0xF0; b[5] = 0xFF; }},
-        {"effect count too large", [](std::vector<uint8_t>& b) { b[12] = 0xFF; b[13] = 0xFF; }},
+        {"group table past the end",
+         [](std::vector<uint8_t>& b)
+         {
+             b[4] = 0xF0;
+             b[5] = 0xFF;
+         }},
+        {"effect count too large",
+         [](std::vector<uint8_t>& b)
+         {
+             b[12] = 0xFF;
+             b[13] = 0xFF;
+         }},
         {"group names unterminated",
          [](std::vector<uint8_t>& b)
          {
@@ -401,9 +419,9 @@ TEST_F(MixerTest, DuckVolumePublishesItsParameters)
         const char* name;
         const char* unit;
         float min, max, defaultValue, scale, exponent;
-    } rows[] = {{"Threshold", "dB", -80, 0, -10, 1, 1},     {"Ratio", "%", 0.2f, 10, 2, 1, 1},
-                {"Attack Time", "s", 0, 10, 0.1f, 1, 3},   {"Release Time", "s", 0, 10, 0.3f, 1, 3},
-                {"Make-up Gain", "dB", -80, 40, 0, 1, 1},  {"Knee", "dB", 0, 50, 10, 1, 1},
+    } rows[] = {{"Threshold", "dB", -80, 0, -10, 1, 1},   {"Ratio", "%", 0.2f, 10, 2, 1, 1},
+                {"Attack Time", "s", 0, 10, 0.1f, 1, 3},  {"Release Time", "s", 0, 10, 0.3f, 1, 3},
+                {"Make-up Gain", "dB", -80, 40, 0, 1, 1}, {"Knee", "dB", 0, 50, 10, 1, 1},
                 {"Sidechain Mix", "%", 0, 1, 1, 100, 1}};
     int count = 0;
     dsp->getNumParameters(&count);
@@ -481,8 +499,8 @@ TEST_F(MixerTest, ASideChainAboveTheThresholdDucksBySendAndGainCurve)
     AudioMixer& mixer = Make(spec);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioKit::ChannelGroup* voice = mixer.GetGroupChannelGroup(Id(1));
-    voice->setVolume(0.0f); // its chain still runs
-    PlayConstant(voice, 0.5f);                           // -6 dB: above the -10 dB threshold
+    voice->setVolume(0.0f);                                // its chain still runs
+    PlayConstant(voice, 0.5f);                             // -6 dB: above the -10 dB threshold
     PlayConstant(mixer.GetGroupChannelGroup(Id(2)), 0.1f); // the music
     const unsigned int frames = 1024;
     std::vector<float> out = Mix(frames);

@@ -68,8 +68,8 @@ ZELKOR_REGISTER_CLASS(AudioFilterTests::ThrowingFilter, "BridgeTests", "Throwing
 
 namespace
 {
-using audiotest::CountLogged;
 using AudioFilterTests::g_Lengths;
+using audiotest::CountLogged;
 
 void WriteQuarter(System::Array<float>* data)
 {
