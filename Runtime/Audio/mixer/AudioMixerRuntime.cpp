@@ -45,15 +45,17 @@ size_t BlockSamples(unsigned int frames, int channels)
 AudioKit::Result SendRead(AudioKit::DSPState* state, const float* in, float*, unsigned int frames, int channels)
 {
     auto* e = static_cast<Effect*>(state->plugindata);
-    if (!e || !e->target || frames == 0)
+    if (!e || !e->target || frames == 0 || channels <= 0)
         return AudioKit::OK;
     const size_t n = std::min(BlockSamples(frames, channels), e->targetSize);
     const float current = Shared(e->level).load(std::memory_order_relaxed);
     const float step = (current - e->previousLevel) / static_cast<float>(frames);
-    for (size_t i = 0; i < n; ++i)
+    const size_t width = static_cast<size_t>(channels);
+    for (size_t frame = 0; frame * width < n; ++frame)
     {
-        const float level = e->previousLevel + step * static_cast<float>(i / static_cast<size_t>(channels));
-        e->target[i] += in[i] * level;
+        const float level = e->previousLevel + step * static_cast<float>(frame);
+        for (size_t i = frame * width; i < std::min(n, frame * width + width); ++i)
+            e->target[i] += in[i] * level;
     }
     e->previousLevel = current;
     return AudioKit::OK;
@@ -145,9 +147,22 @@ AudioKit::Result FaderRead(AudioKit::DSPState* state, const float* in, float* ou
     const float target = Shared(f->gain).load(std::memory_order_relaxed);
     if ((f->flags & FaderState::kFader) != 0 && std::fabs(target - 1.0f) >= 0.001f && frames > 0)
     {
-        const float step = (target - f->previousGain) / static_cast<float>(frames);
-        for (size_t i = 0; i < n; ++i)
-            out[i] = in[i] * (f->previousGain + step * static_cast<float>(i / static_cast<size_t>(channels)));
+        const size_t width = static_cast<size_t>(channels);
+        if (target == f->previousGain)
+        {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = in[i] * target;
+        }
+        else
+        {
+            const float step = (target - f->previousGain) / static_cast<float>(frames);
+            for (unsigned int frame = 0; frame < frames; ++frame)
+            {
+                const float gain = f->previousGain + step * static_cast<float>(frame);
+                for (size_t c = 0; c < width; ++c)
+                    out[frame * width + c] = in[frame * width + c] * gain;
+            }
+        }
     }
     f->previousGain = target;
     if ((f->flags & FaderState::kMetering) != 0)
