@@ -4,6 +4,7 @@
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/Animator/RuntimeAnimatorController.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
@@ -167,6 +168,9 @@ std::string SampleReport::Line(int second)
     line += hits != nullptr ? Format(", particle hits %d", int(hits->hits)) : std::string(", particle hits -");
     line += SampleFontState();
     line += ", animator " + CharacterState();
+    // Blocks the speaker's script filter has processed.
+    const uint64_t filterBlocks = AudioCustomFilter::GetProcessedBlockCount();
+    line += Format(", filter blocks %llu", static_cast<unsigned long long>(filterBlocks));
     return line;
 }
 

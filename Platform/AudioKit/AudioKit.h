@@ -26,6 +26,7 @@ enum Result : int
     ERR_MEMORY = 43,
     ERR_NOTREADY = 54,
     ERR_OUTPUT_INIT = 60,
+    ERR_PLUGIN = 80,
     ERR_UNINITIALIZED = 86,
 };
 // The text of a result; "Unknown error." beyond the table.
@@ -159,12 +160,38 @@ using RolloffCallback = float (*)(Channel* channel, float distance);
 // A user sound's sample reader: fill `frames` interleaved floats per channel.
 using PCMReadCallback = Result (*)(Sound* sound, float* data, unsigned int frames);
 // A custom DSP: in and out are interleaved blocks of frames x channels.
+// plugindata starts as the description's user data and is the instance's
+// own from then on (a create callback may replace it). The clock, rate and
+// block length are the kit's at the call.
 struct DSPState
 {
     DSP* instance;
     void* plugindata;
+    uint64_t clock = 0; // DSP clock at the start of the block
+    int samplerate = 0;
+    unsigned int blocklength = 0; // the kit's DSP buffer length
 };
+// out holds a copy of in when the callback starts, so a DSP that writes
+// nothing passes its input on.
 using DSPReadCallback = Result (*)(DSPState* state, const float* in, float* out, unsigned int frames, int channels);
+using DSPStateCallback = Result (*)(DSPState* state);
+using DSPSetPositionCallback = Result (*)(DSPState* state, unsigned int position);
+using DSPSetParameterCallback = Result (*)(DSPState* state, int index, float value);
+// valuestr holds 32 bytes and may stay untouched.
+using DSPGetParameterCallback = Result (*)(DSPState* state, int index, float* value, char* valuestr);
+
+// One parameter of a custom DSP.
+struct DSPParameterDesc
+{
+    float min = 0.0f;
+    float max = 0.0f;
+    float defaultval = 0.0f;
+    char name[16] = {};
+    char label[16] = {};
+    const char* description = nullptr;
+    float displayscale = 1.0f;   // for display only
+    float sliderexponent = 1.0f; // for display only
+};
 
 // Sound creation options. Offsets and sizes are 64-bit so resources past
 // 4 GiB are read from the right bytes.
@@ -188,6 +215,18 @@ struct DSPDescription
     char name[32] = {};
     DSPReadCallback read = nullptr;
     void* userdata = nullptr;
+    // Optional. A create callback failing makes createDSP fail with its
+    // result; release runs once when the DSP is released (or the system
+    // closed). Parameter calls go to the callbacks when set, else to the
+    // kit's own store.
+    int numparameters = 0;
+    const DSPParameterDesc* paramdesc = nullptr; // numparameters entries, kept by the caller
+    DSPStateCallback create = nullptr;
+    DSPStateCallback release = nullptr;
+    DSPStateCallback reset = nullptr;
+    DSPSetPositionCallback setposition = nullptr;
+    DSPSetParameterCallback setparameter = nullptr;
+    DSPGetParameterCallback getparameter = nullptr;
 };
 
 // Decoded audio: interleaved floats. Exposed for the codec tests.
@@ -293,7 +332,11 @@ public:
     Result setMute(bool mute);
     Result getMute(bool* mute);
     Result setPaused(bool paused);
-    Result addDSP(DSP* dsp);
+    // Appends to the chain (index -1) or inserts at that position (0 is
+    // the head, processed first).
+    Result addDSP(DSP* dsp, int index = -1);
+    Result getNumDSPs(int* count);
+    Result getDSP(int index, DSP** dsp);
     Result getNumChannels(int* count);
     Result getName(std::string* name);
 
@@ -317,8 +360,21 @@ public:
     Result getActive(bool* active);
     Result setParameter(int index, float value);
     Result getParameter(int index, float* value);
+    Result getNumParameters(int* count);
+    Result getParameterInfo(int index, DSPParameterDesc* desc);
     Result getType(DSPType* type);
     Result getUserData(void** data);
+    Result setUserData(void* data);
+    // Takes the DSP out of its group's chain; it stays usable.
+    Result remove();
+    Result reset();
+    Result setPosition(unsigned int position);
+    // The group whose chain holds it, or null.
+    Result getChannelGroup(ChannelGroup** group);
+    // The level of its output connection: what it passes on is scaled by
+    // it (1 by default; a bypassed DSP passes its input unscaled).
+    Result setMix(float mix);
+    Result getMix(float* mix);
 
     struct Impl;
     Impl* impl() { return m_Impl.get(); }

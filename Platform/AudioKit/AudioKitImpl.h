@@ -56,8 +56,12 @@ struct DSP::Impl
     ChannelGroup* group = nullptr;
     bool bypass = false;
     bool active = true;
-    float parameters[16] = {};
+    std::vector<float> parameters = std::vector<float>(16, 0.0f);
+    void* userData = nullptr;
+    float mix = 1.0f;
     bool released = false;
+    // The state handed to the description's callbacks.
+    DSPState State();
 };
 
 struct Channel::Impl

@@ -235,7 +235,9 @@ Result System::close()
         if (c->impl()->alive)
             c->stop();
     m_Impl->sounds.clear();
-    m_Impl->dsps.clear();
+    // Custom DSPs still alive get their release callback, newest first.
+    while (!m_Impl->dsps.empty())
+        m_Impl->dsps.back()->release();
     m_Impl->groups.clear();
     m_Impl->channels.clear();
     m_Impl->master = nullptr;
@@ -391,11 +393,28 @@ Result System::createDSP(const DSPDescription* description, DSP** dsp)
     AUDIOKIT_AFTER_INIT();
     if (!description || !dsp)
         return ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    if (description->numparameters < 0 || (description->numparameters > 0 && !description->paramdesc))
+        return ERR_INVALID_PARAM;
     auto impl = std::make_unique<DSP::Impl>();
     impl->system = m_Impl.get();
     impl->type = DSP_TYPE_CUSTOM;
     impl->description = *description;
-    m_Impl->dsps.push_back(std::make_unique<DSP>(std::move(impl)));
+    impl->userData = description->userdata;
+    const size_t count = static_cast<size_t>(description->numparameters);
+    impl->parameters.assign(std::max<size_t>(16, count), 0.0f);
+    for (size_t i = 0; i < count; ++i)
+        impl->parameters[i] = description->paramdesc[i].defaultval;
+    auto made = std::make_unique<DSP>(std::move(impl));
+    if (description->create)
+    {
+        DSPState state = made->impl()->State();
+        const Result r = description->create(&state);
+        made->impl()->userData = state.plugindata;
+        if (r != OK)
+            return r;
+    }
+    m_Impl->dsps.push_back(std::move(made));
     *dsp = m_Impl->dsps.back().get();
     return OK;
 }
@@ -406,13 +425,14 @@ Result System::createDSPByType(DSPType type, DSP** dsp)
     if (!dsp)
         return ERR_INVALID_PARAM;
     *dsp = nullptr;
-    // Only the reverb is built in, and it passes its input through.
-    if (type != DSP_TYPE_SFXREVERB)
+    // Built in: the reverb and a plain unit, both passing their input through.
+    if (type != DSP_TYPE_SFXREVERB && type != DSP_TYPE_CUSTOM)
         return ERR_FORMAT;
     auto impl = std::make_unique<DSP::Impl>();
     impl->system = m_Impl.get();
     impl->type = type;
-    std::snprintf(impl->description.name, sizeof(impl->description.name), "SFX Reverb");
+    std::snprintf(impl->description.name, sizeof(impl->description.name), "%s",
+                  type == DSP_TYPE_SFXREVERB ? "SFX Reverb" : "Unit");
     m_Impl->dsps.push_back(std::make_unique<DSP>(std::move(impl)));
     *dsp = m_Impl->dsps.back().get();
     return OK;
@@ -689,8 +709,9 @@ void System::Impl::MixChannel(Channel::Impl& c, unsigned int frames)
             return;
         std::vector<float> in(static_cast<size_t>(frames) * outCh, 0.0f);
         std::vector<float> out(in.size(), 0.0f);
-        DSPState state{c.dsp, d.description.userdata};
+        DSPState state = d.State();
         d.description.read(&state, in.data(), out.data(), frames, outCh);
+        d.userData = state.plugindata;
         if (!silent)
             for (size_t i = 0; i < out.size(); ++i)
                 target[i] += out[i] * gain;
@@ -890,8 +911,13 @@ void System::Impl::Mix(float* out, unsigned int frames)
             DSP::Impl& di = *d->impl();
             if (di.bypass || !di.active || di.type != DSP_TYPE_CUSTOM || !di.description.read)
                 continue; // the reverb passes its input through
-            DSPState state{d, di.description.userdata};
+            DSPState state = di.State();
+            std::copy(g->buffer.begin(), g->buffer.end(), scratch.begin());
             di.description.read(&state, g->buffer.data(), scratch.data(), frames, outputChannels);
+            di.userData = state.plugindata;
+            if (di.mix != 1.0f)
+                for (float& sample : scratch)
+                    sample *= di.mix;
             g->buffer.swap(scratch);
         }
         const float gain = g->mute ? 0.0f : g->volume;

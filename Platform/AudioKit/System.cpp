@@ -83,6 +83,8 @@ const char* ErrorString(int result)
         return "Operation could not be performed because specified sound/DSP connection is not ready.";
     case ERR_OUTPUT_INIT:
         return "Error initializing output device.";
+    case ERR_PLUGIN:
+        return "An error occurred in a DSP plugin.";
     case ERR_UNINITIALIZED:
         return "This command failed because System::init was not called.";
     default:
@@ -850,7 +852,7 @@ Result ChannelGroup::setPaused(bool paused)
     return Store(*m_Impl, &Impl::paused, paused);
 }
 
-Result ChannelGroup::addDSP(DSP* dsp)
+Result ChannelGroup::addDSP(DSP* dsp, int index)
 {
     Lock lock(m_Impl->system->lock);
     if (!dsp || dsp->impl()->released)
@@ -861,7 +863,31 @@ Result ChannelGroup::addDSP(DSP* dsp)
         list.erase(std::remove(list.begin(), list.end(), dsp), list.end());
     }
     dsp->impl()->group = this;
-    m_Impl->dsps.push_back(dsp);
+    auto& chain = m_Impl->dsps;
+    if (index < 0 || static_cast<size_t>(index) >= chain.size())
+        chain.push_back(dsp);
+    else
+        chain.insert(chain.begin() + index, dsp);
+    return OK;
+}
+
+Result ChannelGroup::getNumDSPs(int* count)
+{
+    Lock lock(m_Impl->system->lock);
+    if (count)
+        *count = static_cast<int>(m_Impl->dsps.size());
+    return OK;
+}
+
+Result ChannelGroup::getDSP(int index, DSP** dsp)
+{
+    Lock lock(m_Impl->system->lock);
+    if (!dsp)
+        return ERR_INVALID_PARAM;
+    *dsp = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= m_Impl->dsps.size())
+        return ERR_INVALID_PARAM;
+    *dsp = m_Impl->dsps[static_cast<size_t>(index)];
     return OK;
 }
 
@@ -890,11 +916,22 @@ DSP::DSP(std::unique_ptr<Impl> impl) : m_Impl(std::move(impl))
 }
 DSP::~DSP() = default;
 
+DSPState DSP::Impl::State()
+{
+    DSPState state{owner, userData};
+    state.clock = system->dspClock;
+    state.samplerate = system->rate;
+    state.blocklength = system->blockFrames;
+    return state;
+}
+
 Result DSP::release()
 {
     System::Impl* sys = m_Impl->system;
     // The lock waits for a block in progress, so the DSP is never freed under it.
     Lock lock(sys->lock);
+    if (m_Impl->released)
+        return ERR_INVALID_HANDLE;
     if (ChannelGroup* g = m_Impl->group)
     {
         auto& list = g->impl()->dsps;
@@ -903,6 +940,12 @@ Result DSP::release()
     for (auto& c : sys->channels)
         if (c->impl()->alive && c->impl()->dsp == this)
             c->stop();
+    m_Impl->released = true;
+    if (m_Impl->description.release)
+    {
+        DSPState state = m_Impl->State();
+        m_Impl->description.release(&state);
+    }
     for (auto it = sys->dsps.begin(); it != sys->dsps.end(); ++it)
         if (it->get() == this)
         {
@@ -910,6 +953,70 @@ Result DSP::release()
             return OK;
         }
     return ERR_INVALID_HANDLE;
+}
+
+Result DSP::remove()
+{
+    Lock lock(m_Impl->system->lock);
+    if (ChannelGroup* g = m_Impl->group)
+    {
+        auto& list = g->impl()->dsps;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
+    m_Impl->group = nullptr;
+    return OK;
+}
+
+Result DSP::getChannelGroup(ChannelGroup** group)
+{
+    return Load(*m_Impl, &Impl::group, group);
+}
+
+Result DSP::setMix(float mix)
+{
+    return StoreInRange(*m_Impl, &Impl::mix, mix, 0.0f, 16.0f);
+}
+
+Result DSP::getMix(float* mix)
+{
+    return Load(*m_Impl, &Impl::mix, mix);
+}
+
+Result DSP::reset()
+{
+    Lock lock(m_Impl->system->lock);
+    if (!m_Impl->description.reset)
+        return OK;
+    DSPState state = m_Impl->State();
+    const Result r = m_Impl->description.reset(&state);
+    m_Impl->userData = state.plugindata;
+    return r;
+}
+
+Result DSP::setPosition(unsigned int position)
+{
+    Lock lock(m_Impl->system->lock);
+    if (!m_Impl->description.setposition)
+        return OK;
+    DSPState state = m_Impl->State();
+    const Result r = m_Impl->description.setposition(&state, position);
+    m_Impl->userData = state.plugindata;
+    return r;
+}
+
+Result DSP::getNumParameters(int* count)
+{
+    if (count)
+        *count = m_Impl->description.numparameters;
+    return OK;
+}
+
+Result DSP::getParameterInfo(int index, DSPParameterDesc* desc)
+{
+    if (index < 0 || index >= m_Impl->description.numparameters || !desc)
+        return ERR_INVALID_PARAM;
+    *desc = m_Impl->description.paramdesc[index];
+    return OK;
 }
 
 Result DSP::setBypass(bool bypass)
@@ -935,20 +1042,34 @@ Result DSP::getActive(bool* active)
 Result DSP::setParameter(int index, float value)
 {
     Lock lock(m_Impl->system->lock);
-    if (index < 0 || index >= 16)
+    if (index < 0 || static_cast<size_t>(index) >= m_Impl->parameters.size())
         return ERR_INVALID_PARAM;
-    m_Impl->parameters[index] = value;
-    return OK;
+    m_Impl->parameters[static_cast<size_t>(index)] = value;
+    if (!m_Impl->description.setparameter)
+        return OK;
+    DSPState state = m_Impl->State();
+    const Result r = m_Impl->description.setparameter(&state, index, value);
+    m_Impl->userData = state.plugindata;
+    return r;
 }
 
 Result DSP::getParameter(int index, float* value)
 {
     Lock lock(m_Impl->system->lock);
-    if (index < 0 || index >= 16)
+    if (index < 0 || static_cast<size_t>(index) >= m_Impl->parameters.size())
         return ERR_INVALID_PARAM;
+    float stored = m_Impl->parameters[static_cast<size_t>(index)];
+    Result r = OK;
+    if (m_Impl->description.getparameter)
+    {
+        DSPState state = m_Impl->State();
+        char text[32] = {};
+        r = m_Impl->description.getparameter(&state, index, &stored, text);
+        m_Impl->userData = state.plugindata;
+    }
     if (value)
-        *value = m_Impl->parameters[index];
-    return OK;
+        *value = stored;
+    return r;
 }
 
 Result DSP::getType(DSPType* type)
@@ -960,8 +1081,11 @@ Result DSP::getType(DSPType* type)
 
 Result DSP::getUserData(void** data)
 {
-    if (data)
-        *data = m_Impl->description.userdata;
-    return OK;
+    return Load(*m_Impl, &Impl::userData, data);
+}
+
+Result DSP::setUserData(void* data)
+{
+    return Store(*m_Impl, &Impl::userData, data);
 }
 } // namespace AudioKit

@@ -1,6 +1,8 @@
 #include "Runtime/Audio/AudioListener.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -11,11 +13,11 @@
 
 namespace
 {
-// The DSP a component adds to the mix. Built-in filter components are not
-// in this engine and script filters are not built yet: none has one.
-AudioKit::DSP* FilterDSPOf(Component&)
+// The DSP a component adds to the mix: built-in filter components are not
+// in this engine, so only script filters have one.
+AudioKit::DSP* FilterDSPOf(Component& component)
 {
-    return nullptr;
+    return ScriptFilterDSPOf(component, true);
 }
 
 Vector3f NormalizedOrZero(const Vector3f& v)
@@ -111,7 +113,23 @@ void AudioListener::ApplyFilters()
         AudioKit::DSP* dsp = component ? FilterDSPOf(*component) : nullptr;
         if (!dsp)
             continue;
-        const AudioKit::Result result = manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp);
+        if (AudioCustomFilter* filter = GetCustomFilterOfDSP(dsp))
+        {
+            if (filter->playingSource)
+            {
+                LogWarning("GameObject has both an AudioSource and an AudioListener attached. While built-in filters "
+                           "like lowpass are instantiated separately, the custom script DSP filter components may "
+                           "only be used by either the AudioSource or AudioListener at a time. In this case it was "
+                           "attached to the AudioListener first, so it remains connected to this.",
+                           this);
+                continue;
+            }
+            filter->listener = this;
+        }
+        AudioKit::Result result = dsp->remove();
+        if (result != AudioKit::OK)
+            LogKitError(result, "Runtime/Audio/AudioListener", __LINE__, "dsp->remove()", this);
+        result = manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0);
         if (result != AudioKit::OK)
             LogKitError(result, "Runtime/Audio/AudioListener", __LINE__,
                         "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)", this);

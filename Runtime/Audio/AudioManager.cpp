@@ -1,17 +1,19 @@
 #include "Runtime/Audio/AudioManager.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioObjectWalk.h"
-#include "Runtime/Audio/AudioPluginEffectsSeam.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioSourceListNode.h"
+#include "Runtime/Audio/mixer/AudioMixer.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Player/TimeManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,30 +47,7 @@ template <class T> void UnlinkAll(SoundList<T>& list)
         list.first()->Unlink();
 }
 
-// Counts every block the master group outputs and passes it on unchanged.
-AudioKit::Result MasterDSPProcess(AudioKit::DSPState* state, const float* in, float* out, unsigned int frames,
-                                  int channels)
-{
-    std::memcpy(out, in, sizeof(float) * frames * static_cast<size_t>(channels));
-    static_cast<std::atomic<uint64_t>*>(state->plugindata)->fetch_add(frames, std::memory_order_relaxed);
-    return AudioKit::OK;
-}
-
-AudioKit::DSPDescription MakeMasterDSPDescription()
-{
-    AudioKit::DSPDescription d;
-    std::strncpy(d.name, "MasterDSP", sizeof(d.name) - 1);
-    d.read = MasterDSPProcess;
-    d.userdata = &dspTickCounter;
-    return d;
-}
 } // namespace
-
-const AudioKit::DSPDescription* FindAudioPluginEffectDefinition(const char* name)
-{
-    static const AudioKit::DSPDescription master = MakeMasterDSPDescription();
-    return name && std::strcmp(name, "MasterDSP") == 0 ? &master : nullptr;
-}
 
 int GetAudioOutputSampleRate()
 {
@@ -302,9 +281,12 @@ bool AudioManager::InitSystem()
     kit->getDSPClock(&hi, &lo);
     dspTickCounter = static_cast<uint64_t>(hi) << 32 | lo;
 
-    if (const AudioKit::DSPDescription* master = FindAudioPluginEffectDefinition("MasterDSP"))
+    RefreshEffectDefinitions();
+    if (AudioEffectHandle* master = m_EffectDefinitions.Find("MasterDSP"))
     {
-        SOUND_KIT_CHECK(kit->createDSP(master, &m_MasterDSP), "m_FMODSystem->createDSP(&desc, &m_MasterDSP)", nullptr);
+        AudioKit::Result created = AudioKit::OK;
+        m_MasterDSP = master->CreateEffectDSP(kit, nullptr, 0, nullptr, &created);
+        SOUND_KIT_CHECK(created, "m_FMODSystem->createDSP(&desc, &m_MasterDSP)", nullptr);
         if (m_MasterDSP)
             SOUND_KIT_CHECK(m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP),
                             "m_ChannelGroup_FMODMaster->addDSP(m_MasterDSP, NULL)", nullptr);
@@ -334,6 +316,10 @@ void AudioManager::CloseSystem()
 {
     if (!m_FMODSystem)
         return;
+    // Script filters keep their bypass state across the reset; their DSPs
+    // (and a source playing one) go first.
+    AudioCustomFilter::SaveAndReleaseAll();
+    ForEachSafe(m_AudioMixers, [](AudioMixer& mixer) { mixer.ReleaseRuntime(); });
     // Sources hold groups below the fixed ones and channels on clip sounds:
     // both go before the kit frees what they point at.
     CleanupAudioSourcesForSystemClose();
@@ -359,6 +345,7 @@ void AudioManager::ReloadSystem()
         return;
     CloseSystem();
     InitSystem();
+    AudioCustomFilter::RecreateAll();
     ForEachAudioObjectOfClass<SampleClip>(kClassIDSampleClip, [](SampleClip& clip) { clip.CreateSound(); });
     WakeAudioSourcesAfterSystemReset();
     ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.ApplyFilters(); });
@@ -397,6 +384,8 @@ void AudioManager::Update()
 {
     if (!m_FMODSystem || !m_ChannelGroup_FMODMaster)
         return;
+    const float deltaTime = GetDeltaTime();
+    ForEachSafe(m_AudioMixers, [&](AudioMixer& mixer) { mixer.Update(deltaTime); });
     StartScheduledSources();
     ForEachSafe(m_Listeners, [](AudioListener& listener) { listener.Update(); });
     ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.Update(); });
@@ -527,6 +516,21 @@ void AudioManager::RemoveScheduled(AudioSourceListNode& source)
 void AudioManager::RerouteAll()
 {
     ForEachSafe(m_PlayingSources, [](AudioSourceListNode& source) { source.ApplyGroupRouting(); });
+    ForEachSafe(m_AudioMixers, [](AudioMixer& mixer) { mixer.ConnectOutput(); });
+}
+
+void AudioManager::AddMixer(AudioMixer& mixer)
+{
+    if (!CheckMainThread("AudioManager::AddMixer"))
+        return;
+    m_AudioMixers.push_back(mixer.m_Node);
+}
+
+void AudioManager::RemoveMixer(AudioMixer& mixer)
+{
+    if (!CheckMainThread("AudioManager::RemoveMixer"))
+        return;
+    mixer.m_Node.Unlink();
 }
 
 bool AudioManager::IsPausedFor(const AudioSourceListNode& source) const
@@ -547,11 +551,11 @@ void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3
                     "m_FMODSystem->set3DListenerAttributes(0, &pos, &vel, &forward, &up)", nullptr);
 }
 
-const AudioKit::DSPDescription* AudioManager::GetSpatializerDefinition() const
+AudioEffectHandle* AudioManager::GetSpatializerDefinition() const
 {
     if (m_SpatializerPlugin.empty())
         return nullptr;
-    return FindAudioPluginEffectDefinition(m_SpatializerPlugin.c_str());
+    return m_EffectDefinitions.FindSpatializer(m_SpatializerPlugin);
 }
 
 AudioKit::Result AudioManager::OnSystemCallback(int type)

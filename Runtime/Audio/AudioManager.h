@@ -5,6 +5,7 @@
 // the lists of listeners and of playing and waiting sources and runs the
 // audio part of every frame.
 #include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Audio/sound/SoundTypes.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 
@@ -89,15 +90,23 @@ public:
     // Out of both source lists, or out of the waiting list only.
     void RemoveSource(AudioSourceListNode& source);
     void RemoveScheduled(AudioSourceListNode& source);
-    // Routes every playing source's groups again.
+    // Routes every playing source's groups again, and every mixer's output.
     void RerouteAll();
+    // The mixers updated every frame; their runtimes go when the kit
+    // system closes (and come back on their next use).
+    void AddMixer(AudioMixer& mixer);
+    void RemoveMixer(AudioMixer& mixer);
     // The system pause, or the listener pause unless the source ignores it.
     bool IsPausedFor(const AudioSourceListNode& source) const;
     // The kit's 3D listener 0.
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
                                const Vector3f& up);
-    // The plug-in effect named by m_SpatializerPlugin, or null.
-    const AudioKit::DSPDescription* GetSpatializerDefinition() const;
+    // The spatializer plug-in effect named by m_SpatializerPlugin, or null.
+    AudioEffectHandle* GetSpatializerDefinition() const;
+    // The effect definitions the engine and the plug-in libraries report;
+    // refreshed at every start-up of the kit system.
+    AudioEffectDefinitionList& GetEffectDefinitions() { return m_EffectDefinitions; }
+    void RefreshEffectDefinitions() { m_EffectDefinitions.Refresh(m_DisableAudio); }
 
     // The kit's system callback: a changed device list selects the default
     // driver and raises the flags the next update acts on; other types are
@@ -164,8 +173,7 @@ private:
     SoundList<AudioListener> m_Listeners;
     SoundList<AudioSourceListNode> m_PlayingSources;
     SoundList<AudioSourceListNode> m_ScheduledSources;
-    // Mixers and reverb zones have no classes in this engine yet: these
-    // stay empty.
+    // No engine class makes mixers; reverb zones have no class yet.
     SoundList<AudioMixer> m_AudioMixers;
     SoundList<AudioReverbZone> m_ReverbZones;
     std::atomic<bool> m_ConfigurationChanged{false};
@@ -196,6 +204,7 @@ private:
     uint64_t m_PauseStartClock = 0;
     bool m_PauseRecorded = false;
     std::unique_ptr<SoundManager> m_SoundManager;
+    AudioEffectDefinitionList m_EffectDefinitions;
     AudioKit::OutputType m_OutputType;
     AudioKit::OutputType m_SelectedOutput = AudioKit::OUTPUT_AUTODETECT;
     int m_ManualDriverCount = 1;

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioModule.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -42,9 +43,8 @@ int AudioTypeFromName(const char* name)
 namespace
 {
 // All state lives in the audio and sound managers: the player loop's
-// update, fixed update and pause go to them. The script filters and
-// download-made clips wait for their classes: their operations answer
-// nothing, and the playback-object list is empty.
+// update, fixed update and pause go to them; script filters are plain
+// objects the behaviour owns. The playback-object list is empty.
 class AudioModule final : public IAudio
 {
 public:
@@ -94,10 +94,20 @@ public:
         const int type = AudioTypeFromName(name);
         return type != 0 && type != 14;
     }
-    void InitScriptFilterBuffers(AudioCustomFilter*) override {}
-    AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour*) override { return nullptr; }
-    void DestroyScriptFilter(AudioCustomFilter*) override {}
-    AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter*) override { return nullptr; }
+    void InitScriptFilterBuffers(AudioCustomFilter*) override
+    {
+        if (AudioCustomFilter::GetScriptHooks().rebuildBuffers)
+            AudioCustomFilter::GetScriptHooks().rebuildBuffers();
+    }
+    AudioCustomFilter* CreateScriptFilter(ZelkorBehaviour* behaviour) override
+    {
+        return behaviour ? new AudioCustomFilter(behaviour) : nullptr;
+    }
+    void DestroyScriptFilter(AudioCustomFilter* filter) override { delete filter; }
+    AudioKit::DSP* GetScriptFilterDSP(AudioCustomFilter* filter) override
+    {
+        return filter ? filter->GetOrCreateDSP() : nullptr;
+    }
     void SetDSPBypass(AudioKit::DSP* dsp, bool bypass) override
     {
         if (dsp)

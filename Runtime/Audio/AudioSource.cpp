@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioSource.h"
 
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioObjectWalk.h"
@@ -100,7 +101,6 @@ AudioSource::~AudioSource()
     ClearChannelOwners();
     while (!m_OneShots.empty())
         delete m_OneShots.front();
-    delete m_SpatializerData;
 }
 
 void AudioSource::ClearChannelOwners()
@@ -312,7 +312,11 @@ void AudioSource::AddToManager()
 
 void AudioSource::RemoveFromManager()
 {
-    CleanupForSystemClose();
+    // Before the stop takes them out of the wet group, where they are found.
+    ReleaseScriptFilters();
+    Stop(true);
+    ReleaseSpatializer();
+    ReleaseGroups();
 }
 
 void AudioSource::CleanupForSystemClose()
@@ -320,6 +324,11 @@ void AudioSource::CleanupForSystemClose()
     Stop(true);
     ReleaseSpatializer();
     ReleaseGroups();
+}
+
+void AudioSource::ReleaseScriptFilters()
+{
+    AudioCustomFilter::ReleaseAllIn(m_WetGroup, this);
 }
 
 namespace
@@ -355,7 +364,7 @@ void AudioSource::ReleaseSpatializer()
     if (m_SpatializerDSP)
         SOURCE_KIT_CHECK(m_SpatializerDSP->release(), "spatializerDSP->release()");
     m_SpatializerDSP = nullptr;
-    delete m_SpatializerData;
+    // The block belonged to the DSP's instance and went with it.
     m_SpatializerData = nullptr;
 }
 
@@ -379,18 +388,18 @@ void AudioSource::EnsureGroups()
         ReleaseSpatializer();
     else if (!m_SpatializerDSP)
     {
-        const AudioKit::DSPDescription* definition = manager->GetSpatializerDefinition();
+        AudioEffectHandle* definition = manager->GetSpatializerDefinition();
         if (definition == nullptr)
             LogError("Failed to initialize spatializer. No plugin has been selected. Please check that the project "
                      "audio settings and the plugin importer settings have been set up correctly.",
                      this);
         else
         {
-            SOURCE_KIT_CHECK(system->createDSP(definition, &m_SpatializerDSP),
-                             "system->createDSP(&desc, &spatializerDSP)");
+            AudioKit::Result created = AudioKit::OK;
+            m_SpatializerDSP = definition->CreateEffectDSP(system, this, 0, &m_SpatializerData, &created);
+            SOURCE_KIT_CHECK(created, "system->createDSP(&desc, &spatializerDSP)");
             if (m_SpatializerDSP)
             {
-                m_SpatializerData = new AudioSpatializerData{};
                 if (m_DryGroup)
                     SOURCE_KIT_CHECK(m_DryGroup->addDSP(m_SpatializerDSP), "m_dryGroup->addDSP(spatializerDSP, 0)");
             }
@@ -651,25 +660,94 @@ void AudioSource::Play(double time)
         if (SoundChannelInstance* main = m_MainChannel.Get())
             main->m_OwnerSource = this;
     }
-    else
-    {
-        // Only script filters can play without a clip, and none exist yet.
-        std::string message = "Only custom filters can be played. Please add a custom filter or an audioclip to the "
-                              "audiosource (";
-        message += GetGameObjectPtr() ? GetGameObject().GetName() : "";
-        message += ").";
-        LogWarning(message.c_str(), this);
+    else if (!PlayFilterAsSound())
         return;
-    }
 
     SoundChannelInstance* main = m_MainChannel.Get();
     if (!main)
         return;
     main->setChannelGroup(m_DryGroup);
+    AttachFilters();
     ApplyAllProperties();
     m_Paused = false;
     main->SetPositionPCM(m_StartPositionPCM);
     manager->ScheduleSource(*this, time);
+}
+
+bool AudioSource::PlayFilterAsSound()
+{
+    std::vector<AudioKit::DSP*> filters;
+    CollectScriptFilterDSPs(*this, true, filters);
+    if (filters.empty())
+    {
+        std::string message = "Only custom filters can be played. Please add a custom filter or an audioclip to the "
+                              "audiosource (";
+        message += GetGameObjectPtr() ? GetGameObject().GetName() : "";
+        message += ").";
+        LogWarning(message.c_str(), this);
+        return false;
+    }
+    AudioKit::DSP* dsp = filters.front();
+    AudioCustomFilter* filter = GetCustomFilterOfDSP(dsp);
+    if (filter && filter->listener)
+    {
+        LogWarning("GameObject has both an AudioSource and an AudioListener attached. While built-in filters like "
+                   "lowpass are instantiated separately, the custom script DSP filter components may only be used by "
+                   "either the AudioSource or AudioListener at a time. In this case it was attached to the "
+                   "AudioListener first, so it remains connected to this.",
+                   this);
+        return false;
+    }
+    AudioManager* manager = GetAudioManagerPtr();
+    AudioKit::System* system = manager ? manager->GetFMODSystem() : nullptr;
+    if (!system)
+        return false;
+    if (filter)
+        filter->playingSource = this;
+    m_PlayingDSP = dsp;
+    SOURCE_KIT_CHECK(dsp->remove(), "m_PlayingDSP->remove()");
+    AudioKit::Channel* channel = nullptr;
+    const AudioKit::Result played = system->playDSP(dsp, nullptr, true, &channel);
+    if (played != AudioKit::OK || !channel)
+    {
+        if (played == AudioKit::ERR_CHANNEL_ALLOC)
+            LogWarning("Ran out of virtual channels. Sound will not be played.", this);
+        else
+            LogError(std::string("Sound could not be played. FMOD Error: ") + AudioKit::ErrorString(played), this);
+        return false;
+    }
+    SOURCE_KIT_CHECK(channel->setMode(AudioKit::SOFTWARE | AudioKit::MODE_3D | AudioKit::LOOP_NORMAL),
+                     "channel->setMode(FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL)");
+    int rate = 0;
+    system->getSoftwareFormat(&rate, nullptr, nullptr);
+    SOURCE_KIT_CHECK(channel->setFrequency(static_cast<float>(rate)), "channel->setFrequency(outputRate)");
+    auto* instance = new SoundChannelInstance(SoundHandle(), true);
+    m_MainChannel = SoundChannel(instance);
+    instance->SetFMODChannel(channel);
+    instance->m_OwnerSource = this;
+    return true;
+}
+
+void AudioSource::AttachFilters()
+{
+    if (!m_WetGroup)
+        return;
+    std::vector<AudioKit::DSP*> filters;
+    CollectScriptFilterDSPs(*this, true, filters);
+    for (AudioKit::DSP* dsp : filters)
+    {
+        const AudioCustomFilter* filter = GetCustomFilterOfDSP(dsp);
+        // A listener's filter stays in the listener's chain.
+        if (dsp == m_PlayingDSP || (filter && filter->listener))
+            continue;
+        SOURCE_KIT_CHECK(dsp->remove(), "dsp->remove()");
+        SOURCE_KIT_CHECK(m_WetGroup->addDSP(dsp, 0), "m_wetGroup->addDSP(dsp, 0)");
+    }
+}
+
+void AudioSource::DetachFilters()
+{
+    AudioCustomFilter::DetachAllFrom(m_WetGroup);
 }
 
 void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
@@ -698,6 +776,7 @@ void AudioSource::PlayOneShot(AudioClip* clip, float volumeScale)
     instance->UpdateVolume();
     instance->SetLoop(false);
     instance->m_OwnerSource = this;
+    AttachFilters();
     if (m_DryGroup)
         instance->setChannelGroup(m_DryGroup);
     const AudioKit::Vector position = ToKit(CurrentPosition());
@@ -742,10 +821,20 @@ void AudioSource::Stop(bool stopOneShots)
             n = next;
         }
     }
-    m_PlayingDSP = nullptr;
+    if (AudioKit::DSP* playing = m_PlayingDSP)
+    {
+        m_PlayingDSP = nullptr;
+        SOURCE_KIT_CHECK(playing->remove(), "m_PlayingDSP->remove()");
+        if (AudioCustomFilter* filter = GetCustomFilterOfDSP(playing))
+            if (filter->playingSource == this)
+                filter->playingSource = nullptr;
+    }
     if (m_OneShots.empty())
+    {
+        DetachFilters();
         if (AudioManager* manager = GetAudioManagerPtr())
             manager->RemoveSource(*this);
+    }
 }
 
 void AudioSource::Pause()

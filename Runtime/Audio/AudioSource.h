@@ -4,6 +4,7 @@
 // through, playback of the main sound and of one-shots, and the per-frame
 // push of its 3D state into every channel it plays.
 #include "Runtime/Audio/AudioBehaviour.h"
+#include "Runtime/Audio/AudioPluginEffects.h"
 #include "Runtime/Audio/AudioSourceListNode.h"
 #include "Runtime/Audio/AudioSourceSpatial.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -23,16 +24,6 @@ struct AudioMixerGroupReference
 {
     static constexpr int kClassID = 273;
     static constexpr const char* kPPtrTypeName = "PPtr<AudioMixerGroup>";
-};
-
-// The parameter block a spatializer effect reads.
-struct AudioSpatializerData
-{
-    float listenerMatrix[16];
-    float sourceMatrix[16];
-    float spatialBlend;
-    float spread;
-    float stereoPan;
 };
 
 class AudioSource : public AudioBehaviour, public ISoundChannelOwner, public AudioSourceListNode
@@ -89,6 +80,14 @@ public:
     void Play(double time = 0.0);
     void PlayOneShot(AudioClip* clip, float volumeScale = 1.0f);
     void Stop(bool stopOneShots);
+    // The script filters of the game object at the head of the wet group's
+    // chain (those a listener holds stay there), and out of it again.
+    void AttachFilters();
+    void DetachFilters();
+    // Disabled: every script filter of the game object not held by a
+    // listener lets its DSP go (a new one is made at the next play).
+    void ReleaseScriptFilters();
+    AudioKit::DSP* GetPlayingDSP() const { return m_PlayingDSP; }
     void Pause();
     void UnPause();
     bool IsPlaying() const;
@@ -146,6 +145,10 @@ public:
     AnimationCurve m_ReverbZoneMixCustomCurve;
 
 private:
+    // Without a clip: the first script filter of the game object plays as
+    // the main sound. False (and a warning) when none can.
+    bool PlayFilterAsSound();
+
     struct OneShot
     {
         SoundChannel channel;

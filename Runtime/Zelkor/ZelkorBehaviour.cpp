@@ -8,6 +8,8 @@
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/MessageHandler.h"
+#include "Runtime/ObjectModel/Objects/Modules/AudioInterface.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Physics/Bindings/PhysicsBindings.h"
@@ -211,7 +213,10 @@ void ZelkorBehaviour::MainThreadCleanup()
         record->behaviour = nullptr;
         Coroutine::CancelOperationWait(record);
     }
-    m_AudioFilterHandle = 0;
+    if (m_AudioCustomFilter)
+        if (IAudio* audio = GetAudioInterface())
+            audio->DestroyScriptFilter(m_AudioCustomFilter);
+    m_AudioCustomFilter = nullptr;
     m_Methods = nullptr;
     ReleaseReference(m_Cache);
     m_Cache = nullptr;
@@ -786,7 +791,33 @@ void ZelkorBehaviour::AddToManager()
                 return;
         }
     JoinImageFilters();
-    // Audio filters register here once the audio module exists.
+    if (AudioKit::DSP* dsp = GetAudioCustomFilterDSP())
+        if (IAudio* audio = GetAudioInterface())
+            audio->SetDSPBypass(dsp, false);
+}
+
+AudioKit::DSP* ZelkorBehaviour::GetOrCreateAudioCustomFilterDSP()
+{
+    IAudio* audio = GetAudioInterface();
+    if (!audio)
+        return nullptr;
+    if (!m_AudioCustomFilter)
+    {
+        if (!GetMethod(kSlotOnAudioFilterRead) || GetInstance() == nullptr)
+            return nullptr;
+        m_AudioCustomFilter = audio->CreateScriptFilter(this);
+    }
+    AudioKit::DSP* dsp = m_AudioCustomFilter ? audio->GetScriptFilterDSP(m_AudioCustomFilter) : nullptr;
+    // A DSP starts bypassed; one made for a running behaviour starts at once.
+    if (dsp && IsAddedToManager())
+        audio->SetDSPBypass(dsp, false);
+    return dsp;
+}
+
+AudioKit::DSP* ZelkorBehaviour::GetAudioCustomFilterDSP() const
+{
+    IAudio* audio = GetAudioInterface();
+    return audio && m_AudioCustomFilter ? audio->GetScriptFilterDSP(m_AudioCustomFilter) : nullptr;
 }
 
 void ZelkorBehaviour::CancelLazyStart()
@@ -798,6 +829,9 @@ void ZelkorBehaviour::CancelLazyStart()
 void ZelkorBehaviour::RemoveFromManager()
 {
     LeaveLists();
+    if (AudioKit::DSP* dsp = GetAudioCustomFilterDSP())
+        if (IAudio* audio = GetAudioInterface())
+            audio->SetDSPBypass(dsp, true);
     if (IsTemplate())
         return;
     if (ScriptAlive() && m_DidAwake)

@@ -12,6 +12,11 @@
 
 #include <string>
 
+namespace AudioKit
+{
+class DSP;
+}
+class AudioCustomFilter;
 struct Coroutine;
 class GameObject;
 class ZelkorScript;
@@ -78,6 +83,12 @@ public:
     void CallRenderObject();
     // Before an unused scriptable object or state-machine behaviour goes.
     void PrepareForUnload();
+    // The kit DSP of the behaviour's script audio filter, made on first
+    // request when the class has "OnAudioFilterRead"; null otherwise. The
+    // filter is bypassed while the behaviour is not enabled and active.
+    AudioKit::DSP* GetOrCreateAudioCustomFilterDSP();
+    AudioKit::DSP* GetAudioCustomFilterDSP() const;
+
     // The animated m_Enabled.
     float GetEnabledForAnimation() const { return GetEnabled() ? 1.0f : 0.0f; }
     void SetEnabledFromAnimation(float value) { SetEnabled(value > 0.001f || value < -0.001f); }
@@ -147,7 +158,7 @@ private:
     bool m_DidStart = false;
     bool m_UseGUILayout = true;
     bool m_IsDestroying = false;
-    int m_AudioFilterHandle = 0;
+    AudioCustomFilter* m_AudioCustomFilter = nullptr;
 };
 
 // The GUI and render-object lists, walked by their modules.

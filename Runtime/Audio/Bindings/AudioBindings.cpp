@@ -1,5 +1,7 @@
 #include "Runtime/Audio/Bindings/AudioBindings.h"
 
+#include "Runtime/Audio/Bindings/AudioFilterBindings.h"
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -63,15 +65,7 @@ void ReadScriptClip(AudioClip& clip, float* data, size_t count)
     ScriptingObjectPtr script = GetOrCreateScriptObjectOf(&clip);
     if (script == nullptr || count > static_cast<size_t>(INT32_MAX))
         return;
-    auto* samples = System::Array<float>::New(static_cast<int32_t>(count));
-    ScriptingInvocation invocation(ScriptingObjectGetClass(script), "InvokeReaderCallback");
-    invocation.object = script;
-    invocation.logContext = &clip;
-    invocation.AddArray(reinterpret_cast<ScriptingArrayPtr>(samples));
-    ScriptingExceptionPtr exception = nullptr;
-    invocation.Invoke(&exception);
-    if (exception == nullptr)
-        std::memcpy(data, &(*samples)[0], count * sizeof(float));
+    ReadScriptReaderArray(script, &clip, data, count);
 }
 } // namespace
 
@@ -261,10 +255,12 @@ void InstallAudioScriptHooks()
     AudioClip::ScriptHooks hooks;
     hooks.read = &ReadScriptClip;
     AudioClip::SetScriptHooks(hooks);
+    InstallAudioFilterScriptHooks();
 }
 
 void RemoveAudioScriptHooks()
 {
     AudioManager::SetConfigurationChangedInvoker(nullptr);
     AudioClip::SetScriptHooks(AudioClip::ScriptHooks());
+    RemoveAudioFilterScriptHooks();
 }

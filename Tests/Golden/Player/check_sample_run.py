@@ -29,11 +29,13 @@ runs the player P on it:
     "OnParticleCollision" messages ("particle hits") every second;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
-  - --audio-out: a WAV whose level over the tone's second is the source's
-    (amplitude x volume / sqrt 2) within 1 %, silent after it;
+  - --audio-out: a WAV whose peak and level over the tone's second are the
+    source's halved by the speaker's script filter (amplitude x volume / 2,
+    and that / sqrt 2) within 1 %, silent after it; the per-second lines
+    count the filter's blocks ("filter blocks");
   - the sound bank removed, the texture's file truncated: the loader's error
-    in the log, everything else as in the golden run (no texture on the
-    device, one object fewer), exit status 0;
+    in the log, everything else as in the golden run (no filter blocks; no
+    texture on the device, one object fewer), exit status 0;
   - the sample meshes (cube, sphere, plane, the skinned bender) and the
     built-in meshes of the default resources are in the data, and the
     scene's four load with it: their file truncated, the loader's error and
@@ -59,7 +61,9 @@ REST_3D = 1.0  # floor top 0.5 + half the unit box
 REST_2D = 1.015
 TOLERANCE = 0.01
 CLIP_END_X = "2"
-TONE_RMS = 0.8 * 0.5 / math.sqrt(2.0)  # amplitude 0.8 at volume 0.5
+# Amplitude 0.8 at volume 0.5, halved by the speaker's script filter.
+TONE_PEAK = 0.8 * 0.5 * 0.5
+TONE_RMS = TONE_PEAK / math.sqrt(2.0)
 # The built-in textures the graphics start-up puts on the device before the
 # scene's own: all but the two volumes, which the null device cannot hold.
 BUILTIN_TEXTURES = 14
@@ -85,7 +89,8 @@ LINE = re.compile(
     r", textures (?P<textures>\d+) uploaded, particles (?P<particles>\d+), particle quads (?P<quads>\d+)"
     r", particles top y (?P<top>-?[\d.]+|-), particle hits (?P<hits>\d+|-)"
     r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
-    r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)$")
+    r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
+    r", filter blocks (?P<filterblocks>\d+)$")
 
 failures = []
 
@@ -175,6 +180,11 @@ def check_run(rows, label):
     check(hits and hits[0] > 0, f"{label}: particle hits {hits}, some in the first second expected")
     for second, (before, after) in enumerate(zip(hits, hits[1:]), 2):
         check(after > before, f"{label}: particle hits {hits} do not grow at second {second}")
+    # The speaker's script filter processes blocks while the tone plays.
+    blocks = [int(row["filterblocks"]) for row in rows]
+    check(blocks and blocks[0] > 0, f"{label}: filter blocks {blocks}, some in the first second expected")
+    for before, after in zip(blocks, blocks[1:]):
+        check(after >= before, f"{label}: filter blocks {blocks} go back")
     check(rows and rows[-1]["clip"] == CLIP_END_X,
           f"{label}: clip x {rows[-1]['clip'] if rows else '?'} at the end, the end key is {CLIP_END_X}")
 
@@ -326,6 +336,9 @@ def main(argv):
             level = rms(side[:RATE])
             check(abs(level - TONE_RMS) <= 0.01 * TONE_RMS,
                   f"--audio-out: channel {index} level {level:.6f} over the tone's second, expected {TONE_RMS:.6f}")
+            peak = max(abs(sample) for sample in side[:RATE])
+            check(abs(peak - TONE_PEAK) <= 0.01 * TONE_PEAK,
+                  f"--audio-out: channel {index} peak {peak:.6f} over the tone's second, expected {TONE_PEAK:.6f}")
             check(rms(side[RATE:]) == 0.0, f"--audio-out: channel {index} not silent after the tone")
 
     # Damaged data: the loader's error, the rest as in the golden run.
@@ -337,7 +350,17 @@ def main(argv):
     output = run(player + [no_bank], 0, "sound bank removed")
     check("Cannot create FMOD::Sound instance for resource" in output and "sharedassets0.resource" in output,
           "sound bank removed: no error about the clip's resource in the log\n" + tail(output))
-    check(second_lines(output) == golden_lines, "sound bank removed: the per-second lines differ from the golden run")
+    # Without its sound the source never plays, so its filter runs no block;
+    # the rest is as in the golden run.
+    no_bank_rows = parse(second_lines(output), "sound bank removed")
+    for row, golden in zip(no_bank_rows, golden_rows):
+        for key in golden:
+            if key == "filterblocks":
+                continue
+            check(row[key] == golden[key],
+                  f"sound bank removed: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
+        check(row["filterblocks"] == "0",
+              f"sound bank removed: filter blocks {row['filterblocks']} at second {row['second']}, 0 expected")
 
     bad_texture = os.path.join(args.work, "DataWithTruncatedTexture")
     shutil.rmtree(bad_texture, ignore_errors=True)

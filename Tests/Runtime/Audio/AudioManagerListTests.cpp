@@ -327,16 +327,6 @@ TEST_F(AudioManagerLists, ThePlayerLoopReachesTheListsThroughTheModule)
         });
 }
 
-TEST_F(AudioManagerLists, TheSpatializerIsTheNamedPluginEffect)
-{
-    EXPECT_EQ(manager.GetSpatializerDefinition(), nullptr);
-    manager.m_SpatializerPlugin = "MasterDSP";
-    ASSERT_NE(manager.GetSpatializerDefinition(), nullptr);
-    EXPECT_STREQ(manager.GetSpatializerDefinition()->name, "MasterDSP");
-    manager.m_SpatializerPlugin = "NoSuchEffect";
-    EXPECT_EQ(manager.GetSpatializerDefinition(), nullptr);
-}
-
 TEST_F(AudioManagerLists, OffTheMainThreadTheListsStayAsTheyAre)
 {
     TestSource source;

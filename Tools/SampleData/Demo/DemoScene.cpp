@@ -421,11 +421,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     AnimatorController* controller = idle != nullptr && walk != nullptr ? MakeSampleController(*idle, *walk) : nullptr;
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     ZelkorScript* hitScript = MakeAsset<ZelkorScript>("ParticleHitCounter");
+    ZelkorScript* halverScript = MakeAsset<ZelkorScript>("ToneHalver");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        hitScript == nullptr || checker == nullptr || lightmaps == nullptr || controller == nullptr)
+        hitScript == nullptr || halverScript == nullptr || checker == nullptr || lightmaps == nullptr ||
+        controller == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
     tone->m_Channels = 1;
@@ -435,6 +437,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     tone->m_PreloadAudioData = true;
     script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     hitScript->SetNames("ParticleHitCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    halverScript->SetNames("ToneHalver", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     lightmaps->Reset();
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
@@ -463,6 +466,9 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.assetFiles.push_back(SampleAssetFile{kMeshFile, {cube, sphere, plane}});
     content.preloadAssets = {script, hitScript, tone, slide, turn,       avatar,   checker, cube,
                              sphere, plane,     idle, walk,  controller, rampMesh, font,    fontTexture};
+    // The speaker's script filter.
+    content.sharedAssets.push_back(halverScript);
+    content.preloadAssets.push_back(halverScript);
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -534,6 +540,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     BoxCollider2D* groundBox2D = Add<BoxCollider2D>(*ground2D);
     Rigidbody2D* rigidbody2D = Add<Rigidbody2D>(*body2D);
     BoxCollider2D* bodyBox2D = Add<BoxCollider2D>(*body2D);
+    // The filter comes first, so the source finds it when it plays on wake-up.
+    ZelkorBehaviour* halver = Add<ZelkorBehaviour>(*speaker);
     AudioSource* source = Add<AudioSource>(*speaker);
     Animation* animation = Add<Animation>(*mover);
     ZelkorBehaviour* behaviour = Add<ZelkorBehaviour>(*counter);
@@ -541,7 +549,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     Animator* characterAnimator = Add<Animator>(*character);
     if (camera == nullptr || floorBox == nullptr || rigidbody == nullptr || bodyBox == nullptr ||
         groundBox2D == nullptr || rigidbody2D == nullptr || bodyBox2D == nullptr || source == nullptr ||
-        animation == nullptr || behaviour == nullptr || characterAnimator == nullptr)
+        animation == nullptr || behaviour == nullptr || characterAnimator == nullptr || halver == nullptr)
         return Fail(error, "could not add the demo scene's components");
     floorBox->SetSize(Vector3f(10, 1, 10));
     bodyBox->SetSize(Vector3f(1, 1, 1));
@@ -551,6 +559,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     source->m_Volume = kSourceVolume;
     source->m_PlayOnAwake = true;
     source->m_Loop = false;
+    halver->SetupScript(halverScript->GetInstanceID(), nullptr);
+    content.behaviourScripts.push_back({halver, halverScript});
     animation->SetClip(PPtr<AnimationClip>(slide));
     animation->m_Animations.push_back(PPtr<AnimationClip>(slide));
     animation->m_PlayAutomatically = true;

@@ -37,8 +37,17 @@ ZELKOR_REGISTER_CLASS(OrvexSample::ParticleHitCounter, "OrvexSample", "ParticleH
     ZELKOR_FIELD(hits, Public);
 }
 
+ZELKOR_REGISTER_CLASS(OrvexSample::ToneHalver, "OrvexSample", "ToneHalver", "OrvexSampleScripts") {}
+
 namespace OrvexSample
 {
+
+void ToneHalver::OnAudioFilterRead(System::Array<float>* data, int32_t)
+{
+    const int32_t count = data->get_Length();
+    for (int32_t i = 0; i < count; ++i)
+        (*data)[i] *= 0.5f;
+}
 
 void SampleCounter::Start()
 {

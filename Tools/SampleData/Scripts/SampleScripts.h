@@ -8,7 +8,9 @@
 // every frame (through the engine's font: scripts have no font class yet) and
 // runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. A second script counts the particle collisions of the
-// sample's particle system. The player's per-second report reads the counts.
+// sample's particle system, a third halves the speaker's sound. The player's
+// per-second report reads the counts.
+#include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
 
@@ -45,6 +47,14 @@ class ParticleHitCounter : public OrvexEngine::ZelkorBehaviour
     void OnParticleCollision(OrvexEngine::GameObject*) { ++hits; }
 
     int32_t hits;
+};
+
+// On the speaker: a script audio filter that halves every sample of the
+// source's sound, block by block on the mixer thread.
+class ToneHalver : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(ToneHalver, OrvexEngine::ZelkorBehaviour)
+    void OnAudioFilterRead(System::Array<float>* data, int32_t channels);
 };
 
 } // namespace OrvexSample

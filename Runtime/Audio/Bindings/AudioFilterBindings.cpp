@@ -1,0 +1,196 @@
+// The script side of script audio filters and clip readers: the exchange
+// arrays handed to scripts from the kit's mixer thread, and the call of a
+// behaviour's "OnAudioFilterRead".
+#include "Runtime/Audio/Bindings/AudioFilterBindings.h"
+
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
+#include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
+#include "Runtime/Zelkor/ScriptingInvocation.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
+
+#include "Platform/ScriptRuntime/System/Array.h"
+
+#include <cstring>
+#include <mutex>
+
+namespace
+{
+using FloatArray = System::Array<float>;
+
+// Script float arrays kept alive by strong handles, so the mixer thread
+// reuses them instead of allocating one per block.
+class ScriptCallBuffer
+{
+public:
+    ScriptCallBuffer() { Allocate(); }
+    ~ScriptCallBuffer() { Free(); }
+
+    // The cached array when its length is n, else a new one.
+    FloatArray* ReaderArray(size_t n) { return n == m_ReaderCount && m_Reader ? m_Reader : New(n); }
+    FloatArray* FilterArray(size_t n) { return n == m_FilterCount && m_Filter ? m_Filter : New(n); }
+
+    void Rebuild()
+    {
+        // The kit is asked before the locks are taken: the mixer thread holds
+        // the kit's lock while it waits for these.
+        const size_t filterCount = FilterCountNow();
+        std::scoped_lock both(filterLock, readerLock);
+        Free();
+        Allocate(filterCount);
+    }
+
+    std::mutex filterLock;
+    std::mutex readerLock;
+
+private:
+    static FloatArray* New(size_t n)
+    {
+        return n <= static_cast<size_t>(INT32_MAX) ? FloatArray::New(static_cast<int32_t>(n)) : nullptr;
+    }
+    static size_t FilterCountNow()
+    {
+        AudioManager* manager = GetAudioManagerPtr();
+        AudioKit::System* system = manager && !manager->m_DisableAudio ? manager->GetFMODSystem() : nullptr;
+        if (!system)
+            return 0;
+        unsigned int length = 0;
+        int buffers = 0;
+        int channels = 0;
+        system->getDSPBufferSize(&length, &buffers);
+        system->getSoftwareFormat(nullptr, nullptr, &channels);
+        return static_cast<size_t>(length) * static_cast<size_t>(std::max(channels, 1));
+    }
+    void Allocate() { Allocate(FilterCountNow()); }
+    void Allocate(size_t filterCount)
+    {
+        if (filterCount == 0)
+            return; // audio is off: nothing is ever called
+        m_Reader = New(kReaderCount);
+        m_ReaderCount = kReaderCount;
+        m_ReaderHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Reader));
+        m_Filter = New(filterCount);
+        m_FilterCount = filterCount;
+        m_FilterHandle = ScriptingGCHandleNewPinned(reinterpret_cast<ScriptingObjectPtr>(m_Filter));
+    }
+    void Free()
+    {
+        if (m_ReaderHandle)
+            ScriptingGCHandleFree(m_ReaderHandle);
+        if (m_FilterHandle)
+            ScriptingGCHandleFree(m_FilterHandle);
+        m_ReaderHandle = m_FilterHandle = 0;
+        m_Reader = m_Filter = nullptr;
+        m_ReaderCount = m_FilterCount = 0;
+    }
+
+    static constexpr size_t kReaderCount = 4096;
+    FloatArray* m_Reader = nullptr;
+    FloatArray* m_Filter = nullptr;
+    size_t m_ReaderCount = 0;
+    size_t m_FilterCount = 0;
+    ZelkorGCHandle m_ReaderHandle = 0;
+    ZelkorGCHandle m_FilterHandle = 0;
+};
+
+std::mutex g_BufferCreation;
+ScriptCallBuffer* g_Buffer = nullptr;
+
+ScriptCallBuffer& Buffer()
+{
+    std::lock_guard<std::mutex> lock(g_BufferCreation);
+    if (!g_Buffer)
+        g_Buffer = new ScriptCallBuffer;
+    return *g_Buffer;
+}
+
+void AttachOffMainThread()
+{
+    if (!CurrentThreadIsMainThread() && !ScriptingThreadIsAttached())
+        ScriptingThreadAttach();
+}
+
+AudioKit::DSP* FilterDSP(Component& component, bool create)
+{
+    auto* behaviour = dynamic_cast<ZelkorBehaviour*>(&component);
+    if (!behaviour)
+        return nullptr;
+    return create ? behaviour->GetOrCreateAudioCustomFilterDSP() : behaviour->GetAudioCustomFilterDSP();
+}
+
+bool FilterEnabled(ZelkorBehaviour& behaviour)
+{
+    return behaviour.GetEnabled();
+}
+
+bool ProcessFilter(ZelkorBehaviour& behaviour, const float* in, float* out, unsigned int frames, int channels)
+{
+    ScriptingMethodPtr method = behaviour.GetMethod(kSlotOnAudioFilterRead);
+    ScriptingObjectPtr instance = behaviour.GetInstance();
+    if (!method || !instance || channels <= 0)
+        return false;
+    AttachOffMainThread();
+    ScriptCallBuffer& buffer = Buffer();
+    std::lock_guard<std::mutex> lock(buffer.filterLock);
+    const size_t count = static_cast<size_t>(frames) * static_cast<size_t>(channels);
+    FloatArray* samples = buffer.FilterArray(count);
+    if (!samples)
+        return false;
+    if (count)
+        std::memcpy(&(*samples)[0], in, count * sizeof(float));
+    ScriptingInvocation invocation(method);
+    invocation.object = instance;
+    invocation.AddArray(reinterpret_cast<ScriptingArrayPtr>(samples));
+    invocation.AddInt(channels);
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception)
+        return false;
+    if (count)
+        std::memcpy(out, &(*samples)[0], count * sizeof(float));
+    return true;
+}
+
+void RebuildBuffers()
+{
+    if (g_Buffer)
+        g_Buffer->Rebuild();
+}
+} // namespace
+
+void ReadScriptReaderArray(ScriptingObjectPtr clipScript, Object* context, float* data, size_t count)
+{
+    AttachOffMainThread();
+    ScriptCallBuffer& buffer = Buffer();
+    std::lock_guard<std::mutex> lock(buffer.readerLock);
+    FloatArray* samples = buffer.ReaderArray(count);
+    if (!samples)
+        return;
+    ScriptingInvocation invocation(ScriptingObjectGetClass(clipScript), "InvokeReaderCallback");
+    invocation.object = clipScript;
+    invocation.logContext = context;
+    invocation.AddArray(reinterpret_cast<ScriptingArrayPtr>(samples));
+    ScriptingExceptionPtr exception = nullptr;
+    invocation.Invoke(&exception);
+    if (exception == nullptr && count)
+        std::memcpy(data, &(*samples)[0], count * sizeof(float));
+}
+
+void InstallAudioFilterScriptHooks()
+{
+    AudioScriptFilterHooks hooks;
+    hooks.filterDSP = &FilterDSP;
+    hooks.isEnabled = &FilterEnabled;
+    hooks.process = &ProcessFilter;
+    hooks.rebuildBuffers = &RebuildBuffers;
+    AudioCustomFilter::SetScriptHooks(hooks);
+}
+
+void RemoveAudioFilterScriptHooks()
+{
+    AudioCustomFilter::SetScriptHooks(AudioScriptFilterHooks());
+    std::lock_guard<std::mutex> lock(g_BufferCreation);
+    delete g_Buffer;
+    g_Buffer = nullptr;
+}
