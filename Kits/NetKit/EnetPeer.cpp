@@ -48,7 +48,12 @@ uint64_t GetUint64(const uint8_t* in)
 class EnetPeer final : public Peer
 {
 public:
-    ~EnetPeer() override { Shutdown(0, 0, kLowPriority); }
+    ~EnetPeer() override
+    {
+        Shutdown(0, 0, kLowPriority);
+        for (Packet* packet : m_FreePackets)
+            delete packet;
+    }
 
     bool Startup(int maxConnections, int, uint16_t port) override
     {
@@ -179,10 +184,9 @@ public:
         if (m_Incoming.empty())
         {
             ENetEvent event;
+            // The service sends what is queued (acknowledgements too) on each call.
             while (m_Host != nullptr && enet_host_service(m_Host, &event, 0) > 0)
                 Handle(event);
-            if (m_Host != nullptr)
-                enet_host_flush(m_Host);
         }
         if (m_Incoming.empty())
             return nullptr;
@@ -199,7 +203,11 @@ public:
             enet_packet_destroy(static_cast<ENetPacket*>(packet->kitData));
         else
             delete[] packet->data;
-        delete packet;
+        // Packet records are reused: a frame may bring thousands.
+        if (m_FreePackets.size() < kKeptPacketRecords)
+            m_FreePackets.push_back(packet);
+        else
+            delete packet;
     }
 
     bool Send(const BitStream& stream, int, int reliability, uint8_t channel, const SystemAddress& target,
@@ -295,9 +303,19 @@ private:
         delete connection;
     }
 
+    Packet* NewPacket()
+    {
+        if (m_FreePackets.empty())
+            return new Packet();
+        Packet* packet = m_FreePackets.back();
+        m_FreePackets.pop_back();
+        *packet = Packet();
+        return packet;
+    }
+
     Packet* MakeKind(uint8_t kind, const SystemAddress& sender, PeerId id)
     {
-        Packet* packet = new Packet();
+        Packet* packet = NewPacket();
         packet->sender = sender;
         packet->peerId = id;
         packet->data = new uint8_t[1]{kind};
@@ -418,7 +436,7 @@ private:
             }
             else
             {
-                Packet* packet = new Packet();
+                Packet* packet = NewPacket();
                 packet->sender = connection->address;
                 packet->sender.systemIndex = uint16_t(event.peer->incomingPeerID);
                 packet->peerId = connection->id;
@@ -446,9 +464,12 @@ private:
         }
     }
 
+    static constexpr size_t kKeptPacketRecords = 4096;
+
     ENetHost* m_Host = nullptr;
     std::vector<Connection*> m_Connections;
     std::deque<Packet*> m_Incoming;
+    std::vector<Packet*> m_FreePackets;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netdb.h>
+#include <sched.h>
 #include <sys/random.h>
 
 #include <cerrno>
@@ -73,6 +74,12 @@ uint64_t GetTimeMilliseconds()
 
 void SleepMilliseconds(int milliseconds)
 {
+    // 0 gives the processor away without the timer's slack.
+    if (milliseconds <= 0)
+    {
+        sched_yield();
+        return;
+    }
     timespec wait{milliseconds / 1000, long(milliseconds % 1000) * 1000000L};
     // The collector stops threads with signals: sleep the rest.
     while (nanosleep(&wait, &wait) != 0 && errno == EINTR)

@@ -372,7 +372,8 @@ void NetworkManager::DropShortPacket(uint8_t kind, const netkit::Packet& packet)
 void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
 {
     const SystemAddress& sender = packet.sender;
-    const std::string senderText = sender.ToString();
+    // Composed only for the messages that name the sender.
+    const auto senderText = [&sender] { return sender.ToString(); };
     switch (kind)
     {
     case netkit::kInternalPing:
@@ -387,7 +388,7 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
         break;
     case netkit::kConnectionAttemptFailed:
         NET_LOG(kLogAlwaysError, "The connection request to %s failed. Are you sure the server can be connected to?",
-                senderText.c_str());
+                senderText().c_str());
         SendScriptMessage(kOnFailedToConnect, netkit::kConnectionAttemptFailed);
         break;
     case netkit::kAlreadyConnected:
@@ -395,12 +396,12 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
                 "Failed to connect to %s because this system is already connected. This can occur when the network "
                 "connection is disconnected too quickly for the remote system to receive the disconnect "
                 "notification, for example when using Network.Disconnect(0).",
-                senderText.c_str());
+                senderText().c_str());
         SendScriptMessage(kOnFailedToConnect, netkit::kAlreadyConnected);
         break;
     case netkit::kNewIncomingConnection:
         if (IsServer())
-            NET_LOG(kLogI1, "New connection established (%s)", senderText.c_str());
+            NET_LOG(kLogI1, "New connection established (%s)", senderText().c_str());
         else
         {
             m_Peer->CloseConnection(sender, true, 0, netkit::kLowPriority);
@@ -437,7 +438,7 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
         NET_LOG(kLogAlwaysError, "A packet has been tampered with in transit.");
         break;
     case netkit::kPong:
-        NET_LOG(kLogAlwaysMessage, "Received pong from %s", senderText.c_str());
+        NET_LOG(kLogAlwaysMessage, "Received pong from %s", senderText().c_str());
         break;
     case MSG_STATE_UPDATE:
     case MSG_STATE_INITIAL:
@@ -451,7 +452,7 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
         HandleClientHello(packet);
         break;
     default:
-        NET_LOG(kLogE0, "Unhandled message %d from %s", kind, senderText.c_str());
+        NET_LOG(kLogE0, "Unhandled message %d from %s", kind, senderText().c_str());
         break;
     }
 }
