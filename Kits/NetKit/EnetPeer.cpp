@@ -177,6 +177,14 @@ public:
         return self;
     }
 
+    SystemAddress GetSystemAddressFromPeerId(PeerId id) const override
+    {
+        for (const Connection* connection : m_Connections)
+            if (connection->state == kConnected && connection->id == id)
+                return connection->address;
+        return SystemAddress::Unassigned();
+    }
+
     Packet* Receive() override
     {
         if (m_Host == nullptr)

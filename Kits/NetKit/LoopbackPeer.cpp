@@ -178,6 +178,14 @@ SystemAddress LoopbackPeer::GetInternalID(int index) const
     return self;
 }
 
+SystemAddress LoopbackPeer::GetSystemAddressFromPeerId(PeerId id) const
+{
+    for (const Link& link : m_Links)
+        if (link.remote->m_PeerId == id)
+            return link.address;
+    return SystemAddress::Unassigned();
+}
+
 void LoopbackPeer::Enqueue(const uint8_t* data, size_t length, const SystemAddress& sender, PeerId peerId)
 {
     Queued queued;

@@ -27,6 +27,7 @@ public:
     bool IsConnected(const SystemAddress& address, bool includeInProgress, bool includeDisconnecting) const override;
     int GetConnectionCount() const override { return int(m_Links.size()); }
     SystemAddress GetInternalID(int index) const override;
+    SystemAddress GetSystemAddressFromPeerId(PeerId id) const override;
     Packet* Receive() override;
     void DeallocatePacket(Packet* packet) override;
     bool Send(const BitStream& stream, int priority, int reliability, uint8_t channel, const SystemAddress& target,

@@ -51,6 +51,14 @@ bool Peer::Send(const uint8_t* data, size_t length, int priority, int reliabilit
     return Send(stream, priority, reliability, channel, target, broadcast);
 }
 
+bool Peer::Send(const BitStream& stream, int priority, int reliability, uint8_t channel, PeerId target, bool broadcast)
+{
+    const SystemAddress address = GetSystemAddressFromPeerId(target);
+    if (address.IsUnassigned() && !broadcast)
+        return false;
+    return Send(stream, priority, reliability, channel, address, broadcast);
+}
+
 void Peer::RegisterRemoteCall(const char* name, RemoteCallHandler handler)
 {
     if (name != nullptr && handler != nullptr)

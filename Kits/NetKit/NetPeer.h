@@ -92,6 +92,11 @@ public:
                       const SystemAddress& target, bool broadcast) = 0;
     bool Send(const uint8_t* data, size_t length, int priority, int reliability, uint8_t channel,
               const SystemAddress& target, bool broadcast);
+    // The same with the target named by its peer identifier; an identifier
+    // no connection has sends nothing (with broadcast: to everyone).
+    bool Send(const BitStream& stream, int priority, int reliability, uint8_t channel, PeerId target, bool broadcast);
+    // The address of the connected peer with the identifier; unassigned when none.
+    virtual SystemAddress GetSystemAddressFromPeerId(PeerId id) const = 0;
 
     // Named remote calls.
     void RegisterRemoteCall(const char* name, RemoteCallHandler handler);

@@ -151,6 +151,15 @@ TEST_P(KitPeers, SendsArriveWithTheSenderAndBroadcastSkipsTheTarget)
     ASSERT_TRUE(Await(all, first.get(), 202));
     EXPECT_EQ(Find(first.get(), 201), nullptr);
 
+    // By identifier: the second client, and nobody for an unknown one.
+    BitStream named;
+    named.Write(uint8_t(203));
+    ASSERT_TRUE(server->Send(named, kHighPriority, kReliableOrdered, 0, second->GetPeerId(), false));
+    ASSERT_TRUE(Await(all, second.get(), 203));
+    EXPECT_EQ(server->GetSystemAddressFromPeerId(second->GetPeerId()).port, PortOf(second));
+    EXPECT_FALSE(server->Send(named, kHighPriority, kReliableOrdered, 0, GeneratePeerId(), false));
+    EXPECT_TRUE(server->GetSystemAddressFromPeerId(GeneratePeerId()).IsUnassigned());
+
     // Nobody to send to.
     EXPECT_FALSE(server->Send(note, kHighPriority, kReliable, 0, SystemAddress::FromBytes(10, 0, 0, 9, 1), false));
 }
