@@ -21,6 +21,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
@@ -102,6 +103,7 @@ void RegisterSubsystemClasses()
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterTextClasses();
+    RegisterNetworkingClasses();
 }
 
 // The drawable's size as the shell reports it once the device exists: the

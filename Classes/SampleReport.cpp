@@ -1,5 +1,7 @@
 #include "Classes/SampleReport.h"
 
+#include "Classes/ShellOptions.h"
+
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animator/Animator.h"
 #include "Runtime/Animator/Avatar.h"
@@ -15,6 +17,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
@@ -31,6 +34,7 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 
@@ -292,4 +296,92 @@ std::string SampleReport::SampleCamera()
         line += Format(", drew %d opaque and %d transparent render objects", int(loop->m_OpaqueObjects.size()),
                        int(loop->m_TransparentObjects.size()));
     return line;
+}
+
+namespace
+{
+struct SampleNetworkRun
+{
+    bool started = false;
+    bool failed = false;
+    bool hadPlayer = false;
+    bool reportedClient = false;
+    uint64_t startMilliseconds = 0;
+    uint64_t lastFrameMilliseconds = 0;
+};
+
+SampleNetworkRun& NetworkRun()
+{
+    static SampleNetworkRun run;
+    return run;
+}
+
+constexpr uint64_t kNetworkRunLimitMilliseconds = 30000;
+} // namespace
+
+void SampleReport::NetworkFrame(int frame)
+{
+    const ShellOptions& options = GetShellOptions();
+    const bool server = options.netServerPort >= 0;
+    const bool client = !options.netConnectHost.empty();
+    if (!server && !client)
+        return;
+    SampleNetworkRun& run = NetworkRun();
+    NetworkManager* manager = GetNetworkManagerPtr();
+    if (frame == 1 && !run.started)
+    {
+        run.started = true;
+        run.startMilliseconds = netkit::GetTimeMilliseconds();
+        if (manager == nullptr)
+        {
+            LogError("The sample data has no network manager");
+            run.failed = true;
+        }
+        else if (server)
+        {
+            run.failed = manager->InitializeServer(4, options.netServerPort) != 0;
+            if (run.failed)
+                LogError("The sample's network server did not start");
+            else
+                PrintConsole("server: listening on port %d\n", manager->ExternalPort());
+        }
+        else
+        {
+            run.failed = manager->ConnectToServer(options.netConnectHost.c_str(), options.netConnectPort, "") != 0;
+            if (run.failed)
+                LogError("The sample's network client did not start");
+        }
+        std::fflush(stdout);
+    }
+    if (manager != nullptr && !run.failed)
+    {
+        if (server && !run.hadPlayer && manager->PlayerCount() > 0)
+        {
+            run.hadPlayer = true;
+            PrintConsole("server: %d player connected, index %d\n", manager->PlayerCount(),
+                         manager->GetPlayers()[0].index);
+            std::fflush(stdout);
+        }
+        if (client && !run.reportedClient && manager->IsClient())
+        {
+            run.reportedClient = true;
+            PrintConsole("client: connected, player ID %d\n", manager->m_LocalPlayerIndex);
+            std::fflush(stdout);
+        }
+    }
+    // Real time per frame, so the other process's frames meet this one's.
+    const uint64_t now = netkit::GetTimeMilliseconds();
+    if (run.lastFrameMilliseconds != 0 && now < run.lastFrameMilliseconds + 16)
+        netkit::SleepMilliseconds(int(run.lastFrameMilliseconds + 16 - now));
+    run.lastFrameMilliseconds = netkit::GetTimeMilliseconds();
+}
+
+bool SampleReport::NetworkHoldsRun()
+{
+    const SampleNetworkRun& run = NetworkRun();
+    if (GetShellOptions().netServerPort < 0 || !run.started || run.failed)
+        return false;
+    const NetworkManager* manager = GetNetworkManagerPtr();
+    const bool playerCameAndWent = run.hadPlayer && manager != nullptr && manager->PlayerCount() == 0;
+    return !playerCameAndWent && netkit::GetTimeMilliseconds() < run.startMilliseconds + kNetworkRunLimitMilliseconds;
 }

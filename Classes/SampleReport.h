@@ -56,6 +56,16 @@ public:
     // what its last render drew.
     static std::string SampleCamera();
 
+    // The sample's network run (--net-server, --net-connect): after frame 1
+    // the network manager starts ("server: listening on port N"); the
+    // server then reports its first player ("server: 1 player connected,
+    // index 1"), the client its handshake ("client: connected, player ID
+    // 1"); each frame keeps 1/60 s of real time so two processes meet.
+    static void NetworkFrame(int frame);
+    // A server's run goes on past its frames until its player has come and
+    // gone (at most 30 s of real time).
+    static bool NetworkHoldsRun();
+
 private:
     int32_t m_FixedUpdatesBefore = 0;
 };

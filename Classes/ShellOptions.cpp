@@ -1,5 +1,6 @@
 #include "Classes/ShellOptions.h"
 
+#include <arpa/inet.h>
 #include <unistd.h>
 
 #include <climits>
@@ -41,6 +42,24 @@ bool ParseSize(const char* text, int& width, int& height)
         return false;
     width = w;
     height = h;
+    return true;
+}
+
+bool ParseHostAndPort(const char* text, std::string& host, int& port)
+{
+    const char* colon = std::strrchr(text, ':');
+    if (colon == nullptr || colon == text)
+        return false;
+    const std::string address(text, size_t(colon - text));
+    int parsedPort = 0;
+    if (std::string(colon + 1).find_first_not_of("0123456789") != std::string::npos ||
+        !ParseCount(colon + 1, parsedPort) || parsedPort < 1 || parsedPort > 65535)
+        return false;
+    in_addr parsed{};
+    if (inet_pton(AF_INET, address.c_str(), &parsed) != 1)
+        return false;
+    host = address;
+    port = parsedPort;
     return true;
 }
 
@@ -97,17 +116,25 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
             options.systemVersion = argv[++i];
         else if (std::strcmp(argv[i], "--device-model") == 0 && hasValue && IsModelText(argv[i + 1]))
             options.deviceModel = argv[++i];
+        else if (std::strcmp(argv[i], "--net-server") == 0 && hasValue &&
+                 std::string(argv[i + 1]).find_first_not_of("0123456789") == std::string::npos &&
+                 ParseCount(argv[i + 1], options.netServerPort) && options.netServerPort <= 65535)
+            ++i;
+        else if (std::strcmp(argv[i], "--net-connect") == 0 && hasValue &&
+                 ParseHostAndPort(argv[i + 1], options.netConnectHost, options.netConnectPort))
+            ++i;
         else
             return false;
     }
-    return true;
+    // One peer is a server or a client, not both.
+    return options.netServerPort < 0 || options.netConnectHost.empty();
 }
 
 int PrintShellUsage()
 {
     std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
                          "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
-                         "[--system-version V] [--device-model M]\n");
+                         "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT]\n");
     return 2;
 }
 

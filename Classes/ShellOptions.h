@@ -3,6 +3,7 @@
 //   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
 //                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
+//                [--net-server PORT] [--net-connect HOST:PORT]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -11,7 +12,9 @@
 // framebuffer's; --window presents onto an SDL window; --replay delivers
 // the file's life-cycle events (Platform/OS/LifecycleReplay.h);
 // --system-version and --device-model are what the device reports ("9.3",
-// "iPhone8,1" unless given).
+// "iPhone8,1" unless given); --net-server starts the sample's network
+// manager as a server on the port (0: one the system picks, printed) and
+// --net-connect joins one ("a.b.c.d:port"); frames then keep real time.
 #include "Classes/EngineRegistration.h"
 
 #include <string>
@@ -30,6 +33,11 @@ struct ShellOptions
     std::string systemVersion;
     std::string deviceModel;
     PlayerDisplayOptions display;
+    // -1: no server.
+    int netServerPort = -1;
+    // Empty: no client.
+    std::string netConnectHost;
+    int netConnectPort = 0;
 };
 
 // False on anything it does not know (then print the usage, status 2).
@@ -45,3 +53,5 @@ std::string ExecutableFolder();
 bool ParseCount(const char* text, int& value);
 // "WxH", both positive and without anything around them.
 bool ParseSize(const char* text, int& width, int& height);
+// "a.b.c.d:port": a dotted IPv4 address and a port 1..65535.
+bool ParseHostAndPort(const char* text, std::string& host, int& port);

@@ -79,7 +79,8 @@ void AfterFrame()
     }
     if (frame % 60 == 0)
         PrintConsole("%s\n", s_Report.Line(frame / 60).c_str());
-    if (frame >= GetShellOptions().frames)
+    SampleReport::NetworkFrame(frame);
+    if (frame >= GetShellOptions().frames && !SampleReport::NetworkHoldsRun())
         TerminateApplication(0);
 }
 
