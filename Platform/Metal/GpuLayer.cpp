@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 
 namespace gpu
 {
@@ -1065,26 +1064,79 @@ Ref<Texture> Device::NewTexture(const TextureDescriptor& d)
 
 namespace
 {
-// The parameter list of an entry point ends at the parenthesis that closes
-// the one after its name.
-std::string ParameterList(const std::string& source, size_t open)
+// The parameter list of an entry point: from its parenthesis to the one
+// that closes it, or to a brace or semicolon, which no list holds; end is
+// where the scan stopped.
+std::string ParameterList(const std::string& source, size_t open, size_t& end)
 {
     int depth = 0;
     for (size_t i = open; i < source.size(); ++i)
     {
-        if (source[i] == '(')
+        const char c = source[i];
+        if (c == '{' || c == '}' || c == ';')
+        {
+            end = i;
+            return source.substr(open, i - open);
+        }
+        if (c == '(')
             ++depth;
-        else if (source[i] == ')' && --depth == 0)
+        else if (c == ')' && --depth == 0)
+        {
+            end = i + 1;
             return source.substr(open, i - open + 1);
+        }
     }
-    return std::string();
+    end = source.size();
+    return source.substr(open);
 }
 
+bool IsWordChar(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+// The argument indices "[[kind(N)]]" of a parameter list, spaces allowed
+// between the parts; scanned by hand so any text costs linear time.
 void CollectIndices(const std::string& parameters, const char* kind, std::vector<int>& out)
 {
-    const std::regex pattern(std::string("\\[\\[\\s*") + kind + "\\s*\\(\\s*(\\d+)\\s*\\)\\s*\\]\\]");
-    for (std::sregex_iterator it(parameters.begin(), parameters.end(), pattern), end; it != end; ++it)
-        out.push_back(std::stoi((*it)[1].str()));
+    const size_t kindLength = std::strlen(kind);
+    size_t at = 0;
+    while ((at = parameters.find("[[", at)) != std::string::npos)
+    {
+        size_t i = at + 2;
+        at = i;
+        auto skip = [&] {
+            while (i < parameters.size() && IsSpace(parameters[i]))
+                ++i;
+        };
+        skip();
+        if (parameters.compare(i, kindLength, kind) != 0 ||
+            (i + kindLength < parameters.size() && IsWordChar(parameters[i + kindLength])))
+            continue;
+        i += kindLength;
+        skip();
+        if (i >= parameters.size() || parameters[i] != '(')
+            continue;
+        ++i;
+        skip();
+        long value = 0;
+        size_t digits = 0;
+        while (i < parameters.size() && parameters[i] >= '0' && parameters[i] <= '9' && digits < 9)
+        {
+            value = value * 10 + (parameters[i] - '0');
+            ++i;
+            ++digits;
+        }
+        skip();
+        if (digits == 0 || i >= parameters.size() || parameters[i] != ')')
+            continue;
+        out.push_back(int(value));
+    }
 }
 } // namespace
 
@@ -1108,15 +1160,50 @@ Ref<Library> Device::NewLibraryWithSource(const std::string& source, Error* erro
         return nullptr;
     }
     Ref<Library> library = std::make_shared<Library>(source);
-    const std::regex entry("\\b(vertex|fragment|kernel)\\b[^;{}()]*?\\b([A-Za-z_][A-Za-z0-9_]*)\\s*\\(");
-    for (std::sregex_iterator it(source.begin(), source.end(), entry), end; it != end; ++it)
+    // An entry point: a stage word, then words up to the name and its
+    // parameter list.
+    size_t i = 0;
+    const size_t n = source.size();
+    while (i < n)
     {
-        Ref<Function> function = std::make_shared<Function>((*it)[2].str(), (*it)[1].str());
-        const std::string parameters = ParameterList(source, size_t(it->position(0) + it->length(0) - 1));
+        if (!IsWordChar(source[i]))
+        {
+            ++i;
+            continue;
+        }
+        const size_t wordStart = i;
+        while (i < n && IsWordChar(source[i]))
+            ++i;
+        const std::string word = source.substr(wordStart, i - wordStart);
+        if (word != "vertex" && word != "fragment" && word != "kernel")
+            continue;
+        if (wordStart > 0 && (source[wordStart - 1] == '.' || source[wordStart - 1] == ':'))
+            continue;
+        size_t j = i;
+        size_t nameStart = std::string::npos, nameEnd = 0;
+        while (j < n && source[j] != '(' && source[j] != ';' && source[j] != '{' && source[j] != '}' &&
+               source[j] != ')')
+        {
+            if (IsWordChar(source[j]))
+            {
+                nameStart = j;
+                while (j < n && IsWordChar(source[j]))
+                    ++j;
+                nameEnd = j;
+                continue;
+            }
+            ++j;
+        }
+        if (j >= n || source[j] != '(' || nameStart == std::string::npos)
+            continue;
+        Ref<Function> function = std::make_shared<Function>(source.substr(nameStart, nameEnd - nameStart), word);
+        size_t end = j;
+        const std::string parameters = ParameterList(source, j, end);
         CollectIndices(parameters, "buffer", function->bufferIndices);
         CollectIndices(parameters, "texture", function->textureIndices);
         CollectIndices(parameters, "sampler", function->samplerIndices);
         library->m_Functions.push_back(std::move(function));
+        i = std::max(end, j + 1);
     }
     return library;
 }

@@ -468,6 +468,20 @@ GfxDevice* CreateMetalGfxDevice();
 // The Metal device made last and not yet destroyed, null when none.
 GfxDeviceMetal* GetCurrentMetalDevice();
 
+// What the present path keeps to scale a lower-resolution frame onto the
+// drawable.
+struct FinalBlitResources
+{
+    gpu::Ref<gpu::Function> vertexFunction, fragmentFunction;
+    gpu::Ref<gpu::Buffer> quadVertices, quadIndices;
+    gpu::Ref<gpu::PipelineState> pipeline;
+    gpu::VertexDescriptor vertexDescriptor;
+    RenderSurfaceMetal* lastTarget = nullptr;
+};
+// False when the blit's functions do not exist.
+bool PrepareFinalBlitMetal(FinalBlitResources& resources, GfxDeviceMetal& device, RenderSurfaceMetal* target);
+void DrawFinalBlitMetal(FinalBlitResources& resources, GfxDeviceMetal& device, int textureID);
+
 // The iOS layer's entry points.
 void BeginFrameRenderingMetal(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 gpu::Ref<gpu::CommandBuffer> GetCommandBufferMetal();

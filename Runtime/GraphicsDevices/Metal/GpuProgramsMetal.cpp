@@ -47,6 +47,11 @@ int ElementBytes(int type)
 // Writes count elements converted from floats by the parameter's type.
 void WriteConstantMetal(uint8_t* destination, const float* values, int count, int type)
 {
+    if (type == kShaderParamFloat)
+    {
+        std::memcpy(destination, values, size_t(count) * 4);
+        return;
+    }
     for (int i = 0; i < count; ++i)
     {
         const float v = values[i];
@@ -106,12 +111,16 @@ void PrintLinesToConsole(const std::string& text)
     }
 }
 
-// Parameter sets already checked against their constant layout, and the
-// verdict.
-std::map<const GpuProgramParameters*, bool>& CheckedParameterSets()
+// Once per parameter set: its table names a constant the layout cannot hold.
+void ReportConstantOutsideLayout(const GpuProgramParameters& parameters, const ValueParameter& param, int layout)
 {
-    static std::map<const GpuProgramParameters*, bool> checked;
-    return checked;
+    static std::set<const GpuProgramParameters*> reported;
+    if (!reported.insert(&parameters).second)
+        return;
+    char message[160];
+    std::snprintf(message, sizeof(message), "Metal: constant at offset %d passes its buffer's %d bytes; not written",
+                  int(param.index), layout);
+    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
 }
 } // namespace
 
@@ -191,32 +200,26 @@ void GfxDeviceMetal::ApplyProgramConstants(const GpuProgramMetal& program, const
         }
         // Offsets and sizes come from the program's table: a parameter that
         // passes its layout is refused, never written past the block.
-        bool& valid = CheckedParameterSets().try_emplace(&parameters, true).first->second;
-        static std::set<const GpuProgramParameters*> reported;
         uint8_t* destination = m_Ring.contents + m_Ring.blockBase + m_Ring.stageOffsets[stage];
         for (const ValueParameter& param : constantBuffer.values)
         {
             const bool matrix = param.isMatrix || param.arraySize > 1;
             const uint8_t* value = at;
             skipValue(param);
-            if (param.index < 0 || ParameterExtent(param) > constantBuffer.size)
+            if (param.index < 0 || ParameterExtent(param) > constantBuffer.size) [[unlikely]]
             {
-                if (valid || reported.insert(&parameters).second)
-                {
-                    char message[160];
-                    std::snprintf(message, sizeof(message),
-                                  "Metal: constant at offset %d passes its buffer's %d bytes; not written",
-                                  int(param.index), int(constantBuffer.size));
-                    LogMessage(message, 0, __FILE__, __LINE__, kLogModeError);
-                }
-                valid = false;
+                ReportConstantOutsideLayout(parameters, param, constantBuffer.size);
+                continue;
+            }
+            if (param.type == kShaderParamFloat)
+            {
+                // The stream's floats are the constant's bytes.
+                std::memcpy(destination + param.index, matrix ? value + 4 : value,
+                            size_t(matrix ? 16 : VectorElements(param)) * 4);
                 continue;
             }
             float floats[16];
-            if (matrix)
-                std::memcpy(floats, value + 4, 64);
-            else
-                std::memcpy(floats, value, 16);
+            std::memcpy(floats, matrix ? value + 4 : value, matrix ? 64 : 16);
             WriteConstantMetal(destination + param.index, floats, matrix ? 16 : VectorElements(param), param.type);
         }
     }
