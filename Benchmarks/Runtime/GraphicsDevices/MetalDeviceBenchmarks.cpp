@@ -4,8 +4,10 @@
 //                  program pair, one stream) beside appending the same
 //                  number of encoder records to a vector of plain structs.
 //   ConstantRing   the ring's writes of one program's constants (16 float4
-//                  and 4 matrices per apply, 1,000 applies) beside memcpy of
-//                  the same bytes to the same offsets.
+//                  and 4 matrices, a 512-byte block per apply, 1,000 applies
+//                  into consecutive blocks as draws make them) beside memcpy
+//                  of the same bytes to the same offsets of consecutive
+//                  blocks of a plain buffer.
 // device_vs_plain is the ratio of the two times.
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
@@ -163,23 +165,30 @@ void BM_MetalConstantRing(benchmark::State& state)
     bench.device->BeginFrame();
     bench.device->SetShadersThreadable(programs, sets, streams);
     ConstantBufferRingMetal& ring = bench.device->GetConstantRing();
-    std::vector<uint8_t> target(512);
+    std::vector<uint8_t> target(ConstantBufferRingMetal::kBufferBytes);
     double deviceSeconds = 0, plainSeconds = 0;
     for (auto _ : state)
     {
+        // Each iteration fills the current ring buffer from its start.
+        ring.blockBase = 0;
+        bench.device->ResetConstantBlockLayout();
         const Clock::time_point a = Clock::now();
         for (int i = 0; i < 1000; ++i)
         {
+            bench.device->BeginConstantBlockLayout();
+            bench.device->ReserveStageConstants(1, 512);
+            bench.device->FinishConstantBlockLayout();
             bench.vs->ApplyGpuProgram(&params, values.data());
             benchmark::ClobberMemory();
         }
         const Clock::time_point b = Clock::now();
         for (int i = 0; i < 1000; ++i)
         {
+            uint8_t* block = target.data() + size_t(i) * 512;
             const uint8_t* from = values.data();
             for (const auto& piece : pieces)
             {
-                std::memcpy(target.data() + piece.first, from + (piece.second == 64 ? 4 : 0), size_t(piece.second));
+                std::memcpy(block + piece.first, from + (piece.second == 64 ? 4 : 0), size_t(piece.second));
                 from += piece.second == 64 ? 68 : 16;
             }
             benchmark::ClobberMemory();

@@ -90,8 +90,32 @@ int VectorElements(const ValueParameter& param)
     return std::clamp<int>(param.columns, 1, 4);
 }
 
+// Fixed-size copies: a small copy of a size known only at run time costs
+// more than the bytes it moves.
+inline void CopyFloats(uint8_t* destination, const uint8_t* source, int count)
+{
+    switch (count)
+    {
+    case 1:
+        std::memcpy(destination, source, 4);
+        break;
+    case 2:
+        std::memcpy(destination, source, 8);
+        break;
+    case 3:
+        std::memcpy(destination, source, 12);
+        break;
+    case 4:
+        std::memcpy(destination, source, 16);
+        break;
+    default:
+        std::memcpy(destination, source, 64);
+        break;
+    }
+}
+
 // The bytes a parameter takes in its stage area.
-int64_t ParameterExtent(const ValueParameter& param)
+inline int64_t ParameterExtent(const ValueParameter& param)
 {
     const bool matrix = param.isMatrix || param.arraySize > 1;
     return int64_t(param.index) + int64_t(matrix ? 16 : VectorElements(param)) * ElementBytes(param.type);
@@ -214,8 +238,7 @@ void GfxDeviceMetal::ApplyProgramConstants(const GpuProgramMetal& program, const
             if (param.type == kShaderParamFloat)
             {
                 // The stream's floats are the constant's bytes.
-                std::memcpy(destination + param.index, matrix ? value + 4 : value,
-                            size_t(matrix ? 16 : VectorElements(param)) * 4);
+                CopyFloats(destination + param.index, matrix ? value + 4 : value, matrix ? 16 : VectorElements(param));
                 continue;
             }
             float floats[16];
