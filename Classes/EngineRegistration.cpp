@@ -20,6 +20,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -42,6 +43,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
+#include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 
@@ -201,6 +203,9 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         }
     }
     RegisterGraphicsDeviceFactories();
+    // The Metal device draws its clear quads through the drawing layer.
+    SetMetalClearQuadDrawer([](uint32_t flags, const float color[4], float, int)
+                            { DrawClearQuad(flags, color, nullptr); });
     if (!CreateMasterGraphicsContext(api))
     {
         LogError(Format("Could not create an OpenGL ES context of level %d", level));

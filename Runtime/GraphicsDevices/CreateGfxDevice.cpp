@@ -1,6 +1,7 @@
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -57,6 +58,11 @@ GfxDevice* CreateGLESFromRenderer(int /*rendererCode*/, int /*hint*/)
 {
     return CreateGLESGfxDevice(4);
 }
+
+GfxDevice* CreateMetalFromRenderer(int /*rendererCode*/, int /*hint*/)
+{
+    return CreateMetalGfxDevice();
+}
 } // namespace
 
 void RegisterGraphicsDeviceFactories()
@@ -64,4 +70,5 @@ void RegisterGraphicsDeviceFactories()
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGLESFromRenderer);
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &CreateGLESFromRenderer);
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLCore, &CreateGLESFromRenderer);
+    RegisterRealGfxDeviceFactory(kGfxRendererMetal, &CreateMetalFromRenderer);
 }

@@ -78,11 +78,6 @@ GfxDeviceGLES* AsGLESDevice(GfxDevice* device)
 
 GfxDeviceGLES::GfxDeviceGLES()
 {
-    m_World.SetIdentity();
-    m_View.SetIdentity();
-    m_Projection.SetIdentity();
-    m_WorldView.SetIdentity();
-    m_ViewProjection.SetIdentity();
     for (TextureUnitRecord& unit : m_Units)
         unit = TextureUnitRecord{-1, 4, 2};
 }
@@ -159,7 +154,7 @@ int GfxDeviceGLES::Init(int level)
     SetGlslGpuProgramFactory(&CreateGlslGpuProgramGLES);
     m_ConstantBuffers = std::make_unique<ConstantBufferStoreGLES>(m_Api);
     m_Declarations = std::make_unique<VertexDeclarationCacheGLES>();
-    m_Api.m_MatrixDirty = &m_MatrixDirty;
+    m_Api.m_MatrixDirty = &m_Transforms.dirty;
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLESCaps(m_Api, caps, level);
     m_Api.translation->Initialize(caps.gles, level);
@@ -236,7 +231,7 @@ void GfxDeviceGLES::ResetDeviceStateCaches(bool resyncGL)
 void GfxDeviceGLES::InvalidateState()
 {
     GfxDevice::InvalidateState();
-    m_MatrixDirty |= 7;
+    m_Transforms.dirty |= 7;
     ResetDeviceStateCaches(true);
     ApplyFrontFace();
     if (m_Contexts != nullptr && m_Contexts->current != nullptr)
@@ -269,7 +264,7 @@ const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const BlendStateDesc& de
     auto advanced = [](int op) { return op >= 21 && op <= 35; };
     state.blendKind = ((minMax(desc.blendOp) || minMax(desc.blendOpAlpha)) ? 1u : 0u) |
                       ((advanced(desc.blendOp) || advanced(desc.blendOpAlpha)) ? 2u : 0u);
-    return &*m_BlendStates.insert(state).first;
+    return InternDeviceState(m_BlendStates, state);
 }
 
 const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& desc)
@@ -277,7 +272,7 @@ const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const DepthStateDesc& de
     DeviceDepthState state{};
     state.desc = desc;
     state.depthFunc = uint16_t(GLTables::CompareFunction(desc.depthFunc));
-    return &*m_DepthStates.insert(state).first;
+    return InternDeviceState(m_DepthStates, state);
 }
 
 const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDesc& desc)
@@ -292,14 +287,14 @@ const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const StencilStateDe
     state.passBack = uint16_t(GLTables::StencilOperation(desc.stencilPassOpBack));
     state.failBack = uint16_t(GLTables::StencilOperation(desc.stencilFailOpBack));
     state.zFailBack = uint16_t(GLTables::StencilOperation(desc.stencilZFailOpBack));
-    return &*m_StencilStates.insert(state).first;
+    return InternDeviceState(m_StencilStates, state);
 }
 
 const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const RasterStateDesc& desc)
 {
     DeviceRasterState state{};
     state.desc = desc;
-    return &*m_RasterStates.insert(state).first;
+    return InternDeviceState(m_RasterStates, state);
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state)
@@ -545,34 +540,22 @@ bool GfxDeviceGLES::GetSRGBWrite()
 // Matrices, viewport and scissor.
 void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
 {
-    m_World = matrix;
-    m_MatrixDirty |= 1;
+    m_Transforms.SetWorld(matrix);
 }
 
 void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
 {
-    m_MatrixDirty |= 3;
-    m_View = matrix;
-    m_ViewProjection = m_Projection;
-    m_ViewProjection.MultiplyAssign(m_View);
-    m_World.SetIdentity();
+    m_Transforms.SetView(matrix, m_Transforms.projection);
 }
 
 void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
 {
-    m_Projection = matrix;
-    m_MatrixDirty |= 4;
+    m_Transforms.SetProjection(matrix);
 }
 
 const Matrix4x4f& GfxDeviceGLES::GetWorldViewMatrix()
 {
-    if (m_MatrixDirty & 3)
-    {
-        m_WorldView = m_View;
-        m_WorldView.MultiplyAssign(m_World);
-        m_MatrixDirty &= ~3u;
-    }
-    return m_WorldView;
+    return m_Transforms.WorldView();
 }
 
 void GfxDeviceGLES::SetViewport(const RectInt& rect)
@@ -797,52 +780,24 @@ void GfxDeviceGLES::UpdateBuiltinMatrices()
     GetFrameBuffer().Prepare();
     if (m_RandomWriteHighest >= 0)
         BindRandomWriteTargets();
-    const uint32_t dirty = m_MatrixDirty;
-    if (dirty & 3)
-    {
-        // MultiplyAssign's product, without its temporary and copies.
-        MultiplyMatrices4x4(m_View, m_World, m_WorldView);
-        m_MatrixDirty &= ~3u;
-    }
+    const uint32_t dirty = m_Transforms.dirty;
+    m_Transforms.WorldView();
     const GpuProgramParameters* table = m_CurrentParameters;
     if (table != nullptr && m_CurrentProgram != nullptr)
     {
         auto send = [this](int location, const Matrix4x4f& matrix)
         { m_Api.gl.glUniformMatrix4fv(location, 1, GL_FALSE, matrix.GetPtr()); };
-        if (table->BuiltinMatrixLocation(kBuiltinMatrixParamMVP) != -1 && (dirty & 7))
+        // Each matrix is sent when an input it is made from changed.
+        static const uint32_t kInputs[kBuiltinMatrixParamCount] = {7, 3, 1, 1, 3, 3};
+        for (int binding = 0; binding < kBuiltinMatrixParamCount; ++binding)
         {
-            Matrix4x4f mvp;
-            MultiplyMatrices4x4(GetDeviceProjectionMatrix(), m_WorldView, mvp);
-            send(table->BuiltinMatrixLocation(kBuiltinMatrixParamMVP), mvp);
-        }
-        if (dirty & 3)
-        {
-            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamMV) != -1)
-                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamMV), m_WorldView);
-            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamTransposeMV) != -1)
-            {
-                Matrix4x4f transposed;
-                TransposeMatrix4x4f(m_WorldView, transposed);
-                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamTransposeMV), transposed);
-            }
-            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamInvTransMV) != -1)
-            {
-                Matrix4x4f inverse, transposed;
-                Matrix4x4f::InvertAffine(m_WorldView, inverse);
-                TransposeMatrix4x4f(inverse, transposed);
-                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamInvTransMV), transposed);
-            }
-        }
-        if (dirty & 1)
-        {
-            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamObject2World) != -1)
-                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamObject2World), m_World);
-            if (table->BuiltinMatrixLocation(kBuiltinMatrixParamWorld2Object) != -1)
-            {
-                Matrix4x4f inverse;
-                Matrix4x4f::InvertAffine(m_World, inverse);
-                send(table->BuiltinMatrixLocation(kBuiltinMatrixParamWorld2Object), inverse);
-            }
+            const int location = table->BuiltinMatrixLocation(binding);
+            if (location == -1 || (dirty & kInputs[binding]) == 0)
+                continue;
+            Matrix4x4f matrix;
+            ComputeBuiltinMatrix(binding, GetDeviceProjectionMatrix(), m_Transforms.world, m_Transforms.worldView,
+                                 matrix);
+            send(location, matrix);
         }
     }
     if (m_ConstantBuffers != nullptr)

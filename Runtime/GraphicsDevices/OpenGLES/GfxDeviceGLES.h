@@ -1,6 +1,8 @@
 #pragma once
 // The real device for OpenGL ES 2, OpenGL ES 3 and the desktop core levels.
 #include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DeviceStateCache.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DeviceTransforms.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ApiGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/ConstantBuffersGLES.h"
@@ -98,10 +100,10 @@ public:
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() override;
-    const Matrix4x4f& GetWorldMatrix() const override { return m_World; }
-    const Matrix4x4f& GetViewMatrix() const override { return m_View; }
-    const Matrix4x4f& GetProjectionMatrix() const override { return m_Projection; }
-    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Projection; }
+    const Matrix4x4f& GetWorldMatrix() const override { return m_Transforms.world; }
+    const Matrix4x4f& GetViewMatrix() const override { return m_Transforms.view; }
+    const Matrix4x4f& GetProjectionMatrix() const override { return m_Transforms.projection; }
+    const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_Transforms.projection; }
     void SetOddNegativeScale(bool odd) override;
     void SetViewport(const RectInt& rect) override;
     RectInt GetViewport() const override { return m_Viewport; }
@@ -246,14 +248,10 @@ public:
     const DeviceStencilState* GetAppliedStencilState() const { return m_CurrentStencil; }
     int GetCurrentStencilRef() const { return m_StencilRefCurrent; }
     GpuProgram* GetCurrentProgram() const { return m_CurrentProgram; }
-    uint32_t GetMatrixDirty() const { return m_MatrixDirty; }
+    uint32_t GetMatrixDirty() const { return m_Transforms.dirty; }
     ConstantBufferStoreGLES& GetConstantBuffers() { return *m_ConstantBuffers; }
 
 private:
-    template <class T> struct ByteLess
-    {
-        bool operator()(const T& a, const T& b) const { return std::memcmp(&a, &b, sizeof(a.desc)) < 0; }
-    };
     void ResetDeviceStateCaches(bool resyncGL);
     void ApplyBlendState(const DeviceBlendState* state);
     void ApplyRasterState(const DeviceRasterState* state);
@@ -268,8 +266,7 @@ private:
     GfxBuffer* m_VertexBuffers = nullptr;
     GLApiGLES m_Api;
 
-    Matrix4x4f m_World, m_View, m_Projection, m_WorldView, m_ViewProjection;
-    uint32_t m_MatrixDirty = 0;
+    DeviceTransforms m_Transforms;
     TextureUnitRecord m_Units[kGLMaxTextureUnits];
     int m_UnitsInUse = 0;
     int m_ActiveUnit = -1;
@@ -284,10 +281,10 @@ private:
     // What the caller asked for last: re-applying for a new force-cull mode
     // derives from this, never from the already biased state.
     const DeviceRasterState* m_RequestedRaster = nullptr;
-    std::set<DeviceBlendState, ByteLess<DeviceBlendState>> m_BlendStates;
-    std::set<DeviceDepthState, ByteLess<DeviceDepthState>> m_DepthStates;
-    std::set<DeviceStencilState, ByteLess<DeviceStencilState>> m_StencilStates;
-    std::set<DeviceRasterState, ByteLess<DeviceRasterState>> m_RasterStates;
+    DeviceStateSet<DeviceBlendState> m_BlendStates;
+    DeviceStateSet<DeviceDepthState> m_DepthStates;
+    DeviceStateSet<DeviceStencilState> m_StencilStates;
+    DeviceStateSet<DeviceRasterState> m_RasterStates;
     const DeviceDepthState* m_SubstituteDepth = nullptr;
     const DeviceBlendState* m_SubstituteBlend = nullptr;
     const DeviceStencilState* m_DefaultStencil = nullptr;

@@ -1,0 +1,103 @@
+#include "Runtime/GraphicsDevices/Metal/MetalDisplay.h"
+
+namespace
+{
+bool s_DeviceAvailable = true;
+// The display's size when none is asked for.
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+void MakeDepthTextures(MetalDisplay& display, int width, int height)
+{
+    gpu::TextureDescriptor descriptor;
+    descriptor.width = width;
+    descriptor.height = height;
+    descriptor.format = gpu::PixelFormat::Depth32Float;
+    display.depth.texture = display.device->NewTexture(descriptor);
+    descriptor.format = gpu::PixelFormat::Stencil8;
+    display.depth.secondTexture = display.device->NewTexture(descriptor);
+}
+} // namespace
+
+MetalDisplay& GetMetalDisplay()
+{
+    static MetalDisplay display;
+    return display;
+}
+
+void SetMetalDeviceAvailable(bool available)
+{
+    s_DeviceAvailable = available;
+}
+
+bool InitializeMetalDisplay(int width, int height)
+{
+    MetalDisplay& display = GetMetalDisplay();
+    if (!s_DeviceAvailable)
+        return false;
+    if (display.device != nullptr)
+        return true;
+    width = width > 0 ? width : kDefaultWidth;
+    height = height > 0 ? height : kDefaultHeight;
+    display.device = &gpu::GetDefaultDevice();
+    display.queue = display.device->NewCommandQueue();
+    display.layer = std::make_unique<gpu::DrawableLayer>(*display.device, width, height);
+    display.color = RenderSurfaceMetal{};
+    display.depth = RenderSurfaceMetal{};
+    for (RenderSurfaceMetal* surface : {&display.color, &display.depth})
+    {
+        surface->width = width;
+        surface->height = height;
+        surface->samples = 1;
+        surface->isBackBuffer = 1;
+    }
+    display.color.isColor = 1;
+    MakeDepthTextures(display, width, height);
+    return true;
+}
+
+void ShutdownMetalDisplay()
+{
+    MetalDisplay& display = GetMetalDisplay();
+    MetalContext& context = GetMetalContext();
+    if (context.commandBuffer != nullptr)
+    {
+        context.commandBuffer->Commit();
+        context.commandBuffer->WaitUntilCompleted();
+    }
+    context.commandBuffer.reset();
+    context.encoder.reset();
+    if (context.queue != nullptr)
+        context.queue->WaitUntilIdle();
+    context.queue.reset();
+    display.drawable.reset();
+    display.layer.reset();
+    display.queue.reset();
+    display.color = RenderSurfaceMetal{};
+    display.depth = RenderSurfaceMetal{};
+    display.device = nullptr;
+    display.startedFrames = display.presentedFrames = 0;
+}
+
+void StartFrameRenderingMetal()
+{
+    MetalDisplay& display = GetMetalDisplay();
+    if (display.layer == nullptr)
+        return;
+    display.drawable = display.layer->NextDrawable();
+    display.color.texture = display.drawable->GetTexture();
+    ++display.startedFrames;
+}
+
+void NotifyPresentMetal(const MetalPresentRecord& record)
+{
+    MetalDisplay& display = GetMetalDisplay();
+    display.lastPresent = record;
+    gpu::Ref<gpu::CommandBuffer> current = GetCommandBufferMetal();
+    if (current != nullptr && display.drawable != nullptr)
+        current->PresentDrawable(display.drawable);
+    gpu::Ref<gpu::CommandBuffer> finished = FinishCommandBufferMetal();
+    if (finished != nullptr)
+        finished->Commit();
+    ++display.presentedFrames;
+}
