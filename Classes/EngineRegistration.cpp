@@ -40,6 +40,7 @@
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
@@ -129,6 +130,7 @@ void RegisterSubsystemModules()
     RegisterPhysics2DModule();
     RegisterParticleModule();
     RegisterLegacyParticlesModule();
+    RegisterTextRenderingModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();
