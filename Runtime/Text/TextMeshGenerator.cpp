@@ -14,6 +14,17 @@ namespace
 constexpr uint16_t kTab = 9;
 constexpr uint16_t kLineFeed = 10;
 constexpr uint16_t kSpace = 32;
+
+// The default vertex with its position, first coordinate and colour.
+inline void WriteVertex(UIVertex& v, const Vector3f& position, const Vector2f& uv, ColorRGBA32 color)
+{
+    v.position = position;
+    v.normal = Vector3f(0, 0, -1);
+    v.color = color;
+    v.uv0 = uv;
+    v.uv1 = Vector2f(0, 0);
+    v.tangent = Vector4f(1, 0, 0, -1);
+}
 } // namespace
 
 TextMeshGenerator::TextMeshGenerator(const TextMeshGeneratorSettings& settings) : m_Settings(settings)
@@ -37,6 +48,16 @@ float TextMeshGenerator::Round(float value) const
 }
 
 float TextMeshGenerator::SizedLineHeight(int size) const
+{
+    // Asked once per character: the last answer is kept.
+    if (size == m_LastHeightSize)
+        return m_LastHeight;
+    m_LastHeightSize = size;
+    m_LastHeight = ComputeLineHeight(size);
+    return m_LastHeight;
+}
+
+float TextMeshGenerator::ComputeLineHeight(int size) const
 {
     const TextRendering::Font& font = *m_Settings.font;
     const int fontSize = font.GetFontSize();
@@ -106,6 +127,9 @@ bool TextMeshGenerator::Prepare()
     m_Positions.assign(size_t(m_CharCount) + 1, Vector2f(0, 0));
     m_Advances.assign(size_t(m_CharCount) + 1, 0.0f);
     m_Heights.assign(size_t(m_CharCount) + 1, m_BaseLineHeight);
+    m_Indices[0].reserve(size_t(m_CharCount) * 6);
+    const auto& pairs = font.GetKerningValues().pairs;
+    m_Kerning = pairs.empty() ? nullptr : &pairs;
     m_WritePosition = 0;
     m_Fits = m_BaseLineHeight <= m_Settings.extentsHeight;
     return m_Fits;
@@ -116,11 +140,9 @@ void TextMeshGenerator::WriteDegenerateQuad()
     if (int64_t(m_WritePosition) + 4 > m_Settings.outputLength)
         return;
     UIVertex* v = m_Settings.output + m_WritePosition;
+    const Vector3f at(m_CursorX, m_CursorY, 0.0f);
     for (int i = 0; i < 4; ++i)
-    {
-        v[i] = DefaultUIVertex();
-        v[i].position = Vector3f(m_CursorX, m_CursorY, 0.0f);
-    }
+        WriteVertex(v[i], at, Vector2f(0, 0), ColorRGBA32(255, 255, 255, 255));
     m_WritePosition += 4;
 }
 
@@ -128,12 +150,21 @@ void TextMeshGenerator::AddQuadIndices(int material, int base)
 {
     std::vector<uint16_t>& list = m_Indices[material];
     const uint16_t b = uint16_t(base);
-    const uint16_t quad[6] = {uint16_t(b + 1), uint16_t(b + 2), b, uint16_t(b + 2), uint16_t(b + 3), b};
-    list.insert(list.end(), quad, quad + 6);
+    list.push_back(uint16_t(b + 1));
+    list.push_back(uint16_t(b + 2));
+    list.push_back(b);
+    list.push_back(uint16_t(b + 2));
+    list.push_back(uint16_t(b + 3));
+    list.push_back(b);
 }
 
 void TextMeshGenerator::ApplyFormatChanges(int& index)
 {
+    if (m_NextChange >= m_Changes.size())
+    {
+        m_Heights[size_t(index)] = SizedLineHeight(Top().size);
+        return;
+    }
     while (m_NextChange < m_Changes.size() && m_Changes[m_NextChange].start <= index)
     {
         const TextFormatChange& change = m_Changes[m_NextChange++];
@@ -171,12 +202,7 @@ void TextMeshGenerator::ApplyFormatChanges(int& index)
             const Vector2f uvs[4] = {Vector2f(qx, qy + qh), Vector2f(qx + qw, qy + qh), Vector2f(qx + qw, qy),
                                      Vector2f(qx, qy)};
             for (int i = 0; i < 4; ++i)
-            {
-                v[i] = DefaultUIVertex();
-                v[i].position = corners[i];
-                v[i].uv0 = uvs[i];
-                v[i].color = Top().color;
-            }
+                WriteVertex(v[i], corners[i], uvs[i], Top().color);
             m_CursorX += m_Settings.roundToPixels ? std::floor(w + 0.5f) : w;
             m_LineWidth = m_CursorX;
             m_LineHeight = std::max(m_LineHeight, h);
@@ -255,10 +281,10 @@ bool TextMeshGenerator::PlaceCharacter(int index, uint16_t c)
     }
     m_Advances[size_t(index)] = advance;
 
-    const auto& pairs = font.GetKerningValues().pairs;
-    if (!pairs.empty() && m_PreviousChar != -1)
+    if (m_Kerning != nullptr && m_PreviousChar != -1)
     {
         const std::pair<uint16_t, uint16_t> key(uint16_t(m_PreviousChar), c);
+        const auto& pairs = *m_Kerning;
         auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
                                    [](const auto& entry, const auto& k) { return entry.first < k; });
         if (it != pairs.end() && it->first == key)
@@ -286,12 +312,7 @@ bool TextMeshGenerator::PlaceCharacter(int index, uint16_t c)
         if (flipped)
             std::swap(uvs[0], uvs[2]);
         for (int i = 0; i < 4; ++i)
-        {
-            v[i] = DefaultUIVertex();
-            v[i].position = corners[i];
-            v[i].uv0 = uvs[i];
-            v[i].color = top.color;
-        }
+            WriteVertex(v[i], corners[i], uvs[i], top.color);
         m_WritePosition += 4;
         AddQuadIndices(top.material, base);
     }
@@ -448,7 +469,10 @@ bool TextMeshGenerator::Layout()
         return false;
     for (int index = 0; index <= m_CharCount; ++index)
     {
-        ApplyFormatChanges(index);
+        if (m_NextChange < m_Changes.size())
+            ApplyFormatChanges(index);
+        else
+            m_Heights[size_t(index)] = SizedLineHeight(Top().size);
         if (index > m_CharCount)
             break;
         m_Positions[size_t(index)] = Vector2f(m_CursorX, m_CursorY);

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace TextRendering
@@ -79,6 +80,7 @@ public:
 
 private:
     float SizedLineHeight(int size) const;
+    float ComputeLineHeight(int size) const;
     float Round(float value) const;
     void ApplyFormatChanges(int& index);
     bool PlaceCharacter(int index, uint16_t c);
@@ -122,6 +124,9 @@ private:
     std::vector<float> m_Heights;
     std::vector<TextLineRecord> m_Lines;
     int m_WritePosition = 0;
+    const std::vector<std::pair<std::pair<uint16_t, uint16_t>, float>>* m_Kerning = nullptr;
+    mutable int m_LastHeightSize = -0x7FFFFFFF;
+    mutable float m_LastHeight = 0.0f;
 };
 
 // The native side of the script text generator.
