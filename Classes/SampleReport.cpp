@@ -167,6 +167,11 @@ std::string SampleReport::Line(int second)
     line += hits != nullptr ? Format(", particle hits %d", int(hits->hits)) : std::string(", particle hits -");
     line += SampleFontState();
     line += ", animator " + CharacterState();
+    // What the script's text generator laid out of the sample text.
+    line += counter != nullptr ? Format(", text %d chars, %d vertices, %d line%s", int(counter->textCharacters),
+                                        int(counter->textVertices), int(counter->textLines),
+                                        counter->textLines == 1 ? "" : "s")
+                               : std::string(", text -");
     return line;
 }
 
