@@ -42,6 +42,7 @@
 #include "Runtime/ScriptingSerialization/TransferScriptFields.h"
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
+#include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Drawing/GraphicsHelper.h"
 #include "Runtime/Textures/Texture.h"
@@ -133,6 +134,7 @@ void RegisterSubsystemModules()
     RegisterPhysics2DModule();
     RegisterParticleModule();
     RegisterLegacyParticlesModule();
+    RegisterTextRenderingModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();

@@ -175,6 +175,11 @@ std::string SampleReport::Line(int second)
     // Blocks the speaker's script filter has processed.
     const uint64_t filterBlocks = AudioCustomFilter::GetProcessedBlockCount();
     line += Format(", filter blocks %llu", static_cast<unsigned long long>(filterBlocks));
+    // What the script's text generator laid out of the sample text.
+    line += counter != nullptr ? Format(", text %d chars, %d vertices, %d line%s", int(counter->textCharacters),
+                                        int(counter->textVertices), int(counter->textLines),
+                                        counter->textLines == 1 ? "" : "s")
+                               : std::string(", text -");
     return line;
 }
 

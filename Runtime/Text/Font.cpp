@@ -9,7 +9,7 @@
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Text/TextMeshCacheSeam.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Textures/Texture2D.h"
 
 #include <cmath>

@@ -98,6 +98,11 @@ public:
     virtual float GetAscent() const = 0;
     virtual float GetLineSpacing() const = 0;
     virtual int GetFontSize() const = 0;
+    // What the layout needs besides the glyphs: the dynamic flag, the size
+    // a line height stands for, and the pair kerning sorted by pair.
+    virtual bool IsDynamic() const = 0;
+    virtual float ScaleToFontSize(float value) const = 0;
+    virtual const FontKerningValues& GetKerningValues() const = 0;
 
 protected:
     ~Font() = default;
@@ -122,14 +127,14 @@ public:
     static void InitializeClass();
     static void CleanupClass();
 
-    bool IsDynamic() const { return m_ConvertCase == kDynamicFont; }
+    bool IsDynamic() const override { return m_ConvertCase == kDynamicFont; }
     // m_Texture when it resolves, else the material's "_MainTex", else null.
     Texture* GetTexture();
     // Dynamic fonts only: a different list replaces the names and clears
     // the glyph texture (the loaded faces stay).
     void SetFontNames(const std::vector<std::string>& names);
     const std::vector<std::string>& GetFontNames() const { return m_FontNames; }
-    float ScaleToFontSize(float value) const;
+    float ScaleToFontSize(float value) const override;
 
     // The glyph cache (FontGlyphCache.cpp).
     bool EnsureCharacters(const uint16_t* characters, int count, int size, int style,
@@ -180,7 +185,7 @@ public:
     void SetTexturePPtr(PPtr<Texture> texture) { m_Texture = texture; }
     PPtr<Material> GetDefaultMaterial() const { return m_DefaultMaterial; }
     void SetDefaultMaterial(PPtr<Material> material) { m_DefaultMaterial = material; }
-    const FontKerningValues& GetKerningValues() const { return m_KerningValues; }
+    const FontKerningValues& GetKerningValues() const override { return m_KerningValues; }
     FontKerningValues& GetKerningValuesForWrite() { return m_KerningValues; }
 
     const std::vector<CharacterInfo>& GetCharacterRects() const { return m_CharacterRects; }

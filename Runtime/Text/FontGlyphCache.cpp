@@ -8,7 +8,7 @@
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/RichText.h"
-#include "Runtime/Text/TextMeshCacheSeam.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Zelkor/ScriptingInvocation.h"

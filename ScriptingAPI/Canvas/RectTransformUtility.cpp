@@ -5,13 +5,13 @@
 #include "Platform/ScriptRuntime/Core/InternalCall.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Array.h"
+#include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Math/Plane.h"
 #include "ScriptingAPI/Math/Quaternion.h"
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::Canvas, "OrvexEngine", "Canvas", "OrvexEngine") {}
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RectTransformUtility, "OrvexEngine", "RectTransformUtility", "OrvexEngine")
 {

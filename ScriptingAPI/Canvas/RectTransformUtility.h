@@ -19,15 +19,9 @@ template <class T> class Array;
 namespace OrvexEngine
 {
 class Camera;
+class Canvas;
 class RectTransform;
 class Transform;
-
-// Stands in for the canvas wrapper until it lands: the internal calls name
-// the class in their parameter lists.
-class Canvas : public Behaviour
-{
-    ZELKOR_CLASS(Canvas, Behaviour)
-};
 
 class RectTransformUtility final : public System::Object
 {

@@ -9,6 +9,7 @@
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Input/Event.h"
+#include "ScriptingAPI/Text/Font.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::GUISkinSettings, "OrvexEngine", "GUISkinSettings", "OrvexEngine")
 {
@@ -26,9 +27,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::GUISkin, "OrvexEngine", "GUISkin", "OrvexEngi
     b.Serializable();
     b.Sealed();
     b.Implements<System::Collections::IEnumerable>();
-    // The font's class comes with the text module: until it is linked here
-    // the reference is storage the layout check knows, not a stored field.
-    b.Hidden(&ZelkorSelf::m_Font);
+    ZELKOR_FIELD(m_Font, Private).Attribute<OrvexEngine::SerializeField>();
 #define ORVEX_GUISKIN_REGISTER(FIELD, NAME, TEXT) ZELKOR_FIELD(FIELD, Private).Attribute<OrvexEngine::SerializeField>();
     ORVEX_GUISKIN_SLOTS(ORVEX_GUISKIN_REGISTER)
 #undef ORVEX_GUISKIN_REGISTER

@@ -6,9 +6,9 @@
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "ScriptingAPI/GUI/GUIContent.h"
+#include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Graphics/Texture.h"
 
-#include <atomic>
 #include <string>
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RectOffset, "OrvexEngine", "RectOffset", "OrvexEngine")
@@ -338,20 +338,8 @@ void GUIStyle::CalcMinMaxWidth(GUIContent* content, float& minWidth, float& maxW
 
 void GUIStyle::SetDefaultFont(Font* font)
 {
-    // The font class comes with the text module, so the cell's parameter
-    // list cannot be made from the C++ type here: the call is resolved by
-    // its full name, with the same refusal as every other cell.
-    static constexpr const char* kFullName = "OrvexEngine.GUIStyle::SetDefaultFont(OrvexEngine.Font)";
-    static std::atomic<const void*> s_Function{nullptr};
-    const void* function = s_Function.load(std::memory_order_relaxed);
-    if (function == nullptr)
-    {
-        function = zelkor_resolve_icall(kFullName);
-        if (function == nullptr)
-            zelkor::Raise<OrvexException>((std::string("No native function is registered for ") + kFullName).c_str());
-        s_Function.store(function, std::memory_order_relaxed);
-    }
-    reinterpret_cast<void (*)(Font*)>(const_cast<void*>(function))(font);
+    static InternalCall<void(Font*)> s_Call("OrvexEngine.GUIStyle::SetDefaultFont", kStaticCall);
+    s_Call(font);
 }
 
 String* GUIStyle::ToString()

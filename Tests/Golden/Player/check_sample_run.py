@@ -26,7 +26,9 @@ runs the player P on it:
     second on, its particles fall onto the floor's collider and bounce (their
     box's top y stays below the start ball's top plus a second of start speed
     and the size margin), and the system's script counts more
-    "OnParticleCollision" messages ("particle hits") every second;
+    "OnParticleCollision" messages ("particle hits") every second; the
+    script's text generator lays out the sample text as 10 characters, 40
+    vertices, 1 line;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -74,6 +76,9 @@ SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + 1
 # every frame: its nine distinct characters (the space among them) on the
 # first texture, never rebuilt.
 FONT_STATE = ("256x256", "9", "0")
+# The same text laid out each frame by the script's text generator: ten
+# characters of four vertices on one line (the end-of-text quad not counted).
+TEXT_STATE = ("10", "40", "1")
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -90,7 +95,8 @@ LINE = re.compile(
     r", particles top y (?P<top>-?[\d.]+|-), particle hits (?P<hits>\d+|-)"
     r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
-    r", filter blocks (?P<filterblocks>\d+)$")
+    r", filter blocks (?P<filterblocks>\d+)"
+    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?$")
 
 failures = []
 
@@ -174,6 +180,9 @@ def check_run(rows, label):
         check((row["fonttexture"], row["glyphs"], row["rebuilds"]) == FONT_STATE,
               f"{label}: font texture {row['fonttexture']}, {row['glyphs']} glyph records, {row['rebuilds']} "
               f"rebuilds at second {second}, {FONT_STATE} expected")
+        check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
+              f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
+              f"at second {second}, {TEXT_STATE} expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]

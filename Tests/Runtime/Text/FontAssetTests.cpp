@@ -5,7 +5,7 @@
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
-#include "Runtime/Text/TextMeshCacheSeam.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Tests/Runtime/Serialization/ConvertingReadTestSupport.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
 
@@ -270,14 +270,15 @@ TEST_F(FontAssetTest, NamesOnDynamicFontsOnly)
 TEST_F(FontAssetTest, ADynamicFontWithoutNamesUsesArial)
 {
     MessageLog log;
-    const int clears = GetTextMeshCacheClearCount();
     Font* font = NewDynamicFont({}, 24);
     EXPECT_TRUE(log.Contains("Font does not contain font names!"));
     EXPECT_EQ((std::vector<std::string>{"Arial"}), font->GetFontNames());
     // Woken by the loader: no text cache to drop (odd mode).
-    EXPECT_EQ(clears, GetTextMeshCacheClearCount());
+    CacheOneText(*font);
+    font->WakeAfterLoad(kAwakeFromLoader);
+    EXPECT_EQ(1, GetTextMeshCacheSize());
     font->WakeAfterLoad(kAwakeMadeInCode);
-    EXPECT_EQ(clears + 1, GetTextMeshCacheClearCount());
+    EXPECT_EQ(0, GetTextMeshCacheSize());
     EXPECT_TRUE(Ensure(*font, "A"));
     EXPECT_GT(font->GetCharacterAdvance('A', 0, 0), 0.0f);
 }

@@ -4,7 +4,7 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/Text/RichText.h"
-#include "Runtime/Text/TextMeshCacheSeam.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Tests/Runtime/Text/FontTestSupport.h"
 
@@ -280,8 +280,8 @@ TEST_F(GlyphCacheTest, AFullTextureRebuildsWithThisFramesCharactersGrowingWhenMo
 {
     GetGraphicsCaps().maxTextureSize = 512;
     Font* font = NewDynamicFont({"Liberation Sans"}, 24);
-    const int clearsBefore = GetTextMeshCacheClearCount();
     NextFrame();
+    CacheOneText(*font);
     // Frame 1: characters one by one until the single page overflows;
     // everything is in use, so the texture doubles (height first).
     uint16_t c = 33;
@@ -293,7 +293,7 @@ TEST_F(GlyphCacheTest, AFullTextureRebuildsWithThisFramesCharactersGrowingWhenMo
     ASSERT_EQ(1, font->GetRebuildCount());
     EXPECT_EQ(256u, font->GetTexWidth());
     EXPECT_EQ(512u, font->GetTexHeight());
-    EXPECT_EQ(clearsBefore + 1, GetTextMeshCacheClearCount());
+    EXPECT_EQ(0, GetTextMeshCacheSize());
     const size_t firstFrame = font->GetCharacterRects().size();
     for (uint16_t used = 33; used < c; ++used)
         EXPECT_TRUE(font->TouchCharacter(used, 80, 0)) << used;
@@ -425,10 +425,11 @@ TEST_F(GlyphCacheTest, RefreshClearsEveryFont)
     Font* second = NewDynamicFont({"DejaVu Sans"}, 20);
     ASSERT_TRUE(Ensure(*first, "abc"));
     ASSERT_TRUE(Ensure(*second, "de"));
-    const int clears = GetTextMeshCacheClearCount();
+    CacheOneText(*first);
+    ASSERT_EQ(1, GetTextMeshCacheSize());
     RefreshAllFontTextures();
     EXPECT_TRUE(first->GetCharacterRects().empty());
     EXPECT_TRUE(second->GetCharacterRects().empty());
     EXPECT_FALSE(first->TouchCharacter('a', 0, 0));
-    EXPECT_EQ(clears + 1, GetTextMeshCacheClearCount());
+    EXPECT_EQ(0, GetTextMeshCacheSize());
 }

@@ -6,9 +6,11 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -60,11 +62,12 @@ protected:
         ASSERT_TRUE(UseTestFontCatalog());
         BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
                             ClassOf<Shader>(), ClassOf<Material>(&Material::InitializeClass, &Material::CleanupClass),
-                            ClassOf<Font>(&Font::InitializeClass, &Font::CleanupClass)});
+                            ClassOf<Font>(&Font::InitializeClass, &Font::CleanupClass), ClassOf<Mesh>()});
         Texture::SetMasterTextureLimit(0, false);
     }
     void TearDown() override
     {
+        ClearTextMeshCache();
         TearDownObjectModel();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
@@ -100,6 +103,14 @@ protected:
     {
         const std::vector<uint16_t> units = Utf16(text);
         return font.EnsureCharacters(units.data(), int(units.size()), size, style, nullptr);
+    }
+
+    // One cached label of the font, so a test can see the cache dropped.
+    CachedTextMesh* CacheOneText(Font& font)
+    {
+        const uint16_t text[] = {'x'};
+        return GetCachedTextMesh(text, 1, &font, 0, 0, 0.0f, 4.0f, 1.0f, false, false, ColorRGBA32(255, 255, 255, 255),
+                                 1.0f, 0, 0);
     }
 
     GraphicsCaps m_SavedCaps;

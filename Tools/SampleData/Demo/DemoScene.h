@@ -126,8 +126,9 @@ inline constexpr const char* kSampleController = "SampleController";
 // A dynamic font over the installed Liberation Sans (the built-in font's
 // file when it is not installed), an asset of "sharedassets0.assets" with
 // its glyph texture; the sample script requests kSampleFontText at
-// kSampleFontSize every frame, so its nine distinct characters stay cached
-// and the texture is never rebuilt.
+// kSampleFontSize every frame and lays it out through a text generator, so
+// its nine distinct characters stay cached and the texture is never
+// rebuilt.
 inline constexpr const char* kSampleFont = "SampleFont";
 inline constexpr const char* kSampleFontFamily = "Liberation Sans";
 inline constexpr const char* kSampleFontText = "Quenmoor 2";

@@ -3,9 +3,6 @@
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Number.h"
-#include "Runtime/ObjectModel/Containers/dynamic_array.h"
-#include "Runtime/ObjectModel/Objects/Object.h"
-#include "Runtime/Text/Font.h"
 #include "ScriptingAPI/Animation/Animation.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Application.h"
@@ -20,7 +17,10 @@
 #include "ScriptingAPI/Graphics/Renderer.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
+#include "ScriptingAPI/Text/Font.h"
+#include "ScriptingAPI/Text/TextGenerator.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -29,6 +29,11 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_FIELD(updates, Public);
     ZELKOR_FIELD(fixedUpdates, Public);
     ZELKOR_FIELD(resumes, Public);
+    ZELKOR_FIELD(sampleFont, Private).NotSerialized();
+    ZELKOR_FIELD(generator, Private).NotSerialized();
+    ZELKOR_FIELD(textCharacters, Private).NotSerialized();
+    ZELKOR_FIELD(textVertices, Private).NotSerialized();
+    ZELKOR_FIELD(textLines, Private).NotSerialized();
     ZELKOR_METHOD(EverySecond);
 }
 
@@ -77,21 +82,42 @@ void SampleCounter::Start()
     StartCoroutine(EverySecond());
 }
 
-// The sample font's text at its size, as a label requests its characters
-// before it is laid out each frame.
 void SampleCounter::Update()
 {
     ++updates;
-    dynamic_array<::Object*, alignof(::Object*)> fonts;
-    ::Object::FindObjectsOfType(kClassIDFont, fonts, false);
-    static const char kText[] = "Quenmoor 2";
-    uint16_t units[sizeof(kText) - 1];
-    for (size_t i = 0; i + 1 < sizeof(kText); ++i)
-        units[i] = uint16_t(kText[i]);
-    for (::Object* object : fonts)
-        if (std::strcmp(object->GetName(), "SampleFont") == 0)
-            static_cast<TextRenderingPrivate::Font*>(object)->EnsureCharacters(units, int(std::size(units)), 24, 0,
-                                                                               nullptr);
+    DrawSampleText();
+}
+
+// The sample font's text at its size, as a label requests its characters
+// and lays them out each frame.
+void SampleCounter::DrawSampleText()
+{
+    if (sampleFont == nullptr)
+    {
+        System::Array<OrvexEngine::Font*>* fonts = OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Font>();
+        for (int32_t i = 0; fonts != nullptr && i < fonts->Length(); ++i)
+            if (System::String::Equals((*fonts)[i]->get_name(), ZSTR("SampleFont")))
+                sampleFont = (*fonts)[i];
+    }
+    if (!OrvexEngine::Object::op_Implicit(sampleFont))
+        return;
+    if (generator == nullptr)
+        generator = zelkor::New<OrvexEngine::TextGenerator>();
+    System::String* text = ZSTR("Quenmoor 2");
+    sampleFont->RequestCharactersInTexture(text, 24, OrvexEngine::FontStyle::Normal);
+    OrvexEngine::TextLayoutSettings settings;
+    settings.font = sampleFont;
+    settings.color = OrvexEngine::Color(1, 1, 1, 1);
+    settings.fontSize = 24;
+    settings.lineSpacing = 1;
+    settings.scaleFactor = 1;
+    settings.anchor = OrvexEngine::TextAnchor::MiddleCenter;
+    settings.extents = OrvexEngine::Vector2(320, 64);
+    settings.pivot = OrvexEngine::Vector2(0.5f, 0.5f);
+    generator->PopulateWithCache(text, settings);
+    textCharacters = generator->get_VisibleCharacterCount();
+    textVertices = std::max(0, generator->get_vertexCount() - 4);
+    textLines = generator->get_lineCount();
 }
 
 // One ray down onto each floor, beside the falling bodies.

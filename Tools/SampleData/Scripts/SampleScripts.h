@@ -5,14 +5,16 @@
 // what one ray down onto each floor hits, one sample of a curve and where
 // the main camera sees the cube and with which material,
 // counts its frame and fixed-step updates, requests the sample font's text
-// every frame (through the engine's font: scripts have no font class yet) and
-// runs a coroutine that waits one second of game time in a loop, counting
+// every frame and lays it out through a text generator (as a canvas label
+// does: the repeats come from the generator's cache), and runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. A second script counts the particle collisions of the
 // sample's particle system, a third halves the speaker's sound. The player's
 // per-second report reads the counts.
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Text/Font.h"
+#include "ScriptingAPI/Text/TextGenerator.h"
 
 #include <cstdint>
 
@@ -33,10 +35,18 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     System::Collections::IEnumerator* EverySecond();
     void CastRays();
     void DescribeCube();
+    void DrawSampleText();
 
     int32_t updates;
     int32_t fixedUpdates;
     int32_t resumes;
+    OrvexEngine::Font* sampleFont;
+    OrvexEngine::TextGenerator* generator;
+    // What the generator laid out: visible characters, their vertices (the
+    // end-of-text quad not counted) and lines.
+    int32_t textCharacters;
+    int32_t textVertices;
+    int32_t textLines;
 };
 
 // On the sample's particle system: counts the "OnParticleCollision"

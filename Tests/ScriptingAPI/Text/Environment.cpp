@@ -1,0 +1,23 @@
+#include "Runtime/Zelkor/ZelkorManager.h"
+#include "Tests/ScriptingAPI/Text/PopulateJournal.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The runtime comes up and goes down once per program, as in the player.
+class ZelkorRuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static const char* const argv[] = {"test_scriptingapi_text"};
+        ASSERT_TRUE(InitializeScriptRuntime("", "", 1, argv));
+        texttest::InstallPopulateJournal();
+    }
+    void TearDown() override { CleanupScriptRuntime(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new ZelkorRuntimeEnvironment);
+} // namespace
