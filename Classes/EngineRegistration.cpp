@@ -41,6 +41,7 @@
 #include "Runtime/Shaders/Assets/Shader.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
+#include "Runtime/Textures/Procedural/ProceduralSystem.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 
@@ -164,6 +165,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     InstallScreenManagerIPhone();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
+    RegisterProceduralModule();
     RegisterRenderLoopsModule();
     RegisterRenderPathsModule();
     RegisterShadowsModule();
