@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Textures/Procedural/ProceduralCache.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 
 #include <algorithm>
@@ -657,6 +658,13 @@ bool ProceduralSystem::StartComputation(ProceduralMaterialData& copy)
     if (copy.linked == nullptr || copy.linked->kitHandle == nullptr)
         return false;
     ProceduralKit::RenderHandle* handle = copy.linked->kitHandle;
+    m_ReadFromCache.clear();
+    if (LoadProceduralOutputsFromCache(copy, m_ComputedOutputs, m_ReadFromCache))
+    {
+        for (ProceduralInput& input : copy.inputs)
+            input.flags &= ~uint32_t(kInputDirty);
+        return true;
+    }
     ActivateHandle(copy.linked);
 
     bool changed = false;
@@ -677,6 +685,7 @@ bool ProceduralSystem::StartComputation(ProceduralMaterialData& copy)
     if (int code = ProceduralKit::HandleStart(handle))
         PostError("Failed to start procedural material computation", copy.materialID, uint32_t(code));
     ProceduralKit::HandleEndBatch(handle, 13);
+    SaveProceduralOutputsToCache(copy, m_ComputedOutputs, m_ReadFromCache);
     return true;
 }
 
@@ -752,7 +761,7 @@ void ProceduralSystem::ApplyOutputs(ProceduralMaterialData& copy, int pass, bool
     std::vector<uint32_t> uids;
     for (const ProceduralOutputRecord& output : copy.outputs)
     {
-        if (output.textureID == 0 || !altered.count(output.PackageUID()))
+        if (output.textureID == 0 || !altered.count(output.PackageUID()) || m_ReadFromCache.count(output.PackageUID()))
             continue;
         uids.push_back(output.LinkedUID());
         m_OutputsByUID[output.LinkedUID()] = &output;

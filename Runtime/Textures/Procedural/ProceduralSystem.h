@@ -223,6 +223,8 @@ private:
     ProceduralMaterialData* m_Computing = nullptr;
     std::map<uint32_t, const ProceduralOutputRecord*> m_OutputsByUID;
     std::map<int, OutputResult> m_ComputedOutputs;
+    // Package UIDs of the outputs the current computation read from the cache.
+    std::set<uint32_t> m_ReadFromCache;
     std::map<int, std::vector<UploadEntry>> m_Uploads;
     std::atomic<int> m_PendingUploads{0};
     std::atomic<int> m_FencesInFlight{0};
