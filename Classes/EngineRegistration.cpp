@@ -45,6 +45,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Drawing/GraphicsHelper.h"
+#include "Runtime/Textures/Procedural/ProceduralSystem.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
 
@@ -170,6 +171,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     InstallScreenManagerIPhone();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
+    RegisterProceduralModule();
     RegisterRenderLoopsModule();
     RegisterRenderPathsModule();
     RegisterShadowsModule();

@@ -58,7 +58,7 @@ constexpr PlayerStepInfo kSteps[] = {
     {"LegacyParticles", "orvex_particles", "UpdateLegacyParticles", kFrame},
     {"PhysicsCloth", "orvex_physics", "PhysicsManager::UpdateClothScene", kFrame},
     {"ParticlesEndFrame", "orvex_particles", "EndParticleFrame", kFrame},
-    {"ProceduralTextures", "orvex_textures", "SubstanceSystem::Update", kFrame},
+    {"ProceduralTextures", "orvex_procedural", "ProceduralTexturesUpdate", kFrame},
     {"RenderersPreRender", "orvex_camera", "PrepareRenderersForRendering", kFrame},
     {"GlobalIllumination", "orvex_gi", "UpdateGIModule", kFrame},
     {"SkinnedMeshes", "orvex_meshes", "SkinnedMeshRenderer::UpdateAllSkinnedMeshes", kFrame},
