@@ -88,9 +88,10 @@ std::set<std::string> GlobalTypeDefinitions(const fs::path& file)
         if (keyword == "class" || keyword == "struct" || keyword == "union")
         {
             const std::string name = TakeIdentifier(rest);
-            // A specialisation ("<") adds no name either.
-            if (!name.empty() && rest.find_first_not_of(' ') != std::string::npos &&
-                rest[rest.find_first_not_of(' ')] == '<')
+            // A specialisation ("<") adds no name either, nor does the
+            // definition of a nested class ("Outer::Inner").
+            const size_t next = rest.find_first_not_of(' ');
+            if (!name.empty() && next != std::string::npos && (rest[next] == '<' || rest.compare(next, 2, "::") == 0))
                 continue;
             if (!name.empty())
                 names.insert(name);
