@@ -644,6 +644,19 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
         m_StageActive[i] = programs[i] != nullptr;
     ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
 }
+// The real device applies the values at once, so the caller's buffers need
+// not outlive the call.
+void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                           const GpuProgramParameters* const parameters[kShaderStageCount],
+                                           const uint8_t* const values[kShaderStageCount])
+{
+    for (int i = 0; i < kShaderStageCount; ++i)
+        m_StageActive[i] = programs != nullptr && programs[i] != nullptr;
+    if (m_RealDevice == nullptr || !m_RealDevice->IsThreadable())
+        return;
+    OwnedCall owned(*this);
+    static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, parameters, values);
+}
 bool GfxDeviceClient::IsShaderActive(int stage) const
 {
     return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage];

@@ -13,7 +13,10 @@
 class CommandStreamBuffer;
 class GfxDeviceWorker;
 
-class GfxDeviceClient : public GfxDevice
+// A threadable device to its callers, so passes hand it their programs
+// with the parameter values prepared (SetShadersThreadable); whether they do
+// follows the real device's IsThreadable.
+class GfxDeviceClient final : public GfxThreadableDevice
 {
 public:
     GfxDeviceClient(bool threaded, bool noRealDevice);
@@ -27,7 +30,7 @@ public:
     bool IsRecordingCommands() const { return m_Recording; }
     CommandStreamBuffer& GetCommandStream() { return *m_CurrentStream; }
     // Display-list recording arrives with the display lists.
-    virtual void BeginRecording() {}
+    void BeginRecording() override {}
     virtual bool EndRecording() { return false; }
 
     void InvalidateState() override;
@@ -74,6 +77,9 @@ public:
     GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
                               const void* passContext) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
