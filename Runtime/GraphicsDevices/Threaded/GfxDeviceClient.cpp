@@ -112,6 +112,16 @@ void GfxDeviceClient::WriteBytes(const void* data, size_t size)
 {
     PutBytes(*m_CurrentStream, data, size);
 }
+void GfxDeviceClient::ForwardViewport(RectInt rect)
+{
+    if (m_RealDevice != nullptr)
+        m_RealDevice->SetViewport(rect);
+}
+void GfxDeviceClient::ForwardScissorRect(RectInt rect)
+{
+    if (m_RealDevice != nullptr)
+        m_RealDevice->SetScissorRect(rect);
+}
 void GfxDeviceClient::Submit()
 {
     m_CurrentStream->WriteSubmitData();
@@ -385,16 +395,6 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 }
 
 // Matrices.
-void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    m_World = matrix;
-    m_MatrixDirty |= 1;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetWorldMatrix(matrix));
-    WriteCommand(kGfxCmd_SetWorldMatrix);
-    Write(matrix);
-}
-
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_MatrixDirty |= 3;
@@ -432,25 +432,6 @@ const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix()
         m_MatrixDirty &= ~3u;
     }
     return m_WorldView;
-}
-
-void GfxDeviceClient::SetViewport(const RectInt& rect)
-{
-    m_Viewport = rect;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetViewport(rect));
-    WriteCommand(kGfxCmd_SetViewport);
-    Write(rect);
-}
-
-void GfxDeviceClient::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorState = 1;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetScissorRect(rect));
-    WriteCommand(kGfxCmd_SetScissorRect);
-    Write(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
