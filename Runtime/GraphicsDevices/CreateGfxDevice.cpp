@@ -1,9 +1,9 @@
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 

@@ -24,19 +24,6 @@ void DeleteGfxDeviceClient(GfxDeviceClient* client)
         ORVEX_DELETE(kMemGfxDevice, client);
 }
 
-// While it lives the main thread holds the real device (and its context).
-class GfxDeviceClient::OwnedCall
-{
-public:
-    explicit OwnedCall(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
-    ~OwnedCall() { m_Client.ReleaseThreadOwnership(); }
-    OwnedCall(const OwnedCall&) = delete;
-    OwnedCall& operator=(const OwnedCall&) = delete;
-
-private:
-    GfxDeviceClient& m_Client;
-};
-
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRealDevice)
     : m_Threaded(threaded), m_Recording(threaded), m_MainStream(std::make_unique<CommandStreamBuffer>())
 {

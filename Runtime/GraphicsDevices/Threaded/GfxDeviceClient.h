@@ -248,7 +248,17 @@ private:
     void SubmitAndWait();
     // Runs an operation the stream does not carry on the real device from
     // this thread, taking the context from the render thread meanwhile.
-    class OwnedCall;
+    class OwnedCall
+    {
+    public:
+        explicit OwnedCall(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
+        ~OwnedCall() { m_Client.ReleaseThreadOwnership(); }
+        OwnedCall(const OwnedCall&) = delete;
+        OwnedCall& operator=(const OwnedCall&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+    };
     RenderSurfaceBase* MakeSurfaceRecord(bool isColor);
     void WriteName(uint32_t id, const void* first, const char* name);
 

@@ -139,7 +139,6 @@ const void* GfxDeviceWorker::ReadBufferData(CommandStreamBuffer& stream, size_t 
     return GetBytes(stream, size);
 }
 
-
 namespace
 {
 template <class T> const T* GetPointer(CommandStreamBuffer& stream)

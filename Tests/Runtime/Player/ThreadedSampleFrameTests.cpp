@@ -48,8 +48,8 @@ protected:
                                     "' LIBGL_ALWAYS_SOFTWARE=1 MESA_SHADER_CACHE_DISABLE=true " +
                                     "ORVEX_THREADED_DEVICE_FOR_TESTS=" + (threaded ? "1" : "0") + " '" +
                                     ORVEX_PLAYER_PROGRAM + "' --renderer gles3 --frames " + std::to_string(frames) +
-                                    " --data '" + m_Data + "' --capture '" + folder + "' --size 320x180 > '" +
-                                    logPath + "' 2>&1";
+                                    " --data '" + m_Data + "' --capture '" + folder + "' --size 320x180 > '" + logPath +
+                                    "' 2>&1";
         const int status = std::system(command.c_str());
         log = ReadFile(logPath);
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
