@@ -1,12 +1,15 @@
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
-#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
-#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
+
+#include <cstdlib>
+#include <cstring>
 
 bool IsClientCapableRenderer(int rendererCode)
 {
@@ -63,12 +66,29 @@ GfxDevice* CreateMetalFromRenderer(int /*rendererCode*/, int /*hint*/)
 {
     return CreateMetalGfxDevice();
 }
+
+// Tests only: the ES 3 renderer as a threaded client over a worker owning
+// the GLES device, so a whole player frame can be compared with the direct
+// one. The worker's own request for the real device lands here again.
+bool s_MakingThreadedClient = false;
+GfxDevice* CreateThreadedGLESForTests(int rendererCode, int hint)
+{
+    if (s_MakingThreadedClient)
+        return CreateGLESFromRenderer(rendererCode, hint);
+    s_MakingThreadedClient = true;
+    GfxDevice* client = CreateGfxDevice(rendererCode, kGfxCreateThreaded);
+    s_MakingThreadedClient = false;
+    return client;
+}
 } // namespace
 
 void RegisterGraphicsDeviceFactories()
 {
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES20, &CreateGLESFromRenderer);
-    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x, &CreateGLESFromRenderer);
+    const char* threaded = std::getenv("ORVEX_THREADED_DEVICE_FOR_TESTS");
+    const bool threadedForTests = threaded != nullptr && std::strcmp(threaded, "1") == 0;
+    RegisterRealGfxDeviceFactory(kGfxRendererOpenGLES3x,
+                                 threadedForTests ? &CreateThreadedGLESForTests : &CreateGLESFromRenderer);
     RegisterRealGfxDeviceFactory(kGfxRendererOpenGLCore, &CreateGLESFromRenderer);
     RegisterRealGfxDeviceFactory(kGfxRendererMetal, &CreateMetalFromRenderer);
 }

@@ -18,7 +18,9 @@ GfxDevice* CreateGfxDevice(int rendererCode, uint32_t flags);
 // A new device client: threaded (its commands go to a render thread) or
 // forwarding every call; with noRealDevice it gets no worker.
 GfxDevice* CreateGfxDeviceClient(bool threaded, bool noRealDevice);
-// Registers the OpenGL ES factory for renderer codes 8, 11 and 17.
+// Registers the OpenGL ES factory for renderer codes 8, 11 and 17. With
+// ORVEX_THREADED_DEVICE_FOR_TESTS=1 in the environment (tests only), code
+// 11 makes a threaded client over a worker owning the OpenGL ES device.
 void RegisterGraphicsDeviceFactories();
 // The renderer codes that may run behind the threaded client.
 bool IsClientCapableRenderer(int rendererCode);

@@ -8,7 +8,8 @@
 //                  client_vs_direct is the ratio of the two times.
 //   StateCommands  100,000 viewport commands encoded by the client and
 //                  decoded by the worker over a device that keeps them,
-//                  beside memcpy of the same bytes. codec_vs_memcpy.
+//                  beside memcpy of the same bytes. codec_vs_memcpy;
+//                  encode_ms is the client's share of codec_ms.
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -158,13 +159,14 @@ void StateCommands(benchmark::State& state)
     // Each command is its id and a rectangle.
     const size_t bytes = size_t(kCommands) * (4 + sizeof(RectInt));
     std::vector<uint8_t> source(bytes, 1), destination(bytes);
-    double codecSeconds = 0.0, copySeconds = 0.0;
+    double codecSeconds = 0.0, copySeconds = 0.0, encodeSeconds = 0.0;
     for (auto _ : state)
     {
         const Clock::time_point a = Clock::now();
         for (int i = 0; i < kCommands; ++i)
             client->SetViewport(RectInt{i, 0, 64, 64});
         stream.WriteSubmitData();
+        encodeSeconds += Seconds(a, Clock::now());
         for (int i = 0; i < kCommands; ++i)
             worker.RunCommand(stream);
         stream.ReadReleaseData();
@@ -178,6 +180,7 @@ void StateCommands(benchmark::State& state)
         source[0] += 1;
     }
     state.counters["codec_ms"] = codecSeconds * 1e3 / double(state.iterations());
+    state.counters["encode_ms"] = encodeSeconds * 1e3 / double(state.iterations());
     state.counters["memcpy_ms"] = copySeconds * 1e3 / double(state.iterations());
     state.counters["codec_vs_memcpy"] = codecSeconds / copySeconds;
     DeleteGfxDeviceClient(client);

@@ -24,19 +24,6 @@ void DeleteGfxDeviceClient(GfxDeviceClient* client)
         ORVEX_DELETE(kMemGfxDevice, client);
 }
 
-// While it lives the main thread holds the real device (and its context).
-class GfxDeviceClient::OwnedCall
-{
-public:
-    explicit OwnedCall(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
-    ~OwnedCall() { m_Client.ReleaseThreadOwnership(); }
-    OwnedCall(const OwnedCall&) = delete;
-    OwnedCall& operator=(const OwnedCall&) = delete;
-
-private:
-    GfxDeviceClient& m_Client;
-};
-
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRealDevice)
     : m_Threaded(threaded), m_Recording(threaded), m_MainStream(std::make_unique<CommandStreamBuffer>())
 {
@@ -111,6 +98,16 @@ template <class T> void GfxDeviceClient::Write(const T& value)
 void GfxDeviceClient::WriteBytes(const void* data, size_t size)
 {
     PutBytes(*m_CurrentStream, data, size);
+}
+void GfxDeviceClient::ForwardViewport(RectInt rect)
+{
+    if (m_RealDevice != nullptr)
+        m_RealDevice->SetViewport(rect);
+}
+void GfxDeviceClient::ForwardScissorRect(RectInt rect)
+{
+    if (m_RealDevice != nullptr)
+        m_RealDevice->SetScissorRect(rect);
 }
 void GfxDeviceClient::Submit()
 {
@@ -385,16 +382,6 @@ void GfxDeviceClient::SetGlobalDepthBias(float bias, float slopeBias)
 }
 
 // Matrices.
-void GfxDeviceClient::SetWorldMatrix(const Matrix4x4f& matrix)
-{
-    m_World = matrix;
-    m_MatrixDirty |= 1;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetWorldMatrix(matrix));
-    WriteCommand(kGfxCmd_SetWorldMatrix);
-    Write(matrix);
-}
-
 void GfxDeviceClient::SetViewMatrix(const Matrix4x4f& matrix)
 {
     m_MatrixDirty |= 3;
@@ -432,25 +419,6 @@ const Matrix4x4f& GfxDeviceClient::GetWorldViewMatrix()
         m_MatrixDirty &= ~3u;
     }
     return m_WorldView;
-}
-
-void GfxDeviceClient::SetViewport(const RectInt& rect)
-{
-    m_Viewport = rect;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetViewport(rect));
-    WriteCommand(kGfxCmd_SetViewport);
-    Write(rect);
-}
-
-void GfxDeviceClient::SetScissorRect(const RectInt& rect)
-{
-    m_Scissor = rect;
-    m_ScissorState = 1;
-    if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(SetScissorRect(rect));
-    WriteCommand(kGfxCmd_SetScissorRect);
-    Write(rect);
 }
 
 void GfxDeviceClient::DisableScissor()
@@ -643,6 +611,19 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
     for (int i = 0; i < kShaderStageCount; ++i)
         m_StageActive[i] = programs[i] != nullptr;
     ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
+}
+// The real device applies the values at once, so the caller's buffers need
+// not outlive the call.
+void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                                           const GpuProgramParameters* const parameters[kShaderStageCount],
+                                           const uint8_t* const values[kShaderStageCount])
+{
+    for (int i = 0; i < kShaderStageCount; ++i)
+        m_StageActive[i] = programs != nullptr && programs[i] != nullptr;
+    if (m_RealDevice == nullptr || !m_RealDevice->IsThreadable())
+        return;
+    OwnedCall owned(*this);
+    static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, parameters, values);
 }
 bool GfxDeviceClient::IsShaderActive(int stage) const
 {

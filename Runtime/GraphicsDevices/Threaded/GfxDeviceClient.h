@@ -5,6 +5,7 @@
 // here, so no getter waits for the render thread.
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
 
 #include <cstring>
 #include <map>
@@ -13,7 +14,10 @@
 class CommandStreamBuffer;
 class GfxDeviceWorker;
 
-class GfxDeviceClient : public GfxDevice
+// A threadable device to its callers, so passes hand it their programs
+// with the parameter values prepared (SetShadersThreadable); whether they do
+// follows the real device's IsThreadable.
+class GfxDeviceClient final : public GfxThreadableDevice
 {
 public:
     GfxDeviceClient(bool threaded, bool noRealDevice);
@@ -27,7 +31,7 @@ public:
     bool IsRecordingCommands() const { return m_Recording; }
     CommandStreamBuffer& GetCommandStream() { return *m_CurrentStream; }
     // Display-list recording arrives with the display lists.
-    virtual void BeginRecording() {}
+    void BeginRecording() override {}
     virtual bool EndRecording() { return false; }
 
     void InvalidateState() override;
@@ -51,7 +55,16 @@ public:
     void SetForceCullMode(int mode) override;
     void SetWireframe(bool wire) override;
     bool GetWireframe() const override { return m_Wireframe; }
-    void SetWorldMatrix(const Matrix4x4f& matrix) override;
+    // The most frequent state commands are recorded inline.
+    void SetWorldMatrix(const Matrix4x4f& matrix) override
+    {
+        m_World = matrix;
+        m_MatrixDirty |= 1;
+        if (m_Recording)
+            return WriteCommandWith(kGfxCmd_SetWorldMatrix, matrix);
+        if (m_RealDevice != nullptr)
+            m_RealDevice->SetWorldMatrix(matrix);
+    }
     void SetViewMatrix(const Matrix4x4f& matrix) override;
     void SetProjectionMatrix(const Matrix4x4f& matrix) override;
     const Matrix4x4f& GetWorldViewMatrix() override;
@@ -61,9 +74,22 @@ public:
     const Matrix4x4f& GetDeviceProjectionMatrix() const override { return m_DeviceProjection; }
     void SetLODFade(float value) override;
     void SetOddNegativeScale(bool odd) override;
-    void SetViewport(const RectInt& rect) override;
+    void SetViewport(const RectInt& rect) override
+    {
+        m_Viewport = rect;
+        if (m_Recording)
+            return WriteCommandWith(kGfxCmd_SetViewport, rect);
+        ForwardViewport(rect);
+    }
     RectInt GetViewport() const override { return m_Viewport; }
-    void SetScissorRect(const RectInt& rect) override;
+    void SetScissorRect(const RectInt& rect) override
+    {
+        m_Scissor = rect;
+        m_ScissorState = 1;
+        if (m_Recording)
+            return WriteCommandWith(kGfxCmd_SetScissorRect, rect);
+        ForwardScissorRect(rect);
+    }
     void DisableScissor() override;
     bool IsScissorEnabled() const override { return m_ScissorState == 1; }
     RectInt GetScissorRect() const override { return m_Scissor; }
@@ -74,6 +100,9 @@ public:
     GpuProgram* CreateGpuProgram(const char* source, void* outputRecord) override;
     void SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
                               const void* passContext) override;
+    void SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
+                              const GpuProgramParameters* const parameters[kShaderStageCount],
+                              const uint8_t* const values[kShaderStageCount]) override;
     bool IsShaderActive(int stage) const override;
     void DestroySubProgram(void* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;
@@ -201,13 +230,35 @@ private:
     };
     // Recording primitives.
     void WriteCommand(uint32_t id);
+    // Out of line and by value, so a rectangle the caller builds on the fly
+    // stays in registers on the recording path.
+    void ForwardViewport(RectInt rect);
+    void ForwardScissorRect(RectInt rect);
+    // An identifier and a fixed-size payload, the same two items as
+    // WriteCommand and Write.
+    template <class T> void WriteCommandWith(uint32_t id, const T& payload)
+    {
+        CommandStreamBuffer& stream = *m_CurrentStream;
+        GfxStream::Put(stream, id);
+        GfxStream::Put(stream, payload);
+    }
     template <class T> void Write(const T& value);
     void WriteBytes(const void* data, size_t size);
     void Submit();
     void SubmitAndWait();
     // Runs an operation the stream does not carry on the real device from
     // this thread, taking the context from the render thread meanwhile.
-    class OwnedCall;
+    class OwnedCall
+    {
+    public:
+        explicit OwnedCall(GfxDeviceClient& client) : m_Client(client) { m_Client.AcquireThreadOwnership(); }
+        ~OwnedCall() { m_Client.ReleaseThreadOwnership(); }
+        OwnedCall(const OwnedCall&) = delete;
+        OwnedCall& operator=(const OwnedCall&) = delete;
+
+    private:
+        GfxDeviceClient& m_Client;
+    };
     RenderSurfaceBase* MakeSurfaceRecord(bool isColor);
     void WriteName(uint32_t id, const void* first, const char* name);
 

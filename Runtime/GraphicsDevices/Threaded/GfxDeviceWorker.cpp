@@ -139,14 +139,6 @@ const void* GfxDeviceWorker::ReadBufferData(CommandStreamBuffer& stream, size_t 
     return GetBytes(stream, size);
 }
 
-void GfxDeviceWorker::RunCommand(CommandStreamBuffer& stream)
-{
-    const uint32_t id = Get<uint32_t>(stream);
-    if (!Execute(id, stream))
-        ReportUnknownCommand(m_LastCommand, int(id));
-    m_LastCommand = int(id);
-}
-
 namespace
 {
 template <class T> const T* GetPointer(CommandStreamBuffer& stream)

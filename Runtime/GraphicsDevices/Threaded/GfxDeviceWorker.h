@@ -3,14 +3,15 @@
 // the render thread and replays the command stream on the real device.
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Threading/Semaphore.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceStats.h"
+#include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
 
 #include <atomic>
 #include <cstdint>
 #include <vector>
 
-class CommandStreamBuffer;
-class GfxDevice;
 class Thread;
 class ThreadedDisplayList;
 
@@ -32,8 +33,15 @@ public:
     // threadFlag exactly 1 the context goes to a new render thread. Null
     // (nothing registered, no thread) when the factory fails.
     GfxDevice* Startup(int rendererCode, int threadFlag, int factoryHint);
-    // Decodes and executes one command.
-    void RunCommand(CommandStreamBuffer& stream);
+    // Decodes and executes one command; the most frequent state commands
+    // inline, the rest through the full table.
+    void RunCommand(CommandStreamBuffer& stream)
+    {
+        const uint32_t id = GfxStream::Get<uint32_t>(stream);
+        if (!RunStateCommand(id, stream) && !Execute(id, stream))
+            ReportUnknownCommand(m_LastCommand, int(id));
+        m_LastCommand = int(id);
+    }
     // The reader half of the bulk-data rule.
     const void* ReadBufferData(CommandStreamBuffer& stream, size_t size, bool pointerForm);
 
@@ -55,6 +63,45 @@ private:
     static void* ThreadBody(void* worker);
     // False for identifiers without a handler.
     bool Execute(uint32_t id, CommandStreamBuffer& stream);
+    // False for every identifier but the few handled here; none of them
+    // frees what it has read.
+    bool RunStateCommand(uint32_t id, CommandStreamBuffer& s)
+    {
+        using namespace GfxStream;
+        GfxDevice& device = *m_RealDevice;
+        switch (id)
+        {
+        case kGfxCmd_SetWorldMatrix:
+            device.SetWorldMatrix(*static_cast<const Matrix4x4f*>(GetBytes(s, sizeof(Matrix4x4f))));
+            return true;
+        case kGfxCmd_SetViewport:
+            device.SetViewport(*static_cast<const RectInt*>(GetBytes(s, sizeof(RectInt))));
+            return true;
+        case kGfxCmd_SetScissorRect:
+            device.SetScissorRect(*static_cast<const RectInt*>(GetBytes(s, sizeof(RectInt))));
+            return true;
+        case kGfxCmd_SetBlendState:
+        {
+            auto* record = Get<const ClientBlendState*>(s);
+            device.SetBlendState(record != nullptr ? record->real : nullptr);
+            return true;
+        }
+        case kGfxCmd_SetDepthState:
+        {
+            auto* record = Get<const ClientDepthState*>(s);
+            device.SetDepthState(record != nullptr ? record->real : nullptr);
+            return true;
+        }
+        case kGfxCmd_SetRasterState:
+        {
+            auto* record = Get<const ClientRasterState*>(s);
+            device.SetRasterState(record != nullptr ? record->real : nullptr);
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
     void Reply() { m_ReplySemaphore.Signal(); }
 
     std::vector<uint8_t> m_Scratch;

@@ -2,6 +2,7 @@
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include "Platform/GLES/GLESPlatform.h"
+#include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
 
 namespace
 {
@@ -76,14 +77,16 @@ TEST(GLESCreationTest, RequestSevenMakesADesktopCoreDevice)
     DestroyGLESDevice(device);
 }
 
-TEST(GLESCreationTest, ClientPathsFailWithoutAClient)
+// The client paths themselves are the threaded client's tests.
+TEST(GLESCreationTest, ClientPathsLogTheirThreadingMode)
 {
     ConsoleCapture console;
-    EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES20, kGfxCreateNoRealDevice), nullptr);
+    GfxDevice* bare = CreateGfxDevice(kGfxRendererOpenGLES20, kGfxCreateNoRealDevice);
+    ASSERT_NE(bare, nullptr);
     EXPECT_EQ(console.CountOf("GfxDevice: creating device client; threaded=0\n"), 1u);
-    EXPECT_EQ(GetGfxThreadingMode(), 0);
-    EXPECT_EQ(CreateGfxDevice(kGfxRendererOpenGLES3x, kGfxCreateThreaded), nullptr);
-    EXPECT_EQ(console.CountOf("GfxDevice: creating device client; threaded=1\n"), 1u);
+    EXPECT_EQ(GetGfxThreadingMode(), 2);
+    DeleteGfxDeviceClient(static_cast<GfxDeviceClient*>(bare));
+    SetGfxThreadingMode(0);
     EXPECT_FALSE(IsClientCapableRenderer(kGfxRendererOpenGLES3x));
     EXPECT_TRUE(IsClientCapableRenderer(2));
 }
