@@ -148,7 +148,7 @@ struct EnlightenSceneMapping
     // stable-sorted by instance ID.
     void RebuildRendererIndex();
     // The system's first renderer entry and its count; null and 0 outside
-    // the systems.
+    // the systems, or when its renderers do not lie inside the array.
     const EnlightenRendererInformation* GetSystemRenderers(int systemIndex) const;
     int GetSystemRendererCount(int systemIndex) const;
     // The first entry of the renderer, or null.

@@ -32,17 +32,30 @@ void EnlightenSceneMapping::RebuildRendererIndex()
                      { return a.rendererInstanceID < b.rendererInstanceID; });
 }
 
+namespace
+{
+// A system whose renderers lie inside the renderer array (a removed range
+// of records that were not grouped by system can leave one that does not).
+const EnlightenSystemInformation* SystemWithRenderers(const EnlightenSceneMapping& mapping, int systemIndex)
+{
+    if (!InRange(mapping.m_Systems, systemIndex))
+        return nullptr;
+    const EnlightenSystemInformation& system = mapping.m_Systems[std::uint32_t(systemIndex)];
+    return std::uint64_t(system.rendererIndex) + system.rendererSize <= mapping.m_Renderers.size() ? &system : nullptr;
+}
+} // namespace
+
 const EnlightenRendererInformation* EnlightenSceneMapping::GetSystemRenderers(int systemIndex) const
 {
-    if (!InRange(m_Systems, systemIndex))
-        return nullptr;
-    const EnlightenSystemInformation& system = m_Systems[std::uint32_t(systemIndex)];
-    return InRange(m_Renderers, system.rendererIndex) ? &m_Renderers[system.rendererIndex] : nullptr;
+    const EnlightenSystemInformation* system = SystemWithRenderers(*this, systemIndex);
+    return system != nullptr && InRange(m_Renderers, system->rendererIndex) ? &m_Renderers[system->rendererIndex]
+                                                                            : nullptr;
 }
 
 int EnlightenSceneMapping::GetSystemRendererCount(int systemIndex) const
 {
-    return InRange(m_Systems, systemIndex) ? int(m_Systems[std::uint32_t(systemIndex)].rendererSize) : 0;
+    const EnlightenSystemInformation* system = SystemWithRenderers(*this, systemIndex);
+    return system != nullptr ? int(system->rendererSize) : 0;
 }
 
 const EnlightenRendererInformation* EnlightenSceneMapping::FindRenderer(int rendererInstanceID) const
