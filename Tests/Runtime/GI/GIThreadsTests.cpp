@@ -7,6 +7,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
 #include <string>
@@ -240,16 +241,25 @@ TEST_F(GIThreadsTest, SolvesAreTheSameOnEveryRun)
 {
     // The kit's output is a fixed function of its inputs: pinned here so a
     // change shows on every machine.
+    GIKit::SystemCore core{};
+    const int32_t size[2] = {4, 2};
+    std::memcpy(core.header + 4, size, 8);
+    uint8_t albedo[4 * 2 * 4];
+    for (size_t i = 0; i < sizeof(albedo); ++i)
+        albedo[i] = uint8_t(i * 37);
     uint64_t outputs[2] = {};
     for (uint64_t& output : outputs)
     {
         GIUpdateManager* manager = CreateGIUpdateManager(GIKit::UpdateManagerProperties());
-        GIKit::BaseSystem* system = manager->AddSystem(SystemGuid(4), nullptr);
+        GIKit::BaseSystem* system = manager->AddSystem(SystemGuid(4), &core);
         EnqueueSetParameter(*manager, SystemGuid(4), &GIKit::BaseSystem::SetInputLightingGuid, GIKit::Guid{1, 2});
+        EnqueueSetParameter(*manager, SystemGuid(4), &GIKit::BaseSystem::SetAlbedoData,
+                            GIKit::SystemAlbedoData{0, albedo, albedo, 1.0f});
         manager->Solve();
         manager->Solve();
         output = system->m_Output;
         manager->Release();
     }
     EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(outputs[0], 0xe75ca4f7d54b256bull);
 }
