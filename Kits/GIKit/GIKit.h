@@ -359,10 +359,6 @@ public:
     IThreadGroup* GetThreadGroup() const { return m_Properties.m_ThreadGroup; }
 
 private:
-    struct PendingCommand
-    {
-        void* memory;
-    };
     static void ThreadEntry(void* self);
     void RunPending();
 

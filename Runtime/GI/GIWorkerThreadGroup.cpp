@@ -70,6 +70,9 @@ void GIWorkerThreadGroup::Start()
         record.start.Destroy();
         record.start.Create();
         record.thread->SetName("GIWorker");
+        // Set before the start, which applies it: the thread's own call would
+        // race with the rest of Run on the Thread's fields.
+        record.thread->SetPriority(kWorkerPriority);
         record.thread->Run(&WorkerEntry, &record, 0, -1);
     }
 }
@@ -78,7 +81,6 @@ void* GIWorkerThreadGroup::WorkerEntry(void* userData)
 {
     WorkerRecord& record = *static_cast<WorkerRecord*>(userData);
     Thread& thread = *record.thread;
-    thread.SetPriority(kWorkerPriority);
     PrintConsole("  Thread -> id: %lx -> priority: %d \n", (unsigned long)Thread::GetCurrentThreadID(),
                  thread.GetPriority());
     while (!thread.IsQuitSignaled())
