@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class BaseRenderer;
 class Texture2D;
 class WakeAfterLoadQueue;
 
@@ -138,6 +139,57 @@ struct EnlightenSceneMapping
     bool ValidateAndRebuildLookup();
     // The renderer's record, or -1.
     int FindRendererIndex(int rendererInstanceID) const;
+
+    // The operations below belong to the textures library
+    // (Runtime/Textures/EnlightenSceneMapping.cpp); the player calls none of
+    // them. Every index read from the records is checked before use.
+
+    // The lookup from scratch: (instance ID, entry) for every renderer entry,
+    // stable-sorted by instance ID.
+    void RebuildRendererIndex();
+    // The system's first renderer entry and its count; null and 0 outside
+    // the systems, or when its renderers do not lie inside the array.
+    const EnlightenRendererInformation* GetSystemRenderers(int systemIndex) const;
+    int GetSystemRendererCount(int systemIndex) const;
+    // The first entry of the renderer, or null.
+    const EnlightenRendererInformation* FindRenderer(int rendererInstanceID) const;
+    // The input-system hash of the renderer's system; zero when the renderer
+    // is not in the mapping.
+    Hash128 GetRendererSystemHash(int rendererInstanceID) const;
+    // Every system's radiosity hash, in system order.
+    void CollectRadiositySystemHashes(dynamic_array<Hash128>& hashes) const;
+    int FindSceneRange(int owner) const;
+    static int FindSceneRange(const dynamic_array<SceneIndexRange>& ranges, int owner);
+    // The terrain whose first system's first renderer is the renderer.
+    bool GetTerrainChunks(int rendererInstanceID, int& firstSystem, int& numChunksInX, int& numChunksInY) const;
+    // Scale and offset of the system's chunk inside the renderer's terrain.
+    bool GetTerrainChunkUVST(int rendererInstanceID, const Hash128& systemHash, Vector4f& scaleOffset) const;
+    // The chunk counts of the terrain whose first system has the hash.
+    bool GetTerrainChunkCounts(const Hash128& systemHash, int& numChunksInX, int& numChunksInY) const;
+    // First system with the input-system hash, or -1 (null).
+    int FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* FindSystem(const Hash128& inputSystemHash) const;
+    const EnlightenSystemAtlasInformation* GetSystemAtlas(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* FindSystemAtlas(const Hash128& inputSystemHash) const;
+    // The entry's scale-offset in its system, made relative to the
+    // renderer's own lightmap scale-offset when the renderer is static-batched.
+    static Vector4f ComputeDynamicLightmapST(const BaseRenderer* renderer, const EnlightenRendererInformation& entry);
+
+    // One range over every system for the owner (none without systems).
+    void ResetSceneRanges(int owner);
+    // Appends the other mapping as the owner's new scene range.
+    void AppendMapping(int owner, const EnlightenSceneMapping& other);
+    static void AddSceneRange(int owner, int firstSystem, int systemCount, dynamic_array<SceneIndexRange>& ranges);
+    struct AtlasShift
+    {
+        int firstAtlas; // first atlas index after the removed ones, or -1
+        int delta;      // minus the number of atlases removed
+    };
+    // Removes a range with its renderers, systems, atlases and terrains.
+    // (-1, 0) when it was the last range (or there was nothing to remove);
+    // a range that does not fit the records is refused with an error and
+    // changes nothing.
+    AtlasShift RemoveSceneRange(int rangeIndex);
 };
 
 struct LightmapTextureIDPair

@@ -1,0 +1,446 @@
+#pragma once
+// The project's own real-time GI kit: the data objects the engine loads for
+// it, their serialised form, its aligned allocator, the stream and
+// thread-group interfaces it calls, and a CPU update manager whose worker
+// runs command records and a deterministic solve. It includes nothing of
+// the engine; the engine implements the interfaces (stream, thread group)
+// and derives the system and manager classes.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <vector>
+
+namespace GIKit
+{
+// ---------------------------------------------------------------- allocator
+
+// Every kit object lives here: aligned, with a description and the source
+// position of the request. Null when the memory cannot be had.
+void* AlignedAlloc(std::size_t size, std::size_t alignment, const char* description, const char* file, int line);
+// Null is ignored.
+void AlignedFree(void* pointer);
+
+// Test controls: the blocks alive now, the size a block was asked with, the
+// description of the last request, and a failure injected after a number of
+// further successful requests (-1: never).
+std::int64_t LiveAllocationCount();
+std::size_t AllocationSize(const void* pointer);
+const char* LastAllocationDescription();
+void FailAllocationsAfter(int successes);
+
+#define GIKIT_ALLOC(size, alignment, description)                                                                    \
+    ::GIKit::AlignedAlloc((size), (alignment), (description), __FILE__, __LINE__)
+
+// ---------------------------------------------------------------- identifiers
+
+// A system's or probe set's 128-bit identifier, ordered by its first then
+// its second word.
+struct Guid
+{
+    std::uint64_t a = 0;
+    std::uint64_t b = 0;
+
+    bool operator==(const Guid& other) const { return a == other.a && b == other.b; }
+    bool operator!=(const Guid& other) const { return !(*this == other); }
+    bool operator<(const Guid& other) const { return a != other.a ? a < other.a : b < other.b; }
+};
+static_assert(sizeof(Guid) == 16);
+
+// ---------------------------------------------------------------- stream
+
+// What the kit's readers pull bytes through. Slot order is fixed: the
+// destructors, Write, Read, Tell, Seek, the end query, IsOk.
+class IStream
+{
+public:
+    virtual ~IStream() = default;
+    // Both answer the number of whole elements moved.
+    virtual std::size_t Write(const void* data, std::size_t size, std::size_t count) = 0;
+    virtual std::size_t Read(void* data, std::size_t size, std::size_t count) = 0;
+    virtual std::uint64_t Tell() const = 0;
+    virtual bool Seek(std::uint64_t position) = 0;
+    virtual bool IsEof() const = 0;
+    virtual bool IsOk() const = 0;
+};
+
+// ---------------------------------------------------------------- data objects
+
+constexpr std::uint32_t kObjectMagic = 0xAD105174u;
+
+// One block of a data object: its data (null when skipped or empty), its
+// length and the two words stored before the length.
+struct BlockRecord
+{
+    void* data = nullptr;
+    std::int32_t length = 0;
+    std::uint16_t word0 = 0;
+    std::uint16_t word1 = 0;
+};
+
+// The fixed header is kept as read. Its first word is the number of blocks
+// the file holds (at most the kind's slots); the blocks past it are absent.
+template <std::uint32_t Version, std::size_t HeaderSize, int Slots> struct DataObject
+{
+    static constexpr std::uint32_t kVersion = Version;
+    static constexpr std::size_t kHeaderSize = HeaderSize;
+    static constexpr int kBlockSlots = Slots;
+
+    std::uint8_t header[HeaderSize];
+    BlockRecord blocks[Slots];
+};
+
+// A system's precomputed input ("iws").
+struct SystemInput : DataObject<15, 16, 6>
+{
+};
+// A system's albedo workspace ("taw").
+struct AlbedoMaterialData : DataObject<3, 16, 2>
+{
+};
+// A system's solver core ("rsc"); header words 1 and 2 are its output width
+// and height in texels.
+struct SystemCore : DataObject<32, 48, 3>
+{
+};
+// A probe set's solver core ("rpc").
+struct ProbeSetCore : DataObject<27, 128, 5>
+{
+};
+
+// Which blocks a reader loads: block 0 always, block i (i >= 1) when bit
+// (1 << (i - 1)) is set. A probe-set core has no block that always loads:
+// its five blocks stand in the file in the order of bits 1, 8, 2, 4, 16.
+// Blocks are kept in file order.
+constexpr std::uint32_t kSystemInputLoadMask = 4;
+constexpr std::uint32_t kAlbedoMaterialLoadMask = 1;
+constexpr std::uint32_t kSystemCoreLoadMask = 0;
+constexpr std::uint32_t kProbeSetCoreLoadMask = 255;
+
+// Readers: magic, version, the fixed header, then the blocks. Null (with
+// nothing left allocated) for a wrong magic or version, a block count past
+// the slots, a block length that is negative or passes the bytes left of
+// streamLength, an allocation failure, or a stream that is not ok after
+// the last block.
+SystemInput* ReadSystemInput(IStream& stream, std::uint32_t mask, std::uint64_t streamLength);
+AlbedoMaterialData* ReadAlbedoMaterialData(IStream& stream, std::uint32_t mask, std::uint64_t streamLength);
+SystemCore* ReadSystemCore(IStream& stream, std::uint32_t mask, std::uint64_t streamLength);
+ProbeSetCore* ReadProbeSetCore(IStream& stream, std::uint32_t mask, std::uint64_t streamLength);
+
+// Frees the blocks, then the object. Null is ignored.
+void ReleaseSystemInput(SystemInput* object);
+void ReleaseAlbedoMaterialData(AlbedoMaterialData* object);
+void ReleaseSystemCore(SystemCore* object);
+void ReleaseProbeSetCore(ProbeSetCore* object);
+
+// Output sides of a system core run from 1 to this.
+constexpr int kMaxOutputSide = 4096;
+// False without a core or for sides outside 1 .. kMaxOutputSide.
+bool GetOutputSize(const SystemCore* core, int& width, int& height);
+
+// ---------------------------------------------------------------- systems
+
+// What a system is given to light its output: the albedo and emission
+// buffers (output width x height RGBA8 texels each) and a scale.
+struct SystemAlbedoData
+{
+    std::uint32_t flags = 0;
+    const std::uint8_t* albedo = nullptr;
+    const std::uint8_t* emission = nullptr;
+    float scale = 1.0f;
+};
+
+class BaseSystem
+{
+public:
+    virtual ~BaseSystem() = default;
+
+    // Takes the albedo data (buffers owned by the caller, kept by pointer).
+    virtual void SetAlbedoData(const SystemAlbedoData& data);
+    // Runs one solve of this system.
+    virtual void Solve();
+
+    // Stores the GUID of the system's input-lighting source; marks the system
+    // changed only when it differs.
+    void SetInputLightingGuid(const Guid& guid);
+
+    Guid m_Guid;
+    const SystemCore* m_Core = nullptr;
+    Guid m_InputLightingGuid;
+    SystemAlbedoData m_Albedo;
+    bool m_Changed = false;
+    std::uint32_t m_SolveCount = 0;
+    // A hash of the last solve's result: the albedo, the input-lighting GUID
+    // and the solve count, mixed deterministically.
+    std::uint64_t m_Output = 0;
+};
+
+class CpuSystem : public BaseSystem
+{
+};
+
+class BaseProbeSet
+{
+public:
+    virtual ~BaseProbeSet() = default;
+
+    // Stores the GUID unconditionally.
+    void SetEnvironmentGuid(const Guid& guid) { m_EnvironmentGuid = guid; }
+
+    Guid m_Guid;
+    const ProbeSetCore* m_Core = nullptr;
+    Guid m_EnvironmentGuid;
+};
+
+// ---------------------------------------------------------------- threads
+
+class Worker;
+
+// Stops a thread's steps early: asked after each step.
+class ILimiter
+{
+public:
+    virtual ~ILimiter() = default;
+    virtual void Begin() {}
+    virtual bool ShouldStop() = 0;
+};
+
+// One entry per thread of a batch, consecutive in one array.
+struct ThreadGroupTask
+{
+    void* workerObject = nullptr;
+    ILimiter* limiter = nullptr;
+    int threadIndex = 0;
+};
+
+// One step of a batch's work on a thread; false when no work is left.
+bool WorkerStep(void* workerObject, int threadIndex);
+
+// The threads a batch of solver work runs on. Slot order is fixed: Release,
+// the destructors, Start, Stop, GetThreadCount, Run.
+class IThreadGroup
+{
+public:
+    virtual void Release() = 0;
+    virtual ~IThreadGroup() = default;
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+    virtual int GetThreadCount() const = 0;
+    // Runs entry i on thread i and returns when all are done.
+    virtual void Run(ThreadGroupTask* entries) = 0;
+};
+
+// Starts and joins the worker's own thread.
+class IThreadCreation
+{
+public:
+    virtual ~IThreadCreation() = default;
+    virtual void* Start(void (*entry)(void*), void* userData) = 0;
+    virtual void Join(void* thread) = 0;
+};
+// Standard threads.
+IThreadCreation* GetDefaultThreadCreation();
+
+// ---------------------------------------------------------------- commands
+
+// A record run on the worker, in enqueue order. Records are copied into the
+// worker's buffer, so they hold values only.
+class Command
+{
+public:
+    virtual ~Command() = default;
+    virtual void Execute(Worker& worker) = 0;
+};
+
+// Calls a member operation on the system (or probe set) of a GUID, when the
+// worker holds one.
+template <class Target, class Parameter> class SetParameterCommand : public Command
+{
+public:
+    using Operation = void (Target::*)(const Parameter&);
+
+    SetParameterCommand(const Guid& target, const Parameter& parameter, Operation operation)
+        : m_Target(target), m_Parameter(parameter), m_Operation(operation)
+    {
+    }
+    void Execute(Worker& worker) override;
+
+    Guid m_Target;
+    Parameter m_Parameter;
+    Operation m_Operation;
+};
+
+// Where a system's input-lighting buffer is copied to.
+struct CopyInputLightingBufferInfo
+{
+    Guid system;
+    void* destination = nullptr;
+};
+
+template <class Parameter> class WorkerFunctionParameterCommand : public Command
+{
+public:
+    using Operation = void (Worker::*)(Parameter*);
+
+    WorkerFunctionParameterCommand(Operation operation, const Parameter& parameter)
+        : m_Operation(operation), m_Parameter(parameter)
+    {
+    }
+    void Execute(Worker& worker) override { (worker.*m_Operation)(&m_Parameter); }
+
+    Operation m_Operation;
+    Parameter m_Parameter;
+};
+
+// ---------------------------------------------------------------- update manager
+
+enum SolveType
+{
+    kSolveFast = 0,
+    kSolveHigh = 1,
+};
+
+struct UpdateManagerProperties
+{
+    SolveType m_SolveType = kSolveFast;
+    std::uint32_t m_IrradianceFormat = 0;
+    std::uint32_t m_DirectionalFormat = 0;
+    bool m_BigEndian = false;
+    bool m_EntireProbeSetSolver = false;
+    std::uint32_t m_InputLightingWorkspaceSize = 0;
+    std::uint32_t m_StatisticsProfile = 0;
+    // Null: the worker runs every command on the calling thread.
+    IThreadCreation* m_ThreadCreation = nullptr;
+    // Null: a batch runs on the worker's own thread.
+    IThreadGroup* m_ThreadGroup = nullptr;
+    ILimiter* m_Limiter = nullptr;
+    std::uint32_t m_WorkerThreadAffinity = 0;
+};
+
+// Holds the systems and probe sets, runs the commands and the solves.
+class Worker
+{
+public:
+    explicit Worker(const UpdateManagerProperties& properties);
+    ~Worker();
+    Worker(const Worker&) = delete;
+    Worker& operator=(const Worker&) = delete;
+
+    // Whether commands run later on the worker's own thread.
+    bool RunsOnOwnThread() const { return m_Thread != nullptr; }
+
+    // The command buffer: room for a record, then commit it; the event wakes
+    // the thread.
+    void* ReserveCommand(std::size_t size);
+    void CommitCommand();
+    void SignalCommandEvent();
+    // Returns once every committed command has run.
+    void Flush();
+
+    // GUID-sorted tables with parallel object pointers.
+    BaseSystem* FindSystem(const Guid& guid) const;
+    BaseProbeSet* FindProbeSet(const Guid& guid) const;
+    int GetSystemCount() const { return int(m_SystemKeys.size()); }
+
+    // Run on the worker (through commands).
+    void AddSystem(BaseSystem* system);
+    void RemoveSystem(const Guid& guid);
+    void AddProbeSet(BaseProbeSet* probeSet);
+    void RemoveProbeSet(const Guid& guid);
+    void CopyInputLightingBuffer(CopyInputLightingBufferInfo* info);
+    // Solves every system once, on the thread group when there is one.
+    void SolveAll();
+
+    std::uint64_t GetSolveBatchCount() const { return m_SolveBatches; }
+    IThreadGroup* GetThreadGroup() const { return m_Properties.m_ThreadGroup; }
+
+private:
+    static void ThreadEntry(void* self);
+    void RunPending();
+
+    UpdateManagerProperties m_Properties;
+    std::vector<Guid> m_SystemKeys;
+    std::vector<BaseSystem*> m_Systems;
+    std::vector<Guid> m_ProbeSetKeys;
+    std::vector<BaseProbeSet*> m_ProbeSets;
+
+    std::mutex m_Mutex;
+    std::condition_variable m_Event;
+    std::condition_variable m_Drained;
+    std::deque<void*> m_Committed;
+    void* m_Reserved = nullptr;
+    std::uint64_t m_Enqueued = 0;
+    std::uint64_t m_Executed = 0;
+    bool m_Quit = false;
+    bool m_Signalled = false;
+    void* m_Thread = nullptr;
+    std::uint64_t m_SolveBatches = 0;
+};
+
+// The kit's update manager over one worker. Release (the first operation)
+// destroys and frees it; CreateCpuSystem makes the systems it adds.
+class MultithreadCpuUpdateManager
+{
+public:
+    explicit MultithreadCpuUpdateManager(const UpdateManagerProperties& properties, void* reserved = nullptr);
+    virtual void Release();
+    virtual ~MultithreadCpuUpdateManager();
+    virtual CpuSystem* CreateCpuSystem();
+
+    // Makes a system for the core (through CreateCpuSystem, in the kit's
+    // allocator) and hands it to the worker, which owns it from then on;
+    // null when it could not be made.
+    BaseSystem* AddSystem(const Guid& guid, const SystemCore* core);
+    void RemoveSystem(const Guid& guid);
+    BaseProbeSet* AddProbeSet(const Guid& guid, const ProbeSetCore* core);
+    void RemoveProbeSet(const Guid& guid);
+    // Queues one solve of every system.
+    void Solve();
+    void FlushCommands() { m_Worker.Flush(); }
+
+    Worker& GetWorker() { return m_Worker; }
+
+    // Queues a record (or runs it at once without a worker thread).
+    template <class Record> void Enqueue(const Record& record);
+
+private:
+    Worker m_Worker;
+};
+
+// ---------------------------------------------------------------- templates
+
+template <class Target> Target* FindTarget(Worker& worker, const Guid& guid);
+template <> inline BaseSystem* FindTarget<BaseSystem>(Worker& worker, const Guid& guid)
+{
+    return worker.FindSystem(guid);
+}
+template <> inline BaseProbeSet* FindTarget<BaseProbeSet>(Worker& worker, const Guid& guid)
+{
+    return worker.FindProbeSet(guid);
+}
+
+template <class Target, class Parameter> void SetParameterCommand<Target, Parameter>::Execute(Worker& worker)
+{
+    if (Target* target = FindTarget<Target>(worker, m_Target))
+        (target->*m_Operation)(m_Parameter);
+}
+
+template <class Record> void MultithreadCpuUpdateManager::Enqueue(const Record& record)
+{
+    if (m_Worker.RunsOnOwnThread())
+    {
+        new (m_Worker.ReserveCommand(sizeof(Record))) Record(record);
+        m_Worker.CommitCommand();
+        m_Worker.SignalCommandEvent();
+    }
+    else
+    {
+        Record copy(record);
+        copy.Execute(m_Worker);
+    }
+}
+} // namespace GIKit
