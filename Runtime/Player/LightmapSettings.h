@@ -141,7 +141,7 @@ struct EnlightenSceneMapping
     int FindRendererIndex(int rendererInstanceID) const;
 
     // The operations below belong to the textures library
-    // (Runtime/Textures/EnlightenSceneMapping.cpp); the player calls none of
+    // (Runtime/Textures/GISceneMapping.cpp); the player calls none of
     // them. Every index read from the records is checked before use.
 
     // The lookup from scratch: (instance ID, entry) for every renderer entry,
