@@ -11,8 +11,15 @@ const SystemAddress kSomeone = SystemAddress::FromBytes(10, 0, 0, 7, 7777);
 
 std::vector<uint8_t> Timestamped(std::initializer_list<uint8_t> rest)
 {
-    std::vector<uint8_t> bytes = {netkit::kTimestamp, 0, 0, 0, 0, 0, 0, 0, 42};
-    bytes.insert(bytes.end(), rest);
+    // Sized once and filled by index: g++ 12 misreads an insert after the
+    // header as reading past it.
+    const uint8_t header[] = {netkit::kTimestamp, 0, 0, 0, 0, 0, 0, 0, 42};
+    std::vector<uint8_t> bytes(sizeof(header) + rest.size());
+    size_t at = 0;
+    for (uint8_t byte : header)
+        bytes[at++] = byte;
+    for (uint8_t byte : rest)
+        bytes[at++] = byte;
     return bytes;
 }
 } // namespace
