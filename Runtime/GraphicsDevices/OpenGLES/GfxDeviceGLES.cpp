@@ -1047,6 +1047,9 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
         LogMessage("RenderTexture: Resolving NULL buffers.", 0, __FILE__, __LINE__, kLogModeWarning);
         return;
     }
+    // A shader's image writes into the destination must land before the
+    // framebuffer writes over them.
+    CheckBarrierNow(texture->writeGeneration, kBarrierFramebuffer);
     GetFrameBuffer().Prepare();
     GetFrameBuffer().ResolveColor(dst, src);
 }
@@ -1055,6 +1058,8 @@ void GfxDeviceGLES::ResolveDepthIntoTexture(RenderSurfaceBase* /*color*/, Render
 {
     if (depth == nullptr)
         return;
+    if (const GLESTexture* texture = FindGLESTexture(depth->textureID))
+        CheckBarrierNow(texture->writeGeneration, kBarrierFramebuffer);
     GetFrameBuffer().Prepare();
     GetFrameBuffer().ResolveDepth(static_cast<RenderSurfaceGLES*>(depth));
 }
@@ -1297,5 +1302,10 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfac
 {
     if (color == nullptr || color->isBackBuffer)
         return;
+    // The copy writes the texture as a framebuffer, a texture update and a
+    // pixel transfer: each kind of earlier image write must be visible.
+    if (const GLESTexture* texture = FindGLESTexture(color->textureID))
+        for (int kind : {kBarrierFramebuffer, kBarrierTextureUpdate, kBarrierPixelBuffer})
+            CheckBarrierNow(texture->writeGeneration, kind);
     GetFrameBuffer().GrabIntoSurface(static_cast<RenderSurfaceGLES*>(color), x, y, width, height);
 }

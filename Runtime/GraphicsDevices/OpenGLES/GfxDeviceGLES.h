@@ -222,6 +222,8 @@ public:
             m_PendingBarriers |= BarrierBit(kind);
     }
     void CheckBarrierNow(uint64_t writeGeneration, int kind);
+    // Barrier kinds the render-target copies check at once.
+    static constexpr int kBarrierPixelBuffer = 6, kBarrierTextureUpdate = 7, kBarrierFramebuffer = 9;
     void IssuePendingBarriers();
     static uint32_t BarrierBit(int kind);
     uint64_t GetBarrierGeneration() const { return m_BarrierGeneration; }

@@ -140,6 +140,26 @@ TEST_F(ComputeTest, AnImageWrittenByADispatchIsFetchedAfterOneBarrier)
         }
 }
 
+TEST_F(ComputeTest, CopiesIntoAnImageWrittenByADispatchWaitForItOnce)
+{
+    RenderSurfaceBase* image = MakeColor(16, 16);
+    void* program = Keep(Program(device, kWriteImage));
+    ASSERT_NE(program, nullptr);
+    const ComputeBufferBinding writable{image->textureID, int32_t(0x80000000u), -1, -1, 0};
+    ComputeResourceBindings resources;
+    resources.writables = &writable;
+    resources.writableCount = 1;
+    device->UpdateComputeResources2(resources);
+    device->DispatchComputeProgram(program, 16, 16, 1);
+
+    SetTarget(MakeColor(16, 16));
+    device->GrabIntoRenderTexture(image, nullptr, 0, 0, 16, 16);
+    EXPECT_EQ(Barriers(), (std::vector<GLbitfield>{GL_FRAMEBUFFER_BARRIER_BIT, GL_TEXTURE_UPDATE_BARRIER_BIT,
+                                                   GL_PIXEL_BUFFER_BARRIER_BIT}));
+    device->GrabIntoRenderTexture(image, nullptr, 0, 0, 16, 16);
+    EXPECT_EQ(Barriers().size(), 3u);
+}
+
 TEST_F(ComputeTest, StorageBuffersRoundTripAndTakeADispatchWithAUniform)
 {
     const int id = device->CreateComputeBufferID();
