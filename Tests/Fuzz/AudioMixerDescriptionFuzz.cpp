@@ -23,36 +23,36 @@ int Silent(int, const char*, va_list)
 
 AudioManager* g_Manager = nullptr;
 
-std::vector<DescriptionSpec> Seeds()
+std::vector<DescriptionPlan> Seeds()
 {
-    std::vector<DescriptionSpec> seeds;
+    std::vector<DescriptionPlan> seeds;
     seeds.push_back(Groups({}));
-    DescriptionSpec full = Groups({{"Voice", 0}, {"Music", 0}, {"Sfx", 2}});
-    EffectSpec send;
+    DescriptionPlan full = Groups({{"Voice", 0}, {"Music", 0}, {"Sfx", 2}});
+    EffectPlan send;
     send.type = kMixerEffectSend;
     send.group = 1;
     send.sendTarget = 1;
     send.mixLevel = int32_t(AddParameter(full, -3.0f));
-    EffectSpec duck;
+    EffectPlan duck;
     duck.type = kMixerEffectDuckVolume;
     duck.group = 2;
     for (int i = 0; i < 7; ++i)
         duck.parameters.push_back(AddParameter(full, 0.5f));
-    EffectSpec receive;
+    EffectPlan receive;
     receive.type = kMixerEffectReceive;
     receive.group = 3;
-    EffectSpec fader;
+    EffectPlan fader;
     fader.type = kMixerEffectEmbeddedFader;
     fader.group = 3;
-    EffectSpec reverb;
+    EffectPlan reverb;
     reverb.type = 2;
     reverb.group = 0;
-    EffectSpec plugin;
+    EffectPlan plugin;
     plugin.type = 1000;
     plugin.group = 2;
     full.effects = {send, duck, receive, fader, reverb, plugin};
     full.effectNames = {"Missing"};
-    SnapshotSpec quiet = full.snapshots[0];
+    SnapshotPlan quiet = full.snapshots[0];
     for (float& v : quiet.values)
         v -= 20.0f;
     quiet.interpolation = 1;
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    for (const DescriptionSpec& spec : Seeds())
-        OrvexFuzzAddSeed(corpus, WriteMixerDescription(spec));
+    for (const DescriptionPlan& plan : Seeds())
+        OrvexFuzzAddSeed(corpus, WriteMixerDescription(plan));
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -202,10 +202,10 @@ void OneSecond_Mixer8Groups(benchmark::State& state)
     std::vector<std::pair<std::string, int32_t>> children;
     for (int i = 0; i < kSources; ++i)
         children.push_back({"Group" + std::to_string(i), 0});
-    mixertest::DescriptionSpec spec = mixertest::Groups(children);
-    for (size_t g = 1; g < spec.groups.size(); ++g)
-        spec.snapshots[0].values[spec.groups[g].volume] = -6.0f;
-    AudioMixer mixer("Bench", mixertest::WriteMixerDescription(spec));
+    mixertest::DescriptionPlan plan = mixertest::Groups(children);
+    for (size_t g = 1; g < plan.groups.size(); ++g)
+        plan.snapshots[0].values[plan.groups[g].volume] = -6.0f;
+    AudioMixer mixer("Bench", mixertest::WriteMixerDescription(plan));
     if (!mixer.EnsureRuntime())
     {
         state.SkipWithError("no mixer");

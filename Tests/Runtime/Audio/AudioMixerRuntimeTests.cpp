@@ -52,9 +52,9 @@ struct MixerTest : ::testing::Test
         mixers.clear();
         manager.CloseSystem();
     }
-    AudioMixer& Make(const DescriptionSpec& spec, const char* name = "Mix")
+    AudioMixer& Make(const DescriptionPlan& plan, const char* name = "Mix")
     {
-        mixers.push_back(std::make_unique<AudioMixer>(name, WriteMixerDescription(spec)));
+        mixers.push_back(std::make_unique<AudioMixer>(name, WriteMixerDescription(plan)));
         manager.AddMixer(*mixers.back());
         return *mixers.back();
     }
@@ -99,12 +99,12 @@ struct MixerTest : ::testing::Test
 
 TEST(MixerDescription, EveryOffsetCountAndIndexIsChecked)
 {
-    DescriptionSpec good = Groups({{"Music", 0}, {"Voice", 0}});
-    EffectSpec send;
+    DescriptionPlan good = Groups({{"Music", 0}, {"Voice", 0}});
+    EffectPlan send;
     send.type = kMixerEffectSend;
     send.group = 1;
     send.sendTarget = 1;
-    EffectSpec receive;
+    EffectPlan receive;
     receive.type = kMixerEffectReceive;
     receive.group = 2;
     receive.parameters = {0};
@@ -120,35 +120,35 @@ TEST(MixerDescription, EveryOffsetCountAndIndexIsChecked)
     struct Case
     {
         const char* what;
-        void (*spoil)(DescriptionSpec&);
-    } specCases[] = {
-        {"group 0 with a parent", [](DescriptionSpec& d) { d.groups[0].parent = 0; }},
-        {"a parent after its child", [](DescriptionSpec& d) { d.groups[1].parent = 2; }},
-        {"a parent of -1 past group 0", [](DescriptionSpec& d) { d.groups[2].parent = -1; }},
-        {"volume parameter out of range", [](DescriptionSpec& d) { d.groups[1].volume = 99; }},
-        {"effect group out of range", [](DescriptionSpec& d) { d.effects[0].group = 3; }},
-        {"send target out of range", [](DescriptionSpec& d) { d.effects[0].sendTarget = 2; }},
-        {"effect parameter out of range", [](DescriptionSpec& d) { d.effects[1].parameters = {6}; }},
-        {"mix level out of range", [](DescriptionSpec& d) { d.effects[1].mixLevel = 6; }},
-        {"plug-in without a name", [](DescriptionSpec& d) { d.effects[1].type = 1000; }},
+        void (*spoil)(DescriptionPlan&);
+    } planCases[] = {
+        {"group 0 with a parent", [](DescriptionPlan& d) { d.groups[0].parent = 0; }},
+        {"a parent after its child", [](DescriptionPlan& d) { d.groups[1].parent = 2; }},
+        {"a parent of -1 past group 0", [](DescriptionPlan& d) { d.groups[2].parent = -1; }},
+        {"volume parameter out of range", [](DescriptionPlan& d) { d.groups[1].volume = 99; }},
+        {"effect group out of range", [](DescriptionPlan& d) { d.effects[0].group = 3; }},
+        {"send target out of range", [](DescriptionPlan& d) { d.effects[0].sendTarget = 2; }},
+        {"effect parameter out of range", [](DescriptionPlan& d) { d.effects[1].parameters = {6}; }},
+        {"mix level out of range", [](DescriptionPlan& d) { d.effects[1].mixLevel = 6; }},
+        {"plug-in without a name", [](DescriptionPlan& d) { d.effects[1].type = 1000; }},
         {"override parameter out of range",
-         [](DescriptionSpec& d) {
+         [](DescriptionPlan& d) {
              d.snapshots[0].overrides = {{1, 7}};
          }},
-        {"exposed parameter out of range", [](DescriptionSpec& d) { d.exposed = {6}; }},
+        {"exposed parameter out of range", [](DescriptionPlan& d) { d.exposed = {6}; }},
         {"no groups",
-         [](DescriptionSpec& d)
+         [](DescriptionPlan& d)
          {
              d.groups.clear();
              d.effects.clear();
          }},
-        {"parameters without a snapshot", [](DescriptionSpec& d) { d.snapshots.clear(); }},
+        {"parameters without a snapshot", [](DescriptionPlan& d) { d.snapshots.clear(); }},
     };
-    for (const Case& c : specCases)
+    for (const Case& c : planCases)
     {
-        DescriptionSpec spec = good;
-        c.spoil(spec);
-        const std::vector<uint8_t> b = WriteMixerDescription(spec);
+        DescriptionPlan plan = good;
+        c.spoil(plan);
+        const std::vector<uint8_t> b = WriteMixerDescription(plan);
         EXPECT_FALSE(ReadMixerDescription(b.data(), b.size(), parsed, why)) << c.what;
     }
     // Damage to the bytes themselves: truncation, a table pointing outside,
@@ -241,16 +241,16 @@ TEST_F(MixerTest, OutputRoutingFallsBackToTheDevice)
 TEST_F(MixerTest, EffectsThatCannotBeMadeAreReported)
 {
     LogCapture log;
-    DescriptionSpec spec = Groups({{"Music", 0}});
-    EffectSpec plugin;
+    DescriptionPlan plan = Groups({{"Music", 0}});
+    EffectPlan plugin;
     plugin.type = 1000;
     plugin.group = 1;
-    EffectSpec unknown;
+    EffectPlan unknown;
     unknown.type = 55;
     unknown.group = 1;
-    spec.effects = {plugin, unknown};
-    spec.effectNames = {"Nope"};
-    AudioMixer& mixer = Make(spec);
+    plan.effects = {plugin, unknown};
+    plan.effectNames = {"Nope"};
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     EXPECT_EQ(CountLogged("Audio effect Nope could not be found. Check that the project contains the correct native "
                           "audio plugin libraries and that the importer settings are set up correctly."),
@@ -279,19 +279,19 @@ TEST_F(MixerTest, WithoutASystemEveryOperationSaysItIsNotInitialized)
 TEST_F(MixerTest, SnapshotTransitionsFollowTheirInterpolation)
 {
     // One parameter per interpolation type, 0 -> 1, plus an unknown type.
-    DescriptionSpec spec = Groups({});
-    SnapshotSpec to = spec.snapshots[0];
+    DescriptionPlan plan = Groups({});
+    SnapshotPlan to = plan.snapshots[0];
     std::vector<uint32_t> params;
     for (uint32_t type = 0; type <= 6; ++type)
-        params.push_back(AddParameter(spec, 0.0f));
-    to = spec.snapshots[0];
+        params.push_back(AddParameter(plan, 0.0f));
+    to = plan.snapshots[0];
     for (uint32_t type = 0; type <= 6; ++type)
     {
         to.values[params[type]] = 1.0f;
         to.overrides.push_back({type, params[type]});
     }
-    spec.snapshots.push_back(to);
-    AudioMixer& mixer = Make(spec);
+    plan.snapshots.push_back(to);
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioMixerRuntime& runtime = *mixer.GetRuntime();
 
@@ -318,9 +318,9 @@ TEST_F(MixerTest, SnapshotTransitionsFollowTheirInterpolation)
 
 TEST_F(MixerTest, ExposedOverridesAndVolumesInDecibels)
 {
-    DescriptionSpec spec = Groups({{"Music", 0}});
-    spec.exposed = {2}; // Music's volume
-    AudioMixer& mixer = Make(spec);
+    DescriptionPlan plan = Groups({{"Music", 0}});
+    plan.exposed = {2}; // Music's volume
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioMixerRuntime& runtime = *mixer.GetRuntime();
     PlayConstant(mixer.GetGroupChannelGroup(Id(1)), 0.5f);
@@ -343,8 +343,8 @@ TEST_F(MixerTest, ExposedOverridesAndVolumesInDecibels)
 TEST_F(MixerTest, MuteAndSoloDecideWhereSourcesGo)
 {
     // Master, A, B, and C under A.
-    DescriptionSpec spec = Groups({{"A", 0}, {"B", 0}, {"C", 1}});
-    AudioMixer& mixer = Make(spec);
+    DescriptionPlan plan = Groups({{"A", 0}, {"B", 0}, {"C", 1}});
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioMixerRuntime& runtime = *mixer.GetRuntime();
 
@@ -371,14 +371,14 @@ TEST_F(MixerTest, MuteAndSoloDecideWhereSourcesGo)
 
 TEST_F(MixerTest, AnEffectAtMixLevelZeroIsBypassed)
 {
-    DescriptionSpec spec = Groups({{"Music", 0}});
-    EffectSpec unit;
+    DescriptionPlan plan = Groups({{"Music", 0}});
+    EffectPlan unit;
     unit.type = 2; // the kit's reverb
     unit.group = 1;
-    unit.mixLevel = int32_t(AddParameter(spec, 0.0f));
-    spec.effects = {unit};
-    spec.exposed = {uint32_t(unit.mixLevel)};
-    AudioMixer& mixer = Make(spec);
+    unit.mixLevel = int32_t(AddParameter(plan, 0.0f));
+    plan.effects = {unit};
+    plan.exposed = {uint32_t(unit.mixLevel)};
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioMixerRuntime& runtime = *mixer.GetRuntime();
     AudioKit::DSP* dsp = runtime.GetEffectDSP(0);
@@ -405,12 +405,12 @@ TEST_F(MixerTest, AnEffectAtMixLevelZeroIsBypassed)
 
 TEST_F(MixerTest, DuckVolumePublishesItsParameters)
 {
-    DescriptionSpec spec = Groups({{"Music", 0}});
-    EffectSpec duck;
+    DescriptionPlan plan = Groups({{"Music", 0}});
+    EffectPlan duck;
     duck.type = kMixerEffectDuckVolume;
     duck.group = 1;
-    spec.effects = {duck};
-    AudioMixer& mixer = Make(spec);
+    plan.effects = {duck};
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioKit::DSP* dsp = mixer.GetRuntime()->GetEffectDSP(0);
     ASSERT_NE(dsp, nullptr);
@@ -486,17 +486,17 @@ TEST_F(MixerTest, ASideChainAboveTheThresholdDucksBySendAndGainCurve)
     // Voice sends into Music's ducker; Voice itself folds in at volume 0,
     // so the output is Music alone. Voice is made first, so its send runs
     // before the ducker reads the block.
-    DescriptionSpec spec = Groups({{"Voice", 0}, {"Music", 0}});
-    EffectSpec send;
+    DescriptionPlan plan = Groups({{"Voice", 0}, {"Music", 0}});
+    EffectPlan send;
     send.type = kMixerEffectSend;
     send.group = 1;
     send.sendTarget = 1;
-    send.mixLevel = int32_t(AddParameter(spec, 0.0f));
-    EffectSpec duck;
+    send.mixLevel = int32_t(AddParameter(plan, 0.0f));
+    EffectPlan duck;
     duck.type = kMixerEffectDuckVolume;
     duck.group = 2;
-    spec.effects = {send, duck};
-    AudioMixer& mixer = Make(spec);
+    plan.effects = {send, duck};
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioKit::ChannelGroup* voice = mixer.GetGroupChannelGroup(Id(1));
     voice->setVolume(0.0f);                                // its chain still runs
@@ -514,18 +514,18 @@ TEST_F(MixerTest, ASideChainAboveTheThresholdDucksBySendAndGainCurve)
 
 TEST_F(MixerTest, ASendRampsItsLevelAndAReceiveAddsIt)
 {
-    DescriptionSpec spec = Groups({{"Voice", 0}, {"Return", 0}});
-    EffectSpec send;
+    DescriptionPlan plan = Groups({{"Voice", 0}, {"Return", 0}});
+    EffectPlan send;
     send.type = kMixerEffectSend;
     send.group = 1;
     send.sendTarget = 1;
-    send.mixLevel = int32_t(AddParameter(spec, 0.0f));
-    EffectSpec receive;
+    send.mixLevel = int32_t(AddParameter(plan, 0.0f));
+    EffectPlan receive;
     receive.type = kMixerEffectReceive;
     receive.group = 2;
-    spec.effects = {send, receive};
-    spec.exposed = {uint32_t(send.mixLevel)};
-    AudioMixer& mixer = Make(spec);
+    plan.effects = {send, receive};
+    plan.exposed = {uint32_t(send.mixLevel)};
+    AudioMixer& mixer = Make(plan);
     ASSERT_TRUE(mixer.EnsureRuntime());
     AudioMixerRuntime& runtime = *mixer.GetRuntime();
     AudioKit::ChannelGroup* voice = mixer.GetGroupChannelGroup(Id(1));

@@ -11,7 +11,7 @@
 
 namespace mixertest
 {
-struct GroupSpec
+struct GroupPlan
 {
     int32_t parent = -1;
     uint32_t volume = 0;
@@ -23,7 +23,7 @@ struct GroupSpec
     std::string name;
 };
 
-struct EffectSpec
+struct EffectPlan
 {
     int32_t type = 0;
     uint32_t group = 0;
@@ -33,19 +33,19 @@ struct EffectSpec
     std::vector<uint32_t> parameters;
 };
 
-struct SnapshotSpec
+struct SnapshotPlan
 {
     std::vector<float> values;
     uint32_t interpolation = 0;
     std::vector<std::pair<uint32_t, uint32_t>> overrides; // (type, parameter)
 };
 
-struct DescriptionSpec
+struct DescriptionPlan
 {
-    std::vector<GroupSpec> groups;
-    std::vector<EffectSpec> effects;
+    std::vector<GroupPlan> groups;
+    std::vector<EffectPlan> effects;
     uint32_t parameterCount = 0;
-    std::vector<SnapshotSpec> snapshots;
+    std::vector<SnapshotPlan> snapshots;
     std::vector<std::string> effectNames;
     std::vector<uint32_t> exposed;
 };
@@ -73,7 +73,7 @@ public:
     std::vector<uint8_t> bytes;
 };
 
-inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
+inline std::vector<uint8_t> WriteMixerDescription(const DescriptionPlan& d)
 {
     Blob b;
     for (int i = 0; i < 14; ++i)
@@ -85,7 +85,7 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
     b.Put(48, uint32_t(d.exposed.size()));
 
     b.Point(4, b.Size());
-    for (const GroupSpec& g : d.groups)
+    for (const GroupPlan& g : d.groups)
     {
         b.Signed(g.parent);
         b.Word(g.volume);
@@ -96,13 +96,13 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
         b.Byte(0);
     }
     b.Point(8, b.Size());
-    for (const GroupSpec& g : d.groups)
+    for (const GroupPlan& g : d.groups)
         for (uint32_t w : g.id)
             b.Word(w);
 
     b.Point(16, b.Size());
     std::vector<size_t> effectTables;
-    for (const EffectSpec& e : d.effects)
+    for (const EffectPlan& e : d.effects)
     {
         b.Signed(e.type);
         b.Word(e.group);
@@ -127,7 +127,7 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
 
     b.Point(28, b.Size());
     std::vector<size_t> snapshotRecords;
-    for (const SnapshotSpec& s : d.snapshots)
+    for (const SnapshotPlan& s : d.snapshots)
     {
         snapshotRecords.push_back(b.Size());
         b.Word(0);
@@ -138,7 +138,7 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
     }
     for (size_t i = 0; i < d.snapshots.size(); ++i)
     {
-        const SnapshotSpec& s = d.snapshots[i];
+        const SnapshotPlan& s = d.snapshots[i];
         b.Point(snapshotRecords[i], b.Size());
         for (float v : s.values)
             b.Float(v);
@@ -152,7 +152,7 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
 
     b.Point(32, b.Size());
     const size_t groupNames = b.Size();
-    for (const GroupSpec& g : d.groups)
+    for (const GroupPlan& g : d.groups)
         b.Append(g.name.c_str(), g.name.size() + 1);
     b.Put(36, uint32_t(b.Size() - groupNames));
     b.Point(40, b.Size());
@@ -168,12 +168,12 @@ inline std::vector<uint8_t> WriteMixerDescription(const DescriptionSpec& d)
 
 // A master and the given children of it, each group with its own volume and
 // pitch parameter (2i, 2i + 1), one snapshot at 0 dB and pitch 1.
-inline DescriptionSpec Groups(const std::vector<std::pair<std::string, int32_t>>& children)
+inline DescriptionPlan Groups(const std::vector<std::pair<std::string, int32_t>>& children)
 {
-    DescriptionSpec d;
+    DescriptionPlan d;
     auto add = [&](const std::string& name, int32_t parent)
     {
-        GroupSpec g;
+        GroupPlan g;
         g.parent = parent;
         g.volume = uint32_t(d.groups.size() * 2);
         g.pitch = g.volume + 1;
@@ -185,7 +185,7 @@ inline DescriptionSpec Groups(const std::vector<std::pair<std::string, int32_t>>
     for (const auto& [name, parent] : children)
         add(name, parent);
     d.parameterCount = uint32_t(d.groups.size() * 2);
-    SnapshotSpec s;
+    SnapshotPlan s;
     for (size_t i = 0; i < d.groups.size(); ++i)
     {
         s.values.push_back(0.0f);
@@ -196,9 +196,9 @@ inline DescriptionSpec Groups(const std::vector<std::pair<std::string, int32_t>>
 }
 
 // Adds a parameter (its value in every snapshot) and answers its index.
-inline uint32_t AddParameter(DescriptionSpec& d, float value)
+inline uint32_t AddParameter(DescriptionPlan& d, float value)
 {
-    for (SnapshotSpec& s : d.snapshots)
+    for (SnapshotPlan& s : d.snapshots)
         s.values.push_back(value);
     return d.parameterCount++;
 }
