@@ -13,6 +13,7 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
 #include <set>
@@ -76,8 +77,12 @@ void CheckTable(const NetworkManager& manager)
 
 std::vector<uint8_t> Record(bool toClient, bool fromPeer, const std::vector<uint8_t>& bytes)
 {
-    std::vector<uint8_t> record = {uint8_t((toClient ? 0x80 : 0) | (fromPeer ? 0x40 : 0)), uint8_t(bytes.size())};
-    record.insert(record.end(), bytes.begin(), bytes.end());
+    // Sized once and filled by index: g++ 12 misreads an insert after a
+    // two-byte header as writing past it.
+    std::vector<uint8_t> record(2 + bytes.size());
+    record[0] = uint8_t((toClient ? 0x80 : 0) | (fromPeer ? 0x40 : 0));
+    record[1] = uint8_t(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), record.begin() + 2);
     return record;
 }
 
