@@ -14,6 +14,8 @@
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 namespace
@@ -63,9 +65,14 @@ size_t ReadAnimationValues(StatePacker& packer, int states)
 
 std::vector<uint8_t> Input(uint8_t serializer, const std::vector<uint8_t>& previous, const netkit::BitStream& stream)
 {
-    std::vector<uint8_t> input = {serializer, uint8_t(previous.size())};
-    input.insert(input.end(), previous.begin(), previous.end());
-    input.insert(input.end(), stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed());
+    // Sized once and filled by copies: g++ 12 misreads inserts after a
+    // two-byte header as writing past it.
+    const size_t used = size_t(stream.GetNumberOfBytesUsed());
+    std::vector<uint8_t> input(2 + previous.size() + used);
+    input[0] = serializer;
+    input[1] = uint8_t(previous.size());
+    std::copy(previous.begin(), previous.end(), input.begin() + 2);
+    std::copy(stream.GetData(), stream.GetData() + used, input.begin() + 2 + ptrdiff_t(previous.size()));
     return input;
 }
 } // namespace
