@@ -4,14 +4,9 @@
 // glyphs (100 characters at 10 sizes) beside FreeType loading and
 // rendering the same glyphs alone. The installed fonts are Liberation Sans
 // only, through a catalog of their folder.
-#include "Platform/OS/FontCatalog.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Benchmarks/Runtime/Text/BenchmarkFont.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Common/ObjectModelHarness.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,34 +23,7 @@ namespace
 constexpr int kSizes = 10;
 constexpr int kCharacters = 100;
 
-struct FontsUp
-{
-    FontsUp()
-    {
-        SetGfxDevice(&device);
-        GetGraphicsCaps().npotTextureSupport = 2;
-        GetGraphicsCaps().maxTextureSize = 4096;
-        OSFontCatalogUseConfiguration("<fontconfig><dir>/usr/share/fonts/truetype/liberation</dir></fontconfig>");
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
-                            ClassOf<Font>(&Font::InitializeClass, &Font::CleanupClass)});
-        Texture::SetMasterTextureLimit(0, false);
-        font = static_cast<Font*>(Produce(kClassIDFont, 0, kMemFont, kCreateObjectInsertLocked));
-        font->Reset();
-        font->SetConvertCase(Font::kDynamicFont);
-        font->SetFontSize(16);
-        font->SetFontNames({"Liberation Sans"});
-        font->SetTexturePPtr(PPtr<Texture>(Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemFont)));
-        font->WakeAfterLoad(kAwakeFromLoader);
-    }
-    ~FontsUp()
-    {
-        TearDownObjectModel();
-        OSFontCatalogShutdown();
-        SetGfxDevice(nullptr);
-    }
-    GfxDeviceNull device;
-    Font* font = nullptr;
-};
+using FontsUp = BenchmarkFont;
 
 std::vector<uint16_t> CachedText()
 {

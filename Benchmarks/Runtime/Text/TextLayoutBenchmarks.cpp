@@ -3,17 +3,12 @@
 // same advances and emitting the same quads in a plain loop (both over the
 // fixed layout test font); a cached-mesh hit among 16 labels beside an
 // unordered_map lookup of the same key (text and settings).
-#include "Platform/OS/FontCatalog.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Benchmarks/Runtime/Text/BenchmarkFont.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Text/CachedTextMesh.h"
 #include "Runtime/Text/Font.h"
 #include "Runtime/Text/TextMeshGenerator.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Text/LayoutTestFont.h"
 
 #include <benchmark/benchmark.h>
@@ -81,7 +76,8 @@ void BM_LayoutParagraphPlainLoop(benchmark::State& state)
             font.GetCharacterQuad(text[i], 0, 0, uv, vert, flipped);
             const float advance = font.GetCharacterAdvance(text[i], 0, 0);
             UIVertex* v = &output[i * 4];
-            const Vector3f corners[4] = {Vector3f(x + vert.x, -vert.y, 0), Vector3f(x + vert.x + vert.width, -vert.y, 0),
+            const Vector3f corners[4] = {Vector3f(x + vert.x, -vert.y, 0),
+                                         Vector3f(x + vert.x + vert.width, -vert.y, 0),
                                          Vector3f(x + vert.x + vert.width, -(vert.y + vert.height), 0),
                                          Vector3f(x + vert.x, -(vert.y + vert.height), 0)};
             const Vector2f uvs[4] = {Vector2f(uv.x, uv.y + uv.height), Vector2f(uv.x + uv.width, uv.y + uv.height),
@@ -105,35 +101,12 @@ BENCHMARK(BM_LayoutParagraphPlainLoop);
 
 using TextRenderingPrivate::Font;
 
-struct FontsUp
+// The layout benchmarks also keep cached text meshes, emptied before the
+// object model goes.
+struct FontsUp : BenchmarkFont
 {
-    FontsUp()
-    {
-        SetGfxDevice(&device);
-        GetGraphicsCaps().npotTextureSupport = 2;
-        GetGraphicsCaps().maxTextureSize = 4096;
-        OSFontCatalogUseConfiguration("<fontconfig><dir>/usr/share/fonts/truetype/liberation</dir></fontconfig>");
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
-                            ClassOf<Font>(&Font::InitializeClass, &Font::CleanupClass), ClassOf<Mesh>()});
-        Texture::SetMasterTextureLimit(0, false);
-        font = static_cast<Font*>(Produce(kClassIDFont, 0, kMemFont, kCreateObjectInsertLocked));
-        font->Reset();
-        font->SetConvertCase(Font::kDynamicFont);
-        font->SetFontSize(16);
-        font->SetFontNames({"Liberation Sans"});
-        font->SetTexturePPtr(PPtr<Texture>(Texture2D::CreateTexture2DFromCode(kAwakeMadeInCode, kMemFont)));
-        font->WakeAfterLoad(kAwakeFromLoader);
-        SetTextMeshCacheFrameForTests(1);
-    }
-    ~FontsUp()
-    {
-        ClearTextMeshCache();
-        TearDownObjectModel();
-        OSFontCatalogShutdown();
-        SetGfxDevice(nullptr);
-    }
-    GfxDeviceNull device;
-    Font* font = nullptr;
+    FontsUp() { SetTextMeshCacheFrameForTests(1); }
+    ~FontsUp() { ClearTextMeshCache(); }
 };
 
 std::vector<std::u16string> Labels()
@@ -146,8 +119,8 @@ std::vector<std::u16string> Labels()
 
 CachedTextMesh* Lookup(Font* font, const std::u16string& text)
 {
-    return GetCachedTextMesh(reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), font, 4, 3, 0.0f,
-                             4.0f, 1.0f, true, true, ColorRGBA32(255, 255, 255, 255), 1.0f, 0, 0);
+    return GetCachedTextMesh(reinterpret_cast<const uint16_t*>(text.data()), int(text.size()), font, 4, 3, 0.0f, 4.0f,
+                             1.0f, true, true, ColorRGBA32(255, 255, 255, 255), 1.0f, 0, 0);
 }
 
 void BM_CachedTextMeshHit(benchmark::State& state)

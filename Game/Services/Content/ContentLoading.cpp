@@ -1,6 +1,7 @@
 // The content manager's coroutines: find a bundle in the cache, install the
 // copy shipped with the application, download it, check its CRC-32, keep it
 // in the cache, load it with its assets, and release it again.
+#include "Game/Services/Content/ContentLogText.h"
 #include "Game/Services/Content/ContentManager.h"
 #include "Game/Services/Content/RemoteDataTable.h"
 #include "Game/Services/Core/Crc32.h"
@@ -27,9 +28,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
-#include <unistd.h>
 
 namespace Dravik
 {
@@ -41,17 +42,8 @@ using System::IO::Path;
 namespace
 {
 
-String* Tag()
-{
-    if (!ContentManager::logTag)
-        ContentManager::logTag = ZSTR("ContentManager");
-    return ContentManager::logTag;
-}
-
-String* Said(const char* text)
-{
-    return String::Intern(String::New(text));
-}
+using ContentLogText::Said;
+using ContentLogText::Tag;
 
 bool Alive(OrvexEngine::Object* object)
 {
@@ -374,9 +366,8 @@ IEnumerator* ContentManager::DownloadRoutine(ContentManager* self, ContentBundle
         // write never leaves a half file where a later lookup would find it.
         String* partial = String::Concat(paths.cachePath, ZSTR(".part"));
         FileResult result = FileUtil::WriteBytes(partial, bytes);
-        if (result == FileResult::Ok &&
-            std::rename(PathUtil::NormalizePath(partial)->ToUtf8().c_str(),
-                        PathUtil::NormalizePath(paths.cachePath)->ToUtf8().c_str()) != 0)
+        if (result == FileResult::Ok && std::rename(PathUtil::NormalizePath(partial)->ToUtf8().c_str(),
+                                                    PathUtil::NormalizePath(paths.cachePath)->ToUtf8().c_str()) != 0)
             result = FileResult::Failed;
         if (result != FileResult::Ok)
         {

@@ -1,5 +1,6 @@
 #include "Game/Services/Content/ContentManager.h"
 
+#include "Game/Services/Content/ContentLogText.h"
 #include "Game/Services/Content/RemoteDataTable.h"
 #include "Game/Services/Core/DravikLog.h"
 #include "Game/Services/Core/FileUtil.h"
@@ -111,9 +112,8 @@ String* ContentManager::logTag = nullptr;
 zelkor::EngineRef<ContentManager> ContentManager::instance;
 zelkor::EngineRef<OrvexEngine::GameObject> ContentManager::instanceObject;
 
-namespace
+namespace ContentLogText
 {
-
 String* Tag()
 {
     if (!ContentManager::logTag)
@@ -125,6 +125,13 @@ String* Said(const char* text)
 {
     return String::Intern(String::New(text));
 }
+} // namespace ContentLogText
+
+namespace
+{
+
+using ContentLogText::Said;
+using ContentLogText::Tag;
 
 String* OrEmpty(String* text)
 {
@@ -645,9 +652,7 @@ void ContentManager::LogWarningFormat(String* format, System::Array<System::Obje
     DravikLog::LogWarning(Tag(), format, arguments);
 }
 
-void ContentManager::DiagnosticOutput(String*)
-{
-}
+void ContentManager::DiagnosticOutput(String*) {}
 
 void ContentManager::Update()
 {
