@@ -33,7 +33,7 @@ std::size_t AllocationSize(const void* pointer);
 const char* LastAllocationDescription();
 void FailAllocationsAfter(int successes);
 
-#define GIKIT_ALLOC(size, alignment, description)                                                                    \
+#define GIKIT_ALLOC(size, alignment, description)                                                                      \
     ::GIKit::AlignedAlloc((size), (alignment), (description), __FILE__, __LINE__)
 
 // ---------------------------------------------------------------- identifiers

@@ -64,7 +64,8 @@ void InsertSorted(std::vector<Guid>& keys, std::vector<Object*>& objects, const 
     objects.insert(objects.begin() + std::ptrdiff_t(index), object);
 }
 
-template <class Object> Object* FindSorted(const std::vector<Guid>& keys, const std::vector<Object*>& objects, const Guid& guid)
+template <class Object>
+Object* FindSorted(const std::vector<Guid>& keys, const std::vector<Object*>& objects, const Guid& guid)
 {
     const auto at = std::lower_bound(keys.begin(), keys.end(), guid);
     return at != keys.end() && *at == guid ? objects[std::size_t(at - keys.begin())] : nullptr;
@@ -148,7 +149,8 @@ void ForceBusyStatus(bool busy)
 
 std::uint32_t ExpectedOutputTexel(std::uint64_t output, int type, int x, int y)
 {
-    const std::uint64_t h = Mix(Mix(output, std::uint64_t(type)), (std::uint64_t(std::uint32_t(y)) << 32) | std::uint32_t(x));
+    const std::uint64_t h =
+        Mix(Mix(output, std::uint64_t(type)), (std::uint64_t(std::uint32_t(y)) << 32) | std::uint32_t(x));
     // Alpha 255 so that a written texel never reads as empty.
     return std::uint32_t(h & 0x00FFFFFFu) | 0xFF000000u;
 }

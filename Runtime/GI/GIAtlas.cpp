@@ -112,8 +112,8 @@ void* AcquireAtlasOutput(GIRuntimeManager& manager, const Hash128& systemGuid, G
         return nullptr;
     }
     const GINormalTexture* normals = data->normalTexture;
-    if (index == 1 &&
-        (normals == nullptr || !FitsAtlas(system->atlasOffsetX, system->atlasOffsetY, normals->width, normals->height, side)))
+    if (index == 1 && (normals == nullptr ||
+                       !FitsAtlas(system->atlasOffsetX, system->atlasOffsetY, normals->width, normals->height, side)))
     {
         LogRefused(*system, side, "directionality image");
         return nullptr;
@@ -151,7 +151,8 @@ void* AcquireAtlasOutput(GIRuntimeManager& manager, const Hash128& systemGuid, G
             const std::size_t pitch = std::size_t(side) * 4;
             const std::size_t rowBytes = std::size_t(normals->width) * 4;
             for (int y = 0; y < normals->height; ++y)
-                std::memcpy(pixels + pitch * std::size_t(system->atlasOffsetY + y) + std::size_t(system->atlasOffsetX) * 4,
+                std::memcpy(pixels + pitch * std::size_t(system->atlasOffsetY + y) +
+                                std::size_t(system->atlasOffsetX) * 4,
                             normals->texels + rowBytes * std::size_t(y), rowBytes);
             atlasRecord->dirty[2].store(1);
         }
@@ -212,8 +213,9 @@ void PublishAtlasTextures(GIRuntimeManager& manager)
     for (const EnlightenSystemAtlasInformation& atlas : mapping.m_SystemAtlases)
     {
         const int first = atlas.firstSystemId;
-        const EnlightenSystemInformation* system =
-            first >= 0 && std::size_t(first) < mapping.m_Systems.size() ? &mapping.m_Systems[std::size_t(first)] : nullptr;
+        const EnlightenSystemInformation* system = first >= 0 && std::size_t(first) < mapping.m_Systems.size()
+                                                       ? &mapping.m_Systems[std::size_t(first)]
+                                                       : nullptr;
         Texture2D* textures[3] = {};
         for (int slot = 0; system != nullptr && slot < 3; ++slot)
             textures[slot] = GetSystemAtlasTexture(manager, system->radiositySystemHash, slot);

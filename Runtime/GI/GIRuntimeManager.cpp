@@ -537,7 +537,8 @@ void GIRuntimeManager::UploadAndReleaseAtlases()
         {
             if (record->dirty[slot].exchange(0) == 0)
                 continue;
-            Texture2D* texture = record->textures[slot] != 0 ? PPtr<Texture2D>::FromInstanceID(record->textures[slot]) : nullptr;
+            Texture2D* texture =
+                record->textures[slot] != 0 ? PPtr<Texture2D>::FromInstanceID(record->textures[slot]) : nullptr;
             if (texture == nullptr)
                 continue;
             texture->UpdateImageDataDontTouchMipmap();

@@ -93,8 +93,7 @@ std::vector<std::uint8_t> FullObject(std::size_t blockBytes, GIKit::SystemCore* 
 }
 } // namespace
 
-bool WriteSystemFiles(const std::string& directory, const Hash128& key, int width, int height,
-                      std::size_t blockBytes)
+bool WriteSystemFiles(const std::string& directory, const Hash128& key, int width, int height, std::size_t blockBytes)
 {
     GIKit::SystemCore size{};
     SetOutputSize(size, width, height);

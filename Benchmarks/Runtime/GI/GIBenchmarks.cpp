@@ -31,8 +31,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -300,8 +300,8 @@ void AtlasUpload(benchmark::State& state)
         ours += Seconds(start);
 
         start = Clock::now();
-        UploadTexture2DWithLimit(textureID, data->GetData(), data->GetDataSize(), 512, 512, 1, kTexFormatRGBA32, 1, 2, 0,
-                                 0);
+        UploadTexture2DWithLimit(textureID, data->GetData(), data->GetDataSize(), 512, 512, 1, kTexFormatRGBA32, 1, 2,
+                                 0, 0);
         reference += Seconds(start);
         benchmark::DoNotOptimize(scene.device.pixels.data());
     }
@@ -311,4 +311,3 @@ void AtlasUpload(benchmark::State& state)
 }
 BENCHMARK(AtlasUpload)->Unit(benchmark::kMicrosecond);
 } // namespace
-

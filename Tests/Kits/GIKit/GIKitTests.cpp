@@ -206,9 +206,9 @@ TEST(GIKitOutput, AProbeSetWritesNoMoreProbesThanItsOutputHolds)
     std::memcpy(core.header + 4, &probes, 4);
     EXPECT_EQ(GIKit::GetProbeCount(&core), 5);
     std::vector<float> output(3 * 12 + 1, 42.0f);
-    GIKit::MultithreadCpuUpdateManager* manager = new (GIKIT_ALLOC(sizeof(GIKit::MultithreadCpuUpdateManager), 16,
-                                                                   "test"))
-        GIKit::MultithreadCpuUpdateManager(GIKit::UpdateManagerProperties{});
+    GIKit::MultithreadCpuUpdateManager* manager =
+        new (GIKIT_ALLOC(sizeof(GIKit::MultithreadCpuUpdateManager), 16, "test"))
+            GIKit::MultithreadCpuUpdateManager(GIKit::UpdateManagerProperties{});
     const GIKit::Guid guid{9, 9};
     ASSERT_NE(manager->AddProbeSet(guid, &core, output.data(), 4, 3), nullptr);
     manager->Update();

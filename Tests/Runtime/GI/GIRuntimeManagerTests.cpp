@@ -1,4 +1,5 @@
 #include "Runtime/GI/AtlasedSystem.h"
+#include "Runtime/ObjectModel/Objects/Scenes/SceneRegistry.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Tests/Runtime/GI/GIRuntimeTestSupport.h"
 
@@ -83,8 +84,8 @@ TEST_F(GIRuntimeTest, TwoSystemsOfOneAtlasWriteDisjointBlocksOfOneTextureUploade
                 expected = GIKit::ExpectedOutputTexel(b->m_Output, 0, x - 8, y - 8);
             mismatches += Texel(irradiance, x, y) != expected;
             if (expected != 0)
-                mismatches += Texel(directional, x, y) != GIKit::ExpectedOutputTexel(
-                                                              x < 8 ? a->m_Output : b->m_Output, 1, x % 8, y % 8);
+                mismatches += Texel(directional, x, y) !=
+                              GIKit::ExpectedOutputTexel(x < 8 ? a->m_Output : b->m_Output, 1, x % 8, y % 8);
         }
     EXPECT_EQ(mismatches, 0);
     // Slot 2 holds the "rnt" texels (Pattern seed 9: byte i = 9 + 7 i) at B's block.
@@ -316,7 +317,8 @@ TEST_F(GIRuntimeTest, AtlasedSystemsMarkTheirTexturesAndLetGoOfTheirRecord)
 // probe records take their coefficients.
 TEST_F(GIRuntimeTest, ProbeSetsWriteTheirCoefficientsAndACountChangeZeroesTheOutput)
 {
-    auto* probes = static_cast<LightProbes*>(Produce(kClassIDLightProbes, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    auto* probes =
+        static_cast<LightProbes*>(Produce(kClassIDLightProbes, 0, kMemBaseObject, kCreateObjectInsertLocked));
     ASSERT_NE(probes, nullptr);
     probes->GetData().positions.resize_initialized(5);
     probes->GetData().bakedCoefficients.resize_initialized(5);
@@ -339,7 +341,8 @@ TEST_F(GIRuntimeTest, ProbeSetsWriteTheirCoefficientsAndACountChangeZeroesTheOut
         for (int c = 0; c < 12; ++c)
         {
             const GIKit::Guid set = GIHashToGuid(p < 3 ? first : second);
-            mismatches += output[std::size_t(p)].l1[c] != GIKit::ExpectedProbeCoefficient(set, environment, p < 3 ? p : p - 3, c);
+            mismatches +=
+                output[std::size_t(p)].l1[c] != GIKit::ExpectedProbeCoefficient(set, environment, p < 3 ? p : p - 3, c);
         }
     EXPECT_EQ(mismatches, 0);
     // A probe of the second set reads its coefficients through the probes.
@@ -361,9 +364,81 @@ TEST_F(GIRuntimeTest, ProbeSetsWriteTheirCoefficientsAndACountChangeZeroesTheOut
         for (float v : record.l1)
             ASSERT_EQ(v, 0.0f);
     Frame();
-    EXPECT_EQ(m_Manager->GetProbeOutput()[0].l1[0], GIKit::ExpectedProbeCoefficient(GIHashToGuid(first), environment, 0, 0));
-    EXPECT_EQ(m_Manager->GetProbeOutput()[3].l1[0], GIKit::ExpectedProbeCoefficient(GIHashToGuid(second), environment, 0, 0))
+    EXPECT_EQ(m_Manager->GetProbeOutput()[0].l1[0],
+              GIKit::ExpectedProbeCoefficient(GIHashToGuid(first), environment, 0, 0));
+    EXPECT_EQ(m_Manager->GetProbeOutput()[3].l1[0],
+              GIKit::ExpectedProbeCoefficient(GIHashToGuid(second), environment, 0, 0))
         << "the second set writes only the probe left to it";
+}
+
+namespace
+{
+LoadSceneOperation* NoSceneLoad(SceneRecord*, const char*, int, bool)
+{
+    return nullptr;
+}
+void NoCollection() {}
+void NoWait() {}
+void NoRelease(LoadSceneOperation*) {}
+} // namespace
+
+// The player's path: a scene wakes, the lightmap settings hand it to the
+// GI module, which reads the writer's files beside the scene; frames then
+// publish the kit's output and a probe of the set reads its coefficients.
+TEST_F(GIRuntimeTest, ASceneLoadedByThePlayerPublishesTheKitsOutputAndProbeCoefficients)
+{
+    SetSceneLoadHooks(SceneLoadHooks{&NoSceneLoad, &NoCollection, &NoWait, &NoRelease});
+    CreateSceneRegistry();
+    SceneRecord* scene = nullptr;
+    GetSceneRegistry()->CreateSceneAndLoad((TempRoot() + "/Scenes/Demo.scene").c_str(), "", 0, 1, false, scene);
+    ASSERT_NE(scene, nullptr);
+    const std::string folder = TempRoot() + "/Scenes/GI/Demo";
+
+    EnlightenSystemInformation system;
+    system.atlasOffsetX = 4;
+    system.inputSystemHash = Input(1);
+    system.radiositySystemHash = Radiosity(1);
+    Mapping().m_Systems.push_back(system);
+    AddAtlas(1, 8, 0);
+    ASSERT_TRUE(GIFileWriter::WriteSystemFiles(folder, Radiosity(1), 4, 8));
+    auto* probes =
+        static_cast<LightProbes*>(Produce(kClassIDLightProbes, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    probes->GetData().positions.resize_initialized(2);
+    probes->GetData().bakedCoefficients.resize_initialized(2);
+    probes->GetProbeSetHashes().push_back(GIKey(0x61));
+    ASSERT_TRUE(GIFileWriter::WriteProbeSetFile(folder, GIKey(0x61), 64, 2));
+    m_Settings->m_LightProbes.SetInstanceID(probes->GetInstanceID());
+
+    ConsoleCapture console;
+    LightmapsOnSceneAwake(scene->handle, nullptr, AwakeFromLoadMode(0));
+    EXPECT_EQ(console.CountOf("Failed"), 0u) << console.Text();
+    for (int i = 0; i < 2; ++i)
+        UpdateGIModule();
+
+    Texture2D* irradiance = AtlasTexture(1, 0);
+    ASSERT_NE(irradiance, nullptr);
+    ASSERT_EQ(m_Settings->realtimeLightmapTextureIDs.size(), 3u);
+    EXPECT_EQ(m_Settings->realtimeLightmapTextureIDs[0], irradiance->GetTextureID());
+    const GIKit::BaseSystem* kit = KitSystem(1);
+    ASSERT_NE(kit, nullptr);
+    int mismatches = 0;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            mismatches +=
+                Texel(irradiance, x, y) != (x < 4 ? 0u : GIKit::ExpectedOutputTexel(kit->m_Output, 0, x - 4, y));
+    EXPECT_EQ(mismatches, 0);
+
+    SphericalHarmonicsL2 sh;
+    probes->GetProbeSH(1, 0, sh);
+    float l1[12];
+    for (int c = 0; c < 12; ++c)
+        l1[c] = GIKit::ExpectedProbeCoefficient(GIHashToGuid(GIKey(0x61)), GIKit::Guid{0, 8}, 1, c);
+    SphericalHarmonicsL2 expected;
+    expected.Clear();
+    expected.AddWeightedL1(l1, 1.0f);
+    for (int i = 0; i < 27; ++i)
+        ASSERT_EQ(sh.sh[i], expected.sh[i]) << i;
+    DestroySceneRegistry();
 }
 
 TEST(GISceneFolder, BesideTheSceneUnderGIByItsName)
@@ -436,7 +511,8 @@ TEST_F(GIRuntimeTest, TheCubeMapAllocatorMakesSixFacesOfOneCubeMap)
 
     const int id = updater->GetCubemapInstanceID();
     texture->Release();
-    EXPECT_EQ(static_cast<Cubemap*>(PPtr<Cubemap>::FromInstanceID(id)), nullptr) << "releasing destroys the engine cube map";
+    EXPECT_EQ(static_cast<Cubemap*>(PPtr<Cubemap>::FromInstanceID(id)), nullptr)
+        << "releasing destroys the engine cube map";
 
     ConsoleCapture console;
     EXPECT_EQ(allocator.CreateCubeMapTexture(48, 77), nullptr) << "no cube map of a non-power-of-two edge";
