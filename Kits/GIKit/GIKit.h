@@ -539,7 +539,8 @@ public:
     void Solve();
     // Queues one update step (Worker::UpdateAll); with the worker idle and
     // nothing changed the step is only counted, on the calling thread.
-    void Update();
+    // True when a step was queued.
+    bool Update();
     // 1 while an earlier update step has not finished: the caller skips
     // its frame. 0 otherwise.
     int QueryStatus() const;

@@ -549,16 +549,17 @@ BaseProbeSet* MultithreadCpuUpdateManager::AddProbeSet(const Guid& guid, const P
     return probeSet;
 }
 
-void MultithreadCpuUpdateManager::Update()
+bool MultithreadCpuUpdateManager::Update()
 {
     // The worker has run every command, so its tables are ours to read.
     if (m_Worker.IsIdle() && !m_Worker.AnyNeedsUpdate())
     {
         m_Worker.CountUpdateStep();
-        return;
+        return false;
     }
     m_Worker.NoteUpdateEnqueued();
     Enqueue(UpdateCommand());
+    return true;
 }
 
 int MultithreadCpuUpdateManager::QueryStatus() const

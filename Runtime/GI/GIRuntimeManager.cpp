@@ -521,21 +521,21 @@ void GIRuntimeManager::Update()
         ++m_AlbedoGeneration;
     }
 
-    m_UpdateManager->Update();
+    // The kit writes the atlas pixels on its worker: a queued step is waited
+    // for before they are read.
+    if (m_UpdateManager->Update())
+        Flush();
     ++m_UpdateCount;
     UploadAndReleaseAtlases();
 }
 
 void GIRuntimeManager::UploadAndReleaseAtlases()
 {
-    // The kit writes the atlas pixels on its worker: its step is waited for
-    // before they are read.
-    Flush();
     bool uploaded = false;
     for (auto& [key, record] : m_AtlasRecords)
         for (int slot = 0; slot < 3; ++slot)
         {
-            if (record->dirty[slot].exchange(0) == 0)
+            if (record->dirty[slot].load() == 0 || record->dirty[slot].exchange(0) == 0)
                 continue;
             Texture2D* texture =
                 record->textures[slot] != 0 ? PPtr<Texture2D>::FromInstanceID(record->textures[slot]) : nullptr;

@@ -98,6 +98,7 @@ private:
     // First probe of each probe set: the counts of the sets before it, in
     // the light probes' order.
     bool FindFirstProbe(const Hash128& key, int& first) const;
+    // The kit's worker is idle here.
     void UploadAndReleaseAtlases();
     void ClearEverything();
 
