@@ -16,6 +16,7 @@
 #include "Runtime/Director/Director.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
@@ -179,6 +180,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     SetCurrentCameraViewSource(&CurrentCameraView);
     SetFlareOcclusionRaycast(&PhysicsOccludesFlare);
     RegisterVegetationModule();
+    InitializeGIModule();
 }
 } // namespace
 
