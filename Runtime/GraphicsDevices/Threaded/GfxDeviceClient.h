@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 
 #include <cstring>
 #include <map>
@@ -165,6 +166,11 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
+    void PresentFrameWithArgs(const void* arguments) override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void ResetDynamicVBOFrame() override;
     bool IsDeviceValid() override;
     void FinishCommands() override;
     void AcquireThreadOwnership() override;
@@ -218,6 +224,13 @@ public:
     void NotifyPlatformHookC(int value) override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // Appends one bulk block after a command's fixed payload: the address
+    // (pointerForm), streamed chunks (above half the stream, never in a
+    // display list) or the bytes inline.
+    void WriteBufferData(const void* data, size_t size, bool pointerForm);
+    VertexDeclarationCache& GetDeclarationCache() { return *m_DeclarationCache; }
+    bool IsPresentPending() const { return m_PresentPending; }
+
     // Answered 1 in every mode.
     int SetDeviceFeatureWord(int value);
     // The client's view of a compute program: a cell the render thread fills.
@@ -260,6 +273,10 @@ private:
         GfxDeviceClient& m_Client;
     };
     RenderSurfaceBase* MakeSurfaceRecord(bool isColor);
+    void WriteUpdateBuffer(uint32_t id, GfxBuffer* buffer, int usage, int mode, int size, const void* data,
+                           uint32_t flags);
+    template <class Handle> void* BeginHandleWrite(Handle& handle, size_t offset, size_t size);
+    template <class Handle> void EndHandleWrite(uint32_t id, Handle& handle, size_t bytesWritten);
     void WriteName(uint32_t id, const void* first, const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;
@@ -285,6 +302,12 @@ private:
     int m_ActiveCubeFace = -1;
     bool m_RandomWriteTargetsBound = false;
     int m_OwnershipDepth = 0;
+    GfxBuffer* m_IndexBufferList = nullptr;
+    GfxBuffer* m_VertexBufferList = nullptr;
+    std::unique_ptr<ThreadedVertexDeclarationCache> m_DeclarationCache;
+    uint32_t m_LastCPUFence = 0;
+    int32_t m_PresentedFrames = 0;
+    bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
     bool m_StageActive[kShaderStageCount] = {};
