@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
@@ -33,6 +34,7 @@ GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRealDevice)
     if (threaded)
         m_MainStream->Create(CommandStreamBuffer::kModeThreaded, kMainStreamSize);
     m_CurrentStream = m_MainStream.get();
+    m_Contexts[0].stream = m_MainStream.get();
     m_ActiveCubeFace = -1;
     if (!noRealDevice)
         m_Worker = CreateGfxDeviceWorker(4, m_CurrentStream);
@@ -177,6 +179,8 @@ void GfxDeviceClient::InvalidateState()
 void GfxDeviceClient::SetStateValue(int value)
 {
     GfxDevice::SetStateValue(value);
+    m_CurrentContext->stateWord = value;
+    m_CurrentContext->stateWordSet = true;
     if (m_Recording)
     {
         WriteCommand(kGfxCmd_SetStateValue);
@@ -506,6 +510,7 @@ int GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t
         return m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
                                              uploadFlags, usageMode, colorSpace);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[10] = {textureID, dimension, dataSize, width, height, format, mipCount, int32_t(uploadFlags),
                                usageMode, colorSpace};
     WriteCommand(kGfxCmd_UploadTexture2D);
@@ -527,6 +532,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data,
         return ORVEX_CLIENT_FORWARD(
             UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[9] = {textureID, dataSize, mipLevel, x, y, width, height, format, colorSpace};
     WriteCommand(kGfxCmd_UploadTextureSubData2D);
     WriteBytes(words, sizeof(words));
@@ -547,6 +553,7 @@ int GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, int d
         return m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, format, mipCount,
                                                uploadFlags, colorSpace);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[8] = {textureID, dataSize, faceDataSize,         size,
                               format,    mipCount, int32_t(uploadFlags), colorSpace};
     WriteCommand(kGfxCmd_UploadTextureCube);
@@ -569,6 +576,7 @@ int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dat
         return m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
                                              uploadFlags);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[8] = {textureID, dataSize, width, height, depth, format, mipCount, int32_t(uploadFlags)};
     WriteCommand(kGfxCmd_UploadTexture3D);
     WriteBytes(words, sizeof(words));
@@ -622,28 +630,147 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                                            const void* passContext)
 {
     for (int i = 0; i < kShaderStageCount; ++i)
-        m_StageActive[i] = programs[i] != nullptr;
+        m_CurrentContext->stageActive[i] = programs[i] != nullptr;
+    m_CurrentContext->shadersSet = true;
     ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
 }
-// The real device applies the values at once, so the caller's buffers need
-// not outlive the call.
+// On the main stream the real device applies the values at once, so the
+// caller's buffers need not outlive the call. Into a display list the
+// programs, parameter sets and values are recorded, so replays set them.
 void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
 {
     for (int i = 0; i < kShaderStageCount; ++i)
-        m_StageActive[i] = programs != nullptr && programs[i] != nullptr;
+        m_CurrentContext->stageActive[i] = programs != nullptr && programs[i] != nullptr;
+    m_CurrentContext->shadersSet = true;
+    if (m_RecordingDepth > 0)
+    {
+        GpuProgram* recordedPrograms[kShaderStageCount] = {};
+        const GpuProgramParameters* recordedParameters[kShaderStageCount] = {};
+        int32_t sizes[kShaderStageCount] = {};
+        for (int i = 0; i < kShaderStageCount; ++i)
+        {
+            recordedPrograms[i] = programs != nullptr ? programs[i] : nullptr;
+            recordedParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
+            if (recordedParameters[i] != nullptr && values != nullptr && values[i] != nullptr)
+                sizes[i] = std::max(recordedParameters[i]->GetValuesSize(), 0);
+        }
+        WriteCommand(kGfxCmd_SetShaders);
+        Write(recordedPrograms);
+        Write(recordedParameters);
+        Write(sizes);
+        for (int i = 0; i < kShaderStageCount; ++i)
+        {
+            m_ShaderBlockOffsets[i] = -1;
+            m_ShaderBlockSizes[i] = sizes[i];
+            if (sizes[i] == 0)
+                continue;
+            auto* at = static_cast<uint8_t*>(m_CurrentStream->ReserveWrite(size_t(sizes[i]), 4));
+            if (at == nullptr)
+                continue;
+            std::memcpy(at, values[i], size_t(sizes[i]));
+            m_ShaderBlockOffsets[i] = int32_t(at - static_cast<uint8_t*>(m_CurrentStream->GetBuffer()));
+        }
+        return;
+    }
     if (m_RealDevice == nullptr || !m_RealDevice->IsThreadable())
         return;
     OwnedCall owned(*this);
     static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, parameters, values);
 }
+bool GfxDeviceClient::AddDisplayListPatch(int stage, int kind, const DisplayListPatch& patch)
+{
+    if (m_RecordingDepth == 0 || stage < 0 || stage >= kShaderStageCount || kind < 0 || kind >= kPatchKindCount)
+        return false;
+    const int32_t block = m_ShaderBlockOffsets[stage];
+    // A value outside its block would patch other commands' bytes.
+    if (block < 0 || patch.destination < 0 ||
+        int64_t(patch.destination) + int64_t(kPatchValueSize[kind]) > m_ShaderBlockSizes[stage])
+    {
+        m_CurrentContext->recordingInvalid = true;
+        return false;
+    }
+    DisplayListPatch placed = patch;
+    placed.destination += block;
+    m_CurrentContext->patchSet.patches[kind].push_back(placed);
+    return true;
+}
+void GfxDeviceClient::SetShadersActive(const bool active[kShaderStageCount])
+{
+    std::memcpy(m_CurrentContext->stageActive, active, sizeof(m_CurrentContext->stageActive));
+}
 bool GfxDeviceClient::IsShaderActive(int stage) const
 {
-    return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage];
+    return stage >= 0 && stage < kShaderStageCount && m_CurrentContext->stageActive[stage];
 }
+
+// Display lists.
+void GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth > 0)
+    {
+        LogMessage("Display lists are recorded one at a time", 0, __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    RecordingContext& previous = *m_CurrentContext;
+    m_RecordingDepth += 1;
+    m_IsRecording = true;
+    RecordingContext& context = m_Contexts[1];
+    if (context.ownStream == nullptr)
+    {
+        context.ownStream = std::make_unique<CommandStreamBuffer>();
+        context.ownStream->Create(CommandStreamBuffer::kModeGrowable, 0);
+        context.stream = context.ownStream.get();
+    }
+    context.Reset();
+    std::memcpy(context.stageActive, previous.stageActive, sizeof(context.stageActive));
+    context.shadersSet = false;
+    m_CurrentContext = &context;
+    m_CurrentStream = context.stream;
+    m_Recording = true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** output, const Shading::PropertySheet* sheet)
+{
+    if (output != nullptr)
+        *output = nullptr;
+    if (m_RecordingDepth == 0)
+        return false;
+    RecordingContext& context = *m_CurrentContext;
+    WriteCommand(kGfxCmd_EndDisplayList);
+    const size_t size = context.stream->GetAllocatedSize();
+    // A patch past the recorded bytes would write outside the list.
+    const bool invalid = context.recordingInvalid || !DisplayListPatchesFit(context.patchSet, size);
+    if (invalid)
+        for (auto& patches : context.patchSet.patches)
+            patches.clear();
+    auto* list = ORVEX_NEW(kMemGfxDevice, ThreadedDisplayList, context.stream->GetBuffer(), size, context);
+    context.Reset();
+    for (int32_t& offset : m_ShaderBlockOffsets)
+        offset = -1;
+    m_RecordingDepth -= 1;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Recording = m_RecordingDepth != 0 || (m_Threaded && m_OwnershipDepth == 0);
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentStream = m_RecordingDepth != 0 ? m_CurrentContext->stream : m_MainStream.get();
+    // The recorded work is done once now.
+    list->Call(sheet);
+    if (invalid)
+    {
+        list->Release();
+        return false;
+    }
+    if (output != nullptr)
+        *output = list;
+    else
+        list->Release();
+    return output != nullptr;
+}
+
 void GfxDeviceClient::DestroySubProgram(void* subProgram)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(DestroySubProgram(subProgram));
     WriteCommand(kGfxCmd_DestroySubProgram);
@@ -1494,6 +1621,7 @@ int GfxDeviceClient::GetDefaultHDRRTFormat() const
 // ownership.
 void GfxDeviceClient::SetComputeBufferData(int bufferID, const void* data, size_t size)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Threaded)
         return ORVEX_CLIENT_FORWARD(SetComputeBufferData(bufferID, data, size));
     WriteCommand(kGfxCmd_SetComputeBufferData);
@@ -1550,6 +1678,7 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 }
 void* GfxDeviceClient::CreateComputeProgram(const uint8_t* source, size_t size)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Threaded)
         return m_RealDevice != nullptr ? m_RealDevice->CreateComputeProgram(source, size) : nullptr;
     // The caller holds a cell that the render thread fills.

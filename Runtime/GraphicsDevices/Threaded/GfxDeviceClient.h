@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 
 #include <cstring>
@@ -31,9 +32,18 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     bool IsRecordingCommands() const { return m_Recording; }
     CommandStreamBuffer& GetCommandStream() { return *m_CurrentStream; }
-    // Display-list recording arrives with the display lists.
-    void BeginRecording() override {}
-    virtual bool EndRecording() { return false; }
+    // Display-list recording: commands go into the list's own stream until
+    // EndRecording, which runs them once and hands out the list unless the
+    // recording was invalid. One recording at a time.
+    void BeginRecording() override;
+    bool EndRecording(GfxDisplayList** output, const Shading::PropertySheet* sheet);
+    bool IsRecordingDisplayList() const { return m_RecordingDepth > 0; }
+    RecordingContext& GetCurrentContext() { return *m_CurrentContext; }
+    void SetShadersActive(const bool active[kShaderStageCount]);
+    // Notes a value of the last recorded shader set as patchable: offsets
+    // are relative to that stage's value block. False (and the recording
+    // invalid) when nothing is being recorded for that stage.
+    bool AddDisplayListPatch(int stage, int kind, const DisplayListPatch& patch);
 
     void InvalidateState() override;
     void BeginNativeCallback() override {}
@@ -310,7 +320,12 @@ private:
     bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
-    bool m_StageActive[kShaderStageCount] = {};
+    RecordingContext m_Contexts[2];
+    RecordingContext* m_CurrentContext = &m_Contexts[0];
+    // Where each stage's values of the last recorded shader set start in
+    // the recording, -1 none.
+    int32_t m_ShaderBlockOffsets[kShaderStageCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t m_ShaderBlockSizes[kShaderStageCount] = {};
 };
 
 // Allocates and constructs a client (device creation's client paths).

@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -139,6 +140,45 @@ const void* GfxDeviceWorker::ReadBufferData(CommandStreamBuffer& stream, size_t 
     }
     stream.ReadReleaseData();
     return GetBytes(stream, size);
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    if (m_Depth >= m_StackCount)
+    {
+        LogMessage("Display lists nest too deep; the inner call is skipped", 0, __FILE__, __LINE__, kLogModeError);
+        list->Release();
+        return false;
+    }
+    m_StackLists[size_t(m_Depth)] = list;
+    CommandStreamBuffer& stream = *m_StackStreams[size_t(m_Depth)];
+    stream.CreateFromMemory(list->GetBytes().data(), list->GetBytes().size());
+    m_CurrentStream = &stream;
+    m_Depth += 1;
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_Depth == 0)
+        return;
+    m_Depth -= 1;
+    if (ThreadedDisplayList* list = m_StackLists[size_t(m_Depth)])
+    {
+        m_StackLists[size_t(m_Depth)] = nullptr;
+        list->Release();
+    }
+    m_CurrentStream = m_Depth > 0 ? m_StackStreams[size_t(m_Depth - 1)] : m_MainStream;
+}
+
+void GfxDeviceWorker::ExecuteDisplayList(ThreadedDisplayList* list)
+{
+    list->Retain();
+    const int outer = m_Depth;
+    if (!PushDisplayList(list))
+        return;
+    while (m_Depth > outer)
+        RunCommand(*m_CurrentStream);
 }
 
 namespace
@@ -576,6 +616,34 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
     case kGfxCmd_Quit:
         m_Quit = 1;
         Reply();
+        break;
+    case kGfxCmd_SetShaders:
+    {
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParameters* parameters[kShaderStageCount];
+        int32_t sizes[kShaderStageCount];
+        std::memcpy(programs, GetBytes(s, sizeof(programs)), sizeof(programs));
+        std::memcpy(parameters, GetBytes(s, sizeof(parameters)), sizeof(parameters));
+        std::memcpy(sizes, GetBytes(s, sizeof(sizes)), sizeof(sizes));
+        const uint8_t* values[kShaderStageCount] = {};
+        for (int i = 0; i < kShaderStageCount; ++i)
+            if (sizes[i] > 0)
+                values[i] = static_cast<const uint8_t*>(GetBytes(s, size_t(sizes[i])));
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, values);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CallDisplayList:
+    {
+        auto* list = Get<ThreadedDisplayList*>(s);
+        list->ApplyPatchValues(s);
+        s.ReadReleaseData();
+        PushDisplayList(list);
+        break;
+    }
+    case kGfxCmd_EndDisplayList:
+        PopDisplayList();
         break;
     case kGfxCmd_CreateIndexBuffer:
         Get<ThreadedIndexBuffer*>(s)->m_Real = device.CreateIndexBuffer();
