@@ -46,6 +46,9 @@ public:
     // returns when the list's end command has run.
     void ExecuteDisplayList(ThreadedDisplayList* list);
     int GetReplayDepth() const { return m_Depth; }
+    // One command from wherever the worker reads now (a list being replayed
+    // or the main stream).
+    void RunNextCommand() { RunCommand(*m_CurrentStream); }
     // The reader half of the bulk-data rule.
     const void* ReadBufferData(CommandStreamBuffer& stream, size_t size, bool pointerForm);
 

@@ -3,6 +3,7 @@
 // renderer code of its own (0, one the client may run behind).
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Tests/Common/EngineTestSupport.h"
@@ -169,6 +170,20 @@ public:
         GfxDeviceNull::EndFrame();
     }
     void AcquireThreadOwnership() override { ++acquiredOwnership; }
+    // Stage 1's values as floats.
+    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override
+    {
+        std::string text = "SetShaders";
+        if (parameters[1] != nullptr && values[1] != nullptr)
+            for (int i = 0; i < parameters[1]->GetValuesSize() / 4; ++i)
+            {
+                float value;
+                std::memcpy(&value, values[1] + i * 4, 4);
+                text += " " + std::to_string(int(value));
+            }
+        calls.push_back(text);
+    }
     static std::string Bytes(const std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX)
     {
         std::string text;
