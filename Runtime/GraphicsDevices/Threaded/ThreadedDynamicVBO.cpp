@@ -31,6 +31,22 @@ struct DrawRecord
     uint32_t firstIndexByte;
     uint32_t indexCount;
 };
+// A streamed block: the length, then chunks of at most 4096 bytes each
+// followed by the marker. A block of one chunk is published with the rest
+// of its command rather than item by item; the bytes are the same.
+void PutStreamed(CommandStreamBuffer& stream, const void* data, size_t length)
+{
+    if (length > kStreamingChunk)
+    {
+        stream.WriteStreamingData(data, length, 4, kStreamingChunk);
+        return;
+    }
+    Put(stream, uint32_t(length));
+    if (length == 0)
+        return;
+    PutBytes(stream, data, length);
+    Put(stream, CommandStreamBuffer::kStreamingGuard);
+}
 } // namespace
 
 ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& owner) : m_Owner(owner) {}
@@ -123,9 +139,9 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ac
     CommandStreamBuffer& stream = m_Owner.GetCommandStream();
     Put(stream, uint32_t(kGfxCmd_DynamicVBOChunk));
     Put(stream, ChunkHeader{m_Stride, actualVertices, actualIndices, m_Mode, handle.info});
-    stream.WriteStreamingData(m_VertexScratch.data(), size_t(m_Stride) * actualVertices, 4, kStreamingChunk);
+    PutStreamed(stream, m_VertexScratch.data(), size_t(m_Stride) * actualVertices);
     if (actualIndices != 0)
-        stream.WriteStreamingData(m_IndexScratch.data(), size_t(actualIndices) * 2, 4, kStreamingChunk);
+        PutStreamed(stream, m_IndexScratch.data(), size_t(actualIndices) * 2);
     stream.WriteSubmitData();
     FreeScratch();
 }
