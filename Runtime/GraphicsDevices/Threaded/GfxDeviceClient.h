@@ -183,6 +183,12 @@ public:
     void ResetDynamicVBOFrame() override;
     bool IsDeviceValid() override;
     void FinishCommands() override;
+    // Wakes a render thread waiting for commands; publishes nothing.
+    void FlushCommands() override
+    {
+        if (m_Threaded)
+            m_MainStream->SendWriteSignal();
+    }
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     void ImmediateVertex(float x, float y, float z) override;
