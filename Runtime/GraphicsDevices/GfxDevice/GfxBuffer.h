@@ -29,13 +29,3 @@ class VertexBuffer : public GfxBuffer
 // list does nothing.
 void LinkGfxBuffer(GfxBuffer*& head, GfxBuffer* buffer);
 void UnlinkGfxBuffer(GfxBuffer* buffer);
-
-// A device's bone matrices for GPU skinning, as callers hold them.
-class GPUSkinPoseBuffer
-{
-public:
-    virtual int GetBoneCount() const { return m_BoneCount; }
-    virtual ~GPUSkinPoseBuffer() = default;
-
-    int m_BoneCount = 0;
-};

@@ -728,6 +728,7 @@ void GfxDeviceClient::BeginRecording()
     context.shadersSet = false;
     m_CurrentContext = &context;
     m_CurrentStream = context.stream;
+    m_RecordingBeforeList = m_Recording;
     m_Recording = true;
 }
 
@@ -751,7 +752,7 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** output, const Shading::Prope
         offset = -1;
     m_RecordingDepth -= 1;
     m_IsRecording = m_RecordingDepth != 0;
-    m_Recording = m_RecordingDepth != 0 || (m_Threaded && m_OwnershipDepth == 0);
+    m_Recording = m_RecordingDepth != 0 || m_RecordingBeforeList;
     m_CurrentContext = &m_Contexts[m_RecordingDepth];
     m_CurrentStream = m_RecordingDepth != 0 ? m_CurrentContext->stream : m_MainStream.get();
     // The recorded work is done once now.
@@ -987,7 +988,8 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indices, const VertexStreamSource
 {
     streamCount = std::clamp(streamCount, 0, 8);
     rangeCount = std::max(rangeCount, 0);
-    if (!m_Threaded)
+    // Into a display list the draw is recorded whatever the mode.
+    if (!m_Threaded && m_RecordingDepth == 0)
     {
         if (m_RealDevice == nullptr)
             return;

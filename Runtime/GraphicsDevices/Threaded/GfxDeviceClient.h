@@ -332,6 +332,8 @@ private:
     // the recording, -1 none.
     int32_t m_ShaderBlockOffsets[kShaderStageCount] = {-1, -1, -1, -1, -1, -1};
     int32_t m_ShaderBlockSizes[kShaderStageCount] = {};
+    // Whether the client wrote commands before the list's recording began.
+    bool m_RecordingBeforeList = false;
 };
 
 // Allocates and constructs a client (device creation's client paths).

@@ -8,6 +8,17 @@
 #include <cstring>
 #include <map>
 
+// A device's bone matrices for GPU skinning, as the client's callers hold
+// them (the devices themselves hand out untyped pose buffers).
+class GPUSkinPoseBuffer
+{
+public:
+    virtual int GetBoneCount() const { return m_BoneCount; }
+    virtual ~GPUSkinPoseBuffer() = default;
+
+    int m_BoneCount = 0;
+};
+
 class ThreadedIndexBuffer : public IndexBuffer
 {
 public:
