@@ -115,7 +115,7 @@ void ThreadedFrame(benchmark::State& state)
         client->AcquireThreadOwnership();
         static_cast<GfxThreadableDevice&>(real).SetShadersThreadable(programs, parameters, values);
         const Clock::time_point a = Clock::now();
-        DrawFrame(real, realTarget, vertices, declaration, inputs);
+        DrawFrame(real, realTarget, RealOf(vertices), RealOf(declaration), inputs);
         const Clock::time_point b = Clock::now();
         real.FinishCommands();
         client->ReleaseThreadOwnership();
