@@ -189,6 +189,12 @@ public:
     // The log, gated by m_DebugLevel; printf-style.
     void NetLog(LogClass logClass, const char* file, int line, const char* format, ...) const
         __attribute__((format(printf, 5, 6)));
+    // Whether a message of the class would be logged (spares composing it).
+    bool WantsLog(LogClass logClass) const
+    {
+        return !((logClass == kLogI1 && m_DebugLevel < 1) || (logClass == kLogI2 && m_DebugLevel < 2) ||
+                 (logClass == kLogE0 && m_DebugLevel < 0));
+    }
     // The same with an object the message is about.
     void NetLogWith(LogClass logClass, const Object* context, const char* file, int line, const char* format, ...) const
         __attribute__((format(printf, 6, 7)));

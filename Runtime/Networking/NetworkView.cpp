@@ -18,12 +18,36 @@ using netkit::SystemAddress;
 #define VIEW_LOG(logClass, context, ...)                                                                              \
     do                                                                                                                 \
     {                                                                                                                  \
-        if (m_Manager != nullptr)                                                                                      \
+        if (m_Manager != nullptr && m_Manager->WantsLog(logClass))                                                     \
             m_Manager->NetLogWith(logClass, context, __FILE__, __LINE__, __VA_ARGS__);                                \
     } while (0)
 
 namespace
 {
+// What one send needs of a player record; the walk runs over a copy so a
+// send that changes the table cannot disturb it.
+struct Recipient
+{
+    SystemAddress address;
+    int slot;
+    bool relayed;
+};
+
+// Main thread only: reused by every send.
+struct SendScratch
+{
+    std::vector<Recipient> updates;
+    std::vector<Recipient> initials;
+    netkit::BitStream stream;
+    std::vector<uint8_t> deltaOut;
+};
+
+SendScratch& Scratch()
+{
+    static SendScratch scratch;
+    return scratch;
+}
+
 void ResizeBits(std::vector<bool>& bits, size_t size, bool value)
 {
     if (bits.size() < size)
@@ -171,11 +195,22 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
     ++m_StateSends;
     if (m_Manager == nullptr || m_Manager->GetPeer() == nullptr)
         return;
-    const std::vector<NetworkPlayerRecord> players = m_Manager->GetPlayers();
     const bool server = m_Manager->IsServer();
     const int group = m_Group & 0xFF;
-    std::vector<const NetworkPlayerRecord*> updates, initials;
-    for (const NetworkPlayerRecord& record : players)
+    // A script packing its state could send another view's state meanwhile.
+    static int s_Depth = 0;
+    struct DepthGuard
+    {
+        DepthGuard() { ++s_Depth; }
+        ~DepthGuard() { --s_Depth; }
+    } guard;
+    SendScratch nested;
+    SendScratch& scratch = s_Depth == 1 ? Scratch() : nested;
+    std::vector<Recipient>& updates = scratch.updates;
+    std::vector<Recipient>& initials = scratch.initials;
+    updates.clear();
+    initials.clear();
+    for (const NetworkPlayerRecord& record : m_Manager->GetPlayers())
     {
         if (server)
         {
@@ -187,24 +222,25 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
         if (!IsInScope(record.initSlot))
             continue;
         if (IsInitialSent(record.initSlot))
-            updates.push_back(&record);
+            updates.push_back({record.address, record.initSlot, record.relayed});
         else
         {
-            initials.push_back(&record);
+            initials.push_back({record.address, record.initSlot, record.relayed});
             SetInitialSent(record.initSlot, true);
         }
     }
     const bool delta = m_StateSynchronization == kSyncReliableDelta;
     const char* broadcastText = broadcast ? "on" : "off";
+    netkit::BitStream& stream = scratch.stream;
+    std::vector<uint8_t>& deltaOut = scratch.deltaOut;
     if (!updates.empty())
     {
-        netkit::BitStream stream;
-        std::vector<uint8_t> deltaOut;
+        deltaOut.clear();
         if (PackState(stream, delta ? &m_LastPackage : nullptr, delta ? &deltaOut : nullptr, MSG_STATE_UPDATE))
         {
             const int reliability = delta ? netkit::kReliableOrdered : netkit::kUnreliableSequenced;
-            for (const NetworkPlayerRecord* record : updates)
-                SendPacked(stream, record->address, record->relayed, reliability, false);
+            for (const Recipient& record : updates)
+                SendPacked(stream, record.address, record.relayed, reliability, false);
             VIEW_LOG(NetworkManager::kLogI2, nullptr, "Sending generic state update, broadcast %s, view ID '%s'\n",
                      broadcastText, m_ViewID.ToString().c_str());
             if (delta)
@@ -213,11 +249,10 @@ void NetworkView::SendState(const SystemAddress& address, bool broadcast)
     }
     if (!initials.empty())
     {
-        netkit::BitStream stream;
-        std::vector<uint8_t> deltaOut;
+        deltaOut.clear();
         PackState(stream, nullptr, delta ? &deltaOut : nullptr, MSG_STATE_INITIAL);
-        for (const NetworkPlayerRecord* record : initials)
-            SendPacked(stream, record->address, record->relayed, netkit::kReliableOrdered, true);
+        for (const Recipient& record : initials)
+            SendPacked(stream, record.address, record.relayed, netkit::kReliableOrdered, true);
         VIEW_LOG(NetworkManager::kLogI2, nullptr, "Sending generic initial state update, broadcast %s, view ID '%s'\n",
                  broadcastText, m_ViewID.ToString().c_str());
         if (delta)
