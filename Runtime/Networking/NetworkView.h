@@ -85,7 +85,8 @@ private:
 
     NetworkViewID m_ViewID;
     PPtr<Object> m_Observed;
-    netkit::SystemAddress m_Owner;
+    // Binary address 0: no owner known.
+    netkit::SystemAddress m_Owner = netkit::SystemAddress::FromBytes(0, 0, 0, 0, 0xFFFF);
     int m_Group = 0;
     int m_StateSynchronization = kSyncReliableDelta;
     bool m_InitialReceived = false;
