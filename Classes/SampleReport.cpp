@@ -34,6 +34,7 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -311,6 +312,12 @@ struct SampleNetworkRun
     bool failed = false;
     bool hadPlayer = false;
     bool reportedClient = false;
+    bool reportedSync = false;
+    int connectedFrame = -1;
+    // What the server's buffered call told the client: its number and the
+    // server's cube x.
+    int bufferedCall = 0;
+    float serverCubeX = 0.0f;
     uint64_t startMilliseconds = 0;
     uint64_t lastFrameMilliseconds = 0;
 };
@@ -322,6 +329,28 @@ SampleNetworkRun& NetworkRun()
 }
 
 constexpr uint64_t kNetworkRunLimitMilliseconds = 30000;
+// The server's cube stands here; its network view carries it to clients.
+constexpr float kServerCubeX = 1.25f;
+constexpr int kSyncCheckFrames = 60;
+constexpr const char* kCubeCall = "SampleCubeX";
+
+void ReceiveCubeCall(netkit::RemoteCallParameters* call)
+{
+    netkit::BitStream stream(call->input, (size_t(call->numberOfBitsOfData) + 7) / 8);
+    int32_t number = 0;
+    float x = 0.0f;
+    if (stream.Read(number) && stream.Read(x))
+    {
+        NetworkRun().bufferedCall = number;
+        NetworkRun().serverCubeX = x;
+    }
+}
+
+Transform* CubeTransform()
+{
+    GameObject* cube = FindGameObject(SampleDemo::kCube);
+    return cube != nullptr ? cube->GetTransform() : nullptr;
+}
 } // namespace
 
 void SampleReport::NetworkFrame(int frame)
@@ -348,13 +377,28 @@ void SampleReport::NetworkFrame(int frame)
             if (run.failed)
                 LogError("The sample's network server did not start");
             else
+            {
+                // Call 1, buffered for whoever joins: where the server's cube stands.
+                if (Transform* cube = CubeTransform())
+                {
+                    Vector3f position = cube->GetLocalPosition();
+                    position.x = kServerCubeX;
+                    cube->SetLocalPosition(position);
+                }
+                netkit::BitStream call;
+                call.Write(int32_t(1));
+                call.Write(kServerCubeX);
+                manager->AddBufferedCall(kCubeCall, manager->m_LocalPlayerIndex, NetworkViewID(), 0, call);
                 PrintConsole("server: listening on port %d\n", manager->ExternalPort());
+            }
         }
         else
         {
             run.failed = manager->ConnectToServer(options.netConnectHost.c_str(), options.netConnectPort, "") != 0;
             if (run.failed)
                 LogError("The sample's network client did not start");
+            else
+                manager->GetPeer()->RegisterRemoteCall(kCubeCall, &ReceiveCubeCall);
         }
         std::fflush(stdout);
     }
@@ -370,7 +414,22 @@ void SampleReport::NetworkFrame(int frame)
         if (client && !run.reportedClient && manager->IsClient())
         {
             run.reportedClient = true;
+            run.connectedFrame = frame;
             PrintConsole("client: connected, player ID %d\n", manager->m_LocalPlayerIndex);
+            std::fflush(stdout);
+        }
+        if (client && run.reportedClient && !run.reportedSync && frame >= run.connectedFrame + kSyncCheckFrames)
+        {
+            run.reportedSync = true;
+            const Transform* cube = CubeTransform();
+            const float x = cube != nullptr ? cube->GetLocalPosition().x : 0.0f;
+            if (run.bufferedCall == 1 && std::fabs(x - run.serverCubeX) <= 0.001f)
+                PrintConsole("client: cube x equals the server's within 0.001 after %d frames, buffered call %d "
+                             "received\n",
+                             kSyncCheckFrames, run.bufferedCall);
+            else
+                PrintConsole("client: cube x %.3f, the server's %.3f after %d frames, buffered call %d received\n", x,
+                             run.serverCubeX, kSyncCheckFrames, run.bufferedCall);
             std::fflush(stdout);
         }
     }
@@ -384,6 +443,9 @@ void SampleReport::NetworkFrame(int frame)
 bool SampleReport::NetworkHoldsRun()
 {
     const SampleNetworkRun& run = NetworkRun();
+    // A client stays until it has checked its cube against the server's.
+    if (!GetShellOptions().netConnectHost.empty() && run.started && !run.failed)
+        return !run.reportedSync && netkit::GetTimeMilliseconds() < run.startMilliseconds + kNetworkRunLimitMilliseconds;
     if (GetShellOptions().netServerPort < 0 || !run.started || run.failed)
         return false;
     const NetworkManager* manager = GetNetworkManagerPtr();

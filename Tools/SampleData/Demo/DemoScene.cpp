@@ -15,6 +15,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -675,6 +676,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     turning->SetClip(PPtr<AnimationClip>(turn));
     turning->m_Animations.push_back(PPtr<AnimationClip>(turn));
     turning->m_PlayAutomatically = true;
+    // Networked: a server's cube moves the clients' cubes.
+    NetworkView* networked = Add<NetworkView>(*shownCube);
+    if (networked == nullptr)
+        return Fail(error, "could not add the demo cube's network view");
+    networked->SetObserved(shownCube->GetTransform());
+    networked->SetSyncMode(NetworkView::kSyncReliableDelta);
+    networked->SetViewId(NetworkViewID::Scene(0, uint32_t(kCubeViewId)));
     return true;
 }
 } // namespace SampleDemo

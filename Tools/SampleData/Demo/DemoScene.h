@@ -33,7 +33,8 @@
 //               (the cube's falls on the plane beside it);
 //   "Cube"      the unit sample cube at the origin with "CubeMaterial",
 //               turned about y by its legacy Animation playing "Turn" (one
-//               full turn every 8 s, looping: 45 degrees a second);
+//               full turn every 8 s, looping: 45 degrees a second), and a
+//               network view (scene ID 1) synchronising its transform;
 //   "Plane"     the sample plane (10 x 10) scaled by 0.6 to 6 x 6, at
 //               y = -0.5 under the cube, with "PlaneMaterial";
 // both materials on "Legacy Shaders/Diffuse" of the built-in resources,
@@ -84,6 +85,8 @@ inline constexpr const char* kSparks = "Sparks";
 inline constexpr float kSparksX = -2.0f, kSparksY = 1.5f, kSparksZ = 1.5f;
 inline constexpr float kSparksFall = -2.0f;
 inline constexpr const char* kCube = "Cube";
+// The cube's network view (scene ID, level prefix 0).
+inline constexpr int kCubeViewId = 1;
 inline constexpr const char* kPlane = "Plane";
 // A cylinder skinned to two bones, its top bone pushed sideways.
 inline constexpr const char* kBender = "Bender";
