@@ -46,6 +46,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Drawing/GraphicsHelper.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralSystem.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
@@ -91,6 +92,7 @@ void RegisterSubsystemClasses()
     RegisterTexturesClasses();
     RegisterMeshesClasses();
     RegisterShaderAssetClasses();
+    RegisterProceduralClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterProbeClasses();
