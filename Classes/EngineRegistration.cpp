@@ -22,6 +22,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -139,6 +140,7 @@ void RegisterSubsystemModules()
     RegisterParticleModule();
     RegisterLegacyParticlesModule();
     RegisterTextRenderingModule();
+    RegisterIMGUIModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();

@@ -181,6 +181,10 @@ std::string SampleReport::Line(int second)
                                         int(counter->textVertices), int(counter->textLines),
                                         counter->textLines == 1 ? "" : "s")
                                : std::string(", text -");
+    // The report's frames carry no input: layout and repaint only.
+    line += counter != nullptr ? Format(", GUI button clicked %d, OnGUI calls %d per frame without input",
+                                        int(counter->guiClicks), int(counter->guiCallsThisFrame))
+                               : std::string(", GUI -");
     return line;
 }
 

@@ -28,7 +28,8 @@ runs the player P on it:
     and the size margin), and the system's script counts more
     "OnParticleCollision" messages ("particle hits") every second; the
     script's text generator lays out the sample text as 10 characters, 40
-    vertices, 1 line;
+    vertices, 1 line; the script's GUI button was clicked once (the shell's
+    tap) and OnGUI runs twice in a frame without input;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -71,7 +72,10 @@ TONE_RMS = TONE_PEAK / math.sqrt(2.0)
 BUILTIN_TEXTURES = 14
 # The sample font's glyph texture, then the checker of "textures.assets".
 FONT_TEXTURES = 1
-SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + 1
+# The built-in font's glyph texture, filled by the script's GUI label and
+# button.
+GUI_TEXTURES = 1
+SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES + 1
 # The sample font after the script's request of "Quenmoor 2" at size 24 in
 # every frame: its nine distinct characters (the space among them) on the
 # first texture, never rebuilt.
@@ -96,7 +100,8 @@ LINE = re.compile(
     r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
     r", filter blocks (?P<filterblocks>\d+)"
-    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?$")
+    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
+    r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)$")
 
 failures = []
 
@@ -180,6 +185,11 @@ def check_run(rows, label):
         check((row["fonttexture"], row["glyphs"], row["rebuilds"]) == FONT_STATE,
               f"{label}: font texture {row['fonttexture']}, {row['glyphs']} glyph records, {row['rebuilds']} "
               f"rebuilds at second {second}, {FONT_STATE} expected")
+        # The shell taps the script's GUI button once in the first second;
+        # frames without input run OnGUI for layout and repaint only.
+        check((row["guiClicks"], row["guiCalls"]) == ("1", "2"),
+              f"{label}: GUI button clicked {row['guiClicks']}, OnGUI calls {row['guiCalls']} at second {second}, "
+              f"1 and 2 expected")
         check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
@@ -380,7 +390,7 @@ def main(argv):
     output = run(player + [bad_texture], 0, "texture file truncated")
     check("Unknown error occurred while loading 'textures.assets'." in output,
           "texture file truncated: no loader error in the log\n" + tail(output))
-    check(f"After frame 1: textures {BUILTIN_TEXTURES + FONT_TEXTURES} uploaded" in output.splitlines(),
+    check(f"After frame 1: textures {BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES} uploaded" in output.splitlines(),
           "texture file truncated: a texture on the device after the first frame\n" + tail(output))
     damaged_rows = parse(second_lines(output), "texture file truncated")
     for row, golden in zip(damaged_rows, golden_rows):
@@ -391,7 +401,7 @@ def main(argv):
                   f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
         check(int(row["objects"]) == int(golden["objects"]) - 1,
               f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
-        check(row["textures"] == str(BUILTIN_TEXTURES + FONT_TEXTURES),
+        check(row["textures"] == str(BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES),
               f"texture file truncated: {row['textures']} textures uploaded, only the built-in ones and the font's "
               "expected")
 

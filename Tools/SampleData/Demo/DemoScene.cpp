@@ -63,6 +63,9 @@ bool Fail(std::string* error, const std::string& reason)
     return false;
 }
 
+// "GameSkin/GameSkin.guiskin" in the built-in resources.
+constexpr long long kGUISkinLocalID = 11000;
+
 template <class T> T* MakeAsset(const char* name)
 {
     T* asset = static_cast<T*>(Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
@@ -470,6 +473,20 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The speaker's script filter.
     content.sharedAssets.push_back(halverScript);
     content.preloadAssets.push_back(halverScript);
+    // The GUI's default skin in the built-in resources: a skin behaviour whose
+    // styles the skin makes when it loads. Its script is preloaded with the
+    // others: a behaviour takes its script only when that is already loaded.
+    ZelkorScript* skinScript = MakeAsset<ZelkorScript>("GUISkin");
+    ZelkorBehaviour* skin = MakeAsset<ZelkorBehaviour>("GameSkin");
+    if (skinScript == nullptr || skin == nullptr)
+        return Fail(error, "could not make the GUI skin");
+    skinScript->SetNames("GUISkin", "OrvexEngine", "OrvexEngine.dll");
+    skin->SetupScript(skinScript->GetInstanceID(), nullptr);
+    content.builtinExtras.push_back(skin);
+    content.builtinExtraLocalIDs.push_back(kGUISkinLocalID);
+    content.sharedAssets.push_back(skinScript);
+    content.preloadAssets.push_back(skinScript);
+    content.behaviourScripts.push_back({skin, skinScript});
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {

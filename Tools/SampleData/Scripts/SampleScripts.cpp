@@ -10,7 +10,10 @@
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/GUI/GUI.h"
+#include "ScriptingAPI/GUI/GUIContent.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Graphics/Material.h"
@@ -34,6 +37,10 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_FIELD(textCharacters, Private).NotSerialized();
     ZELKOR_FIELD(textVertices, Private).NotSerialized();
     ZELKOR_FIELD(textLines, Private).NotSerialized();
+    ZELKOR_FIELD(guiClicks, Private).NotSerialized();
+    ZELKOR_FIELD(guiFrame, Private).NotSerialized();
+    ZELKOR_FIELD(guiCallsThisFrame, Private).NotSerialized();
+    ZELKOR_FIELD(labelStyle, Private).NotSerialized();
     ZELKOR_METHOD(EverySecond);
 }
 
@@ -86,6 +93,30 @@ void SampleCounter::Update()
 {
     ++updates;
     DrawSampleText();
+}
+
+void SampleCounter::OnGUI()
+{
+    // The input passes run before Update, so the frame number starts the count.
+    const int32_t frame = OrvexEngine::Time::get_frameCount();
+    if (frame != guiFrame)
+    {
+        guiFrame = frame;
+        guiCallsThisFrame = 0;
+    }
+    ++guiCallsThisFrame;
+    if (labelStyle == nullptr)
+    {
+        // Padded off the screen's corner, which the frame test keeps at the
+        // camera's clear colour.
+        labelStyle = zelkor::New<OrvexEngine::GUIStyle>();
+        labelStyle->get_padding()->set_left(8);
+        labelStyle->get_padding()->set_top(8);
+    }
+    OrvexEngine::GUIAutoLayout::LabelContent(OrvexEngine::GUIContent::ScratchText(ZSTR("Orvex sample")), labelStyle,
+                                             nullptr);
+    if (OrvexEngine::GUIAutoLayout::Button(ZSTR("Tap"), nullptr))
+        ++guiClicks;
 }
 
 // The sample font's text at its size, as a label requests its characters
