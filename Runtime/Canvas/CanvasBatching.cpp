@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 namespace
@@ -244,7 +244,7 @@ public:
         else
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
-                    g = std::max(g, CellValue(m_Cells[{int32_t(x), int32_t(y)}], e));
+                    g = std::max(g, CellValue(m_Cells[CellKey(x, y)], e));
         GridEntry entry;
         std::memcpy(entry.low, e.rectLow, sizeof entry.low);
         std::memcpy(entry.high, e.rectHigh, sizeof entry.high);
@@ -255,12 +255,14 @@ public:
         else
             for (int64_t x = x0; x <= x1; ++x)
                 for (int64_t y = y0; y <= y1; ++y)
-                    m_Cells[{int32_t(x), int32_t(y)}].push_back(entry);
+                    m_Cells[CellKey(x, y)].push_back(entry);
         m_All.push_back(entry);
         return g;
     }
 
 private:
+    static uint64_t CellKey(int64_t x, int64_t y) { return (uint64_t(uint32_t(int32_t(x))) << 32) | uint32_t(int32_t(y)); }
+
     static bool CellRange(const CanvasRenderElement& e, int64_t& x0, int64_t& x1, int64_t& y0, int64_t& y1)
     {
         const double bounds[4] = {std::floor(double(e.canvasBounds.m_Min.x) / kCanvasDepthCellSize),
@@ -289,7 +291,7 @@ private:
     }
 
     const CanvasRenderElement* m_Elements;
-    std::map<std::pair<int32_t, int32_t>, std::vector<GridEntry>> m_Cells;
+    std::unordered_map<uint64_t, std::vector<GridEntry>> m_Cells;
     std::vector<GridEntry> m_Wide;
     std::vector<GridEntry> m_All;
 };

@@ -106,7 +106,8 @@ void WriteEntry(const CanvasGeometryEntry& e, CanvasVertexOut* out, uint16_t* in
 {
     const SharedMeshData& mesh = *e.meshData;
     const VertexData& vertices = mesh.vertexData;
-    const Matrix4x4f& m = e.toCanvas;
+    // A local copy: the output stores cannot alias it, so it stays in registers.
+    const Matrix4x4f m = e.toCanvas;
     // The normal matrix keeps normals unit length under uniform scale.
     float n[9] = {m[0], m[1], m[2], m[4], m[5], m[6], m[8], m[9], m[10]};
     const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
@@ -140,19 +141,32 @@ void WriteEntry(const CanvasGeometryEntry& e, CanvasVertexOut* out, uint16_t* in
         plainColour[c] = ColourByte(e.colour[c]);
     const bool byteColours = colour.Present() && colour.format == kChannelFormatColor && colour.dimension == 4;
     const float* table = linear ? Tables().linear : Tables().gamma;
+    // Plain float channels (what meshes made in code hold) are copied whole
+    // instead of read component by component.
+    const bool plainPosition = position.IsPlainFloat(3);
+    const bool plainNormal = normal.IsPlainFloat(3);
+    const bool plainUv0 = uv0.IsPlainFloat(2);
+    const bool plainUv1 = uv1.IsPlainFloat(2);
+    const bool plainTangent = tangent.IsPlainFloat(4);
 
     for (uint32_t v = 0; v < e.vertexCount; ++v)
     {
         CanvasVertexOut& o = out[v];
         float p[3] = {0, 0, 0};
-        if (position.IsPlainFloat(3))
+        if (plainPosition)
             std::memcpy(p, position.base + size_t(position.stride) * v, sizeof p);
         else if (position.Present())
             position.Read(v, p, 3);
         o.position[0] = m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12];
         o.position[1] = m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13];
         o.position[2] = m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14];
-        if (normal.Present())
+        if (plainNormal)
+        {
+            float in[3];
+            std::memcpy(in, normal.base + size_t(normal.stride) * v, sizeof in);
+            rotate(in, o.normal);
+        }
+        else if (normal.Present())
         {
             float in[3] = {0, 0, 0};
             normal.Read(v, in, 3);
@@ -178,12 +192,30 @@ void WriteEntry(const CanvasGeometryEntry& e, CanvasVertexOut* out, uint16_t* in
         }
         else
             std::memcpy(o.colour, plainColour, 4);
-        o.uv0[0] = o.uv0[1] = o.uv1[0] = o.uv1[1] = 0;
-        if (uv0.Present())
-            uv0.Read(v, o.uv0, 2);
-        if (uv1.Present())
-            uv1.Read(v, o.uv1, 2);
-        if (tangent.Present())
+        if (plainUv0)
+            std::memcpy(o.uv0, uv0.base + size_t(uv0.stride) * v, sizeof o.uv0);
+        else
+        {
+            o.uv0[0] = o.uv0[1] = 0;
+            if (uv0.Present())
+                uv0.Read(v, o.uv0, 2);
+        }
+        if (plainUv1)
+            std::memcpy(o.uv1, uv1.base + size_t(uv1.stride) * v, sizeof o.uv1);
+        else
+        {
+            o.uv1[0] = o.uv1[1] = 0;
+            if (uv1.Present())
+                uv1.Read(v, o.uv1, 2);
+        }
+        if (plainTangent)
+        {
+            float t[4];
+            std::memcpy(t, tangent.base + size_t(tangent.stride) * v, sizeof t);
+            rotate(t, o.tangent);
+            o.tangent[3] = t[3];
+        }
+        else if (tangent.Present())
         {
             float t[4] = {0, 0, 0, 0};
             tangent.Read(v, t, 4);

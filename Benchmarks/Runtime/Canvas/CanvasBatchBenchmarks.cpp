@@ -88,13 +88,15 @@ void BM_CanvasRebuildBatches(benchmark::State& state)
 BENCHMARK(BM_CanvasRebuildBatches);
 
 // The reference: sort the quads by (depth, material, texture) with depths
-// known, and copy their vertices once.
+// known, and copy their four whole vertices once.
 void BM_CanvasRebuildReference(benchmark::State& state)
 {
     World& w = GetWorld();
     std::vector<CanvasDepthRecord> records(kQuads);
     std::vector<uint8_t> vertices(size_t(kQuads) * 4 * kCanvasVertexSize);
-    const uint8_t* source = w.quad->GetVertexData().GetDataPtr();
+    // Four whole canvas vertices per quad, as the rebuild's output holds.
+    std::vector<uint8_t> quadVertices(4 * kCanvasVertexSize, 1);
+    const uint8_t* source = quadVertices.data();
     for (auto _ : state)
     {
         for (int i = 0; i < kQuads; ++i)
@@ -110,7 +112,7 @@ void BM_CanvasRebuildReference(benchmark::State& state)
             return a.elementIndex < b.elementIndex;
         });
         for (int i = 0; i < kQuads; ++i)
-            std::memcpy(vertices.data() + size_t(i) * 4 * kCanvasVertexSize, source, 4 * 12);
+            std::memcpy(vertices.data() + size_t(i) * 4 * kCanvasVertexSize, source, 4 * kCanvasVertexSize);
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(records.data());
     }
