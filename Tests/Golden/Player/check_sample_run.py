@@ -28,7 +28,8 @@ runs the player P on it:
     and the size margin), and the system's script counts more
     "OnParticleCollision" messages ("particle hits") every second; the
     script's text generator lays out the sample text as 10 characters, 40
-    vertices, 1 line;
+    vertices, 1 line; the overlay canvas draws its two overlapping quads in
+    one draw call and the world canvas its quad in one;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -79,6 +80,9 @@ FONT_STATE = ("256x256", "9", "0")
 # The same text laid out each frame by the script's text generator: ten
 # characters of four vertices on one line (the end-of-text quad not counted).
 TEXT_STATE = ("10", "40", "1")
+# The sample canvases: two overlapping quads of one material and texture on
+# the overlay canvas batch into one draw call; the world canvas's quad is one.
+CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -96,7 +100,8 @@ LINE = re.compile(
     r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
     r", filter blocks (?P<filterblocks>\d+)"
-    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?$")
+    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
+    r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))$")
 
 failures = []
 
@@ -183,6 +188,7 @@ def check_run(rows, label):
         check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
+        check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]
@@ -291,10 +297,10 @@ def main(argv):
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
           "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 1 transparent render objects"
+    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 2 transparent render objects"
           in output.splitlines(),
           "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender and "
-          "the sparks' billboards\n" + tail(output))
+          "the sparks' billboards and the world canvas's quad\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
