@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VegetationHooks.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -111,6 +112,7 @@ void RegisterSubsystemClasses()
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterTextClasses();
+    RegisterCanvasClasses();
     RegisterNetworkingClasses();
 }
 

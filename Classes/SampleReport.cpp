@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -62,6 +63,35 @@ std::string Coordinate(const char* name, int axis, const char* format)
     if (transform == nullptr)
         return "-";
     return Format(format, double(transform->GetPosition().GetPtr()[axis]));
+}
+
+// The named canvas's last batch build: its quads (draw-call vertices / 4)
+// and draw calls; null when there is no such canvas.
+const Canvas* FindCanvas(const char* name, int& quads, int& drawCalls)
+{
+    GameObject* gameObject = FindGameObject(name);
+    auto* canvas = gameObject != nullptr ? static_cast<Canvas*>(gameObject->FindComponentExact(kClassIDCanvas)) : nullptr;
+    if (canvas == nullptr)
+        return nullptr;
+    CanvasBatchData& data = canvas->GetBatchData();
+    SyncBatchJob(data);
+    int vertices = 0;
+    for (int i = 0; i < data.usedDrawCalls; ++i)
+        vertices += data.drawCallPool[size_t(i)]->range.vertexCount;
+    quads = vertices / 4;
+    drawCalls = data.usedDrawCalls;
+    return canvas;
+}
+
+std::string CanvasState()
+{
+    int overlayQuads = 0, overlayCalls = 0, worldQuads = 0, worldCalls = 0;
+    if (FindCanvas(SampleDemo::kOverlayCanvas, overlayQuads, overlayCalls) == nullptr ||
+        FindCanvas(SampleDemo::kWorldCanvas, worldQuads, worldCalls) == nullptr)
+        return ", overlay -";
+    return Format(", overlay: %d quad%s, %d draw call%s; world: %d draw call%s", overlayQuads,
+                  overlayQuads == 1 ? "" : "s", overlayCalls, overlayCalls == 1 ? "" : "s", worldCalls,
+                  worldCalls == 1 ? "" : "s");
 }
 
 // The first script of class T on the named game object.
@@ -185,6 +215,8 @@ std::string SampleReport::Line(int second)
     line += counter != nullptr ? Format(", GUI button clicked %d, OnGUI calls %d per frame without input",
                                         int(counter->guiClicks), int(counter->guiCallsThisFrame))
                                : std::string(", GUI -");
+    // What the sample canvases' last batch builds drew.
+    line += CanvasState();
     return line;
 }
 

@@ -29,7 +29,9 @@ runs the player P on it:
     "OnParticleCollision" messages ("particle hits") every second; the
     script's text generator lays out the sample text as 10 characters, 40
     vertices, 1 line; the script's GUI button was clicked once (the shell's
-    tap) and OnGUI runs twice in a frame without input;
+    tap) and OnGUI runs twice in a frame without input; the overlay canvas
+    draws its two overlapping quads in one draw call and the world canvas its
+    quad in one;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -83,6 +85,9 @@ FONT_STATE = ("256x256", "9", "0")
 # The same text laid out each frame by the script's text generator: ten
 # characters of four vertices on one line (the end-of-text quad not counted).
 TEXT_STATE = ("10", "40", "1")
+# The sample canvases: two overlapping quads of one material and texture on
+# the overlay canvas batch into one draw call; the world canvas's quad is one.
+CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -101,7 +106,8 @@ LINE = re.compile(
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
     r", filter blocks (?P<filterblocks>\d+)"
     r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
-    r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)$")
+    r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
+    r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))$")
 
 failures = []
 
@@ -193,6 +199,7 @@ def check_run(rows, label):
         check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
+        check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]
@@ -301,10 +308,10 @@ def main(argv):
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
           "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 1 transparent render objects"
+    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 2 transparent render objects"
           in output.splitlines(),
           "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender and "
-          "the sparks' billboards\n" + tail(output))
+          "the sparks' billboards and the world canvas's quad\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,

@@ -9,6 +9,8 @@
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -22,6 +24,7 @@
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -127,6 +130,29 @@ Texture2D* MakeChecker()
         }
     }
     return texture;
+}
+
+// A game object with a rect transform, placed at local (x, y) under parent
+// (a root when null).
+GameObject* PlaceRect(const char* name, GameObject* parent, float x, float y)
+{
+    GameObject* gameObject =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    if (gameObject == nullptr)
+        return nullptr;
+    gameObject->Reset();
+    gameObject->SetName(name);
+    AddComponentToGameObject(*gameObject, kClassIDRectTransform);
+    gameObject->WakeAfterLoad(kAwakeMadeInCode);
+    gameObject->Activate();
+    auto* rect = dynamic_cast<RectTransform*>(gameObject->GetTransform());
+    if (rect == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+        rect->SetParent(parent->GetTransform());
+    rect->SetAnchoredPosition(Vector2f(x, y));
+    rect->SetSizeDelta(Vector2f(OrvexSample::kCanvasQuadSize, OrvexSample::kCanvasQuadSize));
+    return gameObject;
 }
 
 template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_list<T> values, uint32_t& count)
@@ -426,11 +452,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     ZelkorScript* hitScript = MakeAsset<ZelkorScript>("ParticleHitCounter");
     ZelkorScript* halverScript = MakeAsset<ZelkorScript>("ToneHalver");
+    ZelkorScript* quadsScript = MakeAsset<ZelkorScript>("CanvasQuads");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        hitScript == nullptr || halverScript == nullptr || checker == nullptr || lightmaps == nullptr ||
+        hitScript == nullptr || halverScript == nullptr || quadsScript == nullptr || checker == nullptr || lightmaps == nullptr ||
         controller == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
@@ -442,6 +469,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     hitScript->SetNames("ParticleHitCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     halverScript->SetNames("ToneHalver", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    quadsScript->SetNames("CanvasQuads", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     lightmaps->Reset();
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
@@ -487,6 +515,8 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     content.sharedAssets.push_back(skinScript);
     content.preloadAssets.push_back(skinScript);
     content.behaviourScripts.push_back({skin, skinScript});
+    content.sharedAssets.push_back(quadsScript);
+    content.preloadAssets.push_back(quadsScript);
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -664,6 +694,38 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     }
     // The writer's own frames do not step it: nothing is stored but settings.
     particles->Pause();
+
+    // Canvases: two overlapping quads on the screen, the second at half
+    // alpha, and one quad in the world, all in one material and texture;
+    // the script on each canvas hands its renderers their quads.
+    GameObject* overlay = PlaceRect(kOverlayCanvas, nullptr, 0, 0);
+    GameObject* world = PlaceRect(kWorldCanvas, nullptr, 0, 0);
+    if (overlay == nullptr || world == nullptr)
+        return Fail(error, "could not make the demo scene's canvases");
+    content.sceneRoots.push_back(overlay);
+    content.sceneRoots.push_back(world);
+    world->GetTransform()->SetPosition(Vector3f(kWorldCanvasPosition[0], kWorldCanvasPosition[1], kWorldCanvasPosition[2]));
+    world->GetTransform()->SetLocalScale(Vector3f(kWorldCanvasScale, kWorldCanvasScale, kWorldCanvasScale));
+    GameObject* quadA = PlaceRect(kOverlayQuad, overlay, kOverlayQuadX, kOverlayQuadY);
+    GameObject* quadB = PlaceRect(kOverlayQuadHalf, overlay, kOverlayQuadX + kOverlayQuadStep,
+                                  kOverlayQuadY - kOverlayQuadStep);
+    GameObject* worldQuad = PlaceRect(kWorldQuad, world, 0, 0);
+    Canvas* overlayCanvas = Add<Canvas>(*overlay);
+    Canvas* worldCanvas = Add<Canvas>(*world);
+    ZelkorBehaviour* overlayQuads = Add<ZelkorBehaviour>(*overlay);
+    ZelkorBehaviour* worldQuads = Add<ZelkorBehaviour>(*world);
+    if (quadA == nullptr || quadB == nullptr || worldQuad == nullptr || overlayCanvas == nullptr ||
+        worldCanvas == nullptr || overlayQuads == nullptr || worldQuads == nullptr ||
+        Add<CanvasRenderer>(*quadA) == nullptr || Add<CanvasRenderer>(*quadB) == nullptr ||
+        Add<CanvasRenderer>(*worldQuad) == nullptr)
+        return Fail(error, "could not add the demo scene's canvas components");
+    overlayCanvas->SetRenderMode(kCanvasOverlayMode);
+    worldCanvas->SetRenderMode(kCanvasWorldMode);
+    for (ZelkorBehaviour* quads : {overlayQuads, worldQuads})
+    {
+        quads->SetupScript(quadsScript->GetInstanceID(), nullptr);
+        content.behaviourScripts.push_back({quads, quadsScript});
+    }
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)

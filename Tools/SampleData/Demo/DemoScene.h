@@ -144,6 +144,20 @@ inline constexpr const char* kMovingParameter = "moving";
 inline constexpr const char* kCharacter = "Character";
 inline constexpr float kCharacterPosition[3] = {2.5f, 0.0f, 2.0f};
 
+// An overlay canvas with two overlapping quads of one material and texture,
+// the second at half alpha, in the screen's top left, clear of the plane;
+// a world canvas with one quad, scaled to half a unit, in the sky above
+// and right of the cube. The script OrvexSample.CanvasQuads on each gives
+// the renderers their quads.
+inline constexpr const char* kOverlayCanvas = "OverlayCanvas";
+inline constexpr const char* kOverlayQuad = "OverlayQuad";
+inline constexpr const char* kOverlayQuadHalf = "OverlayQuadHalf";
+inline constexpr float kOverlayQuadX = -110.0f, kOverlayQuadY = 55.0f, kOverlayQuadStep = 15.0f;
+inline constexpr const char* kWorldCanvas = "WorldCanvas";
+inline constexpr const char* kWorldQuad = "WorldQuad";
+inline constexpr float kWorldCanvasPosition[3] = {1.5f, 2.2f, 0.0f};
+inline constexpr float kWorldCanvasScale = 0.0125f;
+
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;
 inline constexpr float kCameraZ = -5.0f;

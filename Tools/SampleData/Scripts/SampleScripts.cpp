@@ -4,6 +4,7 @@
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
@@ -17,7 +18,9 @@
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
 #include "ScriptingAPI/Text/Font.h"
@@ -47,6 +50,11 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
 ZELKOR_REGISTER_CLASS(OrvexSample::ParticleHitCounter, "OrvexSample", "ParticleHitCounter", "OrvexSampleScripts")
 {
     ZELKOR_FIELD(hits, Public);
+}
+
+ZELKOR_REGISTER_CLASS(OrvexSample::CanvasQuads, "OrvexSample", "CanvasQuads", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(quads, Private).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(OrvexSample::ToneHalver, "OrvexSample", "ToneHalver", "OrvexSampleScripts") {}
@@ -205,4 +213,39 @@ System::Collections::IEnumerator* SampleCounter::EverySecond()
     }
 }
 
+void CanvasQuads::Start()
+{
+    OrvexEngine::Texture2D* checker = nullptr;
+    System::Array<OrvexEngine::Texture2D*>* textures =
+        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Texture2D>();
+    for (int32_t i = 0; textures != nullptr && i < textures->Length(); ++i)
+        if (System::String::Equals((*textures)[i]->get_name(), ZSTR("Checker")))
+            checker = (*textures)[i];
+    OrvexEngine::Material* material = nullptr;
+    System::Array<OrvexEngine::Material*>* materials =
+        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Material>();
+    for (int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
+        if (System::String::Equals((*materials)[i]->get_name(), ZSTR("Sprites-Default")))
+            material = (*materials)[i];
+    System::Array<OrvexEngine::CanvasRenderer*>* renderers =
+        GetComponentsInChildrenActiveOnly<OrvexEngine::CanvasRenderer>();
+    const float h = kCanvasQuadSize / 2;
+    for (int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+    {
+        OrvexEngine::CanvasRenderer* renderer = (*renderers)[i];
+        auto* mesh = zelkor::New<OrvexEngine::Mesh>();
+        mesh->set_vertices(System::Array<OrvexEngine::Vector3>::New(
+            {OrvexEngine::Vector3(-h, -h, 0), OrvexEngine::Vector3(-h, h, 0), OrvexEngine::Vector3(h, h, 0),
+             OrvexEngine::Vector3(h, -h, 0)}));
+        mesh->set_uv(System::Array<OrvexEngine::Vector2>::New({OrvexEngine::Vector2(0, 0), OrvexEngine::Vector2(0, 1),
+                                                               OrvexEngine::Vector2(1, 1), OrvexEngine::Vector2(1, 0)}));
+        mesh->set_triangles(System::Array<int32_t>::New({0, 1, 2, 2, 3, 0}));
+        renderer->SetMesh(mesh);
+        renderer->SetMaterialAndTexture(material, checker);
+        System::String* name = renderer->get_gameObject()->get_name();
+        const bool half = name != nullptr && name->EndsWith(ZSTR("Half"));
+        renderer->SetColor(OrvexEngine::Color(1, 1, 1, half ? 0.5f : 1.0f));
+        ++quads;
+    }
+}
 } // namespace OrvexSample

@@ -78,4 +78,16 @@ class ToneHalver : public OrvexEngine::ZelkorBehaviour
     void OnAudioFilterRead(System::Array<float>* data, int32_t channels);
 };
 
+// On a canvas: gives every canvas renderer under it a quad of
+// kCanvasQuadSize canvas units centred on its own origin, in the built-in
+// material "Sprites-Default" (textured, vertex-coloured, blended) with the
+// texture "Checker", as a UI graphic hands its mesh over; a renderer on an object named "...Half" draws at half alpha.
+inline constexpr float kCanvasQuadSize = 40.0f;
+class CanvasQuads : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(CanvasQuads, OrvexEngine::ZelkorBehaviour)
+    void Start();
+
+    int32_t quads;
+};
 } // namespace OrvexSample
