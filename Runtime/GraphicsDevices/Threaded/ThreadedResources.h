@@ -2,6 +2,7 @@
 // What the client hands out for objects the render thread makes later: the
 // caller holds the handle at once, the render thread fills its real-object
 // slot when it runs the creation, and later commands carry the handle.
+#include "Runtime/GraphicsDevices/GfxDevice/ChannelInfoLayoutLess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
@@ -66,14 +67,7 @@ protected:
     virtual void DestroyDeclaration(VertexDeclaration* declaration) = 0;
 
 private:
-    struct ByteLess
-    {
-        bool operator()(const ChannelInfoLayout& a, const ChannelInfoLayout& b) const
-        {
-            return std::memcmp(&a, &b, sizeof(a)) < 0;
-        }
-    };
-    std::map<ChannelInfoLayout, VertexDeclaration*, ByteLess> m_Declarations;
+    std::map<ChannelInfoLayout, VertexDeclaration*, ChannelInfoLayoutLess> m_Declarations;
 };
 
 // Its declarations start without a real one; the client fills them once.

@@ -211,7 +211,9 @@ TEST_F(DisplayListTest, InvalidRecordingsRunOnceAndYieldNoList)
             RunRecorded(client, 4);
         EXPECT_EQ(device.blendBarriers, 1) << c.what << c.threaded;
         if (std::string(c.what) == "upload")
+        {
             EXPECT_EQ(device.uploaded, data);
+        }
     }
 }
 
