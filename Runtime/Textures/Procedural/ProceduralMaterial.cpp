@@ -5,9 +5,10 @@
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/TimeManager.h"
-#include "Runtime/Serialization/ResourcesLoadWait.h"
 #include "Runtime/Serialization/BuildSettings.h"
+#include "Runtime/Serialization/ResourcesLoadWait.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Shaders/Assets/MaterialCloneHook.h"
 #include "Runtime/Textures/Procedural/ProceduralArchive.h"
 #include "Runtime/Textures/Procedural/ProceduralInputs.h"
 #include "Runtime/Textures/Procedural/ProceduralSystem.h"
@@ -472,10 +473,7 @@ ProceduralTexture* LiveTexture(int id)
 class ObjectProceduralHost final : public ProceduralHost
 {
 public:
-    bool MaterialExists(int id, bool load) override
-    {
-        return (load ? LoadMaterial(id) : LiveMaterial(id)) != nullptr;
-    }
+    bool MaterialExists(int id, bool load) override { return (load ? LoadMaterial(id) : LiveMaterial(id)) != nullptr; }
     const Object* MaterialContext(int id) override { return LiveMaterial(id); }
     std::string MaterialName(int id) override
     {
@@ -627,6 +625,9 @@ void InstallProceduralHooks()
     SetProceduralLoadingHooks(hooks);
     SetResourcesLoadWait(&FinishPendingWork);
     SetProceduralMaterialsReload(&ProceduralMaterial::ReloadAll);
+    static_assert(kClassIDProceduralMaterialInstance == kClassIDProceduralMaterial);
+    SetProceduralMaterialClone([](Material& source) -> Material*
+                               { return static_cast<ProceduralMaterial&>(source).Clone(); });
 }
 
 void RegisterProceduralClasses()

@@ -425,6 +425,21 @@ TEST_F(ProceduralMaterialTest, ClonesMakeTheirOwnTexturesAndShareLinkedData)
     EXPECT_EQ(ProceduralMaterialTextures(*second)[0]->GetOutputRecord().uploadState, int(kUploadGenerated));
 }
 
+TEST_F(ProceduralMaterialTest, AnInstantiatedCopyIsAProceduralClone)
+{
+    InstallProceduralSystem();
+    ProceduralMaterial* material = MakeMaterial();
+    Wake(*material);
+    GetProceduralSystem()->WaitForCompletion();
+    Material* copy = Material::GetInstantiatedMaterial(material, *archive, true);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->GetClassID(), ProceduralMaterial::kClassID);
+    ProceduralMaterial* clone = static_cast<ProceduralMaterial*>(copy);
+    EXPECT_TRUE(clone->GetFlags() & kProceduralClone);
+    EXPECT_STREQ(clone->GetName(), (std::string(material->GetName()) + " (Instance)").c_str());
+    EXPECT_EQ(Material::GetInstantiatedMaterial(copy, *archive, true), copy) << "its owner's copy is itself";
+}
+
 TEST_F(ProceduralMaterialTest, TextureReloadRegeneratesMaterials)
 {
     InstallProceduralSystem();
