@@ -20,6 +20,7 @@
 #include "Runtime/Player/ObjectDestruction.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/NetworkFuzzing.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -30,35 +31,8 @@ namespace
 const char* const kNames[] = {"__RPCNetworkInstantiate", "__RPCReceiveViewIDBatch", "__RPCRequestViewIDBatch",
                               "__RPCNetworkDestroy"};
 
-int Silent(int, const char*, va_list)
-{
-    return 0;
-}
-
-void IgnoreMessage(const MessageIdentifier&, bool, int) {}
-
-void BringUp()
-{
-    static bool up = false;
-    if (up)
-        return;
-    up = true;
-    netkit::SetDefaultKit(netkit::KitKind::kLoopback);
-    BringUpObjectModel({ExtraClass{kClassIDNetworkManager, &NetworkManager::RegisterClassWithBases,
-                                   &NetworkManager::InitializeClass, &NetworkManager::CleanupClass},
-                        ExtraClass{kClassIDNetworkView, &NetworkView::RegisterClassWithBases, nullptr, nullptr}});
-    SetNetworkScriptMessageSink(&IgnoreMessage);
-    SetConsoleHandler(&Silent);
-}
-
-NetworkManager* NewManager()
-{
-    NetworkManager* manager =
-        static_cast<NetworkManager*>(Produce(kClassIDNetworkManager, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    manager->Reset();
-    manager->m_DebugLevel = 2;
-    return manager;
-}
+using networkfuzzing::BringUp;
+using networkfuzzing::NewManager;
 
 GameObject* NewPrefab()
 {
