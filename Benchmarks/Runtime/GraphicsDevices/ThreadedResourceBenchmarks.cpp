@@ -13,6 +13,7 @@
 //                      1,000, into a threaded client's stream that no
 //                      thread reads meanwhile (run after each batch), the main thread's cost without
 //                      a render thread competing for the stream.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -42,11 +43,6 @@ constexpr int kRenderer = 0;
 int Quiet(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 // Buffers in memory, so the dynamic buffer really writes its chunks.
@@ -270,11 +266,10 @@ void DynamicChunks(benchmark::State& state)
     state.counters["threaded_vs_direct"] = threadedSeconds / directSeconds;
     state.counters["writer_only_ms"] = unreadSeconds * 1e3 / double(state.iterations());
     state.counters["writer_only_vs_direct"] = unreadSeconds / directSeconds;
-    state.counters["drawn_equal"] =
-        static_cast<MemoryDevice*>(threaded->GetRealDevice())->drawn ==
-                static_cast<MemoryDevice*>(direct->GetRealDevice())->drawn
-            ? 1.0
-            : 0.0;
+    state.counters["drawn_equal"] = static_cast<MemoryDevice*>(threaded->GetRealDevice())->drawn ==
+                                            static_cast<MemoryDevice*>(direct->GetRealDevice())->drawn
+                                        ? 1.0
+                                        : 0.0;
     DeleteGfxDeviceClient(threaded);
     DeleteGfxDeviceClient(direct);
     DeleteGfxDeviceClient(unread);
