@@ -2,7 +2,10 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Networking/ConnectionTester.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkMessages.h"
+#include "Runtime/Networking/NetworkUtility.h"
 #include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/ObservedSerialization.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -49,6 +52,8 @@ void NetworkQuitStep()
 {
     if (NetworkManager* manager = GetNetworkManagerPtr())
         manager->ShutdownOnQuit();
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
+        master->ShutdownOnQuit();
 }
 } // namespace
 
@@ -75,6 +80,8 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Glo
 
 NetworkManager::~NetworkManager()
 {
+    StopPings();
+    SetTester(nullptr);
     ForgetManager();
     if (m_Peer != nullptr)
         netkit::DestroyPeer(m_Peer);
@@ -100,6 +107,8 @@ void NetworkManager::CleanupClass()
 
 void NetworkManager::MainThreadCleanup()
 {
+    StopPings();
+    SetTester(nullptr);
     ForgetManager();
     if (m_Peer != nullptr)
         netkit::DestroyPeer(m_Peer);
@@ -196,12 +205,6 @@ int NetworkManager::ExternalPort() const
     return m_Peer != nullptr && m_Peer->IsActive() ? m_Peer->GetInternalID(0).port : 0;
 }
 
-void NetworkManager::ChangeFacilitator(const SystemAddress& address)
-{
-    m_OldFacilitatorAddress = m_FacilitatorAddress;
-    m_FacilitatorAddress = address;
-}
-
 void NetworkManager::AddView(NetworkView* view, bool synchronised)
 {
     if (view == nullptr || std::find(m_AllViews.begin(), m_AllViews.end(), view) != m_AllViews.end())
@@ -234,7 +237,13 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
 {
     if (m_Peer == nullptr)
         return;
-    // The master-server client closes its own peer once it exists.
+    // The master-server client works with the manager of slot 13 only.
+    MasterServerInterface* master = GetNetworkManagerPtr() == this ? GetMasterServerInterfacePtr() : nullptr;
+    if (master != nullptr)
+    {
+        master->UnregisterHost();
+        master->CloseQueryPeer();
+    }
     m_Peer->Shutdown(blockMilliseconds, 0, netkit::kLowPriority);
     if (m_Role == kServer || m_Role == kClient)
         SendScriptMessage(kOnDisconnectedFromServer, netkit::kDisconnectionNotification);
@@ -268,10 +277,12 @@ void NetworkManager::ShutdownOnQuit()
     // Called by the player's quit step only.
     Disconnect(100, true);
     m_InitialViewIdCount = 100;
-    m_NatEnabled = false;
+    DisableNatPunchthrough();
     SetAddressDefaults();
+    SetTester(nullptr);
     m_MaxConnections = 0;
     m_TesterStatus = -1;
+    StopPings();
     m_UseProxy = false;
     m_ProxyPassword.clear();
 }
@@ -281,10 +292,13 @@ int NetworkManager::ConnectTo(const char* host, int port, const char* password)
     if (m_Peer == nullptr || host == nullptr)
         return -3;
     if (m_NatEnabled)
-        m_NatEnabled = false;
+        DisableNatPunchthrough();
     const std::string secret = password != nullptr ? password : "";
     if (m_UseProxy)
     {
+        ResolveAddress(m_ProxyAddress, GetNetworkServiceHosts().proxy.c_str(),
+                       "Cannot resolve proxy address, make sure you are connected to the internet before connecting "
+                       "to a server.");
         const std::string proxyText = m_ProxyAddress.AddressText();
         if (!m_Peer->Connect(proxyText.c_str(), m_ProxyAddress.port, m_ProxyPassword.c_str(),
                              int(m_ProxyPassword.size()), kConnectAttempts, kConnectIntervalMilliseconds))
@@ -341,13 +355,15 @@ void NetworkManager::PumpNetwork()
     m_CurrentPacket = nullptr;
     if (m_PumpActive)
         m_CurrentPacket = m_Peer->Receive();
-    if (m_WaitingForNatPong && std::time(nullptr) - m_NatPongStart > 5)
+    if (m_WaitingForNatPong && NetworkWallClock() - m_NatPongStart > 5)
     {
         m_WaitingForNatPong = false;
         NET_LOG(kLogAlwaysError, "Unable to connect internally to NAT target(s), no response.");
         SendScriptMessage(kOnFailedToConnect, -5);
     }
-    // The connection tester and the ping queue join with NAT punch-through.
+    if (m_Tester != nullptr)
+        m_TesterStatus = m_Tester->Update();
+    StartNextPing();
     while (m_CurrentPacket != nullptr)
     {
         netkit::Packet* packet = m_CurrentPacket;
@@ -358,8 +374,11 @@ void NetworkManager::PumpNetwork()
             uint8_t kind = packet->data[0];
             if (kind == netkit::kTimestamp && packet->length > netkit::kTimestampPrefixBytes)
                 kind = packet->data[netkit::kTimestampPrefixBytes];
-            // The master server's messages go to its own handler once it exists.
-            HandleMessage(kind, *packet);
+            MasterServerInterface* master = GetMasterServerInterfacePtr();
+            if (master != nullptr && packet->sender == master->m_MasterAddress)
+                master->HandlePacket(*packet);
+            else
+                HandleMessage(kind, *packet);
         }
         if (m_CurrentPacket == packet)
             m_Peer->DeallocatePacket(packet);
@@ -418,8 +437,7 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
             NET_LOG(kLogE0, "%s", error);
         break;
     case netkit::kConnectionAccepted:
-        // The facilitator's and the proxy's acceptances come with NAT punch-through.
-        SendClientHello(sender);
+        HandleConnectionAccepted(sender);
         break;
     case netkit::kConnectionAttemptFailed:
         NET_LOG(kLogAlwaysError, "The connection request to %s failed. Are you sure the server can be connected to?",
@@ -435,7 +453,14 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
         SendScriptMessage(kOnFailedToConnect, netkit::kAlreadyConnected);
         break;
     case netkit::kNewIncomingConnection:
-        if (IsServer())
+        if (sender == m_TesterAddress)
+        {
+            // The tester reached this peer from outside: the address is public.
+            m_TesterStatus = ConnectionTester::kPublicReachable;
+            if (m_Tester != nullptr)
+                m_Tester->ReportReachable();
+        }
+        else if (IsServer())
             NET_LOG(kLogI1, "New connection established (%s)", senderText().c_str());
         else
         {
@@ -474,6 +499,19 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
         break;
     case netkit::kPong:
         NET_LOG(kLogAlwaysMessage, "Received pong from %s", senderText().c_str());
+        HandlePong(sender);
+        break;
+    case netkit::kNatTargetNotConnected:
+    case netkit::kNatTargetUnresponsive:
+    case netkit::kNatPunchthroughFailed:
+    case netkit::kNatPunchthroughSucceeded:
+        HandleNatResult(kind, packet);
+        break;
+    case MSG_PROXY_RELAYED:
+        HandleRelayedMessage(packet);
+        break;
+    case MSG_PROXY_SERVER_HELLO:
+        HandleProxyServerHello(packet);
         break;
     case MSG_STATE_UPDATE:
     case MSG_STATE_INITIAL:
@@ -602,4 +640,6 @@ void RegisterNetworkingClasses()
     RegisterClassInitCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassWithBases,
                                &NetworkManager::InitializeClass, nullptr, &NetworkManager::CleanupClass);
     RegisterClassInitCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassWithBases, nullptr, nullptr, nullptr);
+    RegisterClassInitCallbacks(MasterServerInterface::kClassID, &MasterServerInterface::RegisterClassWithBases, nullptr,
+                               nullptr, nullptr);
 }

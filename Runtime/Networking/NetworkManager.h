@@ -6,6 +6,8 @@
 // send rate.
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/NetPeer.h"
+#include "Kits/NetKit/NetPlugins.h"
+#include "Runtime/FilesThreadsJobs/Threading/Thread.h"
 #include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/ViewIdAllocator.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
@@ -19,8 +21,10 @@
 #include <string>
 #include <vector>
 
+class ConnectionTester;
 class NetworkView;
 class Transform;
+struct PingRecord;
 class ZelkorBehaviour;
 struct MessageIdentifier;
 struct ZelkorMethod;
@@ -138,6 +142,19 @@ public:
     netkit::Peer* GetPeer() const { return m_Peer; }
     void SetOldMasterServerAddress(const netkit::SystemAddress& address) { m_OldMasterServerAddress = address; }
     void ChangeFacilitator(const netkit::SystemAddress& address);
+    // Attaches the punch-through plugin with the server to reach; the
+    // facilitator's acceptance then asks for the path.
+    void EnableNatPunchthrough(netkit::PeerId target);
+    void DisableNatPunchthrough();
+    // The manager owns the tester from here on; null destroys it.
+    void SetTester(ConnectionTester* tester);
+    ConnectionTester* GetTester() const { return m_Tester; }
+    // The queue holds its own reference; one ping runs at a time.
+    void QueuePing(PingRecord* record);
+    size_t GetQueuedPingCount() const { return m_PingQueue.size(); }
+    bool IsPingRunning() const { return m_PingThread.IsRunning(); }
+    // Joins the ping thread (the test's and quit's wait).
+    void WaitForPing() { m_PingThread.WaitForExit(false); }
 
     // The player table.
     int GetPlayerIndex(const netkit::SystemAddress& address) const;
@@ -220,15 +237,19 @@ public:
     ViewIdAllocator m_IdAllocator{50, 100};
     uint32_t m_SendGroups = 0;
     bool m_NatEnabled = false;
+    netkit::NatPunchthroughClient m_NatClient;
     netkit::SystemAddress m_FacilitatorAddress;
     bool m_WaitingForNatPong = false;
-    int m_NatPongStart = 0;
+    int64_t m_NatPongStart = 0;
     netkit::SystemAddress m_OldMasterServerAddress;
     netkit::SystemAddress m_OldFacilitatorAddress;
     std::vector<bool> m_InitSlots;
+    ConnectionTester* m_Tester = nullptr;
     int m_TesterStatus = -1;
     netkit::SystemAddress m_TesterAddress;
     int m_MaxConnections = 0;
+    Thread m_PingThread;
+    std::deque<PingRecord*> m_PingQueue;
     netkit::SystemAddress m_ProxyAddress;
     bool m_UseProxy = false;
     std::string m_ProxyPassword;
@@ -247,6 +268,15 @@ private:
     void HandleConnectionEnded(uint8_t kind, const netkit::SystemAddress& sender);
     void SendClientHello(const netkit::SystemAddress& sender);
     void HandleClientHello(netkit::Packet& packet);
+    void AcceptClient(int32_t version, netkit::PeerId peerId, const netkit::SystemAddress& sender, bool relayed);
+    void HandleConnectionAccepted(const netkit::SystemAddress& sender);
+    void HandleNatResult(uint8_t kind, netkit::Packet& packet);
+    void HandlePong(const netkit::SystemAddress& sender);
+    void HandleProxyServerHello(netkit::Packet& packet);
+    void HandleRelayedMessage(netkit::Packet& packet);
+    void SendProxyClientHello(const netkit::SystemAddress& proxy);
+    void StartNextPing();
+    void StopPings();
     void HandleServerWelcome(netkit::Packet& packet);
     void HandleRemoveBufferedCalls(netkit::Packet& packet);
     // 0 done, 1 refused (logged), 2 too short to read.
@@ -262,6 +292,13 @@ private:
     void DropShortPacket(uint8_t kind, const netkit::Packet& packet) const;
     void SetAddressDefaults();
 };
+
+// The relay header: 134, the far peer's address bytes each complemented,
+// its port.
+void WriteRelayHeader(netkit::BitStream& stream, const netkit::SystemAddress& farPeer);
+// Four complemented address bytes and a port, as the relay header and the
+// master server's redirect carry them.
+bool ReadComplementedAddress(netkit::BitStream& stream, netkit::SystemAddress& address);
 
 // The manager of slot 13; null when absent.
 NetworkManager* GetNetworkManagerPtr();

@@ -95,7 +95,8 @@ void NetworkManager::RemovePlayer(const SystemAddress& address)
 
 void NetworkManager::SendClientHello(const SystemAddress& sender)
 {
-    // The proxy's hello comes with the relay proxy.
+    if (m_UseProxy)
+        return SendProxyClientHello(sender);
     m_ServerAddress = sender;
     m_Scratch.Clear();
     m_Scratch.Write(uint8_t(MSG_CLIENT_HELLO));
@@ -107,7 +108,15 @@ void NetworkManager::SendClientHello(const SystemAddress& sender)
 
 void NetworkManager::HandleClientHello(netkit::Packet& packet)
 {
-    const SystemAddress sender = packet.sender;
+    m_Scratch.SetFromBytes(packet.data, packet.length);
+    int32_t version = 0;
+    if (!m_Scratch.IgnoreBits(8) || !m_Scratch.Read(version))
+        return DropShortPacket(MSG_CLIENT_HELLO, packet);
+    AcceptClient(version, packet.peerId, packet.sender, false);
+}
+
+void NetworkManager::AcceptClient(int32_t version, netkit::PeerId peerId, const SystemAddress& sender, bool relayed)
+{
     // Only a server takes players, and each peer once: anything else would
     // give the table a player no connection stands behind.
     if (!IsServer())
@@ -120,10 +129,8 @@ void NetworkManager::HandleClientHello(netkit::Packet& packet)
         NET_LOG(kLogE0, "Repeated client hello from %s ignored.", sender.ToString().c_str());
         return;
     }
-    m_Scratch.SetFromBytes(packet.data, packet.length);
-    int32_t version = 0;
-    if (!m_Scratch.IgnoreBits(8) || !m_Scratch.Read(version))
-        return DropShortPacket(MSG_CLIENT_HELLO, packet);
+    // A relayed client is reached through the proxy.
+    const SystemAddress target = relayed ? m_ProxyAddress : sender;
 
     const int batchSize = m_IdAllocator.GetBatchSize();
     const int64_t batchCount = batchSize > 0 ? (int64_t(m_InitialViewIdCount) - 1) / batchSize + 1 : 0;
@@ -132,7 +139,8 @@ void NetworkManager::HandleClientHello(netkit::Packet& packet)
         // Batches past the view-ID range would wrap into IDs others own.
         NET_LOG(kLogAlwaysError, "Cannot allocate %lld view ID batches of size %d for a new player; refusing %s",
                 (long long)batchCount, batchSize, sender.ToString().c_str());
-        m_Peer->CloseConnection(sender, true, 0, netkit::kLowPriority);
+        if (!relayed)
+            m_Peer->CloseConnection(sender, true, 0, netkit::kLowPriority);
         return;
     }
 
@@ -145,9 +153,14 @@ void NetworkManager::HandleClientHello(netkit::Packet& packet)
     record.receiveGroups = 0xFFFFFFFFu;
     record.sendGroups = 0xFFFFFFFFu;
     record.gone = false;
-    record.peerId = packet.peerId.ToString();
+    record.peerId = peerId.ToString();
     record.address = sender;
-    record.relayed = false;
+    record.relayed = relayed;
+    if (relayed)
+    {
+        NET_LOG(kLogI1, "Registering new proxied client %s", sender.ToString().c_str());
+        WriteRelayHeader(m_Scratch, sender);
+    }
     m_Players.push_back(record);
 
     m_Scratch.Write(uint8_t(MSG_SERVER_WELCOME));
@@ -160,7 +173,7 @@ void NetworkManager::HandleClientHello(netkit::Packet& packet)
         m_Scratch.Write(int32_t(m_IdAllocator.AllocateBatch(index)));
     NET_LOG(kLogI2, "Allocated %d batches of size %d for player %d", int(batchCount), batchSize, index);
 
-    if (m_Peer->Send(m_Scratch, netkit::kHighPriority, netkit::kReliableOrdered, 0, sender, false))
+    if (m_Peer->Send(m_Scratch, netkit::kHighPriority, netkit::kReliableOrdered, 0, target, false))
         NET_LOG(kLogI1, "Sent initalization to player %d", index);
     else
         NET_LOG(kLogAlwaysError, "Failed to send initialization message to new client");

@@ -3,6 +3,7 @@
 // messages, and a clock the tests move.
 #include "Kits/NetKit/LoopbackPeer.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
+#include "Runtime/Networking/MasterServerInterface.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkView.h"
@@ -49,7 +50,7 @@ protected:
     {
         netkit::SetDefaultKit(netkit::KitKind::kLoopback);
         BringUpObjectModel({ClassOf<NetworkManager>(&NetworkManager::InitializeClass, &NetworkManager::CleanupClass),
-                            ClassOf<NetworkView>()});
+                            ClassOf<NetworkView>(), ClassOf<MasterServerInterface>()});
         Messages().clear();
         SetNetworkScriptMessageSink(&RecordMessage);
         Clock() = 0.0;
