@@ -16,7 +16,8 @@ bool SendReliable(Peer* peer, const BitStream& stream, const SystemAddress& targ
 
 void WriteCell(BitStream& out, uint8_t type, const TableCell& cell)
 {
-    out.Write(!cell.isEmpty);
+    // Whole bytes throughout, so a reader never shifts bits.
+    out.Write(uint8_t(cell.isEmpty ? 0 : 1));
     if (cell.isEmpty)
         return;
     if (type == kCellNumeric)
@@ -32,10 +33,10 @@ bool ReadCell(BitStream& in, uint8_t type, TableCell& cell)
 {
     cell = TableCell();
     cell.type = type;
-    bool present = false;
-    if (!in.Read(present))
+    uint8_t present = 0;
+    if (!in.Read(present) || present > 1)
         return false;
-    if (!present)
+    if (present == 0)
         return true;
     cell.isEmpty = false;
     if (type == kCellNumeric)
@@ -45,6 +46,74 @@ bool ReadCell(BitStream& in, uint8_t type, TableCell& cell)
         return false;
     cell.value.resize(length);
     return in.ReadBytes(cell.value.data(), length);
+}
+
+// A cursor over whole bytes; every read checks what is left.
+struct ByteReader
+{
+    const uint8_t* data;
+    size_t length;
+    size_t at = 0;
+
+    size_t Left() const { return length - at; }
+    bool U8(uint8_t& value)
+    {
+        if (Left() < 1)
+            return false;
+        value = data[at++];
+        return true;
+    }
+    bool U16(uint16_t& value)
+    {
+        if (Left() < 2)
+            return false;
+        value = uint16_t((data[at] << 8) | data[at + 1]);
+        at += 2;
+        return true;
+    }
+    bool U32(uint32_t& value)
+    {
+        if (Left() < 4)
+            return false;
+        value = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) |
+                uint32_t(data[at + 3]);
+        at += 4;
+        return true;
+    }
+    bool F64(double& value)
+    {
+        if (Left() < 8)
+            return false;
+        uint64_t bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits = (bits << 8) | data[at + i];
+        at += 8;
+        std::memcpy(&value, &bits, 8);
+        return true;
+    }
+    bool Text(std::string& value, size_t count)
+    {
+        if (Left() < count)
+            return false;
+        value.assign(reinterpret_cast<const char*>(data + at), count);
+        at += count;
+        return true;
+    }
+};
+
+bool ReadCell(ByteReader& in, uint8_t type, TableCell& cell)
+{
+    cell.type = type;
+    uint8_t present = 0;
+    if (!in.U8(present) || present > 1)
+        return false;
+    cell.isEmpty = present == 0;
+    if (cell.isEmpty)
+        return true;
+    if (type == kCellNumeric)
+        return in.F64(cell.number);
+    uint32_t length = 0;
+    return in.U32(length) && in.Text(cell.value, length);
 }
 } // namespace
 
@@ -82,46 +151,68 @@ void Table::Serialize(BitStream& out) const
 
 bool Table::Deserialize(BitStream& in)
 {
+    if ((in.GetReadOffset() & 7) != 0)
+    {
+        // Off a byte boundary: read through a copy that starts on one.
+        const size_t bytes = in.GetNumberOfUnreadBits() / 8;
+        std::vector<uint8_t> copy(bytes);
+        const size_t start = in.GetReadOffset();
+        in.ReadBytes(copy.data(), bytes);
+        size_t used = 0;
+        const bool ok = Deserialize(copy.data(), bytes, &used);
+        in.ResetReadPointer();
+        in.IgnoreBits(start + (ok ? used * 8 : 0));
+        return ok;
+    }
+    const size_t offset = in.GetReadOffset() / 8;
+    size_t used = 0;
+    const bool ok = Deserialize(in.GetData() + offset, in.GetNumberOfBytesUsed() - offset, &used);
+    if (ok)
+        in.IgnoreBits(used * 8);
+    return ok;
+}
+
+bool Table::Deserialize(const uint8_t* data, size_t length, size_t* used)
+{
     columns.clear();
     rows.clear();
+    ByteReader in{data, length};
+    const auto fail = [this]
+    {
+        columns.clear();
+        rows.clear();
+        return false;
+    };
     uint16_t columnCount = 0;
-    if (!in.Read(columnCount))
+    if (!in.U16(columnCount))
         return false;
     columns.reserve(columnCount);
     for (uint16_t c = 0; c < columnCount; ++c)
     {
         TableColumn column;
-        if (!in.ReadCompressedString(column.name, kMaximumName) || !in.Read(column.type) || column.type > kCellBinary)
-        {
-            columns.clear();
-            return false;
-        }
+        uint16_t nameLength = 0;
+        if (!in.U16(nameLength) || nameLength >= kMaximumName || !in.Text(column.name, nameLength) ||
+            !in.U8(column.type) || column.type > kCellBinary)
+            return fail();
         columns.push_back(std::move(column));
     }
     uint32_t rowCount = 0;
-    // A row takes at least its identifier and one bit per cell: a count
+    // A row takes at least its identifier and a byte per cell: a count
     // beyond what is left is a lie, whatever it asks to reserve.
-    if (!in.Read(rowCount) || uint64_t(rowCount) * (32 + columnCount) > in.GetNumberOfUnreadBits())
+    if (!in.U32(rowCount) || uint64_t(rowCount) * (4 + columnCount) > in.Left())
+        return fail();
+    rows.resize(rowCount);
+    for (TableRow& row : rows)
     {
-        columns.clear();
-        return false;
-    }
-    rows.reserve(rowCount);
-    for (uint32_t r = 0; r < rowCount; ++r)
-    {
-        TableRow row;
-        bool ok = in.Read(row.rowId);
+        if (!in.U32(row.rowId))
+            return fail();
         row.cells.resize(columnCount);
-        for (uint16_t c = 0; ok && c < columnCount; ++c)
-            ok = ReadCell(in, columns[c].type, row.cells[c]);
-        if (!ok)
-        {
-            columns.clear();
-            rows.clear();
-            return false;
-        }
-        rows.push_back(std::move(row));
+        for (uint16_t c = 0; c < columnCount; ++c)
+            if (!ReadCell(in, columns[c].type, row.cells[c]))
+                return fail();
     }
+    if (used != nullptr)
+        *used = in.at;
     return true;
 }
 

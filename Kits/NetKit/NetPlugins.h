@@ -117,6 +117,8 @@ struct Table
     // False (and the table emptied) when the bytes are not a whole table;
     // every count and length is checked against what is left.
     bool Deserialize(BitStream& in);
+    // The same over bytes; used tells how many the table took.
+    bool Deserialize(const uint8_t* data, size_t length, size_t* used = nullptr);
 };
 
 // The update-row request's cell: the column (at most 63 characters kept),

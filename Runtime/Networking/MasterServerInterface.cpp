@@ -501,17 +501,16 @@ bool DecodeHostList(const uint8_t* data, size_t length, const std::string& gameT
         if (errors != nullptr)
             errors(user, message);
     };
-    netkit::BitStream in(data, length);
     netkit::Table table;
-    if (!table.Deserialize(in))
+    if (!table.Deserialize(data, length))
     {
         report("Received malformed data in the host list from the master server\n");
         return false;
     }
     hosts.reserve(table.rows.size());
-    for (const netkit::TableRow& row : table.rows)
+    for (netkit::TableRow& row : table.rows)
     {
-        const std::vector<netkit::TableCell>& cells = row.cells;
+        std::vector<netkit::TableCell>& cells = row.cells;
         if (cells.size() < kRowCellCount || !IsString(cells[kRowGameName]) || !IsString(cells[kRowGuid]) ||
             cells[kRowIpAddress].isEmpty || cells[kRowIpAddress].type != netkit::kCellBinary ||
             cells[kRowIpAddress].value.empty() || ToInt32(NumberOf(cells[kRowPort])) == 0)
@@ -522,7 +521,7 @@ bool DecodeHostList(const uint8_t* data, size_t length, const std::string& gameT
         HostData& host = hosts.emplace_back();
         host.useNat = ToInt32(NumberOf(cells[kRowNat]));
         host.gameType = gameType;
-        host.gameName = cells[kRowGameName].value;
+        host.gameName = std::move(cells[kRowGameName].value);
         host.connectedPlayers = ToInt32(NumberOf(cells[kRowConnectedPlayers]));
         host.playerLimit = ToInt32(NumberOf(cells[kRowPlayerLimit]));
         host.passwordProtected = NumberOf(cells[kRowPasswordProtected]) != 0.0;
@@ -540,8 +539,8 @@ bool DecodeHostList(const uint8_t* data, size_t length, const std::string& gameT
         }
         host.port = ToInt32(NumberOf(cells[kRowPort]));
         if (IsString(cells[kRowComment]))
-            host.comment = cells[kRowComment].value;
-        host.guid = cells[kRowGuid].value;
+            host.comment = std::move(cells[kRowComment].value);
+        host.guid = std::move(cells[kRowGuid].value);
     }
     return true;
 }

@@ -101,8 +101,9 @@ TEST(NetPlugins, CountsBeyondThePacketAreRefusedBeforeAnythingIsReserved)
     };
     const std::vector<Case> cases = {
         {"four billion rows", {0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
-        {"a cell longer than the packet", {0, 1, 0, 1, 'b', 2, 0, 0, 0, 1, 0, 0, 0, 0x80 | 0x7F, 0xFF, 0xFF, 0xFF}},
+        {"a cell longer than the packet", {0, 1, 0, 1, 'b', 2, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"an unknown column type", {0, 1, 0, 1, 'x', 9, 0, 0, 0, 0}},
+        {"a present flag that is no flag", {0, 1, 0, 1, 'n', 0, 0, 0, 0, 1, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 0}},
     };
     for (const Case& c : cases)
     {
