@@ -19,6 +19,9 @@ ConnectionTester::ConnectionTester(NetworkManager& manager, const netkit::System
     natClient = new netkit::NatPunchthroughClient();
     natTypeDetector = new netkit::NatTypeDetectionClient();
     peer->AttachPlugin(natTypeDetector);
+    ResolveAddress(testerAddress, GetNetworkServiceHosts().tester.c_str(),
+                   "Cannot resolve connection tester address, you must be connected to the internet before "
+                   "performing this or set the address to something accessible to you.");
     startTime = NetworkWallClock();
     const std::string text = testerAddress.AddressText();
     if (!peer->Startup(1, 30, 0) || !peer->Connect(text.c_str(), testerAddress.port, nullptr, 0, 12, 500))

@@ -59,6 +59,9 @@ bool ReadComplementedAddress(netkit::BitStream& stream, SystemAddress& address)
 void NetworkManager::EnableNatPunchthrough(netkit::PeerId target)
 {
     m_NatTargetId = target;
+    ResolveAddress(m_FacilitatorAddress, GetNetworkServiceHosts().facilitator.c_str(),
+                   "Cannot resolve facilitator address, make sure you are connected to the internet before "
+                   "connecting to a server.");
     m_NatEnabled = true;
     m_Peer->AttachPlugin(&m_NatClient);
 }
