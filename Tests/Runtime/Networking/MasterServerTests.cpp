@@ -77,8 +77,6 @@ std::vector<uint8_t> HostList(const std::vector<Row>& rows)
             out.cells[12].SetString("4242");
         table.rows.push_back(out);
     }
-    // A text cell where the table says number would be another table:
-    // the guid column is text, so a row without it leaves it empty.
     netkit::BitStream stream;
     stream.Write(uint8_t(netkit::kDatabaseQueryReply));
     table.Serialize(stream);
@@ -449,4 +447,45 @@ TEST_F(MasterServerTest, AnIdleQueryPeerClosesAfterTwentySeconds)
     s_Now += 1;
     master.PumpMasterServer();
     EXPECT_FALSE(master.GetQueryPeer()->IsActive());
+}
+
+TEST_F(MasterServerTest, AConnectionThatCannotStartLeavesNothingPending)
+{
+    ConsoleCapture console;
+    ScriptedService service;
+    MasterServerInterface& master = Bring(service, false); // the game peer never started
+    master.m_Registered = true;
+    master.m_GameName = "Castle";
+    master.SendHostUpdate();
+    EXPECT_EQ(console.CountOf("Internal error while attempting to connect to master server"), 1u);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"OnFailedToConnectToMasterServer -5"}));
+    // A later registration is not held back by a connection that never began.
+    EXPECT_FALSE(master.m_RegisterPending);
+    EXPECT_TRUE(service.Drain().empty());
+}
+
+TEST_F(MasterServerTest, AQueryRunsOverEnetOnLoopback)
+{
+    netkit::SetDefaultKit(netkit::KitKind::kEnet);
+    ScriptedService service(4, netkit::KitKind::kEnet);
+    MasterServerInterface& master = Bring(service, false);
+    master.QueryHostList("racing");
+    const uint64_t until = netkit::GetTimeMilliseconds() + 10000;
+    std::vector<ServiceMessage> queries;
+    while (queries.empty() && netkit::GetTimeMilliseconds() < until)
+    {
+        master.PumpMasterServer();
+        queries = service.DrainKind(netkit::kDatabaseQuery);
+    }
+    ASSERT_EQ(queries.size(), 1u);
+    EXPECT_EQ(Read(queries[0]).table, "racing");
+    service.Send(queries[0].sender, HostList({Row()}));
+    while (master.GetHostList().empty() && netkit::GetTimeMilliseconds() < until)
+    {
+        master.PumpMasterServer();
+        service.Drain();
+    }
+    ASSERT_EQ(master.GetHostList().size(), 1u);
+    EXPECT_EQ(master.GetHostList()[0].ip, (std::vector<std::string>{"192.0.2.5"}));
+    EXPECT_TRUE(Has("OnMasterServerEvent 4"));
 }

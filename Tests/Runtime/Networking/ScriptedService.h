@@ -20,13 +20,23 @@ struct ServiceMessage
 class ScriptedService
 {
 public:
-    explicit ScriptedService(int incoming = 8)
+    // Over the loopback kit, or over ENet on 127.0.0.1 on a port the
+    // system picks.
+    explicit ScriptedService(int incoming = 8, netkit::KitKind kit = netkit::KitKind::kLoopback)
+        : m_Owned(netkit::CreatePeer(kit)), m_Peer(*m_Owned)
     {
         m_Peer.Startup(incoming > 0 ? incoming : 1, 30, 0);
         m_Peer.SetMaximumIncomingConnections(incoming);
     }
-    netkit::SystemAddress Address() const { return m_Peer.GetInternalID(0); }
-    netkit::LoopbackPeer& Peer() { return m_Peer; }
+    ~ScriptedService() { netkit::DestroyPeer(m_Owned); }
+    ScriptedService(const ScriptedService&) = delete;
+    ScriptedService& operator=(const ScriptedService&) = delete;
+    netkit::SystemAddress Address() const
+    {
+        // Reached on 127.0.0.1 only, whatever address the kit reports.
+        return netkit::SystemAddress::FromBytes(127, 0, 0, 1, m_Peer.GetInternalID(0).port);
+    }
+    netkit::Peer& Peer() { return m_Peer; }
 
     // What arrived since the last call; connection events included.
     std::vector<ServiceMessage> Drain()
@@ -62,7 +72,8 @@ public:
     }
 
 private:
-    netkit::LoopbackPeer m_Peer;
+    netkit::Peer* m_Owned;
+    netkit::Peer& m_Peer;
 };
 
 inline std::vector<uint8_t> BytesOf(const netkit::BitStream& stream)
