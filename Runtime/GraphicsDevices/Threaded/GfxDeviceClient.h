@@ -172,6 +172,9 @@ public:
     int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                         int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int textureID) override;
+    IntPair QueryTextureOperation(int a, int b, int c, int d, int e, int f) override;
+    void UploadTextureData(int a, int b, int c, int d, const void* data, int size, int e) override;
+    bool HandleInvalidState() override;
     bool IsValidState() override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -274,7 +277,10 @@ private:
     template <class T> void Write(const T& value);
     void WriteBytes(const void* data, size_t size);
     void Submit();
+    // Publishes and waits for the render thread's answer; without a render
+    // thread this thread runs the stream up to the answering command.
     void SubmitAndWait();
+    void SubmitAndWait(CommandStreamBuffer& stream);
     // Runs an operation the stream does not carry on the real device from
     // this thread, taking the context from the render thread meanwhile.
     class OwnedCall

@@ -617,6 +617,41 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         m_Quit = 1;
         Reply();
         break;
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const char* source = Get<const char*>(s);
+        void* output = Get<void*>(s);
+        auto* cell = Get<GpuProgram**>(s);
+        s.ReadReleaseData();
+        *cell = device.CreateGpuProgram(source, output);
+        Reply();
+        return true;
+    }
+    case kGfxCmd_QueryTexture:
+    {
+        int32_t w[6];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        auto* result = Get<GfxDevice::IntPair*>(s);
+        s.ReadReleaseData();
+        const GfxDevice::IntPair answer = device.QueryTextureOperation(w[0], w[1], w[2], w[3], w[4], w[5]);
+        if (result != nullptr)
+        {
+            *result = answer;
+            Reply();
+        }
+        return true;
+    }
+    case kGfxCmd_UpdateTextureData:
+    {
+        int32_t w[6];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const int32_t size = w[4];
+        const uint8_t hasData = Get<uint8_t>(s);
+        const void* data = hasData != 0 && size > 0 ? ReadBufferData(s, size_t(size), false) : nullptr;
+        device.UploadTextureData(w[0], w[1], w[2], w[3], data, size, w[5]);
+        release = true;
+        break;
+    }
     case kGfxCmd_SetShaders:
     {
         GpuProgram* programs[kShaderStageCount];
@@ -658,14 +693,13 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         int32_t words[5];
         std::memcpy(words, GetBytes(s, sizeof(words)), sizeof(words));
         const uint32_t flags = uint32_t(words[3]);
-        const void* data =
-            words[4] != 0 ? ReadBufferData(s, size_t(std::max(words[2], 0)), (flags & 1) != 0) : nullptr;
+        const void* data = words[4] != 0 ? ReadBufferData(s, size_t(std::max(words[2], 0)), (flags & 1) != 0) : nullptr;
         if (id == kGfxCmd_UpdateIndexBuffer)
             device.UpdateIndexBuffer(static_cast<ThreadedIndexBuffer*>(handle)->m_Real, words[0], words[1], words[2],
                                      data, flags);
         else
-            device.UpdateVertexBuffer(static_cast<ThreadedVertexBuffer*>(handle)->m_Real, words[0], words[1],
-                                      words[2], data, flags);
+            device.UpdateVertexBuffer(static_cast<ThreadedVertexBuffer*>(handle)->m_Real, words[0], words[1], words[2],
+                                      data, flags);
         release = true;
         break;
     }
@@ -682,7 +716,8 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         const int64_t capacity = real != nullptr ? real->m_Size : 0;
         if (real == nullptr || offset < 0 || size < 0 || int64_t(offset) + size > capacity)
         {
-            LogMessage(isIndex ? "Illegal offset/size in BeginWriteIndices()" : "Illegal offset/size in BeginWriteVertices()",
+            LogMessage(isIndex ? "Illegal offset/size in BeginWriteIndices()"
+                               : "Illegal offset/size in BeginWriteVertices()",
                        0, __FILE__, __LINE__, kLogModeError);
         }
         else if (isIndex)
