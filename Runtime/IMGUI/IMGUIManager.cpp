@@ -148,10 +148,10 @@ void IMGUIManager::CollectClients(std::vector<IMGUIClient*>& out)
 {
     out.clear();
     std::vector<ZelkorBehaviour*> behaviours;
-    // While the user-authorization dialog shows, it alone gets the events.
+    // While the user-authorization dialog shows, it alone gets the events;
+    // once it no longer shows its object goes.
     Component* dialog = nullptr;
-    if (AuthorizationDialogState* dialogState = GetAuthorizationDialogState();
-        dialogState != nullptr && dialogState->show != 0)
+    if (AuthorizationDialogState* dialogState = GetAuthorizationDialogState())
         dialog = UpdateAuthorizationDialog(*dialogState);
     if (dialog != nullptr && dialog->IsDerivedFromClass(ZelkorBehaviour::kClassID))
     {

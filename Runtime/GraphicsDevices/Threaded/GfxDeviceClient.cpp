@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
@@ -1793,6 +1794,148 @@ void GfxDeviceClient::DestroyComputeProgram(void*& program)
     Write(program);
     program = nullptr;
 }
+// Constant buffers: the client's records stand for them; both sides turn
+// records into real buffers through a table of at most 16.
+namespace
+{
+unsigned ComputeTableCount(unsigned count)
+{
+    if (count > kClientComputeTableSize)
+        LogMessage("More than 16 compute constant buffers in one call; the rest are ignored", 0, __FILE__, __LINE__,
+                   kLogModeError);
+    return std::min(count, kClientComputeTableSize);
+}
+void* RealComputeBuffer(const void* record)
+{
+    return record != nullptr ? static_cast<const ClientComputeConstantBuffer*>(record)->real : nullptr;
+}
+} // namespace
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void* a, void* b, void* c)
+{
+    if (count == 0)
+        return;
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(CreateComputeConstantBuffers(count, sizes, a, b, c));
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+    Write(uint32_t(count));
+    Write(sizes);
+    Write(a);
+    Write(b);
+    Write(c);
+    // Inside a list no one could wait: the arrays are filled when it runs.
+    if (m_RecordingDepth > 0)
+    {
+        m_CurrentContext->recordingInvalid = true;
+        return;
+    }
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out)
+{
+    const unsigned n = ComputeTableCount(count);
+    for (unsigned i = n; i < count; ++i)
+        out[i] = nullptr;
+    if (n == 0)
+        return;
+    ClientComputeConstantBuffer* records[kClientComputeTableSize] = {};
+    for (unsigned i = 0; i < n; ++i)
+    {
+        records[i] = ORVEX_NEW(kMemGfxDevice, ClientComputeConstantBuffer);
+        records[i]->size = sizes != nullptr ? sizes[i] : 0;
+        out[i] = records[i];
+    }
+    if (!m_Threaded)
+    {
+        if (m_RealDevice == nullptr)
+            return;
+        void* reals[kClientComputeTableSize] = {};
+        m_RealDevice->CreateComputeConstantBufferArray(n, sizes, reals);
+        for (unsigned i = 0; i < n; ++i)
+            records[i]->real = reals[i];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBufferArray);
+    Write(uint32_t(n));
+    WriteBytes(records, sizeof(void*) * n);
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffers)
+{
+    const unsigned n = ComputeTableCount(count);
+    if (n != 0 && !m_Threaded)
+    {
+        void* reals[kClientComputeTableSize] = {};
+        for (unsigned i = 0; i < n; ++i)
+        {
+            reals[i] = RealComputeBuffer(buffers[i]);
+            if (buffers[i] != nullptr)
+                ORVEX_DELETE(kMemGfxDevice, static_cast<ClientComputeConstantBuffer*>(buffers[i]));
+        }
+        ORVEX_CLIENT_FORWARD(DestroyComputeConstantBuffers(n, reals));
+    }
+    else if (n != 0)
+    {
+        // The render thread frees the records after the real buffers.
+        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        Write(uint32_t(n));
+        WriteBytes(buffers, sizeof(void*) * n);
+    }
+    for (unsigned i = 0; i < count; ++i)
+        buffers[i] = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                             const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings)
+{
+    if (count == 0)
+        return;
+    const unsigned n = ComputeTableCount(count);
+    if (!m_Threaded)
+    {
+        void* reals[kClientComputeTableSize] = {};
+        for (unsigned i = 0; i < n; ++i)
+            reals[i] = RealComputeBuffer(buffers[i]);
+        return ORVEX_CLIENT_FORWARD(UpdateComputeResources(n, reals, dirtyMask, data, sizes, offsets, bindings));
+    }
+    // The data block reaches as far as the furthest entry.
+    size_t dataSize = 0;
+    for (unsigned i = 0; i < n; ++i)
+        if (sizes != nullptr && offsets != nullptr)
+            dataSize = std::max(dataSize, size_t(offsets[i]) + sizes[i]);
+    if (data == nullptr)
+        dataSize = 0;
+    WriteCommand(kGfxCmd_UpdateComputeResources);
+    Write(uint32_t(n));
+    Write(dirtyMask);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        Write(buffers[i]);
+        const uint32_t words[3] = {sizes != nullptr ? sizes[i] : 0u, offsets != nullptr ? offsets[i] : 0u,
+                                   bindings != nullptr ? uint32_t(bindings[i]) : uint32_t(-1)};
+        WriteBytes(words, sizeof(words));
+    }
+    Write(uint32_t(dataSize));
+    m_CurrentStream->WriteStreamingData(data, dataSize, 4, kStreamingChunk);
+}
+
+void GfxDeviceClient::UpdateComputeResources2(const ComputeResourceBindings& bindings)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(UpdateComputeResources2(bindings));
+    const auto put = [this](const void* entries, int count, size_t size)
+    {
+        const uint32_t n = entries != nullptr ? uint32_t(std::clamp(count, 0, kComputeMaxBindings)) : 0u;
+        Write(n);
+        WriteBytes(entries, size * n);
+    };
+    WriteCommand(kGfxCmd_UpdateComputeResources2);
+    put(bindings.textures, bindings.textureCount, sizeof(ComputeTextureBinding));
+    put(bindings.buffers, bindings.bufferCount, sizeof(ComputeBufferBinding));
+    put(bindings.writables, bindings.writableCount, sizeof(ComputeBufferBinding));
+}
+
 void GfxDeviceClient::CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags)
 {
     if (!m_Threaded)

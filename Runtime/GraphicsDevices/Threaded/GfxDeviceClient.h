@@ -232,6 +232,14 @@ public:
     bool HasRandomWriteTargets() const override;
     void* CreateComputeProgram(const uint8_t* source, size_t size) override;
     void DestroyComputeProgram(void*& program) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void* a, void* b, void* c) override;
+    // Hands out client records (at most 16 a call); their real buffers
+    // come with the render thread.
+    void CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out) override;
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override;
+    void UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources2(const ComputeResourceBindings& bindings) override;
     void CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(int bufferID) override;
     void DispatchComputeProgram(void* program, unsigned x, unsigned y, unsigned z) override;

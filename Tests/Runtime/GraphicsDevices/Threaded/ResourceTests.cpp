@@ -544,3 +544,33 @@ TEST(ThreadedRecovery, AnInvalidDeviceIsRecoveredBetweenClosingAndReopeningTheFr
         DeleteGfxDeviceClient(client);
     }
 }
+
+TEST_F(ResourceTest, ComputeConstantBuffersAreClientRecordsTurnedIntoRealOnesOnEitherSide)
+{
+    for (const bool threaded : {true, false})
+    {
+        Make(threaded);
+        const uint32_t sizes[2] = {16, 32};
+        void* buffers[2] = {};
+        client->CreateComputeConstantBufferArray(2, sizes, buffers);
+        ASSERT_NE(buffers[0], nullptr);
+        ASSERT_NE(buffers[1], nullptr);
+        uint8_t data[48] = {};
+        data[0] = 7;
+        data[16] = 9;
+        const uint32_t offsets[2] = {0, 16};
+        const int32_t bindings[2] = {0, 1};
+        client->UpdateComputeResources(2, buffers, 3, data, sizes, offsets, bindings);
+        client->DestroyComputeConstantBuffers(2, buffers);
+        EXPECT_EQ(buffers[0], nullptr);
+        EXPECT_EQ(buffers[1], nullptr);
+        if (threaded)
+            Run(3);
+        EXPECT_EQ(device->calls, (std::vector<std::string>{"CreateComputeConstantBufferArray 16 32",
+                                                           "UpdateComputeResources 0 1 dirty 3 [7+16] [9+32]",
+                                                           "DestroyComputeConstantBuffers 0 1"}))
+            << threaded;
+        DeleteGfxDeviceClient(client);
+        client = nullptr;
+    }
+}

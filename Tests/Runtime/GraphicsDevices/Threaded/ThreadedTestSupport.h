@@ -251,6 +251,40 @@ public:
                                                                             static_cast<const uint8_t*>(data) + size))
                                          : std::string()));
     }
+    // Compute constant buffers: buffer i of a call is the address of
+    // computeBuffers[next].
+    void CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out) override
+    {
+        std::string text = "CreateComputeConstantBufferArray";
+        for (unsigned i = 0; i < count; ++i)
+        {
+            text += " " + std::to_string(sizes[i]);
+            out[i] = &computeBuffers[nextComputeBuffer++ % 16];
+        }
+        calls.push_back(text);
+    }
+    std::string ComputeNames(unsigned count, void* const* buffers) const
+    {
+        std::string text;
+        for (unsigned i = 0; i < count; ++i)
+            text += buffers[i] == nullptr ? " none"
+                                          : " " + std::to_string(static_cast<const int*>(buffers[i]) - computeBuffers);
+        return text;
+    }
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override
+    {
+        calls.push_back("DestroyComputeConstantBuffers" + ComputeNames(count, buffers));
+    }
+    void UpdateComputeResources(unsigned count, void** buffers, uint32_t dirty, const uint8_t* data,
+                                const uint32_t* sizes, const uint32_t* offsets, const int32_t*) override
+    {
+        std::string text = "UpdateComputeResources" + ComputeNames(count, buffers) + " dirty " + std::to_string(dirty);
+        for (unsigned i = 0; i < count; ++i)
+            text += " [" + std::to_string(data[offsets[i]]) + "+" + std::to_string(sizes[i]) + "]";
+        calls.push_back(text);
+    }
+    int computeBuffers[16] = {};
+    unsigned nextComputeBuffer = 0;
     bool IsDeviceValid() override { return valid; }
     bool HandleInvalidState() override
     {
