@@ -2,11 +2,13 @@
 
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Objects/PPtr.h"
 #include "Runtime/Player/BuiltInResourceTable.h"
 #include "Runtime/Player/EventRecord.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 
@@ -118,6 +120,29 @@ void GUIClipClear(GUIClipState& clip)
     clip.stack.clear();
 }
 
+namespace
+{
+// The clip shaders read the rect as the device's built-in clip matrix and
+// the clip texture as a global texture.
+void PublishGUIClip()
+{
+    static const int kClipMatrix =
+        FastPropertyName{"_GUIClipTextureMatrix"}.index - FastPropertyName::kBuiltinMatrixBase;
+    if (GfxDevice* device = GetUncheckedGfxDevice();
+        device != nullptr && kClipMatrix >= 0 && kClipMatrix < kBuiltinMatrixCount)
+        device->GetBuiltinParamValues().matrices[kClipMatrix] = g_ClipTextureMatrix;
+    ShaderPassContext* context = GetShaderPassContext();
+    if (context == nullptr)
+        return;
+    static const FastPropertyName kClipTexture{"_GUIClipTexture"};
+    if (Texture2D* texture = g_Resources.texture.Dereference())
+    {
+        const Shading::SheetTexture sheetTexture = texture->GetSheetTexture();
+        context->properties.SetTextureWithScaleOffset(kClipTexture, &sheetTexture, 1.0f, 1.0f, 0.0f, 0.0f);
+    }
+}
+} // namespace
+
 void SetGUIClipRect(const Rectf& rect)
 {
     g_ClipRect = rect;
@@ -131,6 +156,7 @@ void SetGUIClipRect(const Rectf& rect)
     m.Get(2, 2) = 0;
     m.Get(0, 3) = 0.0625f - rect.x * scaleX;
     m.Get(1, 3) = 0.0625f - rect.y * scaleY;
+    PublishGUIClip();
 }
 
 const Rectf& GetGUIClipRect()
@@ -177,6 +203,7 @@ Texture2D* GetGUIClipTexture()
         texture->UpdateImageData();
     }
     g_Resources.texture = PPtr<Texture2D>(texture);
+    PublishGUIClip();
     return texture;
 }
 

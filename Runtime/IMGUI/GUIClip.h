@@ -46,8 +46,8 @@ void GUIClipApply(GUIClipState& clip, Event& event, float pixelsPerPoint);
 // Stores the rect and hands the clip shaders its texture matrix.
 void SetGUIClipRect(const Rectf& rect);
 const Rectf& GetGUIClipRect();
-// The matrix the clip shaders sample "_GUIClipTexture" with. The device has
-// no slot of its own for it; the GUI keeps it here and drawing reads it.
+// The matrix the clip shaders sample "_GUIClipTexture" with, also handed to
+// the device as its built-in "_GUIClipTextureMatrix".
 const Matrix4x4f& GetGUIClipTextureMatrix();
 
 // Made once from "Internal-GUITextureClip.shader"; null when the built-in

@@ -143,8 +143,12 @@ Material* GetGUITextClipMaterial()
         g_TextMaterial.tried = true;
         Object* object = GetBuiltInResourceTable().Find(kClassIDShader, "Internal-GUITextureClipText.shader");
         if (object != nullptr && object->IsDerivedFromClass(kClassIDShader))
+        {
             g_TextMaterial.material =
                 PPtr<Material>(Material::CreateMaterial(static_cast<Shader*>(object), kHideFlags));
+            // Text clips through the same texture.
+            GetGUIClipTexture();
+        }
     }
     return g_TextMaterial.material.Dereference();
 }

@@ -5,6 +5,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleRegistry.h"
+#include "Runtime/ObjectModel/Objects/PluginInterfaceRegistry.h"
+#include "Runtime/Player/AuthorizationDialog.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Textures/GUIEventManager.h"
 #include "Runtime/Zelkor/GUIBehaviourList.h"
@@ -145,6 +148,20 @@ void IMGUIManager::CollectClients(std::vector<IMGUIClient*>& out)
 {
     out.clear();
     std::vector<ZelkorBehaviour*> behaviours;
+    // While the user-authorization dialog shows, it alone gets the events;
+    // once it no longer shows its object goes.
+    Component* dialog = nullptr;
+    if (AuthorizationDialogState* dialogState = GetAuthorizationDialogState())
+        dialog = UpdateAuthorizationDialog(*dialogState);
+    if (dialog != nullptr && dialog->IsDerivedFromClass(ZelkorBehaviour::kClassID))
+    {
+        const int id = dialog->GetInstanceID();
+        std::unique_ptr<IMGUIClient>& client = m_ScriptClients[id];
+        if (client == nullptr)
+            client = std::make_unique<ScriptBehaviourClient>(id);
+        out.push_back(client.get());
+        return;
+    }
     CollectGUIBehaviours(behaviours);
     std::unordered_set<int> live;
     for (ZelkorBehaviour* behaviour : behaviours)
@@ -250,6 +267,8 @@ void IMGUIManager::ProcessQueuedInputEvents()
 
 void IMGUIManager::Repaint()
 {
+    if (InputManager* input = GetInputManager())
+        input->textFieldInput = false;
     Event event = m_LastEvent;
     event.type = kGUIRepaint;
     Dispatch(event, false);

@@ -121,7 +121,7 @@ void RestoreIMGUIState(IMGUIState& state, const IMGUISavedState& saved)
     state.pixelsPerPoint = saved.pixelsPerPoint;
 }
 
-int32_t AllocateControlId(IMGUIState& state, int32_t hint)
+int32_t AllocateControlIdSlow(IMGUIState& state, int32_t hint)
 {
     BehaviourControlIDs* ids = state.currentIDs;
     if (ids == nullptr)

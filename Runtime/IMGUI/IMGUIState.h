@@ -5,6 +5,7 @@
 // a disabled GUI or from controls the mouse is not over. Main thread only.
 #include "Runtime/IMGUI/GUIClip.h"
 #include "Runtime/ObjectModel/Maths/Color.h"
+#include "Runtime/Player/EventRecord.h"
 
 #include <cstdint>
 #include <vector>
@@ -100,6 +101,24 @@ void SetGUIEventPointer(IMGUIState& state, Event* event);
 IMGUISavedState SaveIMGUIState(const IMGUIState& state);
 void RestoreIMGUIState(IMGUIState& state, const IMGUISavedState& saved);
 
-int32_t AllocateControlId(IMGUIState& state, int32_t hint);
+// Every case but the common one: the next recorded entry holds this hint.
+int32_t AllocateControlIdSlow(IMGUIState& state, int32_t hint);
+// Inline for the common case, which every control of a stable pass takes.
+inline int32_t AllocateControlId(IMGUIState& state, int32_t hint)
+{
+    BehaviourControlIDs* ids = state.currentIDs;
+    if (ids != nullptr && ids->cursor < ids->entries.size() && ids->allocatedThisPass < kMaxControlIDsPerPass &&
+        (state.currentEvent == nullptr || state.currentEvent->type != kGUIUsed))
+    {
+        const ControlIDEntry& entry = ids->entries[ids->cursor];
+        if (entry.hint == hint && entry.id != 0)
+        {
+            ++ids->allocatedThisPass;
+            ++ids->cursor;
+            return entry.id;
+        }
+    }
+    return AllocateControlIdSlow(state, hint);
+}
 int GetEventType(const IMGUIState& state, const Event& event);
 int GetEventTypeForControl(const IMGUIState& state, const Event& event, int32_t id);

@@ -134,6 +134,9 @@ public:
     int imeCompositionMode = 0;
     bool quitRequested = false;
     bool mouseFromTouches = true;
+    // A GUI text field takes keyboard input this frame; each GUI repaint
+    // clears it.
+    bool textFieldInput = false;
 
 private:
     void AddDefaultAxes();

@@ -38,3 +38,12 @@ inline RenderSurfaceBase* RealSurface(const RenderSurfaceBase* record)
 {
     return record != nullptr ? static_cast<const ClientRenderSurface*>(record)->deviceSurface : nullptr;
 }
+
+// A compute constant buffer as the client hands it out: the real buffer
+// (none until the render thread has made it) and its size.
+struct ClientComputeConstantBuffer
+{
+    void* real = nullptr;
+    uint32_t size = 0;
+};
+constexpr unsigned kClientComputeTableSize = 16;

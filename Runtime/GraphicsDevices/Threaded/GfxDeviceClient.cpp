@@ -2,6 +2,7 @@
 
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
@@ -11,6 +12,8 @@
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 
@@ -129,9 +132,17 @@ void GfxDeviceClient::Submit()
 }
 void GfxDeviceClient::SubmitAndWait()
 {
-    Submit();
-    if (m_Worker != nullptr)
+    SubmitAndWait(*m_CurrentStream);
+}
+void GfxDeviceClient::SubmitAndWait(CommandStreamBuffer& stream)
+{
+    stream.WriteSubmitData();
+    if (m_Worker == nullptr)
+        return;
+    if (m_Worker->HasRenderThread())
         m_Worker->WaitForReply();
+    else
+        m_Worker->RunUntilReply();
 }
 
 // Thread ownership: the main thread takes the context for a while.
@@ -622,21 +633,43 @@ void GfxDeviceClient::SetShaderProperties(const ShaderPropertyBlock* properties)
 {
     ORVEX_CLIENT_OWNED(SetShaderProperties(properties));
 }
+// Always through the main stream, also while a list is recorded: the
+// program must exist when the call returns. The source text is read in
+// place while this thread waits. While this thread owns the context the
+// render thread could not run it, so the call is made here.
 GpuProgram* GfxDeviceClient::CreateGpuProgram(const char* source, void* outputRecord)
 {
-    ORVEX_CLIENT_OWNED_RETURN(CreateGpuProgram(source, outputRecord), nullptr);
+    if (m_RealDevice == nullptr)
+        return nullptr;
+    if (!m_Threaded || m_OwnershipDepth > 0 || m_Worker == nullptr)
+        return m_RealDevice->CreateGpuProgram(source, outputRecord);
+    GpuProgram* cell = nullptr;
+    CommandStreamBuffer& stream = *m_MainStream;
+    Put(stream, uint32_t(kGfxCmd_CreateGpuProgram));
+    Put(stream, source);
+    Put(stream, outputRecord);
+    Put(stream, &cell);
+    SubmitAndWait(stream);
+    return cell;
 }
+// The interface hands over programs without their parameter tables, so
+// no values can be filled: the programs travel with empty value blocks.
+// Callers of this client pass their values through SetShadersThreadable.
 void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderStageCount], const void* propertySheet,
                                            const void* passContext)
 {
-    for (int i = 0; i < kShaderStageCount; ++i)
-        m_CurrentContext->stageActive[i] = programs[i] != nullptr;
-    m_CurrentContext->shadersSet = true;
-    ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
+    if (!m_Recording)
+    {
+        for (int i = 0; i < kShaderStageCount; ++i)
+            m_CurrentContext->stageActive[i] = programs[i] != nullptr;
+        m_CurrentContext->shadersSet = true;
+        return ORVEX_CLIENT_FORWARD(SetShadersMainThread(programs, propertySheet, passContext));
+    }
+    SetShadersThreadable(programs, nullptr, nullptr);
 }
-// On the main stream the real device applies the values at once, so the
-// caller's buffers need not outlive the call. Into a display list the
-// programs, parameter sets and values are recorded, so replays set them.
+// The programs, parameter sets and a copy of the values are recorded, so
+// the caller's buffers need not outlive the call and replays of a display
+// list set them again.
 void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
@@ -644,7 +677,7 @@ void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderSta
     for (int i = 0; i < kShaderStageCount; ++i)
         m_CurrentContext->stageActive[i] = programs != nullptr && programs[i] != nullptr;
     m_CurrentContext->shadersSet = true;
-    if (m_RecordingDepth > 0)
+    if (m_Recording)
     {
         GpuProgram* recordedPrograms[kShaderStageCount] = {};
         const GpuProgramParameters* recordedParameters[kShaderStageCount] = {};
@@ -769,6 +802,44 @@ bool GfxDeviceClient::EndRecording(GfxDisplayList** output, const Shading::Prope
     return output != nullptr;
 }
 
+// Carried as they stand; their meaning is the real device's. A query is
+// answered only on the main stream: a list being recorded is not run
+// before its end, so there the preset answer stands.
+GfxDevice::IntPair GfxDeviceClient::QueryTextureOperation(int a, int b, int c, int d, int e, int f)
+{
+    if (!m_Recording)
+        return m_RealDevice != nullptr ? m_RealDevice->QueryTextureOperation(a, b, c, d, e, f) : IntPair{1, 1};
+    m_CurrentContext->recordingInvalid = true;
+    IntPair result{1, 1};
+    const int32_t words[6] = {a, b, c, d, e, f};
+    WriteCommand(kGfxCmd_QueryTexture);
+    WriteBytes(words, sizeof(words));
+    // A replayed list has no one waiting: no cell, no answer.
+    if (m_RecordingDepth > 0)
+    {
+        Write(static_cast<IntPair*>(nullptr));
+        return result;
+    }
+    Write(&result);
+    SubmitAndWait();
+    return result;
+}
+void GfxDeviceClient::UploadTextureData(int a, int b, int c, int d, const void* data, int size, int e)
+{
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(UploadTextureData(a, b, c, d, data, size, e));
+    m_CurrentContext->recordingInvalid = true;
+    const bool hasData = data != nullptr && size > 0;
+    const int32_t words[6] = {a, b, c, d, size, e};
+    WriteCommand(kGfxCmd_UpdateTextureData);
+    WriteBytes(words, sizeof(words));
+    Write(uint8_t(hasData ? 1 : 0));
+    if (!hasData)
+        return;
+    WriteBufferData(data, size_t(size), false);
+    Submit();
+}
+
 void GfxDeviceClient::DestroySubProgram(void* subProgram)
 {
     m_CurrentContext->recordingInvalid = true;
@@ -836,8 +907,8 @@ void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode
         return ORVEX_CLIENT_FORWARD(UpdateIndexBuffer(RealOf(buffer), usage, mode, size, data, flags));
     WriteUpdateBuffer(kGfxCmd_UpdateIndexBuffer, buffer, usage, mode, size, data, flags);
 }
-void GfxDeviceClient::WriteUpdateBuffer(uint32_t id, GfxBuffer* buffer, int usage, int mode, int size,
-                                        const void* data, uint32_t flags)
+void GfxDeviceClient::WriteUpdateBuffer(uint32_t id, GfxBuffer* buffer, int usage, int mode, int size, const void* data,
+                                        uint32_t flags)
 {
     WriteCommand(id);
     Write(buffer);
@@ -996,8 +1067,7 @@ void GfxDeviceClient::DrawBuffers(IndexBuffer* indices, const VertexStreamSource
         VertexStreamSource real[8];
         for (int i = 0; i < streamCount; ++i)
             real[i] = VertexStreamSource{RealOf(streams[i].buffer), streams[i].stride};
-        m_RealDevice->DrawBuffers(RealOf(indices), real, streamCount, ranges, rangeCount, RealOf(declaration),
-                                  inputs);
+        m_RealDevice->DrawBuffers(RealOf(indices), real, streamCount, ranges, rangeCount, RealOf(declaration), inputs);
         return;
     }
     WriteCommand(kGfxCmd_DrawBuffers);
@@ -1355,6 +1425,26 @@ bool GfxDeviceClient::IsDeviceValid()
     return m_RealDevice != nullptr ? m_RealDevice->IsDeviceValid() : true;
 }
 
+// A lost device: render textures go, the frame is closed around the real
+// device's recovery (made on this thread with the context), then reopened.
+bool GfxDeviceClient::HandleInvalidState()
+{
+    if (IsDeviceValid())
+        return true;
+    RenderTexture::ReleaseAll();
+    const bool frameOpen = m_InsideFrame;
+    if (frameOpen)
+        EndFrame();
+    bool result = true;
+    {
+        OwnedCall owned(*this);
+        result = m_RealDevice == nullptr || m_RealDevice->HandleInvalidState();
+    }
+    if (frameOpen && result)
+        BeginFrame();
+    return result;
+}
+
 // One frame of pacing: a recorded present asks the render thread for a
 // signal unless one is still outstanding, and the next frame waits for it.
 void GfxDeviceClient::BeginFrame()
@@ -1362,7 +1452,10 @@ void GfxDeviceClient::BeginFrame()
     m_InsideFrame = true;
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(BeginFrame());
-    if (m_PresentPending && m_Worker != nullptr)
+    // A platform that paces presents itself may skip the wait; the signal
+    // then stays outstanding for a later frame.
+    IPlatformHook* hook = GetPlatformHookInterface();
+    if (m_PresentPending && m_Worker != nullptr && (hook == nullptr || !hook->SkipPresentWait()))
     {
         m_Worker->WaitForPresent();
         m_PresentPending = false;
@@ -1701,6 +1794,148 @@ void GfxDeviceClient::DestroyComputeProgram(void*& program)
     Write(program);
     program = nullptr;
 }
+// Constant buffers: the client's records stand for them; both sides turn
+// records into real buffers through a table of at most 16.
+namespace
+{
+unsigned ComputeTableCount(unsigned count)
+{
+    if (count > kClientComputeTableSize)
+        LogMessage("More than 16 compute constant buffers in one call; the rest are ignored", 0, __FILE__, __LINE__,
+                   kLogModeError);
+    return std::min(count, kClientComputeTableSize);
+}
+void* RealComputeBuffer(const void* record)
+{
+    return record != nullptr ? static_cast<const ClientComputeConstantBuffer*>(record)->real : nullptr;
+}
+} // namespace
+
+void GfxDeviceClient::CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void* a, void* b, void* c)
+{
+    if (count == 0)
+        return;
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(CreateComputeConstantBuffers(count, sizes, a, b, c));
+    WriteCommand(kGfxCmd_CreateComputeConstantBuffers);
+    Write(uint32_t(count));
+    Write(sizes);
+    Write(a);
+    Write(b);
+    Write(c);
+    // Inside a list no one could wait: the arrays are filled when it runs.
+    if (m_RecordingDepth > 0)
+    {
+        m_CurrentContext->recordingInvalid = true;
+        return;
+    }
+    SubmitAndWait();
+}
+
+void GfxDeviceClient::CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out)
+{
+    const unsigned n = ComputeTableCount(count);
+    for (unsigned i = n; i < count; ++i)
+        out[i] = nullptr;
+    if (n == 0)
+        return;
+    ClientComputeConstantBuffer* records[kClientComputeTableSize] = {};
+    for (unsigned i = 0; i < n; ++i)
+    {
+        records[i] = ORVEX_NEW(kMemGfxDevice, ClientComputeConstantBuffer);
+        records[i]->size = sizes != nullptr ? sizes[i] : 0;
+        out[i] = records[i];
+    }
+    if (!m_Threaded)
+    {
+        if (m_RealDevice == nullptr)
+            return;
+        void* reals[kClientComputeTableSize] = {};
+        m_RealDevice->CreateComputeConstantBufferArray(n, sizes, reals);
+        for (unsigned i = 0; i < n; ++i)
+            records[i]->real = reals[i];
+        return;
+    }
+    WriteCommand(kGfxCmd_CreateComputeConstantBufferArray);
+    Write(uint32_t(n));
+    WriteBytes(records, sizeof(void*) * n);
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(unsigned count, void** buffers)
+{
+    const unsigned n = ComputeTableCount(count);
+    if (n != 0 && !m_Threaded)
+    {
+        void* reals[kClientComputeTableSize] = {};
+        for (unsigned i = 0; i < n; ++i)
+        {
+            reals[i] = RealComputeBuffer(buffers[i]);
+            if (buffers[i] != nullptr)
+                ORVEX_DELETE(kMemGfxDevice, static_cast<ClientComputeConstantBuffer*>(buffers[i]));
+        }
+        ORVEX_CLIENT_FORWARD(DestroyComputeConstantBuffers(n, reals));
+    }
+    else if (n != 0)
+    {
+        // The render thread frees the records after the real buffers.
+        WriteCommand(kGfxCmd_DestroyComputeConstantBuffers);
+        Write(uint32_t(n));
+        WriteBytes(buffers, sizeof(void*) * n);
+    }
+    for (unsigned i = 0; i < count; ++i)
+        buffers[i] = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                             const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings)
+{
+    if (count == 0)
+        return;
+    const unsigned n = ComputeTableCount(count);
+    if (!m_Threaded)
+    {
+        void* reals[kClientComputeTableSize] = {};
+        for (unsigned i = 0; i < n; ++i)
+            reals[i] = RealComputeBuffer(buffers[i]);
+        return ORVEX_CLIENT_FORWARD(UpdateComputeResources(n, reals, dirtyMask, data, sizes, offsets, bindings));
+    }
+    // The data block reaches as far as the furthest entry.
+    size_t dataSize = 0;
+    for (unsigned i = 0; i < n; ++i)
+        if (sizes != nullptr && offsets != nullptr)
+            dataSize = std::max(dataSize, size_t(offsets[i]) + sizes[i]);
+    if (data == nullptr)
+        dataSize = 0;
+    WriteCommand(kGfxCmd_UpdateComputeResources);
+    Write(uint32_t(n));
+    Write(dirtyMask);
+    for (unsigned i = 0; i < n; ++i)
+    {
+        Write(buffers[i]);
+        const uint32_t words[3] = {sizes != nullptr ? sizes[i] : 0u, offsets != nullptr ? offsets[i] : 0u,
+                                   bindings != nullptr ? uint32_t(bindings[i]) : uint32_t(-1)};
+        WriteBytes(words, sizeof(words));
+    }
+    Write(uint32_t(dataSize));
+    m_CurrentStream->WriteStreamingData(data, dataSize, 4, kStreamingChunk);
+}
+
+void GfxDeviceClient::UpdateComputeResources2(const ComputeResourceBindings& bindings)
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(UpdateComputeResources2(bindings));
+    const auto put = [this](const void* entries, int count, size_t size)
+    {
+        const uint32_t n = entries != nullptr ? uint32_t(std::clamp(count, 0, kComputeMaxBindings)) : 0u;
+        Write(n);
+        WriteBytes(entries, size * n);
+    };
+    WriteCommand(kGfxCmd_UpdateComputeResources2);
+    put(bindings.textures, bindings.textureCount, sizeof(ComputeTextureBinding));
+    put(bindings.buffers, bindings.bufferCount, sizeof(ComputeBufferBinding));
+    put(bindings.writables, bindings.writableCount, sizeof(ComputeBufferBinding));
+}
+
 void GfxDeviceClient::CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags)
 {
     if (!m_Threaded)

@@ -172,6 +172,9 @@ public:
     int UploadTexture3D(int textureID, const uint8_t* data, int dataSize, int width, int height, int depth, int format,
                         int mipCount, uint32_t uploadFlags) override;
     void DeleteTexture(int textureID) override;
+    IntPair QueryTextureOperation(int a, int b, int c, int d, int e, int f) override;
+    void UploadTextureData(int a, int b, int c, int d, const void* data, int size, int e) override;
+    bool HandleInvalidState() override;
     bool IsValidState() override;
     void BeginFrame() override;
     void EndFrame() override;
@@ -229,6 +232,14 @@ public:
     bool HasRandomWriteTargets() const override;
     void* CreateComputeProgram(const uint8_t* source, size_t size) override;
     void DestroyComputeProgram(void*& program) override;
+    void CreateComputeConstantBuffers(unsigned count, const uint32_t* sizes, void* a, void* b, void* c) override;
+    // Hands out client records (at most 16 a call); their real buffers
+    // come with the render thread.
+    void CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out) override;
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override;
+    void UpdateComputeResources(unsigned count, void** buffers, uint32_t dirtyMask, const uint8_t* data,
+                                const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindings) override;
+    void UpdateComputeResources2(const ComputeResourceBindings& bindings) override;
     void CreateComputeBuffer(int bufferID, size_t count, size_t stride, uint32_t flags) override;
     void DestroyComputeBuffer(int bufferID) override;
     void DispatchComputeProgram(void* program, unsigned x, unsigned y, unsigned z) override;
@@ -274,7 +285,10 @@ private:
     template <class T> void Write(const T& value);
     void WriteBytes(const void* data, size_t size);
     void Submit();
+    // Publishes and waits for the render thread's answer; without a render
+    // thread this thread runs the stream up to the answering command.
     void SubmitAndWait();
+    void SubmitAndWait(CommandStreamBuffer& stream);
     // Runs an operation the stream does not carry on the real device from
     // this thread, taking the context from the render thread meanwhile.
     class OwnedCall

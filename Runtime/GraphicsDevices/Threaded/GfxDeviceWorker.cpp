@@ -617,6 +617,41 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         m_Quit = 1;
         Reply();
         break;
+    case kGfxCmd_CreateGpuProgram:
+    {
+        const char* source = Get<const char*>(s);
+        void* output = Get<void*>(s);
+        auto* cell = Get<GpuProgram**>(s);
+        s.ReadReleaseData();
+        *cell = device.CreateGpuProgram(source, output);
+        Reply();
+        return true;
+    }
+    case kGfxCmd_QueryTexture:
+    {
+        int32_t w[6];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        auto* result = Get<GfxDevice::IntPair*>(s);
+        s.ReadReleaseData();
+        const GfxDevice::IntPair answer = device.QueryTextureOperation(w[0], w[1], w[2], w[3], w[4], w[5]);
+        if (result != nullptr)
+        {
+            *result = answer;
+            Reply();
+        }
+        return true;
+    }
+    case kGfxCmd_UpdateTextureData:
+    {
+        int32_t w[6];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const int32_t size = w[4];
+        const uint8_t hasData = Get<uint8_t>(s);
+        const void* data = hasData != 0 && size > 0 ? ReadBufferData(s, size_t(size), false) : nullptr;
+        device.UploadTextureData(w[0], w[1], w[2], w[3], data, size, w[5]);
+        release = true;
+        break;
+    }
     case kGfxCmd_SetShaders:
     {
         GpuProgram* programs[kShaderStageCount];
@@ -658,14 +693,13 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         int32_t words[5];
         std::memcpy(words, GetBytes(s, sizeof(words)), sizeof(words));
         const uint32_t flags = uint32_t(words[3]);
-        const void* data =
-            words[4] != 0 ? ReadBufferData(s, size_t(std::max(words[2], 0)), (flags & 1) != 0) : nullptr;
+        const void* data = words[4] != 0 ? ReadBufferData(s, size_t(std::max(words[2], 0)), (flags & 1) != 0) : nullptr;
         if (id == kGfxCmd_UpdateIndexBuffer)
             device.UpdateIndexBuffer(static_cast<ThreadedIndexBuffer*>(handle)->m_Real, words[0], words[1], words[2],
                                      data, flags);
         else
-            device.UpdateVertexBuffer(static_cast<ThreadedVertexBuffer*>(handle)->m_Real, words[0], words[1],
-                                      words[2], data, flags);
+            device.UpdateVertexBuffer(static_cast<ThreadedVertexBuffer*>(handle)->m_Real, words[0], words[1], words[2],
+                                      data, flags);
         release = true;
         break;
     }
@@ -682,7 +716,8 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         const int64_t capacity = real != nullptr ? real->m_Size : 0;
         if (real == nullptr || offset < 0 || size < 0 || int64_t(offset) + size > capacity)
         {
-            LogMessage(isIndex ? "Illegal offset/size in BeginWriteIndices()" : "Illegal offset/size in BeginWriteVertices()",
+            LogMessage(isIndex ? "Illegal offset/size in BeginWriteIndices()"
+                               : "Illegal offset/size in BeginWriteVertices()",
                        0, __FILE__, __LINE__, kLogModeError);
         }
         else if (isIndex)
@@ -913,6 +948,91 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
     case kGfxCmd_DestroyComputeBuffer:
         device.DestroyComputeBuffer(Get<int32_t>(s));
         break;
+    case kGfxCmd_CreateComputeConstantBuffers:
+    {
+        const uint32_t count = Get<uint32_t>(s);
+        const auto* sizes = Get<const uint32_t*>(s);
+        void* a = Get<void*>(s);
+        void* b = Get<void*>(s);
+        void* c = Get<void*>(s);
+        s.ReadReleaseData();
+        device.CreateComputeConstantBuffers(count, sizes, a, b, c);
+        // A list's copy has no one waiting for it.
+        if (m_Depth == 0)
+            Reply();
+        return true;
+    }
+    case kGfxCmd_CreateComputeConstantBufferArray:
+    case kGfxCmd_DestroyComputeConstantBuffers:
+    {
+        const uint32_t count = std::min(Get<uint32_t>(s), kClientComputeTableSize);
+        ClientComputeConstantBuffer* records[kClientComputeTableSize] = {};
+        std::memcpy(records, GetBytes(s, sizeof(void*) * count), sizeof(void*) * count);
+        void* reals[kClientComputeTableSize] = {};
+        if (id == kGfxCmd_CreateComputeConstantBufferArray)
+        {
+            uint32_t sizes[kClientComputeTableSize] = {};
+            for (uint32_t i = 0; i < count; ++i)
+                sizes[i] = records[i] != nullptr ? records[i]->size : 0;
+            device.CreateComputeConstantBufferArray(count, sizes, reals);
+            for (uint32_t i = 0; i < count; ++i)
+                if (records[i] != nullptr)
+                    records[i]->real = reals[i];
+            release = true;
+            break;
+        }
+        for (uint32_t i = 0; i < count; ++i)
+            reals[i] = records[i] != nullptr ? records[i]->real : nullptr;
+        device.DestroyComputeConstantBuffers(count, reals);
+        for (uint32_t i = 0; i < count; ++i)
+            if (records[i] != nullptr)
+                ORVEX_DELETE(kMemGfxDevice, records[i]);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UpdateComputeResources:
+    {
+        const uint32_t count = std::min(Get<uint32_t>(s), kClientComputeTableSize);
+        const uint32_t dirtyMask = Get<uint32_t>(s);
+        void* reals[kClientComputeTableSize] = {};
+        uint32_t sizes[kClientComputeTableSize] = {};
+        uint32_t offsets[kClientComputeTableSize] = {};
+        int32_t bindings[kClientComputeTableSize] = {};
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const auto* record = Get<const ClientComputeConstantBuffer*>(s);
+            reals[i] = record != nullptr ? record->real : nullptr;
+            uint32_t words[3];
+            std::memcpy(words, GetBytes(s, sizeof(words)), sizeof(words));
+            sizes[i] = words[0];
+            offsets[i] = words[1];
+            bindings[i] = int32_t(words[2]);
+        }
+        const uint32_t size = Get<uint32_t>(s);
+        m_Scratch.resize(size);
+        s.ReadStreamingData(m_Scratch.data(), size, 4, kStreamingChunk);
+        device.UpdateComputeResources(count, reals, dirtyMask, size != 0 ? m_Scratch.data() : nullptr, sizes, offsets,
+                                      bindings);
+        break;
+    }
+    case kGfxCmd_UpdateComputeResources2:
+    {
+        ComputeResourceBindings bindings;
+        const auto take = [&s](int& count, size_t size) -> const void*
+        {
+            count = int(std::min<uint32_t>(Get<uint32_t>(s), uint32_t(kComputeMaxBindings)));
+            return GetBytes(s, size * size_t(count));
+        };
+        bindings.textures =
+            static_cast<const ComputeTextureBinding*>(take(bindings.textureCount, sizeof(ComputeTextureBinding)));
+        bindings.buffers =
+            static_cast<const ComputeBufferBinding*>(take(bindings.bufferCount, sizeof(ComputeBufferBinding)));
+        bindings.writables =
+            static_cast<const ComputeBufferBinding*>(take(bindings.writableCount, sizeof(ComputeBufferBinding)));
+        device.UpdateComputeResources2(bindings);
+        release = true;
+        break;
+    }
     case kGfxCmd_DispatchComputeProgram:
     {
         auto* slot = Get<void**>(s);

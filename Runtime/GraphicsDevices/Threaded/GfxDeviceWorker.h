@@ -54,6 +54,16 @@ public:
 
     // Main-thread waits.
     void WaitForReply() { m_ReplySemaphore.WaitForSignal(); }
+    // Without a render thread: runs commands on the calling thread until one
+    // has answered, then takes the answer.
+    void RunUntilReply()
+    {
+        const uint32_t seen = m_Replies.load(std::memory_order_relaxed);
+        while (m_Replies.load(std::memory_order_relaxed) == seen && m_Quit == 0)
+            RunNextCommand();
+        if (m_Replies.load(std::memory_order_relaxed) != seen)
+            m_ReplySemaphore.WaitForSignal();
+    }
     void WaitForPresent() { m_PresentSemaphore.WaitForSignal(); }
     void WaitOnCPUFence(uint32_t fence);
     void GetFrameStats(GfxDeviceStats& stats);
@@ -109,7 +119,11 @@ private:
             return false;
         }
     }
-    void Reply() { m_ReplySemaphore.Signal(); }
+    void Reply()
+    {
+        m_Replies.fetch_add(1, std::memory_order_relaxed);
+        m_ReplySemaphore.Signal();
+    }
     // Makes the list's bytes the stream commands are read from; false (the
     // reference given back) past the replay stack's depth.
     bool PushDisplayList(ThreadedDisplayList* list);
@@ -131,6 +145,7 @@ private:
     int m_Depth = 0;
     int m_StackCount;
     std::atomic<uint32_t> m_CompletedFences{0};
+    std::atomic<uint32_t> m_Replies{0};
     uint8_t m_Quit = 0;
     int m_LastCommand = 0;
 };

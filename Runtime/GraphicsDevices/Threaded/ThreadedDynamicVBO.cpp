@@ -6,7 +6,10 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
+#include <vector>
 
 using namespace GfxStream;
 
@@ -51,7 +54,37 @@ void PutStreamed(CommandStreamBuffer& stream, const void* data, size_t length)
 
 ThreadedDynamicVBO::ThreadedDynamicVBO(GfxDeviceClient& owner) : m_Owner(owner) {}
 
-ThreadedDynamicVBO::~ThreadedDynamicVBO() = default;
+ThreadedDynamicVBO::~ThreadedDynamicVBO()
+{
+    Free(m_VertexScratch);
+    Free(m_IndexScratch);
+}
+
+uint8_t* ThreadedDynamicVBO::Reserve(Scratch& scratch, size_t bytes)
+{
+    if (bytes > scratch.capacity)
+    {
+        Free(scratch);
+        scratch.data = static_cast<uint8_t*>(::operator new(bytes, std::align_val_t(32)));
+        scratch.capacity = bytes;
+    }
+    scratch.used = bytes;
+    return scratch.data;
+}
+
+void ThreadedDynamicVBO::Release(Scratch& scratch)
+{
+    scratch.used = 0;
+    if (scratch.capacity > kKeptScratchBytes)
+        Free(scratch);
+}
+
+void ThreadedDynamicVBO::Free(Scratch& scratch)
+{
+    if (scratch.data != nullptr)
+        ::operator delete(scratch.data, std::align_val_t(32));
+    scratch = Scratch{};
+}
 
 // Taken once, on first use, while this thread holds the device, so the
 // render thread never sees the real buffer being made.
@@ -69,8 +102,8 @@ DynamicVBO& ThreadedDynamicVBO::Real()
 
 void ThreadedDynamicVBO::FreeScratch()
 {
-    decltype(m_VertexScratch)().swap(m_VertexScratch);
-    decltype(m_IndexScratch)().swap(m_IndexScratch);
+    Release(m_VertexScratch);
+    Release(m_IndexScratch);
 }
 
 bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology,
@@ -85,6 +118,7 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_
         return m_LastAcquisitionSucceeded = Real().GetChunk(stride, maxVertices, maxIndices, topology, handle);
     m_Stride = stride;
     m_Mode = topology;
+    FreeScratch();
     handle.vertexPointer = nullptr;
     handle.indexPointer = nullptr;
     bool ok = true;
@@ -93,16 +127,10 @@ bool ThreadedDynamicVBO::GetChunk(uint32_t stride, uint32_t maxVertices, uint32_
         const uint64_t bytes = uint64_t(stride) * maxVertices;
         ok = bytes != 0 && bytes <= uint64_t(INT32_MAX);
         if (ok)
-        {
-            m_VertexScratch.resize(size_t(bytes));
-            handle.vertexPointer = m_VertexScratch.data();
-        }
+            handle.vertexPointer = Reserve(m_VertexScratch, size_t(bytes));
     }
     if (ok && maxIndices != 0)
-    {
-        m_IndexScratch.resize(maxIndices);
-        handle.indexPointer = m_IndexScratch.data();
-    }
+        handle.indexPointer = Reserve(m_IndexScratch, size_t(maxIndices) * 2);
     if (ok)
     {
         handle.info = Real().AllocateChunkInfo(handle);
@@ -121,15 +149,15 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ac
         return Real().ReleaseChunk(handle, actualVertices, actualIndices);
     // No more than the scratch holds.
     if (m_Stride != 0)
-        actualVertices = std::min<uint32_t>(actualVertices, uint32_t(m_VertexScratch.size() / m_Stride));
+        actualVertices = std::min<uint32_t>(actualVertices, uint32_t(m_VertexScratch.used / m_Stride));
     else
         actualVertices = 0;
-    actualIndices = std::min<uint32_t>(actualIndices, uint32_t(m_IndexScratch.size()));
+    actualIndices = std::min<uint32_t>(actualIndices, uint32_t(m_IndexScratch.used / 2));
     m_WrittenVertices = actualVertices;
     m_WrittenIndices = actualIndices;
     const bool wasOpen = m_ChunkOpen;
     m_ChunkOpen = false;
-    if (!wasOpen || actualVertices == 0 || (!m_IndexScratch.empty() && actualIndices == 0))
+    if (!wasOpen || actualVertices == 0 || (m_IndexScratch.used != 0 && actualIndices == 0))
     {
         m_HasDraw = false;
         FreeScratch();
@@ -139,10 +167,10 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ac
     CommandStreamBuffer& stream = m_Owner.GetCommandStream();
     Put(stream, uint32_t(kGfxCmd_DynamicVBOChunk));
     Put(stream, ChunkHeader{m_Stride, actualVertices, actualIndices, m_Mode, handle.info});
-    PutStreamed(stream, m_VertexScratch.data(), size_t(m_Stride) * actualVertices);
+    PutStreamed(stream, m_VertexScratch.data, size_t(m_Stride) * actualVertices);
     if (actualIndices != 0)
-        PutStreamed(stream, m_IndexScratch.data(), size_t(actualIndices) * 2);
-    stream.WriteSubmitData();
+        PutStreamed(stream, m_IndexScratch.data, size_t(actualIndices) * 2);
+    // Published with its draw: one hand-over per chunk instead of two.
     FreeScratch();
 }
 
@@ -158,14 +186,10 @@ void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, const Sh
     if (!m_HasDraw)
         return;
     m_Owner.UpdateBuiltinMatrices();
-    const DrawRecord record{channels,
-                            declaration,
-                            handle,
-                            stride,
-                            first,
-                            vertexCount != 0 ? vertexCount : m_WrittenVertices,
-                            firstIndexByte,
-                            indexCount != 0 ? indexCount : m_WrittenIndices};
+    const DrawRecord record{channels,       declaration,
+                            handle,         stride,
+                            first,          vertexCount != 0 ? vertexCount : m_WrittenVertices,
+                            firstIndexByte, indexCount != 0 ? indexCount : m_WrittenIndices};
     CommandStreamBuffer& stream = m_Owner.GetCommandStream();
     Put(stream, uint32_t(kGfxCmd_DynamicVBODraw));
     Put(stream, record);

@@ -5,9 +5,8 @@
 // every call goes to that buffer directly.
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <new>
-#include <vector>
 
 class CommandStreamBuffer;
 class GfxDeviceClient;
@@ -29,25 +28,29 @@ public:
     static void ExecuteChunk(DynamicVBO& real, CommandStreamBuffer& stream);
     static void ExecuteDraw(DynamicVBO& real, CommandStreamBuffer& stream);
 
-    size_t GetScratchBytes() const { return m_VertexScratch.size() + m_IndexScratch.size() * 2; }
+    // Scratch bytes of the open chunk; none once it is released.
+    size_t GetScratchBytes() const { return m_VertexScratch.used + m_IndexScratch.used; }
 
 private:
-    // Scratch starts 32-byte aligned.
-    template <class T> struct Aligned32
+    // Main-thread scratch, 32-byte aligned and uninitialised. Its memory is
+    // kept from chunk to chunk (up to kKeptScratchBytes), so a chunk costs
+    // no allocation.
+    struct Scratch
     {
-        using value_type = T;
-        Aligned32() = default;
-        template <class U> Aligned32(const Aligned32<U>&) {}
-        T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), std::align_val_t(32))); }
-        void deallocate(T* p, size_t) { ::operator delete(p, std::align_val_t(32)); }
-        template <class U> bool operator==(const Aligned32<U>&) const { return true; }
+        uint8_t* data = nullptr;
+        size_t capacity = 0;
+        size_t used = 0;
     };
+    static constexpr size_t kKeptScratchBytes = 1u << 20;
+    static uint8_t* Reserve(Scratch& scratch, size_t bytes);
+    static void Release(Scratch& scratch);
+    static void Free(Scratch& scratch);
     DynamicVBO& Real();
     void FreeScratch();
 
     GfxDeviceClient& m_Owner;
-    std::vector<uint8_t, Aligned32<uint8_t>> m_VertexScratch;
-    std::vector<uint16_t, Aligned32<uint16_t>> m_IndexScratch;
+    Scratch m_VertexScratch;
+    Scratch m_IndexScratch;
     uint32_t m_WrittenVertices = 0;
     uint32_t m_WrittenIndices = 0;
     uint32_t m_Stride = 0;

@@ -75,8 +75,8 @@ BUILTIN_TEXTURES = 14
 # The sample font's glyph texture, then the checker of "textures.assets".
 FONT_TEXTURES = 1
 # The built-in font's glyph texture, filled by the script's GUI label and
-# button.
-GUI_TEXTURES = 1
+# button, and the GUI's clip texture.
+GUI_TEXTURES = 2
 SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES + 1
 # The sample font after the script's request of "Quenmoor 2" at size 24 in
 # every frame: its nine distinct characters (the space among them) on the

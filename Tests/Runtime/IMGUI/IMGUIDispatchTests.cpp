@@ -1,5 +1,8 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "ScriptingAPI/GUI/GUI.h"
 #include "Tests/Runtime/IMGUI/IMGUITestSupport.h"
@@ -198,6 +201,24 @@ TEST_F(Dispatch, ThePlayerStepsRunTheModulesHooks)
     GetIMGUIManager()->Register(client);
     CallPlayerStep(PlayerStep::kIMGUIDraw);
     EXPECT_EQ(client.seen, (std::vector<int>{kGUILayout, kGUIRepaint}));
+}
+
+TEST_F(Dispatch, RepaintClearsTheTextFieldInputFlagAndInputEventsLeaveIt)
+{
+    SetGameManager(kInputManager, CreateGameManager(InputManager::kClassID));
+    InputManager* input = GetInputManager();
+    ASSERT_NE(input, nullptr);
+    IMGUIManager& manager = *GetIMGUIManager();
+    FakeClient client(1, true);
+    manager.Register(client);
+    input->textFieldInput = true;
+    GetGUIEventManager()->QueueEvent(MakeEvent(kGUIKeyDown));
+    manager.ProcessQueuedInputEvents();
+    EXPECT_TRUE(input->textFieldInput);
+    manager.Repaint();
+    EXPECT_FALSE(input->textFieldInput);
+    SetGameManager(kInputManager, nullptr);
+    DestroyObjectChecked(input);
 }
 
 } // namespace

@@ -25,15 +25,11 @@ ORVEX_MODULE_INTERFACE(IPhysics2D, GetPhysics2DInterface, SetPhysics2DInterface)
 ORVEX_MODULE_INTERFACE(TextRendering::ITextRendering, GetTextRenderingInterface, SetTextRenderingInterface)
 ORVEX_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
 ORVEX_MODULE_INTERFACE(IRealtimeGI, GetRealtimeGIInterface, SetRealtimeGIInterface)
+ORVEX_MODULE_INTERFACE(IPlatformHook, GetPlatformHookInterface, SetPlatformHookInterface)
 
 #undef ORVEX_MODULE_INTERFACE
 
 ILightingData* GetLightingDataInterface()
-{
-    return nullptr;
-}
-
-IPlatformHook* GetPlatformHookInterface()
 {
     return nullptr;
 }

@@ -28,7 +28,16 @@ class IRealtimeGI;
 class BaseRenderer;
 struct ColorRGBAf;
 class ILightingData;
-class IPlatformHook;
+
+// What a platform layer may ask of the device layer's frame pacing.
+class IPlatformHook
+{
+public:
+    virtual ~IPlatformHook() = default;
+    // True when the next frame may start without waiting for the previous
+    // present.
+    virtual bool SkipPresentWait() = 0;
+};
 
 // What the render side and the scripting API ask of the particle module:
 // wait for the frame's particle jobs before touching a system.
@@ -95,4 +104,6 @@ void SetRealtimeGIInterface(IRealtimeGI* value);
 // Slots that no module of this build fills: always null, and their callers
 // skip the work that needs them.
 ILightingData* GetLightingDataInterface();
+// No platform layer of this build registers one; tests do.
 IPlatformHook* GetPlatformHookInterface();
+void SetPlatformHookInterface(IPlatformHook* value);

@@ -188,9 +188,8 @@ std::vector<uint8_t> DrawFrame(GfxDevice& device, GpuProgram* program, const Cre
         float x, y;
         uint8_t color[4];
     };
-    const Vertex triangle[3] = {{-1.0f, 0.5f, {255, 0, 255, 255}},
-                                {1.0f, 0.5f, {0, 255, 255, 255}},
-                                {0.0f, 1.0f, {255, 255, 0, 255}}};
+    const Vertex triangle[3] = {
+        {-1.0f, 0.5f, {255, 0, 255, 255}}, {1.0f, 0.5f, {0, 255, 255, 255}}, {0.0f, 1.0f, {255, 255, 0, 255}}};
     VertexBuffer* vertices = device.CreateVertexBuffer();
     device.UpdateVertexBuffer(vertices, 0, 0, sizeof(triangle), triangle, 0);
     ChannelInfoLayout layout{};

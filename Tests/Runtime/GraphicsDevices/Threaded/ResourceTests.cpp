@@ -9,6 +9,7 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Tests/Runtime/GraphicsDevices/Threaded/ThreadedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -110,9 +111,9 @@ TEST_F(ResourceTest, HandlesGetTheirRealBuffersInStreamOrderAndGoWithThem)
     client->DeleteIndexBuffer(never);
     client->DeleteVertexBuffer(updated);
     Run(2);
-    EXPECT_EQ(device->calls, (std::vector<std::string>{"CreateIndexBuffer", "CreateVertexBuffer",
-                                                       "UpdateVertexBuffer 8 data", "DeleteIndexBuffer",
-                                                       "DeleteVertexBuffer"}));
+    EXPECT_EQ(device->calls,
+              (std::vector<std::string>{"CreateIndexBuffer", "CreateVertexBuffer", "UpdateVertexBuffer 8 data",
+                                        "DeleteIndexBuffer", "DeleteVertexBuffer"}));
     EXPECT_EQ(device->liveBuffers, 0);
 }
 
@@ -285,8 +286,8 @@ TEST_F(ResourceTest, PresentsAskForOneSignalAndTheNextFrameWaitsForIt)
     EXPECT_EQ(At<uint32_t>(32), uint32_t(kGfxCmd_BeginFrame));
     EXPECT_EQ(At<uint32_t>(36), uint32_t(kGfxCmd_BlendBarrier));
     Run(4);
-    EXPECT_EQ(device->calls, (std::vector<std::string>{"PresentFrame", "PresentFrame", "BeginFrame", "EndFrame",
-                                                       "BeginFrame"}));
+    EXPECT_EQ(device->calls,
+              (std::vector<std::string>{"PresentFrame", "PresentFrame", "BeginFrame", "EndFrame", "BeginFrame"}));
 }
 
 TEST_F(ResourceTest, FencesCountPerThreadedClientAndAnUninsertedOneIsRefused)
@@ -423,4 +424,153 @@ TEST_F(ResourceTest, ChunksGiveTheSameDeviceCallsThreadedOrNot)
     }
     EXPECT_EQ(seen[0].size(), 3u);
     EXPECT_EQ(seen[1], seen[0]);
+}
+
+// Without a render thread the client runs the stream itself up to the
+// answering command, so these return what the render thread would answer.
+TEST_F(ResourceTest, BlockingCallsReturnTheRenderThreadsAnswers)
+{
+    Make(true);
+    // A list's run at its end goes through the registered device.
+    SetGfxDevice(client);
+    // A program is made through the main stream also while a list records.
+    client->BeginRecording();
+    GpuProgram* program = client->CreateGpuProgram("vp", nullptr);
+    ASSERT_EQ(device->programs.size(), 1u);
+    EXPECT_EQ(program, device->programs[0].get());
+    // A query inside the list cannot be answered before the list runs: the
+    // preset answer stands and the list is unusable.
+    const GfxDevice::IntPair inList = client->QueryTextureOperation(2, 3, 0, 0, 0, 7);
+    EXPECT_EQ(inList.first, 1);
+    EXPECT_EQ(inList.second, 1);
+    GfxDisplayList* list = nullptr;
+    EXPECT_FALSE(client->EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    // The main stream's first command.
+    EXPECT_EQ(At<uint32_t>(0), uint32_t(kGfxCmd_CreateGpuProgram));
+    client->FinishCommands();
+    SetGfxDevice(nullptr);
+
+    device->calls.clear();
+    const GfxDevice::IntPair answer = client->QueryTextureOperation(2, 3, 0, 0, 0, 7);
+    EXPECT_EQ(answer.first, 5);
+    EXPECT_EQ(answer.second, 7);
+    EXPECT_EQ(device->calls, std::vector<std::string>{"QueryTexture"});
+
+    DeleteGfxDeviceClient(client);
+    Make(false);
+    GpuProgram* forwarded = client->CreateGpuProgram("fp", nullptr);
+    ASSERT_EQ(device->programs.size(), 1u);
+    EXPECT_EQ(forwarded, device->programs[0].get());
+    EXPECT_EQ(client->QueryTextureOperation(1, 1, 0, 0, 0, 4).second, 4);
+}
+
+TEST_F(ResourceTest, TextureDataTravelsOnlyWhenThereIsSome)
+{
+    struct Case
+    {
+        bool withData;
+        int size;
+        const char* call;
+    };
+    const uint8_t bytes[6] = {1, 2, 3, 4, 5, 6};
+    for (const Case& c : {Case{false, 6, "UploadTextureData 6"}, Case{true, 0, "UploadTextureData 0"},
+                          Case{true, 6, "UploadTextureData 6 1.2.3.4.5.6."}})
+    {
+        Make(true);
+        client->UploadTextureData(1, 0, 0, 0, c.withData ? bytes : nullptr, c.size, 0);
+        // id, six words, the has-data word, then 8 bytes of data when given.
+        const bool carried = c.withData && c.size > 0;
+        Run(1);
+        EXPECT_EQ(device->calls, std::vector<std::string>{c.call}) << c.call;
+        if (carried)
+        {
+            EXPECT_EQ(At<uint32_t>(32), 0x04030201u);
+        }
+        DeleteGfxDeviceClient(client);
+        client = nullptr;
+    }
+}
+
+namespace
+{
+struct SkippingHook : IPlatformHook
+{
+    bool skip = true;
+    bool SkipPresentWait() override { return skip; }
+};
+} // namespace
+
+TEST_F(ResourceTest, APlatformHookMaySkipThePresentWaitAndTheSignalStaysOutstanding)
+{
+    Make(true);
+    SkippingHook hook;
+    SetPlatformHookInterface(&hook);
+    client->PresentFrame();
+    Run(1);
+    client->BeginFrame();
+    EXPECT_TRUE(client->IsPresentPending());
+    client->EndFrame();
+    hook.skip = false;
+    // Takes the signal the present gave; a second wait would never return.
+    client->BeginFrame();
+    EXPECT_FALSE(client->IsPresentPending());
+    SetPlatformHookInterface(nullptr);
+}
+
+TEST(ThreadedRecovery, AnInvalidDeviceIsRecoveredBetweenClosingAndReopeningTheFrame)
+{
+    RegisterStreamRecordingFactory();
+    for (const bool threaded : {false, true})
+    {
+        auto* client = static_cast<GfxDeviceClient*>(
+            CreateGfxDevice(kRecordingRenderer, threaded ? uint32_t(kGfxCreateThreaded) : 0u));
+        ASSERT_NE(client, nullptr);
+        auto* device = static_cast<StreamRecordingDevice*>(client->GetRealDevice());
+        client->FinishCommands();
+        client->BeginFrame();
+        EXPECT_TRUE(client->HandleInvalidState());
+        client->FinishCommands();
+        device->valid = false;
+        EXPECT_TRUE(client->HandleInvalidState());
+        EXPECT_TRUE(client->IsInsideFrame());
+        client->FinishCommands();
+        std::vector<std::string> frames;
+        for (const std::string& call : device->calls)
+            if (call == "BeginFrame" || call == "EndFrame" || call == "HandleInvalidState")
+                frames.push_back(call);
+        EXPECT_EQ(frames, (std::vector<std::string>{"BeginFrame", "EndFrame", "HandleInvalidState", "BeginFrame"}))
+            << threaded;
+        DeleteGfxDeviceClient(client);
+    }
+}
+
+TEST_F(ResourceTest, ComputeConstantBuffersAreClientRecordsTurnedIntoRealOnesOnEitherSide)
+{
+    for (const bool threaded : {true, false})
+    {
+        Make(threaded);
+        const uint32_t sizes[2] = {16, 32};
+        void* buffers[2] = {};
+        client->CreateComputeConstantBufferArray(2, sizes, buffers);
+        ASSERT_NE(buffers[0], nullptr);
+        ASSERT_NE(buffers[1], nullptr);
+        uint8_t data[48] = {};
+        data[0] = 7;
+        data[16] = 9;
+        const uint32_t offsets[2] = {0, 16};
+        const int32_t bindings[2] = {0, 1};
+        client->UpdateComputeResources(2, buffers, 3, data, sizes, offsets, bindings);
+        client->DestroyComputeConstantBuffers(2, buffers);
+        EXPECT_EQ(buffers[0], nullptr);
+        EXPECT_EQ(buffers[1], nullptr);
+        if (threaded)
+            Run(3);
+        EXPECT_EQ(device->calls, (std::vector<std::string>{"CreateComputeConstantBufferArray 16 32",
+                                                           "UpdateComputeResources 0 1 dirty 3 [7+16] [9+32]",
+                                                           "DestroyComputeConstantBuffers 0 1"}))
+            << threaded;
+        DeleteGfxDeviceClient(client);
+        client = nullptr;
+    }
 }

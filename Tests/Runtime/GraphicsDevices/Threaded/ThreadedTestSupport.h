@@ -126,13 +126,13 @@ public:
                                          "]"
                                    : " no-ib";
         for (int i = 0; i < streamCount; ++i)
-            text += streams[i].buffer != nullptr
-                        ? " vb[" +
-                              Bytes(static_cast<MemoryVertexBuffer*>(streams[i].buffer)->bytes,
-                                    size_t(first.baseVertex + first.firstVertex + first.vertexCount) *
-                                        streams[i].stride) +
-                              "]/" + std::to_string(streams[i].stride)
-                        : " no-vb";
+            text +=
+                streams[i].buffer != nullptr
+                    ? " vb[" +
+                          Bytes(static_cast<MemoryVertexBuffer*>(streams[i].buffer)->bytes,
+                                size_t(first.baseVertex + first.firstVertex + first.vertexCount) * streams[i].stride) +
+                          "]/" + std::to_string(streams[i].stride)
+                    : " no-vb";
         for (int i = 0; i < rangeCount; ++i)
             text += " range " + std::to_string(ranges[i].firstIndexByte) + "," + std::to_string(ranges[i].indexCount) +
                     "," + std::to_string(ranges[i].baseVertex) + "," + std::to_string(ranges[i].firstVertex) + "," +
@@ -232,6 +232,72 @@ public:
                                               flags, usage, colorSpace);
     }
     void ReleaseThreadOwnership() override { ++releasedOwnership; }
+    // A program per text, owned here.
+    GpuProgram* CreateGpuProgram(const char* source, void*) override
+    {
+        calls.push_back(std::string("CreateGpuProgram ") + source);
+        programs.push_back(std::make_unique<NamedProgram>());
+        return programs.back().get();
+    }
+    IntPair QueryTextureOperation(int a, int b, int, int, int, int f) override
+    {
+        calls.push_back("QueryTexture");
+        return {a + b, f};
+    }
+    void UploadTextureData(int, int, int, int, const void* data, int size, int) override
+    {
+        calls.push_back("UploadTextureData " + std::to_string(size) +
+                        (data != nullptr ? " " + Bytes(std::vector<uint8_t>(static_cast<const uint8_t*>(data),
+                                                                            static_cast<const uint8_t*>(data) + size))
+                                         : std::string()));
+    }
+    // Compute constant buffers: buffer i of a call is the address of
+    // computeBuffers[next].
+    void CreateComputeConstantBufferArray(unsigned count, const uint32_t* sizes, void** out) override
+    {
+        std::string text = "CreateComputeConstantBufferArray";
+        for (unsigned i = 0; i < count; ++i)
+        {
+            text += " " + std::to_string(sizes[i]);
+            out[i] = &computeBuffers[nextComputeBuffer++ % 16];
+        }
+        calls.push_back(text);
+    }
+    std::string ComputeNames(unsigned count, void* const* buffers) const
+    {
+        std::string text;
+        for (unsigned i = 0; i < count; ++i)
+            text += buffers[i] == nullptr ? " none"
+                                          : " " + std::to_string(static_cast<const int*>(buffers[i]) - computeBuffers);
+        return text;
+    }
+    void DestroyComputeConstantBuffers(unsigned count, void** buffers) override
+    {
+        calls.push_back("DestroyComputeConstantBuffers" + ComputeNames(count, buffers));
+    }
+    void UpdateComputeResources(unsigned count, void** buffers, uint32_t dirty, const uint8_t* data,
+                                const uint32_t* sizes, const uint32_t* offsets, const int32_t*) override
+    {
+        std::string text = "UpdateComputeResources" + ComputeNames(count, buffers) + " dirty " + std::to_string(dirty);
+        for (unsigned i = 0; i < count; ++i)
+            text += " [" + std::to_string(data[offsets[i]]) + "+" + std::to_string(sizes[i]) + "]";
+        calls.push_back(text);
+    }
+    int computeBuffers[16] = {};
+    unsigned nextComputeBuffer = 0;
+    bool IsDeviceValid() override { return valid; }
+    bool HandleInvalidState() override
+    {
+        calls.push_back("HandleInvalidState");
+        valid = true;
+        return true;
+    }
+    struct NamedProgram : GpuProgram
+    {
+        void ApplyGpuProgram(const GpuProgramParameters*, const uint8_t*) override {}
+    };
+    std::vector<std::unique_ptr<NamedProgram>> programs;
+    bool valid = true;
 
     RectInt viewport{0, 0, 0, 0};
     Matrix4x4f world;
