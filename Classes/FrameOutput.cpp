@@ -36,9 +36,12 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
     GLApiGLES& api = device->GetApi();
     int width = 0, height = 0;
     GLESPlatform::BindWindowFramebuffer(width, height);
-    // The window's binding happened behind the cache's back.
-    api.BindGLFramebuffer(0, GLESPlatform::GetDisplayFramebuffer());
-    api.BindGLFramebuffer(0, 0);
+    // The window's binding (draw and read) happened behind the cache's back.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        api.BindGLFramebuffer(slot, GLESPlatform::GetDisplayFramebuffer());
+        api.BindGLFramebuffer(slot, 0);
+    }
     BindMainDisplayForReading();
     const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
     if (scissor)

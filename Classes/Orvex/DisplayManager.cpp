@@ -281,7 +281,9 @@ void DisplayConnection::present()
     if (m_Surface->api != apiMetal)
     {
         OrvexDisplaySurfaceGLES* surface = static_cast<OrvexDisplaySurfaceGLES*>(m_Surface);
-        if (!surface->incompleteFramebuffer)
+        // Nothing to present before the first rebuild, nor from an
+        // incomplete framebuffer.
+        if (surface->systemFB != 0 && !surface->incompleteFramebuffer)
         {
             PreparePresentGLES(surface);
             PresentGLES(surface);

@@ -75,6 +75,29 @@ TEST(DisplayManagerTest, AnExternalRenderingResolutionTakesEffectAfterThatDispla
         });
 }
 
+TEST(DisplayManagerTest, CamerasRenderingIntoADisconnectedDisplayGoBackToTheDefaultTarget)
+{
+    RunInChildProcess(
+        []
+        {
+            DisplayFixture fixture(3, 64, 32);
+            Screen* external = ConnectScreen(40, 20, 1.0f);
+            RenderSurfaceBase* color = nullptr;
+            RenderSurfaceBase* depth = nullptr;
+            GetDisplayRenderingBuffers(external, &color, &depth);
+            Camera* onExternal = NewDisplayTestCamera("external");
+            Camera* onMain = NewDisplayTestCamera("main");
+            onExternal->SetTargetBuffers(nullptr, 1, &color, depth, nullptr);
+            RenderSurfaceBase* mainColor = fixture.device->GetBackBufferColorSurface();
+            RenderSurfaceBase* mainDepth = fixture.device->GetBackBufferDepthSurface();
+            onMain->SetTargetBuffers(nullptr, 1, &mainColor, mainDepth, nullptr);
+            DisconnectScreen(external);
+            EXPECT_NE(onExternal->GetTargetColorBuffer(0), color);
+            EXPECT_NE(onExternal->GetTargetDepthBuffer(), depth);
+            EXPECT_EQ(onMain->GetTargetColorBuffer(0), mainColor);
+        });
+}
+
 TEST(DisplayManagerTest, TheFrameCallsReachOnlyDisplaysWithASurface)
 {
     RunInChildProcess(

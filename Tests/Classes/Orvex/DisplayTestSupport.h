@@ -10,6 +10,7 @@
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Textures/Texture.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Runtime/Camera/CameraTestSupport.h"
 #include "Tests/Runtime/GraphicsDevices/GLESTestSupport.h"
 
 #include <cstring>
@@ -23,7 +24,8 @@ struct DisplayFixture
 
     DisplayFixture(int api, float width, float height)
     {
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass)});
+        BringUpObjectModel(cameratest::CameraTestClasses());
+        InitializeRenderManager();
         Screen::MainScreen()->SetBounds(width, height);
         Screen::MainScreen()->SetScale(1.0f);
         SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
@@ -38,6 +40,7 @@ struct DisplayFixture
         SetMainDisplayRenderingInitializer(nullptr);
         SetGfxDevice(nullptr);
         DestroyGLESDevice(device);
+        CleanupRenderManager();
     }
     OrvexDisplaySurfaceGLES* Surface() const { return DisplayManager::Instance().mainDisplay()->surfaceGLES(); }
     // What the engine draws in a frame: its target cleared to the colour.
@@ -49,6 +52,15 @@ struct DisplayFixture
         device->Clear(kGfxClearColor | kGfxClearDepth, color, 1.0f, 0);
     }
 };
+
+// An active camera on a game object of its own.
+inline Camera* NewDisplayTestCamera(const char* name)
+{
+    GameObject* gameObject = objecttest::NewGameObject(name, false);
+    auto* camera = static_cast<Camera*>(AddComponentToGameObject(*gameObject, kClassIDCamera));
+    gameObject->Activate();
+    return camera;
+}
 
 // Every console text while it lives (and still printed).
 class LogCapture

@@ -57,6 +57,10 @@ void SetupBackBuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     const GLuint name = framebuffer.GetFramebuffer(PairSetup(color, depth));
     framebuffer.SetBackBufferSurfaces(*static_cast<RenderSurfaceGLES*>(color),
                                       *static_cast<RenderSurfaceGLES*>(depth), name);
+    // The back buffer's records kept their addresses: the active target
+    // must look its framebuffer up again.
+    framebuffer.ActivateSetup(0, false);
+    device->SetViewport(RectInt{0, 0, color->width, color->height});
 }
 } // namespace
 
@@ -207,6 +211,9 @@ void BlitToDisplayTarget(RenderSurfaceBase* source, RenderSurfaceBase* targetCol
     s_Blitter.BlitFull(*device, blit->GetTextureID());
     if (scissor)
         device->SetScissorRect(savedScissor);
+    // The display's records stay nobody's active target: they may be
+    // rebuilt before the next frame binds its own.
+    device->SetRenderTargets(PairSetup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
 }
 
 void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
