@@ -1,5 +1,6 @@
 #include "Classes/SampleReport.h"
 
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/ShellOptions.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -180,6 +181,10 @@ std::string SampleReport::Line(int second)
                                         int(counter->textVertices), int(counter->textLines),
                                         counter->textLines == 1 ? "" : "s")
                                : std::string(", text -");
+    // The displays present once a frame.
+    const int presents = DisplayManager::Instance().presentCount();
+    line += Format(", displays %d, present count ", GetDisplayCount());
+    line += presents == GetFrameCount() ? std::string("= frames") : Format("%d", presents);
     return line;
 }
 

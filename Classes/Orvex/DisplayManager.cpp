@@ -412,6 +412,7 @@ void DisplayManager::endFrameRendering()
 
 void DisplayManager::present()
 {
+    ++m_PresentCount;
     enumerateDisplaysWithBlock([](DisplayConnection* connection) { connection->present(); });
 }
 

@@ -100,6 +100,8 @@ public:
     void screenDidConnect(Screen* screen);
     void screenDidDisconnect(Screen* screen);
     DisplayConnection* mainDisplay() const { return m_MainDisplay; }
+    // How often present ran over the displays.
+    int presentCount() const { return m_PresentCount; }
 
     ~DisplayManager();
 
@@ -108,6 +110,7 @@ private:
     std::vector<std::pair<Screen*, std::unique_ptr<DisplayConnection>>> m_Connections;
     DisplayConnection* m_MainDisplay = nullptr;
     int m_ObserverToken = 0;
+    int m_PresentCount = 0;
 };
 
 int GetDisplayCount();

@@ -137,11 +137,6 @@ bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height)
     return gl.glGetError() == GL_NO_ERROR;
 }
 
-int GetMainDisplayPresentCount()
-{
-    return s_View != nullptr ? s_View->GetLayer().GetPresentCount() : 0;
-}
-
 void ShutdownMainDisplay()
 {
     DisplayManager::Destroy();

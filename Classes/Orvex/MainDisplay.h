@@ -26,7 +26,5 @@ void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 // Binds the main display's system framebuffer for reading (false without).
 bool BindMainDisplayForReading();
-// How often the main display's layer presented (0 without one).
-int GetMainDisplayPresentCount();
 // Before the device goes: the manager, its surfaces, the window and view.
 void ShutdownMainDisplay();

@@ -28,7 +28,7 @@ runs the player P on it:
     and the size margin), and the system's script counts more
     "OnParticleCollision" messages ("particle hits") every second; the
     script's text generator lays out the sample text as 10 characters, 40
-    vertices, 1 line;
+    vertices, 1 line; one display, never presented on the null device;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -96,7 +96,8 @@ LINE = re.compile(
     r", font texture (?P<fonttexture>\d+x\d+), (?P<glyphs>\d+) glyph records, (?P<rebuilds>\d+) rebuilds"
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
     r", filter blocks (?P<filterblocks>\d+)"
-    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?$")
+    r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
+    r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
 
 failures = []
 
@@ -183,6 +184,11 @@ def check_run(rows, label):
         check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
+        # One display; the null device presents no frame, so the display
+        # manager's present never runs (a presenting device gives "= frames").
+        check((row["displays"], row["presents"]) == ("1", "0"),
+              f"{label}: displays {row['displays']}, present count {row['presents']} at second {second}, "
+              "1 display and no present on the null device expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]
