@@ -15,14 +15,17 @@
 #include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/VegetationHooks.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Director/Director.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceForPlayer.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
+#include "Runtime/IMGUI/IMGUIManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -47,6 +50,7 @@
 #include "Runtime/Text/TextRenderingModule.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Drawing/GraphicsHelper.h"
+#include "Runtime/Textures/Procedural/ProceduralMaterial.h"
 #include "Runtime/Textures/Procedural/ProceduralSystem.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Zelkor/ZelkorManager.h"
@@ -92,6 +96,7 @@ void RegisterSubsystemClasses()
     RegisterTexturesClasses();
     RegisterMeshesClasses();
     RegisterShaderAssetClasses();
+    RegisterProceduralClasses();
     RegisterZelkorClasses();
     RegisterCameraClasses();
     RegisterProbeClasses();
@@ -109,6 +114,7 @@ void RegisterSubsystemClasses()
     RegisterPhysics2DClasses();
     RegisterAudioClasses();
     RegisterTextClasses();
+    RegisterCanvasClasses();
     RegisterNetworkingClasses();
 }
 
@@ -138,6 +144,7 @@ void RegisterSubsystemModules()
     RegisterParticleModule();
     RegisterLegacyParticlesModule();
     RegisterTextRenderingModule();
+    RegisterIMGUIModule();
 }
 
 void RegisterSubsystemsBeforeScriptRuntime();
@@ -181,6 +188,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     SetCurrentCameraViewSource(&CurrentCameraView);
     SetFlareOcclusionRaycast(&PhysicsOccludesFlare);
     RegisterVegetationModule();
+    InitializeGIModule();
 }
 } // namespace
 

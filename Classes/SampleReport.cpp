@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Canvas/Canvas.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
@@ -35,6 +36,7 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -62,6 +64,35 @@ std::string Coordinate(const char* name, int axis, const char* format)
     if (transform == nullptr)
         return "-";
     return Format(format, double(transform->GetPosition().GetPtr()[axis]));
+}
+
+// The named canvas's last batch build: its quads (draw-call vertices / 4)
+// and draw calls; null when there is no such canvas.
+const Canvas* FindCanvas(const char* name, int& quads, int& drawCalls)
+{
+    GameObject* gameObject = FindGameObject(name);
+    auto* canvas = gameObject != nullptr ? static_cast<Canvas*>(gameObject->FindComponentExact(kClassIDCanvas)) : nullptr;
+    if (canvas == nullptr)
+        return nullptr;
+    CanvasBatchData& data = canvas->GetBatchData();
+    SyncBatchJob(data);
+    int vertices = 0;
+    for (int i = 0; i < data.usedDrawCalls; ++i)
+        vertices += data.drawCallPool[size_t(i)]->range.vertexCount;
+    quads = vertices / 4;
+    drawCalls = data.usedDrawCalls;
+    return canvas;
+}
+
+std::string CanvasState()
+{
+    int overlayQuads = 0, overlayCalls = 0, worldQuads = 0, worldCalls = 0;
+    if (FindCanvas(SampleDemo::kOverlayCanvas, overlayQuads, overlayCalls) == nullptr ||
+        FindCanvas(SampleDemo::kWorldCanvas, worldQuads, worldCalls) == nullptr)
+        return ", overlay -";
+    return Format(", overlay: %d quad%s, %d draw call%s; world: %d draw call%s", overlayQuads,
+                  overlayQuads == 1 ? "" : "s", overlayCalls, overlayCalls == 1 ? "" : "s", worldCalls,
+                  worldCalls == 1 ? "" : "s");
 }
 
 // The first script of class T on the named game object.
@@ -181,6 +212,12 @@ std::string SampleReport::Line(int second)
                                         int(counter->textVertices), int(counter->textLines),
                                         counter->textLines == 1 ? "" : "s")
                                : std::string(", text -");
+    // The report's frames carry no input: layout and repaint only.
+    line += counter != nullptr ? Format(", GUI button clicked %d, OnGUI calls %d per frame without input",
+                                        int(counter->guiClicks), int(counter->guiCallsThisFrame))
+                               : std::string(", GUI -");
+    // What the sample canvases' last batch builds drew.
+    line += CanvasState();
     // The displays present once a frame.
     const int presents = DisplayManager::Instance().presentCount();
     line += Format(", displays %d, present count ", GetDisplayCount());
@@ -316,6 +353,12 @@ struct SampleNetworkRun
     bool failed = false;
     bool hadPlayer = false;
     bool reportedClient = false;
+    bool reportedSync = false;
+    int connectedFrame = -1;
+    // What the server's buffered call told the client: its number and the
+    // server's cube x.
+    int bufferedCall = 0;
+    float serverCubeX = 0.0f;
     uint64_t startMilliseconds = 0;
     uint64_t lastFrameMilliseconds = 0;
 };
@@ -327,6 +370,28 @@ SampleNetworkRun& NetworkRun()
 }
 
 constexpr uint64_t kNetworkRunLimitMilliseconds = 30000;
+// The server's cube stands here; its network view carries it to clients.
+constexpr float kServerCubeX = 1.25f;
+constexpr int kSyncCheckFrames = 60;
+constexpr const char* kCubeCall = "SampleCubeX";
+
+void ReceiveCubeCall(netkit::RemoteCallParameters* call)
+{
+    netkit::BitStream stream(call->input, (size_t(call->numberOfBitsOfData) + 7) / 8);
+    int32_t number = 0;
+    float x = 0.0f;
+    if (stream.Read(number) && stream.Read(x))
+    {
+        NetworkRun().bufferedCall = number;
+        NetworkRun().serverCubeX = x;
+    }
+}
+
+Transform* CubeTransform()
+{
+    GameObject* cube = FindGameObject(SampleDemo::kCube);
+    return cube != nullptr ? cube->GetTransform() : nullptr;
+}
 } // namespace
 
 void SampleReport::NetworkFrame(int frame)
@@ -353,13 +418,28 @@ void SampleReport::NetworkFrame(int frame)
             if (run.failed)
                 LogError("The sample's network server did not start");
             else
+            {
+                // Call 1, buffered for whoever joins: where the server's cube stands.
+                if (Transform* cube = CubeTransform())
+                {
+                    Vector3f position = cube->GetLocalPosition();
+                    position.x = kServerCubeX;
+                    cube->SetLocalPosition(position);
+                }
+                netkit::BitStream call;
+                call.Write(int32_t(1));
+                call.Write(kServerCubeX);
+                manager->AddBufferedCall(kCubeCall, manager->m_LocalPlayerIndex, NetworkViewID(), 0, call);
                 PrintConsole("server: listening on port %d\n", manager->ExternalPort());
+            }
         }
         else
         {
             run.failed = manager->ConnectToServer(options.netConnectHost.c_str(), options.netConnectPort, "") != 0;
             if (run.failed)
                 LogError("The sample's network client did not start");
+            else
+                manager->GetPeer()->RegisterRemoteCall(kCubeCall, &ReceiveCubeCall);
         }
         std::fflush(stdout);
     }
@@ -375,7 +455,22 @@ void SampleReport::NetworkFrame(int frame)
         if (client && !run.reportedClient && manager->IsClient())
         {
             run.reportedClient = true;
+            run.connectedFrame = frame;
             PrintConsole("client: connected, player ID %d\n", manager->m_LocalPlayerIndex);
+            std::fflush(stdout);
+        }
+        if (client && run.reportedClient && !run.reportedSync && frame >= run.connectedFrame + kSyncCheckFrames)
+        {
+            run.reportedSync = true;
+            const Transform* cube = CubeTransform();
+            const float x = cube != nullptr ? cube->GetLocalPosition().x : 0.0f;
+            if (run.bufferedCall == 1 && std::fabs(x - run.serverCubeX) <= 0.001f)
+                PrintConsole("client: cube x equals the server's within 0.001 after %d frames, buffered call %d "
+                             "received\n",
+                             kSyncCheckFrames, run.bufferedCall);
+            else
+                PrintConsole("client: cube x %.3f, the server's %.3f after %d frames, buffered call %d received\n", x,
+                             run.serverCubeX, kSyncCheckFrames, run.bufferedCall);
             std::fflush(stdout);
         }
     }
@@ -389,6 +484,9 @@ void SampleReport::NetworkFrame(int frame)
 bool SampleReport::NetworkHoldsRun()
 {
     const SampleNetworkRun& run = NetworkRun();
+    // A client stays until it has checked its cube against the server's.
+    if (!GetShellOptions().netConnectHost.empty() && run.started && !run.failed)
+        return !run.reportedSync && netkit::GetTimeMilliseconds() < run.startMilliseconds + kNetworkRunLimitMilliseconds;
     if (GetShellOptions().netServerPort < 0 || !run.started || run.failed)
         return false;
     const NetworkManager* manager = GetNetworkManagerPtr();

@@ -18,6 +18,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Player/PlayerServices.h"
+#include "Runtime/Textures/GUIEventManager.h"
 
 #include <SDL2/SDL.h>
 
@@ -57,10 +58,34 @@ void DestroyShellGraphicsDevice()
 }
 
 // The frame about to run is the shell's next.
+// The sample's tap on its script's GUI button: no touch reaches the GUI
+// queue yet, so the shell queues it as a mouse down and up (GUI points,
+// y down) before the frame that replays it.
+constexpr int kSampleTapFrame = 30;
+constexpr float kSampleTapX = 8.0f;
+constexpr float kSampleTapY = 32.0f;
+
+void QueueSampleTap()
+{
+    GUIEventManager* queue = GetGUIEventManager();
+    if (queue == nullptr)
+        return;
+    Event event;
+    event.mousePosition = Vector2f(kSampleTapX, kSampleTapY);
+    event.clickCount = 1;
+    event.type = 0; // mouse down
+    queue->QueueEvent(event);
+    event.type = 1; // mouse up
+    queue->QueueEvent(event);
+}
+
 void BeforeFrame()
 {
-    if (GetShellFrameCount() + 1 == s_LostFrame)
+    const int frame = GetShellFrameCount() + 1;
+    if (frame == s_LostFrame)
         SimulateGfxDeviceLost(true, false);
+    if (frame == kSampleTapFrame)
+        QueueSampleTap();
 }
 
 void AfterFrame()

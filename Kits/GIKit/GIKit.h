@@ -33,7 +33,7 @@ std::size_t AllocationSize(const void* pointer);
 const char* LastAllocationDescription();
 void FailAllocationsAfter(int successes);
 
-#define GIKIT_ALLOC(size, alignment, description)                                                                    \
+#define GIKIT_ALLOC(size, alignment, description)                                                                      \
     ::GIKit::AlignedAlloc((size), (alignment), (description), __FILE__, __LINE__)
 
 // ---------------------------------------------------------------- identifiers
@@ -154,6 +154,17 @@ struct SystemAlbedoData
     float scale = 1.0f;
 };
 
+// A system's output images: 0 irradiance, 1 directional irradiance, the
+// other three the kit's own. Each output is width x height RGBA8 texels,
+// rows GetOutputPitch bytes apart.
+constexpr int kOutputTypeCount = 5;
+constexpr int kOutputIrradiance = 0;
+constexpr int kOutputDirectional = 1;
+
+// The texel the kit writes at (x, y) of an output of a system whose last
+// solve result is output: bytes R, G, B, A in memory order, alpha 255.
+std::uint32_t ExpectedOutputTexel(std::uint64_t output, int type, int x, int y);
+
 class BaseSystem
 {
 public:
@@ -163,6 +174,29 @@ public:
     virtual void SetAlbedoData(const SystemAlbedoData& data);
     // Runs one solve of this system.
     virtual void Solve();
+
+    // Where the kit writes an output. The kit asks for outputs 0 and 1 on
+    // the thread that adds the system, before the worker has it; null means
+    // the system has no memory for that output and gets none written.
+    virtual void* AcquireOutput(int) { return nullptr; }
+    virtual void* GetOutputAddress(int) const { return nullptr; }
+    virtual int GetOutputPitch(int) const { return 0; }
+    virtual void SetOutputUpdated(int type, bool flag)
+    {
+        if (type >= 0 && type < kOutputTypeCount)
+            m_OutputUpdated[type] = flag ? 1 : 0;
+    }
+    // Called after an update wrote outputs: the flags set since are handed on.
+    virtual void MarkUpdatedOutputs()
+    {
+        for (std::uint8_t& flag : m_OutputUpdated)
+            flag = 0;
+    }
+
+    // One update step: a solve when the inputs changed (or never solved),
+    // then every acquired output written from its result. False when
+    // nothing changed.
+    bool Update();
 
     // Stores the GUID of the system's input-lighting source; marks the system
     // changed only when it differs.
@@ -177,6 +211,8 @@ public:
     // A hash of the last solve's result: the albedo, the input-lighting GUID
     // and the solve count, mixed deterministically.
     std::uint64_t m_Output = 0;
+    // Per output type: written since the last MarkUpdatedOutputs.
+    std::uint8_t m_OutputUpdated[kOutputTypeCount] = {};
 };
 
 class CpuSystem : public BaseSystem
@@ -188,13 +224,32 @@ class BaseProbeSet
 public:
     virtual ~BaseProbeSet() = default;
 
-    // Stores the GUID unconditionally.
-    void SetEnvironmentGuid(const Guid& guid) { m_EnvironmentGuid = guid; }
+    // Stores the GUID unconditionally (and asks for a new output).
+    void SetEnvironmentGuid(const Guid& guid)
+    {
+        m_EnvironmentGuid = guid;
+        m_Changed = true;
+    }
+    // Writes every probe's coefficients when anything changed; false when
+    // nothing was written.
+    bool Update();
 
     Guid m_Guid;
     const ProbeSetCore* m_Core = nullptr;
     Guid m_EnvironmentGuid;
+    // Where the coefficients go: per probe, coefficientsPerChannel floats
+    // for red, then green, then blue; at most outputCapacity probes.
+    float* m_Output = nullptr;
+    int m_CoefficientsPerChannel = 0;
+    int m_OutputCapacity = 0;
+    bool m_Changed = true;
 };
+
+// A probe set core's probe count: header word 1, 0 when negative.
+int GetProbeCount(const ProbeSetCore* core);
+// The coefficient the kit writes for coefficient c (0 .. 3 * per channel - 1)
+// of probe index of a probe set.
+float ExpectedProbeCoefficient(const Guid& probeSet, const Guid& environment, int probe, int coefficient);
 
 // ---------------------------------------------------------------- threads
 
@@ -296,6 +351,46 @@ public:
     Parameter m_Parameter;
 };
 
+// ---------------------------------------------------------------- GPU textures
+
+// Exposes a texture's CPU-side images for the kit to fill, then pushes them.
+class IGpuTextureUpdater
+{
+public:
+    virtual void Release() = 0;
+    virtual ~IGpuTextureUpdater() = default;
+    virtual void* GetFaceData(int face) = 0;
+    virtual int GetRowPitch() const = 0;
+    // The kit's query; -1 when the engine has no answer.
+    virtual int GetQuery() const = 0;
+    virtual int GetMipCount() const = 0;
+    virtual void Commit() = 0;
+    virtual void NotifyUpdateBegin() = 0;
+    virtual void NotifyUpdateEnd() = 0;
+    virtual void NotifyReleased() = 0;
+    // The kit refuses a texture whose updater does not take its format.
+    virtual bool HasFormat(std::uint32_t format) const = 0;
+};
+
+class IGpuTexture
+{
+public:
+    virtual void Release() = 0;
+    virtual ~IGpuTexture() = default;
+    virtual IGpuTextureUpdater* GetUpdater() = 0;
+};
+
+// Makes the textures the kit's dynamic outputs go to; null when it cannot.
+class IGpuTextureAllocator
+{
+public:
+    virtual ~IGpuTextureAllocator() = default;
+    virtual IGpuTexture* CreateTexture2D(int width, int height, std::uint32_t format) = 0;
+    virtual IGpuTexture* CreateTexture3D(int width, int height, int depth, std::uint32_t format) = 0;
+    virtual IGpuTexture* CreateCubeMapTexture(int edge, std::uint32_t format) = 0;
+    virtual IGpuTexture* CreateTextureArray(int width, int height, int layers, std::uint32_t format) = 0;
+};
+
 // ---------------------------------------------------------------- update manager
 
 enum SolveType
@@ -319,6 +414,8 @@ struct UpdateManagerProperties
     IThreadGroup* m_ThreadGroup = nullptr;
     ILimiter* m_Limiter = nullptr;
     std::uint32_t m_WorkerThreadAffinity = 0;
+    // Where dynamic cube maps would be made; kept, not owned.
+    IGpuTextureAllocator* m_TextureAllocator = nullptr;
 };
 
 // Holds the systems and probe sets, runs the commands and the solves.
@@ -354,6 +451,23 @@ public:
     void CopyInputLightingBuffer(CopyInputLightingBufferInfo* info);
     // Solves every system once, on the thread group when there is one.
     void SolveAll();
+    // One update step of every system and probe set (BaseSystem::Update,
+    // BaseProbeSet::Update), systems on the thread group.
+    void UpdateAll();
+    // Every system and probe set is brought up to date on the next update.
+    void MarkAllChanged();
+
+    // Whether every committed command has run (always, without a thread).
+    bool IsIdle();
+    // Whether any system or probe set would change in an update step. Only
+    // while the worker is idle.
+    bool AnyNeedsUpdate() const;
+    void CountUpdateStep() { ++m_UpdateSteps; }
+
+    std::uint64_t GetUpdateStepCount() const { return m_UpdateSteps.load(); }
+    // Whether an update step enqueued earlier has not finished.
+    bool IsUpdatePending() const { return m_PendingUpdates.load() != 0; }
+    void NoteUpdateEnqueued() { ++m_PendingUpdates; }
 
     std::uint64_t GetSolveBatchCount() const { return m_SolveBatches; }
     IThreadGroup* GetThreadGroup() const { return m_Properties.m_ThreadGroup; }
@@ -379,7 +493,26 @@ private:
     bool m_Signalled = false;
     void* m_Thread = nullptr;
     std::uint64_t m_SolveBatches = 0;
+    std::atomic<std::uint64_t> m_UpdateSteps{0};
+    std::atomic<int> m_PendingUpdates{0};
 };
+
+// What the engine tunes of the solve. The kit keeps the last record given.
+struct RuntimeProperties
+{
+    std::int32_t mode = 1;
+    float indirectOutputScale = 1.0f;
+    float bounceScale = 0.9f;
+    float kitValue0 = 0.75f;
+    float temporalCoherenceThreshold = 1.0f;
+    float kitValue1 = 0.0625f;
+    float kitValue2 = 1.0f;
+    std::uint8_t kitFlags[5] = {0, 0, 1, 1, 1};
+    std::uint8_t forcePush = 0;
+};
+
+// Test control: while set, the update manager's status query answers 1.
+void ForceBusyStatus(bool busy);
 
 // The kit's update manager over one worker. Release (the first operation)
 // destroys and frees it; CreateCpuSystem makes the systems it adds.
@@ -398,8 +531,26 @@ public:
     void RemoveSystem(const Guid& guid);
     BaseProbeSet* AddProbeSet(const Guid& guid, const ProbeSetCore* core);
     void RemoveProbeSet(const Guid& guid);
+    // A probe set that writes its coefficients to output (capacity probes
+    // at most, coefficientsPerChannel of 1 .. 4 per colour channel).
+    BaseProbeSet* AddProbeSet(const Guid& guid, const ProbeSetCore* core, float* output, int coefficientsPerChannel,
+                              int capacity);
     // Queues one solve of every system.
     void Solve();
+    // Queues one update step (Worker::UpdateAll); with the worker idle and
+    // nothing changed the step is only counted, on the calling thread.
+    // True when a step was queued.
+    bool Update();
+    // 1 while an earlier update step has not finished: the caller skips
+    // its frame. 0 otherwise.
+    int QueryStatus() const;
+    // Keeps the properties (GetProperties) and counts the pushes.
+    void SetProperties(const RuntimeProperties& properties);
+    const RuntimeProperties& GetProperties() const { return m_Properties; }
+    int GetPropertiesPushCount() const { return m_PropertiesPushes; }
+    // Queues a forced update of every system and probe set (-1: the next
+    // update step; other values are kept for the kit's statistics).
+    void SetUpdateCount(int count);
     void FlushCommands() { m_Worker.Flush(); }
 
     Worker& GetWorker() { return m_Worker; }
@@ -409,6 +560,8 @@ public:
 
 private:
     Worker m_Worker;
+    RuntimeProperties m_Properties;
+    int m_PropertiesPushes = 0;
 };
 
 // ---------------------------------------------------------------- templates

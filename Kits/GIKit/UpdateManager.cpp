@@ -27,13 +27,17 @@ public:
     }
 };
 
-// One solve batch: the systems in table order, taken one per step.
+// One solve batch: the systems in table order, taken one per step; an
+// update batch runs each system's update step instead of its solve.
 struct SolveBatch
 {
     BaseSystem* const* systems;
     int count;
     std::atomic<int> next{0};
+    bool update = false;
 };
+
+std::atomic<bool> s_ForceBusy{false};
 
 // Systems and probe sets live in the kit's allocator, whoever made them.
 template <class Object> void DestroyObject(Object* object)
@@ -60,7 +64,8 @@ void InsertSorted(std::vector<Guid>& keys, std::vector<Object*>& objects, const 
     objects.insert(objects.begin() + std::ptrdiff_t(index), object);
 }
 
-template <class Object> Object* FindSorted(const std::vector<Guid>& keys, const std::vector<Object*>& objects, const Guid& guid)
+template <class Object>
+Object* FindSorted(const std::vector<Guid>& keys, const std::vector<Object*>& objects, const Guid& guid)
 {
     const auto at = std::lower_bound(keys.begin(), keys.end(), guid);
     return at != keys.end() && *at == guid ? objects[std::size_t(at - keys.begin())] : nullptr;
@@ -106,6 +111,14 @@ struct SolveCommand : Command
 {
     void Execute(Worker& worker) override { worker.SolveAll(); }
 };
+struct UpdateCommand : Command
+{
+    void Execute(Worker& worker) override { worker.UpdateAll(); }
+};
+struct MarkAllChangedCommand : Command
+{
+    void Execute(Worker& worker) override { worker.MarkAllChanged(); }
+};
 } // namespace
 
 IThreadCreation* GetDefaultThreadCreation()
@@ -122,8 +135,41 @@ bool WorkerStep(void* workerObject, int)
     const int index = batch->next.fetch_add(1);
     if (index >= batch->count)
         return false;
-    batch->systems[index]->Solve();
+    if (batch->update)
+        batch->systems[index]->Update();
+    else
+        batch->systems[index]->Solve();
     return true;
+}
+
+void ForceBusyStatus(bool busy)
+{
+    s_ForceBusy.store(busy);
+}
+
+std::uint32_t ExpectedOutputTexel(std::uint64_t output, int type, int x, int y)
+{
+    const std::uint64_t h =
+        Mix(Mix(output, std::uint64_t(type)), (std::uint64_t(std::uint32_t(y)) << 32) | std::uint32_t(x));
+    // Alpha 255 so that a written texel never reads as empty.
+    return std::uint32_t(h & 0x00FFFFFFu) | 0xFF000000u;
+}
+
+int GetProbeCount(const ProbeSetCore* core)
+{
+    if (core == nullptr)
+        return 0;
+    std::int32_t count = 0;
+    std::memcpy(&count, core->header + 4, 4);
+    return count > 0 ? count : 0;
+}
+
+float ExpectedProbeCoefficient(const Guid& probeSet, const Guid& environment, int probe, int coefficient)
+{
+    const std::uint64_t h = Mix(Mix(Mix(probeSet.a, probeSet.b), Mix(environment.a, environment.b)),
+                                (std::uint64_t(std::uint32_t(probe)) << 32) | std::uint32_t(coefficient));
+    // A value in [-1, 1) with 1/65536 steps: exact in a float.
+    return float(std::int32_t(h >> 48) - 32768) / 32768.0f;
 }
 
 // ---------------------------------------------------------------- systems
@@ -155,6 +201,55 @@ void BaseSystem::Solve()
     ++m_SolveCount;
     m_Output = Mix(hash, m_SolveCount);
     m_Changed = false;
+}
+
+bool BaseSystem::Update()
+{
+    if (!m_Changed && m_SolveCount != 0)
+        return false;
+    Solve();
+    int width = 0, height = 0;
+    if (!GetOutputSize(m_Core, width, height))
+        return true;
+    bool wrote = false;
+    for (int type = 0; type < kOutputTypeCount; ++type)
+    {
+        std::uint8_t* base = static_cast<std::uint8_t*>(GetOutputAddress(type));
+        const int pitch = GetOutputPitch(type);
+        if (base == nullptr || pitch < width * 4)
+            continue;
+        for (int y = 0; y < height; ++y)
+        {
+            std::uint8_t* row = base + std::size_t(y) * std::size_t(pitch);
+            for (int x = 0; x < width; ++x)
+            {
+                const std::uint32_t texel = ExpectedOutputTexel(m_Output, type, x, y);
+                for (int c = 0; c < 4; ++c)
+                    row[x * 4 + c] = std::uint8_t(texel >> (8 * c));
+            }
+        }
+        SetOutputUpdated(type, true);
+        wrote = true;
+    }
+    if (wrote)
+        MarkUpdatedOutputs();
+    return true;
+}
+
+bool BaseProbeSet::Update()
+{
+    if (!m_Changed)
+        return false;
+    m_Changed = false;
+    if (m_Output == nullptr || m_CoefficientsPerChannel <= 0)
+        return false;
+    const int probes = std::min(GetProbeCount(m_Core), m_OutputCapacity);
+    const int perProbe = 3 * m_CoefficientsPerChannel;
+    for (int p = 0; p < probes; ++p)
+        for (int c = 0; c < perProbe; ++c)
+            m_Output[std::size_t(p) * std::size_t(perProbe) + std::size_t(c)] =
+                ExpectedProbeCoefficient(m_Guid, m_EnvironmentGuid, p, c);
+    return probes > 0;
 }
 
 // ---------------------------------------------------------------- worker
@@ -320,6 +415,61 @@ void Worker::SolveAll()
     group->Run(tasks.data());
 }
 
+void Worker::UpdateAll()
+{
+    SolveBatch batch;
+    batch.systems = m_Systems.data();
+    batch.count = int(m_Systems.size());
+    batch.update = true;
+    IThreadGroup* group = m_Properties.m_ThreadGroup;
+    const int threads = group != nullptr ? group->GetThreadCount() : 0;
+    if (threads < 1 || batch.count == 0)
+    {
+        while (WorkerStep(&batch, 0))
+        {
+        }
+    }
+    else
+    {
+        std::vector<ThreadGroupTask> tasks(static_cast<std::size_t>(threads));
+        for (int i = 0; i < threads; ++i)
+            tasks[std::size_t(i)] = ThreadGroupTask{&batch, nullptr, i};
+        group->Run(tasks.data());
+    }
+    for (BaseProbeSet* probeSet : m_ProbeSets)
+        probeSet->Update();
+    ++m_UpdateSteps;
+    if (m_PendingUpdates.load() > 0)
+        --m_PendingUpdates;
+}
+
+bool Worker::IsIdle()
+{
+    if (m_Thread == nullptr)
+        return true;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Executed == m_Enqueued;
+}
+
+bool Worker::AnyNeedsUpdate() const
+{
+    for (const BaseSystem* system : m_Systems)
+        if (system->m_Changed || system->m_SolveCount == 0)
+            return true;
+    for (const BaseProbeSet* probeSet : m_ProbeSets)
+        if (probeSet->m_Changed)
+            return true;
+    return false;
+}
+
+void Worker::MarkAllChanged()
+{
+    for (BaseSystem* system : m_Systems)
+        system->m_Changed = true;
+    for (BaseProbeSet* probeSet : m_ProbeSets)
+        probeSet->m_Changed = true;
+}
+
 // ---------------------------------------------------------------- manager
 
 MultithreadCpuUpdateManager::MultithreadCpuUpdateManager(const UpdateManagerProperties& properties, void*)
@@ -348,6 +498,10 @@ BaseSystem* MultithreadCpuUpdateManager::AddSystem(const Guid& guid, const Syste
         return nullptr;
     system->m_Guid = guid;
     system->m_Core = core;
+    // Outputs are asked for here, on the adding thread, before the worker
+    // can write to them.
+    system->AcquireOutput(kOutputIrradiance);
+    system->AcquireOutput(kOutputDirectional);
     Enqueue(AddSystemCommand(system));
     return system;
 }
@@ -377,5 +531,50 @@ void MultithreadCpuUpdateManager::RemoveProbeSet(const Guid& guid)
 void MultithreadCpuUpdateManager::Solve()
 {
     Enqueue(SolveCommand());
+}
+
+BaseProbeSet* MultithreadCpuUpdateManager::AddProbeSet(const Guid& guid, const ProbeSetCore* core, float* output,
+                                                       int coefficientsPerChannel, int capacity)
+{
+    void* memory = GIKIT_ALLOC(sizeof(BaseProbeSet), alignof(BaseProbeSet), "ProbeSet");
+    if (memory == nullptr)
+        return nullptr;
+    BaseProbeSet* probeSet = new (memory) BaseProbeSet();
+    probeSet->m_Guid = guid;
+    probeSet->m_Core = core;
+    probeSet->m_Output = output;
+    probeSet->m_CoefficientsPerChannel = std::clamp(coefficientsPerChannel, 0, 4);
+    probeSet->m_OutputCapacity = std::max(capacity, 0);
+    Enqueue(AddProbeSetCommand(probeSet));
+    return probeSet;
+}
+
+bool MultithreadCpuUpdateManager::Update()
+{
+    // The worker has run every command, so its tables are ours to read.
+    if (m_Worker.IsIdle() && !m_Worker.AnyNeedsUpdate())
+    {
+        m_Worker.CountUpdateStep();
+        return false;
+    }
+    m_Worker.NoteUpdateEnqueued();
+    Enqueue(UpdateCommand());
+    return true;
+}
+
+int MultithreadCpuUpdateManager::QueryStatus() const
+{
+    return s_ForceBusy.load() || m_Worker.IsUpdatePending() ? 1 : 0;
+}
+
+void MultithreadCpuUpdateManager::SetProperties(const RuntimeProperties& properties)
+{
+    m_Properties = properties;
+    ++m_PropertiesPushes;
+}
+
+void MultithreadCpuUpdateManager::SetUpdateCount(int)
+{
+    Enqueue(MarkAllChangedCommand());
 }
 } // namespace GIKit

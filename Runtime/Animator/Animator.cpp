@@ -297,9 +297,10 @@ void Animator::BindController()
     {
         if (m_Clips.empty())
             CollectClips();
+        // The old bindings go first: releasing them destroys the own set, and
+        // the new own set must outlive this call.
+        ReleaseControllerBindingSet();
         ControllerBindingSet& bindingSet = m_ControllerBindingSet;
-        if (bindingSet.m_OwnAnimationSet != nullptr)
-            animation::DestroyAnimationSetBindings(bindingSet.m_OwnAnimationSet, m_Allocator);
         bindingSet.m_OwnAnimationSet =
             animation::CreateAnimationSetBindings(m_Clips.data(), uint32_t(m_Clips.size()), nullptr, m_Allocator);
         set = bindingSet.m_OwnAnimationSet;
@@ -312,7 +313,8 @@ void Animator::BindController()
         return;
     if (set == nullptr)
         return;
-    ReleaseControllerBindingSet();
+    if (set != m_ControllerBindingSet.m_OwnAnimationSet)
+        ReleaseControllerBindingSet();
     CreateControllerBindings(constant, *set);
     FillEvaluationContext();
 }

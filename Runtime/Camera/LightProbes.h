@@ -97,6 +97,13 @@ public:
 
     // Attached only when its count equals the probe count (null with 0).
     bool SetRealtimeProbeData(const RealtimeProbeOutput* data, int count);
+    // Detaches the real-time output whatever the probe count (its owner is
+    // going away).
+    void ClearRealtimeProbeData()
+    {
+        m_Data.realtime = nullptr;
+        m_Data.realtimeCount = 0;
+    }
 
     // The hashes of the probe sets, in probe-set order.
     dynamic_array<Hash128>& GetProbeSetHashes() { return m_ProbeSetHashes; }

@@ -3,7 +3,8 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Networking/NetworkMessages.h"
-#include "Runtime/Networking/NetworkViewSeam.h"
+#include "Runtime/Networking/NetworkView.h"
+#include "Runtime/Networking/ObservedSerialization.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -59,8 +60,7 @@ void SetNetworkScriptMessageSink(NetworkScriptMessageSink sink)
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
 {
     m_Peer = netkit::CreatePeer();
-    // The reserved remote calls (instantiation, view-ID batches, destruction)
-    // are registered by the remote-call layer.
+    RegisterReservedCalls();
     m_Peer->SetOccasionalPing(true);
     m_InitialViewIdCount = 100;
     Disconnect(0, true);
@@ -75,6 +75,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode) : Glo
 
 NetworkManager::~NetworkManager()
 {
+    ForgetManager();
     if (m_Peer != nullptr)
         netkit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
@@ -99,9 +100,12 @@ void NetworkManager::CleanupClass()
 
 void NetworkManager::MainThreadCleanup()
 {
+    ForgetManager();
     if (m_Peer != nullptr)
         netkit::DestroyPeer(m_Peer);
     m_Peer = nullptr;
+    for (NetworkView* view : m_AllViews)
+        view->SetManager(nullptr);
     m_SyncedViews.clear();
     m_PlainViews.clear();
     m_AllViews.clear();
@@ -162,6 +166,21 @@ void NetworkManager::NetLog(LogClass logClass, const char* file, int line, const
     LogMessage(text, 0, file, line, error ? kLogModeError : kLogModeLog);
 }
 
+void NetworkManager::NetLogWith(LogClass logClass, const Object* context, const char* file, int line,
+                                const char* format, ...) const
+{
+    if ((logClass == kLogI1 && m_DebugLevel < 1) || (logClass == kLogI2 && m_DebugLevel < 2) ||
+        (logClass == kLogE0 && m_DebugLevel < 0))
+        return;
+    char text[1024];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof(text), format, arguments);
+    va_end(arguments);
+    const bool error = logClass == kLogE0 || logClass == kLogAlwaysError;
+    LogMessage(text, 0, file, line, error ? kLogModeError : kLogModeLog, context);
+}
+
 void NetworkManager::SendScriptMessage(const MessageIdentifier& message, int argument)
 {
     s_MessageSink(message, true, argument);
@@ -189,12 +208,26 @@ void NetworkManager::AddView(NetworkView* view, bool synchronised)
         return;
     m_AllViews.push_back(view);
     (synchronised ? m_SyncedViews : m_PlainViews).push_back(view);
+    view->SetManager(this);
 }
 
 void NetworkManager::RemoveView(NetworkView* view)
 {
     for (std::vector<NetworkView*>* list : {&m_AllViews, &m_SyncedViews, &m_PlainViews})
         list->erase(std::remove(list->begin(), list->end(), view), list->end());
+    if (view != nullptr && view->GetManager() == this)
+        view->SetManager(nullptr);
+}
+
+NetworkView* NetworkManager::FindView(const NetworkViewID& viewId) const
+{
+    for (const std::vector<NetworkView*>* list : {&m_SyncedViews, &m_PlainViews})
+        for (NetworkView* view : *list)
+            if (view->GetViewId() == viewId)
+                return view;
+    NET_LOG(kLogAlwaysError, "View ID %s not found during lookup. Strange behaviour may occur",
+            viewId.ToString().c_str());
+    return nullptr;
 }
 
 void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
@@ -214,6 +247,8 @@ void NetworkManager::Disconnect(int blockMilliseconds, bool resetSecurity)
     m_Role = kDisconnected;
     m_PumpActive = true;
     m_SendGroups = 0;
+    m_CallBuffer.clear();
+    m_CallBufferBytes = 0;
     m_ServerAddress = SystemAddress::Unassigned();
     m_JoinPassword.clear();
     m_LocalPlayerIndex = -1;
@@ -451,15 +486,71 @@ void NetworkManager::HandleMessage(uint8_t kind, netkit::Packet& packet)
     case MSG_CLIENT_HELLO:
         HandleClientHello(packet);
         break;
+    case MSG_REMOVE_BUFFERED_CALLS:
+        HandleRemoveBufferedCalls(packet);
+        break;
     default:
         NET_LOG(kLogE0, "Unhandled message %d from %s", kind, senderText().c_str());
         break;
     }
 }
 
-void NetworkManager::HandleStateMessage(const SystemAddress&)
+void NetworkManager::HandleStateMessage(const SystemAddress& sender)
 {
-    // State messages reach their views once views register with the manager.
+    NetworkMessageInfo info;
+    uint8_t kind = 0;
+    if (!m_Scratch.Read(kind))
+        return;
+    if (kind == netkit::kTimestamp)
+    {
+        uint64_t time = 0;
+        if (m_Scratch.Read(time))
+            info.timestamp = double(time) / 1000.0;
+        if (!m_Scratch.Read(kind))
+        {
+            NET_LOG(kLogE0, "Dropped a malformed state message from %s", sender.ToString().c_str());
+            return;
+        }
+    }
+    if (!ReadViewId(m_Scratch, info.viewId))
+    {
+        NET_LOG(kLogE0, "Dropped a state message without a view ID from %s", sender.ToString().c_str());
+        return;
+    }
+    info.sender = GetPlayerIndex(sender);
+    NetworkView* view = FindView(info.viewId);
+    if (view == nullptr)
+    {
+        NET_LOG(kLogE0, "Received state update for view id' %s' but the NetworkView doesn't exist",
+                info.viewId.ToString().c_str());
+        return;
+    }
+    const NetworkPlayerRecord* record = GetPlayerRecord(sender);
+    const int group = view->GetGroup() & 0xFF;
+    if (record == nullptr || group >= 32 || (record->receiveGroups & (1u << group)) == 0)
+    {
+        NetLogWith(kLogI1, view, __FILE__, __LINE__,
+                   "Received state update for view '%s' and ignored it because the channel %d is disabled.\n",
+                   info.viewId.ToString().c_str(), group);
+        return;
+    }
+    if (IsClient())
+    {
+        if (view->GetOwnerAddress().binaryAddress != 0)
+        {
+            NET_LOG(kLogE0, "State update for an object this players owns has been received. Packet was ignored.");
+            return;
+        }
+        const SystemAddress& server = m_UseProxy ? m_ProxyAddress : m_ServerAddress;
+        if (sender != server)
+        {
+            NET_LOG(kLogE0, "State update was received from someone else than the server. Packet was ignored. "
+                            "Sender was %s",
+                    sender.ToString().c_str());
+            return;
+        }
+    }
+    view->ReceiveState(m_Scratch, info, kind);
 }
 
 void NetworkManager::HandleConnectionEnded(uint8_t kind, const SystemAddress& sender)
@@ -510,4 +601,5 @@ void RegisterNetworkingClasses()
 {
     RegisterClassInitCallbacks(NetworkManager::kClassID, &NetworkManager::RegisterClassWithBases,
                                &NetworkManager::InitializeClass, nullptr, &NetworkManager::CleanupClass);
+    RegisterClassInitCallbacks(NetworkView::kClassID, &NetworkView::RegisterClassWithBases, nullptr, nullptr, nullptr);
 }

@@ -6,6 +6,7 @@
 // send rate.
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/NetPeer.h"
+#include "Runtime/Networking/NetworkViewID.h"
 #include "Runtime/Networking/ViewIdAllocator.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -13,12 +14,16 @@
 
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
 
 class NetworkView;
+class Transform;
+class ZelkorBehaviour;
 struct MessageIdentifier;
+struct ZelkorMethod;
 
 constexpr int kClassIDNetworkManager = 149;
 
@@ -60,6 +65,16 @@ struct NetworkPlayerRecord
     bool gone = false;
     bool relayed = false;
     std::string peerId;
+};
+
+// A call the server keeps for players who join later.
+struct BufferedCall
+{
+    std::string name;
+    NetworkViewID viewId;
+    int32_t sender = -1;
+    int32_t group = 0;
+    netkit::BitStream data;
 };
 
 // Where the manager's script messages go: every game object, unless a test
@@ -134,9 +149,39 @@ public:
     int AllocateInitSlot();
     void RemovePlayer(const netkit::SystemAddress& address);
 
-    // The views the manager lists (until views register themselves).
+    // The views the manager lists; a view knows its manager from here on.
     void AddView(NetworkView* view, bool synchronised);
     void RemoveView(NetworkView* view);
+    // The first synchronised, then plain, view with the ID; null (logged)
+    // when none.
+    NetworkView* FindView(const NetworkViewID& viewId) const;
+    bool IsMine(const NetworkViewID& viewId) const { return m_IdAllocator.FindOwner(viewId) == m_LocalPlayerIndex; }
+
+    // Remote calls. Modes: bits 0 and 1 the audience (0 server, 1 others,
+    // 2 all), 4 buffered.
+    void RelayCall(const char* name, int mode, const NetworkViewID& viewId, int group, uint64_t timestamp,
+                   const netkit::SystemAddress& sender, const netkit::BitStream& stream);
+    // False when any send failed.
+    bool SendCallToPlayers(const char* name, const netkit::BitStream& stream, int priority,
+                           const netkit::SystemAddress& excluded, uint64_t timestamp, int group);
+    void SendBufferedCallsTo(const NetworkPlayerRecord& record);
+    void AddBufferedCall(const char* name, int sender, const NetworkViewID& viewId, int group,
+                         const netkit::BitStream& stream);
+    void RemoveBufferedCalls(int player, const NetworkViewID& viewId, uint32_t groupMask);
+    const std::list<BufferedCall>& GetCallBuffer() const { return m_CallBuffer; }
+    size_t GetCallBufferBytes() const { return m_CallBufferBytes; }
+    // Decodes the method's arguments from the stream and invokes it on the
+    // behaviour's script instance.
+    bool InvokeCall(ZelkorBehaviour& behaviour, ZelkorMethod* method, netkit::BitStream& stream,
+                    const netkit::SystemAddress& sender, const NetworkViewID& viewId, uint64_t timestamp);
+    void SendOnNetworkInstantiate(Transform& root, uint64_t timestamp, const netkit::SystemAddress& sender);
+    // The reserved calls' receivers (the kit runs them from its dispatch).
+    void ReceiveNetworkInstantiate(const netkit::RemoteCallParameters& call);
+    void ReceiveViewIdBatch(const netkit::RemoteCallParameters& call);
+    void ReceiveViewIdBatchRequest(const netkit::RemoteCallParameters& call);
+    void ReceiveNetworkDestroy(const netkit::RemoteCallParameters& call);
+    // The manager whose peer is this one; null when none.
+    static NetworkManager* FromPeer(const netkit::Peer* peer);
 
     void SendScriptMessage(const MessageIdentifier& message, int argument);
     void SendScriptMessage(const MessageIdentifier& message);
@@ -144,6 +189,15 @@ public:
     // The log, gated by m_DebugLevel; printf-style.
     void NetLog(LogClass logClass, const char* file, int line, const char* format, ...) const
         __attribute__((format(printf, 5, 6)));
+    // Whether a message of the class would be logged (spares composing it).
+    bool WantsLog(LogClass logClass) const
+    {
+        return !((logClass == kLogI1 && m_DebugLevel < 1) || (logClass == kLogI2 && m_DebugLevel < 2) ||
+                 (logClass == kLogE0 && m_DebugLevel < 0));
+    }
+    // The same with an object the message is about.
+    void NetLogWith(LogClass logClass, const Object* context, const char* file, int line, const char* format, ...) const
+        __attribute__((format(printf, 6, 7)));
 
     bool m_PumpActive = true;
     float m_Sendrate = 15.0f;
@@ -181,6 +235,12 @@ public:
     uint16_t m_RelayPort = 0;
     std::map<NetworkAssetGUID, PPtr<GameObject>> m_AssetToPrefab;
     std::map<int, NetworkAssetGUID> m_PrefabGuids;
+    std::list<BufferedCall> m_CallBuffer;
+    size_t m_CallBufferBytes = 0;
+    // What the server buffers at most; a call past either is relayed but
+    // not kept.
+    size_t m_MaxBufferedCalls = 4096;
+    size_t m_MaxBufferedCallBytes = size_t(8) << 20;
 
 private:
     void HandleMessage(uint8_t kind, netkit::Packet& packet);
@@ -188,7 +248,16 @@ private:
     void SendClientHello(const netkit::SystemAddress& sender);
     void HandleClientHello(netkit::Packet& packet);
     void HandleServerWelcome(netkit::Packet& packet);
+    void HandleRemoveBufferedCalls(netkit::Packet& packet);
+    // 0 done, 1 refused (logged), 2 too short to read.
+    int Instantiate(netkit::BitStream& stream, const netkit::SystemAddress& sender, uint64_t timestamp);
+    void RegisterReservedCalls();
+    void ForgetManager();
+public:
+    // The state message in the scratch stream, from sender.
     void HandleStateMessage(const netkit::SystemAddress& sender);
+
+private:
     void SendStates();
     void DropShortPacket(uint8_t kind, const netkit::Packet& packet) const;
     void SetAddressDefaults();

@@ -3,7 +3,7 @@
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Runtime/Networking/NetworkViewID.h"
-#include "Runtime/Networking/NetworkViewSeam.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 
 using netkit::SystemAddress;
@@ -164,7 +164,8 @@ void NetworkManager::HandleClientHello(netkit::Packet& packet)
         NET_LOG(kLogI1, "Sent initalization to player %d", index);
     else
         NET_LOG(kLogAlwaysError, "Failed to send initialization message to new client");
-    // Buffered calls for the newcomer come with the remote-call layer.
+    if (const NetworkPlayerRecord* added = GetPlayerRecord(sender))
+        SendBufferedCallsTo(*added);
     SendScriptMessage(kOnPlayerConnected, index);
 }
 

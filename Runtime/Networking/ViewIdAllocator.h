@@ -26,6 +26,12 @@ public:
     int GetBatchSize() const { return m_BatchSize; }
     int GetMinimumAvailable() const { return m_MinimumAvailable; }
     int GetPendingRequests() const { return m_PendingRequests; }
+    void RequestSent() { ++m_PendingRequests; }
+    void RequestAnswered()
+    {
+        if (m_PendingRequests > 0)
+            --m_PendingRequests;
+    }
     const std::vector<int>& GetBatchOwners() const { return m_BatchOwners; }
     const std::vector<int>& GetOwnBatches() const { return m_OwnBatches; }
     const std::vector<std::pair<uint32_t, uint32_t>>& GetFreeRanges() const { return m_FreeRanges; }

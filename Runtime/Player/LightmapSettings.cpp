@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StartupCallbacks.h"
 #include "Runtime/ObjectModel/Maths/TextureDecodeValues.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Player/PlayerSettings.h"
@@ -275,7 +276,8 @@ void LightmapsOnSceneAwake(int sceneHandle, WakeAfterLoadQueue* queue, AwakeFrom
     (void)mode;
     if (LightmapSettings* settings = GetLightmapSettingsIfExists())
         settings->AssignSceneRanges(sceneHandle);
-    // No realtime GI runtime exists to be told of the scene.
+    if (IRealtimeGI* gi = GetRealtimeGIInterface())
+        gi->LoadSceneGI(sceneHandle);
 }
 
 void RegisterLightmapSceneCallbacks(void*)

@@ -1,4 +1,5 @@
 #include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Player/ProceduralLoadingWaits.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
@@ -24,10 +25,32 @@ template <class TransferFunction> void PreloadData::Transfer(TransferFunction& t
 
 ORVEX_IMPLEMENT_TRANSFER(PreloadData)
 
+namespace
+{
+ProceduralLoadingHooks s_ProceduralHooks;
+}
+
+void SetProceduralLoadingHooks(const ProceduralLoadingHooks& hooks)
+{
+    s_ProceduralHooks = hooks;
+}
+
+const ProceduralLoadingHooks& GetProceduralLoadingHooks()
+{
+    return s_ProceduralHooks;
+}
+
+bool ProceduralWorkPending()
+{
+    return s_ProceduralHooks.isProcessing != nullptr && s_ProceduralHooks.isProcessing();
+}
+
 LoadSceneOperation::LoadSceneOperation() : m_PreloadAssetIDs(kMemSerialization), m_WakeQueue(kMemSerialization) {}
 
 void LoadSceneOperation::LoadOnPreloadThread()
 {
+    if (s_ProceduralHooks.countLoad != nullptr)
+        s_ProceduralHooks.countLoad();
     PersistentManager* persistent = GetPersistentManager();
     if (persistent == nullptr)
     {
@@ -117,6 +140,9 @@ bool LoadSceneOperation::IntegrateWithinBudget(int budgetMilliseconds)
 {
     if (!LoadOperation::IntegrateWithinBudget(budgetMilliseconds))
         return false;
+    // Not done while procedural materials of the scene are still generating.
+    if (ProceduralWorkPending())
+        return false;
     if (m_IntegrationSettled || GetStatus() != kPerformed)
         return true;
     m_IntegrationSettled = true;
@@ -128,6 +154,8 @@ void LoadSceneOperation::FinishOnMainThread()
     SceneRegistry* registry = GetSceneRegistry();
     if (registry != nullptr && m_Scene != nullptr)
         registry->PushLoadingScene(m_Scene);
+    if (s_ProceduralHooks.finish != nullptr)
+        s_ProceduralHooks.finish();
     LoadOperation::FinishOnMainThread();
     if (m_Mode == 2)
         FinishFirstSceneLoad();

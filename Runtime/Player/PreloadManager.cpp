@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
+#include "Runtime/Player/ProceduralLoadingWaits.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Serialization/PersistentManager.h"
@@ -126,6 +127,8 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMillisecond
             m_Thread.Run(&PreloadManager::Run, this, kPreloadThreadStackSize, 1);
     }
     CallPlayerStep(PlayerStep::kTextureUploads);
+    if (ProceduralWorkPending() && GetProceduralLoadingHooks().update != nullptr)
+        GetProceduralLoadingHooks().update(stopping);
 
     PreloadManagerOperation* operation;
     {

@@ -1,4 +1,5 @@
 #include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/ResourcesLoadWait.h"
 
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -19,6 +20,22 @@ int StoredOrLiveClassID(int instanceID)
     return manager != nullptr ? manager->GetStoredClassID(instanceID) : -1;
 }
 } // namespace
+
+namespace
+{
+void (*s_ResourcesLoadWait)() = nullptr;
+}
+
+void SetResourcesLoadWait(void (*wait)())
+{
+    s_ResourcesLoadWait = wait;
+}
+
+void WaitForResourcesLoadWork()
+{
+    if (s_ResourcesLoadWait != nullptr)
+        s_ResourcesLoadWait();
+}
 
 ResourceManager* ResourceManager::Get()
 {

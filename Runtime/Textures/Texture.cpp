@@ -12,6 +12,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureReloadHooks.h"
 
 #include <algorithm>
 #include <map>
@@ -32,6 +33,7 @@ void CollectTextures(dynamic_array<Object*>& textures, bool sorted)
 }
 
 constexpr int kClassIDProceduralTexture = 186;
+void (*g_ProceduralReload)(bool, bool) = nullptr;
 } // namespace
 
 void GLTextureSettings::CheckConsistency()
@@ -184,7 +186,8 @@ void Texture::SetMasterTextureLimit(int limit, bool reloadTextures)
         texture->UnloadFromGfxDevice(false);
         texture->UploadToGfxDevice();
     }
-    // Procedural materials join here once they exist.
+    if (g_ProceduralReload != nullptr)
+        g_ProceduralReload(true, true);
     MarkAllSpritesDirty();
 }
 
@@ -237,7 +240,14 @@ void Texture::ReloadAll(bool unload, bool load, bool forceUnloadAll)
         if (load)
             texture->UploadToGfxDevice();
     }
+    if (g_ProceduralReload != nullptr)
+        g_ProceduralReload(unload, load);
     MarkAllSpritesDirty();
+}
+
+void SetProceduralMaterialsReload(void (*reload)(bool unload, bool load))
+{
+    g_ProceduralReload = reload;
 }
 
 Texture* Texture::FindTextureByID(int textureID)

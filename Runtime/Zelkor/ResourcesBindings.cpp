@@ -4,6 +4,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectReferenceResolution.h"
 #include "Runtime/ObjectModel/Objects/ScriptBridgeHooks.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Serialization/ResourcesLoadWait.h"
 #include "Runtime/Zelkor/AsyncOperationBindings.h"
 #include "Runtime/Zelkor/ComponentQueries.h"
 #include "Runtime/Zelkor/ObjectBindings.h"
@@ -87,8 +88,12 @@ ScriptingObjectPtr Resources_CUSTOM_Load(ScriptingStringPtr path, ZelkorObject* 
             continue;
         resources->PreloadDependencies(instanceID);
         if (ScriptingObjectPtr match = MatchOf(*object, klass, type))
+        {
+            WaitForResourcesLoadWork();
             return match;
+        }
     }
+    WaitForResourcesLoadWork();
     return nullptr;
 }
 

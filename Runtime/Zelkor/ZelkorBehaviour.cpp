@@ -1,4 +1,5 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/GUIBehaviourList.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
@@ -711,6 +712,12 @@ void ZelkorBehaviour::CallRenderObject()
 void CallGUIBehaviours()
 {
     WalkList(s_GUIList, [](ZelkorBehaviour& behaviour) { behaviour.CallGUI(); });
+}
+
+void CollectGUIBehaviours(std::vector<ZelkorBehaviour*>& out)
+{
+    out.clear();
+    WalkList(s_GUIList, [&out](ZelkorBehaviour& behaviour) { out.push_back(&behaviour); });
 }
 
 void CallRenderObjectBehaviours()

@@ -12,6 +12,7 @@
 #include "Runtime/Networking/NetworkMessages.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
+#include "Tests/Fuzz/Common/NetworkFuzzing.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -20,34 +21,8 @@
 
 namespace
 {
-int Silent(int, const char*, va_list)
-{
-    return 0;
-}
-
-void IgnoreMessage(const MessageIdentifier&, bool, int) {}
-
-void BringUp()
-{
-    static bool up = false;
-    if (up)
-        return;
-    up = true;
-    netkit::SetDefaultKit(netkit::KitKind::kLoopback);
-    BringUpObjectModel({ExtraClass{kClassIDNetworkManager, &NetworkManager::RegisterClassWithBases,
-                                   &NetworkManager::InitializeClass, &NetworkManager::CleanupClass}});
-    SetNetworkScriptMessageSink(&IgnoreMessage);
-    SetConsoleHandler(&Silent);
-}
-
-NetworkManager* NewManager()
-{
-    NetworkManager* manager =
-        static_cast<NetworkManager*>(Produce(kClassIDNetworkManager, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    manager->Reset();
-    manager->m_DebugLevel = 2;
-    return manager;
-}
+using networkfuzzing::BringUp;
+using networkfuzzing::NewManager;
 
 void Check(bool condition)
 {

@@ -74,7 +74,8 @@ std::vector<std::uint8_t> Pattern(std::size_t size, std::uint8_t seed)
     return bytes;
 }
 
-template <class Object> std::vector<std::uint8_t> FullObject(std::size_t blockBytes, GIKit::SystemCore* core = nullptr)
+template <class Object>
+std::vector<std::uint8_t> FullObject(std::size_t blockBytes, GIKit::SystemCore* core = nullptr, std::int32_t probes = 0)
 {
     Object object{};
     std::vector<std::vector<std::uint8_t>> blocks;
@@ -86,12 +87,13 @@ template <class Object> std::vector<std::uint8_t> FullObject(std::size_t blockBy
     if constexpr (std::is_same_v<Object, GIKit::SystemCore>)
         if (core != nullptr)
             std::memcpy(object.header + 4, core->header + 4, 8);
+    if constexpr (std::is_same_v<Object, GIKit::ProbeSetCore>)
+        std::memcpy(object.header + 4, &probes, 4);
     return WriteKitObject(object);
 }
 } // namespace
 
-bool WriteSystemFiles(const std::string& directory, const Hash128& key, int width, int height,
-                      std::size_t blockBytes)
+bool WriteSystemFiles(const std::string& directory, const Hash128& key, int width, int height, std::size_t blockBytes)
 {
     GIKit::SystemCore size{};
     SetOutputSize(size, width, height);
@@ -107,8 +109,9 @@ bool WriteSystemFiles(const std::string& directory, const Hash128& key, int widt
            WriteGIFile(directory, key, "taw", FullObject<GIKit::AlbedoMaterialData>(blockBytes));
 }
 
-bool WriteProbeSetFile(const std::string& directory, const Hash128& key, std::size_t blockBytes)
+bool WriteProbeSetFile(const std::string& directory, const Hash128& key, std::size_t blockBytes,
+                       std::int32_t probeCount)
 {
-    return WriteGIFile(directory, key, "rpc.neo", FullObject<GIKit::ProbeSetCore>(blockBytes));
+    return WriteGIFile(directory, key, "rpc.neo", FullObject<GIKit::ProbeSetCore>(blockBytes, nullptr, probeCount));
 }
 } // namespace GIFileWriter

@@ -39,8 +39,10 @@ bool WriteGIFile(const std::string& directory, const Hash128& key, const std::st
 // platform tag is "neo".
 bool WriteSystemFiles(const std::string& directory, const Hash128& key, int width, int height,
                       std::size_t blockBytes = 64);
-// One probe set's "rpc" file with five blocks.
-bool WriteProbeSetFile(const std::string& directory, const Hash128& key, std::size_t blockBytes = 64);
+// One probe set's "rpc" file with five blocks and the probe count in its
+// header.
+bool WriteProbeSetFile(const std::string& directory, const Hash128& key, std::size_t blockBytes = 64,
+                       std::int32_t probeCount = 0);
 
 // ---------------------------------------------------------------- templates
 

@@ -38,6 +38,8 @@ constexpr Placement kPlacements[] = {
     {kFlareShaderFileName, kFlareShaderLocalID},
     {kHaloShaderFileName, kHaloShaderLocalID},
     {kGUITextureShaderFileName, kGUITextureShaderLocalID},
+    {kGUIClipShaderFileName, kGUIClipShaderLocalID},
+    {kGUIClipTextShaderFileName, kGUIClipTextShaderLocalID},
     {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
     {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
     {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},

@@ -8,6 +8,7 @@
 //   Register/10000    RendererScene::AddRenderer of 10,000 renderers beside
 //                     pushing their cached bounds into a vector.
 // engine_vs_reference is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -39,11 +40,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 struct World

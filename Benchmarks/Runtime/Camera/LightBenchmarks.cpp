@@ -13,6 +13,7 @@
 //                     once per point light with its values set).
 // engine_vs_reference (camera_vs_direct) is the ratio of the two times.
 #include "Benchmarks/Common/FramesBesideDirect.h"
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/Light.h"
@@ -46,11 +47,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 constexpr int kLights = 1000;

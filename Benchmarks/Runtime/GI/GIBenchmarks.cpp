@@ -7,9 +7,24 @@
 //   KeySetDiff: the difference of two 10,000-key sets that share half their
 //   keys, both ways, beside std::set_difference over sorted vectors (both
 //   ways). The sets are unchanged between runs, so their hashes are cached.
+//   UnchangedFrame: one frame of the GI module over 64 systems of 64 x 64
+//   texels in one 512 x 512 atlas whose output did not change, beside a loop
+//   over the same systems' status words.
+//   AtlasUpload: the frame that uploads one changed 512 x 512 atlas beside
+//   UploadTexture2DWithLimit of the same pixels, on a device that copies
+//   what it is given.
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
+#include "Runtime/GI/GIAtlas.h"
 #include "Runtime/GI/GIDataFiles.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GI/GuidSet.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDeviceNull.h"
+#include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Player/LightmapSettings.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/ObjectModelHarness.h"
 #include "Tools/GIFileWriter/GIFileWriter.h"
 
 #include <benchmark/benchmark.h>
@@ -17,6 +32,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <unistd.h>
@@ -157,5 +173,141 @@ void KeySetDiff(benchmark::State& state)
     state.counters["diff_vs_set_difference"] = ours / reference;
 }
 BENCHMARK(KeySetDiff)->Unit(benchmark::kMicrosecond);
-} // namespace
 
+class CopyingDevice : public GfxDeviceNull
+{
+public:
+    int UploadTexture2D(int, int, const uint8_t* data, int dataSize, int, int, int, int, uint32_t, int, int) override
+    {
+        if (data != nullptr && dataSize > 0)
+        {
+            pixels.resize(size_t(dataSize));
+            std::memcpy(pixels.data(), data, size_t(dataSize));
+        }
+        return 0;
+    }
+    std::vector<uint8_t> pixels;
+};
+
+// 64 systems of 64 x 64 texels, an 8 x 8 grid in one 512 x 512 atlas, loaded
+// and brought to rest.
+struct SceneFixture
+{
+    SceneFixture()
+    {
+        CreateFileSystem();
+        char pattern[] = "/tmp/orvex-gi-scene-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr)
+            std::abort();
+        folder = pattern;
+        SetGfxDevice(&device);
+        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
+                            ClassOf<Cubemap>()});
+        settings = static_cast<LightmapSettings*>(CreateGameManager(kClassIDLightmapSettings));
+        SetGameManager(kLightmapSettings, settings);
+        EnlightenSceneMapping& mapping = settings->GetSceneMapping();
+        for (int i = 0; i < 64; ++i)
+        {
+            EnlightenSystemInformation system;
+            system.atlasOffsetX = (i % 8) * 64;
+            system.atlasOffsetY = (i / 8) * 64;
+            system.inputSystemHash = KeyOf(uint64_t(i) + 1);
+            system.radiositySystemHash = KeyOf(uint64_t(i) + 1000);
+            mapping.m_Systems.push_back(system);
+            if (!GIFileWriter::WriteSystemFiles(folder, system.radiositySystemHash, 64, 64))
+                std::abort();
+        }
+        EnlightenSystemAtlasInformation atlas;
+        atlas.atlasSize = 512;
+        atlas.atlasHash = KeyOf(5000);
+        mapping.m_SystemAtlases.push_back(atlas);
+        manager = ORVEX_NEW(kMemGI, GIRuntimeManager, 4);
+        SetGIRuntimeManagerForTests(manager);
+        manager->LoadGI(folder.c_str());
+        for (int i = 0; i < 3; ++i)
+            UpdateGIModule();
+        GIKit::Worker& worker = manager->GetUpdateManager()->GetWorker();
+        for (const EnlightenSystemInformation& system : mapping.m_Systems)
+            systems.push_back(worker.FindSystem(GIHashToGuid(system.inputSystemHash)));
+        record = manager->FindAtlasRecord(atlas.atlasHash);
+        texture = GetSystemAtlasTexture(*manager, KeyOf(1000), 0);
+        if (record == nullptr || texture == nullptr || systems.size() != 64 || manager->GetOutputGeneration() == 0)
+            std::abort();
+    }
+    ~SceneFixture()
+    {
+        SetGIRuntimeManagerForTests(nullptr);
+        SetGameManager(kLightmapSettings, nullptr);
+        TearDownObjectModel();
+        SetGfxDevice(nullptr);
+        DestroyFileSystem();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    std::string folder;
+    CopyingDevice device;
+    LightmapSettings* settings = nullptr;
+    GIRuntimeManager* manager = nullptr;
+    std::vector<GIKit::BaseSystem*> systems;
+    GIAtlasRecord* record = nullptr;
+    Texture2D* texture = nullptr;
+};
+
+SceneFixture& Scene()
+{
+    static SceneFixture fixture;
+    return fixture;
+}
+
+void UnchangedFrame(benchmark::State& state)
+{
+    SceneFixture& scene = Scene();
+    const uint32_t generation = scene.manager->GetOutputGeneration();
+    double ours = 0.0, reference = 0.0;
+    for (auto _ : state)
+    {
+        Clock::time_point start = Clock::now();
+        UpdateGIModule();
+        ours += Seconds(start);
+
+        start = Clock::now();
+        int changed = 0;
+        for (const GIKit::BaseSystem* system : scene.systems)
+            changed += system->m_Changed || system->m_SolveCount == 0;
+        benchmark::DoNotOptimize(changed);
+        reference += Seconds(start);
+    }
+    if (scene.manager->GetOutputGeneration() != generation)
+        std::abort();
+    state.counters["frame_ns"] = ours / double(state.iterations()) * 1e9;
+    state.counters["status_loop_ns"] = reference / double(state.iterations()) * 1e9;
+    state.counters["frame_vs_status_loop"] = ours / reference;
+}
+BENCHMARK(UnchangedFrame)->Unit(benchmark::kMicrosecond);
+
+void AtlasUpload(benchmark::State& state)
+{
+    SceneFixture& scene = Scene();
+    const SharedTextureData* data = scene.texture->GetSharedTextureData();
+    const int textureID = scene.texture->GetTextureID();
+    double ours = 0.0, reference = 0.0;
+    for (auto _ : state)
+    {
+        scene.record->dirty[0].store(1);
+        Clock::time_point start = Clock::now();
+        UpdateGIModule();
+        ours += Seconds(start);
+
+        start = Clock::now();
+        UploadTexture2DWithLimit(textureID, data->GetData(), data->GetDataSize(), 512, 512, 1, kTexFormatRGBA32, 1, 2,
+                                 0, 0);
+        reference += Seconds(start);
+        benchmark::DoNotOptimize(scene.device.pixels.data());
+    }
+    state.counters["atlas_upload_us"] = ours / double(state.iterations()) * 1e6;
+    state.counters["upload_with_limit_us"] = reference / double(state.iterations()) * 1e6;
+    state.counters["atlas_vs_upload_with_limit"] = ours / reference;
+}
+BENCHMARK(AtlasUpload)->Unit(benchmark::kMicrosecond);
+} // namespace

@@ -11,6 +11,7 @@
 // over 10,000 buffers, took 1.04 ms beside the reference's 0.60 ms. Small
 // writes through the CPU copy (one upload in place of a map, flush and
 // unmap) took argument 1 from 3.0x to 2.6x.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
@@ -34,11 +35,6 @@ using Clock = std::chrono::steady_clock;
 int Quiet(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 void DynamicVBOChunks(benchmark::State& state)

@@ -18,11 +18,12 @@
 //          target. The device path did not change: it reads straight into
 //          the image, no temporary, no flip; memory copies inside
 //          glReadPixels take 88% of the profile.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/Image.h"
 
 #include <benchmark/benchmark.h>
@@ -59,11 +60,6 @@ struct DeviceHolder
     }
     GfxDeviceGLES* device = nullptr;
 };
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // Two full state sets (blend, depth, stencil, raster) that differ in every
 // part, and the GL calls that put each into GL without knowing the last.

@@ -31,14 +31,15 @@
 // instruction-cache misses in engine code about 37 before, 8-13 after.
 // With GL stubbed, the device's 1,000 draws take 83 us; the rest of the gap
 // is what that work costs once the driver's draw path has run in between.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
-#include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -54,11 +55,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 struct DrawDevice

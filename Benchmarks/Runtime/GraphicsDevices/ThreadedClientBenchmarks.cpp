@@ -10,6 +10,7 @@
 //                  decoded by the worker over a device that keeps them,
 //                  beside memcpy of the same bytes. codec_vs_memcpy;
 //                  encode_ms is the client's share of codec_ms.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
@@ -37,11 +38,6 @@ using Clock = std::chrono::steady_clock;
 int Quiet(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 const char kProgram[] = "!!GLES3\n"
@@ -115,7 +111,7 @@ void ThreadedFrame(benchmark::State& state)
         client->AcquireThreadOwnership();
         static_cast<GfxThreadableDevice&>(real).SetShadersThreadable(programs, parameters, values);
         const Clock::time_point a = Clock::now();
-        DrawFrame(real, realTarget, vertices, declaration, inputs);
+        DrawFrame(real, realTarget, RealOf(vertices), RealOf(declaration), inputs);
         const Clock::time_point b = Clock::now();
         real.FinishCommands();
         client->ReleaseThreadOwnership();

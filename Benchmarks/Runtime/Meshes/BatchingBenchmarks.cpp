@@ -8,6 +8,7 @@
 //                      SpriteRenderer::DynamicBatchRender, beside the same
 //                      quads drawn from one prepared buffer.
 // engine_vs_reference is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -49,11 +50,6 @@ constexpr char kProgram[] = "!!GLES3\n"
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 struct Vertex

@@ -6,6 +6,7 @@
 //               beside a plain loop reading the same bit fields into the
 //               same interleaved layout (normals with their z).
 // engine_vs_reference is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -35,11 +36,6 @@ constexpr int kVertices = 65000;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 struct World

@@ -2,6 +2,7 @@
 // four bones a vertex over 32 bones: DeformSkinnedMesh of a skin record
 // beside a plain scalar loop doing the same blend and transforms.
 // engine_vs_reference is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/SkinningKernels.h"
 
@@ -15,11 +16,6 @@ namespace
 using Clock = std::chrono::steady_clock;
 constexpr int kVertices = 10000;
 constexpr int kBones = 32;
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 void PlainSkin(const float* in, float* out, const BoneInfluence* skin, const Matrix4x4f* bones, int count)
 {

@@ -1,11 +1,16 @@
 // State packing of 100 transforms in delta mode beside writing the same
 // 100 x 10 changed floats (a changed bit and the value each) into a plain
 // bit buffer; and the manager's pump draining 1,000 small packets a frame
-// over ENet on 127.0.0.1 beside enet_host_service draining them alone.
+// over ENet on 127.0.0.1 beside enet_host_service draining them alone; and
+// one state send of 500 synchronised views to 8 players over the loopback
+// kit beside packing the same states and calling the kit's send directly.
 #include "Kits/NetKit/BitStream.h"
 #include "Kits/NetKit/NetPeer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Kits/NetKit/LoopbackPeer.h"
 #include "Runtime/Networking/NetworkManager.h"
+#include "Runtime/Networking/NetworkMessages.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/Networking/ObservedSerialization.h"
 #include "Runtime/Networking/StatePacker.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
@@ -44,7 +49,8 @@ void BringUp()
         return;
     up = true;
     BringUpObjectModel({ExtraClass{kClassIDNetworkManager, &NetworkManager::RegisterClassWithBases,
-                                   &NetworkManager::InitializeClass, &NetworkManager::CleanupClass}});
+                                   &NetworkManager::InitializeClass, &NetworkManager::CleanupClass},
+                        ExtraClass{kClassIDNetworkView, &NetworkView::RegisterClassWithBases, nullptr, nullptr}});
     SetConsoleHandler(&Silent);
     SetNetworkScriptMessageSink(&CountMarkers);
     enet_initialize();
@@ -221,4 +227,122 @@ void EnetServiceDrainAlone(benchmark::State& state)
     enet_host_destroy(host);
 }
 BENCHMARK(EnetServiceDrainAlone)->UseRealTime();
+
+constexpr int kViews = 500;
+constexpr int kPlayers = 8;
+
+// A loopback server with eight joined clients and 500 views whose
+// transforms it owns, sending without delta so every send packs and goes out.
+struct SyncScene
+{
+    NetworkManager* server = nullptr;
+    std::vector<NetworkManager*> clients;
+    std::vector<NetworkView*> views;
+
+    SyncScene()
+    {
+        BringUp();
+        netkit::SetDefaultKit(netkit::KitKind::kLoopback);
+        server = NewManager();
+        if (server->InitializeServer(kPlayers, 0) != 0)
+            std::abort();
+        for (int i = 0; i < kPlayers; ++i)
+        {
+            NetworkManager* client = NewManager();
+            if (client->ConnectToServer("127.0.0.1", server->ExternalPort(), "") != 0)
+                std::abort();
+            for (int turn = 0; turn < 3; ++turn)
+            {
+                server->PumpNetwork();
+                client->PumpNetwork();
+            }
+            clients.push_back(client);
+        }
+        if (server->PlayerCount() != kPlayers)
+            std::abort();
+        for (int i = 0; i < kViews; ++i)
+        {
+            GameObject* gameObject =
+                static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+            gameObject->Reset();
+            AddComponentToGameObject(*gameObject, kClassIDTransform);
+            gameObject->GetTransform()->SetLocalTRS(Vector3f(float(i), 1.5f, -2.0f), Quaternionf(0, 0.6f, 0, 0.8f),
+                                                    Vector3f(1, 1, 1));
+            auto* view = static_cast<NetworkView*>(AddComponentToGameObject(*gameObject, kClassIDNetworkView));
+            view->SetSyncMode(NetworkView::kSyncUnreliable);
+            view->SetObserved(gameObject->GetTransform());
+            server->AddView(view, true);
+            view->SetViewId(NetworkViewID::Scene(0, uint32_t(i + 1)));
+            views.push_back(view);
+        }
+        // The initial states go once; what is measured are the updates.
+        for (NetworkView* view : views)
+            view->SendStateToAllButOwner();
+        Drain();
+    }
+    static NetworkManager* NewManager()
+    {
+        auto* manager = static_cast<NetworkManager*>(
+            Produce(kClassIDNetworkManager, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        manager->Reset();
+        return manager;
+    }
+    void Drain()
+    {
+        for (NetworkManager* client : clients)
+            while (netkit::Packet* packet = client->GetPeer()->Receive())
+                client->GetPeer()->DeallocatePacket(packet);
+    }
+};
+
+SyncScene& Scene()
+{
+    static SyncScene scene;
+    return scene;
+}
+
+void SyncFiveHundredViewsToEightPlayers(benchmark::State& state)
+{
+    SyncScene& scene = Scene();
+    for (auto _ : state)
+    {
+        for (NetworkView* view : scene.views)
+            view->SendStateToAllButOwner();
+        state.PauseTiming();
+        scene.Drain();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kViews * kPlayers);
+}
+BENCHMARK(SyncFiveHundredViewsToEightPlayers);
+
+void PackAndSendDirectly(benchmark::State& state)
+{
+    SyncScene& scene = Scene();
+    std::vector<netkit::SystemAddress> targets;
+    for (const NetworkPlayerRecord& record : scene.server->GetPlayers())
+        targets.push_back(record.address);
+    netkit::Peer& peer = *scene.server->GetPeer();
+    netkit::BitStream stream;
+    for (auto _ : state)
+    {
+        for (NetworkView* view : scene.views)
+        {
+            stream.Clear();
+            stream.Write(uint8_t(netkit::kTimestamp));
+            stream.Write(uint64_t(netkit::GetTimeMilliseconds()));
+            stream.Write(uint8_t(MSG_STATE_UPDATE));
+            WriteViewId(stream, view->GetViewId());
+            StatePacker packer(stream, false);
+            SerializeTransform(*view->GetGameObject().GetTransform(), packer);
+            for (const netkit::SystemAddress& target : targets)
+                peer.Send(stream, netkit::kHighPriority, netkit::kUnreliableSequenced, 0, target, false);
+        }
+        state.PauseTiming();
+        scene.Drain();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kViews * kPlayers);
+}
+BENCHMARK(PackAndSendDirectly);
 } // namespace

@@ -51,6 +51,7 @@
 //   (about 6 ns each).
 // The account of DestroyGameObjectHierarchy is above its function.
 #include "Benchmarks/Common/ThreadClock.h"
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
@@ -73,11 +74,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 int Silent(int, const char*, va_list)
 {

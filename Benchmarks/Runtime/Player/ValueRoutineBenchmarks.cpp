@@ -1,5 +1,6 @@
 // Vertex welding and the half-float tables, each timed in the same iteration
 // as a plain reference; ratio = orvex_ns / reference_ns (below 1: faster).
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Player/HalfConversion.h"
 #include "Runtime/Player/VertexWelding.h"
 
@@ -13,11 +14,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // A grid mesh of quads written as separate triangles: every inner corner
 // repeats, as an exporter without shared vertices writes it.

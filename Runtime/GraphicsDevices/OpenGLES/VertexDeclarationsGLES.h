@@ -2,6 +2,7 @@
 // One shared declaration per distinct channel layout, and the per-draw set-up
 // of GL attribute arrays from a declaration, the program's inputs and the
 // vertex streams.
+#include "Runtime/GraphicsDevices/GfxDevice/ChannelInfoLayoutLess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 
 #include <cstring>
@@ -27,14 +28,7 @@ public:
     void Clear();
 
 private:
-    struct ByteLess
-    {
-        bool operator()(const ChannelInfoLayout& a, const ChannelInfoLayout& b) const
-        {
-            return std::memcmp(&a, &b, sizeof(a)) < 0;
-        }
-    };
-    std::map<ChannelInfoLayout, VertexDeclarationGLES*, ByteLess> m_Declarations;
+    std::map<ChannelInfoLayout, VertexDeclarationGLES*, ChannelInfoLayoutLess> m_Declarations;
 };
 
 // defaultVertexCount 0: no default streams.

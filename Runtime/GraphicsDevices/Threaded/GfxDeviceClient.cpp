@@ -4,9 +4,12 @@
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
@@ -25,11 +28,13 @@ void DeleteGfxDeviceClient(GfxDeviceClient* client)
 }
 
 GfxDeviceClient::GfxDeviceClient(bool threaded, bool noRealDevice)
-    : m_Threaded(threaded), m_Recording(threaded), m_MainStream(std::make_unique<CommandStreamBuffer>())
+    : m_Threaded(threaded), m_Recording(threaded), m_MainStream(std::make_unique<CommandStreamBuffer>()),
+      m_DeclarationCache(std::make_unique<ThreadedVertexDeclarationCache>())
 {
     if (threaded)
         m_MainStream->Create(CommandStreamBuffer::kModeThreaded, kMainStreamSize);
     m_CurrentStream = m_MainStream.get();
+    m_Contexts[0].stream = m_MainStream.get();
     m_ActiveCubeFace = -1;
     if (!noRealDevice)
         m_Worker = CreateGfxDeviceWorker(4, m_CurrentStream);
@@ -45,11 +50,20 @@ GfxDeviceClient::~GfxDeviceClient()
     // Buffers made through this client go while the real device exists.
     ReleaseDynamicVBO();
     ReleaseDefaultVertexStreams();
-    if (m_Worker != nullptr && m_Threaded && m_Worker->HasRenderThread())
+    if (m_Worker != nullptr && m_Threaded && m_RealDevice != nullptr)
     {
         WriteCommand(kGfxCmd_Quit);
-        SubmitAndWait();
+        if (m_Worker->HasRenderThread())
+            SubmitAndWait();
+        else
+        {
+            // The device is this thread's: what is still recorded (handle
+            // deletions among it) runs here.
+            Submit();
+            m_Worker->Run();
+        }
     }
+    m_DeclarationCache->Clear();
     DestroyGfxDeviceWorker(m_Worker);
     m_Worker = nullptr;
     m_RealDevice = nullptr;
@@ -128,6 +142,7 @@ void GfxDeviceClient::AcquireThreadOwnership()
     WriteCommand(kGfxCmd_AcquireThreadOwnership);
     SubmitAndWait();
     m_RealDevice->AcquireThreadOwnership();
+    SetGfxDeviceThread();
     m_Recording = false;
 }
 
@@ -164,6 +179,8 @@ void GfxDeviceClient::InvalidateState()
 void GfxDeviceClient::SetStateValue(int value)
 {
     GfxDevice::SetStateValue(value);
+    m_CurrentContext->stateWord = value;
+    m_CurrentContext->stateWordSet = true;
     if (m_Recording)
     {
         WriteCommand(kGfxCmd_SetStateValue);
@@ -493,6 +510,7 @@ int GfxDeviceClient::UploadTexture2D(int textureID, int dimension, const uint8_t
         return m_RealDevice->UploadTexture2D(textureID, dimension, data, dataSize, width, height, format, mipCount,
                                              uploadFlags, usageMode, colorSpace);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[10] = {textureID, dimension, dataSize, width, height, format, mipCount, int32_t(uploadFlags),
                                usageMode, colorSpace};
     WriteCommand(kGfxCmd_UploadTexture2D);
@@ -514,6 +532,7 @@ void GfxDeviceClient::UploadTextureSubData2D(int textureID, const uint8_t* data,
         return ORVEX_CLIENT_FORWARD(
             UploadTextureSubData2D(textureID, data, dataSize, mipLevel, x, y, width, height, format, colorSpace));
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[9] = {textureID, dataSize, mipLevel, x, y, width, height, format, colorSpace};
     WriteCommand(kGfxCmd_UploadTextureSubData2D);
     WriteBytes(words, sizeof(words));
@@ -534,6 +553,7 @@ int GfxDeviceClient::UploadTextureCube(int textureID, const uint8_t* data, int d
         return m_RealDevice->UploadTextureCube(textureID, data, dataSize, faceDataSize, size, format, mipCount,
                                                uploadFlags, colorSpace);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[8] = {textureID, dataSize, faceDataSize,         size,
                               format,    mipCount, int32_t(uploadFlags), colorSpace};
     WriteCommand(kGfxCmd_UploadTextureCube);
@@ -556,6 +576,7 @@ int GfxDeviceClient::UploadTexture3D(int textureID, const uint8_t* data, int dat
         return m_RealDevice->UploadTexture3D(textureID, data, dataSize, width, height, depth, format, mipCount,
                                              uploadFlags);
     }
+    m_CurrentContext->recordingInvalid = true;
     const int32_t words[8] = {textureID, dataSize, width, height, depth, format, mipCount, int32_t(uploadFlags)};
     WriteCommand(kGfxCmd_UploadTexture3D);
     WriteBytes(words, sizeof(words));
@@ -609,28 +630,148 @@ void GfxDeviceClient::SetShadersMainThread(GpuProgram* const programs[kShaderSta
                                            const void* passContext)
 {
     for (int i = 0; i < kShaderStageCount; ++i)
-        m_StageActive[i] = programs[i] != nullptr;
+        m_CurrentContext->stageActive[i] = programs[i] != nullptr;
+    m_CurrentContext->shadersSet = true;
     ORVEX_CLIENT_OWNED(SetShadersMainThread(programs, propertySheet, passContext));
 }
-// The real device applies the values at once, so the caller's buffers need
-// not outlive the call.
+// On the main stream the real device applies the values at once, so the
+// caller's buffers need not outlive the call. Into a display list the
+// programs, parameter sets and values are recorded, so replays set them.
 void GfxDeviceClient::SetShadersThreadable(GpuProgram* const programs[kShaderStageCount],
                                            const GpuProgramParameters* const parameters[kShaderStageCount],
                                            const uint8_t* const values[kShaderStageCount])
 {
     for (int i = 0; i < kShaderStageCount; ++i)
-        m_StageActive[i] = programs != nullptr && programs[i] != nullptr;
+        m_CurrentContext->stageActive[i] = programs != nullptr && programs[i] != nullptr;
+    m_CurrentContext->shadersSet = true;
+    if (m_RecordingDepth > 0)
+    {
+        GpuProgram* recordedPrograms[kShaderStageCount] = {};
+        const GpuProgramParameters* recordedParameters[kShaderStageCount] = {};
+        int32_t sizes[kShaderStageCount] = {};
+        for (int i = 0; i < kShaderStageCount; ++i)
+        {
+            recordedPrograms[i] = programs != nullptr ? programs[i] : nullptr;
+            recordedParameters[i] = parameters != nullptr ? parameters[i] : nullptr;
+            if (recordedParameters[i] != nullptr && values != nullptr && values[i] != nullptr)
+                sizes[i] = std::max(recordedParameters[i]->GetValuesSize(), 0);
+        }
+        WriteCommand(kGfxCmd_SetShaders);
+        Write(recordedPrograms);
+        Write(recordedParameters);
+        Write(sizes);
+        for (int i = 0; i < kShaderStageCount; ++i)
+        {
+            m_ShaderBlockOffsets[i] = -1;
+            m_ShaderBlockSizes[i] = sizes[i];
+            if (sizes[i] == 0)
+                continue;
+            auto* at = static_cast<uint8_t*>(m_CurrentStream->ReserveWrite(size_t(sizes[i]), 4));
+            if (at == nullptr)
+                continue;
+            std::memcpy(at, values[i], size_t(sizes[i]));
+            m_ShaderBlockOffsets[i] = int32_t(at - static_cast<uint8_t*>(m_CurrentStream->GetBuffer()));
+        }
+        return;
+    }
     if (m_RealDevice == nullptr || !m_RealDevice->IsThreadable())
         return;
     OwnedCall owned(*this);
     static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs, parameters, values);
 }
+bool GfxDeviceClient::AddDisplayListPatch(int stage, int kind, const DisplayListPatch& patch)
+{
+    if (m_RecordingDepth == 0 || stage < 0 || stage >= kShaderStageCount || kind < 0 || kind >= kPatchKindCount)
+        return false;
+    const int32_t block = m_ShaderBlockOffsets[stage];
+    // A value outside its block would patch other commands' bytes.
+    if (block < 0 || patch.destination < 0 ||
+        int64_t(patch.destination) + int64_t(kPatchValueSize[kind]) > m_ShaderBlockSizes[stage])
+    {
+        m_CurrentContext->recordingInvalid = true;
+        return false;
+    }
+    DisplayListPatch placed = patch;
+    placed.destination += block;
+    m_CurrentContext->patchSet.patches[kind].push_back(placed);
+    return true;
+}
+void GfxDeviceClient::SetShadersActive(const bool active[kShaderStageCount])
+{
+    std::memcpy(m_CurrentContext->stageActive, active, sizeof(m_CurrentContext->stageActive));
+}
 bool GfxDeviceClient::IsShaderActive(int stage) const
 {
-    return stage >= 0 && stage < kShaderStageCount && m_StageActive[stage];
+    return stage >= 0 && stage < kShaderStageCount && m_CurrentContext->stageActive[stage];
 }
+
+// Display lists.
+void GfxDeviceClient::BeginRecording()
+{
+    if (m_RecordingDepth > 0)
+    {
+        LogMessage("Display lists are recorded one at a time", 0, __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    RecordingContext& previous = *m_CurrentContext;
+    m_RecordingDepth += 1;
+    m_IsRecording = true;
+    RecordingContext& context = m_Contexts[1];
+    if (context.ownStream == nullptr)
+    {
+        context.ownStream = std::make_unique<CommandStreamBuffer>();
+        context.ownStream->Create(CommandStreamBuffer::kModeGrowable, 0);
+        context.stream = context.ownStream.get();
+    }
+    context.Reset();
+    std::memcpy(context.stageActive, previous.stageActive, sizeof(context.stageActive));
+    context.shadersSet = false;
+    m_CurrentContext = &context;
+    m_CurrentStream = context.stream;
+    m_RecordingBeforeList = m_Recording;
+    m_Recording = true;
+}
+
+bool GfxDeviceClient::EndRecording(GfxDisplayList** output, const Shading::PropertySheet* sheet)
+{
+    if (output != nullptr)
+        *output = nullptr;
+    if (m_RecordingDepth == 0)
+        return false;
+    RecordingContext& context = *m_CurrentContext;
+    WriteCommand(kGfxCmd_EndDisplayList);
+    const size_t size = context.stream->GetAllocatedSize();
+    // A patch past the recorded bytes would write outside the list.
+    const bool invalid = context.recordingInvalid || !DisplayListPatchesFit(context.patchSet, size);
+    if (invalid)
+        for (auto& patches : context.patchSet.patches)
+            patches.clear();
+    auto* list = ORVEX_NEW(kMemGfxDevice, ThreadedDisplayList, context.stream->GetBuffer(), size, context);
+    context.Reset();
+    for (int32_t& offset : m_ShaderBlockOffsets)
+        offset = -1;
+    m_RecordingDepth -= 1;
+    m_IsRecording = m_RecordingDepth != 0;
+    m_Recording = m_RecordingDepth != 0 || m_RecordingBeforeList;
+    m_CurrentContext = &m_Contexts[m_RecordingDepth];
+    m_CurrentStream = m_RecordingDepth != 0 ? m_CurrentContext->stream : m_MainStream.get();
+    // The recorded work is done once now.
+    list->Call(sheet);
+    if (invalid)
+    {
+        list->Release();
+        return false;
+    }
+    if (output != nullptr)
+        *output = list;
+    else
+        list->Release();
+    return output != nullptr;
+}
+
 void GfxDeviceClient::DestroySubProgram(void* subProgram)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(DestroySubProgram(subProgram));
     WriteCommand(kGfxCmd_DestroySubProgram);
@@ -648,74 +789,215 @@ void GfxDeviceClient::RegisterConstantBuffer(int id, int size)
     Write(int32_t(id));
     Write(int32_t(size));
 }
+// Resource handles: made here at once, their real objects made in stream
+// order on the render thread (or here, when forwarding).
+namespace
+{
+template <class Handle> void FreeWriteScratch(Handle& handle)
+{
+    if (handle.m_WriteData != nullptr)
+        ORVEX_FREE(kMemGfxDevice, handle.m_WriteData);
+    handle.m_WriteData = nullptr;
+    handle.m_WriteOffset = 0;
+    handle.m_WriteSize = 0;
+}
+} // namespace
+
+void GfxDeviceClient::WriteBufferData(const void* data, size_t size, bool pointerForm)
+{
+    WriteBulkData(*m_CurrentStream, data, size, pointerForm, m_RecordingDepth > 0);
+    if (pointerForm)
+        Submit();
+}
+
 IndexBuffer* GfxDeviceClient::CreateIndexBuffer()
 {
-    ORVEX_CLIENT_OWNED_RETURN(CreateIndexBuffer(), nullptr);
+    auto* handle = ORVEX_NEW(kMemGfxDevice, ThreadedIndexBuffer);
+    LinkGfxBuffer(m_IndexBufferList, handle);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_CreateIndexBuffer);
+        Write(handle);
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        handle->m_Real = m_RealDevice->CreateIndexBuffer();
+    return handle;
 }
 void GfxDeviceClient::UpdateIndexBuffer(IndexBuffer* buffer, int usage, int mode, int size, const void* data,
                                         uint32_t flags)
 {
-    ORVEX_CLIENT_OWNED(UpdateIndexBuffer(buffer, usage, mode, size, data, flags));
+    if (buffer == nullptr)
+        return;
+    buffer->m_Usage = uint32_t(usage);
+    buffer->m_Mode = mode;
+    buffer->m_Size = size;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(UpdateIndexBuffer(RealOf(buffer), usage, mode, size, data, flags));
+    WriteUpdateBuffer(kGfxCmd_UpdateIndexBuffer, buffer, usage, mode, size, data, flags);
+}
+void GfxDeviceClient::WriteUpdateBuffer(uint32_t id, GfxBuffer* buffer, int usage, int mode, int size,
+                                        const void* data, uint32_t flags)
+{
+    WriteCommand(id);
+    Write(buffer);
+    const int32_t words[5] = {usage, mode, size, int32_t(flags), data != nullptr ? 1 : 0};
+    WriteBytes(words, sizeof(words));
+    if (data == nullptr)
+        return;
+    WriteBufferData(data, size_t(std::max(size, 0)), (flags & 1) != 0);
 }
 void* GfxDeviceClient::BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t size)
 {
-    // Held until the matching end, so the mapping stays on this thread.
-    if (m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return nullptr;
-    AcquireThreadOwnership();
-    return m_RealDevice->BeginIndexBufferWrite(buffer, offset, size);
+    if (!m_Recording)
+        return m_RealDevice != nullptr ? m_RealDevice->BeginIndexBufferWrite(RealOf(buffer), offset, size) : nullptr;
+    return BeginHandleWrite(*static_cast<ThreadedIndexBuffer*>(buffer), offset, size);
+}
+template <class Handle> void* GfxDeviceClient::BeginHandleWrite(Handle& handle, size_t offset, size_t size)
+{
+    if (offset == 0 && size == 0)
+        size = size_t(std::max(handle.m_Size, 0));
+    FreeWriteScratch(handle);
+    handle.m_WriteData = ORVEX_MALLOC_ALIGNED(kMemGfxDevice, std::max<size_t>(size, 1), 32);
+    handle.m_WriteOffset = int(offset);
+    handle.m_WriteSize = int(size);
+    return handle.m_WriteData;
+}
+template <class Handle> void GfxDeviceClient::EndHandleWrite(uint32_t id, Handle& handle, size_t bytesWritten)
+{
+    if (bytesWritten != 0 && handle.m_WriteData != nullptr)
+    {
+        WriteCommand(id);
+        Write(static_cast<GfxBuffer*>(&handle));
+        Write(int32_t(handle.m_WriteOffset));
+        Write(int32_t(bytesWritten));
+        WriteBufferData(handle.m_WriteData, bytesWritten, false);
+    }
+    FreeWriteScratch(handle);
 }
 void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritten)
 {
-    if (m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return;
-    m_RealDevice->EndIndexBufferWrite(buffer, bytesWritten);
-    ReleaseThreadOwnership();
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(EndIndexBufferWrite(RealOf(buffer), bytesWritten));
+    EndHandleWrite(kGfxCmd_EndIndexBufferWrite, *static_cast<ThreadedIndexBuffer*>(buffer), bytesWritten);
 }
 void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
 {
-    ORVEX_CLIENT_OWNED(DeleteIndexBuffer(buffer));
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<ThreadedIndexBuffer*>(buffer);
+    UnlinkGfxBuffer(handle);
+    if (m_Recording)
+    {
+        // The render thread owns the handle from here on.
+        WriteCommand(kGfxCmd_DeleteIndexBuffer);
+        Write(handle);
+        Submit();
+        return;
+    }
+    if (m_RealDevice != nullptr && handle->m_Real != nullptr)
+        m_RealDevice->DeleteIndexBuffer(handle->m_Real);
+    FreeWriteScratch(*handle);
+    ORVEX_DELETE(kMemGfxDevice, handle);
 }
 VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
 {
-    ORVEX_CLIENT_OWNED_RETURN(CreateVertexBuffer(), nullptr);
+    auto* handle = ORVEX_NEW(kMemGfxDevice, ThreadedVertexBuffer);
+    LinkGfxBuffer(m_VertexBufferList, handle);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_CreateVertexBuffer);
+        Write(handle);
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        handle->m_Real = m_RealDevice->CreateVertexBuffer();
+    return handle;
 }
 void GfxDeviceClient::UpdateVertexBuffer(VertexBuffer* buffer, int usage, int mode, int size, const void* data,
                                          uint32_t flags)
 {
-    ORVEX_CLIENT_OWNED(UpdateVertexBuffer(buffer, usage, mode, size, data, flags));
+    if (buffer == nullptr)
+        return;
+    buffer->m_Usage = uint32_t(usage);
+    buffer->m_Mode = mode;
+    buffer->m_Size = size;
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(UpdateVertexBuffer(RealOf(buffer), usage, mode, size, data, flags));
+    WriteUpdateBuffer(kGfxCmd_UpdateVertexBuffer, buffer, usage, mode, size, data, flags);
 }
 void* GfxDeviceClient::BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t size)
 {
-    if (m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return nullptr;
-    AcquireThreadOwnership();
-    return m_RealDevice->BeginVertexBufferWrite(buffer, offset, size);
+    if (!m_Recording)
+        return m_RealDevice != nullptr ? m_RealDevice->BeginVertexBufferWrite(RealOf(buffer), offset, size) : nullptr;
+    return BeginHandleWrite(*static_cast<ThreadedVertexBuffer*>(buffer), offset, size);
 }
 void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWritten)
 {
-    if (m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return;
-    m_RealDevice->EndVertexBufferWrite(buffer, bytesWritten);
-    ReleaseThreadOwnership();
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(EndVertexBufferWrite(RealOf(buffer), bytesWritten));
+    EndHandleWrite(kGfxCmd_EndVertexBufferWrite, *static_cast<ThreadedVertexBuffer*>(buffer), bytesWritten);
 }
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    ORVEX_CLIENT_OWNED(DeleteVertexBuffer(buffer));
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<ThreadedVertexBuffer*>(buffer);
+    UnlinkGfxBuffer(handle);
+    if (m_Recording)
+    {
+        WriteCommand(kGfxCmd_DeleteVertexBuffer);
+        Write(handle);
+        Submit();
+        return;
+    }
+    if (m_RealDevice != nullptr && handle->m_Real != nullptr)
+        m_RealDevice->DeleteVertexBuffer(handle->m_Real);
+    FreeWriteScratch(*handle);
+    ORVEX_DELETE(kMemGfxDevice, handle);
 }
+// A layout crosses to the render thread once per client.
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoLayout& layout)
 {
-    ORVEX_CLIENT_OWNED_RETURN(GetVertexDeclaration(layout), nullptr);
+    auto* declaration = static_cast<ThreadedVertexDeclaration*>(m_DeclarationCache->GetVertexDeclaration(layout));
+    if (declaration == nullptr || declaration->m_Created)
+        return declaration;
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_GetVertexDeclaration);
+        Write(declaration);
+        Write(layout);
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        declaration->m_Real = m_RealDevice->GetVertexDeclaration(layout);
+    declaration->m_Created = true;
+    return declaration;
 }
-// Buffers and declarations are the real device's own objects until their
-// handles arrive, so the draw carries them as they are.
 void GfxDeviceClient::DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
                                   const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
                                   const ShaderInputMap& inputs)
 {
-    if (!m_Recording || streamCount > 8 || streamCount < 0 || rangeCount < 0)
+    streamCount = std::clamp(streamCount, 0, 8);
+    rangeCount = std::max(rangeCount, 0);
+    // Into a display list the draw is recorded whatever the mode.
+    if (!m_Threaded && m_RecordingDepth == 0)
     {
-        ORVEX_CLIENT_OWNED(DrawBuffers(indices, streams, streamCount, ranges, rangeCount, declaration, inputs));
+        if (m_RealDevice == nullptr)
+            return;
+        VertexStreamSource real[8];
+        for (int i = 0; i < streamCount; ++i)
+            real[i] = VertexStreamSource{RealOf(streams[i].buffer), streams[i].stride};
+        m_RealDevice->DrawBuffers(RealOf(indices), real, streamCount, ranges, rangeCount, RealOf(declaration),
+                                  inputs);
         return;
     }
     WriteCommand(kGfxCmd_DrawBuffers);
@@ -746,25 +1028,75 @@ void GfxDeviceClient::AddDrawCallStat()
         return ORVEX_CLIENT_FORWARD(AddDrawCallStat());
     WriteCommand(kGfxCmd_AddDrawCallStat);
 }
+// Pose buffers.
 void* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
-    ORVEX_CLIENT_OWNED_RETURN(CreateGPUSkinPoseBuffer(), nullptr);
+    auto* handle = ORVEX_NEW(kMemGfxDevice, ThreadedGPUSkinPoseBuffer);
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_CreateGPUSkinPoseBuffer);
+        Write(handle);
+        Submit();
+    }
+    else if (m_RealDevice != nullptr)
+        handle->m_Real = m_RealDevice->CreateGPUSkinPoseBuffer();
+    return handle;
 }
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(void* buffer)
 {
-    ORVEX_CLIENT_OWNED(DeleteGPUSkinPoseBuffer(buffer));
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    if (m_Threaded)
+    {
+        WriteCommand(kGfxCmd_DeleteGPUSkinPoseBuffer);
+        Write(handle);
+        Submit();
+        return;
+    }
+    if (m_RealDevice != nullptr && handle->m_Real != nullptr)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(handle->m_Real);
+    ORVEX_DELETE(kMemGfxDevice, handle);
 }
 void GfxDeviceClient::UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count)
 {
-    ORVEX_CLIENT_OWNED(UpdateSkinPoseBuffer(buffer, bones, count));
+    if (buffer == nullptr)
+        return;
+    auto* handle = static_cast<ThreadedGPUSkinPoseBuffer*>(buffer);
+    handle->m_BoneCount = count;
+    if (!m_Threaded)
+    {
+        // Nothing to update on a device without GPU skinning.
+        if (handle->m_Real != nullptr)
+            ORVEX_CLIENT_FORWARD(UpdateSkinPoseBuffer(handle->m_Real, bones, count));
+        return;
+    }
+    WriteCommand(kGfxCmd_UpdateSkinPoseBuffer);
+    Write(handle);
+    Write(int32_t(count));
+    Submit();
+    WriteBufferData(bones, sizeof(Matrix4x4f) * size_t(std::max(count, 0)), false);
+    Submit();
 }
 void GfxDeviceClient::SkinOnGPU(const GPUSkinRequest& request)
 {
-    ORVEX_CLIENT_OWNED(SkinOnGPU(request));
+    if (!m_Threaded)
+    {
+        GPUSkinRequest real = request;
+        real.source.buffer = RealOf(request.source.buffer);
+        real.influences = RealOf(request.influences);
+        real.poseBuffer = RealPoseOf(request.poseBuffer);
+        real.destination = RealOf(request.destination);
+        return ORVEX_CLIENT_FORWARD(SkinOnGPU(real));
+    }
+    WriteCommand(kGfxCmd_SkinOnGPU);
+    Write(request);
+    Submit();
 }
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    return new GenericDynamicVBO(*this, 1, 0, 0);
+    // The base deletes it with delete.
+    return new ThreadedDynamicVBO(*this);
 }
 
 // Render targets.
@@ -1023,31 +1355,84 @@ bool GfxDeviceClient::IsDeviceValid()
     return m_RealDevice != nullptr ? m_RealDevice->IsDeviceValid() : true;
 }
 
+// One frame of pacing: a recorded present asks the render thread for a
+// signal unless one is still outstanding, and the next frame waits for it.
 void GfxDeviceClient::BeginFrame()
 {
     m_InsideFrame = true;
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(BeginFrame());
+    if (m_PresentPending && m_Worker != nullptr)
+    {
+        m_Worker->WaitForPresent();
+        m_PresentPending = false;
+    }
     WriteCommand(kGfxCmd_BeginFrame);
-    Submit();
 }
 
 void GfxDeviceClient::EndFrame()
 {
+    if (!m_InsideFrame)
+        return;
     m_InsideFrame = false;
     if (!m_Recording)
         return ORVEX_CLIENT_FORWARD(EndFrame());
     WriteCommand(kGfxCmd_EndFrame);
-    Submit();
 }
 
 void GfxDeviceClient::PresentFrame()
 {
+    PresentFrameWithArgs(nullptr);
+}
+
+void GfxDeviceClient::PresentFrameWithArgs(const void* arguments)
+{
     if (!m_Recording)
-        return ORVEX_CLIENT_FORWARD(PresentFrame());
+        return ORVEX_CLIENT_FORWARD(PresentFrameWithArgs(arguments));
+    const bool previous = m_PresentPending;
+    m_PresentPending = true;
+    m_PresentedFrames += 1;
     WriteCommand(kGfxCmd_PresentFrame);
-    Write(uint32_t(0));
-    Write(int32_t(0));
+    Write(uint32_t((previous ? 0 : 1) | (arguments != nullptr ? 0x100 : 0)));
+    Write(int32_t(m_PresentedFrames));
+    if (arguments != nullptr)
+        WriteBytes(arguments, 36);
+    Submit();
+}
+
+// Fences count 1, 2, 3, ... per client.
+uint32_t GfxDeviceClient::InsertCPUFence()
+{
+    if (!m_Threaded)
+        return 0;
+    WriteCommand(kGfxCmd_InsertCPUFence);
+    Submit();
+    return ++m_LastCPUFence;
+}
+
+uint32_t GfxDeviceClient::GetNextCPUFence()
+{
+    return m_Threaded ? m_LastCPUFence + 1 : 0;
+}
+
+void GfxDeviceClient::WaitOnCPUFence(uint32_t fence)
+{
+    if (!m_Threaded)
+        return;
+    if (int32_t(fence - m_LastCPUFence) > 0)
+    {
+        LogMessage("CPU fence is invalid or very old!", 0, __FILE__, __LINE__, kLogModeError);
+        return;
+    }
+    if (m_Worker != nullptr)
+        m_Worker->WaitOnCPUFence(fence);
+}
+
+void GfxDeviceClient::ResetDynamicVBOFrame()
+{
+    if (!m_Threaded)
+        return ORVEX_CLIENT_FORWARD(ResetDynamicVBOFrame());
+    WriteCommand(kGfxCmd_ResetDynamicVBOFrame);
     Submit();
 }
 
@@ -1208,12 +1593,15 @@ void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const cha
 }
 void GfxDeviceClient::SetIndexBufferName(IndexBuffer* buffer, const char* name)
 {
-    // Buffers are the real device's own until the buffer handles arrive.
-    ORVEX_CLIENT_OWNED(SetIndexBufferName(buffer, name));
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetIndexBufferName(RealOf(buffer), name));
+    WriteName(kGfxCmd_SetIndexBufferName, buffer, name);
 }
 void GfxDeviceClient::SetVertexBufferName(VertexBuffer* buffer, const char* name)
 {
-    ORVEX_CLIENT_OWNED(SetVertexBufferName(buffer, name));
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetVertexBufferName(RealOf(buffer), name));
+    WriteName(kGfxCmd_SetVertexBufferName, buffer, name);
 }
 void GfxDeviceClient::SetResourceName(void* resource, const char* name)
 {
@@ -1235,6 +1623,7 @@ int GfxDeviceClient::GetDefaultHDRRTFormat() const
 // ownership.
 void GfxDeviceClient::SetComputeBufferData(int bufferID, const void* data, size_t size)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Threaded)
         return ORVEX_CLIENT_FORWARD(SetComputeBufferData(bufferID, data, size));
     WriteCommand(kGfxCmd_SetComputeBufferData);
@@ -1291,6 +1680,7 @@ bool GfxDeviceClient::HasRandomWriteTargets() const
 }
 void* GfxDeviceClient::CreateComputeProgram(const uint8_t* source, size_t size)
 {
+    m_CurrentContext->recordingInvalid = true;
     if (!m_Threaded)
         return m_RealDevice != nullptr ? m_RealDevice->CreateComputeProgram(source, size) : nullptr;
     // The caller holds a cell that the render thread fills.

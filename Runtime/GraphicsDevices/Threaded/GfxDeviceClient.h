@@ -6,6 +6,8 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 
 #include <cstring>
 #include <map>
@@ -30,9 +32,18 @@ public:
     bool IsThreaded() const { return m_Threaded; }
     bool IsRecordingCommands() const { return m_Recording; }
     CommandStreamBuffer& GetCommandStream() { return *m_CurrentStream; }
-    // Display-list recording arrives with the display lists.
-    void BeginRecording() override {}
-    virtual bool EndRecording() { return false; }
+    // Display-list recording: commands go into the list's own stream until
+    // EndRecording, which runs them once and hands out the list unless the
+    // recording was invalid. One recording at a time.
+    void BeginRecording() override;
+    bool EndRecording(GfxDisplayList** output, const Shading::PropertySheet* sheet);
+    bool IsRecordingDisplayList() const { return m_RecordingDepth > 0; }
+    RecordingContext& GetCurrentContext() { return *m_CurrentContext; }
+    void SetShadersActive(const bool active[kShaderStageCount]);
+    // Notes a value of the last recorded shader set as patchable: offsets
+    // are relative to that stage's value block. False (and the recording
+    // invalid) when nothing is being recorded for that stage.
+    bool AddDisplayListPatch(int stage, int kind, const DisplayListPatch& patch);
 
     void InvalidateState() override;
     void BeginNativeCallback() override {}
@@ -165,8 +176,19 @@ public:
     void BeginFrame() override;
     void EndFrame() override;
     void PresentFrame() override;
+    void PresentFrameWithArgs(const void* arguments) override;
+    uint32_t InsertCPUFence() override;
+    uint32_t GetNextCPUFence() override;
+    void WaitOnCPUFence(uint32_t fence) override;
+    void ResetDynamicVBOFrame() override;
     bool IsDeviceValid() override;
     void FinishCommands() override;
+    // Wakes a render thread waiting for commands; publishes nothing.
+    void FlushCommands() override
+    {
+        if (m_Threaded)
+            m_MainStream->SendWriteSignal();
+    }
     void AcquireThreadOwnership() override;
     void ReleaseThreadOwnership() override;
     void ImmediateVertex(float x, float y, float z) override;
@@ -218,6 +240,13 @@ public:
     void NotifyPlatformHookC(int value) override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // Appends one bulk block after a command's fixed payload: the address
+    // (pointerForm), streamed chunks (above half the stream, never in a
+    // display list) or the bytes inline.
+    void WriteBufferData(const void* data, size_t size, bool pointerForm);
+    VertexDeclarationCache& GetDeclarationCache() { return *m_DeclarationCache; }
+    bool IsPresentPending() const { return m_PresentPending; }
+
     // Answered 1 in every mode.
     int SetDeviceFeatureWord(int value);
     // The client's view of a compute program: a cell the render thread fills.
@@ -260,6 +289,10 @@ private:
         GfxDeviceClient& m_Client;
     };
     RenderSurfaceBase* MakeSurfaceRecord(bool isColor);
+    void WriteUpdateBuffer(uint32_t id, GfxBuffer* buffer, int usage, int mode, int size, const void* data,
+                           uint32_t flags);
+    template <class Handle> void* BeginHandleWrite(Handle& handle, size_t offset, size_t size);
+    template <class Handle> void EndHandleWrite(uint32_t id, Handle& handle, size_t bytesWritten);
     void WriteName(uint32_t id, const void* first, const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;
@@ -285,9 +318,22 @@ private:
     int m_ActiveCubeFace = -1;
     bool m_RandomWriteTargetsBound = false;
     int m_OwnershipDepth = 0;
+    GfxBuffer* m_IndexBufferList = nullptr;
+    GfxBuffer* m_VertexBufferList = nullptr;
+    std::unique_ptr<ThreadedVertexDeclarationCache> m_DeclarationCache;
+    uint32_t m_LastCPUFence = 0;
+    int32_t m_PresentedFrames = 0;
+    bool m_PresentPending = false;
     bool m_Wireframe = false;
     bool m_SRGBWrite = false;
-    bool m_StageActive[kShaderStageCount] = {};
+    RecordingContext m_Contexts[2];
+    RecordingContext* m_CurrentContext = &m_Contexts[0];
+    // Where each stage's values of the last recorded shader set start in
+    // the recording, -1 none.
+    int32_t m_ShaderBlockOffsets[kShaderStageCount] = {-1, -1, -1, -1, -1, -1};
+    int32_t m_ShaderBlockSizes[kShaderStageCount] = {};
+    // Whether the client wrote commands before the list's recording began.
+    bool m_RecordingBeforeList = false;
 };
 
 // Allocates and constructs a client (device creation's client paths).

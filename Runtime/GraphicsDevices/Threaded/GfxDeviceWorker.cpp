@@ -8,6 +8,9 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/Threaded/ClientRecords.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxCommandStream.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDisplayList.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 
 #include <algorithm>
@@ -137,6 +140,45 @@ const void* GfxDeviceWorker::ReadBufferData(CommandStreamBuffer& stream, size_t 
     }
     stream.ReadReleaseData();
     return GetBytes(stream, size);
+}
+
+bool GfxDeviceWorker::PushDisplayList(ThreadedDisplayList* list)
+{
+    if (m_Depth >= m_StackCount)
+    {
+        LogMessage("Display lists nest too deep; the inner call is skipped", 0, __FILE__, __LINE__, kLogModeError);
+        list->Release();
+        return false;
+    }
+    m_StackLists[size_t(m_Depth)] = list;
+    CommandStreamBuffer& stream = *m_StackStreams[size_t(m_Depth)];
+    stream.CreateFromMemory(list->GetBytes().data(), list->GetBytes().size());
+    m_CurrentStream = &stream;
+    m_Depth += 1;
+    return true;
+}
+
+void GfxDeviceWorker::PopDisplayList()
+{
+    if (m_Depth == 0)
+        return;
+    m_Depth -= 1;
+    if (ThreadedDisplayList* list = m_StackLists[size_t(m_Depth)])
+    {
+        m_StackLists[size_t(m_Depth)] = nullptr;
+        list->Release();
+    }
+    m_CurrentStream = m_Depth > 0 ? m_StackStreams[size_t(m_Depth - 1)] : m_MainStream;
+}
+
+void GfxDeviceWorker::ExecuteDisplayList(ThreadedDisplayList* list)
+{
+    list->Retain();
+    const int outer = m_Depth;
+    if (!PushDisplayList(list))
+        return;
+    while (m_Depth > outer)
+        RunCommand(*m_CurrentStream);
 }
 
 namespace
@@ -575,17 +617,183 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         m_Quit = 1;
         Reply();
         break;
+    case kGfxCmd_SetShaders:
+    {
+        GpuProgram* programs[kShaderStageCount];
+        const GpuProgramParameters* parameters[kShaderStageCount];
+        int32_t sizes[kShaderStageCount];
+        std::memcpy(programs, GetBytes(s, sizeof(programs)), sizeof(programs));
+        std::memcpy(parameters, GetBytes(s, sizeof(parameters)), sizeof(parameters));
+        std::memcpy(sizes, GetBytes(s, sizeof(sizes)), sizeof(sizes));
+        const uint8_t* values[kShaderStageCount] = {};
+        for (int i = 0; i < kShaderStageCount; ++i)
+            if (sizes[i] > 0)
+                values[i] = static_cast<const uint8_t*>(GetBytes(s, size_t(sizes[i])));
+        if (device.IsThreadable())
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, values);
+        release = true;
+        break;
+    }
+    case kGfxCmd_CallDisplayList:
+    {
+        auto* list = Get<ThreadedDisplayList*>(s);
+        list->ApplyPatchValues(s);
+        s.ReadReleaseData();
+        PushDisplayList(list);
+        break;
+    }
+    case kGfxCmd_EndDisplayList:
+        PopDisplayList();
+        break;
+    case kGfxCmd_CreateIndexBuffer:
+        Get<ThreadedIndexBuffer*>(s)->m_Real = device.CreateIndexBuffer();
+        break;
+    case kGfxCmd_CreateVertexBuffer:
+        Get<ThreadedVertexBuffer*>(s)->m_Real = device.CreateVertexBuffer();
+        break;
+    case kGfxCmd_UpdateIndexBuffer:
+    case kGfxCmd_UpdateVertexBuffer:
+    {
+        GfxBuffer* handle = Get<GfxBuffer*>(s);
+        int32_t words[5];
+        std::memcpy(words, GetBytes(s, sizeof(words)), sizeof(words));
+        const uint32_t flags = uint32_t(words[3]);
+        const void* data =
+            words[4] != 0 ? ReadBufferData(s, size_t(std::max(words[2], 0)), (flags & 1) != 0) : nullptr;
+        if (id == kGfxCmd_UpdateIndexBuffer)
+            device.UpdateIndexBuffer(static_cast<ThreadedIndexBuffer*>(handle)->m_Real, words[0], words[1], words[2],
+                                     data, flags);
+        else
+            device.UpdateVertexBuffer(static_cast<ThreadedVertexBuffer*>(handle)->m_Real, words[0], words[1],
+                                      words[2], data, flags);
+        release = true;
+        break;
+    }
+    case kGfxCmd_EndIndexBufferWrite:
+    case kGfxCmd_EndVertexBufferWrite:
+    {
+        const bool isIndex = id == kGfxCmd_EndIndexBufferWrite;
+        GfxBuffer* handle = Get<GfxBuffer*>(s);
+        const int32_t offset = Get<int32_t>(s);
+        const int32_t size = Get<int32_t>(s);
+        const void* data = ReadBufferData(s, size_t(std::max(size, 0)), false);
+        GfxBuffer* real = isIndex ? static_cast<GfxBuffer*>(static_cast<ThreadedIndexBuffer*>(handle)->m_Real)
+                                  : static_cast<GfxBuffer*>(static_cast<ThreadedVertexBuffer*>(handle)->m_Real);
+        const int64_t capacity = real != nullptr ? real->m_Size : 0;
+        if (real == nullptr || offset < 0 || size < 0 || int64_t(offset) + size > capacity)
+        {
+            LogMessage(isIndex ? "Illegal offset/size in BeginWriteIndices()" : "Illegal offset/size in BeginWriteVertices()",
+                       0, __FILE__, __LINE__, kLogModeError);
+        }
+        else if (isIndex)
+        {
+            auto* buffer = static_cast<IndexBuffer*>(real);
+            if (void* at = device.BeginIndexBufferWrite(buffer, size_t(offset), size_t(size)))
+            {
+                std::memcpy(at, data, size_t(size));
+                device.EndIndexBufferWrite(buffer, size_t(size));
+            }
+        }
+        else
+        {
+            auto* buffer = static_cast<VertexBuffer*>(real);
+            if (void* at = device.BeginVertexBufferWrite(buffer, size_t(offset), size_t(size)))
+            {
+                std::memcpy(at, data, size_t(size));
+                device.EndVertexBufferWrite(buffer, size_t(size));
+            }
+        }
+        release = true;
+        break;
+    }
+    case kGfxCmd_DeleteIndexBuffer:
+    {
+        auto* handle = Get<ThreadedIndexBuffer*>(s);
+        if (handle->m_Real != nullptr)
+            device.DeleteIndexBuffer(handle->m_Real);
+        if (handle->m_WriteData != nullptr)
+            ORVEX_FREE(kMemGfxDevice, handle->m_WriteData);
+        ORVEX_DELETE(kMemGfxDevice, handle);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DeleteVertexBuffer:
+    {
+        auto* handle = Get<ThreadedVertexBuffer*>(s);
+        if (handle->m_Real != nullptr)
+            device.DeleteVertexBuffer(handle->m_Real);
+        if (handle->m_WriteData != nullptr)
+            ORVEX_FREE(kMemGfxDevice, handle->m_WriteData);
+        ORVEX_DELETE(kMemGfxDevice, handle);
+        release = true;
+        break;
+    }
+    case kGfxCmd_GetVertexDeclaration:
+    {
+        auto* declaration = Get<ThreadedVertexDeclaration*>(s);
+        declaration->m_Real = device.GetVertexDeclaration(Get<ChannelInfoLayout>(s));
+        release = true;
+        break;
+    }
+    case kGfxCmd_CreateGPUSkinPoseBuffer:
+        Get<ThreadedGPUSkinPoseBuffer*>(s)->m_Real = device.CreateGPUSkinPoseBuffer();
+        break;
+    case kGfxCmd_DeleteGPUSkinPoseBuffer:
+    {
+        auto* handle = Get<ThreadedGPUSkinPoseBuffer*>(s);
+        if (handle->m_Real != nullptr)
+            device.DeleteGPUSkinPoseBuffer(handle->m_Real);
+        ORVEX_DELETE(kMemGfxDevice, handle);
+        release = true;
+        break;
+    }
+    case kGfxCmd_UpdateSkinPoseBuffer:
+    {
+        auto* handle = Get<ThreadedGPUSkinPoseBuffer*>(s);
+        const int32_t count = std::max(Get<int32_t>(s), 0);
+        const void* bones = ReadBufferData(s, sizeof(Matrix4x4f) * size_t(count), false);
+        if (handle->m_Real != nullptr)
+        {
+            std::vector<Matrix4x4f> copy(static_cast<size_t>(count));
+            if (count != 0)
+                std::memcpy(copy.data(), bones, sizeof(Matrix4x4f) * size_t(count));
+            device.UpdateSkinPoseBuffer(handle->m_Real, copy.data(), count);
+        }
+        release = true;
+        break;
+    }
+    case kGfxCmd_SkinOnGPU:
+    {
+        GPUSkinRequest request = Get<GPUSkinRequest>(s);
+        request.source.buffer = RealOf(request.source.buffer);
+        request.influences = RealOf(request.influences);
+        request.poseBuffer = RealPoseOf(request.poseBuffer);
+        request.destination = RealOf(request.destination);
+        device.SkinOnGPU(request);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DynamicVBOChunk:
+        ThreadedDynamicVBO::ExecuteChunk(device.GetDynamicVBO(), s);
+        break;
+    case kGfxCmd_DynamicVBODraw:
+        ThreadedDynamicVBO::ExecuteDraw(device.GetDynamicVBO(), s);
+        break;
+    case kGfxCmd_ResetDynamicVBOFrame:
+        device.ResetDynamicVBOFrame();
+        release = true;
+        break;
     case kGfxCmd_DrawBuffers:
     {
-        auto* indices = Get<IndexBuffer*>(s);
+        auto* indices = RealOf(Get<IndexBuffer*>(s));
         const int streamCount = Get<int32_t>(s);
         const int rangeCount = Get<int32_t>(s);
-        auto* declaration = Get<VertexDeclaration*>(s);
+        auto* declaration = RealOf(Get<VertexDeclaration*>(s));
         const ShaderInputMap inputs = Get<ShaderInputMap>(s);
         VertexStreamSource streams[kMaxDrawStreams];
         for (int i = 0; i < streamCount; ++i)
         {
-            VertexBuffer* buffer = Get<VertexBuffer*>(s);
+            VertexBuffer* buffer = RealOf(Get<VertexBuffer*>(s));
             const uint32_t stride = Get<uint32_t>(s);
             if (i < kMaxDrawStreams)
                 streams[i] = VertexStreamSource{buffer, stride};
@@ -748,6 +956,22 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         const char* name = GetString(s);
         if (real != nullptr)
             device.SetRenderSurfaceName(real, name);
+        break;
+    }
+    case kGfxCmd_SetIndexBufferName:
+    {
+        IndexBuffer* real = RealOf(Get<IndexBuffer*>(s));
+        const char* name = GetString(s);
+        if (real != nullptr)
+            device.SetIndexBufferName(real, name);
+        break;
+    }
+    case kGfxCmd_SetVertexBufferName:
+    {
+        VertexBuffer* real = RealOf(Get<VertexBuffer*>(s));
+        const char* name = GetString(s);
+        if (real != nullptr)
+            device.SetVertexBufferName(real, name);
         break;
     }
     case kGfxCmd_SetResourceName:

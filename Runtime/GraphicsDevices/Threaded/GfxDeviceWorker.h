@@ -42,6 +42,13 @@ public:
             ReportUnknownCommand(m_LastCommand, int(id));
         m_LastCommand = int(id);
     }
+    // Runs a display list on this thread (a client that is not threaded):
+    // returns when the list's end command has run.
+    void ExecuteDisplayList(ThreadedDisplayList* list);
+    int GetReplayDepth() const { return m_Depth; }
+    // One command from wherever the worker reads now (a list being replayed
+    // or the main stream).
+    void RunNextCommand() { RunCommand(*m_CurrentStream); }
     // The reader half of the bulk-data rule.
     const void* ReadBufferData(CommandStreamBuffer& stream, size_t size, bool pointerForm);
 
@@ -103,6 +110,10 @@ private:
         }
     }
     void Reply() { m_ReplySemaphore.Signal(); }
+    // Makes the list's bytes the stream commands are read from; false (the
+    // reference given back) past the replay stack's depth.
+    bool PushDisplayList(ThreadedDisplayList* list);
+    void PopDisplayList();
 
     std::vector<uint8_t> m_Scratch;
     Semaphore m_PresentSemaphore;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <new>
 
 namespace
@@ -224,6 +225,15 @@ NameMap* g_NameMap = nullptr;
 NameList* g_NameList = nullptr;
 int g_NextOrdinaryID = 0;
 
+// Names are made by loading threads (material reads) and jobs as well as the
+// main thread; a growing table must not move under a reader. Recursive
+// because making the tables replays the queued names through Init.
+std::recursive_mutex& TableLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
 struct Pending
 {
     FastPropertyName* target;
@@ -303,6 +313,7 @@ int FindBuiltinTexture(const char* name)
 
 void FastPropertyName::Init(const char* name)
 {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     if (g_NameMap == nullptr)
     {
         QueuePending(this, name);
@@ -349,6 +360,7 @@ const char* FastPropertyName::GetName() const
         return id - unsigned(kBuiltinMatrixBase) < 17 ? kMatrixNames[id - unsigned(kBuiltinMatrixBase)] : "<noninit>";
     if (id >= unsigned(kBuiltinVectorBase))
         return id - unsigned(kBuiltinVectorBase) < 116 ? kVectorNames[id - unsigned(kBuiltinVectorBase)] : "<noninit>";
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     if (g_NameList == nullptr || id >= g_NameList->size())
         return "<noninit>";
     return (*g_NameList)[id];
@@ -356,6 +368,7 @@ const char* FastPropertyName::GetName() const
 
 int GetFastPropertyNameID(const char* name)
 {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     if (g_NameMap == nullptr)
         InitializeFastPropertyNames(nullptr);
     FastPropertyName property;
@@ -372,6 +385,7 @@ uint32_t PropertyNameHash(const char* name)
 int FindFastPropertyNameByHash(uint32_t hash)
 {
     int found = -1;
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     if (g_NameMap != nullptr)
         for (const auto& entry : *g_NameMap)
             if (PropertyNameHash(entry.first) == hash)
@@ -381,6 +395,7 @@ int FindFastPropertyNameByHash(uint32_t hash)
 
 void InitializeFastPropertyNames(void*)
 {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     if (g_NameMap != nullptr)
         return;
     g_NameMap = new (AllocateMemory(sizeof(NameMap), 16, kMemShader)) NameMap();
@@ -396,6 +411,7 @@ void InitializeFastPropertyNames(void*)
 
 void CleanupFastPropertyNames(void*)
 {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     DestroyTables();
     // A table made again numbers its list from 0 too.
     g_NextOrdinaryID = 0;
@@ -408,6 +424,7 @@ bool FastPropertyNamesExist()
 
 std::size_t FastPropertyNameCount()
 {
+    std::lock_guard<std::recursive_mutex> guard(TableLock());
     return g_NameList != nullptr ? g_NameList->size() : 0;
 }
 

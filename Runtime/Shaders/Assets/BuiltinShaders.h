@@ -26,6 +26,12 @@ constexpr long long kHaloShaderLocalID = 105;
 // GUI textures (`DrawGUITexture`).
 constexpr const char* kGUITextureShaderFileName = "Internal-GUITexture.shader"; // "Hidden/Internal-GUITexture"
 constexpr long long kGUITextureShaderLocalID = 9002;
+// The immediate-mode GUI's backgrounds and images, and its text.
+constexpr const char* kGUIClipShaderFileName = "Internal-GUITextureClip.shader"; // "Hidden/Internal-GUITextureClip"
+constexpr long long kGUIClipShaderLocalID = 9000;
+constexpr const char* kGUIClipTextShaderFileName =
+    "Internal-GUITextureClipText.shader"; // "Hidden/Internal-GUITextureClipText"
+constexpr long long kGUIClipTextShaderLocalID = 9001;
 
 // Shaders the table does not list: found by the name inside their text
 // through the shader name map, which the data writer fills with them.

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Assets/Material.h"
+#include "Runtime/Shaders/Assets/MaterialCloneHook.h"
 
 #include "Runtime/FilesThreadsJobs/Utilities/HashFunctions.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -385,6 +386,16 @@ void Material::CopyPropertiesFromMaterial(Material& other)
     m_StateStale = true;
 }
 
+namespace
+{
+Material* (*s_ProceduralClone)(Material& source) = nullptr;
+}
+
+void SetProceduralMaterialClone(Material* (*clone)(Material& source))
+{
+    s_ProceduralClone = clone;
+}
+
 Material* Material::GetInstantiatedMaterial(Material* material, const Object& owner, bool allowOutsidePlay)
 {
     if (material == nullptr)
@@ -398,7 +409,9 @@ Material* Material::GetInstantiatedMaterial(Material* material, const Object& ow
                    "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                    0, "", 0, kLogModeError, &owner);
     material->EnsureProperties();
-    Material* copy = CreateObjectFromCode(kAwakeAfterClone, kMaterialLabel);
+    Material* copy = material->GetClassID() == kClassIDProceduralMaterialInstance && s_ProceduralClone != nullptr
+                         ? s_ProceduralClone(*material)
+                         : CreateObjectFromCode(kAwakeAfterClone, kMaterialLabel);
     if (copy == nullptr)
         return nullptr;
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

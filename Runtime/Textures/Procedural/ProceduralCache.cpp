@@ -11,7 +11,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <cerrno>
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/uio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,30 +39,81 @@ std::set<std::string> ListFiles(const std::string& folder)
     while (dirent* entry = readdir(dir))
     {
         const std::string name = entry->d_name;
-        struct stat info;
         const bool cacheFile = name.size() > 6 && name.compare(name.size() - 6, 6, ".cache") == 0;
-        if (cacheFile && stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        if (!cacheFile)
+            continue;
+        // The entry's type saves a stat where the file system reports it.
+        if (entry->d_type == DT_REG)
+        {
+            names.insert(name);
+            continue;
+        }
+        struct stat info;
+        if (entry->d_type == DT_UNKNOWN && stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode))
             names.insert(name);
     }
     closedir(dir);
     return names;
 }
 
-// The header, the length check, then the pixels straight into the result.
+// The payload a file for the expected output must hold: both mip counts a
+// header may give for a full chain describe the same bytes.
+size_t ExpectedPayload(const ProceduralCacheExpectation& expected)
+{
+    const TextureFormat format = TextureFormat(expected.internalFormat);
+    if (!IsValidTextureFormat(format) || expected.width <= 0 || expected.height <= 0)
+        return 0;
+    const int mips = expected.mipmaps ? CalculateMipMapCount3D(expected.width, expected.height, 1) : 1;
+    return CalculateMipMapChainSize(expected.width, expected.height, format, mips);
+}
+
+// The length check first (the expected output fixes it), then header and
+// pixels in one read straight into the result; the header is checked after.
 bool ReadCacheFile(const std::string& path, const ProceduralCacheExpectation& expected, OutputResult& result)
 {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    const size_t payload = ExpectedPayload(expected);
+    if (payload == 0)
         return false;
-    uint8_t header[kProceduralCacheHeaderSize];
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
     struct stat info;
-    size_t payload = 0;
-    bool ok = std::fread(header, 1, sizeof(header), file) == sizeof(header) && fstat(fileno(file), &info) == 0 &&
-              (payload = ProceduralCachePayloadSize(header, expected)) != 0 &&
-              uint64_t(info.st_size) == uint64_t(payload) + kProceduralCacheHeaderSize;
-    uint8_t* pixels = ok ? static_cast<uint8_t*>(ProceduralSystem::OnMalloc(payload, 16)) : nullptr;
-    ok = pixels != nullptr && std::fread(pixels, 1, payload, file) == payload;
-    std::fclose(file);
+    uint8_t header[kProceduralCacheHeaderSize];
+    uint8_t* pixels = nullptr;
+    bool ok = fstat(file, &info) == 0 && uint64_t(info.st_size) == uint64_t(payload) + kProceduralCacheHeaderSize;
+    if (ok)
+        ok = (pixels = static_cast<uint8_t*>(ProceduralSystem::OnMalloc(payload, 16))) != nullptr;
+    if (ok)
+    {
+        iovec parts[2] = {{header, kProceduralCacheHeaderSize}, {pixels, payload}};
+        size_t done = 0;
+        const size_t total = payload + kProceduralCacheHeaderSize;
+        while (ok && done < total)
+        {
+            // A short read continues where it stopped.
+            iovec rest[2];
+            int count = 0;
+            size_t skip = done;
+            for (const iovec& part : parts)
+            {
+                if (skip >= part.iov_len)
+                {
+                    skip -= part.iov_len;
+                    continue;
+                }
+                rest[count++] = {static_cast<uint8_t*>(part.iov_base) + skip, part.iov_len - skip};
+                skip = 0;
+            }
+            const ssize_t got = readv(file, rest, count);
+            if (got < 0 && errno == EINTR)
+                continue;
+            ok = got > 0;
+            if (ok)
+                done += size_t(got);
+        }
+        ok = ok && ProceduralCachePayloadSize(header, expected) == payload;
+    }
+    close(file);
     if (!ok)
     {
         ProceduralSystem::OnFree(pixels);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <malloc.h>
+#include <mutex>
 
 namespace
 {
@@ -87,11 +89,71 @@ void BuildProceduralResources(int processorUsage, int processorCount, uint32_t b
         record[68 + i] = uint8_t(budget >> (8 * i));
 }
 
+namespace
+{
+// Freed result blocks of some size wait for the next result of about their
+// size: a fresh large block is mapped and faulted in page by page, which
+// costs a cache hit or an upload as much as reading its pixels.
+constexpr size_t kRecycleMinimum = 256 * 1024;
+constexpr size_t kRecycleMaximum = 16 * 1024 * 1024;
+constexpr int kRecycleSlots = 4;
+struct RecycledBlock
+{
+    void* block = nullptr;
+    size_t size = 0;
+};
+std::mutex s_RecycleMutex;
+RecycledBlock s_Recycled[kRecycleSlots];
+
+void* TakeRecycled(size_t size, size_t alignment)
+{
+    if (size < kRecycleMinimum || size > kRecycleMaximum)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(s_RecycleMutex);
+    for (RecycledBlock& slot : s_Recycled)
+        if (slot.block != nullptr && slot.size >= size && slot.size <= size * 2 &&
+            reinterpret_cast<uintptr_t>(slot.block) % alignment == 0)
+        {
+            void* block = slot.block;
+            slot = RecycledBlock();
+            return block;
+        }
+    return nullptr;
+}
+
+bool KeepRecycled(void* block)
+{
+    const size_t size = malloc_usable_size(block);
+    if (size < kRecycleMinimum || size > kRecycleMaximum)
+        return false;
+    std::lock_guard<std::mutex> lock(s_RecycleMutex);
+    for (RecycledBlock& slot : s_Recycled)
+        if (slot.block == nullptr)
+        {
+            slot = RecycledBlock{block, size};
+            return true;
+        }
+    return false;
+}
+
+void ReleaseRecycled()
+{
+    std::lock_guard<std::mutex> lock(s_RecycleMutex);
+    for (RecycledBlock& slot : s_Recycled)
+    {
+        std::free(slot.block);
+        slot = RecycledBlock();
+    }
+}
+} // namespace
+
 void* ProceduralSystem::OnMalloc(size_t size, size_t alignment)
 {
     void* block = nullptr;
     if (alignment < sizeof(void*))
         alignment = sizeof(void*);
+    if (void* recycled = TakeRecycled(size, alignment))
+        return recycled;
     if (posix_memalign(&block, alignment, size == 0 ? 1 : size) != 0)
     {
         LogError("Could not allocate memory in OnMalloc (ProceduralSystem)");
@@ -102,6 +164,8 @@ void* ProceduralSystem::OnMalloc(size_t size, size_t alignment)
 
 void ProceduralSystem::OnFree(void* block)
 {
+    if (block == nullptr || KeepRecycled(block))
+        return;
     std::free(block);
 }
 
@@ -162,6 +226,7 @@ ProceduralSystem::~ProceduralSystem()
     if (s_System == this)
         s_System = nullptr;
     ProceduralKit::RenderContextRelease(m_KitContext);
+    ReleaseRecycled();
 }
 
 void* ProceduralSystem::WorkerMain(void* self)

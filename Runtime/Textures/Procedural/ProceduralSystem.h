@@ -169,6 +169,9 @@ public:
     int GetProcessorUsage() const { return m_ProcessorUsage; }
     void SetProcessorUsage(int usage) { m_ProcessorUsage = usage; }
     void SetProcessorCount(int count) { m_ProcessorCount = count; }
+    // Loads started while the system exists (the loading operations count them).
+    void CountRunningLoad() { m_RunningLoads.fetch_add(1); }
+    int GetRunningLoads() const { return m_RunningLoads.load(); }
     int GetPendingUploads() const { return m_PendingUploads.load(); }
     int GetInFlight() const { return m_InFlight.load(); }
     int GetFencesInFlight() const { return m_FencesInFlight.load(); }
@@ -227,6 +230,7 @@ private:
     std::set<uint32_t> m_ReadFromCache;
     std::map<int, std::vector<UploadEntry>> m_Uploads;
     std::atomic<int> m_PendingUploads{0};
+    std::atomic<int> m_RunningLoads{0};
     std::atomic<int> m_FencesInFlight{0};
     std::atomic<int> m_ComputeEnabled{0};
     struct InputRequest

@@ -19,7 +19,8 @@ from the shared one); look at them before committing.
              up by the display's blit: wherever the golden frame is flat
              (every pixel within 4 pixels of it within the tolerance), the
              captured frame is the golden's within the tolerance (but for
-             one pixel in a thousand: sparks thinner than a source pixel).
+             one pixel in a thousand: sparks thinner than a source pixel),
+             outside the top-left corner of the screen-space overlays.
   --options  a device lost for frame 10 draws nothing that frame (the
              capture repeats frame 9) and frame 11 again; the textures
              the loading thread queued are on the device after frame 1; the
@@ -406,8 +407,12 @@ def check_render_size(args, data):
     frame flat for 4 pixels around stays its colour through the down- and
     upscale (a source pixel covers two, the filter reaches one more); edges
     move and are not compared. Features thinner than a source pixel (the
-    sparks) may vanish: at most one flat pixel in a thousand may differ."""
+    sparks) may vanish: at most one flat pixel in a thousand may differ.
+    The screen-space overlays (text, GUI, overlay canvas) are laid out in
+    rendering pixels, so at half size they cover twice as much of the
+    display: the top-left corner they reach in either run is not compared."""
     radius = 4
+    overlay_w, overlay_h = 224, 96
     folder = os.path.join(args.work, f"{args.renderer}-render-size")
     if not capture_run(args, data, folder, ["--render-size", f"{WIDTH // 2}x{HEIGHT // 2}"]):
         return
@@ -424,6 +429,8 @@ def check_render_size(args, data):
         compared, outside, worst, at = 0, 0, 0, None
         for y in range(radius, HEIGHT - radius):
             for x in range(radius, WIDTH - radius):
+                if x < overlay_w and y < overlay_h:
+                    continue
                 flat = True
                 for c in range(3):
                     values = [rows[yy][3 * xx + c] for yy in range(y - radius, y + radius + 1)
@@ -439,7 +446,7 @@ def check_render_size(args, data):
                     outside += 1
                 if difference > worst:
                     worst, at = difference, (x, y)
-        check(compared >= WIDTH * HEIGHT // 2,
+        check(compared >= (WIDTH * HEIGHT - overlay_w * overlay_h) // 2,
               f"--render-size: frame {frame}: only {compared} flat pixels of the golden to compare")
         check(outside * 1000 <= compared,
               f"--render-size: frame {frame}: {outside} of {compared} flat pixels differ from {reference} by more "
@@ -474,9 +481,10 @@ def check_options(args, data):
     # Every texture the scene queues is on the device (the sixteen built-in
     # ones and the scene's own, its font's glyph texture among them) before
     # frame 1 draws, and the sun's shadow map after it (at level 2: level 1
-    # has no shadows here).
+    # has no shadows here), and the built-in font's glyph texture, which the
+    # script's GUI label and button fill.
     status, output = run(base)
-    check(status == 0 and "After frame 1: textures 19 uploaded" in output.splitlines(),
+    check(status == 0 and "After frame 1: textures 20 uploaded" in output.splitlines(),
           f"the default run: the scene's textures are not on the device after frame 1\n{output[-1500:]}")
     usage = "usage: orvex_player"
     for extra in (["--size", "0x180"], ["--size", "320x0"], ["--size", "-320x180"], ["--size", "320"],

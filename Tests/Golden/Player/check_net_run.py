@@ -6,7 +6,9 @@ usage: check_net_run.py --player P --writer W --golden-dir D --work DIR [--updat
 Writes the sample data with W, starts P as a server on a port the system
 picks (--net-server 0, which prints "server: listening on port N"), then P
 as a client of 127.0.0.1:N, both for 120 frames. The server's first player
-and the client's handshake, joined as "<server line>; <client line>", equal
+and the client's handshake and its check of the networked cube (its x against
+the server's, and the server's buffered call), joined as
+"<server line>; <client line>; <client line>", equal
 D/net_run.txt (--update rewrites it); both exit with status 0.
 """
 import argparse
@@ -90,7 +92,9 @@ def main(argv):
         failures.append(f"client: exit status {client.returncode}")
     server_seen = [line for line in server_output if line.startswith("server: ") and "listening" not in line]
     client_seen = [line for line in client_output if line.startswith("client: ")]
-    result = "; ".join(server_seen[:1] + client_seen[:1])
+    # The client's handshake, then its cube against the server's after the
+    # view synchronised it and the buffered call arrived.
+    result = "; ".join(server_seen[:1] + client_seen[:2])
     golden_path = os.path.join(args.golden_dir, "net_run.txt")
     if args.update:
         with open(golden_path, "w") as golden:

@@ -28,7 +28,10 @@ runs the player P on it:
     and the size margin), and the system's script counts more
     "OnParticleCollision" messages ("particle hits") every second; the
     script's text generator lays out the sample text as 10 characters, 40
-    vertices, 1 line; one display, never presented on the null device;
+    vertices, 1 line; the script's GUI button was clicked once (the shell's
+    tap) and OnGUI runs twice in a frame without input; the overlay canvas
+    draws its two overlapping quads in one draw call and the world canvas its
+    quad in one; one display, never presented on the null device;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -71,7 +74,10 @@ TONE_RMS = TONE_PEAK / math.sqrt(2.0)
 BUILTIN_TEXTURES = 14
 # The sample font's glyph texture, then the checker of "textures.assets".
 FONT_TEXTURES = 1
-SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + 1
+# The built-in font's glyph texture, filled by the script's GUI label and
+# button.
+GUI_TEXTURES = 1
+SCENE_TEXTURES = BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES + 1
 # The sample font after the script's request of "Quenmoor 2" at size 24 in
 # every frame: its nine distinct characters (the space among them) on the
 # first texture, never rebuilt.
@@ -79,6 +85,9 @@ FONT_STATE = ("256x256", "9", "0")
 # The same text laid out each frame by the script's text generator: ten
 # characters of four vertices on one line (the end-of-text quad not counted).
 TEXT_STATE = ("10", "40", "1")
+# The sample canvases: two overlapping quads of one material and texture on
+# the overlay canvas batch into one draw call; the world canvas's quad is one.
+CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -97,6 +106,8 @@ LINE = re.compile(
     r", animator (?P<state>\S+) (?P<stateTime>[\d.]+|-)"
     r", filter blocks (?P<filterblocks>\d+)"
     r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
+    r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
+    r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))"
     r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
 
 failures = []
@@ -181,9 +192,15 @@ def check_run(rows, label):
         check((row["fonttexture"], row["glyphs"], row["rebuilds"]) == FONT_STATE,
               f"{label}: font texture {row['fonttexture']}, {row['glyphs']} glyph records, {row['rebuilds']} "
               f"rebuilds at second {second}, {FONT_STATE} expected")
+        # The shell taps the script's GUI button once in the first second;
+        # frames without input run OnGUI for layout and repaint only.
+        check((row["guiClicks"], row["guiCalls"]) == ("1", "2"),
+              f"{label}: GUI button clicked {row['guiClicks']}, OnGUI calls {row['guiCalls']} at second {second}, "
+              f"1 and 2 expected")
         check((row["textChars"], row["textVertices"], row["textLines"]) == TEXT_STATE,
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
+        check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),
@@ -297,10 +314,10 @@ def main(argv):
           "golden run: the demo clip did not load with its one-second muscle clip\n" + tail(output))
     check("Avatar SampleAvatar: generic, 3 nodes named Root Body Tail" in output.splitlines(),
           "golden run: the demo avatar did not load with its block and the node names of its table\n" + tail(output))
-    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 1 transparent render objects"
+    check("After frame 1: Camera Main Camera: 4 renderers visible, drew 3 opaque and 2 transparent render objects"
           in output.splitlines(),
           "golden run: the demo camera does not cull and draw the turning cube, the plane, the skinned bender and "
-          "the sparks' billboards\n" + tail(output))
+          "the sparks' billboards and the world canvas's quad\n" + tail(output))
     check("could not be loaded from the resource file" not in output,
           "golden run: a built-in resource did not load\n" + tail(output))
     check(output.splitlines().count("SampleCounter started: platform 8, playing") == 1,
@@ -386,7 +403,7 @@ def main(argv):
     output = run(player + [bad_texture], 0, "texture file truncated")
     check("Unknown error occurred while loading 'textures.assets'." in output,
           "texture file truncated: no loader error in the log\n" + tail(output))
-    check(f"After frame 1: textures {BUILTIN_TEXTURES + FONT_TEXTURES} uploaded" in output.splitlines(),
+    check(f"After frame 1: textures {BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES} uploaded" in output.splitlines(),
           "texture file truncated: a texture on the device after the first frame\n" + tail(output))
     damaged_rows = parse(second_lines(output), "texture file truncated")
     for row, golden in zip(damaged_rows, golden_rows):
@@ -397,7 +414,7 @@ def main(argv):
                   f"texture file truncated: {key} {row[key]} at second {row['second']}, {golden[key]} in the golden run")
         check(int(row["objects"]) == int(golden["objects"]) - 1,
               f"texture file truncated: {row['objects']} objects, one fewer than {golden['objects']} expected")
-        check(row["textures"] == str(BUILTIN_TEXTURES + FONT_TEXTURES),
+        check(row["textures"] == str(BUILTIN_TEXTURES + FONT_TEXTURES + GUI_TEXTURES),
               f"texture file truncated: {row['textures']} textures uploaded, only the built-in ones and the font's "
               "expected")
 

@@ -75,8 +75,7 @@ TEST_F(NetworkTest, BatchesBeyondTheViewIdRangeAreRefused)
 TEST_F(NetworkTest, ALeavingPlayersSlotGoesToTheNextJoiner)
 {
     NetworkManager* server = NewServer();
-    NetworkView view;
-    server->AddView(&view, true);
+    NetworkView& view = NewView(*server);
     NetworkManager* first = JoinedClient(*server);
     NetworkManager* second = JoinedClient(*server);
     EXPECT_EQ(server->GetPlayers()[1].initSlot, 1);

@@ -5,7 +5,10 @@
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/Networking/NetworkManager.h"
 #include "Runtime/Networking/NetworkMessages.h"
-#include "Runtime/Networking/NetworkViewSeam.h"
+#include "Runtime/Networking/NetworkView.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/ObjectModel/Objects/MessageIdentifier.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Common/ObjectModelHarness.h"
@@ -45,7 +48,8 @@ protected:
     void SetUp() override
     {
         netkit::SetDefaultKit(netkit::KitKind::kLoopback);
-        BringUpObjectModel({ClassOf<NetworkManager>(&NetworkManager::InitializeClass, &NetworkManager::CleanupClass)});
+        BringUpObjectModel({ClassOf<NetworkManager>(&NetworkManager::InitializeClass, &NetworkManager::CleanupClass),
+                            ClassOf<NetworkView>()});
         Messages().clear();
         SetNetworkScriptMessageSink(&RecordMessage);
         Clock() = 0.0;
@@ -97,6 +101,24 @@ protected:
     {
         Loopback(manager).InjectPacket(bytes.data(), bytes.size(), sender, id);
     }
+    // A game object with a transform and a view observing it, listed by
+    // the manager (synchronised unless the mode is off).
+    static NetworkView& NewView(NetworkManager& manager, const NetworkViewID& id = NetworkViewID(),
+                                int syncMode = NetworkView::kSyncReliableDelta)
+    {
+        GameObject* gameObject =
+            static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        gameObject->Reset();
+        AddComponentToGameObject(*gameObject, kClassIDTransform);
+        auto* view = static_cast<NetworkView*>(AddComponentToGameObject(*gameObject, kClassIDNetworkView));
+        view->SetSyncMode(syncMode);
+        view->SetObserved(gameObject->GetTransform());
+        manager.AddView(view, syncMode != NetworkView::kSyncOff);
+        if (!id.IsNone())
+            view->SetViewId(id);
+        return *view;
+    }
+    static Transform& TransformOf(NetworkView& view) { return *view.GetGameObject().GetTransform(); }
     static bool Has(const std::string& message)
     {
         for (const std::string& m : Messages())

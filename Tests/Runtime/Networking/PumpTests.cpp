@@ -60,10 +60,8 @@ TEST_F(NetworkTest, AnInactivePumpLeavesPacketsInTheKit)
 TEST_F(NetworkTest, StateGoesOutAtTheSendRateOnlyWithPlayers)
 {
     NetworkManager* server = NewServer();
-    NetworkView view;
-    server->AddView(&view, true);
-    NetworkView plain;
-    server->AddView(&plain, false);
+    NetworkView& view = NewView(*server);
+    NetworkView& plain = NewView(*server, NetworkViewID(), NetworkView::kSyncOff);
 
     Clock() = 1.0;
     server->PumpNetwork();
@@ -109,11 +107,10 @@ TEST_F(NetworkTest, AClientSendsOnlyTheStateOfViewsItOwns)
 {
     NetworkManager* server = NewServer();
     NetworkManager* client = JoinedClient(*server);
-    NetworkView mine, theirs;
+    NetworkView& mine = NewView(*client);
+    NetworkView& theirs = NewView(*client);
     mine.SetOwnerAddress(client->GetPeer()->GetInternalID(0));
     theirs.SetOwnerAddress(server->GetPeer()->GetInternalID(0));
-    client->AddView(&mine, true);
-    client->AddView(&theirs, true);
     Clock() = 1.0;
     client->PumpNetwork();
     EXPECT_EQ(mine.GetStateSendCount(), 1);

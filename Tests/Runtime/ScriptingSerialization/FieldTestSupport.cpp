@@ -1,7 +1,7 @@
 #include "Tests/Runtime/ScriptingSerialization/FieldTestSupport.h"
 
+#include "Runtime/IMGUI/IMGUIBindings.h"
 #include "Tests/Common/ScriptRuntimeEnvironment.h"
-#include "Tests/ScriptingAPI/GUI/GUINativeStandIns.h"
 
 namespace
 {
@@ -9,11 +9,11 @@ namespace
     ::testing::AddGlobalTestEnvironment(new ScriptRuntimeEnvironment("ScriptFieldTests"));
 
 // The engine's style and offset handles make their native records through
-// the GUI's natives, which stand in until the GUI module registers them.
+// the GUI's natives; the test program starts no module to register them.
 class GUINativesEnvironment : public ::testing::Environment
 {
 public:
-    void SetUp() override { guistandin::RegisterGUINativeStandIns(); }
+    void SetUp() override { RegisterIMGUIBindings(); }
 };
 [[maybe_unused]] ::testing::Environment* const g_GUINatives =
     ::testing::AddGlobalTestEnvironment(new GUINativesEnvironment);

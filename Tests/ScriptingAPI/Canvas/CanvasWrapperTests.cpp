@@ -1,7 +1,6 @@
-// The canvas wrappers over the stand-in canvas natives, and the vertex
+// The canvas wrappers' own work (will-render listeners) and the vertex
 // stream conversions over their real natives.
 #include "ScriptingAPI/Canvas/Canvas.h"
-#include "Tests/ScriptingAPI/Canvas/CanvasNativeStandIns.h"
 
 #include "Platform/ScriptRuntime/Core/TypeOf.h"
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -23,15 +22,10 @@ template <class T> using List = System::Collections::Generic::List<T>;
 class CanvasWrapperTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { canvasstandin::Reset(); }
-    void TearDown() override
-    {
-        Canvas::willRenderCanvases = nullptr;
-        canvasstandin::Reset();
-    }
+    void TearDown() override { Canvas::willRenderCanvases = nullptr; }
 };
 
-// Script objects without their engine objects: the stand-ins key on them.
+// Script objects without their engine objects.
 template <class T> T* Bare()
 {
     return reinterpret_cast<T*>(zelkor_object_new(zelkor::ClassOf<T>()));
@@ -59,28 +53,6 @@ struct Streams
     List<int32_t>* indices = zelkor::New<List<int32_t>>();
 };
 
-TEST_F(CanvasWrapperTest, SetMaterialAndTextureKeepsAtLeastOneSlot)
-{
-    CanvasRenderer* renderer = Bare<CanvasRenderer>();
-    Material* material = Bare<Material>();
-    Texture* texture = Bare<Texture>();
-    renderer->SetMaterialAndTexture(material, texture);
-    canvasstandin::Record& record = canvasstandin::Of(renderer);
-    EXPECT_EQ(1, record.materialCount);
-    EXPECT_EQ(material, record.materials.at(0));
-    EXPECT_EQ(texture, record.texture);
-
-    CanvasRenderer* three = Bare<CanvasRenderer>();
-    three->set_materialCount(3);
-    three->SetMaterial(nullptr, 2);
-    three->SetMaterialAndTexture(material, texture);
-    canvasstandin::Record& second = canvasstandin::Of(three);
-    EXPECT_EQ(3, second.materialCount);
-    EXPECT_EQ(material, second.materials.at(0));
-    EXPECT_EQ(nullptr, second.materials.at(2));
-    EXPECT_EQ(2u, second.materials.size());
-}
-
 TEST_F(CanvasWrapperTest, WillRenderRunsItsListenersInOrder)
 {
     Canvas::SendWillRenderCanvases();
@@ -93,18 +65,6 @@ TEST_F(CanvasWrapperTest, WillRenderRunsItsListenersInOrder)
     Canvas::RemoveWillRenderListener(b);
     Canvas::SendWillRenderCanvases();
     EXPECT_EQ("aba", s_Calls);
-}
-
-TEST_F(CanvasWrapperTest, ColourAndCullingGoThroughTheNatives)
-{
-    CanvasRenderer* renderer = Bare<CanvasRenderer>();
-    renderer->SetColor(Color(0.5f, 0.25f, 1, 1));
-    EXPECT_EQ(0.25f, renderer->GetColor().g);
-    renderer->set_cull(true);
-    EXPECT_TRUE(renderer->get_cull());
-    Canvas* canvas = Bare<Canvas>();
-    canvas->set_scaleFactor(2);
-    EXPECT_EQ(2.0f, canvas->get_scaleFactor());
 }
 
 TEST_F(CanvasWrapperTest, SplittingFillsEveryStreamAndTheTrivialIndices)

@@ -207,16 +207,17 @@ TEST_F(GUITest, HintsApplyInOrderAndCheckTheirValues)
 TEST_F(GUITest, AWrappedTextElementTakesItsHeightFromItsPlacedWidth)
 {
     GUIStyle* wrapped = FixedStyle("wrapped");
+    static_cast<::GUIStyle*>(wrapped->m_Ptr)->wordWrap = true;
     GUIContent* text = zelkor::New<GUIContent>(ZSTR("0123456789")); // 100 points on one line
     GUIWrappedTextElement* capped =
         zelkor::New<GUIWrappedTextElement>(wrapped, text, Hints({Hint(K::MaxHeight, 60.0f)}));
     EXPECT_NE(capped->content, text); // its own copy
     capped->MeasureWidth();
-    EXPECT_EQ(capped->minWidth, guistandin::kCharacterWidth);
+    EXPECT_EQ(capped->minWidth, 32);
     EXPECT_EQ(capped->maxWidth, 100);
     capped->PlaceHorizontally(0, 25); // four lines
     capped->MeasureHeight();
-    EXPECT_EQ(capped->minHeight, 4 * guistandin::kLineHeight);
+    EXPECT_EQ(capped->minHeight, 4 * kLineHeight);
     EXPECT_EQ(capped->maxHeight, 60);
 
     GUIWrappedTextElement* fixed =

@@ -28,7 +28,7 @@ protected:
         GUITest::SetUp();
         SetScreenManagerFactory([]() -> ScreenManager* { return new FixedScreen(); });
         m_Skin = NewSkin("Default");
-        guistandin::State().defaultSkin = zelkor::Handle<GUISkin>(m_Skin);
+        DefaultSkin().skin = zelkor::Handle<GUISkin>(m_Skin);
     }
     void TearDown() override
     {
@@ -40,9 +40,11 @@ protected:
     template <class F> void Pass(EventType type, F&& body)
     {
         SetEventType(type);
+        BeginBehaviourGUI(GetIMGUIState(), &m_IDs);
         GUIUtility::BeginGUI(0, 7, 1);
         body();
         GUIUtility::EndGUI(1);
+        EndBehaviourGUI(GetIMGUIState());
     }
 
     static GUILayoutContainer* TopOf(int32_t owner, bool window = false)
@@ -51,6 +53,7 @@ protected:
     }
 
     GUISkin* m_Skin = nullptr;
+    BehaviourControlIDs m_IDs;
 };
 
 TEST_F(GUIPassTest, ARepaintGetsTheRectanglesThePrecedingLayoutComputed)
@@ -61,27 +64,33 @@ TEST_F(GUIPassTest, ARepaintGetsTheRectanglesThePrecedingLayoutComputed)
         GUIAutoLayout::Label(ZSTR("abc"), nullptr);
         clicked = GUIAutoLayout::Button(ZSTR("go"), Hints({GUIAutoLayout::WidthHint(80)}));
     };
-    guistandin::State().buttonAnswers = {true};
     Pass(EventType::Layout, body);
     EXPECT_FALSE(clicked); // the layout event's button is never clicked
-    ASSERT_EQ(guistandin::State().labels.size(), 1u);
-    EXPECT_EQ(guistandin::State().labels[0].width, 1); // the dummy rectangle
-    EXPECT_EQ(guistandin::State().exitCalls, 1);
-
-    Pass(EventType::Repaint, body);
-    EXPECT_TRUE(clicked); // the native button's answer
-    ASSERT_EQ(guistandin::State().labels.size(), 2u);
-    const Rect label = guistandin::State().labels[1];
-    const Rect button = guistandin::State().buttons[1];
+    GUILayoutContainer* top = TopOf(7);
+    ASSERT_EQ(top->children->get_Count(), 2);
+    const Rect label = top->children->get_Item(0)->rect;
+    const Rect button = top->children->get_Item(1)->rect;
     // Both stretch (the skin's styles are new ones) across the blank top
     // container, one below the other.
     EXPECT_EQ(label.x, 0);
     EXPECT_EQ(label.y, 0);
-    EXPECT_EQ(label.height, guistandin::kLineHeight);
-    EXPECT_EQ(guistandin::State().labelTexts[1], "abc");
+    EXPECT_EQ(label.height, kLineHeight);
     EXPECT_EQ(button.width, 80);
-    EXPECT_EQ(button.y, guistandin::kLineHeight);
-    EXPECT_EQ(guistandin::State().changed, (std::vector<bool>{false, false}));
+    EXPECT_EQ(button.y, kLineHeight);
+
+    // The button clicks when pressed and released inside the rectangle the
+    // layout gave it.
+    m_NativeEvent.mousePosition = Vector2f(button.x + 5, button.y + 5);
+    Pass(EventType::MouseDown, body);
+    EXPECT_FALSE(clicked);
+    EXPECT_NE(GetIMGUIState().ids.hotControl, 0);
+    Pass(EventType::Layout, body);
+    Pass(EventType::MouseUp, body);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(GetIMGUIState().ids.hotControl, 0);
+    Pass(EventType::Layout, body);
+    Pass(EventType::Repaint, body);
+    EXPECT_FALSE(clicked);
 
     // A third control the layout did not see fails.
     Pass(EventType::Layout, body);
@@ -95,10 +104,10 @@ TEST_F(GUIPassTest, ABehavioursPassIsPlacedInTheScreenOrItsOwnMaximum)
 {
     for (const auto& [needed, placed] : {std::pair{2000.0f, 512.0f}, {300.0f, 300.0f}})
     {
-        guistandin::State().pixelsPerPoint = 2;
+        GetIMGUIState().pixelsPerPoint = 2;
         Pass(EventType::Layout, [&] { GUIAutoLayout::Label(ZSTR("x"), Hints({GUIAutoLayout::WidthHint(needed)})); });
         EXPECT_EQ(TopOf(7)->rect.width, placed) << needed;
-        EXPECT_EQ(TopOf(7)->rect.height, guistandin::kLineHeight);
+        EXPECT_EQ(TopOf(7)->rect.height, kLineHeight);
     }
     // The full-screen form fills the screen whatever the content needs.
     SetEventType(EventType::Layout);
@@ -149,8 +158,9 @@ TEST_F(GUIPassTest, AWindowIsPlacedAtItsForcedSizeOrElseAtNone)
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->rect.width, 30);
 
-    EXPECT_THROW(Pass(EventType::Layout, [&] { GUI::CallWindowDelegate(nullptr, 6, windowSkin, 0, 0, 0, windowStyle); }),
-                 zelkor::Thrown<System::NullReferenceException>);
+    EXPECT_THROW(
+        Pass(EventType::Layout, [&] { GUI::CallWindowDelegate(nullptr, 6, windowSkin, 0, 0, 0, windowStyle); }),
+        zelkor::Thrown<System::NullReferenceException>);
 }
 
 TEST_F(GUIPassTest, AUsedEventGetsTheDummyRectangleAndMovesNoCursor)
@@ -180,12 +190,12 @@ TEST_F(GUIPassTest, EndingAPassLaysOutOnlyOnLayoutEventsAndAlwaysExits)
     top->rect.width = 1;
     GUILayoutUtility::SelectLayoutState(5, true);
     GUIContent::ScratchText(ZSTR("left over"));
-    const int32_t exits = guistandin::State().exitCalls;
+    const int32_t exits = ExitCalls();
     GUIUtility::EndGUI(1);
     EXPECT_EQ(top->rect.width, 1);
     EXPECT_EQ(GUILayoutUtility::get_current()->top, top);
     EXPECT_EQ(GUIContent::s_Text->get_text(), nullptr);
-    EXPECT_EQ(guistandin::State().exitCalls, exits + 1);
+    EXPECT_EQ(ExitCalls(), exits + 1);
 
     // Layout type 5 on a layout event: no layout either.
     SetEventType(EventType::Layout);
@@ -199,7 +209,7 @@ TEST_F(GUIPassTest, EndingAPassLaysOutOnlyOnLayoutEventsAndAlwaysExits)
     GUIUtility::BeginGUI(0, 7, 1);
     Event::s_Current = nullptr;
     EXPECT_THROW(GUIUtility::EndGUI(1), zelkor::Thrown<System::NullReferenceException>);
-    EXPECT_EQ(guistandin::State().exitCalls, exits + 3);
+    EXPECT_EQ(ExitCalls(), exits + 3);
 }
 
 TEST_F(GUIPassTest, OnlyAnExitFailureEndsAPassQuietly)
@@ -210,10 +220,10 @@ TEST_F(GUIPassTest, OnlyAnExitFailureEndsAPassQuietly)
     Exception* other = zelkor::New<System::ArgumentException>(ZSTR("no"));
     EXPECT_FALSE(GUIUtility::EndGUIFromException(nullptr));
     EXPECT_FALSE(GUIUtility::EndGUIFromException(other));
-    EXPECT_EQ(guistandin::State().exitCalls, 0);
+    EXPECT_EQ(ExitCalls(), 0);
     EXPECT_TRUE(GUIUtility::EndGUIFromException(exit));
     EXPECT_TRUE(GUIUtility::EndGUIFromException(wrapped));
-    EXPECT_EQ(guistandin::State().exitCalls, 2);
+    EXPECT_EQ(ExitCalls(), 2);
 }
 
 TEST_F(GUIPassTest, AMissingOrDestroyedSkinMakesTheDefaultCurrent)
@@ -229,7 +239,7 @@ TEST_F(GUIPassTest, AMissingOrDestroyedSkinMakesTheDefaultCurrent)
     GUI::set_skin(other);
     EXPECT_EQ(GUI::get_skin(), m_Skin);
     EXPECT_EQ(GUISkin::get_currentSkin(), m_Skin);
-    EXPECT_EQ(guistandin::State().defaultSkinModes, (std::vector<int32_t>{3, 3}));
+    EXPECT_EQ(DefaultSkin().modes, (std::vector<int32_t>{3, 3}));
 }
 
 TEST_F(GUIPassTest, APassWithoutLayoutKeepsTheCurrentState)
@@ -243,7 +253,7 @@ TEST_F(GUIPassTest, APassWithoutLayoutKeepsTheCurrentState)
 
 TEST_F(GUIPassTest, OutsideAPassTheGUIRefuses)
 {
-    guistandin::State().depth = 0;
+    GetIMGUIState().depth = 0;
     const auto refused = [](auto&& call)
     {
         try
@@ -260,7 +270,7 @@ TEST_F(GUIPassTest, OutsideAPassTheGUIRefuses)
     EXPECT_TRUE(refused([] { GUIUtility::BeginGUI(0, 1, 1); }));
     EXPECT_TRUE(refused([] { GUI::Label(Rect(), GUIContent::get_none(), GUIStyle::get_blank()); }));
     EXPECT_TRUE(refused([] { GUILayoutUtility::ReserveRect(GUIContent::get_none(), GUIStyle::get_blank(), nullptr); }));
-    guistandin::State().depth = 1;
+    GetIMGUIState().depth = 1;
     EXPECT_THROW(GUI::Button(Rect(), GUIContent::get_none(), nullptr), zelkor::Thrown<System::NullReferenceException>);
 }
 

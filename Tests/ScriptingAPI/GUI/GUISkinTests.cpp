@@ -1,10 +1,11 @@
-// Styles, their wrappers and skins over the stand-in native style.
+// Styles, their wrappers and skins over the GUI's native style.
 #include "Tests/ScriptingAPI/GUI/GUITestSupport.h"
 
 #include "Platform/ScriptRuntime/Zelkor.h"
 #include "Runtime/ScriptingSerialization/ScriptFieldEngineTypeSteps.h"
 #include "ScriptingAPI/Core/OrvexException.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/Text/Font.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <vector>
@@ -67,29 +68,32 @@ TEST_F(GUITest, AStyleReachesItsNativeRecordAndCachesItsWrappers)
 TEST_F(GUITest, OnlyFreeStandingWrappersFreeTheirNativeRecords)
 {
     GUIStyle* style = Style();
-    const int32_t offsets = guistandin::State().offsetsFreed;
-    const int32_t states = guistandin::State().statesFreed;
-    style->get_margin()->Finalize();
-    style->get_normal()->Finalize();
-    EXPECT_EQ(guistandin::State().offsetsFreed, offsets);
-    EXPECT_EQ(guistandin::State().statesFreed, states);
+    RectOffset* margin = style->get_margin();
+    GUIStyleState* normal = style->get_normal();
+    margin->Finalize();
+    normal->Finalize();
+    EXPECT_NE(margin->m_Ptr, nullptr);
+    EXPECT_NE(normal->m_Ptr, nullptr);
     EXPECT_EQ(NativeOf(style).margin.left, 0); // still there
+    EXPECT_EQ(margin->get_left(), 0);
 
     RectOffset* own = zelkor::New<RectOffset>();
     own->set_bottom(2);
     own->Finalize();
-    EXPECT_EQ(guistandin::State().offsetsFreed, offsets + 1);
     EXPECT_EQ(own->m_Ptr, nullptr);
     // A value read through a cleared handle is the native side's null reference.
     EXPECT_THROW(own->get_bottom(), zelkor::Thrown<System::NullReferenceException>);
     GUIStyleState* state = zelkor::New<GUIStyleState>();
     EXPECT_EQ(state->get_background(), nullptr);
     state->Finalize();
-    EXPECT_EQ(guistandin::State().statesFreed, states + 1);
+    EXPECT_EQ(state->m_Ptr, nullptr);
 
-    const int32_t styles = guistandin::State().stylesFreed;
+    ::GUIStyle* record = static_cast<::GUIStyle*>(style->m_Ptr);
+    EXPECT_TRUE(IsLiveGUIStyle(record));
     style->Finalize();
-    EXPECT_EQ(guistandin::State().stylesFreed, styles + 1);
+    EXPECT_FALSE(IsLiveGUIStyle(record));
+    // The style's own wrappers outlive it only as missing records.
+    EXPECT_THROW(margin->get_left(), zelkor::Thrown<System::NullReferenceException>);
 }
 
 TEST_F(GUITest, TheSkinTableFindsStylesByNameInAnyCase)
@@ -178,21 +182,19 @@ TEST_F(GUITest, ActivatingASkinSetsTheDefaultFontAndRunsTheCallbacks)
 {
     GUISkin* skin = NewSkin("Skin");
     GUISkin* other = NewSkin("Other");
-    // The font class is not linked here: any script object stands for a
-    // font, passed through by identity.
-    Font* font = reinterpret_cast<Font*>(zelkor::New<GUIContent>());
+    Font* font = zelkor::Allocate<Font>();
+    font->m_InstanceID = -4242;
     int32_t calls = 0;
     GUISkin::m_SkinChanged = GUISkinChangedCallback::Create([&calls] { ++calls; });
     skin->Activate();
     EXPECT_EQ(GUISkin::get_currentSkin(), skin);
     EXPECT_EQ(calls, 1);
-    EXPECT_EQ(guistandin::State().defaultFontSets, 1);
+    EXPECT_EQ(GetGUIDefaultFont(), 0);
 
     other->set_font(font); // not current: the default font stays
-    EXPECT_EQ(guistandin::State().defaultFontSets, 1);
+    EXPECT_EQ(GetGUIDefaultFont(), 0);
     skin->set_font(font);
-    EXPECT_EQ(guistandin::State().defaultFontSets, 2);
-    EXPECT_EQ(guistandin::State().defaultFont, font);
+    EXPECT_EQ(GetGUIDefaultFont(), -4242);
     EXPECT_EQ(skin->get_font(), font);
 }
 
@@ -216,8 +218,11 @@ TEST_F(GUITest, TheNamesTheEngineAsksForResolve)
     ASSERT_NE(style, nullptr);
     ASSERT_NE(zelkor_class_from_name(image, "OrvexEngine", "RectOffset"), nullptr);
     const std::pair<const char*, const char*> methods[] = {
-        {"GUIUtility", "BeginGUI"},        {"GUIUtility", "EndGUI"}, {"GUIUtility", "EndGUIFromException"},
-        {"GUI", "CallWindowDelegate"},     {"Event", "Internal_MakeMasterEventCurrent"},
+        {"GUIUtility", "BeginGUI"},
+        {"GUIUtility", "EndGUI"},
+        {"GUIUtility", "EndGUIFromException"},
+        {"GUI", "CallWindowDelegate"},
+        {"Event", "Internal_MakeMasterEventCurrent"},
     };
     for (const auto& [klass, method] : methods)
     {
@@ -233,9 +238,11 @@ TEST_F(GUITest, TheNamesTheEngineAsksForResolve)
     EXPECT_TRUE(zelkor_field_has_attribute(customs, zelkor::ClassOf<FormerlySerializedAsAttribute>()));
 }
 
-TEST_F(GUITest, ANativeCallNobodyRegisteredRaisesTheEngineException)
+TEST_F(GUITest, TheGUIKeepsNoWindowsEvenWhenOneIsMoved)
 {
-    EXPECT_THROW(GUILayoutUtility::Internal_GetWindowRect(3), zelkor::Thrown<OrvexException>);
+    GUILayoutUtility::Internal_MoveWindow(3, Rect(10, 20, 30, 40));
+    const Rect rect = GUILayoutUtility::Internal_GetWindowRect(3);
+    EXPECT_EQ((std::vector<float>{rect.x, rect.y, rect.width, rect.height}), (std::vector<float>{0, 0, 0, 0}));
 }
 
 } // namespace

@@ -1,11 +1,19 @@
 #pragma once
-// The GUI tests' fixture: the native stand-ins registered and reset, an
-// open GUI pass (depth 1) and a current event whose type a test sets.
+// The GUI tests' fixture: the GUI's natives over a text source that
+// measures 10 points per character and 20 per line, an open GUI pass
+// (depth 1), a current event whose type a test sets, and a default skin
+// (the test program has no built-in resources to find one in).
+#include "Platform/ScriptRuntime/Core/Handle.h"
 #include "Platform/ScriptRuntime/Core/Object.h"
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/String.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/IMGUIBindings.h"
+#include "Runtime/IMGUI/IMGUIState.h"
 #include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/Player/EventRecord.h"
+#include "Runtime/Zelkor/ScriptingBindings.h"
 #include "ScriptingAPI/GUI/GUI.h"
 #include "ScriptingAPI/GUI/GUIContent.h"
 #include "ScriptingAPI/GUI/GUILayoutElements.h"
@@ -13,10 +21,11 @@
 #include "ScriptingAPI/GUI/GUISkin.h"
 #include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Input/Event.h"
-#include "Tests/ScriptingAPI/GUI/GUINativeStandIns.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 
@@ -24,14 +33,64 @@ namespace guitest
 {
 
 using namespace OrvexEngine;
+// The script classes, not the native records of the same names.
+using Event = OrvexEngine::Event;
+using GUIContent = OrvexEngine::GUIContent;
+using GUIStyle = OrvexEngine::GUIStyle;
+using GUIStyleState = OrvexEngine::GUIStyleState;
+using RectOffset = OrvexEngine::RectOffset;
+
+constexpr float kCharacterWidth = 10;
+constexpr float kLineHeight = 20;
+
+// Lines broken at the wrap width, each as wide as the wrap.
+class CountingTextSource final : public IGUITextSource
+{
+public:
+    CachedTextMesh* GetTextMesh(const std::u16string& text, TextRenderingPrivate::Font*, int, float wrapWidth, bool,
+                                ColorRGBA32, float, int, int, Vector2f& size) override
+    {
+        const float width = kCharacterWidth * float(text.size());
+        if (wrapWidth > 0 && width > wrapWidth)
+            size = Vector2f(wrapWidth, kLineHeight * std::ceil(width / wrapWidth));
+        else
+            size = Vector2f(width, kLineHeight);
+        return nullptr;
+    }
+};
+
+// What the default-skin native hands out, and the skin modes it was asked for.
+struct DefaultSkinRecord
+{
+    zelkor::Handle<GUISkin> skin;
+    std::vector<int32_t> modes;
+};
+inline DefaultSkinRecord& DefaultSkin()
+{
+    static DefaultSkinRecord record;
+    return record;
+}
+inline GUISkin* DefaultSkinNative(int32_t mode)
+{
+    DefaultSkin().modes.push_back(mode);
+    return DefaultSkin().skin.Get();
+}
+// The exit native does nothing; counting its calls shows a pass ended.
+inline int32_t& ExitCalls()
+{
+    static int32_t calls = 0;
+    return calls;
+}
+inline void CountingExitNative()
+{
+    ++ExitCalls();
+}
 
 // The engine object behind a skin made here: only its name is read.
 class SkinAssetStandIn final : public ::Object
 {
 public:
-    explicit SkinAssetStandIn(std::string name) : ::Object(kMemBaseObject, kCreateObjectCallerInserts), m_Name(name)
-    {
-    }
+    explicit SkinAssetStandIn(std::string name) : ::Object(kMemBaseObject, kCreateObjectCallerInserts), m_Name(name) {}
     const char* GetName() const override { return m_Name.c_str(); }
 
 private:
@@ -41,12 +100,27 @@ private:
 class GUITest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite() { guistandin::RegisterGUINativeStandIns(); }
+    static void SetUpTestSuite()
+    {
+        RegisterIMGUIBindings();
+        RegisterInternalCall("OrvexEngine.GUIUtility::Internal_GetDefaultSkin", &DefaultSkinNative);
+        RegisterInternalCall("OrvexEngine.GUIUtility::Internal_ExitGUI", &CountingExitNative);
+    }
 
     void SetUp() override
     {
-        guistandin::Reset();
-        guistandin::State().depth = 1;
+        DefaultSkin() = DefaultSkinRecord();
+        ExitCalls() = 0;
+        SetGUIDefaultFont(0);
+        SetGUITextSource(&m_Text);
+        IMGUIState& gui = GetIMGUIState();
+        gui.depth = 1;
+        gui.changed = false;
+        gui.enabled = true;
+        gui.pixelsPerPoint = 1;
+        gui.clip.mouseInside = true;
+        gui.ids.hotControl = 0;
+        SetGUIEventPointer(gui, &m_NativeEvent);
         m_Event = zelkor::Allocate<Event>();
         m_Event->nativeEvent = &m_NativeEvent;
         SetEventType(EventType::Repaint);
@@ -63,7 +137,10 @@ protected:
     {
         Event::s_Current = nullptr;
         m_Event->nativeEvent = nullptr;
-        guistandin::Reset();
+        SetGUITextSource(nullptr);
+        SetGUIEventPointer(GetIMGUIState(), nullptr);
+        GetIMGUIState().depth = 0;
+        DefaultSkin() = DefaultSkinRecord();
     }
 
     void SetEventType(EventType type) { m_NativeEvent.type = int32_t(type); }
@@ -112,7 +189,8 @@ protected:
     static std::string Utf8(System::String* text) { return text != nullptr ? text->ToUtf8() : "<null>"; }
 
     Event* m_Event = nullptr;
-    guistandin::NativeEvent m_NativeEvent;
+    ::Event m_NativeEvent;
+    CountingTextSource m_Text;
 };
 
 } // namespace guitest

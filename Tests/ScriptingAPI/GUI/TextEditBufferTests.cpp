@@ -2,6 +2,7 @@
 #include "Tests/ScriptingAPI/GUI/GUITestSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
+#include "Runtime/FilesThreadsJobs/Utilities/PlatformHelpers.h"
 #include "ScriptingAPI/GUI/TextEditBuffer.h"
 
 namespace guitest
@@ -19,8 +20,7 @@ TextEditBuffer* Buffer(const char* text, bool multiline = false)
 
 std::string CopyBuffer()
 {
-    const std::u16string& text = guistandin::State().copyBuffer;
-    return System::String::FromUtf16(text)->ToUtf8();
+    return GetCopyBuffer();
 }
 
 TEST_F(GUITest, AFocusedSingleLineBufferSelectsAllAndCopiesIt)
@@ -38,7 +38,7 @@ TEST_F(GUITest, AFocusedSingleLineBufferSelectsAllAndCopiesIt)
     EXPECT_EQ(CopyBuffer(), "abc");
 
     // A multiline buffer starts with nothing selected, so nothing is copied.
-    guistandin::State().copyBuffer = u"kept";
+    SetCopyBuffer("kept");
     TextEditBuffer* lines = Buffer("abc\ndef", true);
     lines->OnFocus();
     EXPECT_EQ(lines->get_cursorIndex(), 0);
@@ -55,7 +55,7 @@ TEST_F(GUITest, AFocusedSingleLineBufferSelectsAllAndCopiesIt)
 
 TEST_F(GUITest, PastingReplacesTheSelectionAndFlattensLinesInASingleLineBuffer)
 {
-    guistandin::State().copyBuffer = u"one\r\ntwo\nthree\rfour";
+    SetCopyBuffer("one\r\ntwo\nthree\rfour");
     TextEditBuffer* single = Buffer("");
     EXPECT_TRUE(single->Paste());
     EXPECT_EQ(Utf8(single->get_text()), "one two three four");
@@ -68,7 +68,7 @@ TEST_F(GUITest, PastingReplacesTheSelectionAndFlattensLinesInASingleLineBuffer)
     EXPECT_TRUE(lines->Paste());
     EXPECT_EQ(Utf8(lines->get_text()), "[one\r\ntwo\nthree\rfour]");
 
-    guistandin::State().copyBuffer = u"";
+    SetCopyBuffer("");
     TextEditBuffer* untouched = Buffer("abc");
     untouched->SelectAll();
     EXPECT_FALSE(untouched->Paste());

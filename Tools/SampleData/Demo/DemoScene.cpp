@@ -9,18 +9,22 @@
 #include "Runtime/Animator/Runtime/BuiltInValueNames.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Canvas/Canvas.h"
+#include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshRenderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Networking/NetworkView.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
 #include "Runtime/ObjectModel/Maths/Quaternion.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
 #include "Runtime/ObjectModel/Objects/GameManager.h"
 #include "Runtime/ObjectModel/Objects/GameObject.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Transforms/RectTransform.h"
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -61,6 +65,9 @@ bool Fail(std::string* error, const std::string& reason)
         *error = reason;
     return false;
 }
+
+// "GameSkin/GameSkin.guiskin" in the built-in resources.
+constexpr long long kGUISkinLocalID = 11000;
 
 template <class T> T* MakeAsset(const char* name)
 {
@@ -123,6 +130,29 @@ Texture2D* MakeChecker()
         }
     }
     return texture;
+}
+
+// A game object with a rect transform, placed at local (x, y) under parent
+// (a root when null).
+GameObject* PlaceRect(const char* name, GameObject* parent, float x, float y)
+{
+    GameObject* gameObject =
+        static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
+    if (gameObject == nullptr)
+        return nullptr;
+    gameObject->Reset();
+    gameObject->SetName(name);
+    AddComponentToGameObject(*gameObject, kClassIDRectTransform);
+    gameObject->WakeAfterLoad(kAwakeMadeInCode);
+    gameObject->Activate();
+    auto* rect = dynamic_cast<RectTransform*>(gameObject->GetTransform());
+    if (rect == nullptr)
+        return nullptr;
+    if (parent != nullptr)
+        rect->SetParent(parent->GetTransform());
+    rect->SetAnchoredPosition(Vector2f(x, y));
+    rect->SetSizeDelta(Vector2f(OrvexSample::kCanvasQuadSize, OrvexSample::kCanvasQuadSize));
+    return gameObject;
 }
 
 template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_list<T> values, uint32_t& count)
@@ -422,11 +452,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     ZelkorScript* script = MakeAsset<ZelkorScript>("SampleCounter");
     ZelkorScript* hitScript = MakeAsset<ZelkorScript>("ParticleHitCounter");
     ZelkorScript* halverScript = MakeAsset<ZelkorScript>("ToneHalver");
+    ZelkorScript* quadsScript = MakeAsset<ZelkorScript>("CanvasQuads");
     Texture2D* checker = MakeChecker();
     LightmapSettings* lightmaps =
         static_cast<LightmapSettings*>(Produce(kClassIDLightmapSettings, 0, kMemBaseObject, kCreateObjectInsertLocked));
     if (tone == nullptr || slide == nullptr || turn == nullptr || avatar == nullptr || script == nullptr ||
-        hitScript == nullptr || halverScript == nullptr || checker == nullptr || lightmaps == nullptr ||
+        hitScript == nullptr || halverScript == nullptr || quadsScript == nullptr || checker == nullptr || lightmaps == nullptr ||
         controller == nullptr)
         return Fail(error, "the demo scene's classes are not registered");
     tone->m_Resource = toneResource;
@@ -438,6 +469,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     hitScript->SetNames("ParticleHitCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     halverScript->SetNames("ToneHalver", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    quadsScript->SetNames("CanvasQuads", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     lightmaps->Reset();
     LightmapData lightmap;
     lightmap.m_Lightmap.SetInstanceID(checker->GetInstanceID());
@@ -469,6 +501,22 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The speaker's script filter.
     content.sharedAssets.push_back(halverScript);
     content.preloadAssets.push_back(halverScript);
+    // The GUI's default skin in the built-in resources: a skin behaviour whose
+    // styles the skin makes when it loads. Its script is preloaded with the
+    // others: a behaviour takes its script only when that is already loaded.
+    ZelkorScript* skinScript = MakeAsset<ZelkorScript>("GUISkin");
+    ZelkorBehaviour* skin = MakeAsset<ZelkorBehaviour>("GameSkin");
+    if (skinScript == nullptr || skin == nullptr)
+        return Fail(error, "could not make the GUI skin");
+    skinScript->SetNames("GUISkin", "OrvexEngine", "OrvexEngine.dll");
+    skin->SetupScript(skinScript->GetInstanceID(), nullptr);
+    content.builtinExtras.push_back(skin);
+    content.builtinExtraLocalIDs.push_back(kGUISkinLocalID);
+    content.sharedAssets.push_back(skinScript);
+    content.preloadAssets.push_back(skinScript);
+    content.behaviourScripts.push_back({skin, skinScript});
+    content.sharedAssets.push_back(quadsScript);
+    content.preloadAssets.push_back(quadsScript);
     Material* material = nullptr;
     if (!content.builtinShaders.empty())
     {
@@ -647,6 +695,38 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // The writer's own frames do not step it: nothing is stored but settings.
     particles->Pause();
 
+    // Canvases: two overlapping quads on the screen, the second at half
+    // alpha, and one quad in the world, all in one material and texture;
+    // the script on each canvas hands its renderers their quads.
+    GameObject* overlay = PlaceRect(kOverlayCanvas, nullptr, 0, 0);
+    GameObject* world = PlaceRect(kWorldCanvas, nullptr, 0, 0);
+    if (overlay == nullptr || world == nullptr)
+        return Fail(error, "could not make the demo scene's canvases");
+    content.sceneRoots.push_back(overlay);
+    content.sceneRoots.push_back(world);
+    world->GetTransform()->SetPosition(Vector3f(kWorldCanvasPosition[0], kWorldCanvasPosition[1], kWorldCanvasPosition[2]));
+    world->GetTransform()->SetLocalScale(Vector3f(kWorldCanvasScale, kWorldCanvasScale, kWorldCanvasScale));
+    GameObject* quadA = PlaceRect(kOverlayQuad, overlay, kOverlayQuadX, kOverlayQuadY);
+    GameObject* quadB = PlaceRect(kOverlayQuadHalf, overlay, kOverlayQuadX + kOverlayQuadStep,
+                                  kOverlayQuadY - kOverlayQuadStep);
+    GameObject* worldQuad = PlaceRect(kWorldQuad, world, 0, 0);
+    Canvas* overlayCanvas = Add<Canvas>(*overlay);
+    Canvas* worldCanvas = Add<Canvas>(*world);
+    ZelkorBehaviour* overlayQuads = Add<ZelkorBehaviour>(*overlay);
+    ZelkorBehaviour* worldQuads = Add<ZelkorBehaviour>(*world);
+    if (quadA == nullptr || quadB == nullptr || worldQuad == nullptr || overlayCanvas == nullptr ||
+        worldCanvas == nullptr || overlayQuads == nullptr || worldQuads == nullptr ||
+        Add<CanvasRenderer>(*quadA) == nullptr || Add<CanvasRenderer>(*quadB) == nullptr ||
+        Add<CanvasRenderer>(*worldQuad) == nullptr)
+        return Fail(error, "could not add the demo scene's canvas components");
+    overlayCanvas->SetRenderMode(kCanvasOverlayMode);
+    worldCanvas->SetRenderMode(kCanvasWorldMode);
+    for (ZelkorBehaviour* quads : {overlayQuads, worldQuads})
+    {
+        quads->SetupScript(quadsScript->GetInstanceID(), nullptr);
+        content.behaviourScripts.push_back({quads, quadsScript});
+    }
+
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)
     {
@@ -675,6 +755,13 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     turning->SetClip(PPtr<AnimationClip>(turn));
     turning->m_Animations.push_back(PPtr<AnimationClip>(turn));
     turning->m_PlayAutomatically = true;
+    // Networked: a server's cube moves the clients' cubes.
+    NetworkView* networked = Add<NetworkView>(*shownCube);
+    if (networked == nullptr)
+        return Fail(error, "could not add the demo cube's network view");
+    networked->SetObserved(shownCube->GetTransform());
+    networked->SetSyncMode(NetworkView::kSyncReliableDelta);
+    networked->SetViewId(NetworkViewID::Scene(0, uint32_t(kCubeViewId)));
     return true;
 }
 } // namespace SampleDemo

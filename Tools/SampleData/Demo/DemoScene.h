@@ -33,7 +33,8 @@
 //               (the cube's falls on the plane beside it);
 //   "Cube"      the unit sample cube at the origin with "CubeMaterial",
 //               turned about y by its legacy Animation playing "Turn" (one
-//               full turn every 8 s, looping: 45 degrees a second);
+//               full turn every 8 s, looping: 45 degrees a second), and a
+//               network view (scene ID 1) synchronising its transform;
 //   "Plane"     the sample plane (10 x 10) scaled by 0.6 to 6 x 6, at
 //               y = -0.5 under the cube, with "PlaneMaterial";
 // both materials on "Legacy Shaders/Diffuse" of the built-in resources,
@@ -84,6 +85,8 @@ inline constexpr const char* kSparks = "Sparks";
 inline constexpr float kSparksX = -2.0f, kSparksY = 1.5f, kSparksZ = 1.5f;
 inline constexpr float kSparksFall = -2.0f;
 inline constexpr const char* kCube = "Cube";
+// The cube's network view (scene ID, level prefix 0).
+inline constexpr int kCubeViewId = 1;
 inline constexpr const char* kPlane = "Plane";
 // A cylinder skinned to two bones, its top bone pushed sideways.
 inline constexpr const char* kBender = "Bender";
@@ -140,6 +143,20 @@ inline constexpr const char* kMovingParameter = "moving";
 // avatar; the sample script sets "moving" after one second.
 inline constexpr const char* kCharacter = "Character";
 inline constexpr float kCharacterPosition[3] = {2.5f, 0.0f, 2.0f};
+
+// An overlay canvas with two overlapping quads of one material and texture,
+// the second at half alpha, in the screen's top left, clear of the plane;
+// a world canvas with one quad, scaled to half a unit, in the sky above
+// and right of the cube. The script OrvexSample.CanvasQuads on each gives
+// the renderers their quads.
+inline constexpr const char* kOverlayCanvas = "OverlayCanvas";
+inline constexpr const char* kOverlayQuad = "OverlayQuad";
+inline constexpr const char* kOverlayQuadHalf = "OverlayQuadHalf";
+inline constexpr float kOverlayQuadX = -110.0f, kOverlayQuadY = 55.0f, kOverlayQuadStep = 15.0f;
+inline constexpr const char* kWorldCanvas = "WorldCanvas";
+inline constexpr const char* kWorldQuad = "WorldQuad";
+inline constexpr float kWorldCanvasPosition[3] = {1.5f, 2.2f, 0.0f};
+inline constexpr float kWorldCanvasScale = 0.0125f;
 
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;

@@ -4,17 +4,23 @@
 #include "Platform/ScriptRuntime/System/Coroutine.h"
 #include "Platform/ScriptRuntime/System/Number.h"
 #include "ScriptingAPI/Animation/Animation.h"
+#include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Audio/Audio.h"
 #include "ScriptingAPI/Core/Application.h"
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Resources.h"
+#include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/GUI/GUI.h"
+#include "ScriptingAPI/GUI/GUIContent.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Graphics.h"
 #include "ScriptingAPI/Graphics/Material.h"
+#include "ScriptingAPI/Graphics/Mesh.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
+#include "ScriptingAPI/Graphics/Texture.h"
 #include "ScriptingAPI/Physics/Physics.h"
 #include "ScriptingAPI/Physics/Physics2D.h"
 #include "ScriptingAPI/Text/Font.h"
@@ -34,12 +40,21 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_FIELD(textCharacters, Private).NotSerialized();
     ZELKOR_FIELD(textVertices, Private).NotSerialized();
     ZELKOR_FIELD(textLines, Private).NotSerialized();
+    ZELKOR_FIELD(guiClicks, Private).NotSerialized();
+    ZELKOR_FIELD(guiFrame, Private).NotSerialized();
+    ZELKOR_FIELD(guiCallsThisFrame, Private).NotSerialized();
+    ZELKOR_FIELD(labelStyle, Private).NotSerialized();
     ZELKOR_METHOD(EverySecond);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexSample::ParticleHitCounter, "OrvexSample", "ParticleHitCounter", "OrvexSampleScripts")
 {
     ZELKOR_FIELD(hits, Public);
+}
+
+ZELKOR_REGISTER_CLASS(OrvexSample::CanvasQuads, "OrvexSample", "CanvasQuads", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(quads, Private).NotSerialized();
 }
 
 ZELKOR_REGISTER_CLASS(OrvexSample::ToneHalver, "OrvexSample", "ToneHalver", "OrvexSampleScripts") {}
@@ -86,6 +101,30 @@ void SampleCounter::Update()
 {
     ++updates;
     DrawSampleText();
+}
+
+void SampleCounter::OnGUI()
+{
+    // The input passes run before Update, so the frame number starts the count.
+    const int32_t frame = OrvexEngine::Time::get_frameCount();
+    if (frame != guiFrame)
+    {
+        guiFrame = frame;
+        guiCallsThisFrame = 0;
+    }
+    ++guiCallsThisFrame;
+    if (labelStyle == nullptr)
+    {
+        // Padded off the screen's corner, which the frame test keeps at the
+        // camera's clear colour.
+        labelStyle = zelkor::New<OrvexEngine::GUIStyle>();
+        labelStyle->get_padding()->set_left(8);
+        labelStyle->get_padding()->set_top(8);
+    }
+    OrvexEngine::GUIAutoLayout::LabelContent(OrvexEngine::GUIContent::ScratchText(ZSTR("Orvex sample")), labelStyle,
+                                             nullptr);
+    if (OrvexEngine::GUIAutoLayout::Button(ZSTR("Tap"), nullptr))
+        ++guiClicks;
 }
 
 // The sample font's text at its size, as a label requests its characters
@@ -174,4 +213,39 @@ System::Collections::IEnumerator* SampleCounter::EverySecond()
     }
 }
 
+void CanvasQuads::Start()
+{
+    OrvexEngine::Texture2D* checker = nullptr;
+    System::Array<OrvexEngine::Texture2D*>* textures =
+        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Texture2D>();
+    for (int32_t i = 0; textures != nullptr && i < textures->Length(); ++i)
+        if (System::String::Equals((*textures)[i]->get_name(), ZSTR("Checker")))
+            checker = (*textures)[i];
+    OrvexEngine::Material* material = nullptr;
+    System::Array<OrvexEngine::Material*>* materials =
+        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Material>();
+    for (int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
+        if (System::String::Equals((*materials)[i]->get_name(), ZSTR("Sprites-Default")))
+            material = (*materials)[i];
+    System::Array<OrvexEngine::CanvasRenderer*>* renderers =
+        GetComponentsInChildrenActiveOnly<OrvexEngine::CanvasRenderer>();
+    const float h = kCanvasQuadSize / 2;
+    for (int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
+    {
+        OrvexEngine::CanvasRenderer* renderer = (*renderers)[i];
+        auto* mesh = zelkor::New<OrvexEngine::Mesh>();
+        mesh->set_vertices(System::Array<OrvexEngine::Vector3>::New(
+            {OrvexEngine::Vector3(-h, -h, 0), OrvexEngine::Vector3(-h, h, 0), OrvexEngine::Vector3(h, h, 0),
+             OrvexEngine::Vector3(h, -h, 0)}));
+        mesh->set_uv(System::Array<OrvexEngine::Vector2>::New({OrvexEngine::Vector2(0, 0), OrvexEngine::Vector2(0, 1),
+                                                               OrvexEngine::Vector2(1, 1), OrvexEngine::Vector2(1, 0)}));
+        mesh->set_triangles(System::Array<int32_t>::New({0, 1, 2, 2, 3, 0}));
+        renderer->SetMesh(mesh);
+        renderer->SetMaterialAndTexture(material, checker);
+        System::String* name = renderer->get_gameObject()->get_name();
+        const bool half = name != nullptr && name->EndsWith(ZSTR("Half"));
+        renderer->SetColor(OrvexEngine::Color(1, 1, 1, half ? 0.5f : 1.0f));
+        ++quads;
+    }
+}
 } // namespace OrvexSample

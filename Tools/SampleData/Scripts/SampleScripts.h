@@ -4,7 +4,8 @@
 // whether the speaker's source plays its clip (and the clip's length) and
 // what one ray down onto each floor hits, one sample of a curve and where
 // the main camera sees the cube and with which material,
-// counts its frame and fixed-step updates, requests the sample font's text
+// counts its frame and fixed-step updates and its OnGUI calls (a label and
+// a button; the player's tap clicks it), requests the sample font's text
 // every frame and lays it out through a text generator (as a canvas label
 // does: the repeats come from the generator's cache), and runs a coroutine that waits one second of game time in a loop, counting
 // its resumptions. A second script counts the particle collisions of the
@@ -13,6 +14,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Text/TextGenerator.h"
 
@@ -36,6 +38,9 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     void CastRays();
     void DescribeCube();
     void DrawSampleText();
+    // A label and a button through the automatic layout; the player's
+    // tap clicks the button once.
+    void OnGUI();
 
     int32_t updates;
     int32_t fixedUpdates;
@@ -47,6 +52,12 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     int32_t textCharacters;
     int32_t textVertices;
     int32_t textLines;
+    // Button clicks, and the OnGUI calls of the frame guiFrame (layout and
+    // repaint make two without input).
+    int32_t guiClicks;
+    int32_t guiFrame;
+    int32_t guiCallsThisFrame;
+    OrvexEngine::GUIStyle* labelStyle;
 };
 
 // On the sample's particle system: counts the "OnParticleCollision"
@@ -67,4 +78,16 @@ class ToneHalver : public OrvexEngine::ZelkorBehaviour
     void OnAudioFilterRead(System::Array<float>* data, int32_t channels);
 };
 
+// On a canvas: gives every canvas renderer under it a quad of
+// kCanvasQuadSize canvas units centred on its own origin, in the built-in
+// material "Sprites-Default" (textured, vertex-coloured, blended) with the
+// texture "Checker", as a UI graphic hands its mesh over; a renderer on an object named "...Half" draws at half alpha.
+inline constexpr float kCanvasQuadSize = 40.0f;
+class CanvasQuads : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(CanvasQuads, OrvexEngine::ZelkorBehaviour)
+    void Start();
+
+    int32_t quads;
+};
 } // namespace OrvexSample

@@ -14,6 +14,7 @@
 //   frame 3.53 ms, direct 2.76 ms: 1.28x (1.19x unpinned); most of both is
 //   the software rasteriser filling the plane;
 //   capture 4.79 ms, direct 4.76 ms: 1.02x (runs vary by up to 13 %).
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Benchmarks/Runtime/Player/DemoStart.h"
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
@@ -64,11 +65,6 @@ double VirtualClock()
 constexpr int kWidth = 320, kHeight = 180;
 constexpr int kTimedFrames = 6;
 std::string s_Folder;
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
-}
 
 // Writes the sample data and starts the player on the ES 3 device, as the
 // shell does; false when either fails.

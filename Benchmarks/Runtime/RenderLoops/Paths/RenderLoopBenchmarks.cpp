@@ -11,6 +11,7 @@
 // Measured pinned to one core (taskset -c 4), Release, median of 3:
 //   camera 10.5 ms, direct 8.7 ms per frame: 1.21x.
 #include "Benchmarks/Common/FramesBesideDirect.h"
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
@@ -29,11 +30,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 constexpr int kCubes = 1000;

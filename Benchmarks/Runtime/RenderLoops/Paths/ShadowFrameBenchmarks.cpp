@@ -15,6 +15,7 @@
 // Measured pinned to one core (taskset -c 7), Release, median of 3:
 //   camera 15.2 ms, direct 12.8 ms per frame: 1.19x.
 #include "Benchmarks/Common/FramesBesideDirect.h"
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Player/QualitySettings.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
@@ -37,11 +38,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 constexpr int kCubes = 1000;

@@ -5,6 +5,7 @@
 //                   beside a loop testing the same bounds against the same
 //                   planes and keeping the indices.
 // engine_vs_reference is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/Light.h"
@@ -33,11 +34,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 constexpr int kNodes = 10000;

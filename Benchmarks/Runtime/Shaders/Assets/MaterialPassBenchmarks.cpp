@@ -9,6 +9,7 @@
 //                  DrawBuffers. Each frame ends in glFinish; each side draws
 //                  a block of frames, the first untimed.
 // material_vs_direct is the ratio of the two times.
+#include "Benchmarks/Common/WallSeconds.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -43,11 +44,6 @@ using Clock = std::chrono::steady_clock;
 int QuietConsole(int, const char*, va_list)
 {
     return 0;
-}
-
-double Seconds(Clock::time_point a, Clock::time_point b)
-{
-    return std::chrono::duration<double>(b - a).count();
 }
 
 const std::string kShaderText = R"(Shader "Bench/Color" {

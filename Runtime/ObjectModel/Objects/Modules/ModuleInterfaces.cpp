@@ -24,7 +24,7 @@ ORVEX_MODULE_INTERFACE(IRaycast, GetRaycastInterface, SetRaycastInterface)
 ORVEX_MODULE_INTERFACE(IPhysics2D, GetPhysics2DInterface, SetPhysics2DInterface)
 ORVEX_MODULE_INTERFACE(TextRendering::ITextRendering, GetTextRenderingInterface, SetTextRenderingInterface)
 ORVEX_MODULE_INTERFACE(IIMGUI, GetIMGUIInterface, SetIMGUIInterface)
-ORVEX_MODULE_INTERFACE(IEnlighten, GetEnlightenInterface, SetEnlightenInterface)
+ORVEX_MODULE_INTERFACE(IRealtimeGI, GetRealtimeGIInterface, SetRealtimeGIInterface)
 
 #undef ORVEX_MODULE_INTERFACE
 

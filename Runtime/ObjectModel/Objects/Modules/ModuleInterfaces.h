@@ -24,7 +24,9 @@ namespace TextRendering
 class ITextRendering;
 }
 class IIMGUI;
-class IEnlighten;
+class IRealtimeGI;
+class BaseRenderer;
+struct ColorRGBAf;
 class ILightingData;
 class IPlatformHook;
 
@@ -35,6 +37,24 @@ class IParticleSystem
 public:
     virtual ~IParticleSystem() = default;
     virtual void SyncParticleJobs() = 0;
+};
+
+// What the engine asks of the real-time GI module. Main thread.
+class IRealtimeGI
+{
+public:
+    virtual ~IRealtimeGI() = default;
+    // An animated material colour of the renderer changed: 1 when its
+    // system's emission was updated and queued for the kit.
+    virtual int QueueRendererAlbedoUpdate(BaseRenderer* renderer, const ColorRGBAf& color) = 0;
+    // 1 when the object's system was queued for a new albedo drawing.
+    virtual int QueueObjectAlbedoUpdate(int instanceID) = 0;
+    // Loads the GI data of the scene's folder ("GI/<scene name>" beside it).
+    virtual void LoadSceneGI(int sceneHandle) = 0;
+    // Brings the kit in step with the scene mapping, loading what is missing
+    // from the folder (may be empty).
+    virtual void LoadGI(const char* folder) = 0;
+    virtual void QueueAllAlbedoUpdates() = 0;
 };
 
 // What other modules ask of the animation module: custom property bindings
@@ -69,8 +89,8 @@ TextRendering::ITextRendering* GetTextRenderingInterface();
 void SetTextRenderingInterface(TextRendering::ITextRendering* value);
 IIMGUI* GetIMGUIInterface();
 void SetIMGUIInterface(IIMGUI* value);
-IEnlighten* GetEnlightenInterface();
-void SetEnlightenInterface(IEnlighten* value);
+IRealtimeGI* GetRealtimeGIInterface();
+void SetRealtimeGIInterface(IRealtimeGI* value);
 
 // Slots that no module of this build fills: always null, and their callers
 // skip the work that needs them.

@@ -1,18 +1,202 @@
 #pragma once
 // A null device that remembers what the stream asked of it, under a
 // renderer code of its own (0, one the client may run behind).
+#include "Runtime/GraphicsDevices/GfxDevice/GfxBuffer.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Tests/Common/EngineTestSupport.h"
 
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 constexpr int kRecordingRenderer = 0;
 
+// Buffers of the recording device: their bytes in memory.
+struct MemoryIndexBuffer : IndexBuffer
+{
+    std::vector<uint8_t> bytes;
+};
+struct MemoryVertexBuffer : VertexBuffer
+{
+    std::vector<uint8_t> bytes;
+};
+struct MemoryDeclaration : VertexDeclaration
+{
+    ChannelInfoLayout layout;
+};
+struct MemoryPoseBuffer
+{
+    std::vector<Matrix4x4f> bones;
+};
+
 class StreamRecordingDevice : public GfxDeviceNull
 {
 public:
+    ~StreamRecordingDevice() override
+    {
+        // The dynamic buffer deletes its buffers through this device.
+        RunDeviceCleanups();
+        ReleaseDynamicVBO();
+        ReleaseDefaultVertexStreams();
+    }
+    IndexBuffer* CreateIndexBuffer() override
+    {
+        calls.push_back("CreateIndexBuffer");
+        auto* buffer = new MemoryIndexBuffer;
+        liveBuffers += 1;
+        return buffer;
+    }
+    VertexBuffer* CreateVertexBuffer() override
+    {
+        calls.push_back("CreateVertexBuffer");
+        auto* buffer = new MemoryVertexBuffer;
+        liveBuffers += 1;
+        return buffer;
+    }
+    template <class B> void Update(const char* what, B* buffer, int size, const void* data)
+    {
+        calls.push_back(std::string(what) + " " + std::to_string(size) + (data != nullptr ? " data" : ""));
+        if (buffer == nullptr)
+            return;
+        buffer->m_Size = size;
+        buffer->bytes.assign(size_t(size), 0);
+        if (data != nullptr)
+            std::memcpy(buffer->bytes.data(), data, size_t(size));
+    }
+    void UpdateIndexBuffer(IndexBuffer* buffer, int, int, int size, const void* data, uint32_t) override
+    {
+        Update("UpdateIndexBuffer", static_cast<MemoryIndexBuffer*>(buffer), size, data);
+    }
+    void UpdateVertexBuffer(VertexBuffer* buffer, int, int, int size, const void* data, uint32_t) override
+    {
+        Update("UpdateVertexBuffer", static_cast<MemoryVertexBuffer*>(buffer), size, data);
+    }
+    void* BeginIndexBufferWrite(IndexBuffer* buffer, size_t offset, size_t) override
+    {
+        return buffer != nullptr ? static_cast<MemoryIndexBuffer*>(buffer)->bytes.data() + offset : nullptr;
+    }
+    void* BeginVertexBufferWrite(VertexBuffer* buffer, size_t offset, size_t) override
+    {
+        return buffer != nullptr ? static_cast<MemoryVertexBuffer*>(buffer)->bytes.data() + offset : nullptr;
+    }
+    void EndIndexBufferWrite(IndexBuffer*, size_t written) override
+    {
+        calls.push_back("EndIndexBufferWrite " + std::to_string(written));
+    }
+    void EndVertexBufferWrite(VertexBuffer*, size_t written) override
+    {
+        calls.push_back("EndVertexBufferWrite " + std::to_string(written));
+    }
+    void DeleteIndexBuffer(IndexBuffer* buffer) override
+    {
+        calls.push_back("DeleteIndexBuffer");
+        liveBuffers -= 1;
+        delete static_cast<MemoryIndexBuffer*>(buffer);
+    }
+    void DeleteVertexBuffer(VertexBuffer* buffer) override
+    {
+        calls.push_back("DeleteVertexBuffer");
+        liveBuffers -= 1;
+        delete static_cast<MemoryVertexBuffer*>(buffer);
+    }
+    VertexDeclaration* GetVertexDeclaration(const ChannelInfoLayout& layout) override
+    {
+        calls.push_back("GetVertexDeclaration");
+        auto declaration = std::make_unique<MemoryDeclaration>();
+        declaration->layout = layout;
+        declarations.push_back(std::move(declaration));
+        return declarations.back().get();
+    }
+    // A draw as the bytes its first range reads, so two devices' draws
+    // compare equal however large their buffers are.
+    void DrawBuffers(IndexBuffer* indices, const VertexStreamSource* streams, int streamCount,
+                     const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration,
+                     const ShaderInputMap&) override
+    {
+        const DrawBuffersRange first = rangeCount > 0 ? ranges[0] : DrawBuffersRange{};
+        std::string text = "DrawBuffers";
+        text += indices != nullptr ? " ib[" +
+                                         Bytes(static_cast<MemoryIndexBuffer*>(indices)->bytes,
+                                               size_t(first.firstIndexByte + first.indexCount * 2)) +
+                                         "]"
+                                   : " no-ib";
+        for (int i = 0; i < streamCount; ++i)
+            text += streams[i].buffer != nullptr
+                        ? " vb[" +
+                              Bytes(static_cast<MemoryVertexBuffer*>(streams[i].buffer)->bytes,
+                                    size_t(first.baseVertex + first.firstVertex + first.vertexCount) *
+                                        streams[i].stride) +
+                              "]/" + std::to_string(streams[i].stride)
+                        : " no-vb";
+        for (int i = 0; i < rangeCount; ++i)
+            text += " range " + std::to_string(ranges[i].firstIndexByte) + "," + std::to_string(ranges[i].indexCount) +
+                    "," + std::to_string(ranges[i].baseVertex) + "," + std::to_string(ranges[i].firstVertex) + "," +
+                    std::to_string(ranges[i].vertexCount);
+        text += declaration != nullptr ? " decl" : " no-decl";
+        calls.push_back(text);
+    }
+    void* CreateGPUSkinPoseBuffer() override
+    {
+        if (!gpuSkinning)
+            return nullptr;
+        calls.push_back("CreateGPUSkinPoseBuffer");
+        return new MemoryPoseBuffer;
+    }
+    void DeleteGPUSkinPoseBuffer(void* buffer) override
+    {
+        calls.push_back("DeleteGPUSkinPoseBuffer");
+        delete static_cast<MemoryPoseBuffer*>(buffer);
+    }
+    void UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count) override
+    {
+        calls.push_back("UpdateSkinPoseBuffer " + std::to_string(count));
+        static_cast<MemoryPoseBuffer*>(buffer)->bones.assign(bones, bones + count);
+    }
+    void PresentFrameWithArgs(const void*) override { calls.push_back("PresentFrameWithArgs"); }
+    void PresentFrame() override { calls.push_back("PresentFrame"); }
+    void BeginFrame() override
+    {
+        calls.push_back("BeginFrame");
+        GfxDeviceNull::BeginFrame();
+    }
+    void EndFrame() override
+    {
+        calls.push_back("EndFrame");
+        GfxDeviceNull::EndFrame();
+    }
+    void AcquireThreadOwnership() override { ++acquiredOwnership; }
+    // Stage 1's values as floats.
+    void SetShadersThreadable(GpuProgram* const*, const GpuProgramParameters* const* parameters,
+                              const uint8_t* const* values) override
+    {
+        std::string text = "SetShaders";
+        if (parameters[1] != nullptr && values[1] != nullptr)
+            for (int i = 0; i < parameters[1]->GetValuesSize() / 4; ++i)
+            {
+                float value;
+                std::memcpy(&value, values[1] + i * 4, 4);
+                text += " " + std::to_string(int(value));
+            }
+        calls.push_back(text);
+    }
+    static std::string Bytes(const std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX)
+    {
+        std::string text;
+        for (size_t i = 0; i < bytes.size() && i < limit; ++i)
+            text += std::to_string(bytes[i]) + ".";
+        return text;
+    }
+
+    std::vector<std::string> calls;
+    std::vector<std::unique_ptr<MemoryDeclaration>> declarations;
+    int liveBuffers = 0;
+    int acquiredOwnership = 0;
+    bool gpuSkinning = true;
     void SetViewport(const RectInt& rect) override
     {
         viewport = rect;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -127,6 +129,44 @@ TEST(FastPropertyName, IDsByNameMakeTheTableAndKeepBuiltinAliasesApart)
             EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("glstate_light3_diffuse")), 0x40000003);
             EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("_maintex")), lower);
             EXPECT_EQ(FindFastPropertyNameByHash(PropertyNameHash("never registered")), -1);
+            CleanupFastPropertyNames(nullptr);
+        });
+}
+
+// Loading threads and jobs make names while the main thread does; the table
+// grows under all of them and every thread must agree on every ID.
+TEST(FastPropertyName, NamesMadeOnManyThreadsAtOnceGetOneIDEach)
+{
+    RunInChildProcess(
+        []
+        {
+            InitializeFastPropertyNames(nullptr);
+            constexpr int kThreads = 4;
+            constexpr int kNames = 2000;
+            std::vector<std::vector<int>> ids(kThreads, std::vector<int>(kNames));
+            std::vector<std::thread> threads;
+            for (int t = 0; t < kThreads; ++t)
+                threads.emplace_back(
+                    [&ids, t]
+                    {
+                        for (int i = 0; i < kNames; ++i)
+                        {
+                            // Each thread walks the names from another start.
+                            const int n = (i + t * 500) % kNames;
+                            const std::string name = "_Threaded" + std::to_string(n);
+                            ids[t][n] = GetFastPropertyNameID(name.c_str());
+                            FastPropertyName check;
+                            check.index = ids[t][n];
+                            if (name != check.GetName())
+                                ids[t][n] = -2;
+                        }
+                    });
+            for (std::thread& thread : threads)
+                thread.join();
+            for (int t = 1; t < kThreads; ++t)
+                EXPECT_EQ(ids[t], ids[0]);
+            EXPECT_EQ(std::count(ids[0].begin(), ids[0].end(), -2), 0);
+            EXPECT_GE(FastPropertyNameCount(), std::size_t(kNames));
             CleanupFastPropertyNames(nullptr);
         });
 }

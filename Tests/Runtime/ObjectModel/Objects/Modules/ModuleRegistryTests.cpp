@@ -130,12 +130,12 @@ TEST(ModuleInterfacesTest, EachSlotHoldsItsOwnInterfaceUntilCleared)
     ExpectSlot(&GetPhysics2DInterface, &SetPhysics2DInterface, storage[6]);
     ExpectSlot(&GetTextRenderingInterface, &SetTextRenderingInterface, storage[7]);
     ExpectSlot(&GetIMGUIInterface, &SetIMGUIInterface, storage[8]);
-    ExpectSlot(&GetEnlightenInterface, &SetEnlightenInterface, storage[9]);
+    ExpectSlot(&GetRealtimeGIInterface, &SetRealtimeGIInterface, storage[9]);
 
     // All set at once, none overwrote another.
     EXPECT_EQ(static_cast<void*>(GetAnimationInterface()), &storage[0]);
     EXPECT_EQ(static_cast<void*>(GetPhysicsInterface()), &storage[4]);
-    EXPECT_EQ(static_cast<void*>(GetEnlightenInterface()), &storage[9]);
+    EXPECT_EQ(static_cast<void*>(GetRealtimeGIInterface()), &storage[9]);
 
     SetAnimationInterface(nullptr);
     SetAnimationStateNetworkProvider(nullptr);
@@ -146,9 +146,9 @@ TEST(ModuleInterfacesTest, EachSlotHoldsItsOwnInterfaceUntilCleared)
     SetPhysics2DInterface(nullptr);
     SetTextRenderingInterface(nullptr);
     SetIMGUIInterface(nullptr);
-    SetEnlightenInterface(nullptr);
+    SetRealtimeGIInterface(nullptr);
     EXPECT_EQ(GetAnimationInterface(), nullptr);
-    EXPECT_EQ(GetEnlightenInterface(), nullptr);
+    EXPECT_EQ(GetRealtimeGIInterface(), nullptr);
     EXPECT_EQ(GetLightingDataInterface(), nullptr);
     EXPECT_EQ(GetPlatformHookInterface(), nullptr);
 }
