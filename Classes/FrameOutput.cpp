@@ -6,6 +6,7 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -21,16 +22,14 @@ std::string s_Folder;
 // The window's pixels read at the last present (RGBA, bottom row first).
 std::vector<uint8_t> s_WindowPixels;
 int s_WindowWidth = 0, s_WindowHeight = 0;
-
-GfxDeviceGLES* CurrentGLESDevice()
-{
-    return AsGLESDevice(GetUncheckedGfxDevice());
-}
 } // namespace
 
+// Runs where the device's context is current (the display present is
+// handed to the device): the GLES device itself, not whatever client
+// stands in front of it.
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
-    GfxDeviceGLES* device = CurrentGLESDevice();
+    GfxDeviceGLES* device = GetCurrentGLESDevice();
     if (device == nullptr || !GLESPlatform::HasWindow() || !BindMainDisplayForReading())
         return;
     GLApiGLES& api = device->GetApi();
@@ -135,14 +134,20 @@ bool CaptureFrame(int frame)
     bool read = false;
     if (GLESPlatform::HasWindow())
     {
-        read = !s_WindowPixels.empty();
-        if (read)
-        {
-            const ImageReference window(s_WindowWidth, s_WindowHeight, s_WindowWidth * 4, kTexFormatRGBA32,
-                                        s_WindowPixels.data());
-            rgb.SetDimensions(s_WindowWidth, s_WindowHeight, kTexFormatRGB24);
-            BlitImage(rgb, window);
-        }
+        // The present may have read the window on the render thread: the
+        // copy waits for it there.
+        RunOnDisplayDevice(
+            [&]
+            {
+                read = !s_WindowPixels.empty();
+                if (read)
+                {
+                    const ImageReference window(s_WindowWidth, s_WindowHeight, s_WindowWidth * 4, kTexFormatRGBA32,
+                                                s_WindowPixels.data());
+                    rgb.SetDimensions(s_WindowWidth, s_WindowHeight, kTexFormatRGB24);
+                    BlitImage(rgb, window);
+                }
+            });
     }
     else
         read = ReadDisplay(rgb);

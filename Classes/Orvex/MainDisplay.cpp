@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <memory>
 
@@ -60,11 +61,16 @@ void RecreateMainDisplaySurface(const RenderingSurfaceParams& params)
     DisplayConnection* main = DisplayManager::Instance().mainDisplay();
     if (main == nullptr || main->surface() == nullptr)
         return;
-    main->recreateSurface(params);
+    // The buffers are GL work; the engine learns of them on this thread.
+    RunOnDisplayDevice([main, &params] { main->recreateSurface(params); });
     if ((main->lastRebuilds() & kRebuiltRecords) != 0)
     {
         OrvexDisplaySurfaceBase* surface = main->surface();
         ApplyMainDisplaySurface(surface->renderColorBuffer, surface->renderDepthBuffer);
+        // A smaller target is blitted up at each present, which may run on
+        // the render thread: the blit texture, an engine object, is made now.
+        if (surface->targetW != surface->systemW || surface->targetH != surface->systemH)
+            GetScreenManager().GetLowerResBlitTexture();
     }
 }
 
@@ -118,28 +124,35 @@ bool BindMainDisplayForReading()
 
 bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height)
 {
-    OrvexDisplaySurfaceGLES* surface = MainSurface();
-    GfxDeviceGLES* device = GetCurrentGLESDevice();
-    if (surface == nullptr || device == nullptr || surface->systemFB == 0)
-        return false;
-    width = int(surface->systemW);
-    height = int(surface->systemH);
-    if (width <= 0 || height <= 0)
-        return false;
-    const GLEntryPoints& gl = device->GetApi().gl;
-    BindMainDisplayForReading();
-    rgba.assign(size_t(width) * size_t(height) * 4, 0);
-    while (gl.glGetError() != GL_NO_ERROR)
-    {
-    }
-    gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    device->GetFrameBuffer().InvalidateState();
-    return gl.glGetError() == GL_NO_ERROR;
+    bool read = false;
+    RunOnDisplayDevice(
+        [&]
+        {
+            OrvexDisplaySurfaceGLES* surface = MainSurface();
+            GfxDeviceGLES* device = GetCurrentGLESDevice();
+            if (surface == nullptr || device == nullptr || surface->systemFB == 0)
+                return;
+            width = int(surface->systemW);
+            height = int(surface->systemH);
+            if (width <= 0 || height <= 0)
+                return;
+            const GLEntryPoints& gl = device->GetApi().gl;
+            BindMainDisplayForReading();
+            rgba.assign(size_t(width) * size_t(height) * 4, 0);
+            while (gl.glGetError() != GL_NO_ERROR)
+            {
+            }
+            gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+            device->GetFrameBuffer().InvalidateState();
+            read = gl.glGetError() == GL_NO_ERROR;
+        });
+    return read;
 }
 
 void ShutdownMainDisplay()
 {
-    DisplayManager::Destroy();
+    // The surfaces' GL objects go where the context is.
+    RunOnDisplayDevice([] { DisplayManager::Destroy(); });
     s_View.reset();
     s_Window.reset();
     s_Built = false;

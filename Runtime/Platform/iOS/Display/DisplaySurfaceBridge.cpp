@@ -28,6 +28,17 @@ GfxDeviceGLES* Device()
     return GetCurrentGLESDevice();
 }
 
+// The device the calling thread may drive: the GLES device where its
+// context is current (the render thread behind a threaded client), else
+// whatever stands in front.
+GfxDevice* ThreadDevice()
+{
+    GfxDeviceGLES* gles = Device();
+    if (gles != nullptr && GetCurrentGLESContextForDevice() != nullptr)
+        return gles;
+    return GetUncheckedGfxDevice();
+}
+
 void ReleaseBlitter(GLESBlitProgramRecord&)
 {
     if (GfxDeviceGLES* device = Device())
@@ -82,7 +93,7 @@ RenderSurfaceBase* ResetRenderSurface(RenderSurfaceBase* record, bool color, con
                 if (device != nullptr)
                     device->UnregisterTexture(record->textureID);
             }
-            else if (GfxDevice* any = GetUncheckedGfxDevice())
+            else if (GfxDevice* any = ThreadDevice())
                 any->DeleteTexture(record->textureID);
         }
         // No framebuffer of the cache may still name the record.
@@ -183,7 +194,7 @@ void RegisterGLESFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth,
 
 void BindDisplayRenderTarget(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (GfxDevice* device = GetUncheckedGfxDevice())
+    if (GfxDevice* device = ThreadDevice())
         device->SetRenderTargets(PairSetup(color, depth));
 }
 
@@ -220,10 +231,10 @@ void ApplyMainDisplaySurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color == nullptr)
         return;
-    SetupBackBuffer(color, depth);
+    RunOnDisplayDevice([color, depth] { SetupBackBuffer(color, depth); });
     SetCurrentRenderingSize(color->width, color->height);
     // The back buffer (the pair's copy) becomes the active target.
-    if (GfxDevice* device = GetUncheckedGfxDevice())
+    if (GfxDevice* device = ThreadDevice())
         device->SetRenderTargets(PairSetup(device->GetBackBufferColorSurface(), device->GetBackBufferDepthSurface()));
 }
 
@@ -275,26 +286,61 @@ void StartFrameRendering()
 
 void BeginMainDisplayFrame()
 {
-    RenderSurfaceBase* color = nullptr;
-    RenderSurfaceBase* depth = nullptr;
-    if (s_FrameCalls.mainRenderBuffers != nullptr)
-        s_FrameCalls.mainRenderBuffers(&color, &depth);
-    if (color != nullptr)
-        BeginMainDisplayFrame(color, depth);
-    else
-        StartFrameRendering();
+    RunOnDisplayDevice(
+        []
+        {
+            RenderSurfaceBase* color = nullptr;
+            RenderSurfaceBase* depth = nullptr;
+            if (s_FrameCalls.mainRenderBuffers != nullptr)
+                s_FrameCalls.mainRenderBuffers(&color, &depth);
+            if (color != nullptr)
+                BeginMainDisplayFrame(color, depth);
+            else
+                StartFrameRendering();
+        });
 }
 
 void EndFrameRenderingOnDisplays()
 {
     if (s_FrameCalls.endFrameRendering != nullptr)
-        s_FrameCalls.endFrameRendering();
+        RunOnDisplayDevice(s_FrameCalls.endFrameRendering);
 }
 
 void PresentDisplays()
 {
     if (s_FrameCalls.present != nullptr)
-        s_FrameCalls.present();
+        RunOnDisplayDevice(s_FrameCalls.present);
+}
+
+namespace
+{
+thread_local bool t_InDisplayWork = false;
+
+void RunDisplayWork(void* data)
+{
+    const bool outer = t_InDisplayWork;
+    t_InDisplayWork = true;
+    (*static_cast<const std::function<void()>*>(data))();
+    t_InDisplayWork = outer;
+}
+} // namespace
+
+void RunOnDisplayDevice(const std::function<void()>& work)
+{
+    GfxDevice* device = GetUncheckedGfxDevice();
+    GfxDeviceGLES* gles = Device();
+    // Only a client stands in front of the GLES device: it hands the work
+    // to its render thread, and the finish waits for it there. The render
+    // thread itself (the device's present calls back on it) holds the
+    // context.
+    if (t_InDisplayWork || device == nullptr || gles == nullptr || device == static_cast<GfxDevice*>(gles) ||
+        GetCurrentGLESContextForDevice() != nullptr)
+    {
+        work();
+        return;
+    }
+    device->IssuePluginCallback(&RunDisplayWork, const_cast<std::function<void()>*>(&work));
+    device->FinishCommands();
 }
 
 GLESBlitProgramRecord& GetBlitProgram()

@@ -5,8 +5,10 @@
 // target, a lower-resolution frame drawn scaled onto a display, cameras
 // released from buffers about to go, and the screenshot request handed to
 // the engine. Each call branches on the rendering API (2 and 3 OpenGL ES,
-// 4 Metal); main thread only.
+// 4 Metal); main thread only, but for the work handed to
+// RunOnDisplayDevice.
 #include <cstdint>
+#include <functional>
 
 struct RenderSurfaceBase;
 class LowerResBlitTexture;
@@ -73,6 +75,13 @@ void StartFrameRendering();
 void BeginMainDisplayFrame();
 void EndFrameRenderingOnDisplays();
 void PresentDisplays();
+
+// Runs display work that talks to GL where the device's context is current
+// and returns after it ran: at once with the device itself in front (or no
+// device), on the render thread in command order with the threaded client
+// in front (its queue is a meeting point then). Work handed over from
+// inside such work runs at once.
+void RunOnDisplayDevice(const std::function<void()>& work);
 
 // The device hooks that need the device. The blit program record after
 // the device built the program (variant 0) when it had none.
