@@ -1,5 +1,8 @@
 #include "Classes/Orvex/GlesHelper.h"
 
+#include "Classes/Orvex/CVTextureCache.h"
+#include "Platform/Media/MediaObject.h"
+
 #include "Platform/GLES/GLESPlatform.h"
 #include "Platform/OS/Views.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -74,6 +77,17 @@ void AllocateMultisampledStorage(const GLEntryPoints& gl, int samples, GLenum fo
             GLES_CHK(gl.glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, GLsizei(width),
                                                          GLsizei(height)));
     }
+}
+
+// The cache texture, its pixel buffer and the cache, in this order.
+void ReleaseTextureCacheObjects(OrvexDisplaySurfaceGLES* surface)
+{
+    media::MediaRelease(surface->cvTextureCacheTexture);
+    media::MediaRelease(surface->cvPixelBuffer);
+    media::MediaRelease(surface->cvTextureCache);
+    surface->cvTextureCacheTexture = nullptr;
+    surface->cvPixelBuffer = nullptr;
+    surface->cvTextureCache = nullptr;
 }
 
 void Discard(const GLEntryPoints& gl, GLenum target, GLsizei count, const GLenum* attachments)
@@ -345,11 +359,26 @@ void CreateRenderingSurfaceGLES(OrvexDisplaySurfaceGLES* surface)
                            surface->useCVTextureCache != 0;
     if (offscreen)
     {
-        // No texture cache on this machine's GL platform: the target is a
-        // plain texture.
         GLuint name = 0;
-        GLES_CHK(gl->glGenTextures(1, &name));
-        surface->targetColorRT = name;
+        if (surface->useCVTextureCache != 0)
+        {
+            surface->cvTextureCache = CreateCVTextureCache();
+            if (surface->cvTextureCache != nullptr)
+            {
+                surface->cvTextureCacheTexture = CreateReadableRTFromCVTextureCache(
+                    surface->cvTextureCache, surface->targetW, surface->targetH, &surface->cvPixelBuffer);
+                if (surface->cvTextureCacheTexture != nullptr)
+                    surface->targetColorRT = GetGLTextureFromCVTextureCache(surface->cvTextureCacheTexture);
+            }
+            // Without a cache texture the target is a plain one.
+            if (surface->targetColorRT == 0)
+                ReleaseTextureCacheObjects(surface);
+        }
+        if (surface->targetColorRT == 0)
+        {
+            GLES_CHK(gl->glGenTextures(1, &name));
+            surface->targetColorRT = name;
+        }
         GLint oldBinding = 0;
         GLES_CHK(gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &oldBinding));
         GLES_CHK(gl->glBindTexture(GL_TEXTURE_2D, surface->targetColorRT));
@@ -398,9 +427,7 @@ void DestroyRenderingSurfaceGLES(OrvexDisplaySurfaceGLES* surface)
     }
     BindGLESFramebuffer(kDrawFramebuffer, 0);
     BindGLESFramebuffer(kReadFramebuffer, 0);
-    surface->cvTextureCacheTexture = nullptr;
-    surface->cvPixelBuffer = nullptr;
-    surface->cvTextureCache = nullptr;
+    ReleaseTextureCacheObjects(surface);
     surface->targetColorRT = 0;
     DeleteFramebuffer(*gl, surface->targetFB);
     DeleteRenderbuffer(*gl, surface->msaaColorRB);
