@@ -1,5 +1,7 @@
 #include "Classes/EngineRegistration.h"
 
+#include "Classes/FrameOutput.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorModule.h"
@@ -215,6 +217,10 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
         }
     }
     RegisterGraphicsDeviceFactories();
+    // The device's start prepares the main display; its layer's present
+    // goes onto the window.
+    SetMainDisplayRenderingInitializer(&InitMainDisplayForRendering);
+    SetMainDisplayPresentObserver(&PresentMainLayerOntoWindow, nullptr);
     // The Metal device draws its clear quads through the drawing layer.
     SetMetalClearQuadDrawer([](uint32_t flags, const float color[4], float, int)
                             { DrawClearQuad(flags, color, nullptr); });
@@ -240,7 +246,9 @@ bool CreatePlayerGraphicsDevice(const PlayerDisplayOptions& options)
 
 void DestroyPlayerGraphicsDevice()
 {
-    // The device's own clean-up still talks to GL: the context goes after it.
+    // The displays' buffers and the device's own clean-up still talk to GL:
+    // the context goes after them.
+    ShutdownMainDisplay();
     DestroyGfxDevice();
     GLESPlatform::CloseWindow();
     GLESPlatform::DestroyMasterContext();

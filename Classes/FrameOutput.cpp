@@ -1,11 +1,12 @@
 #include "Classes/FrameOutput.h"
 
+#include "Classes/Orvex/MainDisplay.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
-#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecoder.h"
@@ -21,24 +22,38 @@ std::string s_Folder;
 // The window's pixels read at the last present (RGBA, bottom row first).
 std::vector<uint8_t> s_WindowPixels;
 int s_WindowWidth = 0, s_WindowHeight = 0;
+} // namespace
 
-GfxDeviceGLES* CurrentGLESDevice()
+// Runs where the device's context is current (the display present is
+// handed to the device): the GLES device itself, not whatever client
+// stands in front of it.
+void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
 {
-    return AsGLESDevice(GetUncheckedGfxDevice());
-}
-
-void PresentOntoWindow(const PresentRecord&, void*)
-{
-    GfxDeviceGLES* device = CurrentGLESDevice();
-    if (device == nullptr || !BlitDisplayToWindow(*device))
+    GfxDeviceGLES* device = GetCurrentGLESDevice();
+    if (device == nullptr || !GLESPlatform::HasWindow() || !BindMainDisplayForReading())
         return;
+    GLApiGLES& api = device->GetApi();
+    int width = 0, height = 0;
+    GLESPlatform::BindWindowFramebuffer(width, height);
+    // The window's binding (draw and read) happened behind the cache's back.
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        api.BindGLFramebuffer(slot, GLESPlatform::GetDisplayFramebuffer());
+        api.BindGLFramebuffer(slot, 0);
+    }
+    BindMainDisplayForReading();
+    const bool scissor = api.IsGLCapabilityEnabled(kGLCapScissorTest);
+    if (scissor)
+        api.DisableGLCapability(kGLCapScissorTest);
+    if (api.gl.glBlitFramebuffer != nullptr)
+        api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0, width, height,
+                                 GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (scissor)
+        api.EnableGLCapability(kGLCapScissorTest);
     if (!s_Folder.empty())
     {
         // Read before the swap: afterwards the window's back buffer is
         // undefined.
-        int width = 0, height = 0;
-        GLESPlatform::BindWindowFramebuffer(width, height);
-        GLApiGLES& api = device->GetApi();
         api.BindGLFramebuffer(1, 0);
         s_WindowPixels.assign(size_t(width) * size_t(height) * 4, 0);
         s_WindowWidth = width;
@@ -49,29 +64,24 @@ void PresentOntoWindow(const PresentRecord&, void*)
         api.gl.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, s_WindowPixels.data());
         if (api.gl.glGetError() != GL_NO_ERROR)
             s_WindowPixels.clear();
-        device->GetFrameBuffer().InvalidateState();
     }
+    device->GetFrameBuffer().InvalidateState();
     GLESPlatform::SwapWindow();
 }
 
-// The display framebuffer as the device last drew it, bottom row first.
+namespace
+{
+// The main display's presented pixels, bottom row first.
 bool ReadDisplay(Image& rgb)
 {
-    GfxDevice* device = GetUncheckedGfxDevice();
-    if (device == nullptr || device->GetBackBufferColorSurface() == nullptr)
+    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadMainDisplayPixels(rgba, width, height))
         return false;
-    const int width = GLESPlatform::GetDisplayWidth();
-    const int height = GLESPlatform::GetDisplayHeight();
-    if (width <= 0 || height <= 0)
-        return false;
-    GfxRenderTargetSetup setup{};
-    setup.color[0] = device->GetBackBufferColorSurface();
-    setup.depth = device->GetBackBufferDepthSurface();
-    setup.colorCount = 1;
-    setup.cubemapFace = -1;
-    device->SetRenderTargets(setup);
+    const ImageReference source(width, height, width * 4, kTexFormatRGBA32, rgba.data());
     rgb.SetDimensions(width, height, kTexFormatRGB24);
-    return device->ReadbackImage(rgb, 0, 0, width, height, 0, 0);
+    BlitImage(rgb, source);
+    return true;
 }
 } // namespace
 
@@ -105,12 +115,6 @@ bool OpenFrameCapture(const std::string& folder)
     return true;
 }
 
-void PresentFrameOntoWindow(const PresentRecord& record)
-{
-    if (GLESPlatform::HasWindow())
-        PresentOntoWindow(record, nullptr);
-}
-
 void RemoveFramePresent()
 {
     s_WindowPixels.clear();
@@ -130,14 +134,20 @@ bool CaptureFrame(int frame)
     bool read = false;
     if (GLESPlatform::HasWindow())
     {
-        read = !s_WindowPixels.empty();
-        if (read)
-        {
-            const ImageReference window(s_WindowWidth, s_WindowHeight, s_WindowWidth * 4, kTexFormatRGBA32,
-                                        s_WindowPixels.data());
-            rgb.SetDimensions(s_WindowWidth, s_WindowHeight, kTexFormatRGB24);
-            BlitImage(rgb, window);
-        }
+        // The present may have read the window on the render thread: the
+        // copy waits for it there.
+        RunOnDisplayDevice(
+            [&]
+            {
+                read = !s_WindowPixels.empty();
+                if (read)
+                {
+                    const ImageReference window(s_WindowWidth, s_WindowHeight, s_WindowWidth * 4, kTexFormatRGBA32,
+                                                s_WindowPixels.data());
+                    rgb.SetDimensions(s_WindowWidth, s_WindowHeight, kTexFormatRGB24);
+                    BlitImage(rgb, window);
+                }
+            });
     }
     else
         read = ReadDisplay(rgb);

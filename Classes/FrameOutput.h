@@ -1,6 +1,6 @@
 #pragma once
 // What the shell does with each drawn frame: with a window, the present
-// puts the display framebuffer on it and swaps; with a capture folder, frame
+// puts the main display's presented surface on it and swaps; with a capture folder, frame
 // N is written as "frame-NNNN.png" (RGB, 8 bits, top row first). With both,
 // the captured frame is read from the window, so it is what the window
 // showed.
@@ -9,10 +9,11 @@
 // Makes the folder when missing and checks that a file can be written in
 // it; false, with an error logged, when not.
 bool OpenFrameCapture(const std::string& folder);
-// The present of a frame the shell lets through: onto the window when
-// there is one; headless there is nothing to present.
-struct PresentRecord;
-void PresentFrameOntoWindow(const PresentRecord& record);
+// The main display's layer present: with a window, the presented surface
+// goes onto it (read back first when capturing) and is swapped; headless
+// there is nothing to show.
+class DrawableLayer;
+void PresentMainLayerOntoWindow(DrawableLayer& layer, void* userData);
 // Forgets the last window read-back.
 void RemoveFramePresent();
 // Writes the frame just drawn (after the present step); false, with an error

@@ -8,9 +8,9 @@
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Device.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
-#include "Runtime/Platform/iOS/Shell/ShellDisplayFrames.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Player/PlayerLoop.h"
@@ -136,8 +136,10 @@ void OrvexAppController::callbackPresent(const PresentRecord& record)
     if (m_ResignedActive || m_SuppressPresent)
         return;
     ++m_Presents;
+    (void)record;
+    // Every display presents; the main one's layer puts its pixels on the
+    // window (FrameOutput.cpp).
     PresentDisplays();
-    PresentFrameOntoWindow(record);
 }
 
 void OrvexAppController::callbackFramerateChange(int rate)

@@ -1,5 +1,6 @@
 #include "Classes/SampleReport.h"
 
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/ShellOptions.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -217,6 +218,10 @@ std::string SampleReport::Line(int second)
                                : std::string(", GUI -");
     // What the sample canvases' last batch builds drew.
     line += CanvasState();
+    // The displays present once a frame.
+    const int presents = DisplayManager::Instance().presentCount();
+    line += Format(", displays %d, present count ", GetDisplayCount());
+    line += presents == GetFrameCount() ? std::string("= frames") : Format("%d", presents);
     return line;
 }
 

@@ -108,6 +108,9 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
         else if (std::strcmp(argv[i], "--size") == 0 && hasValue &&
                  ParseSize(argv[i + 1], options.display.width, options.display.height))
             ++i;
+        else if (std::strcmp(argv[i], "--render-size") == 0 && hasValue &&
+                 ParseSize(argv[i + 1], options.renderWidth, options.renderHeight))
+            ++i;
         else if (std::strcmp(argv[i], "--window") == 0)
             options.display.window = true;
         else if (std::strcmp(argv[i], "--replay") == 0 && hasValue && argv[i + 1][0] != '\0')
@@ -134,7 +137,8 @@ int PrintShellUsage()
 {
     std::fprintf(stderr, "usage: orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps] "
                          "[--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window] [--replay FILE] "
-                         "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT]\n");
+                         "[--system-version V] [--device-model M] [--net-server PORT] [--net-connect HOST:PORT] "
+                         "[--render-size WxH]\n");
     return 2;
 }
 

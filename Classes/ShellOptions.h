@@ -3,7 +3,7 @@
 //   orvex_player [--frames N] [--data DIR] [--audio-out FILE] [--steps]
 //                [--renderer gles2|gles3|null] [--capture DIR] [--size WxH] [--window]
 //                [--replay FILE] [--system-version V] [--device-model M]
-//                [--net-server PORT] [--net-connect HOST:PORT]
+//                [--net-server PORT] [--net-connect HOST:PORT] [--render-size WxH]
 // --frames ends the run after N engine frames (300 by default); --data is
 // the Data folder (default: next to the executable); --audio-out mixes into
 // a WAV file; --steps prints the engine's step table and stops; --renderer
@@ -14,7 +14,9 @@
 // --system-version and --device-model are what the device reports ("9.3",
 // "iPhone8,1" unless given); --net-server starts the sample's network
 // manager as a server on the port (0: one the system picks, printed) and
-// --net-connect joins one ("a.b.c.d:port"); frames then keep real time.
+// --net-connect joins one ("a.b.c.d:port"); frames then keep real time;
+// --render-size renders the main display off screen at that size, scaled
+// onto the display when presented.
 #include "Classes/EngineRegistration.h"
 
 #include <string>
@@ -33,6 +35,9 @@ struct ShellOptions
     std::string systemVersion;
     std::string deviceModel;
     PlayerDisplayOptions display;
+    // -1: the display's own size.
+    int renderWidth = -1;
+    int renderHeight = -1;
     // -1: no server.
     int netServerPort = -1;
     // Empty: no client.

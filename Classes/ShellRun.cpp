@@ -2,6 +2,7 @@
 
 #include "Classes/EngineRegistration.h"
 #include "Classes/FrameOutput.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Classes/SampleReport.h"
 #include "Classes/ShellOptions.h"
 #include "Platform/GLES/GLESPlatform.h"
@@ -127,6 +128,7 @@ bool InstallPlayerShell()
     // The main screen is the display framebuffer (or the window) it shows.
     if (options.display.width > 0 && options.display.height > 0)
         Screen::MainScreen()->SetBounds(float(options.display.width), float(options.display.height));
+    SetMainDisplayRenderingSize(options.renderWidth, options.renderHeight);
     SetTimeSinceStartupSource(&VirtualClock);
     AudioManager::SetDefaultOutputType(options.audioOut.empty() ? AudioKit::OUTPUT_NOSOUND
                                                                 : AudioKit::OUTPUT_WAVWRITER);

@@ -313,6 +313,13 @@ void* GLESPlatform::GetCurrentContext()
     return context == EGL_NO_CONTEXT ? nullptr : context;
 }
 
+void* GLESPlatform::GetMasterContext()
+{
+    if (s_Window != nullptr)
+        return s_WindowContext;
+    return s_Context == EGL_NO_CONTEXT ? nullptr : s_Context;
+}
+
 void GLESPlatform::SetDisplaySize(int width, int height)
 {
     if (width > 0 && height > 0)

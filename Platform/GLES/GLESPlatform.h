@@ -31,6 +31,8 @@ bool MakeMasterContextCurrent();
 void ClearCurrentContext();
 // The calling thread's current context (null when none).
 void* GetCurrentContext();
+// The master context's handle, current or not (null when none).
+void* GetMasterContext();
 
 // The display size used by the next CreateMasterContext; 1280 x 720 unless
 // set.

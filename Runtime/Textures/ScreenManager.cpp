@@ -1,6 +1,7 @@
 #include "Runtime/Textures/ScreenManager.h"
 
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/ObjectModel/Objects/Object.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/DisplayScreenManager.h"
 #include "Runtime/Textures/LowerResBlitTexture.h"
@@ -8,6 +9,9 @@
 namespace
 {
 ScreenManager* s_ScreenManager = nullptr;
+// The blit texture's instance ID: the player's clean-up may have destroyed
+// every object before the manager goes.
+int s_LowerResBlitTextureID = 0;
 ScreenManagerFactory s_ScreenManagerFactory = nullptr;
 OrientationReevaluation s_OrientationReevaluation = nullptr;
 // Hidden in every view and never saved.
@@ -16,8 +20,10 @@ constexpr int kHideAndDontSave = 0x3d;
 
 ScreenManager::~ScreenManager()
 {
-    DestroyLowerResBlitTexture(m_LowerResBlitTexture);
+    if (m_LowerResBlitTexture != nullptr && FindLiveObject(s_LowerResBlitTextureID) == m_LowerResBlitTexture)
+        DestroyLowerResBlitTexture(m_LowerResBlitTexture);
     m_LowerResBlitTexture = nullptr;
+    s_LowerResBlitTextureID = 0;
 }
 
 void ScreenManager::RequestResolution(int width, int height, int fullscreen, int refreshRate)
@@ -81,7 +87,10 @@ LowerResBlitTexture* ScreenManager::GetLowerResBlitTexture()
     {
         m_LowerResBlitTexture = CreateLowerResBlitTexture(kAwakeAfterClone, kMemTexture);
         if (m_LowerResBlitTexture != nullptr)
+        {
             m_LowerResBlitTexture->SetHideFlags(kHideAndDontSave);
+            s_LowerResBlitTextureID = m_LowerResBlitTexture->GetInstanceID();
+        }
     }
     return m_LowerResBlitTexture;
 }

@@ -154,5 +154,5 @@ void PresentFrameStatistics()
         record.vertices = stats.m_Device.vertices;
         record.frameTime = stats.m_FrameTime;
     }
-    NotifyPresent(record);
+    PresentGLESFrame(record);
 }

@@ -52,6 +52,7 @@ FrameBufferGLES::~FrameBufferGLES() = default;
 void FrameBufferGLES::Forget()
 {
     m_Cache.clear();
+    m_PlatformFramebuffers.clear();
     m_Applied = false;
 }
 
@@ -98,6 +99,7 @@ void FrameBufferGLES::SetBackBufferSurfaces(const RenderSurfaceGLES& color, cons
 void FrameBufferGLES::RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer)
 {
     m_Cache[OneSurfaceSetup(color, depth)] = framebuffer;
+    m_PlatformFramebuffers.insert(framebuffer);
 }
 
 void FrameBufferGLES::SetActiveSetup(const GfxRenderTargetSetup& setup)
@@ -330,6 +332,12 @@ void FrameBufferGLES::ReleaseSurface(RenderSurfaceGLES* surface, bool freeRecord
             continue;
         }
         GLuint name = it->second;
+        // A platform's framebuffer (a display's) is the platform's to delete.
+        if (m_PlatformFramebuffers.count(name) != 0)
+        {
+            it = m_Cache.erase(it);
+            continue;
+        }
         m_Api.BindGLFramebuffer(0, name);
         for (int i = 0; i < it->first.colorCount; ++i)
             gl.glFramebufferTexture2D(GL_FRAMEBUFFER, GLenum(GL_COLOR_ATTACHMENT0 + i), GL_TEXTURE_2D, 0, 0);
@@ -357,10 +365,19 @@ void FrameBufferGLES::ReleaseSurface(RenderSurfaceGLES* surface, bool freeRecord
         m_Bound = m_Default;
         Bind(1);
     }
-    if (surface->textureID != 0)
-        m_Device.DeleteTexture(surface->textureID);
-    if (surface->renderBuffer != 0)
-        m_Api.DeleteGLRenderbuffer(surface->renderBuffer);
+    if ((surface->flags & kSurfaceCreatePlatformStorage) != 0)
+    {
+        // Wrapped platform objects: the record goes, the objects stay.
+        if (surface->textureID != 0)
+            m_Device.UnregisterTexture(surface->textureID);
+    }
+    else
+    {
+        if (surface->textureID != 0)
+            m_Device.DeleteTexture(surface->textureID);
+        if (surface->renderBuffer != 0)
+            m_Api.DeleteGLRenderbuffer(surface->renderBuffer);
+    }
     if (freeRecord)
         m_Device.FreeRenderSurface(surface);
 }

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 
 class GLApiGLES;
 class GfxDeviceGLES;
@@ -33,7 +34,8 @@ public:
 
     void SetupBackBuffer(GLuint framebuffer, RenderSurfaceGLES*& color, RenderSurfaceGLES*& depth);
     void SetBackBufferSurfaces(const RenderSurfaceGLES& color, const RenderSurfaceGLES& depth, GLuint framebuffer);
-    // Registers a platform framebuffer for a (colour, depth) setup.
+    // Registers a platform framebuffer for a (colour, depth) setup; releasing
+    // a surface forgets it without deleting it.
     void RegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, GLuint framebuffer);
 
     void SetActiveSetup(const GfxRenderTargetSetup& setup);
@@ -85,6 +87,7 @@ private:
     bool SetupUses(const GfxRenderTargetSetup& setup, const RenderSurfaceBase* surface) const;
 
     std::map<GfxRenderTargetSetup, GLuint, SetupLess> m_Cache;
+    std::set<GLuint> m_PlatformFramebuffers;
     uint32_t m_Reserved[2] = {0, 0};
     GfxRenderTargetSetup m_Default;
     GfxRenderTargetSetup m_Bound;

@@ -9,7 +9,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
 #include "Runtime/GraphicsDevices/OpenGLES/BuffersGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/CapsGLES.h"
-#include "Runtime/GraphicsDevices/OpenGLES/DisplayPresent.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GpuProgramsGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/PixelFormatGLES.h"
 #include "Runtime/GraphicsDevices/OpenGLES/SkinningGLES.h"
@@ -87,7 +86,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
     RunDeviceCleanups();
     if (!m_Initialized)
         return;
-    ReleaseDisplayBlitter(*this);
+    ReleaseBlitProgram();
     // The blitters and framebuffers go with their context records.
     if (m_Contexts != nullptr)
     {
@@ -184,7 +183,7 @@ int GfxDeviceGLES::Init(int level)
     m_Initialized = true;
     m_GlobalDepthBias = 0.0f;
     m_GlobalSlopeDepthBias = 0.0f;
-    return 1;
+    return InitializeMainGLESContext() ? 1 : 0;
 }
 
 int GfxDeviceGLES::GetApiLevel() const
@@ -1164,14 +1163,13 @@ void GfxDeviceGLES::PresentFrame()
 
 bool GfxDeviceGLES::IsDeviceValid()
 {
-    int recreated = 0;
-    return CheckGLContext(recreated) == 1;
+    return IsGLESDeviceValid();
 }
 
 bool GfxDeviceGLES::HandleInvalidState()
 {
     int recreated = 0;
-    if (CheckGLContext(recreated) != 1)
+    if (!HandleGLESInvalidState(recreated))
         return false;
     if (recreated)
         InitializeDeviceState();
@@ -1186,12 +1184,12 @@ void GfxDeviceGLES::FinishCommands()
 
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
-    MakeRenderContextCurrent();
+    AcquireGLESContext();
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
 {
-    ClearCurrentGLContext();
+    ReleaseGLESContext();
 }
 
 void GfxDeviceGLES::SetActiveContext(void* context)

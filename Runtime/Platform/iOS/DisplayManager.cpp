@@ -10,26 +10,45 @@ namespace
 // mistake for the placeholder display (0) they start with.
 constexpr NativeDisplayHandle kBuiltinScreen = 1;
 
-DisplayManager s_DisplayManager;
+EngineDisplayList s_DisplayManager;
+const DisplayBackend* s_Backend = nullptr;
 } // namespace
 
-DisplayManager::DisplayManager() : m_Handles{kBuiltinScreen} {}
+EngineDisplayList::EngineDisplayList() : m_Handles{kBuiltinScreen} {}
 
-bool DisplayManager::IsKnownDisplay(NativeDisplayHandle handle) const
+const std::vector<NativeDisplayHandle>& EngineDisplayList::GetDisplayHandles() const
 {
-    return std::find(m_Handles.begin(), m_Handles.end(), handle) != m_Handles.end();
+    if (s_Backend != nullptr && s_Backend->handles != nullptr)
+    {
+        m_Handles = s_Backend->handles();
+        if (m_Handles.empty())
+            m_Handles.push_back(kBuiltinScreen);
+    }
+    return m_Handles;
 }
 
-bool DisplayManager::HasDisplaySurface(NativeDisplayHandle handle) const
+bool EngineDisplayList::IsKnownDisplay(NativeDisplayHandle handle) const
+{
+    const std::vector<NativeDisplayHandle>& handles = GetDisplayHandles();
+    return std::find(handles.begin(), handles.end(), handle) != handles.end();
+}
+
+bool EngineDisplayList::HasDisplaySurface(NativeDisplayHandle handle) const
 {
     return IsKnownDisplay(handle) && m_HasSurface;
 }
 
-const DisplaySurface* DisplayManager::EnsureDisplaySurface(NativeDisplayHandle handle)
+const DisplaySurface* EngineDisplayList::EnsureDisplaySurface(NativeDisplayHandle handle)
 {
     if (!IsKnownDisplay(handle))
         return nullptr;
     m_HasSurface = true;
+    if (s_Backend != nullptr && s_Backend->extents != nullptr)
+    {
+        s_Backend->extents(handle, &m_Surface.width, &m_Surface.height);
+        s_Backend->buffers(handle, &m_Surface.colorBuffer, &m_Surface.depthBuffer);
+        return &m_Surface;
+    }
     // The surface is the display framebuffer; its size follows the platform.
     m_Surface.width = GLESPlatform::GetDisplayWidth();
     m_Surface.height = GLESPlatform::GetDisplayHeight();
@@ -38,37 +57,49 @@ const DisplaySurface* DisplayManager::EnsureDisplaySurface(NativeDisplayHandle h
     return &m_Surface;
 }
 
-bool DisplayManager::RequestRenderingResolution(NativeDisplayHandle handle, int width, int height)
+bool EngineDisplayList::RequestRenderingResolution(NativeDisplayHandle handle, int width, int height)
 {
     if (EnsureDisplaySurface(handle) == nullptr)
         return false;
+    if (s_Backend != nullptr && s_Backend->setResolution != nullptr)
+        s_Backend->setResolution(handle, width, height);
     // Only the built-in screen exists: its request is the main display's.
     m_RequestedWidth = std::max(width, 0);
     m_RequestedHeight = std::max(height, 0);
     return true;
 }
 
-void DisplayManager::GetRequestedRenderingResolution(int& width, int& height) const
+void EngineDisplayList::GetRequestedRenderingResolution(int& width, int& height) const
 {
     width = m_RequestedWidth;
     height = m_RequestedHeight;
 }
 
-bool DisplayManager::TakeDisplayChange()
+bool EngineDisplayList::TakeDisplayChange()
 {
     const bool pending = m_ChangePending;
     m_ChangePending = false;
     return pending;
 }
 
-DisplayManager& GetDisplayManager()
+void SetDisplayBackend(const DisplayBackend* backend)
+{
+    s_Backend = backend;
+}
+
+const DisplayBackend* GetDisplayBackend()
+{
+    return s_Backend;
+}
+
+EngineDisplayList& GetDisplayManager()
 {
     return s_DisplayManager;
 }
 
 void ResetDisplayManager()
 {
-    s_DisplayManager = DisplayManager();
+    s_DisplayManager = EngineDisplayList();
 }
 
 void GetDisplayExtents(NativeDisplayHandle handle, int* width, int* height)

@@ -1,7 +1,7 @@
 #pragma once
-// The device's displays as the engine and its scripts see them. This device
-// has one screen, the built-in one, drawn into the display framebuffer of
-// the GL platform. Scripts get each display's native handle and hand it
+// The device's displays as the engine and its scripts see them: the
+// built-in screen alone (drawn into the display framebuffer of the GL
+// platform) until the shell's display manager answers for its screens. Scripts get each display's native handle and hand it
 // back: a handle is only ever a key into the list here, never an address
 // to follow, so an unknown handle finds nothing.
 #include <cstdint>
@@ -18,14 +18,27 @@ struct DisplaySurface
     std::uintptr_t depthBuffer = 0;
 };
 
-class DisplayManager
+// The shell's display manager (Classes/Orvex/DisplayManager.h) answers
+// for the screens once it exists: handles are then its screens.
+struct DisplayBackend
+{
+    std::vector<NativeDisplayHandle> (*handles)() = nullptr;
+    void (*extents)(NativeDisplayHandle handle, int* width, int* height) = nullptr;
+    void (*buffers)(NativeDisplayHandle handle, std::uintptr_t* color, std::uintptr_t* depth) = nullptr;
+    void (*setResolution)(NativeDisplayHandle handle, int width, int height) = nullptr;
+};
+// Null returns to the built-in screen alone.
+void SetDisplayBackend(const DisplayBackend* backend);
+const DisplayBackend* GetDisplayBackend();
+
+class EngineDisplayList
 {
 public:
-    DisplayManager();
+    EngineDisplayList();
 
     // One handle per available screen, the built-in screen first.
-    const std::vector<NativeDisplayHandle>& GetDisplayHandles() const { return m_Handles; }
-    NativeDisplayHandle GetMainDisplayHandle() const { return m_Handles.front(); }
+    const std::vector<NativeDisplayHandle>& GetDisplayHandles() const;
+    NativeDisplayHandle GetMainDisplayHandle() const { return GetDisplayHandles().front(); }
     bool IsKnownDisplay(NativeDisplayHandle handle) const;
     // The display's view and surface, made on first use; null for an
     // unknown handle (and nothing is made).
@@ -37,7 +50,7 @@ public:
     void GetRequestedRenderingResolution(int& width, int& height) const;
 
     // A change of the set of screens, to be told to scripts in the next
-    // frame; the frame takes it once.
+    // frame; the frame takes it once (UpdateDisplayListInEngine).
     void RecordDisplayChange() { m_ChangePending = true; }
     bool TakeDisplayChange();
 
@@ -47,7 +60,7 @@ public:
     void AddToJournal(std::string line) { m_Journal.push_back(std::move(line)); }
 
 private:
-    std::vector<NativeDisplayHandle> m_Handles;
+    mutable std::vector<NativeDisplayHandle> m_Handles;
     DisplaySurface m_Surface;
     bool m_HasSurface = false;
     bool m_ChangePending = false;
@@ -56,8 +69,9 @@ private:
     std::vector<std::string> m_Journal;
 };
 
-DisplayManager& GetDisplayManager();
-// Tests: back to one display without a surface or request.
+EngineDisplayList& GetDisplayManager();
+// Tests: back to one display without a surface or request (the backend
+// stays).
 void ResetDisplayManager();
 
 // The platform functions behind the display bindings; an unknown handle

@@ -49,25 +49,125 @@ void SetRefusedGLContextLevel(int glLevel)
     s_RefusedLevel = glLevel > 0 ? glLevel : 0;
 }
 
-int MakeRenderContextCurrent()
+void* GetMainGLESContext()
 {
-    return GLESPlatform::MakeMasterContextCurrent() ? 1 : 0;
+    return GLESPlatform::GetMasterContext();
 }
 
-void ClearCurrentGLContext()
+namespace
 {
-    GLESPlatform::ClearCurrentContext();
+void* s_MainContext = nullptr;
+void* s_SurfaceContext = nullptr;
+GLESContextSource s_SurfaceSources[2] = {nullptr, nullptr};
+void (*s_MainDisplayInitializer)() = nullptr;
+GLESBlitProgramRecord s_BlitProgram{};
+void (*s_BlitReleaser)(GLESBlitProgramRecord&) = nullptr;
+
+// The surface context once known: the display manager's answer, else the
+// main context (every display shares it).
+void* SurfaceContext()
+{
+    if (s_SurfaceContext == nullptr)
+    {
+        if (s_SurfaceSources[0] != nullptr)
+            s_SurfaceContext = s_SurfaceSources[0]();
+        if (s_SurfaceContext == nullptr && s_SurfaceSources[1] != nullptr)
+            s_SurfaceContext = s_SurfaceSources[1]();
+    }
+    if (s_SurfaceContext != nullptr)
+        return s_SurfaceContext;
+    return s_MainContext != nullptr ? s_MainContext : GetMainGLESContext();
+}
+} // namespace
+
+bool InitializeMainGLESContext()
+{
+    s_MainContext = GetMainGLESContext();
+    s_SurfaceContext = nullptr;
+    if (s_MainDisplayInitializer != nullptr)
+        s_MainDisplayInitializer();
+    if (void* surface = SurfaceContext())
+        MakeGLESContextCurrent(surface);
+    s_BlitProgram = GLESBlitProgramRecord{};
+    return s_MainContext != nullptr;
 }
 
-void* GetCurrentGLContext()
+bool IsGLESDeviceValid()
+{
+    return true;
+}
+
+bool HandleGLESInvalidState(int& lost)
+{
+    lost = 0;
+    return true;
+}
+
+bool AcquireGLESContext()
+{
+    void* context = SurfaceContext();
+    return context != nullptr && MakeGLESContextCurrent(context);
+}
+
+void ReleaseGLESContext()
+{
+    MakeGLESContextCurrent(nullptr);
+}
+
+void PresentGLESFrame(const PresentRecord& record)
+{
+    NotifyPresent(record);
+}
+
+void* GetCurrentGLESContextForDevice()
 {
     return GLESPlatform::GetCurrentContext();
 }
 
-int CheckGLContext(int& recreated)
+void* GetMainGLESContextForDevice()
 {
-    recreated = 0;
-    return 1;
+    return s_MainContext != nullptr ? s_MainContext : GetMainGLESContext();
+}
+
+bool MakeGLESContextCurrent(void* context)
+{
+    if (context == nullptr)
+    {
+        GLESPlatform::ClearCurrentContext();
+        return true;
+    }
+    if (context != GLESPlatform::GetMasterContext())
+        return false;
+    return GLESPlatform::MakeMasterContextCurrent();
+}
+
+void SetMainDisplayGLESContextSources(GLESContextSource first, GLESContextSource second)
+{
+    s_SurfaceSources[0] = first;
+    s_SurfaceSources[1] = second;
+    s_SurfaceContext = nullptr;
+}
+
+void SetMainDisplayRenderingInitializer(void (*initialize)())
+{
+    s_MainDisplayInitializer = initialize;
+}
+
+GLESBlitProgramRecord& GetBlitProgramRecord()
+{
+    return s_BlitProgram;
+}
+
+void ReleaseBlitProgram()
+{
+    if (s_BlitReleaser != nullptr)
+        s_BlitReleaser(s_BlitProgram);
+    s_BlitProgram = GLESBlitProgramRecord{};
+}
+
+void SetBlitProgramReleaser(void (*release)(GLESBlitProgramRecord& record))
+{
+    s_BlitReleaser = release;
 }
 
 void SetPresentCallback(PresentCallback callback, void* userData)

@@ -20,12 +20,74 @@ int GetMasterContextLevelForAPI(int api, int glLevel = 0);
 // Tests make every context of one level fail as if the driver had none; 0
 // refuses nothing.
 void SetRefusedGLContextLevel(int glLevel);
-// Makes the rendering context current on the calling thread; 1 on success.
-int MakeRenderContextCurrent();
-void ClearCurrentGLContext();
-void* GetCurrentGLContext();
-// 1 when the context is usable; recreated is always 0 here.
-int CheckGLContext(int& recreated);
+// The OpenGL ES device's platform hooks. Contexts are opaque handles of
+// the GL platform; every display shares the one master context, so the
+// "surface context" of the main display is that context unless the
+// display manager gives another.
+
+// The master context made by CreateMasterGraphicsContext (null before).
+void* GetMainGLESContext();
+// The device's start: keeps the main context, runs the main display's
+// rendering initialiser (when one is installed), makes the surface context
+// current and clears the blit program record. True when there is a main
+// context.
+bool InitializeMainGLESContext();
+bool IsGLESDeviceValid();
+// Nothing is ever lost here: writes 0 and answers true.
+bool HandleGLESInvalidState(int& lost);
+// Makes the surface context current on the calling thread (true), or
+// none.
+bool AcquireGLESContext();
+void ReleaseGLESContext();
+// The frame's statistics go to the application's present callback.
+struct PresentRecord;
+void PresentGLESFrame(const PresentRecord& record);
+void* GetCurrentGLESContextForDevice();
+void* GetMainGLESContextForDevice();
+// Makes the given context current (null: none); false for a context the
+// platform does not know.
+bool MakeGLESContextCurrent(void* context);
+
+// The display manager's main-display context, in two entry points; the
+// second is asked when the first answers null.
+using GLESContextSource = void* (*)();
+void SetMainDisplayGLESContextSources(GLESContextSource first, GLESContextSource second);
+// What InitializeMainGLESContext runs to prepare the main display.
+void SetMainDisplayRenderingInitializer(void (*initialize)());
+
+// The record of the program that blits a lower-resolution frame onto a
+// display: the program object and its two shaders; the rest is the
+// device's. Zeroed at device start and after release.
+struct GLESBlitProgramRecord
+{
+    unsigned program;
+    unsigned vertexShader;
+    unsigned fragmentShader;
+    void* deviceData;
+};
+GLESBlitProgramRecord& GetBlitProgramRecord();
+// The device's destruction: the installed releaser deletes the program
+// (it knows the device), then the record is zeroed.
+void ReleaseBlitProgram();
+void SetBlitProgramReleaser(void (*release)(GLESBlitProgramRecord& record));
+
+// Former names, kept for callers that still use them.
+inline int MakeRenderContextCurrent()
+{
+    return AcquireGLESContext() ? 1 : 0;
+}
+inline void ClearCurrentGLContext()
+{
+    ReleaseGLESContext();
+}
+inline void* GetCurrentGLContext()
+{
+    return GetCurrentGLESContextForDevice();
+}
+inline int CheckGLContext(int& recreated)
+{
+    return HandleGLESInvalidState(recreated) && IsGLESDeviceValid() ? 1 : 0;
+}
 
 // What the present hands to the application's present callback.
 struct PresentRecord

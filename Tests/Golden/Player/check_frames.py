@@ -15,6 +15,12 @@ rewrites the goldens instead (a renderer's own set only where it differs
 from the shared one); look at them before committing.
   --window   the same run in an SDL window (offscreen driver): every captured
              frame, read from the window, equals the headless one exactly.
+  --render-size  the same run rendered off screen at 160 x 90 and scaled
+             up by the display's blit: wherever the golden frame is flat
+             (every pixel within 4 pixels of it within the tolerance), the
+             captured frame is the golden's within the tolerance (but for
+             one pixel in a thousand: sparks thinner than a source pixel),
+             outside the top-left corner of the screen-space overlays.
   --options  a device lost for frame 10 draws nothing that frame (the
              capture repeats frame 9) and frame 11 again; the textures
              the loading thread queued are on the device after frame 1; the
@@ -396,6 +402,57 @@ def check_window(args, data, headless):
 LOST_FRAME = 10
 
 
+def check_render_size(args, data):
+    """The half-size render scaled onto the display: an area of the golden
+    frame flat for 4 pixels around stays its colour through the down- and
+    upscale (a source pixel covers two, the filter reaches one more); edges
+    move and are not compared. Features thinner than a source pixel (the
+    sparks) may vanish: at most one flat pixel in a thousand may differ.
+    The screen-space overlays (text, GUI, overlay canvas) are laid out in
+    rendering pixels, so at half size they cover twice as much of the
+    display: the top-left corner they reach in either run is not compared."""
+    radius = 4
+    overlay_w, overlay_h = 224, 96
+    folder = os.path.join(args.work, f"{args.renderer}-render-size")
+    if not capture_run(args, data, folder, ["--render-size", f"{WIDTH // 2}x{HEIGHT // 2}"]):
+        return
+    for frame in COMPARED:
+        path = os.path.join(folder, f"frame-{frame:04d}.png")
+        own = golden_path(args, frame, True)
+        reference = own if os.path.exists(own) else golden_path(args, frame, False)
+        if not check(os.path.exists(path) and os.path.exists(reference), f"--render-size: frame {frame} missing"):
+            continue
+        actual, golden = read_png(path), read_png(reference)
+        if not check(actual[:2] == (WIDTH, HEIGHT), f"--render-size: frame {frame} is {actual[:2]}"):
+            continue
+        rows = golden[2]
+        compared, outside, worst, at = 0, 0, 0, None
+        for y in range(radius, HEIGHT - radius):
+            for x in range(radius, WIDTH - radius):
+                if x < overlay_w and y < overlay_h:
+                    continue
+                flat = True
+                for c in range(3):
+                    values = [rows[yy][3 * xx + c] for yy in range(y - radius, y + radius + 1)
+                              for xx in range(x - radius, x + radius + 1)]
+                    if max(values) - min(values) > TOLERANCE:
+                        flat = False
+                        break
+                if not flat:
+                    continue
+                compared += 1
+                difference = max(abs(actual[2][y][3 * x + c] - rows[y][3 * x + c]) for c in range(3))
+                if difference > TOLERANCE:
+                    outside += 1
+                if difference > worst:
+                    worst, at = difference, (x, y)
+        check(compared >= (WIDTH * HEIGHT - overlay_w * overlay_h) // 2,
+              f"--render-size: frame {frame}: only {compared} flat pixels of the golden to compare")
+        check(outside * 1000 <= compared,
+              f"--render-size: frame {frame}: {outside} of {compared} flat pixels differ from {reference} by more "
+              f"than {TOLERANCE}/255 (worst {worst}/255 at {at} from the top left)")
+
+
 def check_device_loss(args, data, headless):
     folder = os.path.join(args.work, f"{args.renderer}-lost")
     shutil.rmtree(folder, ignore_errors=True)
@@ -487,6 +544,7 @@ def main(argv):
     parser.add_argument("--clear", type=lambda text: tuple(int(v) for v in text.split(",")))
     parser.add_argument("--window", action="store_true")
     parser.add_argument("--options", action="store_true")
+    parser.add_argument("--render-size", action="store_true")
     args = parser.parse_args(argv[1:])
     os.makedirs(args.work, exist_ok=True)
     data = os.path.join(args.work, "Data")
@@ -502,6 +560,8 @@ def main(argv):
         check_lit_colours(args, headless)
         if args.window:
             check_window(args, data, headless)
+        if args.render_size:
+            check_render_size(args, data)
     if args.options:
         check_device_loss(args, data, headless)
         check_options(args, data)

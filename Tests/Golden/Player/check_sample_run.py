@@ -31,7 +31,7 @@ runs the player P on it:
     vertices, 1 line; the script's GUI button was clicked once (the shell's
     tap) and OnGUI runs twice in a frame without input; the overlay canvas
     draws its two overlapping quads in one draw call and the world canvas its
-    quad in one;
+    quad in one; one display, never presented on the null device;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -107,7 +107,8 @@ LINE = re.compile(
     r", filter blocks (?P<filterblocks>\d+)"
     r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
     r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
-    r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))$")
+    r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))"
+    r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
 
 failures = []
 
@@ -200,6 +201,11 @@ def check_run(rows, label):
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
         check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
+        # One display; the null device presents no frame, so the display
+        # manager's present never runs (a presenting device gives "= frames").
+        check((row["displays"], row["presents"]) == ("1", "0"),
+              f"{label}: displays {row['displays']}, present count {row['presents']} at second {second}, "
+              "1 display and no present on the null device expected")
     # The particles keep meeting the floor: every second brings more
     # "OnParticleCollision" messages to the system's script.
     hits = [int(row["hits"]) if row["hits"] != "-" else -1 for row in rows]

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 
+#include "Platform/Media/VirtualCamera.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -154,7 +155,7 @@ int OrientationRequestFromSettings(int defaultScreenOrientation)
 
 int GetMediaAuthorizationStatus(int kind)
 {
-    return kind == 1 || kind == 2 ? 1 : 2;
+    return media::GetCaptureAuthorizationStatus(kind);
 }
 
 void NotifyGfxInited()

@@ -49,8 +49,8 @@ void LoadFirstSceneFromShell();
 int OrientationRequestFromSettings(int defaultScreenOrientation);
 
 // Capture authorization for camera capture: kind 1 video, 2 audio. 0 not
-// asked yet, 1 authorized, 2 denied or restricted, 2 for any other kind.
-// There is no authorization query here, which counts as authorized.
+// asked yet, 1 authorized, 2 denied or restricted, 2 for any other kind;
+// the media layer's permission (authorized unless set otherwise).
 int GetMediaAuthorizationStatus(int kind);
 
 void NotifyGfxInited();

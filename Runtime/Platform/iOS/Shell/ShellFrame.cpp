@@ -1,7 +1,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 
 #include "Platform/OS/PreferencesStore.h"
-#include "Runtime/Platform/iOS/Shell/ShellDisplayFrames.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
 #include "Runtime/Player/InputManager.h"
@@ -56,8 +56,8 @@ void PlayerLoopFromShell()
 
 void RepaintFrame()
 {
-    // The main context stays current on the thread that owns the device; a
-    // display surface of its own comes with the display manager.
+    // The main context stays current on the thread that owns the device
+    // (every display shares it).
     UpdateInputBeforeFrame();
     BeginMainDisplayFrame();
     PlayerLoopFromShell();

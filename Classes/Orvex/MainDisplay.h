@@ -1,0 +1,30 @@
+#pragma once
+// The player's main display: the application's window and engine view on
+// the main screen (until the engine view of its own exists), bound to the
+// main connection when the OpenGL ES device starts; its surface rebuilt on
+// request and its engine pair handed to the device.
+#include "Classes/Orvex/DisplayManager.h"
+
+#include <cstdint>
+#include <vector>
+
+// The device-start initialiser: capabilities, the manager, the main
+// connection's window, view and record (screenshots allowed).
+void InitMainDisplayForRendering();
+// Rebuilds the main surface by the connection's rules; when its engine
+// records were rebuilt they become the device's back buffer.
+void RecreateMainDisplaySurface(const RenderingSurfaceParams& params);
+// The rendering size the player asked for (-1 x -1: the layer's).
+void SetMainDisplayRenderingSize(int width, int height);
+void GetMainDisplayRenderingSize(int& width, int& height);
+// The main surface's rebuild if none was made yet or the requested size
+// changed since.
+void EnsureMainDisplaySurface();
+// The main view's layer present: where its pixels go (a window).
+void SetMainDisplayPresentObserver(DrawableLayer::PresentObserver observer, void* userData);
+// The presented (system) surface's pixels, RGBA, bottom row first.
+bool ReadMainDisplayPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+// Binds the main display's system framebuffer for reading (false without).
+bool BindMainDisplayForReading();
+// Before the device goes: the manager, its surfaces, the window and view.
+void ShutdownMainDisplay();

@@ -1,0 +1,101 @@
+#pragma once
+// Windows and views on a screen. Each view has a drawable layer: the
+// surface a renderer allocates its presented buffer for, sized by the
+// layer's bounds (points) times its contents scale. Presenting a layer
+// counts the present and tells the layer's present observer (the shell
+// puts the pixels on a real window there).
+#include <cstdint>
+
+class Screen;
+
+struct LayerSize
+{
+    float width = 0.0f;
+    float height = 0.0f;
+};
+
+class DrawableLayer
+{
+public:
+    LayerSize GetBounds() const { return m_Bounds; }
+    void SetBounds(float width, float height) { m_Bounds = LayerSize{width, height}; }
+    float GetContentsScale() const { return m_ContentsScale; }
+    void SetContentsScale(float scale) { m_ContentsScale = scale > 0.0f ? scale : 1.0f; }
+    // The presented buffer's size in pixels (bounds times scale, truncated).
+    int GetPixelWidth() const { return int(m_Bounds.width * m_ContentsScale); }
+    int GetPixelHeight() const { return int(m_Bounds.height * m_ContentsScale); }
+
+    bool IsOpaque() const { return m_Opaque; }
+    void SetOpaque(bool opaque) { m_Opaque = opaque; }
+    // Drawable properties: whether the contents survive a present, and the
+    // colour format name ("RGBA8").
+    bool GetRetainedBacking() const { return m_RetainedBacking; }
+    const char* GetColorFormat() const { return m_ColorFormat; }
+    void SetDrawableProperties(bool retainedBacking, const char* colorFormat)
+    {
+        m_RetainedBacking = retainedBacking;
+        m_ColorFormat = colorFormat;
+    }
+
+    // A GL renderbuffer whose storage is this layer (0: none).
+    uint32_t GetStorageRenderbuffer() const { return m_StorageRenderbuffer; }
+    void SetStorageRenderbuffer(uint32_t renderbuffer) { m_StorageRenderbuffer = renderbuffer; }
+
+    int GetPresentCount() const { return m_PresentCount; }
+    using PresentObserver = void (*)(DrawableLayer& layer, void* userData);
+    void SetPresentObserver(PresentObserver observer, void* userData)
+    {
+        m_Observer = observer;
+        m_ObserverData = userData;
+    }
+    void Present()
+    {
+        ++m_PresentCount;
+        if (m_Observer != nullptr)
+            m_Observer(*this, m_ObserverData);
+    }
+
+private:
+    LayerSize m_Bounds;
+    float m_ContentsScale = 1.0f;
+    bool m_Opaque = false;
+    bool m_RetainedBacking = false;
+    const char* m_ColorFormat = "RGBA8";
+    uint32_t m_StorageRenderbuffer = 0;
+    int m_PresentCount = 0;
+    PresentObserver m_Observer = nullptr;
+    void* m_ObserverData = nullptr;
+};
+
+class View
+{
+public:
+    View(float width, float height, bool rendering) : m_Rendering(rendering) { m_Layer.SetBounds(width, height); }
+    DrawableLayer& GetLayer() { return m_Layer; }
+    const DrawableLayer& GetLayer() const { return m_Layer; }
+    bool IsRenderingView() const { return m_Rendering; }
+    float GetContentScaleFactor() const { return m_Layer.GetContentsScale(); }
+    void SetContentScaleFactor(float scale) { m_Layer.SetContentsScale(scale); }
+
+private:
+    DrawableLayer m_Layer;
+    bool m_Rendering;
+};
+
+class Window
+{
+public:
+    explicit Window(Screen* screen) : m_Screen(screen) {}
+    Screen* GetScreen() const { return m_Screen; }
+    void SetScreen(Screen* screen) { m_Screen = screen; }
+    bool IsHidden() const { return m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+    View* GetRootView() const { return m_Root; }
+    void AddSubview(View* view) { m_Root = view; }
+    void MakeKeyAndVisible() { m_Hidden = false; }
+
+private:
+    Screen* m_Screen;
+    View* m_Root = nullptr;
+    bool m_Hidden = true;
+};
