@@ -2,8 +2,16 @@
 // The object model with the script bridge, the script manager opening the
 // engine's assembly and this program's ("UIEventTests"), and a virtual frame
 // clock. Script classes of the tests live in namespace UIEventTests.
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/ObjectModel/Objects/BehaviourManager.h"
 #include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Player/InputManager.h"
+#include "Runtime/Textures/DisplayScreenManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Zelkor/ScriptingBindings.h"
 #include "Runtime/Zelkor/ScriptingObjects.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
@@ -96,6 +104,64 @@ protected:
 
     VirtualFrameClock clock;
     ZelkorManager* manager = nullptr;
+};
+
+// Adds an 800 x 600 screen, cameras, the physics manager with real box
+// colliders, and the input manager.
+class UIWorldTest : public UIEventTest
+{
+protected:
+    void AddMoreClasses(std::vector<ExtraClass>& classes) override
+    {
+        std::erase_if(
+            classes, [](const ExtraClass& entry)
+            { return entry.classID == 56 || entry.classID == 64 || entry.classID == 65 || entry.classID == 135; });
+        for (const ExtraClass& extra :
+             {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<RenderTexture>(),
+              ClassOf<Camera>(&Camera::InitializeClass),
+              ClassOf<PhysicsManager>(&PhysicsManager::InitializeClass, &PhysicsManager::CleanupClass),
+              ClassOf<Collider>(&Collider::InitializeClass), ClassOf<BoxCollider>(),
+              ClassOf<Rigidbody>(&Rigidbody::InitializeClass)})
+            classes.push_back(extra);
+    }
+    void SetUp() override
+    {
+        SetScreenViewSize(800, 600);
+        UIEventTest::SetUp();
+        InitializeRenderManager();
+        auto* physics = static_cast<PhysicsManager*>(CreateGameManager(kClassIDPhysicsManager));
+        SetGameManager(kPhysicsManager, physics);
+        physics->WakeAfterLoad(kAwakeFromLoader);
+        SetGameManager(kInputManager, CreateGameManager(InputManager::kClassID));
+        input = GetInputManager();
+    }
+    void TearDown() override
+    {
+        UIEventTest::TearDown();
+        CleanupRenderManager();
+        SetScreenViewSize(0, 0);
+    }
+
+    // A camera at the origin looking down +z.
+    GameObject* NewCamera(const char* name = "camera")
+    {
+        GameObject* viewer = objecttest::NewGameObject(name, false);
+        AddComponentToGameObject(*viewer, kClassIDCamera);
+        viewer->Activate();
+        return viewer;
+    }
+    // A unit box collider at (0, 0, z).
+    GameObject* NewBox(const char* name, float z, GameObject* parent = nullptr)
+    {
+        GameObject* box = objecttest::NewGameObject(name);
+        if (parent)
+            box->GetTransform()->SetParent(parent->GetTransform());
+        box->GetTransform()->SetPosition(Vector3f(0, 0, z));
+        AddComponentToGameObject(*box, kClassIDBoxCollider)->WakeAfterLoad(kAwakeMadeInCode);
+        return box;
+    }
+
+    InputManager* input = nullptr;
 };
 
 } // namespace uieventtest
