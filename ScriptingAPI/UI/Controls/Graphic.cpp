@@ -86,6 +86,13 @@ void Graphic::Cctor()
     get_sharedVertexHelper();
 }
 
+void Graphic::ResetSharedStateForTests()
+{
+    s_SharedDefaultMaterial = zelkor::EngineRef<Material>();
+    s_WhiteTexture = zelkor::EngineRef<Texture2D>();
+    s_SharedMesh = zelkor::EngineRef<Mesh>();
+}
+
 VertexHelper* Graphic::get_sharedVertexHelper()
 {
     if (s_SharedVertexHelper == nullptr)

@@ -118,6 +118,8 @@ class Graphic : public UIComponentBase, public ICanvasRebuildTarget
     static Mesh* get_sharedMesh();
     static VertexHelper* get_sharedVertexHelper();
     static void Cctor();
+    // Tests drop the shared engine objects with the engine they belonged to.
+    static void ResetSharedStateForTests();
 
     // Notifications from the engine.
     void OnEnable() override;

@@ -68,6 +68,9 @@ class VertexHelper final : public System::Object, public System::IDisposable
     // Gives the lists back to their pools; the helper is unusable afterwards.
     void Dispose() override;
 
+    // The borrowed position list (null once disposed).
+    List<Vector3>* get_positions() const { return m_Positions; }
+
     static Vector4 s_DefaultTangent;
     static Vector3 s_DefaultNormal;
 
