@@ -165,8 +165,12 @@ Canvas* Graphic::get_owningCanvas()
 
 void Graphic::RefreshOwningCanvas()
 {
+    // While its object is taken apart the graphic may have none left.
+    zelkor::EngineRef<GameObject> gameObject(get_gameObject());
+    if (gameObject == nullptr)
+        return;
     PooledList<Canvas*> canvases;
-    get_gameObject()->GetComponentsInParentToList<Canvas>(false, canvases.list);
+    gameObject->GetComponentsInParentToList<Canvas>(false, canvases.list);
     // Under no canvas the last one found is kept.
     if (canvases.list->Count() > 0)
         m_Canvas = zelkor::EngineRef<Canvas>((*canvases.list)[0]);

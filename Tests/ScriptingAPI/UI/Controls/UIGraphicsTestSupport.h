@@ -8,6 +8,7 @@
 #include "Runtime/Canvas/CanvasGroup.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/ObjectModel/Transforms/RectTransform.h"
 
 #include "ScriptingAPI/Canvas/Canvas.h"
@@ -40,6 +41,17 @@ protected:
     }
     void TearDown() override
     {
+        // Whole hierarchies first, top down, as a scene unload does: the
+        // harness's clean-up destroys components by ID, and a canvas going
+        // last would tell graphics whose transforms are already gone.
+        dynamic_array<int> gameObjects;
+        Object::FindObjectIDsOfType(kClassIDGameObject, gameObjects, false);
+        for (int instanceID : gameObjects)
+        {
+            auto* gameObject = static_cast<GameObject*>(FindLiveObject(instanceID));
+            if (gameObject && gameObject->GetTransform() && gameObject->GetTransform()->GetParent() == nullptr)
+                DestroyObjectHighLevel(gameObject);
+        }
         api::CanvasRebuildQueue::ResetForTests();
         api::GraphicTable::ResetForTests();
         api::Graphic::ResetSharedStateForTests();
