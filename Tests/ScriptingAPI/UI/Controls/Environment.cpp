@@ -1,0 +1,21 @@
+#include "Runtime/Zelkor/ZelkorManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// The runtime comes up and goes down once per program, as in the player.
+class UIGraphicsRuntimeEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        static const char* const argv[] = {"test_scriptingapi_ui_controls"};
+        ASSERT_TRUE(InitializeScriptRuntime("", "", 1, argv));
+    }
+    void TearDown() override { CleanupScriptRuntime(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_Environment =
+    ::testing::AddGlobalTestEnvironment(new UIGraphicsRuntimeEnvironment);
+} // namespace

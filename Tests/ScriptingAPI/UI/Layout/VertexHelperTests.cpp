@@ -1,0 +1,199 @@
+// The vertex helper and the mesh effects over the engine's vertex streams and meshes.
+#include "Tests/ScriptingAPI/UI/Controls/UIGraphicsTestSupport.h"
+
+#include "ScriptingAPI/Graphics/Mesh.h"
+#include "ScriptingAPI/UI/Controls/Graphic.h"
+#include "ScriptingAPI/UI/Layout/MeshEffects.h"
+#include "ScriptingAPI/UI/Layout/VertexHelper.h"
+
+#include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/System/Array.h"
+#include "Platform/ScriptRuntime/System/Exception.h"
+
+#include <gtest/gtest.h>
+
+namespace UILayoutTests
+{
+// Fails in the middle of a mesh rewrite, remembering the helper's position list.
+class FailingEffect final : public OrvexEngine::BaseMeshEffect
+{
+    ZELKOR_CLASS(FailingEffect, OrvexEngine::BaseMeshEffect)
+    void ModifyMesh(OrvexEngine::VertexHelper* verts) override
+    {
+        s_Borrowed = verts->get_positions();
+        zelkor::Raise<System::InvalidOperationException>("effect failed");
+    }
+    using BaseMeshEffect::ModifyMesh;
+    static System::Collections::Generic::List<OrvexEngine::Vector3>* s_Borrowed;
+};
+System::Collections::Generic::List<OrvexEngine::Vector3>* FailingEffect::s_Borrowed;
+} // namespace UILayoutTests
+
+ZELKOR_REGISTER_CLASS(UILayoutTests::FailingEffect, "UILayoutTests", "FailingEffect", "UIEventTests")
+{
+    ZELKOR_STATIC_FIELD(s_Borrowed, Private);
+}
+
+namespace
+{
+using namespace uigraphicstest;
+using api::UIVertex;
+using api::VertexHelper;
+
+UIVertex Vertex(float x, float y, uint8_t alpha = 255)
+{
+    UIVertex v = UIVertex::simpleVert;
+    v.position = api::Vector3(x, y, 0);
+    v.color = api::Color32(255, 255, 255, alpha);
+    return v;
+}
+
+// Two triangles of a quad, as a text graphic hands them over.
+VertexHelper* TextQuad(uint8_t alpha = 255)
+{
+    auto* helper = zelkor::New<VertexHelper>();
+    helper->AppendVertex(Vertex(0, 0, alpha));
+    helper->AppendVertex(Vertex(0, 10, alpha));
+    helper->AppendVertex(Vertex(10, 10, alpha));
+    helper->AppendVertex(Vertex(10, 0, alpha));
+    helper->AppendTriangle(0, 1, 2);
+    helper->AppendTriangle(2, 3, 0);
+    return helper;
+}
+
+class VertexHelperTest : public UIGraphicsTest
+{
+protected:
+    template <class Effect> Effect* NewEffect()
+    {
+        GameObject* canvas = NewCanvas();
+        api::Graphic* graphic = NewGraphic<api::Graphic>("text", canvas);
+        return AddScript<Effect>(*static_cast<::GameObject*>(
+            ScriptingObjectGetCachedPtr(ToScripting(graphic->get_gameObject()))));
+    }
+};
+
+TEST_F(VertexHelperTest, AQuadGoesAfterTheVerticesAlreadyThere)
+{
+    VertexHelper* helper = TextQuad();
+    auto* quad = System::Array<UIVertex>::New(4);
+    for (int i = 0; i < 4; ++i)
+        quad->Data()[i] = Vertex(float(i), 0);
+    auto* before = zelkor::New<VertexHelper>();
+    before->AppendQuad(quad);
+    EXPECT_EQ(before->get_currentIndexCount(), 6);
+
+    helper->AppendQuad(quad);
+    EXPECT_EQ(helper->get_currentVertCount(), 8);
+    auto* mesh = zelkor::New<api::Mesh>();
+    helper->WriteToMesh(mesh);
+    auto* indices = mesh->GetIndices(0);
+    ASSERT_EQ(indices->Length(), 12);
+    EXPECT_EQ(std::vector<int32_t>(indices->Data() + 6, indices->Data() + 12), (std::vector<int32_t>{4, 5, 6, 6, 7, 4}));
+}
+
+TEST_F(VertexHelperTest, ShadowsAndOutlinesMultiplyTheStream)
+{
+    struct Case
+    {
+        bool outline;
+        int vertices;
+    };
+    for (const Case& c : {Case{false, 12}, Case{true, 30}})
+    {
+        api::Shadow* effect = c.outline ? NewEffect<api::Outline>() : NewEffect<api::Shadow>();
+        VertexHelper* helper = TextQuad();
+        effect->ModifyMesh(helper);
+        EXPECT_EQ(helper->get_currentVertCount(), c.vertices) << (c.outline ? "outline" : "shadow");
+        // The source geometry comes last, on top, unmoved.
+        UIVertex last{};
+        helper->ReadVertex(last, c.vertices - 6);
+        EXPECT_EQ(last.position.x, 0.0f);
+        EXPECT_EQ(last.color.a, 255);
+        UIVertex first{};
+        helper->ReadVertex(first, 0);
+        EXPECT_EQ(first.position.x, 1.0f);
+        EXPECT_EQ(first.position.y, -1.0f);
+    }
+}
+
+TEST_F(VertexHelperTest, ShadowAlphaFollowsTheGraphicsAlpha)
+{
+    api::Shadow* shadow = NewEffect<api::Shadow>();
+    shadow->set_effectColor(api::Color(0, 0, 0, 128.0f / 255.0f));
+    VertexHelper* helper = TextQuad(128);
+    shadow->ModifyMesh(helper);
+    UIVertex v{};
+    helper->ReadVertex(v, 0);
+    EXPECT_EQ(v.color.a, 64);
+    shadow->set_useGraphicAlpha(false);
+    helper = TextQuad(128);
+    shadow->ModifyMesh(helper);
+    helper->ReadVertex(v, 0);
+    EXPECT_EQ(v.color.a, 128);
+}
+
+TEST_F(VertexHelperTest, EffectDistanceIsClampedAndAnUnchangedValueDirtiesNothing)
+{
+    api::Shadow* shadow = NewEffect<api::Shadow>();
+    UIGraphicsTest::RunRebuilds();
+    shadow->set_effectDistance(api::Vector2(1000, -1000));
+    EXPECT_EQ(shadow->get_effectDistance().x, 600.0f);
+    EXPECT_EQ(shadow->get_effectDistance().y, -600.0f);
+    EXPECT_EQ(api::CanvasRebuildQueue::get_instance()->get_graphicQueue()->get_Count(), 1);
+    UIGraphicsTest::RunRebuilds();
+    shadow->set_effectDistance(api::Vector2(1000, -1000));
+    EXPECT_EQ(api::CanvasRebuildQueue::get_instance()->get_graphicQueue()->get_Count(), 0);
+}
+
+TEST_F(VertexHelperTest, PositionAsUV1CopiesPositions)
+{
+    api::PositionAsUV1* effect = NewEffect<api::PositionAsUV1>();
+    VertexHelper* helper = TextQuad();
+    effect->ModifyMesh(helper);
+    UIVertex v{};
+    helper->ReadVertex(v, 2);
+    EXPECT_EQ(v.uv1.x, 10.0f);
+    EXPECT_EQ(v.uv1.y, 10.0f);
+}
+
+TEST_F(VertexHelperTest, TooManyVerticesRaiseAndLeaveTheMeshCleared)
+{
+    auto* mesh = zelkor::New<api::Mesh>();
+    TextQuad()->WriteToMesh(mesh);
+    ASSERT_EQ(mesh->get_vertexCount(), 4);
+    for (int count : {64999, 65000})
+    {
+        auto* helper = zelkor::New<VertexHelper>();
+        for (int i = 0; i < count; ++i)
+            helper->AppendVertex(api::Vector3(float(i), 0, 0), api::Color32(), api::Vector2(0, 0));
+        if (count < VertexHelper::kMaxMeshVertices)
+        {
+            helper->WriteToMesh(mesh);
+            EXPECT_EQ(mesh->get_vertexCount(), count);
+            continue;
+        }
+        EXPECT_THROW(helper->WriteToMesh(mesh), zelkor::Thrown<System::ArgumentException>);
+        EXPECT_EQ(mesh->get_vertexCount(), 0);
+    }
+}
+
+TEST_F(VertexHelperTest, AFailingEffectStillGivesTheHelpersListsBack)
+{
+    UILayoutTests::FailingEffect* effect = NewEffect<UILayoutTests::FailingEffect>();
+    auto* mesh = zelkor::New<api::Mesh>();
+    TextQuad()->WriteToMesh(mesh);
+    EXPECT_THROW(effect->ModifyMesh(mesh), zelkor::Thrown<System::InvalidOperationException>);
+    ASSERT_NE(UILayoutTests::FailingEffect::s_Borrowed, nullptr);
+    // Back in the pool: under the normals list, which went back after it.
+    auto* normals = api::UI::ListRecycler<api::Vector3>::Get();
+    auto* positions = api::UI::ListRecycler<api::Vector3>::Get();
+    EXPECT_EQ(positions, UILayoutTests::FailingEffect::s_Borrowed);
+    api::UI::ListRecycler<api::Vector3>::Release(positions);
+    api::UI::ListRecycler<api::Vector3>::Release(normals);
+    auto* next = zelkor::New<VertexHelper>();
+    next->Dispose();
+    EXPECT_EQ(next->get_positions(), nullptr);
+}
+
+} // namespace
