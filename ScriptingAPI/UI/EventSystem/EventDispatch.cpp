@@ -7,7 +7,6 @@
 #include "ScriptingAPI/Core/Behaviour.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
-#include "ScriptingAPI/Events/ItemPool.h"
 
 #include <string>
 
@@ -160,32 +159,80 @@ void EventDispatch::CollectParentChain(GameObject* root, TransformList* chain)
     }
 }
 
+namespace
+{
+// Lists kept for reuse; a delivery inside a delivery takes another one.
+template <class T> struct ListPool
+{
+    using ListType = System::Collections::Generic::List<T>;
+    static System::Collections::Generic::List<ListType*>*& Free()
+    {
+        static System::Collections::Generic::List<ListType*>* s_Free =
+            zelkor::New<System::Collections::Generic::List<ListType*>>();
+        return s_Free;
+    }
+    static ListType* Get()
+    {
+        auto* free = Free();
+        const int32_t count = free->get_Count();
+        if (count == 0)
+            return zelkor::New<ListType>();
+        ListType* list = (*free)[count - 1];
+        free->RemoveAt(count - 1);
+        return list;
+    }
+    static void Release(ListType* list)
+    {
+        list->Clear();
+        Free()->Add(list);
+    }
+};
+} // namespace
+
 EventDispatch::ComponentList* EventDispatch::GetReceiverList()
 {
-    return UI::ListRecycler<Component*>::Get();
+    return ListPool<Component*>::Get();
 }
 
 void EventDispatch::ReleaseReceiverList(ComponentList* list)
 {
-    UI::ListRecycler<Component*>::Release(list);
+    ListPool<Component*>::Release(list);
 }
 
 EventDispatch::TransformList* EventDispatch::GetTransformList()
 {
-    return UI::ListRecycler<Transform*>::Get();
+    return ListPool<Transform*>::Get();
 }
 
 void EventDispatch::ReleaseTransformList(TransformList* list)
 {
-    UI::ListRecycler<Transform*>::Release(list);
+    ListPool<Transform*>::Release(list);
 }
 
-bool EventDispatch::CollectComponents(GameObject* target, ComponentList* components)
+bool EventDispatch::HasCandidate(GameObject* target, System::Type* receiverType)
 {
     zelkor::EngineRef<GameObject> live(target);
-    if (!live || !live->get_activeInHierarchy())
+    if (!live)
         return false;
-    live->GetComponentsToList<Component>(components);
+    ComponentResultCell first;
+    live->GetComponentFastPath(receiverType, &first.marker);
+    return first.component != nullptr;
+}
+
+bool EventDispatch::CollectComponents(GameObject* target, System::Type* receiverType, ComponentList* components)
+{
+    zelkor::EngineRef<GameObject> live(target);
+    if (!live)
+        return false;
+    // The typed array form, active objects only (the query tests the object's
+    // activity): the list form looks its fields up by name on every call.
+    auto* found = static_cast<System::ArrayBase*>(
+        live->GetComponentsInternal(receiverType, true, false, false, false, nullptr));
+    if (found == nullptr || found->Length() == 0)
+        return false;
+    System::Object* const* elements = reinterpret_cast<System::Object* const*>(found->RawData());
+    for (int32_t i = 0; i < found->Length(); ++i)
+        components->Add(static_cast<Component*>(elements[i]));
     return true;
 }
 
@@ -195,6 +242,13 @@ bool EventDispatch::IsLiveReceiver(Component* component)
         return false;
     Behaviour* behaviour = zelkor::As<Behaviour>(component);
     return behaviour == nullptr || behaviour->get_isActiveAndEnabled();
+}
+
+void EventDispatch::LogCastFailure(Component* component, ZelkorClass* expected)
+{
+    const std::string text = std::string("Type ") + zelkor_class_get_name(zelkor_object_get_class(component)) +
+                             " expected " + zelkor_class_get_name(expected) + " received.";
+    Debug::LogException(zelkor::New<System::InvalidCastException>(System::String::New(text.c_str())), component);
 }
 
 void EventDispatch::LogReceiverFailure(const zelkor::Thrown<System::Exception>& failure, Component* receiver)

@@ -4,6 +4,8 @@
 // components implementing it on an object, or up its parents, and calls them.
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "ScriptingAPI/Core/Component.h"
+#include "Platform/ScriptRuntime/System/Type.h"
+#include "ScriptingAPI/Core/GameObject.h"
 #include "ScriptingAPI/Core/Transform.h"
 #include "ScriptingAPI/UI/EventSystem/EventRecords.h"
 
@@ -96,22 +98,27 @@ class EventDispatch final : public System::Object
     static void ReleaseReceiverList(ComponentList* list);
     static TransformList* GetTransformList();
     static void ReleaseTransformList(TransformList* list);
-    // The components of the target; false when it is null or inactive.
-    static bool CollectComponents(GameObject* target, ComponentList* components);
+    // The components of the target implementing the interface (false: none,
+    // or the target is null or inactive); one engine query when there is
+    // none, the usual case up a hierarchy.
+    static bool CollectComponents(GameObject* target, System::Type* receiverType, ComponentList* components);
+    // Some component of the live target implements the interface.
+    static bool HasCandidate(GameObject* target, System::Type* receiverType);
     static bool IsLiveReceiver(Component* component);
+    static void LogCastFailure(Component* component, ZelkorClass* expected);
     static void LogReceiverFailure(const zelkor::Thrown<System::Exception>& failure, Component* receiver);
 };
 
 template <class I> void EventDispatch::CollectReceivers(GameObject* target, ComponentList* receivers)
 {
-    if (!CollectComponents(target, receivers))
+    if (!CollectComponents(target, System::Type::Of<I>(), receivers))
         return;
     int32_t kept = 0;
     const int32_t count = receivers->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
         Component* component = (*receivers)[i];
-        if (dynamic_cast<I*>(component) != nullptr && IsLiveReceiver(component))
+        if (IsLiveReceiver(component))
             (*receivers)[kept++] = component;
     }
     if (kept < count)
@@ -120,6 +127,9 @@ template <class I> void EventDispatch::CollectReceivers(GameObject* target, Comp
 
 template <class I> bool EventDispatch::DeliverEvent(GameObject* target, EventRecord* record, const ReceiverCall<I>& entry)
 {
+    // Most objects up a hierarchy have no receiver: one engine query, no list.
+    if (!HasCandidate(target, System::Type::Of<I>()))
+        return false;
     ComponentList* receivers = GetReceiverList();
     CollectReceivers<I>(target, receivers);
     const int32_t count = receivers->get_Count();
@@ -131,9 +141,15 @@ template <class I> bool EventDispatch::DeliverEvent(GameObject* target, EventRec
         // An earlier receiver may have destroyed this one or its object.
         if (!OrvexEngine::Object::op_Implicit(component))
             continue;
+        I* receiver = dynamic_cast<I*>(component);
+        if (receiver == nullptr)
+        {
+            LogCastFailure(component, zelkor::ClassOf<I>());
+            continue;
+        }
         try
         {
-            entry.invoke(dynamic_cast<I*>(component), record);
+            entry.invoke(receiver, record);
         }
         catch (const zelkor::Thrown<System::Exception>& failure)
         {
@@ -146,6 +162,8 @@ template <class I> bool EventDispatch::DeliverEvent(GameObject* target, EventRec
 
 template <class I> bool EventDispatch::HasReceiver(GameObject* target)
 {
+    if (!HasCandidate(target, System::Type::Of<I>()))
+        return false;
     ComponentList* receivers = GetReceiverList();
     CollectReceivers<I>(target, receivers);
     const bool found = receivers->get_Count() > 0;
