@@ -24,8 +24,6 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::EventSystem, "OrvexEngine", "EventSystem", "O
     ZELKOR_STATIC_FIELD(s_Current, Public);
     ZELKOR_METHOD(get_current);
     ZELKOR_METHOD(set_current);
-    ZELKOR_METHOD(RaycastAll);
-    ZELKOR_METHOD(CompareHits);
     ZELKOR_METHOD(RefreshModules);
     ZELKOR_METHOD_OVERLOAD(SetSelection, void(OrvexEngine::GameObject*, OrvexEngine::EventRecord*));
     ZELKOR_METHOD_OVERLOAD(IsPointerOverObject, bool(int32_t));
