@@ -218,6 +218,11 @@ std::string SampleReport::Line(int second)
                                : std::string(", GUI -");
     // What the sample canvases' last batch builds drew.
     line += CanvasState();
+    // The canvas UI events the cube's trigger passed on (the tap's).
+    const OrvexSample::UIEventCounter* ui = FindScript<OrvexSample::UIEventCounter>(SampleDemo::kCube);
+    line += ui != nullptr ? Format(", ui events: enter %d, down %d, up %d, click %d, exit %d", int(ui->enters),
+                                   int(ui->downs), int(ui->ups), int(ui->clicks), int(ui->exits))
+                          : std::string(", ui events -");
     // The displays present once a frame.
     const int presents = DisplayManager::Instance().presentCount();
     line += Format(", displays %d, present count ", GetDisplayCount());

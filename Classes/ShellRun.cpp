@@ -15,10 +15,12 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Player/PlayerServices.h"
 #include "Runtime/Textures/GUIEventManager.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <SDL2/SDL.h>
 
@@ -79,6 +81,28 @@ void QueueSampleTap()
     queue->QueueEvent(event);
 }
 
+// The same tap as a touch for the scripts' input: one touch that begins
+// and ends in the frame, on the middle of the screen (where the sample's
+// cube is), published for that frame only.
+void PublishSampleTouch(int frame)
+{
+    if (frame == kSampleTapFrame + 1)
+    {
+        ResetTouchPool();
+        return;
+    }
+    if (frame != kSampleTapFrame)
+        return;
+    TouchRecord touch;
+    touch.position[0] = float(GetScreenManager().GetWidth()) * 0.5f;
+    touch.position[1] = float(GetScreenManager().GetHeight()) * 0.5f;
+    touch.rawPosition[0] = touch.position[0];
+    touch.rawPosition[1] = touch.position[1];
+    touch.tapCount = 1;
+    touch.phase = kTouchEnded;
+    PublishTouchTable(&touch, 1);
+}
+
 void BeforeFrame()
 {
     const int frame = GetShellFrameCount() + 1;
@@ -86,6 +110,7 @@ void BeforeFrame()
         SimulateGfxDeviceLost(true, false);
     if (frame == kSampleTapFrame)
         QueueSampleTap();
+    PublishSampleTouch(frame);
 }
 
 void AfterFrame()

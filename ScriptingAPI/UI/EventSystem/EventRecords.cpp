@@ -6,6 +6,7 @@
 #include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
+#include "ScriptingAPI/UI/EventSystem/InputModuleBase.h"
 
 ZELKOR_REGISTER_ENUM(OrvexEngine::MoveDirection, "OrvexEngine", "MoveDirection", "OrvexEngine")
 {
@@ -57,6 +58,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::EventRecord, "OrvexEngine", "EventRecord", "O
     ZELKOR_METHOD(Use);
     ZELKOR_METHOD(get_used);
     ZELKOR_METHOD(get_selectedObject);
+    ZELKOR_METHOD(set_selectedObject);
+    ZELKOR_METHOD(get_currentInputModule);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::AxisEventRecord, "OrvexEngine", "AxisEventRecord", "OrvexEngine")
@@ -156,6 +159,16 @@ void EventRecord::Ctor(EventSystem* owner)
 {
     Object::Ctor();
     m_Owner = owner;
+}
+
+InputModuleBase* EventRecord::get_currentInputModule()
+{
+    return zelkor::NotNull(m_Owner)->get_currentInputModule();
+}
+
+void EventRecord::set_selectedObject(GameObject* value)
+{
+    zelkor::NotNull(m_Owner)->SetSelection(value, this);
 }
 
 GameObject* EventRecord::get_selectedObject()

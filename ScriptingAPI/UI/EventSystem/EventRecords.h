@@ -87,7 +87,11 @@ class EventRecord : public System::Object
     bool get_used() const { return m_Used; }
     EventSystem* get_owner() const { return m_Owner; }
 
+    // The owner's active input module.
+    InputModuleBase* get_currentInputModule();
     GameObject* get_selectedObject();
+    // Selection through the owner, with this record.
+    void set_selectedObject(GameObject* value);
 
 protected:
     EventSystem* m_Owner;

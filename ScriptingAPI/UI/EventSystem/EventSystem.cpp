@@ -1,12 +1,18 @@
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
+#include "Platform/ScriptRuntime/Core/Checked.h"
+#include "Platform/ScriptRuntime/System/Text/StringBuilder.h"
+#include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/SerializationAttributes.h"
+#include "ScriptingAPI/UI/EventSystem/InputModuleBase.h"
 #include "ScriptingAPI/Graphics/Camera.h"
 #include "ScriptingAPI/Graphics/Renderer.h"
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::EventSystem, "OrvexEngine", "EventSystem", "OrvexEngine")
 {
+    ZELKOR_FIELD(m_SystemInputModules, Protected).NotSerialized();
+    ZELKOR_FIELD(m_CurrentInputModule, Protected).NotSerialized();
     ZELKOR_FIELD(m_FirstSelected, Protected)
         .Attribute<OrvexEngine::SerializeField>()
         .Attribute<OrvexEngine::FormerlySerializedAsAttribute>("m_Selected");
@@ -18,8 +24,11 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::EventSystem, "OrvexEngine", "EventSystem", "O
     ZELKOR_STATIC_FIELD(s_Current, Public);
     ZELKOR_METHOD(get_current);
     ZELKOR_METHOD(set_current);
-    ZELKOR_METHOD(RaycastAll);
-    ZELKOR_METHOD(CompareHits);
+    ZELKOR_METHOD(RefreshModules);
+    ZELKOR_METHOD_OVERLOAD(SetSelection, void(OrvexEngine::GameObject*, OrvexEngine::EventRecord*));
+    ZELKOR_METHOD_OVERLOAD(IsPointerOverObject, bool(int32_t));
+    ZELKOR_METHOD(get_currentInputModule);
+    ZELKOR_METHOD(get_currentSelectedGameObject);
 }
 
 namespace OrvexEngine
@@ -30,6 +39,7 @@ EventSystem* EventSystem::s_Current;
 void EventSystem::Ctor()
 {
     UIComponentBase::Ctor();
+    m_SystemInputModules = zelkor::New<System::Collections::Generic::List<InputModuleBase*>>();
     m_SendNavigation = true;
     m_DragThreshold = 5;
 }
@@ -53,9 +63,124 @@ void EventSystem::OnEnable()
 
 void EventSystem::OnDisable()
 {
+    if (m_CurrentInputModule != nullptr)
+    {
+        m_CurrentInputModule->Deactivate();
+        m_CurrentInputModule = nullptr;
+    }
     UIComponentBase::OnDisable();
     if (s_Current == this)
         s_Current = nullptr;
+}
+
+void EventSystem::RefreshModules()
+{
+    m_SystemInputModules->Clear();
+    GetComponentsToList<InputModuleBase>(m_SystemInputModules);
+    for (int32_t i = m_SystemInputModules->get_Count() - 1; i >= 0; --i)
+    {
+        InputModuleBase* module = (*m_SystemInputModules)[i];
+        if (!Object::op_Implicit(module) || !module->IsActive())
+            m_SystemInputModules->RemoveAt(i);
+    }
+}
+
+EventRecord* EventSystem::SharedRecord()
+{
+    if (m_DummyData == nullptr)
+        m_DummyData = zelkor::New<EventRecord>(this);
+    return m_DummyData;
+}
+
+void EventSystem::SetSelection(GameObject* selected, EventRecord* record)
+{
+    if (m_SelectionGuard)
+    {
+        Debug::LogError(System::String::Concat(System::String::New(kSelectingPrefix), static_cast<System::Object*>(selected),
+                                               ZSTR(" "), System::String::New(kSelectingSuffix)));
+        return;
+    }
+    m_SelectionGuard = true;
+    if (m_CurrentSelected == selected)
+    {
+        m_SelectionGuard = false;
+        return;
+    }
+    // The guard must fall even when a receiver's failure is not caught by
+    // the delivery (a record of the wrong class).
+    struct Lower
+    {
+        bool& guard;
+        ~Lower() { guard = false; }
+    } lower{m_SelectionGuard};
+    EventDispatch::DeliverEvent(m_CurrentSelected.Get(), record, EventDispatch::HandleDeselectEntry());
+    m_CurrentSelected = selected;
+    EventDispatch::DeliverEvent(m_CurrentSelected.Get(), record, EventDispatch::HandleSelectEntry());
+}
+
+bool EventSystem::IsPointerOverObject(int32_t pointerKey)
+{
+    return m_CurrentInputModule != nullptr && m_CurrentInputModule->IsPointerOverObject(pointerKey);
+}
+
+void EventSystem::SwitchActiveModule(InputModuleBase* module)
+{
+    if (m_CurrentInputModule == module)
+        return;
+    if (m_CurrentInputModule != nullptr)
+        m_CurrentInputModule->Deactivate();
+    if (module != nullptr)
+        module->Activate();
+    m_CurrentInputModule = module;
+}
+
+void EventSystem::Update()
+{
+    if (s_Current != this)
+        return;
+    for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+        if (InputModuleBase* module = (*m_SystemInputModules)[i])
+            module->UpdatePerFrame();
+
+    bool changed = false;
+    for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+    {
+        InputModuleBase* module = zelkor::NotNull((*m_SystemInputModules)[i]);
+        if (module->IsSupported() && module->ShouldActivate())
+        {
+            if (m_CurrentInputModule != module)
+            {
+                SwitchActiveModule(module);
+                changed = true;
+            }
+            break;
+        }
+    }
+    if (m_CurrentInputModule == nullptr)
+    {
+        for (int32_t i = 0; i < m_SystemInputModules->get_Count(); ++i)
+        {
+            InputModuleBase* module = zelkor::NotNull((*m_SystemInputModules)[i]);
+            if (module->IsSupported())
+            {
+                SwitchActiveModule(module);
+                return;
+            }
+        }
+    }
+    if (!changed && m_CurrentInputModule != nullptr)
+        m_CurrentInputModule->ProcessInput();
+}
+
+System::String* EventSystem::ToString()
+{
+    auto* text = zelkor::New<System::Text::StringBuilder>();
+    text->Append(ZSTR("Selected:"))->Append(static_cast<System::Object*>(m_CurrentSelected.Get()))->Append(ZSTR("\n\n\n"));
+    if (m_CurrentInputModule != nullptr)
+        text->Append(static_cast<System::Object*>(m_CurrentInputModule));
+    else
+        text->Append(ZSTR("No module"));
+    return text->ToString();
 }
 
 void EventSystem::RaycastAll(PointerEventRecord* record, UIRaycastHitList* results)

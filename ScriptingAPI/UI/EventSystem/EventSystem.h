@@ -3,6 +3,7 @@
 // selection, the input modules on its object and the active one) and the
 // raycast over every enabled raycaster. One system is current; the others
 // stay idle.
+#include "ScriptingAPI/UI/EventSystem/EventDispatch.h"
 #include "ScriptingAPI/UI/EventSystem/Raycasters.h"
 
 namespace OrvexEngine
@@ -25,6 +26,7 @@ class EventSystem : public UIComponentBase
     GameObject* get_firstSelectedGameObject() const { return m_FirstSelected.Get(); }
     void set_firstSelectedGameObject(GameObject* value) { m_FirstSelected = value; }
     GameObject* get_currentSelectedGameObject() const { return m_CurrentSelected.Get(); }
+    InputModuleBase* get_currentInputModule() const { return m_CurrentInputModule; }
     bool get_alreadySelecting() const { return m_SelectionGuard; }
     // Obsolete: always null.
     GameObject* get_lastSelectedGameObject() const { return nullptr; }
@@ -35,10 +37,31 @@ class EventSystem : public UIComponentBase
     // Negative when a comes first.
     static int32_t CompareHits(const UIRaycastHit& a, const UIRaycastHit& b);
 
+    // Every input module on this object, in component order, less the dead
+    // and inactive ones.
+    void RefreshModules();
+    // Deselect the old object, select the new one; refused (logged) while
+    // a selection is under way.
+    void SetSelection(GameObject* selected, EventRecord* record);
+    void SetSelection(GameObject* selected) { SetSelection(selected, SharedRecord()); }
+    bool IsPointerOverObject(int32_t pointerKey);
+    bool IsPointerOverObject() { return IsPointerOverObject(-1); }
+    System::String* ToString() override;
+
     void OnEnable() override;
     void OnDisable() override;
+    void Update();
+
+    // Texts of the selection error and the description; any will do.
+    static constexpr const char* kSelectingPrefix = "Attempting to select ";
+    static constexpr const char* kSelectingSuffix = "while already selecting an object.";
 
 protected:
+    EventRecord* SharedRecord();
+    void SwitchActiveModule(InputModuleBase* module);
+
+    System::Collections::Generic::List<InputModuleBase*>* m_SystemInputModules;
+    InputModuleBase* m_CurrentInputModule;
     zelkor::EngineRef<GameObject> m_FirstSelected;
     bool m_SendNavigation;
     int32_t m_DragThreshold;

@@ -16,7 +16,6 @@
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::RaycasterBase, "OrvexEngine", "RaycasterBase", "OrvexEngine")
 {
-    ZELKOR_METHOD(RaycastPass);
     ZELKOR_METHOD(get_eventCamera);
     ZELKOR_METHOD(get_legacyPriority);
     ZELKOR_METHOD(get_sortOrderPriority);

@@ -31,7 +31,9 @@ runs the player P on it:
     vertices, 1 line; the script's GUI button was clicked once (the shell's
     tap) and OnGUI runs twice in a frame without input; the overlay canvas
     draws its two overlapping quads in one draw call and the world canvas its
-    quad in one; one display, never presented on the null device;
+    quad in one; the shell's tap on the cube gives its event trigger one
+    enter, down, up, click and exit; one display, never presented on the null
+    device;
   - data written with a fixed timestep of 0.01: twice the fixed steps per
     second, the bodies at the same heights;
   - --audio-out: a WAV whose peak and level over the tone's second are the
@@ -88,6 +90,9 @@ TEXT_STATE = ("10", "40", "1")
 # The sample canvases: two overlapping quads of one material and texture on
 # the overlay canvas batch into one draw call; the world canvas's quad is one.
 CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
+# The shell's tap on the cube reaches its event trigger once, through the
+# event system's touch module and the camera's physics raycaster.
+UI_EVENTS = "ui events: enter 1, down 1, up 1, click 1, exit 1"
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -108,6 +113,7 @@ LINE = re.compile(
     r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
     r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
     r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))"
+    r", (?P<ui>ui events(?:: enter \d+, down \d+, up \d+, click \d+, exit \d+| -))")
     r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
 
 failures = []
@@ -201,6 +207,7 @@ def check_run(rows, label):
               f"{label}: text {row['textChars']} chars, {row['textVertices']} vertices, {row['textLines']} lines "
               f"at second {second}, {TEXT_STATE} expected")
         check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
+        check(row["ui"] == UI_EVENTS, f"{label}: {row['ui']} at second {second}, {UI_EVENTS} expected")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),

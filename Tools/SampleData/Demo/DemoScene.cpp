@@ -762,6 +762,28 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     networked->SetObserved(shownCube->GetTransform());
     networked->SetSyncMode(NetworkView::kSyncReliableDelta);
     networked->SetViewId(NetworkViewID::Scene(0, uint32_t(kCubeViewId)));
+
+    // Canvas UI events on the cube: a trigger collider (bodies and particles
+    // pass it) and the counter, which makes the event system with the touch
+    // module, the camera's physics raycaster and the cube's event trigger
+    // when it starts. The player's tap lands on the cube; the cube has a
+    // layer of its own, the raycaster's mask, since the floor's box is
+    // nearer along the tap's ray.
+    shownCube->SetLayer(kEventLayer);
+    ZelkorScript* uiScript = MakeAsset<ZelkorScript>("UIEventCounter");
+    ZelkorBehaviour* uiBehaviour = uiScript != nullptr ? Add<ZelkorBehaviour>(*shownCube) : nullptr;
+    if (uiBehaviour == nullptr)
+        return Fail(error, "could not add the demo cube's event counter");
+    uiScript->SetNames("UIEventCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    uiBehaviour->SetupScript(uiScript->GetInstanceID(), nullptr);
+    content.sharedAssets.push_back(uiScript);
+    content.preloadAssets.push_back(uiScript);
+    content.behaviourScripts.push_back({uiBehaviour, uiScript});
+    BoxCollider* cubeBox = Add<BoxCollider>(*shownCube);
+    if (cubeBox == nullptr)
+        return Fail(error, "could not add the demo cube's collider");
+    cubeBox->SetSize(Vector3f(1, 1, 1));
+    cubeBox->SetIsTrigger(true);
     return true;
 }
 } // namespace SampleDemo

@@ -85,6 +85,8 @@ inline constexpr const char* kSparks = "Sparks";
 inline constexpr float kSparksX = -2.0f, kSparksY = 1.5f, kSparksZ = 1.5f;
 inline constexpr float kSparksFall = -2.0f;
 inline constexpr const char* kCube = "Cube";
+// The layer of the cube, which the canvas UI events ray on.
+inline constexpr int kEventLayer = 5;
 // The cube's network view (scene ID, level prefix 0).
 inline constexpr int kCubeViewId = 1;
 inline constexpr const char* kPlane = "Plane";

@@ -26,6 +26,10 @@
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Text/TextGenerator.h"
 
+#include "ScriptingAPI/UI/EventSystem/EventSystem.h"
+#include "ScriptingAPI/UI/EventSystem/EventTrigger.h"
+#include "ScriptingAPI/UI/EventSystem/TouchInputModule.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -58,6 +62,20 @@ ZELKOR_REGISTER_CLASS(OrvexSample::CanvasQuads, "OrvexSample", "CanvasQuads", "O
 }
 
 ZELKOR_REGISTER_CLASS(OrvexSample::ToneHalver, "OrvexSample", "ToneHalver", "OrvexSampleScripts") {}
+
+ZELKOR_REGISTER_CLASS(OrvexSample::UIEventCounter, "OrvexSample", "UIEventCounter", "OrvexSampleScripts")
+{
+    ZELKOR_FIELD(enters, Public).NotSerialized();
+    ZELKOR_FIELD(downs, Public).NotSerialized();
+    ZELKOR_FIELD(ups, Public).NotSerialized();
+    ZELKOR_FIELD(clicks, Public).NotSerialized();
+    ZELKOR_FIELD(exits, Public).NotSerialized();
+    ZELKOR_METHOD(CountEnter);
+    ZELKOR_METHOD(CountDown);
+    ZELKOR_METHOD(CountUp);
+    ZELKOR_METHOD(CountClick);
+    ZELKOR_METHOD(CountExit);
+}
 
 namespace OrvexSample
 {
@@ -246,6 +264,42 @@ void CanvasQuads::Start()
         const bool half = name != nullptr && name->EndsWith(ZSTR("Half"));
         renderer->SetColor(OrvexEngine::Color(1, 1, 1, half ? 0.5f : 1.0f));
         ++quads;
+    }
+}
+
+void UIEventCounter::Start()
+{
+    // The event system with the touch module, a physics raycaster on the
+    // main camera and the trigger on this object.
+    OrvexEngine::GameObject* events = zelkor::New<OrvexEngine::GameObject>(ZSTR("EventSystem"));
+    events->AddComponent<OrvexEngine::EventSystem>();
+    events->AddComponent<OrvexEngine::TouchInputModule>();
+    zelkor::EngineRef<OrvexEngine::Camera> camera(OrvexEngine::Camera::get_main());
+    if (camera)
+        camera->get_gameObject()->AddComponent<OrvexEngine::PhysicsRaycaster>()->set_eventMask(
+            1 << get_gameObject()->get_layer());
+    OrvexEngine::EventTrigger* trigger = get_gameObject()->AddComponent<OrvexEngine::EventTrigger>();
+    if (!zelkor::EngineRef<OrvexEngine::EventTrigger>(trigger))
+        return;
+    using Callback = OrvexEngine::Events::EventCallback<OrvexEngine::EventRecord*>;
+    using Kind = OrvexEngine::EventTriggerKind;
+    const struct
+    {
+        Kind kind;
+        Callback* callback;
+    } entries[] = {
+        {Kind::PointerEnter, Callback::Bind<&UIEventCounter::CountEnter>(this)},
+        {Kind::PointerDown, Callback::Bind<&UIEventCounter::CountDown>(this)},
+        {Kind::PointerUp, Callback::Bind<&UIEventCounter::CountUp>(this)},
+        {Kind::Click, Callback::Bind<&UIEventCounter::CountClick>(this)},
+        {Kind::PointerExit, Callback::Bind<&UIEventCounter::CountExit>(this)},
+    };
+    for (const auto& entry : entries)
+    {
+        auto* made = zelkor::New<OrvexEngine::TriggerEntry>();
+        made->eventID = entry.kind;
+        made->callback->AddListener(entry.callback);
+        trigger->get_triggers()->Add(made);
     }
 }
 } // namespace OrvexSample

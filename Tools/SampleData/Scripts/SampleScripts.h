@@ -17,6 +17,7 @@
 #include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Text/TextGenerator.h"
+#include "ScriptingAPI/UI/EventSystem/EventRecords.h"
 
 #include <cstdint>
 
@@ -89,5 +90,24 @@ class CanvasQuads : public OrvexEngine::ZelkorBehaviour
     void Start();
 
     int32_t quads;
+};
+// On the cube beside its event trigger: gives the trigger one entry per
+// pointer event it counts (enter, down, up, click, exit), each calling back
+// here; the player's tap on the cube counts one of each.
+class UIEventCounter : public OrvexEngine::ZelkorBehaviour
+{
+    ZELKOR_CLASS(UIEventCounter, OrvexEngine::ZelkorBehaviour)
+    void Start();
+    void CountEnter(OrvexEngine::EventRecord*) { ++enters; }
+    void CountDown(OrvexEngine::EventRecord*) { ++downs; }
+    void CountUp(OrvexEngine::EventRecord*) { ++ups; }
+    void CountClick(OrvexEngine::EventRecord*) { ++clicks; }
+    void CountExit(OrvexEngine::EventRecord*) { ++exits; }
+
+    int32_t enters;
+    int32_t downs;
+    int32_t ups;
+    int32_t clicks;
+    int32_t exits;
 };
 } // namespace OrvexSample
