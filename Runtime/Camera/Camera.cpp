@@ -679,6 +679,17 @@ float Camera::GetFrustumWidthAtFar()
 namespace
 {
 CameraRenderLoopHooks g_RenderLoopHooks;
+CameraRenderedHook g_RenderedHook = nullptr;
+} // namespace
+
+void SetCameraRenderedHook(CameraRenderedHook hook)
+{
+    g_RenderedHook = hook;
+}
+
+CameraRenderedHook GetCameraRenderedHook()
+{
+    return g_RenderedHook;
 }
 
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks)

@@ -405,6 +405,8 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
             }
     if (drawsAll)
         ExecuteCommandBuffers(20);
+    if (CameraRenderedHook hook = GetCameraRenderedHook(); drawsAll && hook != nullptr)
+        hook(*this);
 
     // The culling keeps no per-frame job data past its own call.
     if ((renderFlags & kRenderFlagKeepOneFrameRenderers) == 0)

@@ -50,6 +50,9 @@ constexpr Placement kPlacements[] = {
     {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
     {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
     {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
+    {kUnlitColorShaderFileName, kUnlitColorShaderLocalID},
+    {kGIDebugTextureUVShaderFileName, kGIDebugTextureUVShaderLocalID},
+    {kGIDebugUVPositionsShaderFileName, kGIDebugUVPositionsShaderLocalID},
 };
 constexpr long long kBuiltinFontLocalID = 10102;
 constexpr long long kBuiltinFontTextureLocalID = 10103;
