@@ -39,9 +39,3 @@ struct CameraRenderLoopHooks
 
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks);
 const CameraRenderLoopHooks& GetCameraRenderLoopHooks();
-
-// Called after a camera has rendered everything (the GI system view draws
-// over the image there); null: nothing.
-using CameraRenderedHook = void (*)(Camera& camera);
-void SetCameraRenderedHook(CameraRenderedHook hook);
-CameraRenderedHook GetCameraRenderedHook();

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/CameraRenderedHook.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"

@@ -45,14 +45,24 @@ void AddNameText(GIContentHash& hash, FastPropertyName name)
 GIContentHash& GIContentHash::Add(const void* data, std::size_t size)
 {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (m_Bytes.empty() && m_Size + size <= kInline)
+    {
+        std::memcpy(m_Inline + m_Size, bytes, size);
+        m_Size += size;
+        return *this;
+    }
+    if (m_Bytes.empty())
+        m_Bytes.assign(m_Inline, m_Inline + m_Size);
     m_Bytes.insert(m_Bytes.end(), bytes, bytes + size);
+    m_Size = m_Bytes.size();
     return *this;
 }
 
 Hash128 GIContentHash::Finish() const
 {
     Hash128 result = m_Seed;
-    SpookyHash::Hash128(m_Bytes.data(), m_Bytes.size(), result.hashData.u64[0], result.hashData.u64[1]);
+    const std::uint8_t* bytes = m_Bytes.empty() ? m_Inline : m_Bytes.data();
+    SpookyHash::Hash128(bytes, m_Size, result.hashData.u64[0], result.hashData.u64[1]);
     return result;
 }
 

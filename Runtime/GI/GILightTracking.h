@@ -27,7 +27,11 @@ public:
     Hash128 Finish() const;
 
 private:
+    // Light and ambient records fit inline; longer input spills over.
+    static constexpr std::size_t kInline = 192;
     Hash128 m_Seed;
+    std::uint8_t m_Inline[kInline];
+    std::size_t m_Size = 0;
     std::vector<std::uint8_t> m_Bytes;
 };
 

@@ -9,7 +9,7 @@
 #include "Runtime/GI/GILightingInputs.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/GI/GISystemDebugView.h"
-#include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/CameraRenderedHook.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GI/GIWorkerThreadGroup.h"

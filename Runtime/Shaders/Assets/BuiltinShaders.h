@@ -79,11 +79,3 @@ constexpr long long kPrePassLightingShaderLocalID = 9242;
 // The deferred paths' depth-normals texture from their buffers.
 constexpr const char* kCombineDepthNormalsShaderFileName = "Internal-CombineDepthNormals.shader";
 constexpr long long kCombineDepthNormalsShaderLocalID = 9243;
-// The GI debug views' shaders ("Unlit/Color", "Hidden/GIDebug/TextureUV",
-// "Hidden/GIDebug/UV1sAsPositions").
-constexpr const char* kUnlitColorShaderFileName = "Unlit-Color.shader";
-constexpr const char* kGIDebugTextureUVShaderFileName = "GIDebug-TextureUV.shader";
-constexpr const char* kGIDebugUVPositionsShaderFileName = "GIDebug-UV1sAsPositions.shader";
-constexpr long long kUnlitColorShaderLocalID = 10760;
-constexpr long long kGIDebugTextureUVShaderLocalID = 10761;
-constexpr long long kGIDebugUVPositionsShaderLocalID = 10762;

@@ -304,3 +304,23 @@ TEST_F(GILightingTest, EnvironmentHashFollowsTheLightingModes)
     m_Render->m_AmbientGroundColor = ColorRGBAf(0.9f, 0, 0, 1);
     EXPECT_NE(ComputeAmbientHash(), trilight);
 }
+
+TEST_F(GILightingTest, AChartMapOfAnotherSizeIsNotUsedAndTheSystemIsNamed)
+{
+    LoadOneSystem();
+    GISystemRecord* record = m_Manager->GetDataStore().FindSystem(Radiosity(1));
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->chartMap, nullptr);
+    EXPECT_EQ(record->chartMap->width, 8) << "the chart map has the output's size";
+    ConsoleCapture console;
+    // Matching: no warning (the null device then refuses to draw).
+    EXPECT_FALSE(CaptureSystemAlbedo(Input(1), true, false));
+    EXPECT_EQ(console.CountOf("chart map"), 0u);
+    record->chartMap->width = 4;
+    record->chartMap->height = 16;
+    EXPECT_FALSE(CaptureSystemAlbedo(Input(1), true, false));
+    EXPECT_EQ(console.CountOf("the chart map of system 0x" + Hash128ToString(Input(1)) + " is 4x16"), 1u);
+    record->chartMap->width = 8;
+    record->chartMap->height = 8;
+    EXPECT_FALSE(CaptureSystemAlbedo(Input(9), true, false)) << "an unknown system";
+}
