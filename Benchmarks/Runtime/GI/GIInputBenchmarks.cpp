@@ -141,8 +141,7 @@ void MetaPass(benchmark::State& state)
     for (auto _ : state)
     {
         Clock::time_point start = Clock::now();
-        if (!RenderGIAlbedo(kSide, kSide, entries.data(), kRenderers, ours.data(), 0, 0, kGIMetaAlbedo, false,
-                            nullptr))
+        if (!RenderGIAlbedo(kSide, kSide, entries.data(), kRenderers, ours.data(), 0, 0, kGIMetaAlbedo, false, nullptr))
             std::abort();
         oursTime += Seconds(start);
         start = Clock::now();

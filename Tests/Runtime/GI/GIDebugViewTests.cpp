@@ -73,7 +73,9 @@ TEST_F(GIDebugViewTest, AlbedoTexturesWaitForTheFirstCaptureAndAreNamedByTypeAnd
         ASSERT_NE(texture, nullptr) << c.type;
         EXPECT_EQ(std::string(texture->GetName()), c.name);
         if (c.filter >= 0)
+        {
             EXPECT_EQ(texture->GetSettings().m_FilterMode, c.filter) << c.type;
+        }
     }
     // The irradiance block is the atlas's pixels at the system's offset.
     Texture2D* irradiance = Keep(GetGIDebugTexture(*m_Manager, Input(1), kGIDebugIrradiance));

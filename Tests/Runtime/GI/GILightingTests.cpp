@@ -178,7 +178,9 @@ TEST_F(GILightingTest, LightsConvertByTypeAndAreRefusedWithoutBounce)
             EXPECT_EQ(record.innerAngle, 0.0f);
         }
         if (c.type == kLightPoint)
+        {
             EXPECT_EQ(record.direction[2], 0.0f);
+        }
     }
     const GIKit::LightFalloffTable* table = GetLightFalloffTable(*m_Manager);
     EXPECT_EQ(table, GetLightFalloffTable(*m_Manager)) << "made once";

@@ -1,14 +1,19 @@
 // The meta pass on the real device: a plane drawn with a red material's
 // Meta pass in a quarter of the lightmap reads back red there and empty
 // texels elsewhere; an entry without a mesh leaves the built-in vectors.
+#include "Runtime/GI/GIAtlas.h"
+#include "Runtime/GI/GIDebugViews.h"
 #include "Runtime/GI/GIMetaPass.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/Textures/SharedTextureData.h"
 #include "Tests/Common/EngineTestSupport.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -128,11 +133,67 @@ void DrawRedPlane(int api)
     EXPECT_EQ(empty, 256 - 64);
     EXPECT_EQ(wrong, 0);
 }
+
+// The debug texture drawn over the back buffer with the built-in debug
+// shaders: at its own size on the orange frame without UV layout, else
+// scaled with the layout.
+void DrawDebugTexture(int api)
+{
+    ConsoleCapture quiet;
+    devicescene::DeviceScene scene(api, 64, 64);
+    ASSERT_TRUE(scene.Ready());
+    auto* mapper = static_cast<ScriptMapper*>(CreateGameManager(kClassIDScriptMapper));
+    SetGameManager(kScriptMapper, mapper);
+    for (long long id : {10760LL, 10761LL, 10762LL})
+    {
+        Shader* shader = devicescene::DeviceScene::BuiltinShader(id);
+        ASSERT_NE(shader, nullptr) << id;
+        mapper->AddShader(shader);
+    }
+    Material* material = Material::CreateMaterial(devicescene::DeviceScene::BuiltinShader(10760), 0);
+    MeshRenderer& plane = scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 2, 1.0f), material,
+                                              Vector3f(0, 0, 0), Quaternionf::identity);
+    Texture2D* texture = CreateGITexture(8, 8, kTexFormatRGBA32, 0, "debug");
+    ASSERT_NE(texture, nullptr);
+    std::memset(texture->GetSharedTextureData()->GetData(), 255, 8 * 8 * 4);
+    texture->UpdateImageDataDontTouchMipmap();
+
+    GfxDevice& device = scene.Device();
+    device.BeginFrame();
+    RenderTexture::SetActive(nullptr, 0, -1);
+    device.SetViewport(RectInt{0, 0, 64, 64});
+    const float black[4] = {0, 0, 0, 1};
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    EXPECT_FALSE(DrawGIDebugTexture(*texture, 1, &plane, 1, 0.0f)) << "no UV layout at fraction 0";
+    auto pixel = [&](int x, int y)
+    {
+        std::uint8_t rgba[4] = {};
+        ImageReference one(1, 1, 4, kTexFormatRGBA32, rgba);
+        EXPECT_TRUE(device.ReadbackImage(one, x, y, 1, 1, 0, 0));
+        return std::vector<int>{rgba[0], rgba[1], rgba[2]};
+    };
+    EXPECT_EQ(pixel(4, 4), (std::vector<int>{242, 184, 68})) << "the frame";
+    EXPECT_EQ(pixel(8, 8), (std::vector<int>{255, 255, 255})) << "the texture at its size";
+    EXPECT_EQ(pixel(20, 20), (std::vector<int>{0, 0, 0})) << "nothing past it";
+    EXPECT_TRUE(DrawGIDebugTexture(*texture, 1, &plane, 1, 1.0f));
+    // Scaled to the screen, under the layout's translucent blue where the
+    // plane's triangles fall.
+    const std::vector<int> scaled = pixel(20, 20);
+    EXPECT_GE(scaled[0], 200);
+    EXPECT_GE(scaled[2], 250);
+    device.EndFrame();
+    DestroyObjectHighLevel(texture);
+}
 } // namespace
 
 TEST(GIMetaPassGLES, ARedPlaneReadsBackRedInItsRectangleAtLevel2)
 {
     RunInChildProcess([] { DrawRedPlane(3); });
+}
+
+TEST(GIMetaPassGLES, TheDebugTextureIsDrawnWithTheBuiltinDebugShaders)
+{
+    RunInChildProcess([] { DrawDebugTexture(3); });
 }
 
 TEST(GIMetaPassGLES, ARedPlaneReadsBackRedInItsRectangleAtLevel1)
