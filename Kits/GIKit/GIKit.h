@@ -336,6 +336,28 @@ struct CopyInputLightingBufferInfo
     void* destination = nullptr;
 };
 
+// One input sample of a system: the light reaching it and where it is.
+struct InputSample
+{
+    float lighting[3] = {};
+    float position[4] = {};
+    std::uint8_t extra[8] = {};
+};
+// What the kit copies a system's input samples into: a block it allocates
+// (AlignedAlloc; the caller frees it with AlignedFree) and its count.
+struct InputSampleCopy
+{
+    InputSample* samples = nullptr;
+    int count = 0;
+};
+struct CopyInputSamplesInfo
+{
+    Guid system;
+    InputSampleCopy* result = nullptr;
+};
+// A system's input samples: one per 4 x 4 texels of its output, at least 1.
+int GetInputSampleCount(const BaseSystem& system);
+
 template <class Parameter> class WorkerFunctionParameterCommand : public Command
 {
 public:
@@ -390,6 +412,69 @@ public:
     virtual IGpuTexture* CreateCubeMapTexture(int edge, std::uint32_t format) = 0;
     virtual IGpuTexture* CreateTextureArray(int width, int height, int layers, std::uint32_t format) = 0;
 };
+
+// ---------------------------------------------------------------- lights and environment
+
+// Where the kit samples a light's falloff, as a fraction of its range.
+constexpr int kFalloffSampleCount = 16;
+extern const float kFalloffSamplePositions[kFalloffSampleCount];
+
+// The falloff a light's intensity follows: the engine's attenuation at the
+// squares of sample positions 2 .. 14.
+struct LightFalloffTable
+{
+    std::int32_t header[2] = {0, 0};
+    float values[13] = {};
+    std::int32_t reserved = 0;
+};
+static_assert(sizeof(LightFalloffTable) == 64);
+
+// Light types of an input light.
+constexpr std::int32_t kInputLightSpot = 0;
+constexpr std::int32_t kInputLightPoint = 1;
+constexpr std::int32_t kInputLightDirectional = 2;
+
+// One direct light the kit bounces, in linear terms: prefilled with type -1,
+// version 1 and zeros.
+struct InputLight
+{
+    std::int32_t type = -1;
+    std::int32_t version = 1;
+    float position[4] = {};
+    float direction[4] = {};
+    float colour[4] = {};
+    std::int32_t zero = 0;
+    float range = 0.0f;
+    float outerAngle = 0.0f;
+    float innerAngle = 0.0f;
+    const LightFalloffTable* falloff = nullptr;
+    std::uint8_t reserved[64] = {};
+};
+static_assert(sizeof(InputLight) == 144);
+
+struct LightUpdate
+{
+    Guid guid;
+    InputLight light;
+};
+
+// Six faces of resolution x resolution texels, four floats each, copied in.
+struct EnvironmentUpdate
+{
+    Guid guid;
+    int resolution = 0;
+    const float* radiance = nullptr;
+};
+
+// Writes the material's colour into every texel of the emission image that
+// the albedo workspace gives the material ID (block 0: one u32 per output
+// texel), as 8-bit values of colour / scale. False when the workspace does
+// not fit the size or the scratch is short.
+std::size_t MaterialUpdateScratchSize(int width, int height);
+bool UpdateMaterialInAlbedoTextures(const AlbedoMaterialData* workspace, std::uint8_t* albedo,
+                                    std::uint8_t* emission, const float scale[4], int width, int height,
+                                    std::uint32_t materialId, std::uint64_t instanceMask, std::uint64_t systemMask,
+                                    const float colour[4], void* scratch, std::size_t scratchSize);
 
 // ---------------------------------------------------------------- update manager
 
@@ -449,6 +534,20 @@ public:
     void AddProbeSet(BaseProbeSet* probeSet);
     void RemoveProbeSet(const Guid& guid);
     void CopyInputLightingBuffer(CopyInputLightingBufferInfo* info);
+    void CopyInputSamples(CopyInputSamplesInfo* info);
+    void UpdateLight(LightUpdate* update);
+    void RemoveLight(Guid* guid);
+    void UpdateEnvironment(EnvironmentUpdate* update);
+    void ClearEnvironment(Guid* guid);
+
+    // Only while the worker is idle.
+    int GetLightCount() const { return int(m_Lights.size()); }
+    const InputLight* FindLight(const Guid& guid) const;
+    bool HasEnvironment() const { return !m_Environment.empty(); }
+    int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
+    const std::vector<float>& GetEnvironment() const { return m_Environment; }
+    std::uint64_t GetEnvironmentUpdateCount() const { return m_EnvironmentUpdates; }
+    std::uint64_t GetEnvironmentClearCount() const { return m_EnvironmentClears; }
     // Solves every system once, on the thread group when there is one.
     void SolveAll();
     // One update step of every system and probe set (BaseSystem::Update,
@@ -481,6 +580,13 @@ private:
     std::vector<BaseSystem*> m_Systems;
     std::vector<Guid> m_ProbeSetKeys;
     std::vector<BaseProbeSet*> m_ProbeSets;
+    std::vector<Guid> m_LightKeys;
+    std::vector<InputLight> m_Lights;
+    std::vector<float> m_Environment;
+    Guid m_EnvironmentGuid;
+    int m_EnvironmentResolution = 0;
+    std::uint64_t m_EnvironmentUpdates = 0;
+    std::uint64_t m_EnvironmentClears = 0;
 
     std::mutex m_Mutex;
     std::condition_variable m_Event;
@@ -552,6 +658,15 @@ public:
     // update step; other values are kept for the kit's statistics).
     void SetUpdateCount(int count);
     void FlushCommands() { m_Worker.Flush(); }
+
+    // Direct lights and the environment, by GUID; the records are copied.
+    // The four values after a light are the kit's update options.
+    void UpdateLight(const Guid& guid, const InputLight& light, int a, int b, int c, int d);
+    void RemoveLight(const Guid& guid);
+    void UpdateEnvironment(const Guid& guid, int resolution, const float* radiance);
+    void ClearEnvironment(const Guid& guid);
+    // Every system, probe set and cube map brought up to date next update.
+    void UpdateEverything() { SetUpdateCount(-1); }
 
     Worker& GetWorker() { return m_Worker; }
 

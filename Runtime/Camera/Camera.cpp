@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/CameraRenderedHook.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/OneFrameQueueFor.h"
 
@@ -679,6 +680,17 @@ float Camera::GetFrustumWidthAtFar()
 namespace
 {
 CameraRenderLoopHooks g_RenderLoopHooks;
+CameraRenderedHook g_RenderedHook = nullptr;
+} // namespace
+
+void SetCameraRenderedHook(CameraRenderedHook hook)
+{
+    g_RenderedHook = hook;
+}
+
+CameraRenderedHook GetCameraRenderedHook()
+{
+    return g_RenderedHook;
 }
 
 void SetCameraRenderLoopHooks(const CameraRenderLoopHooks& hooks)

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CameraCulling.h"
 #include "Runtime/Camera/CameraModuleHooks.h"
 #include "Runtime/Camera/CameraRenderLoopHooks.h"
+#include "Runtime/Camera/CameraRenderedHook.h"
 #include "Runtime/Camera/CameraRenderingUtilities.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
@@ -405,6 +406,8 @@ void Camera::Render(CameraCullOutput& cullResults, ShaderPassContext& context, c
             }
     if (drawsAll)
         ExecuteCommandBuffers(20);
+    if (CameraRenderedHook hook = GetCameraRenderedHook(); drawsAll && hook != nullptr)
+        hook(*this);
 
     // The culling keeps no per-frame job data past its own call.
     if ((renderFlags & kRenderFlagKeepOneFrameRenderers) == 0)

@@ -5,6 +5,13 @@
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
 #include "Runtime/GI/AtlasedSystem.h"
 #include "Runtime/GI/GIAtlas.h"
+#include "Runtime/GI/GILightTracking.h"
+#include "Runtime/GI/GILightingInputs.h"
+#include "Runtime/GI/GIMetaPass.h"
+#include "Runtime/GI/GISystemDebugView.h"
+#include "Runtime/Camera/CameraRenderedHook.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GI/GIWorkerThreadGroup.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/EngineCallbackLists.h"
@@ -83,6 +90,30 @@ GIRuntimeManager::~GIRuntimeManager()
     }
     for (auto& [key, record] : m_AtlasRecords)
         ORVEX_DELETE(kMemGI, record);
+    if (m_FalloffTable != nullptr)
+        ORVEX_DELETE(kMemGI, m_FalloffTable);
+    if (m_EnvironmentBuffer != nullptr)
+        ORVEX_FREE(kMemGI, m_EnvironmentBuffer);
+}
+
+float* GIRuntimeManager::GetEnvironmentBuffer(std::size_t bytes)
+{
+    if (m_EnvironmentBuffer != nullptr && m_EnvironmentBufferSize == bytes)
+        return m_EnvironmentBuffer;
+    if (m_EnvironmentBuffer != nullptr)
+        ORVEX_FREE(kMemGI, m_EnvironmentBuffer);
+    m_EnvironmentBuffer = static_cast<float*>(ORVEX_MALLOC_ALIGNED(kMemGI, bytes, 16));
+    m_EnvironmentBufferSize = m_EnvironmentBuffer != nullptr ? bytes : 0;
+    return m_EnvironmentBuffer;
+}
+
+bool GIRuntimeManager::FindDataKey(const Hash128& guid, Hash128& key) const
+{
+    const auto it = m_DataKeyOfGuid.find(guid);
+    if (it == m_DataKeyOfGuid.end())
+        return false;
+    key = it->second;
+    return true;
 }
 
 void GIRuntimeManager::ClearEverything()
@@ -491,12 +522,19 @@ void GIRuntimeManager::Update()
     if (m_UpdateManager == nullptr || m_UpdateManager->QueryStatus() == 1)
         return;
 
-    // Albedo drawing is the meta pass's; until it exists a request sends
-    // the system's current albedo and emission buffers.
+    // Without a device that draws (the null device of tests and batch
+    // runs) a request sends the system's current buffers.
+    const bool canDraw = IsGfxDevice() && GetGfxDevice().GetRenderer() != kGfxRendererNull;
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    const bool withEmission = settings == nullptr || settings->m_GISettings.m_EnableRealtimeLightmaps;
+    const bool emissionMode = settings != nullptr && !settings->m_GISettings.m_EnableBakedLightmaps;
     for (const Hash128& guid : m_AlbedoRequests)
-        m_AlbedoUploads.push_back(guid);
+        if (!canDraw || CaptureSystemAlbedo(guid, withEmission, emissionMode))
+            m_AlbedoUploads.push_back(guid);
     m_AlbedoRequests.clear();
 
+    ::UpdateEnvironment(*this);
+    ::UpdateInputLights(*this);
     PushGISettings(false);
 
     if (!m_AlbedoUploads.empty())
@@ -607,6 +645,9 @@ void InitializeGIModule()
         return;
     s_Manager = ORVEX_NEW(kMemGI, GIRuntimeManager, GetProcessorCount());
     SetRealtimeGIInterface(s_Manager);
+    InitializeGIMetaPass();
+    InitializeGISystemDebugView();
+    SetCameraRenderedHook(&GISystemDebugViewCameraHook);
     GetPlayerSteps().Fill(PlayerStep::kGlobalIllumination, &UpdateGIModule, "orvex_gi");
     EngineCallbackLists& lists = EngineCallbackLists::Get();
     lists.sceneUnloaded.Unregister(&GIOnSceneUnloaded);
@@ -618,6 +659,8 @@ void InitializeGIModule()
 void CleanupGIModule()
 {
     SetRealtimeGIInterface(nullptr);
+    SetCameraRenderedHook(nullptr);
+    CleanupGISystemDebugView();
     GetPlayerSteps().Empty(PlayerStep::kGlobalIllumination);
     EngineCallbackLists::Get().sceneUnloaded.Unregister(&GIOnSceneUnloaded);
     GIRuntimeManager* manager = s_Manager;

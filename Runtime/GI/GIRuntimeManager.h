@@ -21,7 +21,16 @@
 #include <string>
 
 class AtlasedSystem;
+class Light;
 struct GIAtlasRecord;
+
+// An input light: the light's content hash (its GUID in the kit) and the
+// light.
+struct GIInputLightEntry
+{
+    Hash128 key;
+    Light* light = nullptr;
+};
 
 // A system's kit GUID is its input-system hash; the two convert bytewise.
 GIKit::Guid GIHashToGuid(const Hash128& hash);
@@ -67,6 +76,17 @@ public:
     const dynamic_array<Hash128>& GetAlbedoUploads() const { return m_AlbedoUploads; }
     const dynamic_array<RealtimeProbeOutput>& GetProbeOutput() const { return m_ProbeOutput; }
     const Hash128& GetEnvironmentHash() const { return m_EnvironmentHash; }
+    void SetEnvironmentHash(const Hash128& hash) { m_EnvironmentHash = hash; }
+    int GetEnvironmentResolution() const { return m_EnvironmentResolution; }
+    const GIKit::Guid& GetEnvironmentGuid() const { return m_EnvironmentGuid; }
+    // The environment buffer of that many bytes (16-byte aligned, reused
+    // when it has the size); null without memory.
+    float* GetEnvironmentBuffer(std::size_t bytes);
+    GuidSet<GIInputLightEntry>& GetInputLights() { return m_InputLights; }
+    // Where the shared light falloff table is kept (made on first use).
+    GIKit::LightFalloffTable*& FalloffTableSlot() { return m_FalloffTable; }
+    // The data key of a registered system or probe set's GUID.
+    bool FindDataKey(const Hash128& guid, Hash128& key) const;
     GuidSet<GuidSetPairEntry>& GetRegisteredSystems() { return m_RegisteredSystems; }
     GuidSet<GuidSetPairEntry>& GetRegisteredProbeSets() { return m_RegisteredProbeSets; }
 
@@ -114,7 +134,10 @@ private:
     GuidMap<Hash128> m_DataKeyOfGuid;
     GuidMap<AtlasedSystem*> m_Systems;
     GuidMap<GIAtlasRecord*> m_AtlasRecords;
-    GuidSet<Hash128> m_InputLights;
+    GuidSet<GIInputLightEntry> m_InputLights;
+    GIKit::LightFalloffTable* m_FalloffTable = nullptr;
+    float* m_EnvironmentBuffer = nullptr;
+    std::size_t m_EnvironmentBufferSize = 0;
     GuidMap<GIKit::BaseProbeSet*> m_ProbeSets;
     dynamic_array<RealtimeProbeOutput> m_ProbeOutput{kMemGI};
     RegisteredSet m_RegisteredSystems;

@@ -21,6 +21,14 @@
 
 namespace
 {
+// The GI debug views' shaders ("Unlit/Color", "Hidden/GIDebug/TextureUV",
+// "Hidden/GIDebug/UV1sAsPositions"), found by name through the name map.
+constexpr const char* kUnlitColorShaderFileName = "Unlit-Color.shader";
+constexpr const char* kGIDebugTextureUVShaderFileName = "GIDebug-TextureUV.shader";
+constexpr const char* kGIDebugUVPositionsShaderFileName = "GIDebug-UV1sAsPositions.shader";
+constexpr long long kUnlitColorShaderLocalID = 10760;
+constexpr long long kGIDebugTextureUVShaderLocalID = 10761;
+constexpr long long kGIDebugUVPositionsShaderLocalID = 10762;
 
 struct Placement
 {
@@ -50,6 +58,9 @@ constexpr Placement kPlacements[] = {
     {kPrePassLightingShaderFileName, kPrePassLightingShaderLocalID},
     {kCombineDepthNormalsShaderFileName, kCombineDepthNormalsShaderLocalID},
     {kCollectShadowsShaderFileName, kCollectShadowsShaderLocalID},
+    {kUnlitColorShaderFileName, kUnlitColorShaderLocalID},
+    {kGIDebugTextureUVShaderFileName, kGIDebugTextureUVShaderLocalID},
+    {kGIDebugUVPositionsShaderFileName, kGIDebugUVPositionsShaderLocalID},
 };
 constexpr long long kBuiltinFontLocalID = 10102;
 constexpr long long kBuiltinFontTextureLocalID = 10103;

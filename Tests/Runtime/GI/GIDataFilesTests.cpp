@@ -48,7 +48,8 @@ TEST(GIDataFileNames, KeyDigitsSubFolderAndPlatformTags)
     {
         int index;
         const char* tag;
-    } tags[] = {{-1, "neo"}, {0, "ref"}, {1, "sse"}, {2, "nil"}, {3, "ps3"}, {4, "nil"}, {5, "neo"}, {6, "nil"}, {-2, "nil"}};
+    } tags[] = {{-1, "neo"}, {0, "ref"}, {1, "sse"}, {2, "nil"}, {3, "ps3"},
+                {4, "nil"},  {5, "neo"}, {6, "nil"}, {-2, "nil"}};
     for (const auto& row : tags)
         EXPECT_STREQ(GetGIPlatformTag(row.index), row.tag) << row.index;
 }

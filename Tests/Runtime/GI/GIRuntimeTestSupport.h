@@ -22,6 +22,7 @@
 
 #include <cstring>
 #include <map>
+#include <vector>
 
 class GIUploadDevice : public GfxDeviceNull
 {
@@ -46,14 +47,20 @@ protected:
     {
         GIFilesTest::SetUp();
         SetGfxDevice(&m_Device);
-        BringUpObjectModel({ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass), ClassOf<Texture2D>(),
-                            ClassOf<Cubemap>(), ClassOf<LightProbes>()});
+        std::vector<ExtraClass> classes = {ClassOf<Texture>(&Texture::InitializeClass, &Texture::CleanupClass),
+                                           ClassOf<Texture2D>(), ClassOf<Cubemap>(), ClassOf<LightProbes>()};
+        for (const ExtraClass& extra : MoreClasses())
+            classes.push_back(extra);
+        BringUpObjectModel(classes);
         m_Settings = static_cast<LightmapSettings*>(CreateGameManager(kClassIDLightmapSettings));
         ASSERT_NE(m_Settings, nullptr);
         SetGameManager(kLightmapSettings, m_Settings);
         m_Manager = ORVEX_NEW(kMemGI, GIRuntimeManager, 4);
         SetGIRuntimeManagerForTests(m_Manager);
     }
+    // Classes a fixture needs besides these.
+    virtual std::vector<ExtraClass> MoreClasses() const { return {}; }
+
     void TearDown() override
     {
         GIKit::ForceBusyStatus(false);
