@@ -113,7 +113,7 @@ LINE = re.compile(
     r", text (?P<textChars>\d+|-)(?: chars, (?P<textVertices>\d+) vertices, (?P<textLines>\d+) lines?)?"
     r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
     r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))"
-    r", (?P<ui>ui events(?:: enter \d+, down \d+, up \d+, click \d+, exit \d+| -))")
+    r", (?P<ui>ui events(?:: enter \d+, down \d+, up \d+, click \d+, exit \d+| -))"
     r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
 
 failures = []
