@@ -310,6 +310,9 @@ def main(argv):
     # Two libraries registering one class leave the second one's callbacks unused.
     check("is already registered" not in output,
           "golden run: a class is registered twice at start-up\n" + tail(output))
+    # Every script behaviour is stored with its serialized fields, so reading
+    # one never runs past its object's data.
+    check("is corrupted" not in output, "golden run: the written data does not read back whole\n" + tail(output))
     check(f"After frame 1: textures {SCENE_TEXTURES} uploaded" in output.splitlines(),
           "golden run: the scene's texture is not on the device after the first frame\n" + tail(output))
     check("Material SampleMaterial on Hidden/InternalErrorShader: 1 pass, set once" in output.splitlines(),

@@ -509,7 +509,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (skinScript == nullptr || skin == nullptr)
         return Fail(error, "could not make the GUI skin");
     skinScript->SetNames("GUISkin", "OrvexEngine", "OrvexEngine.dll");
-    skin->SetupScript(skinScript->GetInstanceID(), nullptr);
+    skin->SetupScript(skinScript->GetInstanceID(), skinScript);
     content.builtinExtras.push_back(skin);
     content.builtinExtraLocalIDs.push_back(kGUISkinLocalID);
     content.sharedAssets.push_back(skinScript);
@@ -607,12 +607,12 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     source->m_Volume = kSourceVolume;
     source->m_PlayOnAwake = true;
     source->m_Loop = false;
-    halver->SetupScript(halverScript->GetInstanceID(), nullptr);
+    halver->SetupScript(halverScript->GetInstanceID(), halverScript);
     content.behaviourScripts.push_back({halver, halverScript});
     animation->SetClip(PPtr<AnimationClip>(slide));
     animation->m_Animations.push_back(PPtr<AnimationClip>(slide));
     animation->m_PlayAutomatically = true;
-    behaviour->SetupScript(script->GetInstanceID(), nullptr);
+    behaviour->SetupScript(script->GetInstanceID(), script);
     characterAnimator->SetAvatar(avatar);
     characterAnimator->SetRuntimeAnimatorController(controller);
     content.behaviourScripts.push_back({behaviour, script});
@@ -680,7 +680,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     ZelkorBehaviour* hitCounter = Add<ZelkorBehaviour>(*sparks);
     if (hitCounter == nullptr)
         return Fail(error, "could not add the demo scene's particle hit counter");
-    hitCounter->SetupScript(hitScript->GetInstanceID(), nullptr);
+    hitCounter->SetupScript(hitScript->GetInstanceID(), hitScript);
     content.behaviourScripts.push_back({hitCounter, hitScript});
     // Camera-facing quads in the built-in vertex-coloured material.
     if (auto* renderer =
@@ -723,7 +723,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     worldCanvas->SetRenderMode(kCanvasWorldMode);
     for (ZelkorBehaviour* quads : {overlayQuads, worldQuads})
     {
-        quads->SetupScript(quadsScript->GetInstanceID(), nullptr);
+        quads->SetupScript(quadsScript->GetInstanceID(), quadsScript);
         content.behaviourScripts.push_back({quads, quadsScript});
     }
 
@@ -775,7 +775,7 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (uiBehaviour == nullptr)
         return Fail(error, "could not add the demo cube's event counter");
     uiScript->SetNames("UIEventCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
-    uiBehaviour->SetupScript(uiScript->GetInstanceID(), nullptr);
+    uiBehaviour->SetupScript(uiScript->GetInstanceID(), uiScript);
     content.sharedAssets.push_back(uiScript);
     content.preloadAssets.push_back(uiScript);
     content.behaviourScripts.push_back({uiBehaviour, uiScript});
