@@ -13,6 +13,7 @@
 #include "Runtime/ObjectModel/Maths/SpookyHash.h"
 #include "Runtime/Textures/Drawing/DrawUtil.h"
 #include "Runtime/Textures/Image/Image.h"
+#include "Tests/Runtime/GI/GIMetaColorMaterial.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
@@ -33,45 +34,6 @@ double Seconds(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-const char* const kMetaShader = R"(Shader "Hidden/GIBench/MetaColor" {
-Properties {
- _Color ("Color", Color) = (1,1,1,1)
-}
-SubShader {
- Pass {
-  Tags { "LightMode" = "Meta" }
-  ZTest Always
-  ZWrite Off
-  Cull Off
-  Program "vp" {
-  SubProgram "gles3 " {
-"!!GLES3
-#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp vec4 orvex_LightmapST;
-in highp vec4 in_TEXCOORD0;
-void main() { gl_Position = glstate_matrix_mvp * vec4(in_TEXCOORD0.xy * orvex_LightmapST.xy + orvex_LightmapST.zw, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-precision highp float;
-uniform lowp vec4 _Color;
-out highp vec4 color;
-void main() { color = _Color; }
-#endif
-"
-  }
-  }
-  Program "fp" {
-  SubProgram "gles3 " {
-"!!GLES3"
-  }
-  }
- }
-}
-Fallback Off
-})";
 
 constexpr int kSide = 256;
 constexpr int kRenderers = 100;
@@ -117,12 +79,7 @@ void MetaPass(benchmark::State& state)
         state.SkipWithError("no GLES device");
         return;
     }
-    const std::string text = kMetaShader;
-    auto* shader = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    shader->Reset();
-    shader->SetScriptText(text.data(), text.size());
-    Material* material = Material::CreateMaterial(shader, 0);
-    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    Material* material = gitest::MakeMetaColorMaterial(ColorRGBAf(1, 0, 0, 1));
     Mesh* mesh = SampleDemo::MakePlaneMesh("Plane", 2, 1.0f);
     std::vector<GIMetaPassEntry> entries;
     for (int i = 0; i < kRenderers; ++i)

@@ -8,6 +8,7 @@
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Textures/SharedTextureData.h"
 #include "Tests/Common/EngineTestSupport.h"
+#include "Tests/Runtime/GI/GIMetaColorMaterial.h"
 #include "Tests/Runtime/RenderLoops/Paths/DeviceSceneSupport.h"
 #include "Tools/SampleData/Demo/SampleMeshes.h"
 
@@ -19,76 +20,13 @@
 
 namespace
 {
-// Positions from texture coordinate 0 placed by the lightmap scale-offset,
-// coloured by _Color.
-const char* const kMetaShader = R"(Shader "Hidden/GITest/MetaColor" {
-Properties {
- _Color ("Color", Color) = (1,1,1,1)
-}
-SubShader {
- Pass {
-  Tags { "LightMode" = "Meta" }
-  ZTest Always
-  ZWrite Off
-  Cull Off
-  Program "vp" {
-  SubProgram "gles " {
-"!!GLES
-#ifdef VERTEX
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp vec4 orvex_LightmapST;
-attribute highp vec4 _glesMultiTexCoord0;
-void main() { gl_Position = glstate_matrix_mvp * vec4(_glesMultiTexCoord0.xy * orvex_LightmapST.xy + orvex_LightmapST.zw, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT
-uniform lowp vec4 _Color;
-void main() { gl_FragColor = _Color; }
-#endif
-"
-  }
-  SubProgram "gles3 " {
-"!!GLES3
-#ifdef VERTEX
-#version 300 es
-uniform highp mat4 glstate_matrix_mvp;
-uniform highp vec4 orvex_LightmapST;
-in highp vec4 in_TEXCOORD0;
-void main() { gl_Position = glstate_matrix_mvp * vec4(in_TEXCOORD0.xy * orvex_LightmapST.xy + orvex_LightmapST.zw, 0.0, 1.0); }
-#endif
-#ifdef FRAGMENT
-#version 300 es
-precision highp float;
-uniform lowp vec4 _Color;
-out highp vec4 color;
-void main() { color = _Color; }
-#endif
-"
-  }
-  }
-  Program "fp" {
-  SubProgram "gles " {
-"!!GLES"
-  }
-  SubProgram "gles3 " {
-"!!GLES3"
-  }
-  }
- }
-}
-Fallback Off
-})";
 
 void DrawRedPlane(int api)
 {
     ConsoleCapture quiet;
     devicescene::DeviceScene scene(api, 64, 64);
     ASSERT_TRUE(scene.Ready());
-    const std::string text = kMetaShader;
-    auto* shader = static_cast<Shader*>(Produce(kClassIDShader, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    shader->Reset();
-    shader->SetScriptText(text.data(), text.size());
-    Material* material = Material::CreateMaterial(shader, 0);
-    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    Material* material = gitest::MakeMetaColorMaterial(ColorRGBAf(1, 0, 0, 1));
     ASSERT_EQ(FindMetaPass(*material), 0);
 
     MeshRenderer& plane = scene.NewMeshObject("Plane", *SampleDemo::MakePlaneMesh("Plane", 2, 1.0f), material,
