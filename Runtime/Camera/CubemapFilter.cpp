@@ -20,7 +20,6 @@ constexpr float kFirstQuadDepth = 1.0f - 1.0f / 65536.0f;
 constexpr float kQuadDepthStep = 1.0f / 65536.0f;
 constexpr int kFilterPoint = 0;
 constexpr int kFilterTrilinear = 2;
-constexpr int kHideAndDontSave = 61;
 
 const float kFaceCorners[6][4][3] = {
     {{1, 1, 1}, {1, 1, -1}, {1, -1, -1}, {1, -1, 1}}, {{-1, 1, -1}, {-1, 1, 1}, {-1, -1, 1}, {-1, -1, -1}},
@@ -51,18 +50,6 @@ FilterMaterials& Materials()
 {
     static FilterMaterials materials;
     return materials;
-}
-
-Material* GetFilterMaterial(Material*& slot, const char* shaderName)
-{
-    if (slot != nullptr)
-        return slot;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    slot = Material::CreateMaterial(shader, kHideAndDontSave);
-    return slot;
 }
 
 int LevelCount(int width)
@@ -141,7 +128,7 @@ void DrawCubeFace(GfxDevice& device, CubeFilterPass& pass, RenderTexture* target
 
 bool BlendCubemap(Texture* srcA, Texture* srcB, float t, RenderTexture* dst)
 {
-    Material* blend = GetFilterMaterial(Materials().blend, "Hidden/CubeBlend");
+    Material* blend = GetHiddenShaderMaterial(Materials().blend, "Hidden/CubeBlend");
     GfxDevice* device = GetUncheckedGfxDevice();
     if (blend == nullptr || device == nullptr || dst == nullptr)
         return false;
@@ -168,8 +155,8 @@ int ConvolveCubemap(RenderTexture* cube, RenderTexture* work, bool skipLowerCopy
     GfxDevice* device = GetUncheckedGfxDevice();
     if (cube == nullptr || work == nullptr || device == nullptr)
         return -1;
-    Material* copy = GetFilterMaterial(Materials().copy, "Hidden/CubeCopy");
-    Material* blur = GetFilterMaterial(Materials().blur, "Hidden/CubeBlur");
+    Material* copy = GetHiddenShaderMaterial(Materials().copy, "Hidden/CubeCopy");
+    Material* blur = GetHiddenShaderMaterial(Materials().blur, "Hidden/CubeBlur");
     if (copy == nullptr || blur == nullptr)
         return -1;
 

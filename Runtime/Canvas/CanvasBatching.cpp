@@ -333,15 +333,7 @@ void ComputeCanvasDepths(const CanvasRenderElement* elements, int count, std::ve
 void SortCanvasElements(const CanvasRenderElement* elements, std::vector<CanvasDepthRecord>& records,
                         std::vector<CanvasRenderElement>& out)
 {
-    std::sort(records.begin(), records.end(), [](const CanvasDepthRecord& a, const CanvasDepthRecord& b) {
-        if (a.depth != b.depth)
-            return a.depth < b.depth;
-        if (a.material != b.material)
-            return a.material < b.material;
-        if (a.texture != b.texture)
-            return a.texture < b.texture;
-        return a.elementIndex < b.elementIndex;
-    });
+    std::sort(records.begin(), records.end(), CanvasDepthLess);
     out.resize(records.size());
     for (size_t i = 0; i < records.size(); ++i)
         out[i] = elements[records[i].elementIndex];

@@ -89,6 +89,19 @@ struct CanvasDepthRecord
     uint32_t texture;
 };
 
+// Draw order: by depth, then material and texture so equal states batch,
+// then hierarchy order.
+inline bool CanvasDepthLess(const CanvasDepthRecord& a, const CanvasDepthRecord& b)
+{
+    if (a.depth != b.depth)
+        return a.depth < b.depth;
+    if (a.material != b.material)
+        return a.material < b.material;
+    if (a.texture != b.texture)
+        return a.texture < b.texture;
+    return a.elementIndex < b.elementIndex;
+}
+
 struct CanvasBatch
 {
     int32_t isNestedCanvas;

@@ -29,21 +29,8 @@
 
 namespace
 {
-constexpr int kHideFlags = 61;
 const Vector4f kLayoutColour(0.490196f, 0.690196f, 0.980392f, 0.372549f);
 
-// Made once from the shader of that name, kept for the process.
-Material* DebugMaterial(const char* shaderName, Material*& slot)
-{
-    if (slot != nullptr)
-        return slot;
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    if (shader == nullptr)
-        return nullptr;
-    slot = Material::CreateMaterial(shader, kHideFlags);
-    return slot;
-}
 Material* s_TextureUV = nullptr;
 Material* s_UnlitColor = nullptr;
 Material* s_UVPositions = nullptr;
@@ -259,8 +246,8 @@ bool DrawGIDebugTexture(Texture2D& texture, int uvKind, Object* object, int type
     device.SetViewMatrix(identity);
     device.SetWorldMatrix(identity);
 
-    Material* unlit = DebugMaterial("Unlit/Color", s_UnlitColor);
-    Material* textured = DebugMaterial("Hidden/GIDebug/TextureUV", s_TextureUV);
+    Material* unlit = GetHiddenShaderMaterial(s_UnlitColor, "Unlit/Color");
+    Material* textured = GetHiddenShaderMaterial(s_TextureUV, "Hidden/GIDebug/TextureUV");
     if (unlit != nullptr)
     {
         device.SetViewport(RectInt{4, 4, width + 2, height + 2});
@@ -284,7 +271,7 @@ bool DrawGIDebugTexture(Texture2D& texture, int uvKind, Object* object, int type
 
     bool drewLayout = false;
     MeshRenderer* renderer = CastToMeshRenderer(object);
-    Material* layout = DebugMaterial("Hidden/GIDebug/UV1sAsPositions", s_UVPositions);
+    Material* layout = GetHiddenShaderMaterial(s_UVPositions, "Hidden/GIDebug/UV1sAsPositions");
     Mesh* mesh = renderer != nullptr ? renderer->GetSharedMesh().Dereference() : nullptr;
     if (fraction > 0.0f && unlit != nullptr && textured != nullptr && layout != nullptr && mesh != nullptr)
     {
@@ -317,7 +304,7 @@ void DrawWireBounds(const AABB& bounds)
 {
     if (!IsGfxDevice())
         return;
-    Material* unlit = DebugMaterial("Unlit/Color", s_UnlitColor);
+    Material* unlit = GetHiddenShaderMaterial(s_UnlitColor, "Unlit/Color");
     if (unlit == nullptr)
         return;
     GfxDevice& device = GetGfxDevice();

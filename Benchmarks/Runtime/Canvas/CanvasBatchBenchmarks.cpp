@@ -102,15 +102,7 @@ void BM_CanvasRebuildReference(benchmark::State& state)
         for (int i = 0; i < kQuads; ++i)
             records[size_t(i)] = CanvasDepthRecord{i, (i * 7) % 3, w.instructions[size_t(i)].materials[0],
                                                    w.instructions[size_t(i)].texture};
-        std::sort(records.begin(), records.end(), [](const CanvasDepthRecord& a, const CanvasDepthRecord& b) {
-            if (a.depth != b.depth)
-                return a.depth < b.depth;
-            if (a.material != b.material)
-                return a.material < b.material;
-            if (a.texture != b.texture)
-                return a.texture < b.texture;
-            return a.elementIndex < b.elementIndex;
-        });
+        std::sort(records.begin(), records.end(), CanvasDepthLess);
         for (int i = 0; i < kQuads; ++i)
             std::memcpy(vertices.data() + size_t(i) * 4 * kCanvasVertexSize, source, 4 * kCanvasVertexSize);
         benchmark::DoNotOptimize(vertices.data());

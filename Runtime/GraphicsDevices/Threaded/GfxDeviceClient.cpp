@@ -956,24 +956,28 @@ void GfxDeviceClient::EndIndexBufferWrite(IndexBuffer* buffer, size_t bytesWritt
         return ORVEX_CLIENT_FORWARD(EndIndexBufferWrite(RealOf(buffer), bytesWritten));
     EndHandleWrite(kGfxCmd_EndIndexBufferWrite, *static_cast<ThreadedIndexBuffer*>(buffer), bytesWritten);
 }
-void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
+template <class Handle, class Real>
+void GfxDeviceClient::DeleteBufferHandle(uint32_t id, Handle* handle, void (GfxDevice::*deleteReal)(Real*))
 {
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedIndexBuffer*>(buffer);
     UnlinkGfxBuffer(handle);
     if (m_Recording)
     {
         // The render thread owns the handle from here on.
-        WriteCommand(kGfxCmd_DeleteIndexBuffer);
+        WriteCommand(id);
         Write(handle);
         Submit();
         return;
     }
     if (m_RealDevice != nullptr && handle->m_Real != nullptr)
-        m_RealDevice->DeleteIndexBuffer(handle->m_Real);
+        (m_RealDevice->*deleteReal)(handle->m_Real);
     FreeWriteScratch(*handle);
     ORVEX_DELETE(kMemGfxDevice, handle);
+}
+void GfxDeviceClient::DeleteIndexBuffer(IndexBuffer* buffer)
+{
+    if (buffer != nullptr)
+        DeleteBufferHandle(kGfxCmd_DeleteIndexBuffer, static_cast<ThreadedIndexBuffer*>(buffer),
+                           &GfxDevice::DeleteIndexBuffer);
 }
 VertexBuffer* GfxDeviceClient::CreateVertexBuffer()
 {
@@ -1019,21 +1023,9 @@ void GfxDeviceClient::EndVertexBufferWrite(VertexBuffer* buffer, size_t bytesWri
 }
 void GfxDeviceClient::DeleteVertexBuffer(VertexBuffer* buffer)
 {
-    if (buffer == nullptr)
-        return;
-    auto* handle = static_cast<ThreadedVertexBuffer*>(buffer);
-    UnlinkGfxBuffer(handle);
-    if (m_Recording)
-    {
-        WriteCommand(kGfxCmd_DeleteVertexBuffer);
-        Write(handle);
-        Submit();
-        return;
-    }
-    if (m_RealDevice != nullptr && handle->m_Real != nullptr)
-        m_RealDevice->DeleteVertexBuffer(handle->m_Real);
-    FreeWriteScratch(*handle);
-    ORVEX_DELETE(kMemGfxDevice, handle);
+    if (buffer != nullptr)
+        DeleteBufferHandle(kGfxCmd_DeleteVertexBuffer, static_cast<ThreadedVertexBuffer*>(buffer),
+                           &GfxDevice::DeleteVertexBuffer);
 }
 // A layout crosses to the render thread once per client.
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const ChannelInfoLayout& layout)

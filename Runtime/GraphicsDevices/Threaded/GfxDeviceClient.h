@@ -307,6 +307,8 @@ private:
                            uint32_t flags);
     template <class Handle> void* BeginHandleWrite(Handle& handle, size_t offset, size_t size);
     template <class Handle> void EndHandleWrite(uint32_t id, Handle& handle, size_t bytesWritten);
+    template <class Handle, class Real>
+    void DeleteBufferHandle(uint32_t id, Handle* handle, void (GfxDevice::*deleteReal)(Real*));
     void WriteName(uint32_t id, const void* first, const char* name);
 
     GfxDeviceWorker* m_Worker = nullptr;

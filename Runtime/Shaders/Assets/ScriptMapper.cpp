@@ -2,6 +2,7 @@
 
 #include "Runtime/ObjectModel/Objects/ObjectTransfer.h"
 #include "Runtime/Serialization/Transfer/SerializeTraitsSTL.h"
+#include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Shading/RuntimeShader.h"
 
 #include <algorithm>
@@ -232,6 +233,19 @@ ScriptMapper* GetScriptMapper()
     GameManager* manager = GetGameManager(kScriptMapper);
     return manager != nullptr && manager->IsDerivedFromClass(kClassIDScriptMapper) ? static_cast<ScriptMapper*>(manager)
                                                                                    : nullptr;
+}
+
+Material* GetHiddenShaderMaterial(Material*& slot, const char* shaderName)
+{
+    if (slot != nullptr)
+        return slot;
+    ScriptMapper* mapper = GetScriptMapper();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
+    if (shader == nullptr)
+        return nullptr;
+    constexpr int kHideAndDontSave = 61;
+    slot = Material::CreateMaterial(shader, kHideAndDontSave);
+    return slot;
 }
 
 void InstallShaderNameLookup()

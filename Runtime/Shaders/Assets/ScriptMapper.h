@@ -40,6 +40,8 @@ private:
     NameToObject m_NameToObject;
 };
 
+class Material;
+
 class ScriptMapper : public GlobalGameManager
 {
     ORVEX_OBJECT_CLASS(ScriptMapper, GlobalGameManager, kClassIDScriptMapper)
@@ -65,6 +67,9 @@ private:
 };
 
 ScriptMapper* GetScriptMapper();
+// A hidden material of the named shader, made into slot on first use and
+// kept there; null while the mapper knows no such shader.
+Material* GetHiddenShaderMaterial(Material*& slot, const char* shaderName);
 // Shader builds look dependency names up here from now on.
 void InstallShaderNameLookup();
 // The legacy name's replacement, or null.
