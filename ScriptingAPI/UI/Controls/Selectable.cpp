@@ -143,6 +143,8 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Selectable, "OrvexEngine", "Selectable", "Orv
     ZELKOR_FIELD(m_IsPointerDown, Private).NotSerialized();
     ZELKOR_FIELD(m_HasSelection, Private).NotSerialized();
     ZELKOR_STATIC_FIELD(s_ActiveSelectables, Private);
+    ZELKOR_METHOD(OnBeforeSerialize);
+    ZELKOR_METHOD(OnAfterDeserialize);
     ZELKOR_METHOD(IsInteractable);
     ZELKOR_METHOD(Select);
     ZELKOR_METHOD(get_interactable);

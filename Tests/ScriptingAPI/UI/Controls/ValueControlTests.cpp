@@ -5,6 +5,11 @@
 #include "ScriptingAPI/UI/Controls/Slider.h"
 #include "ScriptingAPI/UI/Controls/Toggle.h"
 
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+
 #include "Platform/ScriptRuntime/System/Exception.h"
 
 #include <gtest/gtest.h>
@@ -388,13 +393,38 @@ TEST_F(ScrollbarTest, ADragNeedsRoomForTheHandleAndLoadedNonsenseIsRepaired)
     bar->HandleDrag(pointer);
     EXPECT_FLOAT_EQ(bar->get_value(), 0.75f);
 
+}
+
+TEST_F(ScrollbarTest, LoadedNonsenseIsRepairedBeforeUse)
+{
+    Scrollbar* bar = NewBar(api::ScrollbarDirection::LeftToRight, 200, 20);
     bar->set_numberOfSteps(-4);
     bar->set_direction(static_cast<api::ScrollbarDirection>(-1));
     bar->set_value(std::numeric_limits<float>::quiet_NaN());
-    bar->RepairLoadedFields();
-    EXPECT_EQ(bar->get_numberOfSteps(), 0);
-    EXPECT_EQ(bar->get_direction(), api::ScrollbarDirection::LeftToRight);
-    EXPECT_FALSE(std::isnan(bar->get_value()));
+    bar->set_transition(static_cast<api::SelectableTransition>(12));
+    api::Navigation navigation = api::Navigation::get_defaultNavigation();
+    navigation.m_Mode = static_cast<api::NavigationMode>(-2);
+    bar->set_navigation(navigation);
+
+    // Stored and read back the way scene data loads, into a fresh bar.
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    TransferScriptFields(write, ToScripting(bar), zelkor::ClassOf<Scrollbar>(), nullptr);
+    write.GetCachedWriter().CompleteWriting();
+    Scrollbar* loaded = NewBar(api::ScrollbarDirection::BottomToTop, 200, 20);
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer read(0, kMemDefault);
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferScriptFields(read, ToScripting(loaded), zelkor::ClassOf<Scrollbar>(), nullptr);
+    read.GetCachedReader().EndRead();
+
+    EXPECT_EQ(loaded->get_numberOfSteps(), 0);
+    EXPECT_EQ(loaded->get_direction(), api::ScrollbarDirection::LeftToRight);
+    EXPECT_EQ(loaded->get_value(), 0.0f);
+    EXPECT_EQ(loaded->get_transition(), api::SelectableTransition::ColorTint);
+    EXPECT_EQ(loaded->get_navigation().m_Mode, api::NavigationMode::Automatic);
 }
 
 } // namespace
