@@ -1,11 +1,12 @@
 // Metal display surfaces over the GPU layer's drawable layer: which
 // textures each setting builds, the drawable wrapped every frame, and
-// frames without a drawable.
+// frames without a drawable, and a display made while Metal is selected.
 #include "Classes/Orvex/MetalHelper.h"
 #include "Runtime/GraphicsDevices/Metal/GfxDeviceMetal.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
-
-#include <gtest/gtest.h>
+#include "Runtime/Platform/iOS/DisplayManager.h"
+#include "Runtime/Platform/iOS/GLContext.h"
+#include "Tests/Classes/Orvex/DisplayTestSupport.h"
 
 namespace
 {
@@ -149,4 +150,49 @@ TEST(MetalSurfaceTest, WithoutADrawableNothingRendersOrPresentsAndTheNextFrameAs
     EndFrameRenderingMTL(s);
     EXPECT_EQ(s->layer->PresentedCount(), 1);
     DeleteDisplaySurfaceMTL(s);
+}
+
+TEST(MetalSurfaceTest, ADisplayMadeUnderMetalRebuildsFramesAndPresentsThroughItsLayer)
+{
+    RunInChildProcess(
+        []
+        {
+            DisplayFixture fixture(3, 64, 32);
+            SetSelectedRenderingAPIOverride(apiMetal);
+            Screen* external = ConnectScreen(100, 50, 1.0f);
+            RenderSurfaceBase* color = nullptr;
+            RenderSurfaceBase* depth = nullptr;
+            GetDisplayRenderingBuffers(external, &color, &depth);
+            DisplayManager& manager = DisplayManager::Instance();
+            DisplayConnection* connection = manager.display(external);
+            ASSERT_NE(connection->surface(), nullptr);
+            ASSERT_EQ(connection->surface()->api, apiMetal);
+            OrvexDisplaySurfaceMTL* s = connection->surfaceMTL();
+            EXPECT_EQ(s->layer->Width(), 100);
+            EXPECT_EQ(s->targetColorRT, nullptr);
+            ASSERT_NE(color, nullptr);
+            EXPECT_EQ(color->width, 100);
+            // A lower rendering resolution after the next present: an
+            // off-screen target, the drawable its blit target.
+            SetDisplayRenderingResolution(external, 50, 25);
+            manager.present();
+            ASSERT_NE(s->targetColorRT, nullptr);
+            EXPECT_EQ(s->targetColorRT->Width(), 50);
+            EXPECT_NE(connection->lastRebuilds() & kRebuiltRecords, 0u);
+            manager.startFrameRendering();
+            ASSERT_NE(s->drawable, nullptr);
+            EXPECT_EQ(Metal(s->systemColorBuffer).texture, s->drawable->GetTexture());
+            manager.present();
+            manager.endFrameRendering();
+            EXPECT_EQ(s->drawable, nullptr);
+            EXPECT_EQ(s->layer->PresentedCount(), 1);
+            // No drawable: the frame presents nothing.
+            s->layer->FailNextDrawables(1);
+            manager.startFrameRendering();
+            manager.present();
+            manager.endFrameRendering();
+            EXPECT_EQ(s->layer->PresentedCount(), 1);
+            DisconnectExternalScreens();
+            SetSelectedRenderingAPIOverride(-1);
+        });
 }
