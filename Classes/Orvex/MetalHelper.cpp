@@ -12,9 +12,6 @@
 
 namespace
 {
-constexpr uint32_t kFormatBGRA8Unorm = uint32_t(gpu::PixelFormat::BGRA8Unorm);
-constexpr uint32_t kFormatBGRA8UnormSRGB = uint32_t(gpu::PixelFormat::BGRA8Unorm_sRGB);
-
 // The command buffer a present went to when no Metal device records one.
 gpu::Ref<gpu::CommandBuffer> s_OwnCommandBuffer;
 FinalBlitResources s_FinalBlit;
