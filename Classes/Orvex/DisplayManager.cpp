@@ -1,5 +1,7 @@
 #include "Classes/Orvex/DisplayManager.h"
 
+#include "Classes/Orvex/MetalHelper.h"
+
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
@@ -135,8 +137,10 @@ DisplayConnection::~DisplayConnection()
                 SetMainDisplaySurfaceGLES(nullptr);
             surface->context = nullptr;
             surface->layer = nullptr;
+            std::free(m_Surface);
         }
-        std::free(m_Surface);
+        else
+            DeleteDisplaySurfaceMTL(static_cast<OrvexDisplaySurfaceMTL*>(m_Surface));
         m_Surface = nullptr;
     }
 }
@@ -145,6 +149,12 @@ OrvexDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     assert(m_Surface->api != apiMetal && "_surface->api != apiMetal");
     return static_cast<OrvexDisplaySurfaceGLES*>(m_Surface);
+}
+
+OrvexDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
+{
+    assert(m_Surface->api == apiMetal && "_surface->api == apiMetal");
+    return static_cast<OrvexDisplaySurfaceMTL*>(m_Surface);
 }
 
 void DisplayConnection::createWithWindow(Window* window, View* view)
@@ -194,6 +204,13 @@ void DisplayConnection::initRendering()
     if (m_Surface != nullptr)
         return;
     const int api = SelectedAPI();
+    if (api == apiMetal)
+    {
+        // The view's drawable layer at the view's pixel size.
+        const LayerSize size = m_ScreenSize;
+        m_Surface = NewDisplaySurfaceMTL(int(size.width), int(size.height));
+        return;
+    }
     // Zero-filled records of the owner: plain C layout, freed with free.
     OrvexDisplaySurfaceGLES* surface = static_cast<OrvexDisplaySurfaceGLES*>(std::calloc(1, sizeof(OrvexDisplaySurfaceGLES)));
     surface->layer = m_View != nullptr ? &m_View->GetLayer() : nullptr;
@@ -236,7 +253,11 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams p)
     s->useCVTextureCache = p.useCVTextureCache;
 
     if (s->api == apiMetal)
+    {
+        recreateSurfaceMTL(static_cast<OrvexDisplaySurfaceMTL*>(s), systemChanged, msaaChanged || cacheChanged,
+                           sizeChanged, depthChanged);
         return;
+    }
     OrvexDisplaySurfaceGLES* gles = static_cast<OrvexDisplaySurfaceGLES*>(s);
     if (systemChanged || gles->systemFB == 0)
     {
@@ -268,6 +289,33 @@ void DisplayConnection::recreateSurface(RenderingSurfaceParams p)
     }
 }
 
+void DisplayConnection::recreateSurfaceMTL(OrvexDisplaySurfaceMTL* s, bool systemChanged, bool renderingChanged,
+                                           bool sizeChanged, bool depthChanged)
+{
+    // The same rules as OpenGL ES; Metal's depth textures do not heed
+    // disableDepthAndStencil, so only size and samples rebuild them.
+    if (systemChanged || s->colorFormat != uint32_t(s->srgb ? 81 : 80))
+    {
+        CreateSystemRenderingSurfaceMTL(s);
+        m_LastRebuilds |= kRebuiltSystem;
+    }
+    if (renderingChanged || sizeChanged || s->renderColorBuffer == nullptr)
+    {
+        CreateRenderingSurfaceMTL(s);
+        m_LastRebuilds |= kRebuiltRendering;
+    }
+    if (sizeChanged || renderingChanged || depthChanged || s->depthRB == nullptr)
+    {
+        CreateSharedDepthbufferMTL(s);
+        m_LastRebuilds |= kRebuiltDepth;
+    }
+    if (m_LastRebuilds != 0)
+    {
+        CreateRenderBuffersMTL(s);
+        m_LastRebuilds |= kRebuiltRecords;
+    }
+}
+
 void DisplayConnection::requestRenderingResolution(float width, float height)
 {
     m_RequestedRenderingSize = LayerSize{width, height};
@@ -287,6 +335,16 @@ void DisplayConnection::present()
         {
             PreparePresentGLES(surface);
             PresentGLES(surface);
+        }
+    }
+    else
+    {
+        OrvexDisplaySurfaceMTL* surface = surfaceMTL();
+        // Without a drawable nothing was rendered and nothing is shown.
+        if (surface->drawable != nullptr)
+        {
+            PreparePresentMTL(surface);
+            PresentMTL(surface);
         }
     }
     if (m_NeedRecreateSurface)
@@ -397,6 +455,8 @@ void DisplayManager::startFrameRendering()
         {
             if (connection->surface()->api != apiMetal)
                 StartFrameRenderingGLES(connection->surfaceGLES());
+            else
+                StartFrameRenderingMTL(connection->surfaceMTL());
         });
 }
 
@@ -407,6 +467,8 @@ void DisplayManager::endFrameRendering()
         {
             if (connection->surface()->api != apiMetal)
                 EndFrameRenderingGLES(connection->surfaceGLES());
+            else
+                EndFrameRenderingMTL(connection->surfaceMTL());
         });
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 class Screen;
+struct OrvexDisplaySurfaceMTL;
 
 // Passed by value to recreateSurface; a rendering size below 1 is the
 // layer's own.
@@ -62,10 +63,13 @@ public:
     LayerSize screenSize() const { return m_ScreenSize; }
     OrvexDisplaySurfaceBase* surface() const { return m_Surface; }
     OrvexDisplaySurfaceGLES* surfaceGLES() const;
+    OrvexDisplaySurfaceMTL* surfaceMTL() const;
     uint32_t lastRebuilds() const { return m_LastRebuilds; }
     bool needsRecreateSurface() const { return m_NeedRecreateSurface; }
 
 private:
+    void recreateSurfaceMTL(OrvexDisplaySurfaceMTL* surface, bool systemChanged, bool renderingChanged,
+                            bool sizeChanged, bool depthChanged);
     bool m_NeedRecreateSurface = false;
     LayerSize m_RequestedRenderingSize{-1.0f, -1.0f};
     Screen* m_Screen;

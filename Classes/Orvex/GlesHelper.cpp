@@ -275,6 +275,12 @@ void SetFrameResolvedCallback(void (*callback)())
     s_FrameResolved = callback;
 }
 
+void NotifyFrameResolved()
+{
+    if (s_FrameResolved != nullptr)
+        s_FrameResolved();
+}
+
 EAGLContextSetCurrentAutoRestore::EAGLContextSetCurrentAutoRestore(void* context)
 {
     Enter(context);

@@ -119,3 +119,5 @@ private:
 
 // The render plug-in delegate's frame-resolved call (none: nothing).
 void SetFrameResolvedCallback(void (*callback)());
+// Sends it, when set.
+void NotifyFrameResolved();

@@ -26,6 +26,8 @@ struct MediaTime
 {
     int64_t value = 0;
     int32_t timescale = 0;
+    uint32_t flags = 0;
+    int64_t epoch = 0;
 };
 
 struct FrameRateRange

@@ -979,6 +979,12 @@ DrawableLayer::DrawableLayer(Device& device, int width, int height, PixelFormat 
 
 Ref<Drawable> DrawableLayer::NextDrawable()
 {
+    if (m_FailDrawables > 0)
+    {
+        --m_FailDrawables;
+        m_Journal.push_back("NextDrawable none");
+        return nullptr;
+    }
     Ref<Texture>& slot = m_Textures[m_Next];
     m_Next = (m_Next + 1) % 3;
     if (slot == nullptr)
@@ -987,11 +993,39 @@ Ref<Drawable> DrawableLayer::NextDrawable()
         descriptor.format = m_Format;
         descriptor.width = m_Width;
         descriptor.height = m_Height;
-        slot = m_Device.NewTexture(descriptor);
+        slot = (m_OtherDevice != nullptr ? *m_OtherDevice : m_Device).NewTexture(descriptor);
     }
     ++m_Serial;
     m_Journal.push_back(Printf("NextDrawable %d", m_Serial));
-    return std::make_shared<Drawable>(this, slot, m_Serial);
+    return std::make_shared<Drawable>(this, m_Textureless ? nullptr : slot, m_Serial);
+}
+
+void DrawableLayer::DropTextures()
+{
+    for (Ref<Texture>& texture : m_Textures)
+        texture.reset();
+}
+
+void DrawableLayer::SetPixelFormat(PixelFormat format)
+{
+    if (format != m_Format)
+        DropTextures();
+    m_Format = format;
+}
+
+void DrawableLayer::SetDrawableSize(int width, int height)
+{
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (width != m_Width || height != m_Height)
+        DropTextures();
+    m_Width = width;
+    m_Height = height;
+}
+
+void DrawableLayer::SetDevice(Device* device)
+{
+    m_OtherDevice = device == &m_Device ? nullptr : device;
 }
 
 void DrawableLayer::Presented(const Ref<Drawable>& drawable)

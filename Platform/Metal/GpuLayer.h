@@ -698,9 +698,28 @@ public:
     Ref<Texture> LastPresented() const;
     const Journal& GetJournal() const { return m_Journal; }
 
+    // The view layer's settings. A new pixel format or drawable size makes
+    // new drawable textures from the next drawable on.
+    void SetPixelFormat(PixelFormat format);
+    void SetDrawableSize(int width, int height);
+    void SetDevice(Device* device);
+    Device* GetDevice() const { return m_OtherDevice != nullptr ? m_OtherDevice : &m_Device; }
+    bool presentsWithTransaction = false;
+    bool drawsAsynchronously = false;
+    bool framebufferOnly = true;
+    float backgroundColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Tests: the next n NextDrawable calls give none; drawables without a
+    // texture while set.
+    void FailNextDrawables(int n) { m_FailDrawables = n; }
+    void HandOutTexturelessDrawables(bool on) { m_Textureless = on; }
+
 private:
     friend class CommandBuffer;
     void Presented(const Ref<Drawable>& drawable);
+    void DropTextures();
+    int m_FailDrawables = 0;
+    bool m_Textureless = false;
+    Device* m_OtherDevice = nullptr;
 
     Device& m_Device;
     int m_Width, m_Height;
