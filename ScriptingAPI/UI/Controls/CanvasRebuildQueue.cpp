@@ -3,6 +3,7 @@
 #include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/Transform.h"
+#include "ScriptingAPI/UI/Controls/ClipRegistry.h"
 
 #include "Platform/ScriptRuntime/Core/EngineObject.h"
 #include "Platform/ScriptRuntime/Core/Registration.h"
@@ -226,7 +227,7 @@ void CanvasRebuildQueue::RunRebuilds()
     m_LayoutQueue->Clear();
     m_RebuildingLayout = false;
 
-    // Clipping is recomputed here once the clip registry exists.
+    ClipRegistry::ClipAll();
 
     m_RebuildingGraphics = true;
     for (CanvasRebuildStage stage : {CanvasRebuildStage::PreRender, CanvasRebuildStage::LatePreRender})
