@@ -5,6 +5,7 @@
 // transitions) is drawn in place of the source while set.
 #include "ScriptingAPI/Core/SerializationAttributes.h"
 #include "ScriptingAPI/Math/Vector4.h"
+#include "ScriptingAPI/UI/Controls/FillAmountTarget.h"
 #include "ScriptingAPI/UI/Controls/MaskableCanvasGraphic.h"
 #include "ScriptingAPI/UI/Controls/SpriteSwapTarget.h"
 #include "ScriptingAPI/UI/Layout/LayoutSystem.h"
@@ -36,7 +37,8 @@ class CanvasImage : public MaskableCanvasGraphic,
                     public ILayoutSizeSource,
                     public IHitLocationFilter,
                     public ISerializationCallbackReceiver,
-                    public ISpriteSwapTarget
+                    public ISpriteSwapTarget,
+                    public IFillAmountTarget
 {
     ZELKOR_CLASS(CanvasImage, MaskableCanvasGraphic)
 
@@ -74,6 +76,10 @@ class CanvasImage : public MaskableCanvasGraphic,
     // The sprite-swap side.
     Sprite* GetOverrideSprite() const override { return get_shownSprite(); }
     void SetOverrideSprite(Sprite* sprite) override { set_substituteSprite(sprite); }
+    // The slider's side: a filled image follows the value by its portion.
+    bool IsFilledImage() const override { return m_DrawMode == ImageDrawMode::Filled; }
+    float GetFillAmount() const override { return m_FillPortion; }
+    void SetFillAmount(float amount) override { set_fillPortion(amount); }
 
     Texture* get_drawTexture() override;
     bool HasSpriteBorder();

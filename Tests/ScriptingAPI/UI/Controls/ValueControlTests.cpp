@@ -1,6 +1,7 @@
 // Toggles and their groups, sliders and scroll bars.
 #include "Tests/ScriptingAPI/UI/Controls/SelectableTestSupport.h"
 
+#include "ScriptingAPI/UI/Controls/CanvasImage.h"
 #include "ScriptingAPI/UI/Controls/Scrollbar.h"
 #include "ScriptingAPI/UI/Controls/Slider.h"
 #include "ScriptingAPI/UI/Controls/Toggle.h"
@@ -244,6 +245,25 @@ TEST_F(SliderTest, TheFillAndHandleAnchors)
     EXPECT_FLOAT_EQ(RectOf(*fill).GetAnchorMax().y, 1.0f);
     EXPECT_FLOAT_EQ(RectOf(*handle).GetAnchorMin().y, 0.75f);
     EXPECT_FLOAT_EQ(RectOf(*handle).GetAnchorMax().y, 0.75f);
+}
+
+TEST_F(SliderTest, AFilledFillImageFollowsByItsPortionAndKeepsItsAnchors)
+{
+    Slider* slider = NewSlider(false);
+    api::CanvasImage* image = AddScript<api::CanvasImage>(*fill);
+    image->set_drawMode(api::ImageDrawMode::Filled);
+    // The slider finds its fill graphic when it is given the fill rect.
+    slider->set_fillRect(nullptr);
+    slider->set_fillRect(ScriptRect(fill));
+    slider->set_value(0.25f);
+    EXPECT_FLOAT_EQ(image->get_fillPortion(), 0.25f);
+    EXPECT_EQ(RectOf(*fill).GetAnchorMax().x, 1.0f);
+
+    // A stretched image is sized by its anchors instead.
+    image->set_drawMode(api::ImageDrawMode::Stretched);
+    slider->set_value(0.5f);
+    EXPECT_FLOAT_EQ(image->get_fillPortion(), 0.25f);
+    EXPECT_FLOAT_EQ(RectOf(*fill).GetAnchorMax().x, 0.5f);
 }
 
 TEST_F(SliderTest, APressOffTheHandleJumpsAndOnTheHandleKeepsItsOffset)
