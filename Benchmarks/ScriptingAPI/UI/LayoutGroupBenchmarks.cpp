@@ -1,5 +1,7 @@
 // A layout rebuild of a vertical group of 1,000 children beside computing
-// the same positions in a plain loop and setting them on the same rects.
+// the same positions in a plain loop and setting them on the same rects;
+// and, to show what the rebuild spends its time on, the plain loop again
+// with each row's sizes asked of its components as the group asks them.
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/Canvas/CanvasRenderer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
@@ -149,5 +151,27 @@ void BM_LayoutPlainLoopSetsSamePositions(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 BENCHMARK(BM_LayoutPlainLoopSetsSamePositions)->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutPlainLoopWithSizeQueries(benchmark::State& state)
+{
+    EnsureEngine();
+    Column& column = TheColumn();
+    for (auto _ : state)
+    {
+        float y = 0;
+        for (api::RectTransform* row : column.rows)
+        {
+            // One axis's min, preferred and flexible, as the group reads them per pass.
+            const float height = api::LayoutQuery::GetMinSize(row, 1) + api::LayoutQuery::GetPreferredSize(row, 1) +
+                                 api::LayoutQuery::GetFlexibleSize(row, 1);
+            row->SetInsetAndSizeFromParentEdge(api::RectTransform::Left, 0, kWidth);
+            row->SetInsetAndSizeFromParentEdge(api::RectTransform::Top, y, kRowHeight);
+            y += height * 0 + kRowHeight + kSpacing;
+        }
+        benchmark::DoNotOptimize(y);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+BENCHMARK(BM_LayoutPlainLoopWithSizeQueries)->Unit(benchmark::kMicrosecond);
 
 } // namespace
