@@ -16,6 +16,15 @@ ReplayInputEvent TouchAt(uint64_t frame, int finger, int phase, float x, float y
     return event;
 }
 
+ReplayInputEvent Keyboard(uint64_t frame, ReplayInputKind kind, const std::string& text = "")
+{
+    ReplayInputEvent event;
+    event.frame = frame;
+    event.kind = kind;
+    event.text = text;
+    return event;
+}
+
 constexpr int kBegan = 0;
 constexpr int kEnded = 3;
 } // namespace
@@ -30,12 +39,20 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // The cube in the middle of the screen: one tap within the frame.
         TouchAt(30, 0, kBegan, 640.0f, 360.0f),
         TouchAt(30, 0, kEnded, 640.0f, 360.0f),
+        // Two fingers at once, left of the cube, lifted two frames later.
+        TouchAt(75, 0, kBegan, 80.0f, 440.0f),
+        TouchAt(75, 1, kBegan, 160.0f, 440.0f),
+        TouchAt(77, 0, kEnded, 80.0f, 440.0f),
+        TouchAt(77, 1, kEnded, 160.0f, 440.0f),
+        // The keyboard the script opened: a word, then Done.
+        Keyboard(90, ReplayInputKind::kType, "word"),
+        Keyboard(95, ReplayInputKind::kDone),
     };
 }
 
 std::string SampleReplayText()
 {
-    std::string text = "# The sample's input: its taps, one event a line.\n";
+    std::string text = "# The sample's input: taps, a two-finger tap and a typed word, one event a line.\n";
     for (const ReplayInputEvent& event : SampleReplayEvents())
         text += FormatReplayInputEvent(event) + "\n";
     return text;
