@@ -53,6 +53,27 @@ void TouchFrame_PoolAndMouseEmulation(benchmark::State& state)
 }
 BENCHMARK(TouchFrame_PoolAndMouseEmulation);
 
+// The same ten fingers still (stationary): the frame step and the mouse
+// emulation alone, without the OS layer's event delivery.
+void TouchFrame_PoolAndMouseEmulationOnly(benchmark::State& state)
+{
+    EnsureInput();
+    TouchFeed feed(320, 480);
+    for (int f = 0; f < kFingers; ++f)
+        feed.Begin(f, float(10 + f * 20), 100.0f);
+    feed.Frame();
+    for (auto _ : state)
+    {
+        ProcessTouchFrame();
+        benchmark::DoNotOptimize(GetInputManager()->mousePosition[0]);
+    }
+    for (int f = 0; f < kFingers; ++f)
+        feed.End(f, 0, 0);
+    feed.Frame();
+    feed.Frame();
+}
+BENCHMARK(TouchFrame_PoolAndMouseEmulationOnly);
+
 void TouchFrame_CopyAndSumByHand(benchmark::State& state)
 {
     std::vector<TouchRecord> pool(kFingers), published(kFingers);
