@@ -39,6 +39,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/RenderLoops/Paths/RenderPathsModule.h"
@@ -178,6 +179,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     RegisterScriptFieldTransfer();
     InstallGfxDeviceForPlayer();
     InstallScreenManagerIPhone();
+    RegisterTouchInputCleanup();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
     RegisterProceduralModule();

@@ -3,6 +3,8 @@
 #include "Classes/OrvexAppController.h"
 
 #include "Classes/FrameOutput.h"
+#include "Classes/OrvexView.h"
+#include "Classes/ShellInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellStandIns.h"
 #include "Platform/OS/AssertionHandler.h"
@@ -10,6 +12,7 @@
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
+#include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/Platform/iOS/Shell/RenderingAPISelection.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
@@ -24,6 +27,14 @@ namespace
 bool GLESContextDeferredToDevice(int, void*)
 {
     return true;
+}
+
+// The engine view's check: rebuilt when size or settings changed.
+void RecreateSurfaceIfNeeded()
+{
+    JournalShellStep("surface");
+    if (OrvexView* view = GetMainView())
+        view->recreateGLESSurfaceIfNeeded();
 }
 } // namespace
 
@@ -123,9 +134,11 @@ void OrvexAppController::repaintDisplayLink()
 
 void OrvexAppController::repaint()
 {
+    DeliverReplayInputBeforeFrame();
     CheckOrientationRequest();
     RecreateSurfaceIfNeeded();
-    ShowRequestedKeyboardFromShell();
+    JournalShellStep("keyboard");
+    ShowRequestedKeyboard();
     if (IsPlayerPausedRendering())
         return;
     RepaintFrame();

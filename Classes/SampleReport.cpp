@@ -227,6 +227,23 @@ std::string SampleReport::Line(int second)
     const int presents = DisplayManager::Instance().presentCount();
     line += Format(", displays %d, present count ", GetDisplayCount());
     line += presents == GetFrameCount() ? std::string("= frames") : Format("%d", presents);
+    // The replay's input as the script saw it: fingers, buttons, keyboard.
+    if (counter != nullptr)
+    {
+        const int held = int(counter->mouseButtonsHeld);
+        line += Format(", touches %d began, mouse down %s", int(counter->touchesBegan),
+                       held == 3 ? "0 and 1" : held == 1 ? "0" : held == 2 ? "1" : "none");
+        OrvexEngine::TouchScreenKeyboard* keyboard = counter->keyboard;
+        const std::string text = keyboard != nullptr ? keyboard->get_text()->ToUtf8() : std::string();
+        const char* state = keyboard == nullptr         ? "none"
+                            : keyboard->get_wasCanceled() ? "canceled"
+                            : keyboard->get_done()        ? "done"
+                            : keyboard->get_active()      ? "active"
+                                                          : "closed";
+        line += ", keyboard '" + text + "' " + state;
+    }
+    else
+        line += ", touches -";
     return line;
 }
 

@@ -129,6 +129,17 @@ bool ParseShellOptions(int argc, const char* const* argv, ShellOptions& options)
         else
             return false;
     }
+    // The Data folder's own replay (the sample's taps and typing) unless
+    // another was given.
+    if (options.replayFile.empty())
+    {
+        const std::string own = options.dataFolder + "/replay.txt";
+        if (FILE* file = std::fopen(own.c_str(), "rb"))
+        {
+            std::fclose(file);
+            options.replayFile = own;
+        }
+    }
     // One peer is a server or a client, not both.
     return options.netServerPort < 0 || options.netConnectHost.empty();
 }

@@ -10,7 +10,8 @@
 // replaces the build's list of graphics APIs (null: the null device);
 // --capture writes every frame as a PNG; --size is the display
 // framebuffer's; --window presents onto an SDL window; --replay delivers
-// the file's life-cycle events (Platform/OS/LifecycleReplay.h);
+// the file's life-cycle and input events (Platform/OS/ReplayFile.h; the Data
+// folder's replay.txt when not given);
 // --system-version and --device-model are what the device reports ("9.3",
 // "iPhone8,1" unless given); --net-server starts the sample's network
 // manager as a server on the port (0: one the system picks, printed) and

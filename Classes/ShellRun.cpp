@@ -4,9 +4,11 @@
 #include "Classes/FrameOutput.h"
 #include "Classes/Orvex/MainDisplay.h"
 #include "Classes/SampleReport.h"
+#include "Classes/ShellInput.h"
 #include "Classes/ShellOptions.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/Keyboard.h"
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -15,11 +17,9 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Platform/iOS/GLContext.h"
-#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Player/PlayerServices.h"
-#include "Runtime/Textures/GUIEventManager.h"
 #include "Runtime/Textures/ScreenManager.h"
 
 #include <SDL2/SDL.h>
@@ -60,57 +60,11 @@ void DestroyShellGraphicsDevice()
 }
 
 // The frame about to run is the shell's next.
-// The sample's tap on its script's GUI button: no touch reaches the GUI
-// queue yet, so the shell queues it as a mouse down and up (GUI points,
-// y down) before the frame that replays it.
-constexpr int kSampleTapFrame = 30;
-constexpr float kSampleTapX = 8.0f;
-constexpr float kSampleTapY = 32.0f;
-
-void QueueSampleTap()
-{
-    GUIEventManager* queue = GetGUIEventManager();
-    if (queue == nullptr)
-        return;
-    Event event;
-    event.mousePosition = Vector2f(kSampleTapX, kSampleTapY);
-    event.clickCount = 1;
-    event.type = 0; // mouse down
-    queue->QueueEvent(event);
-    event.type = 1; // mouse up
-    queue->QueueEvent(event);
-}
-
-// The same tap as a touch for the scripts' input: one touch that begins
-// and ends in the frame, on the middle of the screen (where the sample's
-// cube is), published for that frame only.
-void PublishSampleTouch(int frame)
-{
-    if (frame == kSampleTapFrame + 1)
-    {
-        ResetTouchPool();
-        return;
-    }
-    if (frame != kSampleTapFrame)
-        return;
-    TouchRecord touch;
-    touch.position[0] = float(GetScreenManager().GetWidth()) * 0.5f;
-    touch.position[1] = float(GetScreenManager().GetHeight()) * 0.5f;
-    touch.rawPosition[0] = touch.position[0];
-    touch.rawPosition[1] = touch.position[1];
-    touch.tapCount = 1;
-    touch.phase = kTouchEnded;
-    PublishTouchTable(&touch, 1);
-}
-
 void BeforeFrame()
 {
     const int frame = GetShellFrameCount() + 1;
     if (frame == s_LostFrame)
         SimulateGfxDeviceLost(true, false);
-    if (frame == kSampleTapFrame)
-        QueueSampleTap();
-    PublishSampleTouch(frame);
 }
 
 void AfterFrame()
@@ -137,11 +91,24 @@ void AfterFrame()
 
 void PollWindowEvents(uint64_t, void*)
 {
+    // The window takes text while an input of the keyboard is first responder.
+    static bool s_TextInput = false;
+    const bool wanted = OSKeyboardFirstResponder() != nullptr;
+    if (wanted != s_TextInput)
+    {
+        s_TextInput = wanted;
+        if (wanted)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
     {
         if (event.type == SDL_QUIT)
             TerminateApplication(0);
+        else
+            HandleWindowInputEvent(event);
     }
 }
 } // namespace
@@ -167,6 +134,7 @@ bool InstallPlayerShell()
     const char* lostText = std::getenv("ORVEX_DEVICE_LOST_FRAME");
     s_LostFrame = lostText != nullptr ? std::atoi(lostText) : 0;
 
+    InstallShellInput();
     ShellEngineHooks hooks = GetShellEngineHooks();
     hooks.createGraphicsDevice = &CreateShellGraphicsDevice;
     hooks.destroyGraphicsDevice = &DestroyShellGraphicsDevice;

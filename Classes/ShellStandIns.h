@@ -1,16 +1,12 @@
 #pragma once
-// The shell's steps that later work on views, orientation, the keyboard and
-// notifications fills in; each file named after its subject stands in until
+// The shell's steps that later work on orientation and notifications fills
+// in; each file named after its subject stands in until
 // then. Tests read the order they ran in from the journal.
 #include <string>
 #include <vector>
 
 // An orientation that scripts requested, honoured at the start of repaint.
 void CheckOrientationRequest();
-// The engine view's surface, made again when its size or settings changed.
-void RecreateSurfaceIfNeeded();
-// The on-screen keyboard the engine asked for during the last frame.
-void ShowRequestedKeyboardFromShell();
 // Notifications the launch carried, recorded before the engine exists.
 void RecordLaunchNotifications();
 

@@ -13,6 +13,7 @@ namespace
 {
 std::unique_ptr<Window> s_Window;
 std::unique_ptr<View> s_View;
+MainViewFactory s_ViewFactory = nullptr;
 int s_RenderWidth = -1, s_RenderHeight = -1;
 int s_BuiltWidth = 0, s_BuiltHeight = 0;
 bool s_Built = false;
@@ -43,8 +44,14 @@ void InitMainDisplayForRendering()
     {
         const ScreenBounds bounds = screen->GetBounds();
         s_Window = std::make_unique<Window>(screen);
-        s_View = std::make_unique<View>(bounds.width, bounds.height, true);
-        s_View->SetContentScaleFactor(GetScreenScale(screen));
+        const float scale = GetScreenScale(screen);
+        if (s_ViewFactory != nullptr)
+            s_View.reset(s_ViewFactory(bounds.width, bounds.height, scale));
+        else
+        {
+            s_View = std::make_unique<View>(bounds.width, bounds.height, true);
+            s_View->SetContentScaleFactor(scale);
+        }
         s_Window->AddSubview(s_View.get());
         s_Window->MakeKeyAndVisible();
         s_View->GetLayer().SetPresentObserver(s_Observer, s_ObserverData);
@@ -54,6 +61,11 @@ void InitMainDisplayForRendering()
     main->surface()->allowScreenshot = 1;
     SetMainDisplaySurfaceGLES(MainSurface());
     s_Built = false;
+}
+
+void SetMainViewFactory(MainViewFactory factory)
+{
+    s_ViewFactory = factory;
 }
 
 void RecreateMainDisplaySurface(const RenderingSurfaceParams& params)

@@ -11,6 +11,10 @@
 // The device-start initialiser: capabilities, the manager, the main
 // connection's window, view and record (screenshots allowed).
 void InitMainDisplayForRendering();
+// Makes the main view (the engine view) at the main screen's size and
+// scale; without one a plain rendering view.
+using MainViewFactory = View* (*)(float width, float height, float scale);
+void SetMainViewFactory(MainViewFactory factory);
 // Rebuilds the main surface by the connection's rules; when its engine
 // records were rebuilt they become the device's back buffer.
 void RecreateMainDisplaySurface(const RenderingSurfaceParams& params);

@@ -1,6 +1,7 @@
 #include "Platform/OS/Application.h"
 
 #include "Platform/OS/LifecycleReplay.h"
+#include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
 
@@ -19,6 +20,7 @@ struct State
     ApplicationDelegate* delegate = nullptr;
     int status = 0;
     std::vector<LifecycleReplayEntry> replay;
+    std::vector<ReplayInputEvent> replayInput;
     size_t nextReplay = 0;
     bool terminated = false;
 };
@@ -79,6 +81,11 @@ void SetApplicationReplayFile(const std::string& path)
     GetState().replayPath = path;
 }
 
+const std::vector<ReplayInputEvent>& GetApplicationReplayInput()
+{
+    return GetState().replayInput;
+}
+
 void SetApplicationWindowed(bool windowed)
 {
     GetState().windowed = windowed;
@@ -88,15 +95,19 @@ int ApplicationMain(int, char**, const char* delegateClassName)
 {
     State& state = GetState();
     state.replay.clear();
+    state.replayInput.clear();
     state.nextReplay = 0;
     if (!state.replayPath.empty())
     {
         std::string error;
-        if (!LoadLifecycleReplay(state.replayPath, state.replay, error))
+        ReplayFile file;
+        if (!LoadReplayFile(state.replayPath, file, error))
         {
             std::fprintf(stderr, "Replay file refused: %s\n", error.c_str());
             return 2;
         }
+        state.replay = std::move(file.lifecycle);
+        state.replayInput = std::move(file.input);
     }
     const auto found = state.classes.find(delegateClassName != nullptr ? delegateClassName : "");
     if (found == state.classes.end() || found->second == nullptr)

@@ -5,6 +5,7 @@
 // life-cycle events at their refreshes, and turns the loop until
 // TerminateApplication; then willTerminate. Main thread only.
 #include <string>
+#include <vector>
 
 class ApplicationDelegate
 {
@@ -27,6 +28,10 @@ void RegisterApplicationDelegateClass(const char* name, ApplicationDelegateFacto
 // The replay file of life-cycle events (empty: none). Read when
 // ApplicationMain starts.
 void SetApplicationReplayFile(const std::string& path);
+// The replay file's input lines (Platform/OS/ReplayFile.h), in file order,
+// once ApplicationMain has read it; the shell delivers them by frame.
+struct ReplayInputEvent;
+const std::vector<ReplayInputEvent>& GetApplicationReplayInput();
 // Windowed runs pace the run loop on the real clock.
 void SetApplicationWindowed(bool windowed);
 

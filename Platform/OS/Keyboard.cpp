@@ -1,134 +1,195 @@
 #include "Platform/OS/Keyboard.h"
 
+#include "Platform/OS/Screen.h"
+
+#include <algorithm>
+#include <map>
+
 namespace
 {
 struct State
 {
-    KeyboardConfiguration configuration;
-    std::string text;
-    bool active = false;
-    bool done = false;
-    bool canceled = false;
-    bool inputHidden = false;
+    TextInput* firstResponder = nullptr;
+    std::vector<KeyboardObserver*> observers;
+    std::map<const TextInput*, Toolbar*> strips;
     std::vector<std::string> journal;
+    float statusBarHeight = 20.0f;
 };
 
 State& GetState()
 {
-    static State state;
-    return state;
+    // Kept past exit: inputs made at any time may unregister from it.
+    static State* state = new State;
+    return *state;
 }
 
-std::string Shown(const std::string& text)
+std::string Shown(const TextInput& input, const std::string& text)
 {
-    return GetState().configuration.secure ? std::string(text.size(), '*') : text;
+    return input.secure ? std::string(text.size(), '*') : text;
 }
 
 void Journal(const std::string& line)
 {
     GetState().journal.push_back(line);
 }
+
+KeyboardRect RisenFrame()
+{
+    const Screen* screen = Screen::MainScreen();
+    const ScreenBounds bounds = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
+    return KeyboardRect{0.0f, bounds.height - kOSKeyboardHeight, bounds.width, kOSKeyboardHeight};
+}
+
+template <class Call> void Notify(Call call)
+{
+    // A copy: an observer may go away while it is told.
+    const std::vector<KeyboardObserver*> observers = GetState().observers;
+    for (KeyboardObserver* observer : observers)
+        call(*observer);
+}
+
+Toolbar* StripOf(TextInput* input)
+{
+    if (input == nullptr)
+        return nullptr;
+    const auto found = GetState().strips.find(input);
+    if (found != GetState().strips.end())
+        return found->second;
+    return dynamic_cast<Toolbar*>(input->accessoryView);
+}
 } // namespace
 
-void KeyboardCreate(int32_t type, bool autocorrection, bool multiline, bool secure, bool alert, const std::string& text,
-                    const std::string& placeholder)
+TextInput::TextInput(bool multiline, float x, float y, float width, float height)
+    : View(width, height, false), m_Multiline(multiline)
+{
+    SetFrame(x, y, width, height);
+}
+
+TextInput::~TextInput()
 {
     State& state = GetState();
-    state.configuration = KeyboardConfiguration{type, autocorrection, multiline, secure, alert, placeholder};
-    state.text = text;
-    state.done = false;
-    state.canceled = false;
-    state.active = true;
-    Journal("create type " + std::to_string(type) + " autocorrection " + std::to_string(int(autocorrection)) +
-            " multiline " + std::to_string(int(multiline)) + " secure " + std::to_string(int(secure)) + " alert " +
-            std::to_string(int(alert)) + " text \"" + Shown(text) + "\" placeholder \"" + placeholder + "\"");
+    if (state.firstResponder == this)
+        state.firstResponder = nullptr;
+    state.strips.erase(this);
 }
 
-void KeyboardShow()
+void TextInput::SetText(const std::string& text)
+{
+    m_Text = text;
+    Journal("set text \"" + Shown(*this, text) + "\"");
+}
+
+void TextInput::ReplaceAll(const std::string& text)
+{
+    m_Text = text;
+    Journal("replace all \"" + Shown(*this, text) + "\"");
+}
+
+void TextInput::BecomeFirstResponder()
 {
     State& state = GetState();
-    state.active = true;
-    state.done = false;
-    state.canceled = false;
-    Journal("show");
+    if (state.firstResponder == this)
+        return;
+    if (state.firstResponder != nullptr)
+        state.firstResponder->ResignFirstResponder();
+    state.firstResponder = this;
+    Journal(std::string("show keyboard type ") + std::to_string(keyboardType) + (m_Multiline ? " multiline" : ""));
+    const KeyboardRect frame = RisenFrame();
+    Notify([&](KeyboardObserver& observer) { observer.KeyboardDidShow(frame); });
 }
 
-void KeyboardHide()
-{
-    GetState().active = false;
-    Journal("hide");
-}
-
-void KeyboardSetText(const std::string& text)
-{
-    GetState().text = text;
-    Journal("set text \"" + Shown(text) + "\"");
-}
-
-std::string KeyboardGetText()
-{
-    return GetState().text;
-}
-
-bool KeyboardIsActive()
-{
-    return GetState().active;
-}
-
-bool KeyboardIsDone()
-{
-    return GetState().done;
-}
-
-bool KeyboardWasCanceled()
-{
-    return GetState().canceled;
-}
-
-void KeyboardSetInputHidden(bool hidden)
+void TextInput::ResignFirstResponder()
 {
     State& state = GetState();
-    state.inputHidden = hidden;
-    Journal(std::string("input hidden ") + (hidden ? "1" : "0") + (state.active ? " (applied)" : " (kept)"));
+    if (state.firstResponder != this)
+        return;
+    Journal("hide keyboard");
+    Notify([](KeyboardObserver& observer) { observer.KeyboardWillHide(); });
+    state.firstResponder = nullptr;
 }
 
-bool KeyboardIsInputHidden()
+bool TextInput::IsFirstResponder() const
 {
-    return GetState().inputHidden;
+    return GetState().firstResponder == this;
+}
+
+void AddKeyboardObserver(KeyboardObserver* observer)
+{
+    std::vector<KeyboardObserver*>& observers = GetState().observers;
+    if (observer != nullptr && std::find(observers.begin(), observers.end(), observer) == observers.end())
+        observers.push_back(observer);
+}
+
+void RemoveKeyboardObserver(KeyboardObserver* observer)
+{
+    std::erase(GetState().observers, observer);
+}
+
+float OSStatusBarHeight()
+{
+    return GetState().statusBarHeight;
+}
+
+void OSSetStatusBarHeight(float height)
+{
+    GetState().statusBarHeight = height;
 }
 
 void OSKeyboardType(const std::string& text)
 {
-    State& state = GetState();
-    if (!state.active)
+    TextInput* input = GetState().firstResponder;
+    if (input == nullptr)
         return;
-    state.text += text;
-    Journal("typed \"" + Shown(text) + "\"");
+    Journal("typed \"" + Shown(*input, text) + "\"");
+    input->ReplaceAll(input->GetText() + text);
 }
 
 void OSKeyboardPressDone()
 {
-    State& state = GetState();
-    if (!state.active)
-        return;
-    state.done = true;
-    state.active = false;
-    Journal("done");
+    if (Toolbar* strip = StripOf(GetState().firstResponder))
+    {
+        Journal("done");
+        strip->PressDone();
+    }
 }
 
 void OSKeyboardCancel()
 {
-    State& state = GetState();
-    if (!state.active)
-        return;
-    state.canceled = true;
-    state.active = false;
-    Journal("cancel");
+    if (Toolbar* strip = StripOf(GetState().firstResponder))
+    {
+        Journal("cancel");
+        strip->PressCancel();
+    }
 }
 
-KeyboardConfiguration OSKeyboardGetConfiguration()
+void OSKeyboardPressReturn()
 {
-    return GetState().configuration;
+    TextInput* input = GetState().firstResponder;
+    if (input == nullptr)
+        return;
+    Journal("return");
+    if (input->IsMultiline())
+        input->ReplaceAll(input->GetText() + "\n");
+    else if (input->delegate != nullptr)
+        input->delegate->TextFieldShouldReturn(*input);
+}
+
+void OSKeyboardMoveTo(const KeyboardRect& endFrame)
+{
+    if (GetState().firstResponder == nullptr)
+        return;
+    Notify([&](KeyboardObserver& observer) { observer.KeyboardDidChangeFrame(endFrame); });
+}
+
+TextInput* OSKeyboardFirstResponder()
+{
+    return GetState().firstResponder;
+}
+
+void OSKeyboardSetEditStrip(TextInput* input, Toolbar* strip)
+{
+    if (input != nullptr)
+        GetState().strips[input] = strip;
 }
 
 std::vector<std::string> OSKeyboardJournal()
@@ -138,5 +199,8 @@ std::vector<std::string> OSKeyboardJournal()
 
 void OSResetKeyboard()
 {
-    GetState() = State{};
+    State& state = GetState();
+    state.firstResponder = nullptr;
+    state.journal.clear();
+    state.statusBarHeight = 20.0f;
 }

@@ -7,6 +7,8 @@
 #include <cstdint>
 
 class Screen;
+class Touch;
+struct TouchEvent;
 
 struct LayerSize
 {
@@ -71,15 +73,41 @@ class View
 {
 public:
     View(float width, float height, bool rendering) : m_Rendering(rendering) { m_Layer.SetBounds(width, height); }
+    virtual ~View() = default;
+    View(const View&) = delete;
+    View& operator=(const View&) = delete;
     DrawableLayer& GetLayer() { return m_Layer; }
     const DrawableLayer& GetLayer() const { return m_Layer; }
     bool IsRenderingView() const { return m_Rendering; }
     float GetContentScaleFactor() const { return m_Layer.GetContentsScale(); }
     void SetContentScaleFactor(float scale) { m_Layer.SetContentsScale(scale); }
 
+    // Frame in the screen's points: the origin and the layer's bounds.
+    float GetOriginX() const { return m_OriginX; }
+    float GetOriginY() const { return m_OriginY; }
+    void SetFrame(float x, float y, float width, float height)
+    {
+        m_OriginX = x;
+        m_OriginY = y;
+        m_Layer.SetBounds(width, height);
+    }
+    LayerSize GetBoundsSize() const { return m_Layer.GetBounds(); }
+    bool IsHidden() const { return m_Hidden; }
+    void SetHidden(bool hidden) { m_Hidden = hidden; }
+
+    // The four touch callbacks: the touches that changed and the event with
+    // all touches. A plain view drops them.
+    virtual void TouchesBegan(const TouchEvent&) {}
+    virtual void TouchesMoved(const TouchEvent&) {}
+    virtual void TouchesEnded(const TouchEvent&) {}
+    virtual void TouchesCancelled(const TouchEvent&) {}
+
 private:
     DrawableLayer m_Layer;
     bool m_Rendering;
+    float m_OriginX = 0.0f;
+    float m_OriginY = 0.0f;
+    bool m_Hidden = false;
 };
 
 class Window

@@ -1,6 +1,6 @@
 #include "Runtime/Zelkor/CullingGroupBindings.h"
 
-#include "Platform/OS/Keyboard.h"
+#include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
@@ -109,6 +109,7 @@ void TouchScreenKeyboard_CUSTOM_InternalConstructorHelper(ScriptingObjectPtr sel
     record->placeholder = ScriptingStringToCpp(placeholder);
     KeyboardCreate(record->keyboardType, record->autocorrection != 0, record->multiline != 0, record->secure != 0,
                    record->alert != 0, initialText, record->placeholder);
+    RequestKeyboardShow();
     // A second opening on one object replaces its record.
     delete static_cast<TouchScreenKeyboardRecord*>(NativeHandleField(self));
     NativeHandleField(self) = record.release();

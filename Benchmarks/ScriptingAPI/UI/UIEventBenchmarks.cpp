@@ -30,6 +30,7 @@
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
 #include "ScriptingAPI/UI/EventSystem/TouchInputModule.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/TouchFeed.h"
 
 #include <benchmark/benchmark.h>
 #include <gc/gc.h>
@@ -232,17 +233,29 @@ void SortedHits(World& world, const std::vector<TouchRecord>& touches, std::vect
     }
 }
 
+// The records' fingers through the touch pool, published as one frame.
+void FeedTouchTable(const TouchRecord* records, uint32_t count)
+{
+    static TouchFeed feed(800, 600);
+    for (uint32_t i = 0; i < count; ++i)
+        feed.Set(records[i].fingerId, records[i].position[0], records[i].position[1], records[i].phase);
+    feed.Frame();
+    // A tap that began and ended in the frame is published ended one frame on.
+    if (count > 0 && records[0].phase == kTouchEnded)
+        feed.Frame();
+}
+
 void TouchFrame_EventSystem(benchmark::State& state)
 {
     World& world = EnsureWorld();
-    PublishTouchTable(world.moves[0].data(), uint32_t(world.moves[0].size()));
+    FeedTouchTable(world.moves[0].data(), uint32_t(world.moves[0].size()));
     world.system->Update(); // activates the module
     world.system->Update(); // the touches begin
     const int64_t before = TotalCalls(world);
     int side = 1;
     for (auto _ : state)
     {
-        PublishTouchTable(world.moves[side].data(), uint32_t(world.moves[side].size()));
+        FeedTouchTable(world.moves[side].data(), uint32_t(world.moves[side].size()));
         world.system->Update();
         side ^= 1;
     }
@@ -250,7 +263,7 @@ void TouchFrame_EventSystem(benchmark::State& state)
     std::vector<TouchRecord> ended = world.moves[side];
     for (TouchRecord& touch : ended)
         touch.phase = kTouchEnded;
-    PublishTouchTable(ended.data(), uint32_t(ended.size()));
+    FeedTouchTable(ended.data(), uint32_t(ended.size()));
     world.system->Update();
     ResetTouchPool();
 }
@@ -283,7 +296,7 @@ BENCHMARK(TouchFrame_SortedAndCalledDirectly);
 void TapFrame_EventSystem(benchmark::State& state)
 {
     World& world = EnsureWorld();
-    PublishTouchTable(world.taps.data(), uint32_t(world.taps.size()));
+    FeedTouchTable(world.taps.data(), uint32_t(world.taps.size()));
     world.system->Update();
     const int64_t before = TotalCalls(world);
     for (auto _ : state)

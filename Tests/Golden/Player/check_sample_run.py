@@ -114,7 +114,9 @@ LINE = re.compile(
     r"(?:, GUI button clicked (?P<guiClicks>\d+), OnGUI calls (?P<guiCalls>\d+) per frame without input|, GUI -)"
     r", (?P<canvas>overlay(?:: \d+ quads?, \d+ draw calls?; world: \d+ draw calls?| -))"
     r", (?P<ui>ui events(?:: enter \d+, down \d+, up \d+, click \d+, exit \d+| -))"
-    r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)$")
+    r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)"
+    r", touches (?P<touches>\d+|-)(?: began, mouse down (?P<mouseDown>none|0|1|0 and 1)"
+    r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?$")
 
 failures = []
 

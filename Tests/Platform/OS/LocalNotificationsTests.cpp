@@ -1,4 +1,3 @@
-#include "Platform/OS/Keyboard.h"
 #include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/RunLoop.h"
 
@@ -81,47 +80,4 @@ TEST_F(LocalNotificationsTest, ARepeatingNotificationStaysScheduledAndAMissedStr
     EXPECT_EQ(OSReceivedLocalNotificationCount(), 3);
 }
 
-class KeyboardTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { OSResetKeyboard(); }
-    void TearDown() override { OSResetKeyboard(); }
-};
-
-TEST_F(KeyboardTest, OpeningShowsItTypingAppendsAndDoneOrCancelCloseIt)
-{
-    EXPECT_FALSE(KeyboardIsActive());
-    OSKeyboardType("ignored while hidden");
-    KeyboardCreate(4, true, false, false, true, "Ada", "Name");
-    EXPECT_TRUE(KeyboardIsActive());
-    EXPECT_EQ(OSKeyboardGetConfiguration().type, 4);
-    EXPECT_EQ(OSKeyboardGetConfiguration().placeholder, "Name");
-    OSKeyboardType(" L.");
-    EXPECT_EQ(KeyboardGetText(), "Ada L.");
-    OSKeyboardPressDone();
-    EXPECT_TRUE(KeyboardIsDone());
-    EXPECT_FALSE(KeyboardWasCanceled());
-    EXPECT_FALSE(KeyboardIsActive());
-
-    KeyboardShow();
-    EXPECT_FALSE(KeyboardIsDone()) << "a new showing starts over";
-    OSKeyboardCancel();
-    EXPECT_TRUE(KeyboardWasCanceled());
-    EXPECT_FALSE(KeyboardIsDone());
-    EXPECT_FALSE(KeyboardIsActive());
-}
-
-TEST_F(KeyboardTest, TheJournalMasksASecureKeyboardsTextAndTellsWhenHidingTheInputWaits)
-{
-    KeyboardSetInputHidden(true);
-    KeyboardCreate(0, false, false, true, false, "pin", "");
-    KeyboardSetText("1234");
-    KeyboardSetInputHidden(false);
-    EXPECT_EQ(KeyboardGetText(), "1234");
-    EXPECT_EQ(OSKeyboardJournal(),
-              (std::vector<std::string>{"input hidden 1 (kept)",
-                                        "create type 0 autocorrection 0 multiline 0 secure 1 alert 0 text \"***\" "
-                                        "placeholder \"\"",
-                                        "set text \"****\"", "input hidden 0 (applied)"}));
-}
 } // namespace

@@ -1,6 +1,6 @@
 #include "BridgeTestSupport.h"
 
-#include "Platform/OS/Keyboard.h"
+#include "Runtime/Platform/iOS/Keyboard.h"
 #include "Runtime/ObjectModel/Maths/Gradient.h"
 #include "Runtime/RenderLoops/CullingGroup.h"
 #include "Runtime/Zelkor/CullingGroupBindings.h"
@@ -156,82 +156,128 @@ TEST_F(CullingGroupBindingTest, ANewGradientOwnsTheDefaultGradientAndCleanupFree
     EXPECT_EQ(alpha.alpha, 0.5f);
 }
 
+// The shell's keyboard as the natives see it: what it was opened with, its
+// text and flags; "type", done and cancel stand for the user.
+class RecordingKeyboard final : public KeyboardBackend
+{
+public:
+    void setKeyboardParams(const KeyboardParams& params) override
+    {
+        type = params.keyboardType;
+        autocorrection = params.autocorrectionType == 0;
+        multiline = params.multiline;
+        secure = params.secure;
+        alert = params.keyboardAppearance == 1;
+        placeholder = params.placeholder != nullptr ? params.placeholder : "";
+        text = params.text != nullptr ? params.text : "";
+        isActive = true;
+        isDone = isCanceled = false;
+    }
+    void show() override
+    {
+        isActive = true;
+        isDone = isCanceled = false;
+    }
+    void hide() override
+    {
+        isActive = false;
+        isDone = true;
+    }
+    void setText(const std::string& value) override { text = value; }
+    std::string getText() const override { return text; }
+    bool active() const override { return isActive; }
+    bool done() const override { return isDone; }
+    bool canceled() const override { return isCanceled; }
+    void updateInputHidden() override {}
+    void Cancel()
+    {
+        hide();
+        isCanceled = true;
+    }
+
+    int32_t type = -1;
+    bool autocorrection = false, multiline = false, secure = false, alert = false;
+    std::string placeholder, text;
+    bool isActive = false, isDone = false, isCanceled = false;
+};
+
 class KeyboardBindingTest : public bridgetest::BridgeTest
 {
 protected:
     void SetUp() override
     {
         BridgeTest::SetUp();
-        OSResetKeyboard();
+        ResetKeyboardFunctions();
+        SetKeyboardBackend(&keyboard);
     }
     void TearDown() override
     {
-        OSResetKeyboard();
+        ResetKeyboardFunctions();
         BridgeTest::TearDown();
     }
+    RecordingKeyboard keyboard;
 };
 
 TEST_F(KeyboardBindingTest, TheShortestOpenPassesNoSecureNoAlertAndAnEmptyPlaceholder)
 {
-    TouchScreenKeyboard* keyboard =
+    TouchScreenKeyboard* opened =
         TouchScreenKeyboard::Open(ZSTR("Ada"), TouchScreenKeyboardType::NamePhonePad, true, true);
-    const KeyboardConfiguration configuration = OSKeyboardGetConfiguration();
-    EXPECT_EQ(configuration.type, 6);
-    EXPECT_TRUE(configuration.autocorrection);
-    EXPECT_TRUE(configuration.multiline);
-    EXPECT_FALSE(configuration.secure);
-    EXPECT_FALSE(configuration.alert);
-    EXPECT_EQ(configuration.placeholder, "");
-    const auto* record = static_cast<TouchScreenKeyboardRecord*>(keyboard->m_Ptr);
+    EXPECT_EQ(keyboard.type, 6);
+    EXPECT_TRUE(keyboard.autocorrection);
+    EXPECT_TRUE(keyboard.multiline);
+    EXPECT_FALSE(keyboard.secure);
+    EXPECT_FALSE(keyboard.alert);
+    EXPECT_EQ(keyboard.placeholder, "");
+    const auto* record = static_cast<TouchScreenKeyboardRecord*>(opened->m_Ptr);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->keyboardType, 6);
     EXPECT_EQ(record->secure, 0);
-    EXPECT_EQ(keyboard->get_text()->ToUtf8(), "Ada");
-    EXPECT_TRUE(keyboard->get_active());
+    EXPECT_EQ(opened->get_text()->ToUtf8(), "Ada");
+    EXPECT_TRUE(opened->get_active());
 
     TouchScreenKeyboard::Open(ZSTR(""), TouchScreenKeyboardType::Default, false, false, true, true, ZSTR("PIN"));
-    EXPECT_TRUE(OSKeyboardGetConfiguration().secure);
-    EXPECT_TRUE(OSKeyboardGetConfiguration().alert);
-    EXPECT_EQ(OSKeyboardGetConfiguration().placeholder, "PIN");
+    EXPECT_TRUE(keyboard.secure);
+    EXPECT_TRUE(keyboard.alert);
+    EXPECT_EQ(keyboard.placeholder, "PIN");
     TouchScreenKeyboard::Open(nullptr, TouchScreenKeyboardType::URL, false, false, true);
-    EXPECT_FALSE(OSKeyboardGetConfiguration().alert);
+    EXPECT_FALSE(keyboard.alert);
     EXPECT_EQ(KeyboardGetText(), "");
 }
 
 TEST_F(KeyboardBindingTest, NameEntryIsTypedAndFinishedOrCancelledAndDestroyLeavesNothingToRead)
 {
-    TouchScreenKeyboard* keyboard = TouchScreenKeyboard::Open(ZSTR(""), TouchScreenKeyboardType::Default, false, false);
-    OSKeyboardType("Grace");
-    EXPECT_EQ(keyboard->get_text()->ToUtf8(), "Grace");
-    keyboard->set_text(ZSTR("Ada"));
+    TouchScreenKeyboard* opened = TouchScreenKeyboard::Open(ZSTR(""), TouchScreenKeyboardType::Default, false, false);
+    keyboard.text += "Grace";
+    EXPECT_EQ(opened->get_text()->ToUtf8(), "Grace");
+    opened->set_text(ZSTR("Ada"));
     EXPECT_EQ(KeyboardGetText(), "Ada");
-    EXPECT_FALSE(keyboard->get_done());
-    OSKeyboardPressDone();
-    EXPECT_TRUE(keyboard->get_done());
-    EXPECT_FALSE(keyboard->get_active());
-    keyboard->set_active(true);
-    EXPECT_TRUE(keyboard->get_active());
-    OSKeyboardCancel();
-    EXPECT_TRUE(keyboard->get_wasCanceled());
+    EXPECT_FALSE(opened->get_done());
+    keyboard.hide();
+    EXPECT_TRUE(opened->get_done());
+    EXPECT_FALSE(opened->get_active());
+    opened->set_active(true);
+    EXPECT_TRUE(opened->get_active());
+    keyboard.Cancel();
+    EXPECT_TRUE(opened->get_wasCanceled());
 
-    keyboard->set_active(true);
-    keyboard->Destroy();
-    keyboard->Destroy();
-    ASSERT_NE(keyboard->get_text(), nullptr);
-    EXPECT_EQ(keyboard->get_text()->ToUtf8(), "");
-    EXPECT_FALSE(keyboard->get_active());
-    EXPECT_FALSE(keyboard->get_done());
-    EXPECT_FALSE(keyboard->get_wasCanceled());
+    opened->set_active(true);
+    opened->Destroy();
+    opened->Destroy();
+    ASSERT_NE(opened->get_text(), nullptr);
+    EXPECT_EQ(opened->get_text()->ToUtf8(), "");
+    EXPECT_FALSE(opened->get_active());
+    EXPECT_FALSE(opened->get_done());
+    EXPECT_FALSE(opened->get_wasCanceled());
     EXPECT_TRUE(KeyboardIsActive()) << "destroying the object does not hide the keyboard";
-    keyboard->set_text(ZSTR("ignored"));
-    keyboard->set_active(false);
+    opened->set_text(ZSTR("ignored"));
+    opened->set_active(false);
     EXPECT_EQ(KeyboardGetText(), "Ada");
     EXPECT_TRUE(KeyboardIsActive());
 
     // No keyboard object is needed for the input switch.
     TouchScreenKeyboard::set_hideInput(true);
-    EXPECT_TRUE(KeyboardIsInputHidden());
-    keyboard->Finalize();
+    EXPECT_TRUE(KeyboardPendingInputHidden());
+    opened->Finalize();
 }
 
 TEST_F(KeyboardBindingTest, SupportedOnThePlatformsWithAnOnScreenKeyboard)

@@ -1,6 +1,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
+#include "Tests/Common/TouchFeed.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Zelkor/InputBindings.h"
 #include "Tests/Runtime/Zelkor/BridgeTestSupport.h"
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         ResetTouchPool();
-        SetLastAcceleration({});
+        ClearAccelerationEvents();
         BridgeTest::TearDown();
     }
 
@@ -142,7 +143,7 @@ TEST_F(InputBindingTest, MouseTextCompositionAndAccelerationPassThrough)
     input->scrollDelta[1] = -2.0f;
     input->inputString = "h\xC3\xA9";
     input->compositionString = "ka";
-    SetLastAcceleration({0.5f, -1.0f, 0.25f});
+    AddAccelerationEvent(0.5f, -1.0f, 0.25f, 1.0);
 
     Vector3f position(9, 9, 9);
     Input_CUSTOM_INTERNAL_get_mousePosition(position);
@@ -171,20 +172,20 @@ TEST_F(InputBindingTest, TouchesComeFromThePublishedTable)
     EXPECT_EQ(Input_Get_Custom_PropTouchCount(), 0);
     EXPECT_EQ(Raised([] { Input_CUSTOM_GetTouch(0); }), "System.ArgumentException: Index out of bounds.");
 
-    TouchRecord touches[2];
-    touches[0].fingerId = 0;
-    touches[0].phase = kTouchBegan;
-    touches[1].fingerId = 3;
-    touches[1].position[0] = 120.0f;
-    touches[1].position[1] = 48.5f;
-    touches[1].tapCount = 2;
-    touches[1].phase = kTouchEnded;
-    touches[1].pressure = 0.5f;
-    PublishTouchTable(touches, 2);
+    // One finger that stays, one that began and ended before the frame.
+    TouchFeed feed(320, 480);
+    feed.Begin(0, 10.0f, 20.0f);
+    feed.Begin(1, 120.0f, 48.5f);
+    feed.End(1, 120.0f, 48.5f);
+    feed.Frame();
 
     EXPECT_EQ(Input_Get_Custom_PropTouchCount(), 2);
+    TouchRecord published;
+    ASSERT_TRUE(GetTouch(1, published));
     const TouchRecord second = Input_CUSTOM_GetTouch(1);
-    EXPECT_EQ(std::memcmp(&second, &touches[1], sizeof(TouchRecord)), 0);
+    EXPECT_EQ(std::memcmp(&second, &published, sizeof(TouchRecord)), 0);
+    EXPECT_EQ(second.fingerId, 1);
+    EXPECT_EQ(second.phase, kTouchBegan);
     for (int index : {2, -1, INT_MIN})
         EXPECT_EQ(Raised([&] { Input_CUSTOM_GetTouch(index); }), "System.ArgumentException: Index out of bounds.")
             << index;

@@ -3,6 +3,7 @@
 #include "Platform/ScriptRuntime/System/Exception.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
+#include "Tests/Common/TouchFeed.h"
 #include "Runtime/Player/InputManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         ResetTouchPool();
-        SetLastAcceleration({});
+        ClearAccelerationEvents();
         TearDownObjectModel();
     }
 
@@ -61,30 +62,25 @@ static_assert(offsetof(Touch, m_MaximumPossiblePressure) == offsetof(TouchRecord
 
 TEST_F(InputApiTest, TheUsualTouchLoopSeesEveryWordOfEachTouch)
 {
-    TouchRecord published[3];
+    // Three fingers through the touch pool: two moved, one cancelled.
+    TouchFeed feed(320, 480);
     for (int i = 0; i < 3; ++i)
-    {
-        published[i].fingerId = 5 + i;
-        published[i].position[0] = 100.0f + i;
-        published[i].position[1] = 200.5f;
-        published[i].rawPosition[0] = 7.0f;
-        published[i].deltaPosition[1] = -1.5f;
-        published[i].deltaTime = 0.016f;
-        published[i].tapCount = i + 1;
-        published[i].phase = i == 2 ? kTouchCanceled : kTouchMoved;
-        published[i].maximumPossiblePressure = 6.0f;
-    }
-    PublishTouchTable(published, 3);
+        feed.Begin(i, 100.0f + float(i), 200.5f);
+    feed.Frame();
+    feed.Move(0, 101.0f, 199.0f);
+    feed.Move(1, 102.0f, 199.0f);
+    feed.Cancel(2);
+    feed.Frame();
 
     ASSERT_EQ(Input::get_touchCount(), 3);
     for (int32_t i = 0; i < Input::get_touchCount(); ++i)
     {
+        TouchRecord published;
+        ASSERT_TRUE(GetTouch(uint32_t(i), published));
         Touch touch = Input::GetTouch(i);
-        EXPECT_EQ(std::memcmp(&touch, &published[i], sizeof(Touch)), 0) << i;
-        EXPECT_EQ(touch.get_fingerId(), 5 + i);
-        EXPECT_EQ(touch.get_position().x, 100.0f + i);
-        EXPECT_EQ(touch.get_position().y, 200.5f);
-        EXPECT_EQ(touch.get_tapCount(), i + 1);
+        EXPECT_EQ(std::memcmp(&touch, &published, sizeof(Touch)), 0) << i;
+        EXPECT_EQ(touch.get_fingerId(), i);
+        EXPECT_EQ(touch.get_tapCount(), 1);
         EXPECT_EQ(touch.get_phase(), i == 2 ? 4 : 1);
     }
     EXPECT_EQ(ArgumentMessage([] { Input::GetTouch(Input::get_touchCount()); }), "Index out of bounds.");
@@ -124,7 +120,7 @@ TEST_F(InputApiTest, ValuesCrossThroughTheirWrappers)
     input->scrollDelta[1] = -1.0f;
     input->inputString = "ab";
     input->compositionString = "\xE3\x81\x8B";
-    SetLastAcceleration({0.0f, -1.0f, 0.5f});
+    AddAccelerationEvent(0.0f, -1.0f, 0.5f, 1.0);
 
     const OrvexEngine::Vector3 mouse = Input::get_mousePosition();
     EXPECT_EQ(mouse.x, 3.0f);

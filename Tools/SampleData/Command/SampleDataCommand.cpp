@@ -17,6 +17,7 @@
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/SampleData.h"
+#include "Tools/SampleData/SampleReplay.h"
 
 #include <gc/gc.h>
 
@@ -120,7 +121,7 @@ int main(int argc, char** argv)
     CleanupEngine();
     DestroyPersistentManager();
     RuntimeCleanup();
-    if (!written)
+    if (!written || !WriteSampleReplay(folder, &error))
     {
         std::fprintf(stderr, "orvex_sample_data: %s\n", error.c_str());
         return 1;

@@ -10,6 +10,7 @@
 #include "ScriptingAPI/Core/Coroutine.h"
 #include "ScriptingAPI/Core/Debug.h"
 #include "ScriptingAPI/Core/GameObject.h"
+#include "ScriptingAPI/Core/Input.h"
 #include "ScriptingAPI/Core/Resources.h"
 #include "ScriptingAPI/Core/Time.h"
 #include "ScriptingAPI/Core/Transform.h"
@@ -48,6 +49,9 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_FIELD(guiFrame, Private).NotSerialized();
     ZELKOR_FIELD(guiCallsThisFrame, Private).NotSerialized();
     ZELKOR_FIELD(labelStyle, Private).NotSerialized();
+    ZELKOR_FIELD(touchesBegan, Private).NotSerialized();
+    ZELKOR_FIELD(mouseButtonsHeld, Private).NotSerialized();
+    ZELKOR_FIELD(keyboard, Private).NotSerialized();
     ZELKOR_METHOD(EverySecond);
 }
 
@@ -113,11 +117,27 @@ void SampleCounter::Start()
     OrvexEngine::Debug::Log(System::String::Format(ZSTR("SampleCounter curve: {0:F2}"), curve->Evaluate(0.25f)));
     DescribeCube();
     StartCoroutine(EverySecond());
+    // The replay types a word into it and presses Done.
+    keyboard = OrvexEngine::TouchScreenKeyboard::Open(ZSTR(""), OrvexEngine::TouchScreenKeyboardType::Default, false,
+                                                      false);
+}
+
+void SampleCounter::ReadTouches()
+{
+    int32_t began = 0;
+    for (int32_t i = 0; i < OrvexEngine::Input::get_touchCount(); ++i)
+        if (OrvexEngine::Input::GetTouch(i).get_phase() == 0)
+            ++began;
+    if (began <= touchesBegan)
+        return;
+    touchesBegan = began;
+    mouseButtonsHeld = (OrvexEngine::Input::GetMouseButton(0) ? 1 : 0) | (OrvexEngine::Input::GetMouseButton(1) ? 2 : 0);
 }
 
 void SampleCounter::Update()
 {
     ++updates;
+    ReadTouches();
     DrawSampleText();
 }
 

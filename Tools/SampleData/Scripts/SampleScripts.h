@@ -14,6 +14,7 @@
 #include "Platform/ScriptRuntime/System/Array.h"
 #include "Platform/ScriptRuntime/System/Collections/Interfaces.h"
 #include "ScriptingAPI/Core/Behaviour.h"
+#include "ScriptingAPI/Core/TouchScreenKeyboard.h"
 #include "ScriptingAPI/GUI/GUIStyle.h"
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Text/TextGenerator.h"
@@ -59,6 +60,13 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     int32_t guiFrame;
     int32_t guiCallsThisFrame;
     OrvexEngine::GUIStyle* labelStyle;
+    // The input the replay file gives: the most touches that began in one
+    // frame, the mouse buttons held in that frame (bits 0 and 1), and the
+    // keyboard opened at the start.
+    void ReadTouches();
+    int32_t touchesBegan;
+    int32_t mouseButtonsHeld;
+    OrvexEngine::TouchScreenKeyboard* keyboard;
 };
 
 // On the sample's particle system: counts the "OnParticleCollision"

@@ -5,6 +5,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -134,8 +135,9 @@ void InitEngineGraphicsFromShell()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartStep("gfx intialization failed");
-    StartDeviceMotionFromShell();
-    InitTouchInputFromShell();
+    if (s_Hooks.startMotion != nullptr)
+        s_Hooks.startMotion();
+    InitTouches();
 }
 
 void LoadFirstSceneFromShell()

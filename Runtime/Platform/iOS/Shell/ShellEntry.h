@@ -22,6 +22,10 @@ struct ShellEngineHooks
     // Around the frame's PlayerLoop (the player tool's frame report).
     void (*beforePlayerLoop)() = nullptr;
     void (*afterPlayerLoop)() = nullptr;
+    // The motion sensors: started with graphics, read before each running
+    // frame's touch frame.
+    void (*startMotion)() = nullptr;
+    void (*readMotion)() = nullptr;
 };
 void SetShellEngineHooks(const ShellEngineHooks& hooks);
 const ShellEngineHooks& GetShellEngineHooks();

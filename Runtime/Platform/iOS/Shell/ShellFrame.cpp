@@ -4,6 +4,7 @@
 #include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/InputManager.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -28,7 +29,8 @@ void UpdateInputBeforeFrame()
 {
     if (GetPlayerPauseState() != kPlayerRunning)
         return;
-    ReadMotionSensorsFromShell();
+    if (GetShellEngineHooks().readMotion != nullptr)
+        GetShellEngineHooks().readMotion();
     ProcessTouchFrame();
 }
 

@@ -36,14 +36,14 @@ protected:
     }
     void TearDown() override
     {
-        SetLastAcceleration({});
+        ClearAccelerationEvents();
         System::DateTime::SetClock(nullptr, nullptr);
     }
 };
 
 int32_t SeedFromAcceleration(float x)
 {
-    SetLastAcceleration({x, 0.25f, -1.0f});
+    AddAccelerationEvent(x, 0.25f, -1.0f, 1.0);
     return zelkor::New<SeededRandom>()->seed;
 }
 } // namespace
@@ -62,7 +62,7 @@ TEST_F(SeededRandomTest, TheAccelerometerSeedsAndTheClockStandsInAtRest)
     EXPECT_EQ(SeedFromAcceleration(0.0f), 99999999);
 
     // The generator runs the sequence of the seed it was given.
-    SetLastAcceleration({0.5f, 0.0f, 0.0f});
+    AddAccelerationEvent(0.5f, 0.0f, 0.0f, 1.0);
     auto* seeded = zelkor::New<SeededRandom>();
     auto* reference = zelkor::New<System::Random>(1073741824);
     for (int i = 0; i < 20; ++i)

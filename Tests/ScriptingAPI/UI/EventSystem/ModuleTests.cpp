@@ -4,6 +4,7 @@
 #include "Tests/ScriptingAPI/UI/EventSystem/UIEventScripts.h"
 
 #include "Runtime/Platform/iOS/TouchPool.h"
+#include "Tests/Common/TouchFeed.h"
 #include "ScriptingAPI/UI/EventSystem/EventTrigger.h"
 #include "ScriptingAPI/UI/EventSystem/StandaloneInputModule.h"
 #include "ScriptingAPI/UI/EventSystem/TouchInputModule.h"
@@ -65,15 +66,13 @@ protected:
         input->mousePosition[0] = x;
         input->mousePosition[1] = y;
     }
+    // A finger at (x, 300) through the touch pool, published at once.
     void Touch(int32_t finger, float x, int32_t phase)
     {
-        TouchRecord touch;
-        touch.fingerId = finger;
-        touch.position[0] = x;
-        touch.position[1] = 300;
-        touch.phase = phase;
-        PublishTouchTable(&touch, 1);
+        feed.Set(finger, x, 300, phase);
+        feed.Frame();
     }
+    TouchFeed feed{800, 600};
     api::StandaloneInputModule* AddStandalone()
     {
         auto* module = AddScript<api::StandaloneInputModule>(*holder);
@@ -310,10 +309,13 @@ TEST_F(TouchModuleTest, ATapInOneFrameEntersPressesClicksAndExits)
     AddScript<PointerListener>(*parent);
     (void)child;
     Step(); // the module activates
-    Touch(7, 400, kTouchEnded);
+    // Began and ended before one frame: published as began, then as ended.
+    Touch(0, 400, kTouchEnded);
+    Step();
+    feed.Frame();
     Step();
     EXPECT_EQ(Journal(), (Log{"parent.enter", "parent.down", "parent.up", "parent.click", "parent.exit"}));
-    EXPECT_EQ(module->LastPointerRecord(7), nullptr) << "the record goes with the touch";
+    EXPECT_EQ(module->LastPointerRecord(0), nullptr) << "the record goes with the touch";
 }
 
 TEST_F(TouchModuleTest, ReleasingOverAnotherObjectGivesNoClick)

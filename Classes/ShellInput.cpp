@@ -1,0 +1,290 @@
+#include "Classes/ShellInput.h"
+
+#include "Classes/OrvexAppController.h"
+#include "Classes/OrvexMotion.h"
+#include "Classes/OrvexView.h"
+#include "Classes/Orvex/GlesHelper.h"
+#include "Classes/Orvex/MainDisplay.h"
+#include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/OS/Application.h"
+#include "Platform/OS/GameControllers.h"
+#include "Platform/OS/Keyboard.h"
+#include "Platform/OS/Motion.h"
+#include "Platform/OS/ReplayFile.h"
+#include "Platform/OS/RunLoop.h"
+#include "Runtime/Platform/iOS/Shell/ShellEntry.h"
+#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
+
+#include <SDL2/SDL.h>
+
+#include <utility>
+
+namespace
+{
+TouchScreen s_Touches;
+// Made at launch; the main display takes it when graphics start, a run
+// without a display keeps it here.
+// Never destroyed at exit (the layers it reports to may be gone by then).
+OrvexView* s_EngineView = nullptr;
+size_t s_NextReplay = 0;
+bool s_MouseDown = false;
+SDL_GameController* s_Pads[kMaxControllers] = {};
+
+const OrvexDisplaySurfaceBase* MainSurface()
+{
+    DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+    return main != nullptr ? main->surface() : nullptr;
+}
+
+bool GraphicsReady()
+{
+    const OrvexAppController* controller = OrvexAppController::Current();
+    return controller != nullptr && controller->IsGraphicsReady();
+}
+
+bool EngineStarted()
+{
+    const OrvexAppController* controller = OrvexAppController::Current();
+    return controller != nullptr && controller->IsEngineStarted();
+}
+
+void SuppressPresent(bool suppress)
+{
+    if (OrvexAppController* controller = OrvexAppController::Current())
+        controller->SetSuppressPresent(suppress);
+}
+
+// The player's --render-size stands for a requested resolution.
+void PlayerRenderingSize(int& width, int& height)
+{
+    GetMainDisplayRenderingSize(width, height);
+    if (width < 1 || height < 1)
+        GetTargetRenderingSize(width, height);
+}
+
+bool SupportsMSAA()
+{
+    return supportsMSAA != 0;
+}
+
+double Now()
+{
+    return RunLoop::GetVirtualTime();
+}
+
+void Deliver(const ReplayInputEvent& event)
+{
+    OrvexView* view = GetMainView();
+    const TouchPoint at{event.values[0], event.values[1]};
+    switch (event.kind)
+    {
+    case ReplayInputKind::kTouch:
+        if (event.phase == 0)
+            s_Touches.Begin(event.index, view, at, Now());
+        else if (event.phase == 1)
+            s_Touches.Move(event.index, at, Now());
+        else if (event.phase == 3)
+            s_Touches.End(event.index, at, Now());
+        else
+            s_Touches.Cancel(event.index, Now());
+        break;
+    case ReplayInputKind::kType:
+        OSKeyboardType(event.text);
+        break;
+    case ReplayInputKind::kDone:
+        OSKeyboardPressDone();
+        break;
+    case ReplayInputKind::kCancel:
+        OSKeyboardCancel();
+        break;
+    case ReplayInputKind::kAcceleration:
+        OSMotionDeliverAcceleration(MotionVector{event.values[1], event.values[2], event.values[3]},
+                                    double(event.values[0]));
+        break;
+    case ReplayInputKind::kGyro:
+        OSMotionSetGyro(MotionVector{event.values[0], event.values[1], event.values[2]});
+        break;
+    case ReplayInputKind::kControllerConnect:
+        ConnectController(event.index, event.phase == 1);
+        break;
+    case ReplayInputKind::kControllerDisconnect:
+        DisconnectController(event.index);
+        break;
+    case ReplayInputKind::kControllerElement:
+        if (GameController* pad = GetControllerInSlot(event.index))
+            pad->SetElement(ControllerElement(event.phase), event.values[0]);
+        break;
+    }
+}
+
+TouchPoint WindowPoint(float x, float y)
+{
+    return TouchPoint{x, y};
+}
+View* MakeEngineView(float width, float height, float scale)
+{
+    if (s_EngineView != nullptr)
+        return std::exchange(s_EngineView, nullptr);
+    return new OrvexView(width, height, scale);
+}
+} // namespace
+
+void InstallShellInput()
+{
+    SetMainViewFactory(&MakeEngineView);
+    OrvexViewHost host;
+    host.surface = &MainSurface;
+    host.recreateSurface = &RecreateMainDisplaySurface;
+    host.graphicsReady = &GraphicsReady;
+    host.engineStarted = &EngineStarted;
+    host.pausedRendering = &IsPlayerPausedRendering;
+    host.repaintFrame = &RepaintFrame;
+    host.setSuppressPresent = &SuppressPresent;
+    host.targetRenderingSize = &PlayerRenderingSize;
+    host.supportsMSAA = &SupportsMSAA;
+    SetOrvexViewHost(host);
+
+    ShellEngineHooks hooks = GetShellEngineHooks();
+    hooks.startMotion = &MotionStart;
+    hooks.readMotion = &MotionReadGyro;
+    SetShellEngineHooks(hooks);
+    SetTouchFrameHook(&GameControllersUpdate);
+    LoadGameControllerFramework();
+    if (GetKeyboardBackend() == nullptr)
+        KeyboardDelegate::Initialize();
+    s_NextReplay = 0;
+    delete s_EngineView;
+    s_EngineView = OrvexView::initFromMainScreen();
+}
+
+void DeliverReplayInputBeforeFrame()
+{
+    const std::vector<ReplayInputEvent>& input = GetApplicationReplayInput();
+    const uint64_t frame = uint64_t(GetShellFrameCount()) + 1;
+    while (s_NextReplay < input.size() && input[s_NextReplay].frame <= frame)
+        Deliver(input[s_NextReplay++]);
+}
+
+TouchScreen& GetShellTouchScreen()
+{
+    return s_Touches;
+}
+
+bool HandleWindowInputEvent(const SDL_Event& event)
+{
+    OrvexView* view = GetMainView();
+    switch (event.type)
+    {
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
+            return true;
+        s_MouseDown = s_Touches.Begin(0, view, WindowPoint(float(event.button.x), float(event.button.y)), Now());
+        return true;
+    case SDL_MOUSEMOTION:
+        if (s_MouseDown && event.motion.which != SDL_TOUCH_MOUSEID)
+            s_Touches.Move(0, WindowPoint(float(event.motion.x), float(event.motion.y)), Now());
+        return true;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && s_MouseDown)
+        {
+            s_Touches.End(0, WindowPoint(float(event.button.x), float(event.button.y)), Now());
+            s_MouseDown = false;
+        }
+        return true;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+    {
+        // Fingers after the mouse's: 1 to 127 by the device's finger id.
+        const int finger = 1 + int(uint64_t(event.tfinger.fingerId) % 127);
+        const LayerSize size = view != nullptr ? view->GetBoundsSize() : LayerSize{};
+        const TouchPoint at{event.tfinger.x * size.width, event.tfinger.y * size.height};
+        if (event.type == SDL_FINGERDOWN)
+            s_Touches.Begin(finger, view, at, Now());
+        else if (event.type == SDL_FINGERMOTION)
+            s_Touches.Move(finger, at, Now());
+        else
+            s_Touches.End(finger, at, Now());
+        return true;
+    }
+    case SDL_TEXTINPUT:
+        OSKeyboardType(event.text.text);
+        return true;
+    case SDL_KEYDOWN:
+        if (OSKeyboardFirstResponder() == nullptr)
+            return false;
+        if (event.key.keysym.sym == SDLK_RETURN)
+            OSKeyboardPressDone();
+        else if (event.key.keysym.sym == SDLK_ESCAPE)
+            OSKeyboardCancel();
+        return true;
+    case SDL_CONTROLLERDEVICEADDED:
+        for (int i = 0; i < kMaxControllers; ++i)
+        {
+            if (s_Pads[i] != nullptr)
+                continue;
+            s_Pads[i] = SDL_GameControllerOpen(event.cdevice.which);
+            if (s_Pads[i] != nullptr)
+                ConnectController(i, true);
+            break;
+        }
+        return true;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        for (int i = 0; i < kMaxControllers; ++i)
+        {
+            if (s_Pads[i] == nullptr ||
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s_Pads[i])) != event.cdevice.which)
+                continue;
+            SDL_GameControllerClose(s_Pads[i]);
+            s_Pads[i] = nullptr;
+            DisconnectController(i);
+        }
+        return true;
+    case SDL_CONTROLLERAXISMOTION:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        for (int i = 0; i < kMaxControllers; ++i)
+        {
+            if (s_Pads[i] == nullptr)
+                continue;
+            GameController* pad = GetControllerInSlot(i);
+            if (pad == nullptr)
+                continue;
+            const auto axis = [&](SDL_GameControllerAxis a)
+            { return float(SDL_GameControllerGetAxis(s_Pads[i], a)) / 32767.0f; };
+            const auto button = [&](SDL_GameControllerButton b)
+            { return SDL_GameControllerGetButton(s_Pads[i], b) != 0 ? 1.0f : 0.0f; };
+            pad->SetElement(ControllerElement::kLeftStickX, axis(SDL_CONTROLLER_AXIS_LEFTX));
+            pad->SetElement(ControllerElement::kLeftStickY, -axis(SDL_CONTROLLER_AXIS_LEFTY));
+            pad->SetElement(ControllerElement::kRightStickX, axis(SDL_CONTROLLER_AXIS_RIGHTX));
+            pad->SetElement(ControllerElement::kRightStickY, -axis(SDL_CONTROLLER_AXIS_RIGHTY));
+            pad->SetElement(ControllerElement::kLeftTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+            pad->SetElement(ControllerElement::kRightTrigger, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+            pad->SetElement(ControllerElement::kButtonA, button(SDL_CONTROLLER_BUTTON_A));
+            pad->SetElement(ControllerElement::kButtonB, button(SDL_CONTROLLER_BUTTON_B));
+            pad->SetElement(ControllerElement::kButtonX, button(SDL_CONTROLLER_BUTTON_X));
+            pad->SetElement(ControllerElement::kButtonY, button(SDL_CONTROLLER_BUTTON_Y));
+            pad->SetElement(ControllerElement::kLeftShoulder, button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER));
+            pad->SetElement(ControllerElement::kRightShoulder, button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER));
+            pad->SetElement(ControllerElement::kDpadUp, button(SDL_CONTROLLER_BUTTON_DPAD_UP));
+            pad->SetElement(ControllerElement::kDpadDown, button(SDL_CONTROLLER_BUTTON_DPAD_DOWN));
+            pad->SetElement(ControllerElement::kDpadLeft, button(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+            pad->SetElement(ControllerElement::kDpadRight, button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
+            if (event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START)
+                pad->SetElement(ControllerElement::kPause, 1.0f);
+        }
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ShutdownShellInput()
+{
+    MotionStop();
+    s_Touches.CancelAll(Now());
+    KeyboardDelegate::Destroy();
+    delete s_EngineView;
+    s_EngineView = nullptr;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The headless run's replay file: one event a line, its frame first.
+// Life-cycle lines ("<refresh> <event>", Platform/OS/LifecycleReplay.h)
+// and input lines share the file; input lines are delivered before the
+// engine frame of their number runs:
+//   <frame> touch <finger> began|moved|ended|cancelled <x> <y>
+//       finger 0..127; x and y in the engine view's points, origin top-left
+//   <frame> type <text>        typed into the open keyboard (UTF-8, the
+//                              rest of the line, at most kReplayTextLimit)
+//   <frame> done | cancel      the keyboard's Done or Cancel
+//   <frame> accel <t> <x> <y> <z>   accelerometer sample at t seconds (g)
+//   <frame> gyro <x> <y> <z>        gyroscope rotation rate (rad/s)
+//   <frame> controller <index> connect extended|basic | disconnect
+//   <frame> controller <index> <element> <value>   element of the table in
+//       Platform/OS/GameControllers.h, value 0..1 (sticks -1..1)
+// Blank lines and lines starting with "#" are skipped. Input lines never
+// go back in frame; a line that cannot be used refuses the whole file with
+// "<path> line N: ...".
+#include "Platform/OS/LifecycleReplay.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr size_t kReplayTextLimit = 4096;
+
+enum class ReplayInputKind
+{
+    kTouch,
+    kType,
+    kDone,
+    kCancel,
+    kAcceleration,
+    kGyro,
+    kControllerConnect,
+    kControllerDisconnect,
+    kControllerElement,
+};
+
+struct ReplayInputEvent
+{
+    uint64_t frame = 0;
+    ReplayInputKind kind = ReplayInputKind::kTouch;
+    // Touch: finger and phase (0 began, 1 moved, 3 ended, 4 cancelled).
+    // Controller: index, and element index or 1 for an extended gamepad.
+    int index = 0;
+    int phase = 0;
+    float values[4] = {};
+    std::string text;
+};
+
+struct ReplayFile
+{
+    std::vector<LifecycleReplayEntry> lifecycle; // stable-sorted by refresh
+    std::vector<ReplayInputEvent> input;         // file order
+};
+
+bool ParseReplayFile(const std::string& text, const std::string& path, ReplayFile& out, std::string& error);
+bool LoadReplayFile(const std::string& path, ReplayFile& out, std::string& error);
+// The line that parses back into the event.
+std::string FormatReplayInputEvent(const ReplayInputEvent& event);

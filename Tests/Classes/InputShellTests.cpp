@@ -1,0 +1,232 @@
+#include "Classes/OrvexMotion.h"
+#include "Classes/OrvexView.h"
+#include "Classes/Orvex/GlesHelper.h"
+#include "Platform/OS/GameControllers.h"
+#include "Platform/OS/Motion.h"
+#include "Runtime/Platform/iOS/MotionSensors.h"
+#include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Player/InputManager.h"
+#include "Tests/Common/ObjectModelHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+// ---- motion ----
+
+TEST(MotionTest, SamplesFollowTheContentOrientationAndLiveForOneFrame)
+{
+    ResetScreenStateForTests();
+    OrvexView view(320, 480, 1.0f);
+    ASSERT_EQ(GetMainView(), &view);
+    const struct
+    {
+        int orientation;
+        AccelerationReading expected;
+    } cases[] = {{4, {0, -1, 0}}, {3, {0, 1, 0}}, {2, {-1, 0, 0}}, {1, {1, 0, 0}}};
+    for (const auto& c : cases)
+    {
+        view.willRotateToOrientation(c.orientation, 0);
+        AccelerometerData data{MotionVector{1, 0, 0}, 1.0};
+        MotionReadAccelerometer(&data, false);
+        const AccelerationReading read = GetLastAcceleration();
+        EXPECT_EQ(read.x, c.expected.x) << c.orientation;
+        EXPECT_EQ(read.y, c.expected.y) << c.orientation;
+    }
+
+    ClearAccelerationEvents();
+    SetInputFrameCounter(5);
+    AddAccelerationEvent(0, 0, 1, 2.0);
+    SetInputFrameCounter(6);
+    for (int i = 0; i < 130; ++i)
+        AddAccelerationEvent(float(i), 0, 0, 2.5 + i);
+    const std::vector<AccelerationEvent> events = GetAccelerationEvents();
+    ASSERT_EQ(events.size(), kMaxAccelerationEvents) << "the new frame emptied the list, 120 kept";
+    EXPECT_EQ(events[0].x, 0.0f);
+    EXPECT_EQ(events[0].deltaTime, 0.5f) << "measured from the last frame's sample";
+    EXPECT_EQ(GetLastAcceleration().x, 129.0f) << "samples past 120 still update the last reading";
+    ClearAccelerationEvents();
+    SetInputFrameCounter(1);
+}
+
+TEST(MotionTest, TheAccelerometerDeliversOnItsQueueAndHeadingsTurnWithTheContent)
+{
+    OSResetMotion();
+    ClearAccelerationEvents();
+    {
+        MotionManager manager;
+        manager.StartAccelerometerUpdates(0.1, &MotionReadAccelerometer);
+        OSMotionDeliverAcceleration(MotionVector{0.25f, 0.5f, -1.0f}, 3.0);
+        EXPECT_EQ(GetLastAcceleration().z, -1.0f) << "the delivery waits for the queue's handler";
+        manager.StopAccelerometerUpdates();
+        OSMotionDeliverAcceleration(MotionVector{9, 9, 9}, 4.0);
+        EXPECT_EQ(GetLastAcceleration().z, -1.0f) << "stopped: nothing arrives";
+    }
+    ClearAccelerationEvents();
+
+    OrvexView view(320, 480, 1.0f);
+    view.willRotateToOrientation(2, 0);
+    LocationServiceDelegate& location = LocationServiceDelegate::Instance();
+    HeadingFix heading;
+    heading.magneticHeading = 10.0f;
+    heading.trueHeading = 350.0f;
+    location.didUpdateHeading(heading);
+    EXPECT_EQ(location.lastHeading.magneticHeading, 190.0f);
+    EXPECT_EQ(location.lastHeading.trueHeading, 170.0f);
+    EXPECT_EQ(location.headingStatus, 2);
+    location.didFailWithError();
+    EXPECT_EQ(location.locationStatus, 3);
+}
+
+// ---- game controllers ----
+
+class ControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        BringUpObjectModel();
+        SetGameManager(kInputManager, CreateGameManager(InputManager::kClassID));
+        input = GetInputManager();
+        ResetGameControllers();
+        ResetGameControllerState();
+        LoadGameControllerFramework();
+    }
+    void TearDown() override
+    {
+        ResetGameControllers();
+        ResetGameControllerState();
+        TearDownObjectModel();
+    }
+    InputManager* input = nullptr;
+};
+
+TEST_F(ControllerTest, ElementsBecomeNamedKeysAndTruncatedAxes)
+{
+    ASSERT_TRUE(ConnectController(0, true));
+    GameController* pad = GetControllerInSlot(0);
+    pad->SetElement(ControllerElement::kLeftTrigger, 0.5f);
+    pad->SetElement(ControllerElement::kRightTrigger, 1.0f);
+    pad->SetElement(ControllerElement::kLeftStickY, 0.75f);
+    GameControllersUpdate();
+    EXPECT_EQ(input->GetJoystickAxisValue(1, 10), 0.0f) << "half pressed reads 0";
+    EXPECT_EQ(input->GetJoystickAxisValue(1, 11), 1.0f);
+    EXPECT_EQ(input->GetJoystickAxisValue(1, 1), -0.75f);
+    EXPECT_TRUE(input->GetKey(StringToKey("joystick 1 button 10"))) << "keys follow the pressed state";
+    EXPECT_TRUE(input->GetKey(StringToKey("joystick button 11")));
+
+    // A pause press is button 0 for one frame.
+    pad->SetElement(ControllerElement::kPause, 1.0f);
+    GameControllersUpdate();
+    EXPECT_TRUE(input->GetKey(StringToKey("joystick 1 button 0")));
+    input->ClearFrameInput();
+    GameControllersUpdate();
+    EXPECT_FALSE(input->GetKey(StringToKey("joystick 1 button 0")));
+
+    // A basic pad: the d-pad on axes 0 and 1, no triggers.
+    input->ResetInputState();
+    ASSERT_TRUE(ConnectController(1, false));
+    GameController* basic = GetControllerInSlot(1);
+    basic->SetElement(ControllerElement::kDpadX, 1.0f);
+    basic->SetElement(ControllerElement::kLeftStickX, 0.5f);
+    basic->SetElement(ControllerElement::kRightTrigger, 1.0f);
+    GameControllersUpdate();
+    EXPECT_EQ(input->GetJoystickAxisValue(2, 0), 1.0f);
+    EXPECT_EQ(input->GetJoystickAxisValue(2, 2), 0.0f);
+    EXPECT_EQ(input->GetJoystickAxisValue(2, 11), 0.0f);
+    EXPECT_FALSE(input->GetKey(StringToKey("joystick 2 button 11")));
+}
+
+// ---- the engine view ----
+
+struct FakeSurface
+{
+    OrvexDisplaySurfaceBase surface{};
+    int rebuilds = 0;
+    int repaints = 0;
+    bool paused = false;
+    bool msaa = true;
+    RenderingSurfaceParams last{};
+};
+FakeSurface* s_Fake = nullptr;
+
+class ViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s_Fake = &fake;
+        ResetScreenStateForTests();
+        OrvexViewHost host;
+        host.surface = [] { return static_cast<const OrvexDisplaySurfaceBase*>(&s_Fake->surface); };
+        host.recreateSurface = [](const RenderingSurfaceParams& params)
+        {
+            ++s_Fake->rebuilds;
+            s_Fake->last = params;
+            s_Fake->surface.targetW = uint32_t(params.renderW);
+            s_Fake->surface.targetH = uint32_t(params.renderH);
+            s_Fake->surface.msaaSamples = params.msaaSampleCount;
+        };
+        host.graphicsReady = [] { return true; };
+        host.engineStarted = [] { return true; };
+        host.pausedRendering = [] { return s_Fake->paused; };
+        host.repaintFrame = [] { ++s_Fake->repaints; };
+        host.supportsMSAA = [] { return s_Fake->msaa; };
+        SetOrvexViewHost(host);
+    }
+    void TearDown() override
+    {
+        SetOrvexViewHost(OrvexViewHost{});
+        s_Fake = nullptr;
+    }
+    FakeSurface fake;
+};
+
+TEST_F(ViewTest, TheSurfaceIsRebuiltOnlyWhenSizeOrSettingsChanged)
+{
+    OrvexView view(320, 480, 2.0f);
+    EXPECT_EQ(GetScreenState().systemWidth, 640) << "the view reports its pixel size";
+    SetCurrentRenderingSize(640, 960);
+    view.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(fake.rebuilds, 1);
+    EXPECT_EQ(fake.last.renderW, 640) << "no request: the current rendering size";
+    EXPECT_EQ(fake.repaints, 1) << "a started engine draws one frame into the new surface";
+    view.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(fake.rebuilds, 1) << "nothing changed";
+
+    fake.msaa = false;
+    fake.surface.msaaSamples = 3;
+    view.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(fake.rebuilds, 1) << "the sample count counts only where anti-aliasing is supported";
+
+    // A size change while paused without rendering: rebuilt, nothing drawn.
+    fake.paused = true;
+    view.SetFrame(0, 0, 480, 320);
+    view.layoutSubviews();
+    EXPECT_TRUE(view.recreateView());
+    view.recreateGLESSurfaceIfNeeded();
+    EXPECT_EQ(fake.rebuilds, 2);
+    EXPECT_EQ(fake.repaints, 1);
+    EXPECT_FALSE(view.recreateView());
+}
+
+TEST_F(ViewTest, OrientationFollowsTheRotationAndTheLayerFollowsTheAPI)
+{
+    OrvexView view(320, 480, 1.0f);
+    view.willRotateToOrientation(3, 0);
+    EXPECT_EQ(view.contentOrientation(), 3) << "the first update takes the new orientation";
+    view.willRotateToOrientation(1, 3);
+    EXPECT_EQ(view.contentOrientation(), 1);
+    view.willRotateToOrientation(7, 1);
+    EXPECT_EQ(view.contentOrientation(), 1) << "codes 5 and above read as portrait";
+
+    OrvexRenderingView::InitializeForAPI(3);
+    EXPECT_STREQ(OrvexRenderingView::layerClass(), "CAEAGLLayer");
+    OrvexRenderingView::InitializeForAPI(4);
+    EXPECT_STREQ(OrvexRenderingView::layerClass(), "CAMetalLayer");
+    OrvexRenderingView::InitializeForAPI(0);
+    EXPECT_EQ(OrvexRenderingView::layerClass(), nullptr);
+}
+} // namespace

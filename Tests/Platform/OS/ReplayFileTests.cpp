@@ -1,0 +1,85 @@
+#include "Platform/OS/ReplayFile.h"
+
+#include "Platform/OS/GameControllers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
+{
+    const std::string text = "# taps\n"
+                             "3 willResignActive\n"
+                             "30 touch 0 began 640 360\n"
+                             "30 touch 1 moved 1.5 -2\n"
+                             "2 didBecomeActive\n"
+                             "31 touch 0 ended 640 360\n"
+                             "31 touch 1 cancelled 0 0\n"
+                             "40 type h\xC3\xA9 llo\n"
+                             "41 done\n"
+                             "41 cancel\n"
+                             "42 accel 0.5 1 0 -1\n"
+                             "42 gyro 0 0.25 0\n"
+                             "43 controller 1 connect basic\n"
+                             "43 controller 1 l2 0.5\n"
+                             "44 controller 1 disconnect\n";
+    ReplayFile file;
+    std::string error;
+    ASSERT_TRUE(ParseReplayFile(text, "r.txt", file, error)) << error;
+    ASSERT_EQ(file.lifecycle.size(), 2u);
+    EXPECT_EQ(file.lifecycle[0].refresh, 2u) << "life-cycle lines keep their sort by refresh";
+    ASSERT_EQ(file.input.size(), 12u);
+    EXPECT_EQ(file.input[1].index, 1);
+    EXPECT_EQ(file.input[1].phase, 1);
+    EXPECT_EQ(file.input[1].values[1], -2.0f);
+    EXPECT_EQ(file.input[4].text, "h\xC3\xA9 llo") << "the rest of the line, spaces kept";
+    EXPECT_EQ(file.input[10].phase, ControllerElementFromName("l2"));
+
+    std::string printed;
+    for (const ReplayInputEvent& event : file.input)
+        printed += FormatReplayInputEvent(event) + "\n";
+    ReplayFile again;
+    ASSERT_TRUE(ParseReplayFile(printed, "r.txt", again, error)) << error;
+    ASSERT_EQ(again.input.size(), file.input.size());
+    for (size_t i = 0; i < file.input.size(); ++i)
+        EXPECT_EQ(FormatReplayInputEvent(again.input[i]), FormatReplayInputEvent(file.input[i])) << i;
+}
+
+TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
+{
+    const struct
+    {
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"1 fly\n", "r.txt line 1: unknown event \"fly\""},
+        {"# c\n1 touch 128 began 0 0\n", "r.txt line 2: finger \"128\" is not 0 to 127"},
+        {"1 touch -1 began 0 0\n", "r.txt line 1: finger"},
+        {"1 touch 0 stationary 0 0\n", "r.txt line 1: unknown touch phase"},
+        {"1 touch 0 began nan 0\n", "r.txt line 1: coordinates are not finite"},
+        {"1 touch 0 began 1e39 0\n", "r.txt line 1: coordinates are not finite"},
+        {"1 touch 0 began inf 0\n", "r.txt line 1: coordinates are not finite"},
+        {"1 touch 0 began 0\n", "r.txt line 1: expected"},
+        {"5 done\n4 cancel\n", "r.txt line 2: frame 4 goes back from 5"},
+        {"1 type \xC3\x28\n", "r.txt line 1: typed text"},
+        {"1 type a\x01" "b\n", "r.txt line 1: typed text"},
+        {"1 type " + std::string(kReplayTextLimit + 1, 'a') + "\n", "r.txt line 1: typed text"},
+        {"1 type\n", "r.txt line 1: typed text"},
+        {"1 accel -1 0 0 0\n", "r.txt line 1: expected \"<frame> accel"},
+        {"1 controller 4 connect basic\n", "r.txt line 1: expected \"<frame> controller"},
+        {"1 controller 0 trigger 1\n", "r.txt line 1: unknown controller element"},
+        {"1 controller 0 a 2\n", "r.txt line 1: unknown controller element"},
+        {"1 done now\n", "r.txt line 1: expected \"<frame> done\""},
+    };
+    for (const auto& c : cases)
+    {
+        ReplayFile file;
+        std::string error;
+        EXPECT_FALSE(ParseReplayFile(c.text, "r.txt", file, error)) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text.substr(0, 40) << " -> " << error;
+        EXPECT_TRUE(file.input.empty() && file.lifecycle.empty()) << "nothing of a refused file is kept";
+    }
+}
+} // namespace

@@ -1,0 +1,74 @@
+#include "Tools/SampleData/SampleReplay.h"
+
+#include <fstream>
+
+namespace
+{
+ReplayInputEvent TouchAt(uint64_t frame, int finger, int phase, float x, float y)
+{
+    ReplayInputEvent event;
+    event.frame = frame;
+    event.kind = ReplayInputKind::kTouch;
+    event.index = finger;
+    event.phase = phase;
+    event.values[0] = x;
+    event.values[1] = y;
+    return event;
+}
+
+ReplayInputEvent Keyboard(uint64_t frame, ReplayInputKind kind, const std::string& text = "")
+{
+    ReplayInputEvent event;
+    event.frame = frame;
+    event.kind = kind;
+    event.text = text;
+    return event;
+}
+
+constexpr int kBegan = 0;
+constexpr int kEnded = 3;
+} // namespace
+
+std::vector<ReplayInputEvent> SampleReplayEvents()
+{
+    return {
+        // The script's GUI button under the label (GUI point 8, 32 of the
+        // 640 x 1136 screen the headless device reports).
+        TouchAt(28, 0, kBegan, 16.0f, 20.0f),
+        TouchAt(28, 0, kEnded, 16.0f, 20.0f),
+        // The cube in the middle of the screen: one tap within the frame.
+        TouchAt(30, 0, kBegan, 640.0f, 360.0f),
+        TouchAt(30, 0, kEnded, 640.0f, 360.0f),
+        // Two fingers at once, left of the cube, lifted two frames later.
+        TouchAt(75, 0, kBegan, 80.0f, 440.0f),
+        TouchAt(75, 1, kBegan, 160.0f, 440.0f),
+        TouchAt(77, 0, kEnded, 80.0f, 440.0f),
+        TouchAt(77, 1, kEnded, 160.0f, 440.0f),
+        // The keyboard the script opened: a word, then Done.
+        Keyboard(90, ReplayInputKind::kType, "word"),
+        Keyboard(95, ReplayInputKind::kDone),
+    };
+}
+
+std::string SampleReplayText()
+{
+    std::string text = "# The sample's input: taps, a two-finger tap and a typed word, one event a line.\n";
+    for (const ReplayInputEvent& event : SampleReplayEvents())
+        text += FormatReplayInputEvent(event) + "\n";
+    return text;
+}
+
+bool WriteSampleReplay(const std::string& folder, std::string* error)
+{
+    const std::string path = folder + "/replay.txt";
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << SampleReplayText();
+    file.close();
+    if (!file)
+    {
+        if (error != nullptr)
+            *error = "could not write " + path;
+        return false;
+    }
+    return true;
+}
