@@ -292,6 +292,9 @@ std::string SampleReport::TexturesOnDevice()
         return "textures - uploaded";
     if (device->GetRenderer() == kGfxRendererNull)
         return Format("textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
+    // A threaded client's render thread fills the map: counted once it has
+    // run what was sent.
+    device->FinishCommands();
     return Format("textures %d uploaded", TextureIdMap::Count());
 }
 
