@@ -15,6 +15,7 @@
 #include "Runtime/Canvas/Canvas.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/FilesThreadsJobs/Utilities/StringUtilities.h"
+#include "Runtime/GI/GIRuntimeManager.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/TextureIdMap.h"
@@ -25,6 +26,7 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Player/LightmapSettings.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Player/TimeManager.h"
 #include "Runtime/RenderLoops/Paths/RenderPathDispatch.h"
@@ -135,6 +137,41 @@ const OrvexSample::SampleCounter* FindCounter()
 }
 } // namespace
 
+// The first GI system's albedo texel at (x, y): "R G B A", "-" before it
+// is loaded.
+std::string GIAlbedoTexel(GIRuntimeManager& manager, const Hash128& dataKey, int x, int y)
+{
+    GIDataStore& store = manager.GetDataStore();
+    GISystemRecord* record = store.FindSystem(dataKey);
+    int width = 0, height = 0;
+    const std::uint8_t* albedo = record != nullptr ? store.GetAlbedoBuffer(*record) : nullptr;
+    if (albedo == nullptr || !GIDataStore::GetOutputSize(*record, width, height) || x >= width || y >= height)
+        return "-";
+    const std::uint8_t* texel = albedo + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4;
+    return Format("%d %d %d %d", texel[0], texel[1], texel[2], texel[3]);
+}
+
+// What real-time GI was given, for a scene with GI systems only (the GI
+// sample's data): nothing otherwise.
+std::string GIState()
+{
+    LightmapSettings* settings = GetLightmapSettingsIfExists();
+    if (settings == nullptr || settings->GetSceneMapping().m_Systems.empty() || !HasGIRuntimeManager())
+        return std::string();
+    GIRuntimeManager& manager = *GetGIRuntimeManager();
+    const Hash128 dataKey = settings->GetSceneMapping().m_Systems[0].radiositySystemHash;
+    int width = 0, height = 0;
+    GISystemRecord* record = manager.GetDataStore().FindSystem(dataKey);
+    if (record != nullptr)
+        GIDataStore::GetOutputSize(*record, width, height);
+    // The plane has the left half of the system's output, the cube the right.
+    return Format(", GI systems %d, albedo generation %u, left albedo %s, right albedo %s, input lights %d, environment %s",
+                  int(manager.GetRegisteredSystems().size()), manager.GetAlbedoGeneration(),
+                  GIAlbedoTexel(manager, dataKey, width / 4, height / 2).c_str(),
+                  GIAlbedoTexel(manager, dataKey, 3 * width / 4, height / 2).c_str(),
+                  int(manager.GetInputLights().size()), manager.GetEnvironmentHash() == Hash128() ? "none" : "set");
+}
+
 int CountLiveObjects()
 {
     dynamic_array<int> ids;
@@ -244,6 +281,7 @@ std::string SampleReport::Line(int second)
     }
     else
         line += ", touches -";
+    line += GIState();
     return line;
 }
 
@@ -271,6 +309,9 @@ std::string SampleReport::TexturesOnDevice()
         return "textures - uploaded";
     if (device->GetRenderer() == kGfxRendererNull)
         return Format("textures %d uploaded", static_cast<GfxDeviceNull*>(device)->GetUploadedTextureCount());
+    // A threaded client's render thread fills the map: counted once it has
+    // run what was sent.
+    device->FinishCommands();
     return Format("textures %d uploaded", TextureIdMap::Count());
 }
 

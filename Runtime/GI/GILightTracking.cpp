@@ -179,22 +179,32 @@ Hash128 ComputeLightHash(Light& light)
         matrix[14] = 0.0f;
         matrix[15] = 1.0f;
     }
-    std::int32_t quantised[16];
+    // One flat record, hashed once: the quantised matrix sits in it rather
+    // than a hash of its own.
+    struct LightRecord
+    {
+        std::int32_t type;
+        std::int32_t matrix[16];
+        float range, spotAngle;
+        ColorRGBAf color;
+        float intensity, bounceIntensity;
+        std::int32_t shadows;
+        std::uint8_t zeros[16];
+    } record;
+    static_assert(sizeof(LightRecord) == 4 + 64 + 8 + 16 + 8 + 4 + 16, "no padding inside the hashed record");
+    record.type = std::int32_t(light.GetType());
     for (int i = 0; i < 16; ++i)
-        quantised[i] = QuantiseGIValue(matrix[i]);
-    const Hash128 matrixHash = HashOf(quantised, sizeof(quantised));
-    const std::uint8_t zeros[16] = {};
-    return GIContentHash()
-        .AddValue(std::int32_t(light.GetType()))
-        .Add(matrixHash.hashData.bytes, 16)
-        .AddValue(light.GetRange())
-        .AddValue(light.GetSpotAngle())
-        .AddValue(light.GetColor())
-        .AddValue(light.GetIntensity())
-        .AddValue(light.GetBounceIntensity())
-        .AddValue(std::int32_t(light.GetShadows()))
-        .Add(zeros, sizeof(zeros))
-        .Finish();
+        record.matrix[i] = QuantiseGIValue(matrix[i]);
+    record.range = light.GetRange();
+    record.spotAngle = light.GetSpotAngle();
+    record.color = light.GetColor();
+    record.intensity = light.GetIntensity();
+    record.bounceIntensity = light.GetBounceIntensity();
+    record.shadows = std::int32_t(light.GetShadows());
+    std::memset(record.zeros, 0, sizeof(record.zeros));
+    Hash128 result;
+    SpookyHash::Hash128(&record, sizeof(record), result.hashData.u64[0], result.hashData.u64[1]);
+    return result;
 }
 
 void CollectGILights(int mask, bool all, std::vector<Light*>& lights)

@@ -141,8 +141,11 @@ enum GfxRenderCommandId : uint32_t
     kGfxCmd_SetVertexBufferName = 10161,
     kGfxCmd_SetResourceName = 10162,
     kGfxCmd_SetDeviceFeatureWord = 10163,
+    // The engine's per-draw property block: entry count (-1 for none), word
+    // count, the 16-byte entries, the value words.
+    kGfxCmd_SetShaderProperties = 10164,
     kGfxCmdFirst = 10000,
-    kGfxCmdLast = 10163,
+    kGfxCmdLast = 10164,
 };
 
 namespace GfxStream

@@ -13,6 +13,7 @@
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
@@ -629,9 +630,23 @@ void GfxDeviceClient::DeleteTexture(int textureID)
         return m_RealDevice->call;                                                                                     \
     } while (0)
 
+// The block travels inline (entries, then value words); the render thread
+// applies a block laid over those bytes.
 void GfxDeviceClient::SetShaderProperties(const ShaderPropertyBlock* properties)
 {
-    ORVEX_CLIENT_OWNED(SetShaderProperties(properties));
+    if (!m_Recording)
+        return ORVEX_CLIENT_FORWARD(SetShaderProperties(properties));
+    WriteCommand(kGfxCmd_SetShaderProperties);
+    const int32_t entries = properties != nullptr ? int32_t(properties->GetEntryCount()) : -1;
+    Write(entries);
+    if (entries < 0)
+        return;
+    const int32_t words = int32_t(properties->GetWordCount());
+    Write(words);
+    if (entries > 0)
+        WriteBytes(&properties->GetEntry(0), sizeof(ShaderPropertyEntry) * size_t(entries));
+    if (words > 0)
+        WriteBytes(properties->GetWords(), sizeof(uint32_t) * size_t(words));
 }
 // Always through the main stream, also while a list is recorded: the
 // program must exist when the call returns. The source text is read in

@@ -12,6 +12,7 @@
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -338,6 +339,22 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
         device.AddBatchingStats(w[0], w[1], w[2]);
         release = true;
+        break;
+    }
+    case kGfxCmd_SetShaderProperties:
+    {
+        const int32_t entries = Get<int32_t>(s);
+        if (entries < 0)
+        {
+            device.SetShaderProperties(nullptr);
+            break;
+        }
+        const int32_t words = Get<int32_t>(s);
+        const auto* entryBytes = entries > 0 ? GetBytes(s, sizeof(ShaderPropertyEntry) * size_t(entries)) : nullptr;
+        const auto* wordBytes = words > 0 ? GetBytes(s, sizeof(uint32_t) * size_t(words)) : nullptr;
+        const ShaderPropertyBlock block(static_cast<const ShaderPropertyEntry*>(entryBytes), entries,
+                                        static_cast<const uint32_t*>(wordBytes), words);
+        device.SetShaderProperties(&block);
         break;
     }
     case kGfxCmd_AddDrawCallStat:

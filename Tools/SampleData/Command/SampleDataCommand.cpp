@@ -1,5 +1,6 @@
 // Writes the sample Data folder with the demo scene:
-//   orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS]
+//   orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi]
+// --gi writes the GI sample scene in place of the demo scene.
 // Every class the player registers is registered here too, so "mainData"
 // holds every global manager of the player's slot table.
 #include "Classes/EngineRegistration.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Serialization/Transfer/TypeTree.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
+#include "Tools/SampleData/GI/GISampleScene.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleReplay.h"
 
@@ -83,12 +85,15 @@ int main(int argc, char** argv)
     options.sceneObjectCount = 0;
     float fixedTimestep = 0.0f;
     bool usage = false;
+    bool giScene = false;
     for (int i = 1; i < argc && !usage; ++i)
     {
         if (std::strcmp(argv[i], "--objects") == 0 && i + 1 < argc)
             options.sceneObjectCount = std::atoi(argv[++i]);
         else if (std::strcmp(argv[i], "--fixed-timestep") == 0 && i + 1 < argc)
             usage = !ParseSeconds(argv[++i], fixedTimestep);
+        else if (std::strcmp(argv[i], "--gi") == 0)
+            giScene = true;
         else if (folder == nullptr && argv[i][0] != '-')
             folder = argv[i];
         else
@@ -96,7 +101,7 @@ int main(int argc, char** argv)
     }
     if (usage || folder == nullptr || options.sceneObjectCount < 0)
     {
-        std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS]\n");
+        std::fprintf(stderr, "usage: orvex_sample_data FOLDER [--objects N] [--fixed-timestep SECONDS] [--gi]\n");
         return 2;
     }
     options.adjustManager = [fixedTimestep](GameManager& manager)
@@ -107,7 +112,7 @@ int main(int argc, char** argv)
         if (manager.GetClassID() == kClassIDBuildSettings)
             static_cast<BuildSettings&>(manager).m_GraphicsAPIs = {11, 8};
     };
-    options.addContent = &SampleDemo::AddDemoContent;
+    options.addContent = giScene ? &SampleGI::AddGIContent : &SampleDemo::AddDemoContent;
 
     RuntimeInitialize();
     RegisterEngineSubsystems(folder, argc, argv);

@@ -10,6 +10,7 @@
 #include "Runtime/GraphicsDevices/Threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/ThreadedResources.h"
 #include "Runtime/ObjectModel/Objects/Modules/ModuleInterfaces.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Tests/Runtime/GraphicsDevices/Threaded/ThreadedTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -573,4 +574,45 @@ TEST_F(ResourceTest, ComputeConstantBuffersAreClientRecordsTurnedIntoRealOnesOnE
         DeleteGfxDeviceClient(client);
         client = nullptr;
     }
+}
+
+// A draw's property block travels inline: the render thread applies the
+// same entries and values as the device gets unthreaded, and the context
+// is never taken over for it.
+TEST_F(ResourceTest, PropertyBlocksTravelInlineAndReachTheDeviceAsTheyWere)
+{
+    ShaderPropertyBlock block;
+    block.AddPropertyFloat(7, 0.5f);
+    const float vector[4] = {1, 2, 3, 4};
+    block.AddPropertyVector(9, vector);
+    std::vector<std::string> seen[2];
+    for (bool threaded : {false, true})
+    {
+        if (client != nullptr)
+            DeleteGfxDeviceClient(client);
+        client = nullptr;
+        Make(threaded);
+        client->SetShaderProperties(&block);
+        client->SetShaderProperties(nullptr);
+        client->BlendBarrier();
+        if (threaded)
+        {
+            // Id, entry count, word count, the entries, the words; then id
+            // and -1 for no block.
+            const size_t first = 4 + 4 + 4 + 2 * sizeof(ShaderPropertyEntry) + 5 * 4;
+            EXPECT_EQ(At<uint32_t>(0), uint32_t(kGfxCmd_SetShaderProperties));
+            EXPECT_EQ(At<int32_t>(4), 2);
+            EXPECT_EQ(At<int32_t>(8), 5);
+            EXPECT_EQ(At<uint32_t>(first), uint32_t(kGfxCmd_SetShaderProperties));
+            EXPECT_EQ(At<int32_t>(first + 4), -1);
+            EXPECT_EQ(At<uint32_t>(first + 8), uint32_t(kGfxCmd_BlendBarrier));
+            EXPECT_TRUE(Calls("SetShaderProperties").empty()) << "nothing runs before the render thread";
+            Run(3);
+        }
+        EXPECT_EQ(device->acquiredOwnership, 0);
+        seen[threaded ? 1 : 0] = Calls("SetShaderProperties");
+    }
+    ASSERT_EQ(seen[0].size(), 2u);
+    EXPECT_EQ(seen[0][1], "SetShaderProperties none");
+    EXPECT_EQ(seen[1], seen[0]);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/ObjectModel/Memory/MemoryManager.h"
+#include "Runtime/Shaders/ShaderPropertyBlock.h"
 #include "Tests/Common/EngineTestSupport.h"
 
 #include <cstring>
@@ -182,6 +183,22 @@ public:
                 std::memcpy(&value, values[1] + i * 4, 4);
                 text += " " + std::to_string(int(value));
             }
+        calls.push_back(text);
+    }
+    // Each entry's name, shape and offset, then the value words.
+    void SetShaderProperties(const ShaderPropertyBlock* properties) override
+    {
+        if (properties == nullptr)
+            return calls.push_back("SetShaderProperties none");
+        std::string text = "SetShaderProperties";
+        for (int i = 0; i < properties->GetEntryCount(); ++i)
+        {
+            const ShaderPropertyEntry& entry = properties->GetEntry(i);
+            text += " " + std::to_string(entry.name) + ":" + std::to_string(entry.rows) + "x" +
+                    std::to_string(entry.columns) + "@" + std::to_string(entry.valueOffset);
+        }
+        for (int i = 0; i < properties->GetWordCount(); ++i)
+            text += " " + std::to_string(properties->GetWords()[i]);
         calls.push_back(text);
     }
     static std::string Bytes(const std::vector<uint8_t>& bytes, size_t limit = SIZE_MAX)
