@@ -5,7 +5,6 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
-#include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -135,7 +134,6 @@ void InitEngineGraphicsFromShell()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartStep("gfx intialization failed");
-    SendHardwareStatistics(&PlayerHardwareStatisticsRequest());
     StartDeviceMotionFromShell();
     InitTouchInputFromShell();
 }

@@ -3,10 +3,8 @@
 // the platform layer fills in; each file named after its subject stands in
 // until then.
 
-// The "res:" asset-catalog file system, mounted before the engine reads data
-// and taken down before the file system goes.
+// The "res:" asset-catalog file system, mounted before the engine reads data.
 void MountResourceFileSystemHandler();
-void UnmountResourceFileSystemHandler();
 // Device motion and the touch input at graphics start-up.
 void StartDeviceMotionFromShell();
 void InitTouchInputFromShell();
