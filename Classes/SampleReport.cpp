@@ -281,6 +281,10 @@ std::string SampleReport::Line(int second)
     }
     else
         line += ", touches -";
+    // The canvas scaler's root canvas: its factor from the screen's size.
+    GameObject* scaled = FindGameObject(SampleDemo::kScalerCanvas);
+    auto* scaledCanvas = scaled != nullptr ? static_cast<Canvas*>(scaled->FindComponentExact(kClassIDCanvas)) : nullptr;
+    line += scaledCanvas != nullptr ? Format(", scale %.3f", double(scaledCanvas->GetScaleFactor())) : ", scale -";
     line += GIState();
     return line;
 }

@@ -93,6 +93,10 @@ CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
 # The shell's tap on the cube reaches its event trigger once, through the
 # event system's touch module and the camera's physics raycaster.
 UI_EVENTS = "ui events: enter 1, down 1, up 1, click 1, exit 1"
+# The canvas scaler against 800 x 600, matched half and half: 2 to the mean
+# of log2(width / 800) and log2(height / 600). The run's screen is the
+# default 1136 x 640 (at 320 x 180 it would be 0.346).
+CANVAS_SCALE = f"{2 ** ((math.log2(1136 / 800) + math.log2(640 / 600)) / 2):.3f}"
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -116,7 +120,8 @@ LINE = re.compile(
     r", (?P<ui>ui events(?:: enter \d+, down \d+, up \d+, click \d+, exit \d+| -))"
     r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)"
     r", touches (?P<touches>\d+|-)(?: began, mouse down (?P<mouseDown>none|0|1|0 and 1)"
-    r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?$")
+    r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?"
+    r", scale (?P<scale>[\d.]+|-)$")
 
 failures = []
 
@@ -210,6 +215,7 @@ def check_run(rows, label):
               f"at second {second}, {TEXT_STATE} expected")
         check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
         check(row["ui"] == UI_EVENTS, f"{label}: {row['ui']} at second {second}, {UI_EVENTS} expected")
+        check(row["scale"] == CANVAS_SCALE, f"{label}: scale {row['scale']} at second {second}, {CANVAS_SCALE} expected")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),

@@ -50,6 +50,9 @@
 #include "Tools/SampleData/SampleControllerBlock.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
+#include "Runtime/Zelkor/ScriptingRuntime.h"
+#include "ScriptingAPI/UI/Layout/CanvasScaler.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -726,6 +729,33 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         quads->SetupScript(quadsScript->GetInstanceID(), quadsScript);
         content.behaviourScripts.push_back({quads, quadsScript});
     }
+
+    // The canvas scaler's own root canvas. Its fields are set on the
+    // script instance, which the writer stores with the behaviour.
+    GameObject* scaled = PlaceRect(kScalerCanvas, nullptr, 0, 0);
+    GameObject* scaledQuad = scaled != nullptr ? PlaceRect(kScalerQuad, scaled, kScalerQuadX, kScalerQuadY) : nullptr;
+    ZelkorScript* scalerScript = MakeAsset<ZelkorScript>("CanvasScaler");
+    Canvas* scaledCanvas = scaled != nullptr ? Add<Canvas>(*scaled) : nullptr;
+    ZelkorBehaviour* scaler = scaledCanvas != nullptr ? Add<ZelkorBehaviour>(*scaled) : nullptr;
+    ZelkorBehaviour* scaledQuads = scaledCanvas != nullptr ? Add<ZelkorBehaviour>(*scaled) : nullptr;
+    if (scaledQuad == nullptr || scalerScript == nullptr || scaler == nullptr || scaledQuads == nullptr ||
+        Add<CanvasRenderer>(*scaledQuad) == nullptr)
+        return Fail(error, "could not add the demo scene's scaled canvas");
+    content.sceneRoots.push_back(scaled);
+    scaledCanvas->SetRenderMode(kCanvasOverlayMode);
+    scalerScript->SetNames("CanvasScaler", "OrvexEngine", "OrvexEngine.dll");
+    content.sharedAssets.push_back(scalerScript);
+    content.preloadAssets.push_back(scalerScript);
+    scaler->SetupScript(scalerScript->GetInstanceID(), scalerScript);
+    auto* scalerInstance = reinterpret_cast<OrvexEngine::CanvasScaler*>(ToZelkor(scaler->GetInstance()));
+    if (scalerInstance == nullptr)
+        return Fail(error, "the demo scene's canvas scaler has no script instance");
+    scalerInstance->set_uiScaleMode(OrvexEngine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scalerInstance->set_referenceResolution(OrvexEngine::Vector2(kScalerReferenceWidth, kScalerReferenceHeight));
+    scalerInstance->set_matchWidthOrHeight(kScalerMatch);
+    content.behaviourScripts.push_back({scaler, scalerScript});
+    scaledQuads->SetupScript(quadsScript->GetInstanceID(), quadsScript);
+    content.behaviourScripts.push_back({scaledQuads, quadsScript});
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)

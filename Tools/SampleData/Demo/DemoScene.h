@@ -159,6 +159,15 @@ inline constexpr const char* kWorldCanvas = "WorldCanvas";
 inline constexpr const char* kWorldQuad = "WorldQuad";
 inline constexpr float kWorldCanvasPosition[3] = {1.5f, 2.2f, 0.0f};
 inline constexpr float kWorldCanvasScale = 0.0125f;
+// A root overlay canvas of its own, scaled with the screen against an
+// 800 x 600 reference half by width and half by height (0.346 at 320 x 180),
+// with one quad of the CanvasQuads script in the screen's top right.
+inline constexpr const char* kScalerCanvas = "ScalerCanvas";
+inline constexpr const char* kScalerQuad = "ScalerQuad";
+inline constexpr float kScalerReferenceWidth = 800.0f, kScalerReferenceHeight = 600.0f, kScalerMatch = 0.5f;
+// From the canvas's centre, in canvas units: about (272, 160) on the 320 x 180
+// screen, in the sky above the plane the frame check reads.
+inline constexpr float kScalerQuadX = 323.0f, kScalerQuadY = 202.0f;
 
 // The camera's view: (0, 1, -5) towards the origin.
 inline constexpr float kCameraY = 1.0f;
