@@ -285,6 +285,13 @@ std::string SampleReport::Line(int second)
     GameObject* scaled = FindGameObject(SampleDemo::kScalerCanvas);
     auto* scaledCanvas = scaled != nullptr ? static_cast<Canvas*>(scaled->FindComponentExact(kClassIDCanvas)) : nullptr;
     line += scaledCanvas != nullptr ? Format(", scale %.3f", double(scaledCanvas->GetScaleFactor())) : ", scale -";
+    // The panel over the cube: rebuilt once, then left alone; the second tap
+    // stops at it through the overlay canvas's graphic raycaster.
+    if (ui != nullptr)
+    {
+        line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
+        line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
+    }
     line += GIState();
     return line;
 }

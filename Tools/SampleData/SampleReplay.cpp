@@ -39,6 +39,10 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // The cube in the middle of the screen: one tap within the frame.
         TouchAt(30, 0, kBegan, 640.0f, 360.0f),
         TouchAt(30, 0, kEnded, 640.0f, 360.0f),
+        // The same place again once the panel over the cube takes raycasts:
+        // the overlay canvas's graphic raycaster hits the panel first.
+        TouchAt(40, 0, kBegan, 640.0f, 360.0f),
+        TouchAt(40, 0, kEnded, 640.0f, 360.0f),
         // Two fingers at once, left of the cube, lifted two frames later.
         TouchAt(75, 0, kBegan, 80.0f, 440.0f),
         TouchAt(75, 1, kBegan, 160.0f, 440.0f),
@@ -52,7 +56,7 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
 
 std::string SampleReplayText()
 {
-    std::string text = "# The sample's input: taps, a two-finger tap and a typed word, one event a line.\n";
+    std::string text = "# The sample's input: taps, a second tap on the panel, a two-finger tap and a typed word, one event a line.\n";
     for (const ReplayInputEvent& event : SampleReplayEvents())
         text += FormatReplayInputEvent(event) + "\n";
     return text;

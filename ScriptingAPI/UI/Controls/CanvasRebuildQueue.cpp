@@ -26,6 +26,7 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::CanvasRebuildQueue, "OrvexEngine", "CanvasReb
     b.Sealed();
     ZELKOR_FIELD(m_RebuildingLayout, Private);
     ZELKOR_FIELD(m_RebuildingGraphics, Private);
+    ZELKOR_FIELD(m_LastGraphicRebuilds, Private);
     ZELKOR_FIELD(m_LayoutQueue, Private);
     ZELKOR_FIELD(m_GraphicQueue, Private);
     ZELKOR_STATIC_FIELD(s_Instance, Private);
@@ -194,14 +195,16 @@ void CanvasRebuildQueue::PurgeDead()
     }
 }
 
-void CanvasRebuildQueue::RebuildStage(TargetSet* queue, CanvasRebuildStage stage)
+int32_t CanvasRebuildQueue::RebuildStage(TargetSet* queue, CanvasRebuildStage stage)
 {
+    int32_t rebuilt = 0;
     // The count is read again every step: layout may queue more during its pass.
     for (int32_t i = 0; i < queue->get_Count(); ++i)
     {
         ICanvasRebuildTarget* element = TargetOf(queue->get_Item(i));
         if (!IsLiveTarget(element))
             continue;
+        ++rebuilt;
         try
         {
             element->Rebuild(stage);
@@ -211,6 +214,7 @@ void CanvasRebuildQueue::RebuildStage(TargetSet* queue, CanvasRebuildStage stage
             Debug::LogException(thrown.Exception(), element->get_transform());
         }
     }
+    return rebuilt;
 }
 
 void CanvasRebuildQueue::RunRebuilds()
@@ -230,8 +234,8 @@ void CanvasRebuildQueue::RunRebuilds()
     ClipRegistry::ClipAll();
 
     m_RebuildingGraphics = true;
-    for (CanvasRebuildStage stage : {CanvasRebuildStage::PreRender, CanvasRebuildStage::LatePreRender})
-        RebuildStage(m_GraphicQueue, stage);
+    m_LastGraphicRebuilds = RebuildStage(m_GraphicQueue, CanvasRebuildStage::PreRender);
+    RebuildStage(m_GraphicQueue, CanvasRebuildStage::LatePreRender);
     for (int32_t i = 0; i < m_GraphicQueue->get_Count(); ++i)
         TargetOf(m_GraphicQueue->get_Item(i))->GraphicDone();
     m_GraphicQueue->Clear();

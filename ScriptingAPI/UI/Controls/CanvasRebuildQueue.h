@@ -55,6 +55,8 @@ class CanvasRebuildQueue final : public System::Object
     static void UnqueueRebuild(ICanvasRebuildTarget* element);
     static bool IsRebuildingLayout() { return get_instance()->m_RebuildingLayout; }
     static bool IsRebuildingGraphics() { return get_instance()->m_RebuildingGraphics; }
+    // Live graphics the last run rebuilt (what a frame's canvas update cost).
+    static int32_t get_lastGraphicRebuilds() { return get_instance()->m_LastGraphicRebuilds; }
 
     static bool IsLiveTarget(ICanvasRebuildTarget* element);
     static int32_t AncestorCount(Transform* transform);
@@ -74,10 +76,12 @@ private:
     bool AddGraphic(ICanvasRebuildTarget* element);
     void Unqueue(ICanvasRebuildTarget* element);
     void PurgeDead();
-    void RebuildStage(TargetSet* queue, CanvasRebuildStage stage);
+    // The live targets the stage rebuilt.
+    int32_t RebuildStage(TargetSet* queue, CanvasRebuildStage stage);
 
     bool m_RebuildingLayout;
     bool m_RebuildingGraphics;
+    int32_t m_LastGraphicRebuilds;
     TargetSet* m_LayoutQueue;
     TargetSet* m_GraphicQueue;
 

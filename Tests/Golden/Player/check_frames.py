@@ -410,9 +410,12 @@ def check_render_size(args, data):
     sparks) may vanish: at most one flat pixel in a thousand may differ.
     The screen-space overlays (text, GUI, overlay canvas) are laid out in
     rendering pixels, so at half size they cover twice as much of the
-    display: the top-left corner they reach in either run is not compared."""
+    display: the top-left corner they reach in either run is not compared,
+    nor the square the overlay canvas's panel over the cube reaches at the
+    screen's centre (16 units and its 1-unit shadow, doubled)."""
     radius = 4
     overlay_w, overlay_h = 224, 96
+    panel_reach = 20
     folder = os.path.join(args.work, f"{args.renderer}-render-size")
     if not capture_run(args, data, folder, ["--render-size", f"{WIDTH // 2}x{HEIGHT // 2}"]):
         return
@@ -430,6 +433,8 @@ def check_render_size(args, data):
         for y in range(radius, HEIGHT - radius):
             for x in range(radius, WIDTH - radius):
                 if x < overlay_w and y < overlay_h:
+                    continue
+                if abs(x - WIDTH // 2) <= panel_reach and abs(y - HEIGHT // 2) <= panel_reach:
                     continue
                 flat = True
                 for c in range(3):

@@ -88,8 +88,10 @@ FONT_STATE = ("256x256", "9", "0")
 # characters of four vertices on one line (the end-of-text quad not counted).
 TEXT_STATE = ("10", "40", "1")
 # The sample canvases: two overlapping quads of one material and texture on
-# the overlay canvas batch into one draw call; the world canvas's quad is one.
-CANVAS_STATE = "overlay: 2 quads, 1 draw call; world: 1 draw call"
+# the overlay canvas batch into one draw call; the panel over the cube (its
+# image and its shadow, 12 vertices) is a second one (the white texture, not
+# the quads' checker); the world canvas's quad is one.
+CANVAS_STATE = "overlay: 5 quads, 2 draw calls; world: 1 draw call"
 # The shell's tap on the cube reaches its event trigger once, through the
 # event system's touch module and the camera's physics raycaster.
 UI_EVENTS = "ui events: enter 1, down 1, up 1, click 1, exit 1"
@@ -121,7 +123,9 @@ LINE = re.compile(
     r", displays (?P<displays>\d+), present count (?P<presents>= frames|\d+)"
     r", touches (?P<touches>\d+|-)(?: began, mouse down (?P<mouseDown>none|0|1|0 and 1)"
     r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?"
-    r", scale (?P<scale>[\d.]+|-)$")
+    r", scale (?P<scale>[\d.]+|-)"
+    r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
+    r", raycast hit (?P<raycastHit>'[^']*'|-))?$")
 
 failures = []
 
@@ -215,6 +219,11 @@ def check_run(rows, label):
               f"at second {second}, {TEXT_STATE} expected")
         check(row["canvas"] == CANVAS_STATE, f"{label}: {row['canvas']} at second {second}, {CANVAS_STATE} expected")
         check(row["ui"] == UI_EVENTS, f"{label}: {row['ui']} at second {second}, {UI_EVENTS} expected")
+        # The panel: rebuilt by the first canvas update only; the replay's
+        # second tap stops at it (the cube's counts above stay at one).
+        check((row["rebuildsFirst"], row["graphicRebuilds"], row["raycastHit"]) == ("1", "0", "'Panel'"),
+              f"{label}: graphic rebuilds {row['rebuildsFirst']} then {row['graphicRebuilds']}, raycast hit "
+              f"{row['raycastHit']} at second {second}, 1 then 0 and 'Panel' expected")
         check(row["scale"] == CANVAS_SCALE, f"{label}: scale {row['scale']} at second {second}, {CANVAS_SCALE} expected")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").

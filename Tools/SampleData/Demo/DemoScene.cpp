@@ -158,6 +158,23 @@ GameObject* PlaceRect(const char* name, GameObject* parent, float x, float y)
     return gameObject;
 }
 
+// A behaviour running one of the engine's own script classes on the object,
+// its script asset stored and preloaded with the scene; the instance, whose
+// fields the writer stores, or null.
+template <class T> T* AddEngineScript(SampleContent& content, GameObject& gameObject, const char* className)
+{
+    ZelkorScript* script = MakeAsset<ZelkorScript>(className);
+    ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(gameObject) : nullptr;
+    if (behaviour == nullptr)
+        return nullptr;
+    script->SetNames(className, "OrvexEngine", "OrvexEngine.dll");
+    content.sharedAssets.push_back(script);
+    content.preloadAssets.push_back(script);
+    behaviour->SetupScript(script->GetInstanceID(), script);
+    content.behaviourScripts.push_back({behaviour, script});
+    return reinterpret_cast<T*>(ToZelkor(behaviour->GetInstance()));
+}
+
 template <class T> T* PlaceArray(animrt::Allocator& allocator, std::initializer_list<T> values, uint32_t& count)
 {
     count = uint32_t(values.size());
@@ -734,28 +751,29 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     // script instance, which the writer stores with the behaviour.
     GameObject* scaled = PlaceRect(kScalerCanvas, nullptr, 0, 0);
     GameObject* scaledQuad = scaled != nullptr ? PlaceRect(kScalerQuad, scaled, kScalerQuadX, kScalerQuadY) : nullptr;
-    ZelkorScript* scalerScript = MakeAsset<ZelkorScript>("CanvasScaler");
     Canvas* scaledCanvas = scaled != nullptr ? Add<Canvas>(*scaled) : nullptr;
-    ZelkorBehaviour* scaler = scaledCanvas != nullptr ? Add<ZelkorBehaviour>(*scaled) : nullptr;
+    auto* scalerInstance =
+        scaledCanvas != nullptr ? AddEngineScript<OrvexEngine::CanvasScaler>(content, *scaled, "CanvasScaler") : nullptr;
     ZelkorBehaviour* scaledQuads = scaledCanvas != nullptr ? Add<ZelkorBehaviour>(*scaled) : nullptr;
-    if (scaledQuad == nullptr || scalerScript == nullptr || scaler == nullptr || scaledQuads == nullptr ||
+    if (scaledQuad == nullptr || scalerInstance == nullptr || scaledQuads == nullptr ||
         Add<CanvasRenderer>(*scaledQuad) == nullptr)
         return Fail(error, "could not add the demo scene's scaled canvas");
     content.sceneRoots.push_back(scaled);
     scaledCanvas->SetRenderMode(kCanvasOverlayMode);
-    scalerScript->SetNames("CanvasScaler", "OrvexEngine", "OrvexEngine.dll");
-    content.sharedAssets.push_back(scalerScript);
-    content.preloadAssets.push_back(scalerScript);
-    scaler->SetupScript(scalerScript->GetInstanceID(), scalerScript);
-    auto* scalerInstance = reinterpret_cast<OrvexEngine::CanvasScaler*>(ToZelkor(scaler->GetInstance()));
-    if (scalerInstance == nullptr)
-        return Fail(error, "the demo scene's canvas scaler has no script instance");
     scalerInstance->set_uiScaleMode(OrvexEngine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scalerInstance->set_referenceResolution(OrvexEngine::Vector2(kScalerReferenceWidth, kScalerReferenceHeight));
     scalerInstance->set_matchWidthOrHeight(kScalerMatch);
-    content.behaviourScripts.push_back({scaler, scalerScript});
     scaledQuads->SetupScript(quadsScript->GetInstanceID(), quadsScript);
     content.behaviourScripts.push_back({scaledQuads, quadsScript});
+
+    // The panel over the cube: its rect and renderer, small enough to stay
+    // inside the cube's outline, where the frame check reads no plane
+    // colour. The cube's event counter gives it its image, shadow and layout
+    // element when it starts.
+    GameObject* panel = PlaceRect(OrvexSample::kPanelName, overlay, 0, 0);
+    if (panel == nullptr || Add<CanvasRenderer>(*panel) == nullptr)
+        return Fail(error, "could not add the demo scene's panel");
+    static_cast<RectTransform*>(panel->GetTransform())->SetSizeDelta(Vector2f(OrvexSample::kPanelSize, OrvexSample::kPanelSize));
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)

@@ -27,9 +27,16 @@
 #include "ScriptingAPI/Text/Font.h"
 #include "ScriptingAPI/Text/TextGenerator.h"
 
+#include "ScriptingAPI/Core/RectTransform.h"
+#include "ScriptingAPI/UI/Controls/CanvasImage.h"
+#include "ScriptingAPI/UI/Controls/CanvasRebuildQueue.h"
+#include "ScriptingAPI/UI/Controls/Graphic.h"
+#include "ScriptingAPI/UI/Controls/GraphicRaycaster.h"
 #include "ScriptingAPI/UI/EventSystem/EventSystem.h"
 #include "ScriptingAPI/UI/EventSystem/EventTrigger.h"
 #include "ScriptingAPI/UI/EventSystem/TouchInputModule.h"
+#include "ScriptingAPI/UI/Layout/LayoutElement.h"
+#include "ScriptingAPI/UI/Layout/MeshEffects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -74,6 +81,12 @@ ZELKOR_REGISTER_CLASS(OrvexSample::UIEventCounter, "OrvexSample", "UIEventCounte
     ZELKOR_FIELD(ups, Public).NotSerialized();
     ZELKOR_FIELD(clicks, Public).NotSerialized();
     ZELKOR_FIELD(exits, Public).NotSerialized();
+    ZELKOR_FIELD(firstGraphicRebuilds, Public).NotSerialized();
+    ZELKOR_FIELD(graphicRebuilds, Public).NotSerialized();
+    ZELKOR_FIELD(panel, Public).NotSerialized();
+    ZELKOR_FIELD(panelHit, Public).NotSerialized();
+    ZELKOR_METHOD(Update);
+    ZELKOR_METHOD(NamePanelHit);
     ZELKOR_METHOD(CountEnter);
     ZELKOR_METHOD(CountDown);
     ZELKOR_METHOD(CountUp);
@@ -251,26 +264,30 @@ System::Collections::IEnumerator* SampleCounter::EverySecond()
     }
 }
 
+// The last loaded object of class T with that name, or null.
+template <class T> T* FindLoaded(System::String* name)
+{
+    T* found = nullptr;
+    System::Array<T*>* all = OrvexEngine::Resources::FindObjectsOfTypeAll<T>();
+    for (int32_t i = 0; all != nullptr && i < all->Length(); ++i)
+        if (System::String::Equals((*all)[i]->get_name(), name))
+            found = (*all)[i];
+    return found;
+}
+
 void CanvasQuads::Start()
 {
-    OrvexEngine::Texture2D* checker = nullptr;
-    System::Array<OrvexEngine::Texture2D*>* textures =
-        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Texture2D>();
-    for (int32_t i = 0; textures != nullptr && i < textures->Length(); ++i)
-        if (System::String::Equals((*textures)[i]->get_name(), ZSTR("Checker")))
-            checker = (*textures)[i];
-    OrvexEngine::Material* material = nullptr;
-    System::Array<OrvexEngine::Material*>* materials =
-        OrvexEngine::Resources::FindObjectsOfTypeAll<OrvexEngine::Material>();
-    for (int32_t i = 0; materials != nullptr && i < materials->Length(); ++i)
-        if (System::String::Equals((*materials)[i]->get_name(), ZSTR("Sprites-Default")))
-            material = (*materials)[i];
+    OrvexEngine::Texture2D* checker = FindLoaded<OrvexEngine::Texture2D>(ZSTR("Checker"));
+    OrvexEngine::Material* material = FindLoaded<OrvexEngine::Material>(ZSTR("Sprites-Default"));
     System::Array<OrvexEngine::CanvasRenderer*>* renderers =
         GetComponentsInChildrenActiveOnly<OrvexEngine::CanvasRenderer>();
     const float h = kCanvasQuadSize / 2;
     for (int32_t i = 0; renderers != nullptr && i < renderers->Length(); ++i)
     {
         OrvexEngine::CanvasRenderer* renderer = (*renderers)[i];
+        // The panel's renderer draws what its graphic builds.
+        if (System::String::Equals(renderer->get_gameObject()->get_name(), System::String::New(kPanelName)))
+            continue;
         auto* mesh = zelkor::New<OrvexEngine::Mesh>();
         mesh->set_vertices(System::Array<OrvexEngine::Vector3>::New(
             {OrvexEngine::Vector3(-h, -h, 0), OrvexEngine::Vector3(-h, h, 0), OrvexEngine::Vector3(h, h, 0),
@@ -321,5 +338,58 @@ void UIEventCounter::Start()
         made->callback->AddListener(entry.callback);
         trigger->get_triggers()->Add(made);
     }
+
+    // The overlay canvas's graphic raycaster, and a trigger on its panel
+    // naming what the press's raycast hit.
+    OrvexEngine::GameObject* overlay = OrvexEngine::GameObject::Find(ZSTR("OverlayCanvas"));
+    if (overlay != nullptr)
+        overlay->AddComponent<OrvexEngine::GraphicRaycaster>();
+    // The panel's graphic: a canvas image with a shadow and a layout element,
+    // rebuilt by the first canvas update. It takes no raycasts until the
+    // frame after the replay's tap on the cube.
+    OrvexEngine::GameObject* panelObject = OrvexEngine::GameObject::Find(System::String::New(kPanelName));
+    auto* image = panelObject != nullptr ? panelObject->AddComponent<OrvexEngine::CanvasImage>() : nullptr;
+    if (!zelkor::EngineRef<OrvexEngine::CanvasImage>(image))
+        return;
+    image->set_acceptsRaycasts(false);
+    // The sprite shader the canvas quads use: the canvas UI has no default
+    // shader of its own yet.
+    image->set_baseMaterial(FindLoaded<OrvexEngine::Material>(ZSTR("Sprites-Default")));
+    panel = image;
+    panelObject->AddComponent<OrvexEngine::Shadow>();
+    OrvexEngine::LayoutElement* layout = panelObject->AddComponent<OrvexEngine::LayoutElement>();
+    if (zelkor::EngineRef<OrvexEngine::LayoutElement>(layout))
+    {
+        layout->set_preferredWidth(kPanelSize);
+        layout->set_preferredHeight(kPanelSize);
+    }
+    OrvexEngine::EventTrigger* panelTrigger =
+        panelObject != nullptr ? panelObject->AddComponent<OrvexEngine::EventTrigger>() : nullptr;
+    if (!zelkor::EngineRef<OrvexEngine::EventTrigger>(panelTrigger))
+        return;
+    auto* made = zelkor::New<OrvexEngine::TriggerEntry>();
+    made->eventID = Kind::PointerDown;
+    made->callback->AddListener(Callback::Bind<&UIEventCounter::NamePanelHit>(this));
+    panelTrigger->get_triggers()->Add(made);
+}
+
+void UIEventCounter::Update()
+{
+    // What the canvas update of the frame before rebuilt: the panel's first
+    // showing, then nothing while it stays as it is.
+    const int32_t rebuilds = OrvexEngine::CanvasRebuildQueue::get_lastGraphicRebuilds();
+    if (firstGraphicRebuilds == 0)
+        firstGraphicRebuilds = rebuilds;
+    graphicRebuilds = rebuilds;
+    if (OrvexEngine::Time::get_frameCount() == kPanelRaycastFrame && zelkor::EngineRef<OrvexEngine::Graphic>(panel))
+        panel->set_acceptsRaycasts(true);
+}
+
+void UIEventCounter::NamePanelHit(OrvexEngine::EventRecord* record)
+{
+    auto* pointer = dynamic_cast<OrvexEngine::PointerEventRecord*>(record);
+    OrvexEngine::GameObject* hit = pointer != nullptr ? pointer->pointerCurrentRaycast.get_gameObject() : nullptr;
+    if (hit != nullptr)
+        panelHit = hit->get_name();
 }
 } // namespace OrvexSample

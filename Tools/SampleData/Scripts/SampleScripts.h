@@ -22,6 +22,11 @@
 
 #include <cstdint>
 
+namespace OrvexEngine
+{
+class Graphic;
+}
+
 namespace OrvexSample
 {
 
@@ -99,13 +104,25 @@ class CanvasQuads : public OrvexEngine::ZelkorBehaviour
 
     int32_t quads;
 };
+// The frame from which the panel over the cube takes raycasts: after the
+// replay's tap on the cube, before its tap on the panel.
+inline constexpr int32_t kPanelRaycastFrame = 35;
+// The panel over the cube (its object is written with the scene) and its
+// side, in canvas units.
+inline constexpr const char* kPanelName = "Panel";
+inline constexpr float kPanelSize = 16.0f;
+
 // On the cube beside its event trigger: gives the trigger one entry per
 // pointer event it counts (enter, down, up, click, exit), each calling back
-// here; the player's tap on the cube counts one of each.
+// here; the player's tap on the cube counts one of each. It also gives the
+// overlay canvas its graphic raycaster, names what a press on the panel over
+// the cube hit, and reads how many graphics each canvas update rebuilt.
 class UIEventCounter : public OrvexEngine::ZelkorBehaviour
 {
     ZELKOR_CLASS(UIEventCounter, OrvexEngine::ZelkorBehaviour)
     void Start();
+    void Update();
+    void NamePanelHit(OrvexEngine::EventRecord* record);
     void CountEnter(OrvexEngine::EventRecord*) { ++enters; }
     void CountDown(OrvexEngine::EventRecord*) { ++downs; }
     void CountUp(OrvexEngine::EventRecord*) { ++ups; }
@@ -117,5 +134,10 @@ class UIEventCounter : public OrvexEngine::ZelkorBehaviour
     int32_t ups;
     int32_t clicks;
     int32_t exits;
+    // The first canvas update's graphic rebuilds, and the last one's.
+    int32_t firstGraphicRebuilds;
+    int32_t graphicRebuilds;
+    OrvexEngine::Graphic* panel;
+    System::String* panelHit;
 };
 } // namespace OrvexSample

@@ -113,6 +113,9 @@ TEST_F(CanvasRebuildQueueTest, QueuingTwiceKeepsOneEntry)
     EXPECT_FALSE(Queue::TryQueueGraphicRebuild(t));
     RunRebuilds();
     EXPECT_EQ(Journal(), (Strings{"t:0", "t:1", "t:2", "t:layout done", "t:3", "t:4", "t:graphic done"}));
+    EXPECT_EQ(Queue::get_lastGraphicRebuilds(), 1);
+    RunRebuilds();
+    EXPECT_EQ(Queue::get_lastGraphicRebuilds(), 0);
 }
 
 TEST_F(CanvasRebuildQueueTest, RequeuesFromInsideThePassesAreRefusedOrHalved)
@@ -158,6 +161,8 @@ TEST_F(CanvasRebuildQueueTest, DeadTargetsAreDroppedWithTheirDoneCallsAndFailure
     EXPECT_EQ(console.CountOf("rebuild failed"), 1u);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "next:2"), 1);
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "failing:2"), 1);
+    // A dead target is no rebuild.
+    EXPECT_EQ(Queue::get_lastGraphicRebuilds(), 0);
 }
 
 TEST_F(CanvasRebuildQueueTest, AncestorCountsAndLiveness)

@@ -146,7 +146,9 @@ TEST_F(GraphicRaycasterBlockerTest, ColliderInFrontBlocksAndBehindDoesNot)
             Box2DAt(distance * c.box2D);
         EXPECT_EQ(Cast(c.mode), c.hits) << c.what;
         if (c.hits == 1)
+        {
             EXPECT_EQ((*hits)[0].get_gameObject(), panel->get_gameObject()) << c.what;
+        }
         // Clear the colliders for the next case.
         for (int classID : {int(kClassIDBoxCollider), int(kClassIDBoxCollider2D)})
         {
