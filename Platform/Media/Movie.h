@@ -303,7 +303,7 @@ private:
 // Test movies: a video track of solid frames (frame i in colour(i)) and
 // optionally a stereo tone, encoded losslessly; "" on success, else the
 // error.
-struct TestMovieSpec
+struct TestMovieShape
 {
     int width = 32, height = 16;
     int frames = 8;
@@ -312,7 +312,7 @@ struct TestMovieSpec
     // BGRA of frame i.
     std::function<void(int frame, uint8_t bgra[4])> colour;
 };
-std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec);
-// The colour the default spec gives frame i.
+std::string WriteTestMovie(const std::string& path, const TestMovieShape& shape);
+// The colour the default shape gives frame i.
 void TestMovieColour(int frame, uint8_t bgra[4]);
 } // namespace media

@@ -67,7 +67,7 @@ struct Writer
 };
 } // namespace
 
-std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
+std::string WriteTestMovie(const std::string& path, const TestMovieShape& shape)
 {
     Writer w;
     if (avformat_alloc_output_context2(&w.format, nullptr, "mov", path.c_str()) < 0 || w.format == nullptr)
@@ -77,10 +77,10 @@ std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
         return "no video encoder";
     w.videoStream = avformat_new_stream(w.format, nullptr);
     w.video = avcodec_alloc_context3(png);
-    w.video->width = spec.width;
-    w.video->height = spec.height;
+    w.video->width = shape.width;
+    w.video->height = shape.height;
     w.video->pix_fmt = AV_PIX_FMT_RGB24;
-    w.video->time_base = AVRational{1, spec.framesPerSecond};
+    w.video->time_base = AVRational{1, shape.framesPerSecond};
     w.videoStream->time_base = w.video->time_base;
     if (w.format->oformat->flags & AVFMT_GLOBALHEADER)
         w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
@@ -89,7 +89,7 @@ std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
         return "cannot open the video encoder";
 
     constexpr int kRate = 22050;
-    if (spec.audio)
+    if (shape.audio)
     {
         const AVCodec* pcm = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (pcm == nullptr)
@@ -110,20 +110,20 @@ std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
     if (avformat_write_header(w.format, nullptr) < 0)
         return "cannot write the header";
 
-    for (int i = 0; i < spec.frames; ++i)
+    for (int i = 0; i < shape.frames; ++i)
     {
         uint8_t bgra[4];
-        if (spec.colour)
-            spec.colour(i, bgra);
+        if (shape.colour)
+            shape.colour(i, bgra);
         else
             TestMovieColour(i, bgra);
         w.frame->format = AV_PIX_FMT_RGB24;
-        w.frame->width = spec.width;
-        w.frame->height = spec.height;
+        w.frame->width = shape.width;
+        w.frame->height = shape.height;
         if (av_frame_get_buffer(w.frame, 0) < 0)
             return "no frame memory";
-        for (int y = 0; y < spec.height; ++y)
-            for (int x = 0; x < spec.width; ++x)
+        for (int y = 0; y < shape.height; ++y)
+            for (int x = 0; x < shape.width; ++x)
             {
                 uint8_t* p = w.frame->data[0] + y * w.frame->linesize[0] + x * 3;
                 p[0] = bgra[2];
@@ -139,10 +139,10 @@ std::string WriteTestMovie(const std::string& path, const TestMovieSpec& spec)
     if (!w.Drain(w.video, w.videoStream))
         return "cannot finish the video";
 
-    if (spec.audio)
+    if (shape.audio)
     {
         // A 440 Hz tone as long as the video, in blocks of 1024 frames.
-        const int total = int(int64_t(spec.frames) * kRate / spec.framesPerSecond);
+        const int total = int(int64_t(shape.frames) * kRate / shape.framesPerSecond);
         for (int at = 0; at < total; at += 1024)
         {
             const int count = std::min(1024, total - at);

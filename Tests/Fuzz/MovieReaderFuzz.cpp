@@ -19,11 +19,11 @@ std::string ScratchPath(const char* name)
     return std::string(dir != nullptr ? dir : "/tmp") + "/orvex_moviefuzz_" + std::to_string(getpid()) + "_" + name;
 }
 
-std::vector<uint8_t> Seed(const media::TestMovieSpec& spec, const char* name)
+std::vector<uint8_t> Seed(const media::TestMovieShape& shape, const char* name)
 {
     const std::string path = ScratchPath(name);
     std::vector<uint8_t> bytes;
-    if (media::WriteTestMovie(path, spec).empty())
+    if (media::WriteTestMovie(path, shape).empty())
     {
         std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -35,7 +35,7 @@ std::vector<uint8_t> Seed(const media::TestMovieSpec& spec, const char* name)
 
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
-    media::TestMovieSpec small;
+    media::TestMovieShape small;
     small.width = 8;
     small.height = 4;
     small.frames = 3;

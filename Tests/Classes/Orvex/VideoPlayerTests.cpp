@@ -45,14 +45,14 @@ struct VideoTest : testing::Test
     }
     static std::string Movie(const std::string& name, bool audio = false, int frames = 30)
     {
-        media::TestMovieSpec spec;
-        spec.width = 16;
-        spec.height = 8;
-        spec.frames = frames;
-        spec.audio = audio;
+        media::TestMovieShape shape;
+        shape.width = 16;
+        shape.height = 8;
+        shape.frames = frames;
+        shape.audio = audio;
         const std::string path = testing::TempDir() + "orvex_video_" + name;
         Paths().push_back(path);
-        EXPECT_EQ(media::WriteTestMovie(path, spec), "");
+        EXPECT_EQ(media::WriteTestMovie(path, shape), "");
         return path;
     }
     // Loads and waits for readiness (the item is prepared on the main queue).

@@ -42,10 +42,10 @@ struct MovieTest : testing::Test
         Paths().push_back(testing::TempDir() + "orvex_movie_" + name);
         return Paths().back();
     }
-    static std::string Write(const std::string& name, media::TestMovieSpec spec = {})
+    static std::string Write(const std::string& name, media::TestMovieShape shape = {})
     {
         const std::string path = Path(name);
-        const std::string error = media::WriteTestMovie(path, spec);
+        const std::string error = media::WriteTestMovie(path, shape);
         EXPECT_EQ(error, "");
         return path;
     }
@@ -104,12 +104,12 @@ std::vector<std::pair<double, std::array<uint8_t, 4>>> ReadAll(media::MovieAsset
 
 TEST_F(MovieTest, TheReaderGivesEveryFrameInItsColourAtItsTimeWithinTheRange)
 {
-    media::TestMovieSpec spec;
-    spec.width = 20;
-    spec.height = 12;
-    spec.frames = 6;
-    spec.audio = true;
-    const std::string path = Write("frames.mov", spec);
+    media::TestMovieShape shape;
+    shape.width = 20;
+    shape.height = 12;
+    shape.frames = 6;
+    shape.audio = true;
+    const std::string path = Write("frames.mov", shape);
     media::MovieAsset* asset = media::MovieAsset::Create("file://" + path);
     Ref keep{asset};
     asset->LoadValues({"tracks", "playable"});
@@ -190,11 +190,11 @@ TEST_F(MovieTest, DamagedOrMissingMoviesAreRefusedWithAnError)
 
 TEST_F(MovieTest, FramesLargerThanThePixelLimitAreRefused)
 {
-    media::TestMovieSpec spec;
-    spec.width = 64;
-    spec.height = 64;
-    spec.frames = 2;
-    const std::string path = Write("large.mov", spec);
+    media::TestMovieShape shape;
+    shape.width = 64;
+    shape.height = 64;
+    shape.frames = 2;
+    const std::string path = Write("large.mov", shape);
     media::SetMoviePixelLimit(64 * 63);
     media::MovieAsset* asset = media::MovieAsset::Create(path);
     Ref keep{asset};
@@ -274,9 +274,9 @@ TEST_F(MovieTest, SoundPlaysThroughTheAudioKitAtTheMixVolume)
     kit->setOutput(AudioKit::OUTPUT_MANUAL);
     ASSERT_EQ(kit->init(8, 0, nullptr), AudioKit::OK);
     media::SetMovieAudioSystem(kit);
-    media::TestMovieSpec spec;
-    spec.audio = true;
-    const std::string path = Write("sound.mov", spec);
+    media::TestMovieShape shape;
+    shape.audio = true;
+    const std::string path = Write("sound.mov", shape);
     media::MovieAsset* asset = media::MovieAsset::Create(path);
     Ref keepAsset{asset};
     media::MoviePlayerItem* item = media::MoviePlayerItem::Create(asset);
