@@ -25,6 +25,7 @@
 #include "Runtime/Zelkor/ZelkorManager.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tests/Common/ObjectModelHarness.h"
+#include "Tests/Common/UIObjects.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
 #include "Platform/ScriptRuntime/System/Exception.h"
@@ -59,25 +60,8 @@ void Check(bool condition)
         std::abort();
 }
 
-GameObject* NewRect(GameObject* parent, float width, float height)
-{
-    auto* gameObject = static_cast<GameObject*>(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked));
-    gameObject->Reset();
-    AddComponentToGameObject(*gameObject, RectTransform::kClassID);
-    gameObject->WakeAfterLoad(kAwakeMadeInCode);
-    if (parent)
-        gameObject->GetTransform()->SetParent(parent->GetTransform());
-    static_cast<RectTransform*>(gameObject->GetTransform())->SetSizeDelta(Vector2f(width, height));
-    gameObject->Activate();
-    return gameObject;
-}
-
-template <class T> T* AddScript(GameObject& gameObject)
-{
-    ScriptingObjectPtr type = ToScripting(
-        reinterpret_cast<ZelkorObject*>(zelkor_type_get_object(zelkor_class_get_type(zelkor::ClassOf<T>()))));
-    return reinterpret_cast<T*>(ToZelkor(AddComponentByScriptType(gameObject, type)));
-}
+using uiobjects::AddScript;
+using uiobjects::NewRect;
 
 api::RectTransform* ScriptRect(GameObject* object)
 {
