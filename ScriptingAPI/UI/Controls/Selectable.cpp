@@ -519,6 +519,25 @@ void Selectable::NavigateTo(AxisEventRecord* record, Selectable* target)
 
 // --- events
 
+int32_t Selectable::AxisStepOfMove(MoveDirection direction, bool horizontal, bool reversed)
+{
+    const int32_t forward = reversed ? -1 : 1;
+    switch (direction)
+    {
+    case MoveDirection::Left:
+        return horizontal && FindNeighbourLeft() == nullptr ? -forward : 0;
+    case MoveDirection::Right:
+        return horizontal && FindNeighbourRight() == nullptr ? forward : 0;
+    case MoveDirection::Up:
+        return !horizontal && FindNeighbourUp() == nullptr ? forward : 0;
+    case MoveDirection::Down:
+        return !horizontal && FindNeighbourDown() == nullptr ? -forward : 0;
+    case MoveDirection::None:
+        break;
+    }
+    return 0;
+}
+
 void Selectable::OnMove(AxisEventRecord* record)
 {
     switch (record->moveDirection)

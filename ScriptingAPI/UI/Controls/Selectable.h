@@ -232,6 +232,10 @@ class Selectable : public UIComponentBase,
     static Vector3 PointOnRectEdge(RectTransform* rect, Vector2 dir);
 
     virtual void OnMove(AxisEventRecord* record);
+    // For a control with a value along an axis (slider, scroll bar): a move
+    // along that axis with no neighbour that way steps the value, +1 or -1
+    // (reversed controls step the other way); 0 when the move navigates.
+    int32_t AxisStepOfMove(MoveDirection direction, bool horizontal, bool reversed);
     virtual void OnPointerDown(PointerEventRecord* record);
     virtual void OnPointerUp(PointerEventRecord* record);
     virtual void OnPointerEnter(PointerEventRecord* record);

@@ -308,37 +308,11 @@ void Slider::OnMove(AxisEventRecord* record)
         return;
     }
     const bool horizontal = get_axis() == 0;
-    const bool reversed = get_reverseValue();
-    const float step = get_stepSize();
-    switch (record->moveDirection)
-    {
-    case MoveDirection::Left:
-        if (horizontal && FindNeighbourLeft() == nullptr)
-            ApplyValue(reversed ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(record);
-        break;
-    case MoveDirection::Right:
-        if (horizontal && FindNeighbourRight() == nullptr)
-            ApplyValue(reversed ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(record);
-        break;
-    case MoveDirection::Up:
-        if (!horizontal && FindNeighbourUp() == nullptr)
-            ApplyValue(reversed ? get_value() - step : get_value() + step, true);
-        else
-            Selectable::OnMove(record);
-        break;
-    case MoveDirection::Down:
-        if (!horizontal && FindNeighbourDown() == nullptr)
-            ApplyValue(reversed ? get_value() + step : get_value() - step, true);
-        else
-            Selectable::OnMove(record);
-        break;
-    case MoveDirection::None:
-        break;
-    }
+    const int32_t step = AxisStepOfMove(record->moveDirection, horizontal, get_reverseValue());
+    if (step != 0)
+        ApplyValue(get_value() + float(step) * get_stepSize(), true);
+    else if (record->moveDirection != MoveDirection::None)
+        Selectable::OnMove(record);
 }
 
 Selectable* Slider::FindNeighbourLeft()
