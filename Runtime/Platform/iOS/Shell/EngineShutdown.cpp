@@ -1,6 +1,5 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
-#include "Runtime/Platform/iOS/HardwareStatistics.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -13,12 +12,10 @@ void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
-    ReleaseHardwareStatisticsRequest(&PlayerHardwareStatisticsRequest());
     PlayerCleanup(true);
     ReleaseScreenManager();
     if (GetShellEngineHooks().destroyGraphicsDevice != nullptr)
         GetShellEngineHooks().destroyGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
-    UnmountResourceFileSystemHandler();
     RuntimeCleanup();
 }

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/iOS/WWW/iPhoneWWW.h"
 
-#include "Runtime/Platform/iOS/WWW/WWWConnectionEntries.h"
+#include "Platform/Net/UrlConnection.h"
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 
@@ -42,6 +42,34 @@ private:
 };
 } // namespace
 
+// The URL layer's report interface, forwarding to the report functions.
+class iPhoneWWW::Reports final : public NetReports
+{
+public:
+    explicit Reports(iPhoneWWW* owner) : m_Owner(owner) {}
+    void OnStatusError(int status, const std::string& reason) override
+    {
+        ReportStatusError(m_Owner, status, reason.c_str());
+    }
+    void OnResponse(int status, uint64_t expected, const std::string& text) override
+    {
+        ReportResponse(m_Owner, status, expected, text.c_str());
+    }
+    void OnDataReceived(uint64_t received, uint64_t expected) override
+    {
+        ReportDataReceived(m_Owner, received, expected);
+    }
+    void OnUploadProgress(uint64_t written, uint64_t expected) override
+    {
+        ReportUploadProgress(m_Owner, written, expected);
+    }
+    void OnFailed(const std::string& message) override { ReportFailed(m_Owner, message.c_str()); }
+    void OnFinished() override { ReportFinished(m_Owner); }
+
+private:
+    iPhoneWWW* m_Owner;
+};
+
 double EstimateTimeRemaining(uint64_t received, uint64_t expected, double startTime)
 {
     if (received == 0 || expected <= received)
@@ -69,44 +97,43 @@ iPhoneWWW::~iPhoneWWW()
         MutexAutoLock lock(LiveMutex());
         LiveRequests().remove(this);
     }
-    WWWDestroyConnection(m_Connection);
+    NetDestroyConnection(m_Connection);
+    delete m_Reports;
 }
 
 void iPhoneWWW::Start(const char* url, const uint8_t* postData, int64_t postLength, const WWWHeaders& headers)
 {
     m_StartTime = GetTimeSinceStartup();
-    const WWWHeaderDictionary dictionary(headers.begin(), headers.end());
-    // Bodies past what the shell's 32-bit length holds are refused as a GET
-    // would never carry them.
-    if (postData != nullptr && postLength >= 1 && postLength <= INT32_MAX)
-        m_Connection = WWWCreatePostRequest(this, dictionary, url, postData, static_cast<int32_t>(postLength));
-    else
-        m_Connection = WWWCreateGetRequest(this, dictionary, url);
+    std::vector<std::pair<std::string, std::string>> list(headers.begin(), headers.end());
+    m_Reports = new Reports(this);
+    const bool post = postData != nullptr && postLength >= 1;
+    m_Connection = NetCreateRequest(m_Reports, url, list, post ? postData : nullptr, post ? postLength : 0);
+    NetStartConnection(m_Connection);
 }
 
 const uint8_t* iPhoneWWW::GetData()
 {
-    return static_cast<const uint8_t*>(WWWGetData(m_Connection));
+    return NetGetData(m_Connection);
 }
 
 size_t iPhoneWWW::GetSize()
 {
-    return static_cast<size_t>(WWWGetDataLength(m_Connection));
+    return NetGetDataLength(m_Connection);
 }
 
 void iPhoneWWW::LockPartialData()
 {
-    WWWLockData(m_Connection);
+    NetLockData(m_Connection);
 }
 
 void iPhoneWWW::UnlockPartialData()
 {
-    WWWUnlockData(m_Connection);
+    NetUnlockData(m_Connection);
 }
 
 const char* iPhoneWWW::GetUrl()
 {
-    return WWWGetUrl(m_Connection);
+    return NetGetUrl(m_Connection).c_str();
 }
 
 float iPhoneWWW::GetProgress() const
@@ -115,7 +142,7 @@ float iPhoneWWW::GetProgress() const
         return 1.0f;
     if (m_ExpectedLength == 0)
         return 0.0f;
-    return static_cast<float>(WWWGetDataLength(m_Connection)) / static_cast<float>(m_ExpectedLength);
+    return static_cast<float>(NetGetDataLength(m_Connection)) / static_cast<float>(m_ExpectedLength);
 }
 
 float iPhoneWWW::GetUploadProgress() const
@@ -126,7 +153,7 @@ float iPhoneWWW::GetUploadProgress() const
 void iPhoneWWW::Cancel()
 {
     if (!m_DownloadDone)
-        WWWAbort(m_Connection);
+        NetAbort(m_Connection);
 }
 
 const char* iPhoneWWW::GetError()
@@ -142,7 +169,7 @@ size_t iPhoneWWW::LiveRequestCount()
     return LiveRequests().size();
 }
 
-void WWWReportStatusError(void* udata, int status, const char* reason)
+void iPhoneWWW::ReportStatusError(void* udata, int status, const char* reason)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -154,19 +181,19 @@ void WWWReportStatusError(void* udata, int status, const char* reason)
     self->m_Error = std::string(number) + (reason ? reason : "");
 }
 
-void WWWReportResponse(void* udata, int, uint32_t expectedLength, const char* headerText)
+void iPhoneWWW::ReportResponse(void* udata, int, uint64_t expectedLength, const char* headerText)
 {
     LiveLock live(udata);
     if (!live.Live())
         return;
     auto* self = static_cast<iPhoneWWW*>(udata);
     self->m_ResponseReceived = true;
-    self->m_ExpectedLength = expectedLength;
+    self->m_ExpectedLength = static_cast<uint32_t>(std::min<uint64_t>(expectedLength, UINT32_MAX));
     if (headerText)
         self->m_ResponseHeader = headerText;
 }
 
-void WWWReportDataReceived(void* udata, uint32_t received, uint32_t expected)
+void iPhoneWWW::ReportDataReceived(void* udata, uint64_t received, uint64_t expected)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -176,7 +203,7 @@ void WWWReportDataReceived(void* udata, uint32_t received, uint32_t expected)
     self->FeedWebStream(false);
 }
 
-void WWWReportUploadProgress(void* udata, uint32_t written, uint32_t expected)
+void iPhoneWWW::ReportUploadProgress(void* udata, uint64_t written, uint64_t expected)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -186,7 +213,7 @@ void WWWReportUploadProgress(void* udata, uint32_t written, uint32_t expected)
                                       : 0.0;
 }
 
-void WWWReportFailed(void* udata, const char* message)
+void iPhoneWWW::ReportFailed(void* udata, const char* message)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -194,7 +221,7 @@ void WWWReportFailed(void* udata, const char* message)
     static_cast<iPhoneWWW*>(udata)->m_Error = message ? message : "";
 }
 
-void WWWReportFinished(void* udata)
+void iPhoneWWW::ReportFinished(void* udata)
 {
     LiveLock live(udata);
     if (!live.Live())
