@@ -20,7 +20,7 @@ struct Settings
     std::mutex mutex;
     bool overridden = false;
     NetworkMode mode = NetworkMode::kAny;
-    uint64_t responseLimit = 256ull * 1024 * 1024;
+    uint64_t responseLimit = 512ull * 1024 * 1024;
 };
 Settings& GetSettings()
 {
@@ -329,6 +329,11 @@ public:
     bool refusedAddress = false;
     bool aborted = false;
     bool started = false;
+    bool isFile = false;
+    // A challenge answered with a credential: the transfer is made again.
+    bool restartPending = false;
+    std::string restartUser, restartPassword, restartScheme;
+    int answeredChallenges = 0;
     std::string refusal;
     std::atomic<bool> shouldAbort{false};
     uint64_t lastUploadWritten = 0, lastUploadExpected = 0;
@@ -394,17 +399,45 @@ void ReportResponseOnce(NetConnection* c)
     c->responseReported = true;
     long code = 0;
     curl_easy_getinfo(c->easy, CURLINFO_RESPONSE_CODE, &code);
-    const int status = code ? static_cast<int>(code) : c->head.status;
+    const int status = c->isFile ? 200 : code ? static_cast<int>(code) : c->head.status;
     if (c->head.reason.empty())
         c->head.reason = HttpReasonPhrase(status);
     c->head.status = status;
     curl_off_t length = -1;
     curl_easy_getinfo(c->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    c->expectedLength = length > 0 ? static_cast<uint64_t>(length) : 0;
+    c->expectedLength = length > 0 && !c->isFile ? static_cast<uint64_t>(length) : 0;
+    if (c->isFile)
+    {
+        c->reports->OnResponse(status, 0, std::string());
+        return;
+    }
     if (status < 200 || status > 299)
         c->reports->OnStatusError(status, c->head.reason);
     if (!c->abandoned)
         c->reports->OnResponse(status, c->expectedLength, c->head.Text());
+}
+
+// The scheme and realm of the head's first challenge header.
+bool FindChallenge(const NetResponseHead& head, NetAuthChallenge& challenge)
+{
+    const char* wanted = head.status == 407 ? "proxy-authenticate" : "www-authenticate";
+    for (const auto& [name, value] : head.headers)
+    {
+        if (Lower(name) != wanted)
+            continue;
+        const size_t space = value.find(' ');
+        challenge.scheme = value.substr(0, space);
+        const std::string lower = Lower(value);
+        const size_t realm = lower.find("realm=\"");
+        if (realm != std::string::npos)
+        {
+            const size_t end = value.find('"', realm + 7);
+            challenge.realm = value.substr(realm + 7, end == std::string::npos ? std::string::npos : end - realm - 7);
+        }
+        challenge.status = head.status;
+        return !challenge.scheme.empty();
+    }
+    return false;
 }
 
 size_t HeaderCallback(char* bytes, size_t size, size_t count, void* user)
@@ -412,7 +445,36 @@ size_t HeaderCallback(char* bytes, size_t size, size_t count, void* user)
     auto* c = static_cast<NetConnection*>(user);
     const size_t length = size * count;
     c->head.AddLine(bytes, length);
-    return c->head.withinLimits ? length : 0;
+    if (!c->head.withinLimits)
+        return 0;
+    const bool endOfHead = (length == 2 && bytes[0] == '\r' && bytes[1] == '\n') || (length == 1 && bytes[0] == '\n');
+    if (endOfHead && !c->abandoned && !c->isFile && (c->head.status == 401 || c->head.status == 407))
+    {
+        NetAuthChallenge challenge;
+        if (FindChallenge(c->head, challenge))
+        {
+            challenge.previousFailureCount = c->answeredChallenges;
+            char* host = nullptr;
+            CURLU* parsed = curl_url();
+            if (curl_url_set(parsed, CURLUPART_URL, c->url.c_str(), 0) == CURLUE_OK &&
+                curl_url_get(parsed, CURLUPART_HOST, &host, 0) == CURLUE_OK && host)
+            {
+                challenge.host = host;
+                curl_free(host);
+            }
+            curl_url_cleanup(parsed);
+            NetAuthAnswer answer = c->reports->OnAuthenticationChallenge(challenge);
+            if (answer.kind == NetAuthAnswer::kUseCredential && !c->abandoned)
+            {
+                c->restartPending = true;
+                c->restartUser = std::move(answer.user);
+                c->restartPassword = std::move(answer.password);
+                c->restartScheme = Lower(challenge.scheme);
+                return 0;
+            }
+        }
+    }
+    return length;
 }
 
 size_t WriteCallback(char* bytes, size_t size, size_t count, void* user)
@@ -431,8 +493,9 @@ size_t WriteCallback(char* bytes, size_t size, size_t count, void* user)
     }
     {
         std::lock_guard lock(c->dataMutex);
+        // The declared length is a hint: at most 1 MiB is set aside for it.
         if (c->data.empty())
-            c->data.reserve(c->expectedLength ? c->expectedLength : 1024);
+            c->data.reserve(c->expectedLength ? std::min<uint64_t>(c->expectedLength, 1u << 20) : 1024);
         c->data.insert(c->data.end(), bytes, bytes + length);
     }
     c->reports->OnDataReceived(c->data.size(), c->expectedLength);
@@ -495,6 +558,30 @@ void DetachFromMulti(NetConnection* c)
 void Complete(NetConnection* c, CURLcode result)
 {
     DetachFromMulti(c);
+    if (c->restartPending && !c->abandoned)
+    {
+        // Asked again with the credential; the challenge's response is gone.
+        c->restartPending = false;
+        ++c->answeredChallenges;
+        curl_easy_setopt(c->easy, CURLOPT_USERNAME, c->restartUser.c_str());
+        curl_easy_setopt(c->easy, CURLOPT_PASSWORD, c->restartPassword.c_str());
+        curl_easy_setopt(c->easy, CURLOPT_HTTPAUTH, c->restartScheme == "basic" ? CURLAUTH_BASIC : CURLAUTH_ANY);
+        c->head.Clear();
+        {
+            std::lock_guard lock(c->dataMutex);
+            c->data.clear();
+        }
+        c->responseReported = false;
+        c->lastUploadWritten = c->lastUploadExpected = 0;
+        Multi& m = GetMulti();
+        if (curl_multi_add_handle(m.multi, c->easy) == CURLM_OK)
+        {
+            m.running.push_back(c);
+            return;
+        }
+        Finish(c, "The request could not be started.", "failed");
+        return;
+    }
     if (result == CURLE_OK)
     {
         ReportResponseOnce(c);
@@ -592,23 +679,28 @@ NetConnection* NetCreateRequest(NetReports* reports, const std::string& url,
     const bool post = body != nullptr && bodyLength >= 1;
     c->journalLine = JournalAdd(std::string(post ? "POST " : "GET ") + MaskUrlForJournal(c->url));
 
+    c->isFile = Lower(c->url.substr(0, 5)) == "file:";
     const NetworkMode mode = GetNetworkMode();
-    if (mode == NetworkMode::kOff)
+    if (c->isFile)
+    {
+        // A local file, not the network: no network mode applies.
+    }
+    else if (mode == NetworkMode::kOff)
     {
         c->refusal = "The network is off (network.mode is off).";
         return c;
     }
-    if (mode == NetworkMode::kLoopback && !HostIsLoopbackName(c->url))
+    else if (mode == NetworkMode::kLoopback && !HostIsLoopbackName(c->url))
     {
         c->refusal = "Only loopback addresses may be reached (network.mode is loopback).";
         return c;
     }
-    c->loopbackOnly = mode == NetworkMode::kLoopback;
+    c->loopbackOnly = mode == NetworkMode::kLoopback && !c->isFile;
 
     CURL* easy = curl_easy_init();
     c->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, c->url.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, c->isFile ? "file" : "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 16L);
@@ -730,8 +822,39 @@ const std::string& NetGetUrl(NetConnection* c)
     return c->url;
 }
 
+namespace
+{
+struct PumpQueue
+{
+    std::mutex mutex;
+    std::vector<std::function<void()>> blocks;
+};
+PumpQueue& GetPumpQueue()
+{
+    static PumpQueue q;
+    return q;
+}
+} // namespace
+
+void NetPostToPump(std::function<void()> block)
+{
+    PumpQueue& q = GetPumpQueue();
+    std::lock_guard lock(q.mutex);
+    q.blocks.push_back(std::move(block));
+}
+
 int NetPump(int waitMilliseconds)
 {
+    {
+        std::vector<std::function<void()>> blocks;
+        {
+            PumpQueue& q = GetPumpQueue();
+            std::lock_guard lock(q.mutex);
+            blocks.swap(q.blocks);
+        }
+        for (auto& block : blocks)
+            block();
+    }
     Multi& m = GetMulti();
     if (m.running.empty())
         return 0;

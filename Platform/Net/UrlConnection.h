@@ -10,6 +10,7 @@
 // "any". A response body past the response limit fails the request.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -32,15 +33,45 @@ void SetNetworkMode(NetworkMode mode);
 // Forgets the override.
 void ResetNetworkMode();
 
-// Bytes of response body one request may receive (default 256 MiB).
+// Bytes of response body one request may receive (default 512 MiB). A
+// declared length is only a hint: the buffer grows by what arrives.
 uint64_t GetNetResponseLimit();
 void SetNetResponseLimit(uint64_t bytes);
+
+// An HTTP authentication request of the server (401 or 407 with a scheme).
+struct NetAuthChallenge
+{
+    std::string scheme; // "Basic", "Digest", ... as the server named it
+    std::string realm;
+    std::string host;
+    int status = 401;
+    // Challenges of this request answered with a credential before.
+    int previousFailureCount = 0;
+};
+
+struct NetAuthAnswer
+{
+    enum Kind
+    {
+        // The layer's own handling: credentials the URL carried, if any.
+        kDefaultHandling,
+        // The challenge response (the 401 itself) is delivered as the answer.
+        kCancel,
+        // The request is made again with these; nothing of the 401 is reported.
+        kUseCredential,
+    };
+    Kind kind = kDefaultHandling;
+    std::string user, password;
+};
 
 // What a connection tells its owner. Called only from NetPump (and from
 // NetStartRequest for a request refused at once).
 class NetReports
 {
 public:
+    // At the end of a challenging response head, before anything of it is
+    // reported.
+    virtual NetAuthAnswer OnAuthenticationChallenge(const NetAuthChallenge&) { return NetAuthAnswer(); }
     virtual void OnStatusError(int status, const std::string& reason) = 0;
     // headerText: "Status: HTTP/1.1 <code> <reason>\n" then "Name: Value\n" lines.
     virtual void OnResponse(int status, uint64_t expectedLength, const std::string& headerText) = 0;
@@ -79,6 +110,10 @@ void NetLockData(NetConnection* connection);
 void NetUnlockData(NetConnection* connection);
 // The URL without user name and password.
 const std::string& NetGetUrl(NetConnection* connection);
+
+// Runs the block at the start of the next NetPump, on the pumping thread.
+// Any thread may post.
+void NetPostToPump(std::function<void()> block);
 
 // Advances every transfer; waits up to waitMilliseconds for sockets when
 // there are transfers (0: never waits). Returns the number still running.

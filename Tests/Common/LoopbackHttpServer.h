@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -54,6 +55,15 @@ struct LoopbackRoute
     bool reset = false;
     // Without Content-Length the body ends when the connection closes.
     bool contentLength = true;
+    // Each piece goes as one chunk of a chunked body (no Content-Length).
+    bool chunked = false;
+    // When set, a request whose Authorization header differs gets a 401
+    // with "WWW-Authenticate: <challenge>" and the body "denied".
+    std::string requireAuthorization = {};
+    std::string challenge = "Basic realm=\"test\"";
+    // The head as given, sent before the pieces in place of the one built
+    // from the fields above (malformed answers).
+    std::string rawHead = {};
 
     static LoopbackRoute Body(std::string body, std::vector<std::pair<std::string, std::string>> headers = {})
     {
@@ -280,15 +290,42 @@ private:
         }
         if (!found)
             route = LoopbackRoute{404, "Not Found", {}, {"no such path"}};
+        if (!route.requireAuthorization.empty())
+        {
+            const std::string* given = request.Header("Authorization");
+            if (given == nullptr || *given != route.requireAuthorization)
+            {
+                LoopbackRoute denied;
+                denied.status = 401;
+                denied.reason = "Unauthorized";
+                denied.headers = {{"WWW-Authenticate", route.challenge}};
+                denied.pieces = {"denied"};
+                route = denied;
+            }
+        }
         size_t total = 0;
         for (const std::string& piece : route.pieces)
             total += piece.size();
         std::string head = "HTTP/1.1 " + std::to_string(route.status) + " " + route.reason + "\r\n";
         for (const auto& [name, value] : route.headers)
             head += name + ": " + value + "\r\n";
-        if (route.contentLength)
+        if (route.chunked)
+            head += "Transfer-Encoding: chunked\r\n";
+        else if (route.contentLength)
             head += "Content-Length: " + std::to_string(total + route.truncateBy) + "\r\n";
         head += "Connection: close\r\n\r\n";
+        if (!route.rawHead.empty())
+            head = route.rawHead;
+        if (route.chunked)
+        {
+            for (std::string& piece : route.pieces)
+            {
+                char size[32];
+                std::snprintf(size, sizeof(size), "%zx\r\n", piece.size());
+                piece = size + piece + "\r\n";
+            }
+            route.pieces.push_back("0\r\n\r\n");
+        }
         bool ok = SendAll(fd, head);
         for (size_t i = 0; ok && i < route.pieces.size(); ++i)
         {

@@ -64,7 +64,7 @@ protected:
     void TearDown() override
     {
         ResetNetworkMode();
-        SetNetResponseLimit(256ull * 1024 * 1024);
+        SetNetResponseLimit(512ull * 1024 * 1024);
     }
     LoopbackHttpServer server;
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
+#include "Runtime/Platform/iOS/HardwareStatistics.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -12,10 +13,12 @@ void ShutdownEngineFromShell()
 {
     if (!IsRuntimeInitialized())
         return;
+    ReleaseHardwareStatisticsRequest(&PlayerHardwareStatisticsRequest());
     PlayerCleanup(true);
     ReleaseScreenManager();
     if (GetShellEngineHooks().destroyGraphicsDevice != nullptr)
         GetShellEngineHooks().destroyGraphicsDevice();
     SetTimeSinceStartupSource(nullptr);
+    UnmountResourceFileSystemHandler();
     RuntimeCleanup();
 }

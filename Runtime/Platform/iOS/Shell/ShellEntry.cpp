@@ -6,6 +6,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
+#include "Runtime/Platform/iOS/HardwareStatistics.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/PlayerStartup.h"
 #include "Runtime/Textures/ScreenManager.h"
@@ -135,6 +136,7 @@ void InitEngineGraphicsFromShell()
     NotifyGfxInited();
     if (!PlayerInitEngineGraphics())
         FailStartStep("gfx intialization failed");
+    SendHardwareStatistics(&PlayerHardwareStatisticsRequest());
     if (s_Hooks.startMotion != nullptr)
         s_Hooks.startMotion();
     InitTouches();

@@ -1,6 +1,6 @@
 #include "Runtime/Platform/iOS/WWW/iPhoneWWW.h"
 
-#include "Platform/Net/UrlConnection.h"
+#include "Runtime/Platform/iOS/WWW/WWWConnectionEntries.h"
 #include "Runtime/FilesThreadsJobs/Threading/Mutex.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 
@@ -42,34 +42,6 @@ private:
 };
 } // namespace
 
-// The URL layer's report interface, forwarding to the report functions.
-class iPhoneWWW::Reports final : public NetReports
-{
-public:
-    explicit Reports(iPhoneWWW* owner) : m_Owner(owner) {}
-    void OnStatusError(int status, const std::string& reason) override
-    {
-        ReportStatusError(m_Owner, status, reason.c_str());
-    }
-    void OnResponse(int status, uint64_t expected, const std::string& text) override
-    {
-        ReportResponse(m_Owner, status, expected, text.c_str());
-    }
-    void OnDataReceived(uint64_t received, uint64_t expected) override
-    {
-        ReportDataReceived(m_Owner, received, expected);
-    }
-    void OnUploadProgress(uint64_t written, uint64_t expected) override
-    {
-        ReportUploadProgress(m_Owner, written, expected);
-    }
-    void OnFailed(const std::string& message) override { ReportFailed(m_Owner, message.c_str()); }
-    void OnFinished() override { ReportFinished(m_Owner); }
-
-private:
-    iPhoneWWW* m_Owner;
-};
-
 double EstimateTimeRemaining(uint64_t received, uint64_t expected, double startTime)
 {
     if (received == 0 || expected <= received)
@@ -97,43 +69,44 @@ iPhoneWWW::~iPhoneWWW()
         MutexAutoLock lock(LiveMutex());
         LiveRequests().remove(this);
     }
-    NetDestroyConnection(m_Connection);
-    delete m_Reports;
+    WWWDestroyConnection(m_Connection);
 }
 
 void iPhoneWWW::Start(const char* url, const uint8_t* postData, int64_t postLength, const WWWHeaders& headers)
 {
     m_StartTime = GetTimeSinceStartup();
-    std::vector<std::pair<std::string, std::string>> list(headers.begin(), headers.end());
-    m_Reports = new Reports(this);
-    const bool post = postData != nullptr && postLength >= 1;
-    m_Connection = NetCreateRequest(m_Reports, url, list, post ? postData : nullptr, post ? postLength : 0);
-    NetStartConnection(m_Connection);
+    const WWWHeaderDictionary dictionary(headers.begin(), headers.end());
+    // Bodies past what the shell's 32-bit length holds are refused as a GET
+    // would never carry them.
+    if (postData != nullptr && postLength >= 1 && postLength <= INT32_MAX)
+        m_Connection = WWWCreatePostRequest(this, dictionary, url, postData, static_cast<int32_t>(postLength));
+    else
+        m_Connection = WWWCreateGetRequest(this, dictionary, url);
 }
 
 const uint8_t* iPhoneWWW::GetData()
 {
-    return NetGetData(m_Connection);
+    return static_cast<const uint8_t*>(WWWGetData(m_Connection));
 }
 
 size_t iPhoneWWW::GetSize()
 {
-    return NetGetDataLength(m_Connection);
+    return static_cast<size_t>(WWWGetDataLength(m_Connection));
 }
 
 void iPhoneWWW::LockPartialData()
 {
-    NetLockData(m_Connection);
+    WWWLockData(m_Connection);
 }
 
 void iPhoneWWW::UnlockPartialData()
 {
-    NetUnlockData(m_Connection);
+    WWWUnlockData(m_Connection);
 }
 
 const char* iPhoneWWW::GetUrl()
 {
-    return NetGetUrl(m_Connection).c_str();
+    return WWWGetUrl(m_Connection);
 }
 
 float iPhoneWWW::GetProgress() const
@@ -142,7 +115,7 @@ float iPhoneWWW::GetProgress() const
         return 1.0f;
     if (m_ExpectedLength == 0)
         return 0.0f;
-    return static_cast<float>(NetGetDataLength(m_Connection)) / static_cast<float>(m_ExpectedLength);
+    return static_cast<float>(WWWGetDataLength(m_Connection)) / static_cast<float>(m_ExpectedLength);
 }
 
 float iPhoneWWW::GetUploadProgress() const
@@ -153,7 +126,7 @@ float iPhoneWWW::GetUploadProgress() const
 void iPhoneWWW::Cancel()
 {
     if (!m_DownloadDone)
-        NetAbort(m_Connection);
+        WWWAbort(m_Connection);
 }
 
 const char* iPhoneWWW::GetError()
@@ -169,7 +142,7 @@ size_t iPhoneWWW::LiveRequestCount()
     return LiveRequests().size();
 }
 
-void iPhoneWWW::ReportStatusError(void* udata, int status, const char* reason)
+void WWWReportStatusError(void* udata, int status, const char* reason)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -181,19 +154,19 @@ void iPhoneWWW::ReportStatusError(void* udata, int status, const char* reason)
     self->m_Error = std::string(number) + (reason ? reason : "");
 }
 
-void iPhoneWWW::ReportResponse(void* udata, int, uint64_t expectedLength, const char* headerText)
+void WWWReportResponse(void* udata, int, uint32_t expectedLength, const char* headerText)
 {
     LiveLock live(udata);
     if (!live.Live())
         return;
     auto* self = static_cast<iPhoneWWW*>(udata);
     self->m_ResponseReceived = true;
-    self->m_ExpectedLength = static_cast<uint32_t>(std::min<uint64_t>(expectedLength, UINT32_MAX));
+    self->m_ExpectedLength = expectedLength;
     if (headerText)
         self->m_ResponseHeader = headerText;
 }
 
-void iPhoneWWW::ReportDataReceived(void* udata, uint64_t received, uint64_t expected)
+void WWWReportDataReceived(void* udata, uint32_t received, uint32_t expected)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -203,7 +176,7 @@ void iPhoneWWW::ReportDataReceived(void* udata, uint64_t received, uint64_t expe
     self->FeedWebStream(false);
 }
 
-void iPhoneWWW::ReportUploadProgress(void* udata, uint64_t written, uint64_t expected)
+void WWWReportUploadProgress(void* udata, uint32_t written, uint32_t expected)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -213,7 +186,7 @@ void iPhoneWWW::ReportUploadProgress(void* udata, uint64_t written, uint64_t exp
                                       : 0.0;
 }
 
-void iPhoneWWW::ReportFailed(void* udata, const char* message)
+void WWWReportFailed(void* udata, const char* message)
 {
     LiveLock live(udata);
     if (!live.Live())
@@ -221,7 +194,7 @@ void iPhoneWWW::ReportFailed(void* udata, const char* message)
     static_cast<iPhoneWWW*>(udata)->m_Error = message ? message : "";
 }
 
-void iPhoneWWW::ReportFinished(void* udata)
+void WWWReportFinished(void* udata)
 {
     LiveLock live(udata);
     if (!live.Live())

@@ -3,10 +3,10 @@
 // connection. Reports arrive on the thread that pumps the URL layer (the
 // main thread) and reach only requests still in the live list.
 #include "Runtime/Meshes/Web/WWW.h"
+#include "Runtime/Platform/iOS/WWW/WWWConnectionEntries.h"
 
 #include <string>
 
-class NetConnection;
 
 class iPhoneWWW final : public WWW
 {
@@ -28,21 +28,21 @@ public:
     const char* GetError() override;
     uint32_t GetExpectedSize() const { return m_ExpectedLength; }
 
-    // The reports of the connection, for requests still live.
-    static void ReportStatusError(void* udata, int status, const char* reason);
-    static void ReportResponse(void* udata, int status, uint64_t expectedLength, const char* headerText);
-    static void ReportDataReceived(void* udata, uint64_t received, uint64_t expected);
-    static void ReportUploadProgress(void* udata, uint64_t written, uint64_t expected);
-    static void ReportFailed(void* udata, const char* message);
-    static void ReportFinished(void* udata);
     static size_t LiveRequestCount();
 
 private:
     ~iPhoneWWW() override;
     void Start(const char* url, const uint8_t* postData, int64_t postLength, const WWWHeaders& headers);
-    class Reports;
+    // The shell's reports, for requests still live.
+    friend void WWWReportStatusError(void* udata, int status, const char* reason);
+    friend void WWWReportResponse(void* udata, int status, uint32_t expectedLength, const char* headerText);
+    friend void WWWReportDataReceived(void* udata, uint32_t received, uint32_t expected);
+    friend void WWWReportUploadProgress(void* udata, uint32_t written, uint32_t expected);
+    friend void WWWReportFailed(void* udata, const char* message);
+    friend void WWWReportFinished(void* udata);
 
-    NetConnection* m_Connection = nullptr;
+    // The shell's connection handle (Runtime/Platform/iOS/WWW/WWWConnectionEntries.h).
+    void* m_Connection = nullptr;
     std::string m_ResponseHeader;
     std::string m_Error;
     double m_StartTime = 0.0;
@@ -51,7 +51,6 @@ private:
     uint32_t m_ExpectedLength = 0;
     bool m_DownloadDone = false;
     bool m_ResponseReceived = false;
-    Reports* m_Reports = nullptr;
 };
 
 // Seconds left at the rate so far; 0 while nothing or everything arrived.
