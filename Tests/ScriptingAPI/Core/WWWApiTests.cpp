@@ -76,10 +76,25 @@ protected:
         if (post || headers)
         {
             // A second request through the same handle would leak the first.
+            // The first one's connection still runs to its end (unheard), so
+            // the server sees it too.
             www->Dispose();
             www->InitWWW(String::New(server.Url(path)), post, headers);
         }
         return www;
+    }
+    // The one request the server saw that matches; fails the test when
+    // none or several do.
+    template <class Match> LoopbackRequest TheRequest(Match match)
+    {
+        std::vector<LoopbackRequest> found;
+        for (const LoopbackRequest& request : server.Requests())
+        {
+            if (match(request))
+                found.push_back(request);
+        }
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? LoopbackRequest() : found[0];
     }
     bool Finish(WWW* www)
     {
@@ -94,15 +109,15 @@ TEST_F(WWWApiTest, HeadersPairUpAndHttpAddsTheVersionHeader)
     server.Route("/h", LoopbackRoute::Body("ok"));
     WWW* www = Start("/h", nullptr, Strings({"a", "1", "b", "2", "c"}));
     ASSERT_TRUE(Finish(www));
-    const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    ASSERT_NE(requests[0].Header("a"), nullptr);
-    EXPECT_EQ(*requests[0].Header("a"), "1");
-    EXPECT_EQ(*requests[0].Header("b"), "2");
-    EXPECT_EQ(requests[0].Header("c"), nullptr);
-    ASSERT_NE(requests[0].Header("X-Orvex-Version"), nullptr);
-    EXPECT_FALSE(requests[0].Header("X-Orvex-Version")->empty());
-    EXPECT_EQ(requests[0].method, "GET");
+    const LoopbackRequest request = TheRequest([](const LoopbackRequest& r) { return r.Header("a") != nullptr; });
+    ASSERT_NE(request.Header("a"), nullptr);
+    EXPECT_EQ(*request.Header("a"), "1");
+    ASSERT_NE(request.Header("b"), nullptr);
+    EXPECT_EQ(*request.Header("b"), "2");
+    EXPECT_EQ(request.Header("c"), nullptr);
+    ASSERT_NE(request.Header("X-Orvex-Version"), nullptr);
+    EXPECT_FALSE(request.Header("X-Orvex-Version")->empty());
+    EXPECT_EQ(request.method, "GET");
     www->Dispose();
 }
 
@@ -122,10 +137,8 @@ TEST_F(WWWApiTest, PostDataArrivesByteForByteEvenOnceTheArrayIsGone)
     }
     GC_gcollect();
     ASSERT_TRUE(Finish(www));
-    const auto requests = server.Requests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_TRUE(requests[0].body == sent);
+    const LoopbackRequest request = TheRequest([](const LoopbackRequest& r) { return r.method == "POST"; });
+    EXPECT_TRUE(request.body == sent);
     EXPECT_EQ(Utf8(www->GetText()), "thanks");
     www->Dispose();
 }
@@ -201,9 +214,11 @@ TEST_F(WWWApiTest, ErrorsOfFailedRequests)
     EXPECT_EQ(Bytes(missing->get_bytes()), std::string("nothing here").substr(0, missing->get_bytes()->get_Length()));
     missing->Dispose();
 
+    // Refused by the network layer when the connection starts, on the next
+    // pump: never a request left running.
     SetNetworkMode(NetworkMode::kOff);
     WWW* off = Start("/missing");
-    EXPECT_TRUE(off->get_isDone());
+    ASSERT_TRUE(Finish(off));
     EXPECT_NE(Utf8(off->get_error()).find("off"), std::string::npos);
     off->Dispose();
 }
