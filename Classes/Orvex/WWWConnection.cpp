@@ -233,6 +233,9 @@ void OrvexWWWConnectionDelegate::Cleanup()
 {
     NetConnection* connection = m_Connection;
     const bool running = m_Running;
+    // A connection whose start is still queued runs to its end: its reports
+    // must reach no request, not even a new one made at the old address.
+    m_Udata = nullptr;
     m_Connection = nullptr;
     m_Running = false;
     NetDestroyConnection(connection);

@@ -230,6 +230,23 @@ TEST_F(WebRequestTest, AbortDestroyAndLateReports)
     ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() > before && NetRunningCount() == 0; }));
     for (int i = 0; i < 3; ++i)
         NetPump(0);
+
+    // The same, where a live request now sits at the dropped one's address:
+    // the dropped connection's reports still reach nobody.
+    WWW* waiting = Get(server.Url("/slow"));
+    void* stale = WWWCreateGetRequest(static_cast<iPhoneWWW*>(waiting), {}, server.Url("/quick").c_str());
+    WWWDestroyConnection(stale);
+    const size_t sent = server.Requests().size();
+    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= sent + 2 && NetRunningCount() == 1; }));
+    // Only its own first piece arrived.
+    EXPECT_FALSE(waiting->IsDone());
+    EXPECT_EQ(waiting->GetSize(), 4u);
+    ASSERT_TRUE(PumpUntil([&] {
+        server.Release();
+        return waiting->IsDone();
+    }));
+    EXPECT_EQ(waiting->GetSize(), 12u);
+    waiting->Release();
 }
 
 TEST_F(WebRequestTest, ABodyOverTheLimitFailsTheRequest)
