@@ -237,7 +237,9 @@ TEST_F(WebRequestTest, AbortDestroyAndLateReports)
     void* stale = WWWCreateGetRequest(static_cast<iPhoneWWW*>(waiting), {}, server.Url("/quick").c_str());
     WWWDestroyConnection(stale);
     const size_t sent = server.Requests().size();
-    ASSERT_TRUE(PumpUntil([&] { return server.Requests().size() >= sent + 2 && NetRunningCount() == 1; }));
+    ASSERT_TRUE(PumpUntil([&] {
+        return server.Requests().size() >= sent + 2 && NetRunningCount() == 1 && waiting->GetSize() > 0;
+    }));
     // Only its own first piece arrived.
     EXPECT_FALSE(waiting->IsDone());
     EXPECT_EQ(waiting->GetSize(), 4u);
