@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -160,7 +162,9 @@ TEST_F(WebRequestTest, SchemesStatusesAndBodies)
     streamed->Release();
 
     // A local file: 200, no length, no headers.
-    const std::string path = std::filesystem::temp_directory_path() / "orvex-webrequest-file.txt";
+    // One file a process: copies of this program may run at once.
+    const std::string path =
+        std::filesystem::temp_directory_path() / ("orvex-webrequest-file-" + std::to_string(getpid()) + ".txt");
     std::ofstream(path) << "hello world!";
     WWW* file = Get("file://" + path);
     ASSERT_TRUE(PumpUntil([&] { return file->IsDone(); }));
