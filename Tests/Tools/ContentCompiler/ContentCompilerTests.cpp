@@ -1,0 +1,290 @@
+#include "Tools/ContentCompiler/ContentSource.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Every file of a folder, by relative path.
+std::map<std::string, std::string> ReadFolder(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadFile(entry.path());
+    }
+    return files;
+}
+
+struct RunResult
+{
+    int status;
+    std::string output;
+};
+
+RunResult Run(const std::string& command)
+{
+    RunResult result{-1, {}};
+    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return result;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0;)
+        result.output.append(buffer, n);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quote(const fs::path& path)
+{
+    return "'" + path.string() + "'";
+}
+
+RunResult Compile(const fs::path& source, const fs::path& folder, const std::string& extra = {})
+{
+    return Run(std::string(ORVEX_CONTENT_COMMAND) + " " + Quote(source) + " " + Quote(folder) + " " + extra);
+}
+
+const fs::path kSceneFixture = fs::path(ORVEX_CONTENT_FIXTURES) / "scene";
+
+class ContentCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/orvex-content-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        ASSERT_NE(made, nullptr);
+        m_Folder = made;
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        fs::remove_all(m_Folder, ignored);
+    }
+
+    fs::path m_Folder;
+};
+
+TEST(ContentSourceTest, KeepsKeyOrderCommentsAndTheLineOfEveryValue)
+{
+    const std::string text = "// leading comment\n"
+                             "{\n"
+                             "  \"z\": 1, /* inline */\n"
+                             "  \"a\": [true,\n"
+                             "         \"s\"],\n"
+                             "  \"big\": 18446744073709551615,\n"
+                             "  \"f\": -2.5\n"
+                             "}\n";
+    ContentValue value;
+    std::string error;
+    ASSERT_TRUE(ParseContentSource(text, "t.json", value, &error)) << error;
+    ASSERT_EQ(value.members.size(), 4u);
+    EXPECT_EQ(value.members[0].first, "z");
+    EXPECT_EQ(value.members[1].first, "a");
+    EXPECT_EQ(value.line, 2);
+    EXPECT_EQ(value.Find("z")->line, 3);
+    EXPECT_EQ(value.Find("z")->integer, 1);
+    EXPECT_EQ(value.Find("a")->items[1].line, 5);
+    EXPECT_EQ(value.Find("a")->items[1].text, "s");
+    EXPECT_EQ(value.Find("big")->kind, ContentValue::Kind::Unsigned);
+    EXPECT_EQ(value.Find("f")->AsDouble(), -2.5);
+}
+
+TEST(ContentSourceTest, BadTextGivesOneErrorWithFileAndLine)
+{
+    const std::string deep = std::string(kContentMaxDepth + 1, '[') + std::string(kContentMaxDepth + 1, ']');
+    const std::string atLimit = std::string(kContentMaxDepth, '[') + std::string(kContentMaxDepth, ']');
+    struct Case
+    {
+        std::string text;
+        std::string expected; // prefix of the error; empty: parses
+    };
+    const Case cases[] = {
+        {"{\n\"a\": 1,\n\"b\": }\n", "t.json:3: "},
+        {"{\n\"a\": 1\n", "t.json:2: "},
+        {"{\"a\": 1,\n \"a\": 2}", "t.json:2: duplicate key \"a\""},
+        {"\n\n" + deep, "t.json:3: nesting deeper than 256"},
+        {atLimit, ""},
+        {"", "t.json:1: "},
+        {"{} trailing", "t.json:1: "},
+    };
+    for (const Case& c : cases)
+    {
+        ContentValue value;
+        std::string error;
+        const bool parsed = ParseContentSource(c.text, "t.json", value, &error);
+        EXPECT_EQ(parsed, c.expected.empty()) << c.text.substr(0, 40);
+        EXPECT_EQ(error.rfind(c.expected, 0), 0u) << error;
+    }
+}
+
+TEST_F(ContentCommandTest, SameSourcesGiveTheSameBytesWhateverTheWalkOrder)
+{
+    const RunResult first = Compile(kSceneFixture, m_Folder / "a");
+    ASSERT_EQ(first.status, 0) << first.output;
+    const RunResult second = Compile(kSceneFixture, m_Folder / "b", "--reverse-walk");
+    ASSERT_EQ(second.status, 0) << second.output;
+    const auto a = ReadFolder(m_Folder / "a");
+    const auto b = ReadFolder(m_Folder / "b");
+    EXPECT_EQ(a.size(), b.size());
+    for (const auto& [name, bytes] : a)
+    {
+        ASSERT_EQ(b.count(name), 1u) << name;
+        EXPECT_TRUE(bytes == b.at(name)) << name;
+    }
+    for (const char* expected : {"mainData", "sharedassets0.assets", "resources.assets", "Raw/data.bin"})
+        EXPECT_EQ(a.count(expected), 1u) << expected;
+    // Nothing but the Data folder is left behind.
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder), fs::directory_iterator()), 2);
+}
+
+TEST_F(ContentCommandTest, RawFilesTextsAndResourceKeysLandAsGiven)
+{
+    const RunResult result = Compile(kSceneFixture, m_Folder / "Data");
+    ASSERT_EQ(result.status, 0) << result.output;
+    const auto files = ReadFolder(m_Folder / "Data");
+    EXPECT_TRUE(files.at("Raw/data.bin") == ReadFile(kSceneFixture / "raw/data.bin"));
+    // The text asset holds exactly its source's bytes, line ends and all.
+    EXPECT_NE(files.at("resources.assets").find(ReadFile(kSceneFixture / "text/Messages/Hello.txt")),
+              std::string::npos);
+    // Resource keys are stored lower-case only.
+    const std::string& main = files.at("mainData");
+    for (const char* key : {"sounds/tick", "clips/slide", "props/crate", "messages/hello"})
+        EXPECT_NE(main.find(key), std::string::npos) << key;
+    EXPECT_EQ(main.find("Sounds/Tick"), std::string::npos);
+    // The silent clip's bank sits beside the data.
+    EXPECT_EQ(files.count("Sounds_Tick.bank"), 1u);
+}
+
+TEST_F(ContentCommandTest, CompiledSceneBootsInThePlayer)
+{
+    const fs::path data = m_Folder / "Data";
+    const RunResult compiled = Compile(kSceneFixture, data);
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+    const RunResult run =
+        Run(std::string(ORVEX_PLAYER_COMMAND) + " --data " + Quote(data) + " --frames 5 --renderer null");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("rror"), std::string::npos) << run.output;
+}
+
+TEST_F(ContentCommandTest, BadSourcesFailWithFileAndLineAndLeaveThePreviousFolder)
+{
+    struct Case
+    {
+        const char* file;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"resources/a.json", "{\"class\": \"Material\",\n \"m_Name\": }", "resources/a.json:2: "},
+        {"resources/a.json", "{\"class\": \"Material\",\n \"m_Nope\": 1}",
+         "resources/a.json:2: unknown key \"m_Nope\" for class Material"},
+        {"scenes/main.json", "{\"roots\": [{\"name\": \"A\",\n \"m_Layer\": 4294967296}]}",
+         "scenes/main.json:2: number out of range for field \"m_Layer\""},
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"components\": [\n{\"class\": \"MeshFilter\", \"m_Mesh\": \"@Nowhere\"}]}]}",
+         "scenes/main.json:2: dangling reference \"@Nowhere\""},
+        {"scenes/main.json",
+         "{\"roots\": [{\"name\": \"A\", \"components\": [\n{\"class\": \"MeshFilter\", \"m_Mesh\": \"#A\"}]}]}",
+         "scenes/main.json:2: \"#A\" is a GameObject, not a Mesh"},
+        {"resources/b.json", "{\n\"generate\": \"mesh.nothing\"}", "resources/b.json:2: unknown generator"},
+        {"resources/b.json", "{\"generate\": \"texture.solid\",\n \"size\": [0, 4], \"color\": [0, 0, 0, 0]}",
+         "resources/b.json:2: "},
+        {"managers/NoSuchManager.json", "{}", "managers/NoSuchManager.json:1: no global manager"},
+        {"resources/a.json", "{\"class\": \"Transform\"}", "resources/a.json:1: \"Transform\" is not an asset class"},
+    };
+    const fs::path data = m_Folder / "Data";
+    ASSERT_EQ(Compile(kSceneFixture, data).status, 0);
+    const auto before = ReadFolder(data);
+    for (const Case& c : cases)
+    {
+        const fs::path source = m_Folder / "src";
+        fs::remove_all(source);
+        WriteFile(source / c.file, c.text);
+        const RunResult result = Compile(source, data);
+        EXPECT_EQ(result.status, 1) << c.text;
+        EXPECT_NE(result.output.find(c.expected), std::string::npos) << result.output;
+        EXPECT_EQ(std::count(result.output.begin(), result.output.end(), '\n'), 1) << result.output;
+    }
+    EXPECT_TRUE(ReadFolder(data) == before);
+}
+
+TEST_F(ContentCommandTest, ResourcesEqualUpToCaseAndContractDriftFail)
+{
+    const fs::path source = m_Folder / "src";
+    WriteFile(source / "resources/A/b.json", "{\"generate\": \"mesh.box\"}");
+    WriteFile(source / "text/a/B.txt", "x");
+    RunResult result = Compile(source, m_Folder / "Data");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.output.find("A/b"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("text/a/B.txt"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("resources/A/b.json"), std::string::npos) << result.output;
+
+    fs::remove(source / "text/a/B.txt");
+    const std::pair<const char*, const char*> contracts[] = {
+        {"A/b Mesh\n", nullptr},
+        {"a/b Mesh\n", nullptr}, // the game's query is lowered, as the loader does
+        {"A/b Texture2D\n", "the game loads \"A/b\" as Texture2D, but resources/A/b.json makes a Mesh"},
+        {"Missing/One AudioClip\n", "the game loads \"Missing/One\" (AudioClip), which no source provides"},
+    };
+    for (const auto& [contract, expected] : contracts)
+    {
+        WriteFile(m_Folder / "contract.txt", contract);
+        result = Compile(source, m_Folder / "Data", "--contract " + Quote(m_Folder / "contract.txt"));
+        EXPECT_EQ(result.status, expected == nullptr ? 0 : 1) << contract << result.output;
+        if (expected != nullptr)
+            EXPECT_NE(result.output.find(expected), std::string::npos) << result.output;
+    }
+}
+
+TEST_F(ContentCommandTest, IncrementalRunRewritesNothingUntilASourceChanges)
+{
+    const fs::path source = m_Folder / "src";
+    fs::copy(kSceneFixture, source, fs::copy_options::recursive);
+    const fs::path data = m_Folder / "Data";
+    ASSERT_EQ(Compile(source, data, "--incremental").status, 0);
+    struct stat first{};
+    ASSERT_EQ(::stat((data / "mainData").c_str(), &first), 0);
+    // Marks the folder: a rewrite would replace it.
+    WriteFile(data / "marker", "kept");
+    ASSERT_EQ(Compile(source, data, "--incremental").status, 0);
+    EXPECT_TRUE(fs::exists(data / "marker"));
+
+    WriteFile(source / "text/Messages/Hello.txt", "changed");
+    ASSERT_EQ(Compile(source, data, "--incremental").status, 0);
+    EXPECT_FALSE(fs::exists(data / "marker"));
+    EXPECT_NE(ReadFile(data / "resources.assets").find("changed"), std::string::npos);
+}
+} // namespace

@@ -1,0 +1,963 @@
+#include "Tools/ContentCompiler/ContentCompiler.h"
+
+#include "Platform/ScriptRuntime/Zelkor.h"
+#include "Runtime/ObjectModel/Objects/ClassRegistry.h"
+#include "Runtime/ObjectModel/Objects/GameManager.h"
+#include "Runtime/ObjectModel/Objects/GameObject.h"
+#include "Runtime/ObjectModel/Objects/IDCollector.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
+#include "Runtime/ObjectModel/Objects/TextAsset.h"
+#include "Runtime/ObjectModel/Transforms/Transform.h"
+#include "Runtime/Player/LoadSceneOperation.h"
+#include "Runtime/Serialization/PersistentManager.h"
+#include "Runtime/Serialization/ResourceManager.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Zelkor/ZelkorBehaviour.h"
+#include "Runtime/Zelkor/ZelkorScript.h"
+#include "Tools/ContentCompiler/ContentFill.h"
+#include "Tools/ContentCompiler/ContentGenerators.h"
+#include "Tools/ContentCompiler/ContentSource.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+constexpr const char* kMainData = "mainData";
+constexpr const char* kSharedAssets = "sharedassets0.assets";
+constexpr const char* kResourcesFile = "resources.assets";
+
+bool Fail(std::string* error, const std::string& reason)
+{
+    if (error != nullptr && error->empty())
+        *error = reason;
+    return false;
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string At(const std::string& file, int line)
+{
+    return file + ":" + std::to_string(line) + ": ";
+}
+
+// One made game object of a hierarchy, for "#" paths.
+struct HierarchyNode
+{
+    GameObject* gameObject = nullptr;
+    std::vector<std::pair<std::string, Object*>> components; // class or script name
+    std::vector<std::pair<std::string, size_t>> children;    // name, node index
+};
+
+struct Hierarchy
+{
+    std::vector<HierarchyNode> nodes;
+    std::vector<size_t> roots;
+};
+
+// An object waiting for its fields (pass 2).
+struct PendingFill
+{
+    Object* object;
+    const ContentValue* source;
+    std::string file;
+    size_t hierarchy; // index, or SIZE_MAX for none
+    std::set<std::string> reserved;
+};
+
+struct Resource
+{
+    std::string path;
+    std::string file;
+    Object* object;
+};
+
+class Compilation
+{
+public:
+    Compilation(const ContentFiles& sources, const ContentCompileOptions& options) : m_Sources(sources), m_Options(options)
+    {
+    }
+    ~Compilation() { DestroyMade(); }
+
+    bool Run(std::map<std::string, std::string>& output, std::string* error);
+
+private:
+    bool Parse(const std::string& file, ContentValue& value, std::string* error)
+    {
+        auto found = m_Sources.find(file);
+        return found != m_Sources.end() && ParseContentSource(found->second, file, value, error);
+    }
+
+    Object* Track(Object* object)
+    {
+        if (object != nullptr)
+            m_Made.push_back(object->GetInstanceID());
+        return object;
+    }
+
+    // Pass 1 for one source object: made, bound to its script, queued.
+    Object* MakeAsset(const ContentValue& source, const std::string& file, const std::string& resourcePath,
+                      std::string* error);
+    GameObject* MakeGameObject(const ContentValue& source, const std::string& file, size_t hierarchy, int depth,
+                               std::vector<Object*>& placed, std::string* error);
+    ZelkorScript* ScriptFor(const std::string& name, const std::string& file, int line, std::string* error);
+    bool LoadHierarchy(const ContentValue& roots, const std::string& file, std::vector<Object*>& placed,
+                       std::string* error);
+
+    int Resolve(const PendingFill& fill, const ContentValue& value, const std::string& expected, std::string* error);
+    bool WriteFile(size_t index, std::string& bytes, std::string* error);
+    bool CheckContract(std::string* error);
+    void DestroyMade();
+
+    struct PlannedFile
+    {
+        std::string name;
+        std::vector<Object*> objects;
+    };
+
+    const ContentFiles& m_Sources;
+    const ContentCompileOptions& m_Options;
+    // Owns the parsed sources the pending fills point into.
+    std::vector<std::unique_ptr<ContentValue>> m_Parsed;
+    std::vector<int> m_Made;
+    std::vector<Hierarchy> m_Hierarchies;
+    std::vector<PendingFill> m_Fills;
+    std::map<std::string, ZelkorScript*> m_Scripts;
+    std::vector<ZelkorScript*> m_ScriptOrder;
+    std::map<const Object*, ZelkorScript*> m_BehaviourScripts;
+    std::vector<Resource> m_Resources;
+    std::map<std::string, size_t> m_ResourceByPath;
+    std::vector<PlannedFile> m_Files;
+    std::map<int, std::pair<size_t, int64_t>> m_Where;
+    std::map<std::string, std::string> m_ExtraFiles;
+};
+
+ZelkorScript* Compilation::ScriptFor(const std::string& name, const std::string& file, int line, std::string* error)
+{
+    auto found = m_Scripts.find(name);
+    if (found != m_Scripts.end())
+        return found->second;
+    const size_t dot = name.rfind('.');
+    const std::string nameSpace = dot == std::string::npos ? std::string() : name.substr(0, dot);
+    const std::string className = dot == std::string::npos ? name : name.substr(dot + 1);
+    ZelkorClass* klass = zelkor_class_from_name(nullptr, nameSpace.c_str(), className.c_str());
+    if (klass == nullptr && dot == std::string::npos)
+    {
+        // A bare name: the one script class of that name in any namespace.
+        for (const char* candidate : {"OrvexEngine", "OrvexSample", "Game"})
+        {
+            klass = zelkor_class_from_name(nullptr, candidate, className.c_str());
+            if (klass != nullptr)
+                break;
+        }
+    }
+    if (klass == nullptr)
+    {
+        Fail(error, At(file, line) + "unknown script class \"" + name + "\"");
+        return nullptr;
+    }
+    ZelkorImage* image = zelkor_class_get_image(klass);
+    auto* script = static_cast<ZelkorScript*>(
+        Track(Produce(kClassIDZelkorScript, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+    if (script == nullptr)
+    {
+        Fail(error, At(file, line) + "the script class is not registered");
+        return nullptr;
+    }
+    script->Reset();
+    script->SetName(zelkor_class_get_name(klass));
+    script->SetNames(zelkor_class_get_name(klass), zelkor_class_get_namespace(klass),
+                     image != nullptr ? zelkor_image_get_filename(image) : "");
+    m_Scripts[name] = script;
+    m_ScriptOrder.push_back(script);
+    return script;
+}
+
+Object* Compilation::MakeAsset(const ContentValue& source, const std::string& file, const std::string& resourcePath,
+                               std::string* error)
+{
+    if (source.kind != ContentValue::Kind::Object)
+    {
+        Fail(error, At(file, source.line) + "an asset must be a JSON object");
+        return nullptr;
+    }
+    const ContentValue* className = source.Find("class");
+    const ContentValue* scriptName = source.Find("script");
+    const ContentValue* generator = source.Find("generate");
+    if (int(className != nullptr) + int(scriptName != nullptr) + int(generator != nullptr) != 1)
+    {
+        Fail(error, At(file, source.line) + "an asset names exactly one of \"class\", \"script\" and \"generate\"");
+        return nullptr;
+    }
+    for (const ContentValue* name : {className, scriptName, generator})
+    {
+        if (name != nullptr && name->kind != ContentValue::Kind::String)
+        {
+            Fail(error, At(file, name->line) + "a class, script or generator name must be a string");
+            return nullptr;
+        }
+    }
+    if (generator != nullptr)
+    {
+        ContentGeneratorContext context{file, resourcePath, &m_ExtraFiles};
+        return Track(RunContentGenerator(generator->text, source, context, error));
+    }
+
+    Object* object = nullptr;
+    if (className != nullptr)
+    {
+        const int classID = Object::StringToClassID(className->text.c_str());
+        const ClassRecord* record = classID >= 0 ? Object::FindClassRecord(classID) : nullptr;
+        if (record == nullptr || classID == kClassIDGameObject || Object::IsDerivedFrom(classID, kClassIDComponent) ||
+            Object::IsDerivedFrom(classID, kClassIDGameManager))
+        {
+            Fail(error, At(file, className->line) + "\"" + className->text + "\" is not an asset class");
+            return nullptr;
+        }
+        object = Track(Produce(classID, 0, kMemBaseObject, kCreateObjectInsertLocked));
+        if (object == nullptr)
+        {
+            Fail(error, At(file, className->line) + "class \"" + className->text + "\" cannot be made");
+            return nullptr;
+        }
+        object->Reset();
+    }
+    else
+    {
+        ZelkorScript* script = ScriptFor(scriptName->text, file, scriptName->line, error);
+        if (script == nullptr)
+            return nullptr;
+        auto* behaviour = static_cast<ZelkorBehaviour*>(
+            Track(Produce(kClassIDZelkorBehaviour, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+        if (behaviour == nullptr)
+        {
+            Fail(error, At(file, scriptName->line) + "script behaviours cannot be made");
+            return nullptr;
+        }
+        behaviour->Reset();
+        behaviour->SetupScript(script->GetInstanceID(), script);
+        m_BehaviourScripts[behaviour] = script;
+        object = behaviour;
+    }
+    m_Fills.push_back({object, &source, file, SIZE_MAX, {"class", "script"}});
+    return object;
+}
+
+GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::string& file, size_t hierarchy,
+                                        int depth, std::vector<Object*>& placed, std::string* error)
+{
+    if (source.kind != ContentValue::Kind::Object)
+    {
+        Fail(error, At(file, source.line) + "a game object must be a JSON object");
+        return nullptr;
+    }
+    if (depth > kContentMaxDepth)
+    {
+        Fail(error, At(file, source.line) + "hierarchy deeper than " + std::to_string(kContentMaxDepth));
+        return nullptr;
+    }
+    const ContentValue* name = source.Find("name");
+    if (name == nullptr || name->kind != ContentValue::Kind::String)
+    {
+        Fail(error, At(file, source.line) + "a game object needs a \"name\" string");
+        return nullptr;
+    }
+    const ContentValue* components = source.Find("components");
+    const ContentValue* children = source.Find("children");
+    for (const ContentValue* list : {components, children})
+    {
+        if (list != nullptr && list->kind != ContentValue::Kind::Array)
+        {
+            Fail(error, At(file, list->line) + "\"components\" and \"children\" are lists");
+            return nullptr;
+        }
+    }
+
+    auto* gameObject =
+        static_cast<GameObject*>(Track(Produce(kClassIDGameObject, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+    if (gameObject == nullptr)
+    {
+        Fail(error, At(file, source.line) + "game objects cannot be made");
+        return nullptr;
+    }
+    gameObject->Reset();
+    gameObject->SetName(name->text.c_str());
+    placed.push_back(gameObject);
+    m_Fills.push_back({gameObject, &source, file, hierarchy, {"name", "components", "children"}});
+
+    Hierarchy& tree = m_Hierarchies[hierarchy];
+    const size_t nodeIndex = tree.nodes.size();
+    tree.nodes.push_back(HierarchyNode{gameObject, {}, {}});
+
+    // The transform first: the one the source lists first, else a plain one.
+    size_t firstComponent = 0;
+    int transformClass = kClassIDTransform;
+    if (components != nullptr && !components->items.empty())
+    {
+        const ContentValue* first = components->items[0].Find("class");
+        if (first != nullptr && (first->text == "Transform" || first->text == "RectTransform"))
+        {
+            transformClass = first->text == "Transform" ? kClassIDTransform : kClassIDRectTransform;
+            firstComponent = 1;
+        }
+    }
+    Component* transform = AddComponentToGameObject(*gameObject, transformClass);
+    if (transform == nullptr)
+    {
+        Fail(error, At(file, source.line) + "the transform cannot be added");
+        return nullptr;
+    }
+    Track(transform);
+    placed.push_back(transform);
+    tree.nodes[nodeIndex].components.push_back({transform->GetClassName(), transform});
+    if (firstComponent == 1)
+        m_Fills.push_back({transform, &components->items[0], file, hierarchy, {"class"}});
+
+    for (size_t i = firstComponent; components != nullptr && i < components->items.size(); ++i)
+    {
+        const ContentValue& item = components->items[i];
+        const ContentValue* className = item.Find("class");
+        const ContentValue* scriptName = item.Find("script");
+        if (item.kind != ContentValue::Kind::Object || (className == nullptr) == (scriptName == nullptr) ||
+            (className != nullptr && className->kind != ContentValue::Kind::String) ||
+            (scriptName != nullptr && scriptName->kind != ContentValue::Kind::String))
+        {
+            Fail(error, At(file, item.line) + "a component names exactly one \"class\" or \"script\" string");
+            return nullptr;
+        }
+        Component* component = nullptr;
+        std::string label;
+        if (className != nullptr)
+        {
+            const int classID = Object::StringToClassID(className->text.c_str());
+            if (classID < 0 || !Object::IsDerivedFrom(classID, kClassIDComponent) ||
+                Object::IsDerivedFrom(classID, kClassIDTransform) || classID == kClassIDZelkorBehaviour)
+            {
+                Fail(error, At(file, className->line) + "\"" + className->text + "\" is not a component class here");
+                return nullptr;
+            }
+            std::string reason;
+            component = AddComponentToGameObject(*gameObject, classID, &reason);
+            if (component == nullptr)
+            {
+                Fail(error, At(file, className->line) + "cannot add " + className->text +
+                                (reason.empty() ? std::string() : ": " + reason));
+                return nullptr;
+            }
+            label = className->text;
+        }
+        else
+        {
+            ZelkorScript* script = ScriptFor(scriptName->text, file, scriptName->line, error);
+            if (script == nullptr)
+                return nullptr;
+            component = AddComponentToGameObject(*gameObject, kClassIDZelkorBehaviour);
+            if (component == nullptr)
+            {
+                Fail(error, At(file, scriptName->line) + "cannot add a script behaviour");
+                return nullptr;
+            }
+            static_cast<ZelkorBehaviour*>(component)->SetupScript(script->GetInstanceID(), script);
+            m_BehaviourScripts[component] = script;
+            label = scriptName->text;
+        }
+        Track(component);
+        placed.push_back(component);
+        tree.nodes[nodeIndex].components.push_back({label, component});
+        m_Fills.push_back({component, &item, file, hierarchy, {"class", "script"}});
+    }
+
+    for (size_t i = 0; children != nullptr && i < children->items.size(); ++i)
+    {
+        GameObject* child = MakeGameObject(children->items[i], file, hierarchy, depth + 1, placed, error);
+        if (child == nullptr)
+            return nullptr;
+        child->GetTransform()->SetParent(gameObject->GetTransform());
+        const ContentValue* childName = children->items[i].Find("name");
+        tree.nodes[nodeIndex].children.push_back({childName->text, tree.nodes.size()});
+        // The child's own node index is the one it was made with.
+        for (size_t n = nodeIndex + 1; n < tree.nodes.size(); ++n)
+        {
+            if (tree.nodes[n].gameObject == child)
+            {
+                tree.nodes[nodeIndex].children.back().second = n;
+                break;
+            }
+        }
+    }
+    return gameObject;
+}
+
+bool Compilation::LoadHierarchy(const ContentValue& roots, const std::string& file, std::vector<Object*>& placed,
+                                std::string* error)
+{
+    m_Hierarchies.emplace_back();
+    const size_t index = m_Hierarchies.size() - 1;
+    auto makeRoot = [&](const ContentValue& item)
+    {
+        const size_t node = m_Hierarchies[index].nodes.size();
+        if (MakeGameObject(item, file, index, 0, placed, error) == nullptr)
+            return false;
+        m_Hierarchies[index].roots.push_back(node);
+        return true;
+    };
+    if (roots.kind == ContentValue::Kind::Array)
+    {
+        for (const ContentValue& item : roots.items)
+        {
+            if (!makeRoot(item))
+                return false;
+        }
+        return true;
+    }
+    return makeRoot(roots);
+}
+
+int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, const std::string& expected,
+                         std::string* error)
+{
+    const std::string& text = value.text;
+    Object* target = nullptr;
+    if (!text.empty() && text[0] == '@')
+    {
+        auto found = m_ResourceByPath.find(text.substr(1));
+        if (found != m_ResourceByPath.end())
+            target = m_Resources[found->second].object;
+    }
+    else if (!text.empty() && text[0] == '#' && fill.hierarchy != SIZE_MAX)
+    {
+        const Hierarchy& tree = m_Hierarchies[fill.hierarchy];
+        std::vector<std::string> parts;
+        std::stringstream split(text.substr(1));
+        for (std::string part; std::getline(split, part, '/');)
+            parts.push_back(part);
+        const HierarchyNode* node = nullptr;
+        for (size_t root : tree.roots)
+        {
+            if (!parts.empty() && tree.nodes[root].gameObject->GetName() == parts[0])
+            {
+                node = &tree.nodes[root];
+                break;
+            }
+        }
+        target = node != nullptr ? node->gameObject : nullptr;
+        for (size_t i = 1; node != nullptr && i < parts.size(); ++i)
+        {
+            const HierarchyNode* next = nullptr;
+            for (const auto& [name, index] : node->children)
+            {
+                if (name == parts[i])
+                {
+                    next = &tree.nodes[index];
+                    break;
+                }
+            }
+            if (next != nullptr)
+            {
+                node = next;
+                target = node->gameObject;
+                continue;
+            }
+            target = nullptr;
+            if (i + 1 == parts.size())
+            {
+                for (const auto& [name, component] : node->components)
+                {
+                    if (name == parts[i])
+                    {
+                        target = component;
+                        break;
+                    }
+                }
+            }
+            node = nullptr;
+        }
+    }
+    else
+    {
+        Fail(error, "a reference is \"#path\" inside the hierarchy, \"@resource\" or null, not \"" + text + "\"");
+        return 0;
+    }
+    if (target == nullptr)
+    {
+        Fail(error, "dangling reference \"" + text + "\"");
+        return 0;
+    }
+    const int expectedID = Object::StringToClassID(expected.c_str());
+    if (expectedID >= 0 && !target->IsDerivedFromClass(expectedID))
+    {
+        Fail(error, "\"" + text + "\" is a " + target->GetClassName() + ", not a " + expected);
+        return 0;
+    }
+    return target->GetInstanceID();
+}
+
+// The instance IDs an object's references name.
+class ReferenceCollector : public GenerateIDFunctor
+{
+public:
+    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
+    int TranslateID(int instanceID, TransferMetaFlags) override
+    {
+        if (instanceID != 0)
+            m_IDs.insert(instanceID);
+        return instanceID;
+    }
+
+private:
+    std::set<int>& m_IDs;
+};
+
+bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error)
+{
+    const PlannedFile& file = m_Files[index];
+    SerializedFileWriter writer;
+    // Externals sorted by file name.
+    std::set<size_t> others;
+    std::vector<std::pair<int, std::pair<size_t, int64_t>>> externalObjects;
+    for (Object* object : file.objects)
+    {
+        std::set<int> ids;
+        ReferenceCollector collector(ids);
+        PPtrRemapTransfer transfer(kNoTransferOptions, false);
+        transfer.SetGenerateIDFunctor(&collector);
+        object->VirtualTransfer(transfer);
+        for (int id : ids)
+        {
+            auto found = m_Where.find(id);
+            if (found == m_Where.end())
+                return Fail(error, std::string("an object of class ") + object->GetClassName() +
+                                       " in \"" + file.name + "\" references an object that is not written");
+            if (found->second.first != index)
+            {
+                others.insert(found->second.first);
+                externalObjects.push_back({id, found->second});
+            }
+        }
+    }
+    std::vector<size_t> sorted(others.begin(), others.end());
+    std::sort(sorted.begin(), sorted.end(), [&](size_t a, size_t b) { return m_Files[a].name < m_Files[b].name; });
+    std::map<size_t, int> externalIDs;
+    for (size_t other : sorted)
+        externalIDs[other] = writer.AddExternal(SerializedExternalReference{m_Files[other].name, 0, {}});
+
+    bool ok = true;
+    for (size_t i = 0; i < file.objects.size(); ++i)
+    {
+        Object* object = file.objects[i];
+        int scriptIndex = -1;
+        auto script = m_BehaviourScripts.find(object);
+        if (script != m_BehaviourScripts.end())
+        {
+            const auto& location = m_Where[script->second->GetInstanceID()];
+            const int fileID = location.first == index ? 0 : externalIDs[location.first];
+            scriptIndex = writer.AddScriptReference({fileID, location.second});
+        }
+        ok = writer.AddObject(*object, int64_t(i + 1), scriptIndex) && ok;
+    }
+    for (const auto& [id, location] : externalObjects)
+        writer.AddExternalObject(id, externalIDs[location.first], location.second);
+    dynamic_array<uint8_t> data(kMemDefault);
+    if (!ok || !writer.Write(data))
+        return Fail(error, "could not write \"" + file.name + "\"");
+    bytes.assign(reinterpret_cast<const char*>(data.data()), data.size());
+    return true;
+}
+
+bool Compilation::CheckContract(std::string* error)
+{
+    for (const auto& [path, className] : m_Options.contract)
+    {
+        const Resource* found = nullptr;
+        for (const Resource& resource : m_Resources)
+        {
+            if (Lower(resource.path) == Lower(path))
+                found = &resource;
+        }
+        if (found == nullptr)
+            return Fail(error, "the game loads \"" + path + "\" (" + className + "), which no source provides");
+        const int classID = Object::StringToClassID(className.c_str());
+        if (classID < 0 || !found->object->IsDerivedFromClass(classID))
+            return Fail(error, "the game loads \"" + path + "\" as " + className + ", but " + found->file + " makes a " +
+                                   found->object->GetClassName());
+    }
+    return true;
+}
+
+bool Compilation::Run(std::map<std::string, std::string>& output, std::string* error)
+{
+    output.clear();
+    m_Files = {{kMainData, {}}, {kSharedAssets, {}}, {kResourcesFile, {}}};
+
+    // Managers: every slot's class, filled from managers/<Class>.json.
+    std::map<std::string, Object*> managersByName;
+    ResourceManager* resourceManager = nullptr;
+    for (int slot = 0; slot < kGlobalManagerCount; ++slot)
+    {
+        const int classID = GetManagerSlotClassID(slot);
+        if (classID == -1)
+            continue;
+        GameManager* manager = CreateGameManager(classID);
+        if (manager == nullptr)
+            continue;
+        Track(manager);
+        m_Files[0].objects.push_back(manager);
+        managersByName[manager->GetClassName()] = manager;
+        if (classID == kClassIDResourceManager)
+            resourceManager = static_cast<ResourceManager*>(manager);
+    }
+    for (const auto& [path, text] : m_Sources)
+    {
+        if (path.rfind("managers/", 0) != 0)
+            continue;
+        const std::string name = fs::path(path).stem().string();
+        auto found = managersByName.find(name);
+        if (found == managersByName.end() || fs::path(path).extension() != ".json")
+            return Fail(error, At(path, 1) + "no global manager is called \"" + name + "\"");
+        m_Parsed.push_back(std::make_unique<ContentValue>());
+        if (!Parse(path, *m_Parsed.back(), error))
+            return false;
+        m_Fills.push_back({found->second, m_Parsed.back().get(), path, SIZE_MAX, {}});
+    }
+
+    // The scene: its level managers, then its game objects.
+    const std::string scenePath = "scenes/main.json";
+    if (m_Sources.count(scenePath) != 0)
+    {
+        m_Parsed.push_back(std::make_unique<ContentValue>());
+        const ContentValue& scene = *m_Parsed.back();
+        if (!Parse(scenePath, *m_Parsed.back(), error))
+            return false;
+        if (scene.kind != ContentValue::Kind::Object)
+            return Fail(error, At(scenePath, scene.line) + "a scene is a JSON object");
+        for (const auto& [key, member] : scene.members)
+        {
+            if (key != "roots" && key != "levelManagers")
+                return Fail(error, At(scenePath, member.line) + "unknown key \"" + key + "\" in a scene");
+        }
+        const int renderSettingsClassID = GetManagerSlotClassID(kRenderSettings);
+        GameManager* renderSettings = renderSettingsClassID != -1 ? CreateGameManager(renderSettingsClassID) : nullptr;
+        if (renderSettings != nullptr)
+            m_Files[0].objects.push_back(Track(renderSettings));
+        if (const ContentValue* levelManagers = scene.Find("levelManagers"))
+        {
+            for (const auto& [key, member] : levelManagers->members)
+            {
+                if (renderSettings == nullptr || key != renderSettings->GetClassName())
+                    return Fail(error, At(scenePath, member.line) + "no level manager is called \"" + key + "\"");
+                m_Fills.push_back({renderSettings, &member, scenePath, SIZE_MAX, {}});
+            }
+        }
+        if (const ContentValue* roots = scene.Find("roots"))
+        {
+            if (roots->kind != ContentValue::Kind::Array)
+                return Fail(error, At(scenePath, roots->line) + "\"roots\" is a list of game objects");
+            if (!LoadHierarchy(*roots, scenePath, m_Files[0].objects, error))
+                return false;
+        }
+    }
+
+    // Resources, by path in sorted order; texts become text assets.
+    std::map<std::string, std::string> lowered;
+    for (const auto& [path, text] : m_Sources)
+    {
+        const bool isResource = path.rfind("resources/", 0) == 0;
+        const bool isText = path.rfind("text/", 0) == 0;
+        if (!isResource && !isText)
+            continue;
+        std::string resourcePath = path.substr(isResource ? 10 : 5);
+        const size_t dot = resourcePath.rfind('.');
+        if (dot != std::string::npos && resourcePath.find('/', dot) == std::string::npos)
+            resourcePath.resize(dot);
+        if (isResource && fs::path(path).extension() != ".json")
+            return Fail(error, At(path, 1) + "a resource source is a .json file");
+        const std::string key = Lower(resourcePath);
+        auto clash = lowered.find(key);
+        if (clash != lowered.end())
+            return Fail(error, At(path, 1) + "resource \"" + resourcePath + "\" differs from " + clash->second +
+                                   " only in case");
+        lowered[key] = path;
+
+        Object* object = nullptr;
+        if (isText)
+        {
+            auto* asset = static_cast<TextAsset*>(
+                Track(Produce(kClassIDTextAsset, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+            if (asset == nullptr)
+                return Fail(error, At(path, 1) + "text assets cannot be made");
+            asset->Reset();
+            asset->SetName(fs::path(resourcePath).filename().string().c_str());
+            const std::string bytes = m_Options.textHook ? m_Options.textHook(resourcePath, text) : text;
+            asset->SetScriptText(bytes.data(), bytes.size());
+            m_Files[2].objects.push_back(asset);
+            object = asset;
+        }
+        else
+        {
+            m_Parsed.push_back(std::make_unique<ContentValue>());
+            const ContentValue& source = *m_Parsed.back();
+            if (!Parse(path, *m_Parsed.back(), error))
+                return false;
+            if (source.Find("class") != nullptr || source.Find("script") != nullptr ||
+                source.Find("generate") != nullptr)
+            {
+                object = MakeAsset(source, path, resourcePath, error);
+                if (object == nullptr)
+                    return false;
+                if (auto* named = dynamic_cast<NamedObject*>(object); named != nullptr && source.Find("m_Name") == nullptr)
+                    named->SetName(fs::path(resourcePath).filename().string().c_str());
+                m_Files[2].objects.push_back(object);
+            }
+            else
+            {
+                const size_t first = m_Files[2].objects.size();
+                if (!LoadHierarchy(source, path, m_Files[2].objects, error))
+                    return false;
+                object = m_Files[2].objects[first];
+            }
+        }
+        m_ResourceByPath[resourcePath] = m_Resources.size();
+        m_Resources.push_back({resourcePath, path, object});
+    }
+
+    // Pass 2: every object's fields, now that every reference target exists.
+    for (const PendingFill& fill : m_Fills)
+    {
+        ContentFillContext context;
+        context.file = fill.file;
+        context.reservedKeys = fill.reserved;
+        context.resolve = [this, &fill](const ContentValue& value, const std::string& expected, std::string* reason)
+        { return Resolve(fill, value, expected, reason); };
+        if (!FillObject(*fill.object, *fill.source, context, error))
+            return false;
+    }
+    if (!CheckContract(error))
+        return false;
+
+    // Scripts after the PreloadData, which lists them for the scene load.
+    auto* preload =
+        static_cast<PreloadData*>(Track(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked)));
+    if (preload == nullptr)
+        return Fail(error, "the preload data cannot be made");
+    preload->Reset();
+    m_Files[1].objects.push_back(preload);
+    for (ZelkorScript* script : m_ScriptOrder)
+    {
+        preload->m_Assets.push_back(PPtr<Object>::FromInstanceID(script->GetInstanceID()));
+        m_Files[1].objects.push_back(script);
+    }
+
+    for (size_t f = 0; f < m_Files.size(); ++f)
+    {
+        for (size_t i = 0; i < m_Files[f].objects.size(); ++i)
+            m_Where[m_Files[f].objects[i]->GetInstanceID()] = {f, int64_t(i + 1)};
+    }
+
+    // The resource table: lower-case keys, and what each entry needs first,
+    // in file and path order.
+    if (resourceManager != nullptr)
+    {
+        for (const Resource& resource : m_Resources)
+        {
+            resourceManager->GetContainer().insert(
+                {Lower(resource.path), PPtr<Object>::FromInstanceID(resource.object->GetInstanceID())});
+            InstanceIDSet ids;
+            CollectIDs(*resource.object, ids);
+            ids.erase(resource.object->GetInstanceID());
+            std::vector<std::pair<std::pair<size_t, int64_t>, int>> ordered;
+            for (int id : ids)
+            {
+                auto found = m_Where.find(id);
+                if (found != m_Where.end())
+                    ordered.push_back({found->second, id});
+            }
+            if (ordered.empty())
+                continue;
+            std::sort(ordered.begin(), ordered.end());
+            ResourceManager_Dependency dependency;
+            dependency.m_Object = PPtr<Object>::FromInstanceID(resource.object->GetInstanceID());
+            for (const auto& entry : ordered)
+                dependency.m_Dependencies.push_back(PPtr<Object>::FromInstanceID(entry.second));
+            resourceManager->GetDependentAssets().push_back(std::move(dependency));
+        }
+        resourceManager->SortDependentAssets();
+    }
+
+    for (size_t f = 0; f < m_Files.size(); ++f)
+    {
+        if (f == 2 && m_Files[f].objects.empty())
+            continue;
+        std::string bytes;
+        if (!WriteFile(f, bytes, error))
+            return false;
+        output[m_Files[f].name] = std::move(bytes);
+    }
+    for (const auto& [name, bytes] : m_ExtraFiles)
+        output[name] = bytes;
+    for (const auto& [path, bytes] : m_Sources)
+    {
+        if (path.rfind("raw/", 0) == 0)
+            output["Raw/" + path.substr(4)] = bytes;
+    }
+    return true;
+}
+
+void Compilation::DestroyMade()
+{
+    if (PersistentManager* persistent = GetPersistentManager())
+        persistent->ForgetFileReferences();
+    // Roots first: each takes its children and components with it.
+    std::vector<int> roots;
+    for (const Hierarchy& tree : m_Hierarchies)
+    {
+        for (size_t root : tree.roots)
+            roots.push_back(tree.nodes[root].gameObject->GetInstanceID());
+    }
+    for (int id : roots)
+    {
+        if (Object* object = FindLiveObject(id))
+            DestroyObjectHighLevel(object);
+    }
+    ObjectCreationLock lock;
+    for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+    {
+        if (Object* object = FindLiveObject(*it))
+            DestroyObjectLocked(object);
+    }
+    m_Made.clear();
+}
+
+bool ReadTree(const fs::path& root, const fs::path& folder, ContentFiles& files, std::string* error, bool reverse)
+{
+    std::error_code code;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(folder, code), end; !code && it != end; it.increment(code))
+        entries.push_back(it->path());
+    if (code)
+        return Fail(error, "cannot read the folder " + folder.string() + ": " + code.message());
+    std::sort(entries.begin(), entries.end());
+    if (reverse)
+        std::reverse(entries.begin(), entries.end());
+    for (const fs::path& entry : entries)
+    {
+        const std::string name = entry.filename().string();
+        if (!name.empty() && name[0] == '.')
+            continue;
+        if (fs::is_directory(entry, code))
+        {
+            if (!ReadTree(root, entry, files, error, reverse))
+                return false;
+            continue;
+        }
+        std::ifstream in(entry, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        if (!in.good() && !in.eof())
+            return Fail(error, "cannot read " + entry.string());
+        files[fs::relative(entry, root).generic_string()] = bytes.str();
+    }
+    return true;
+}
+} // namespace
+
+bool ReadContentTree(const std::string& root, ContentFiles& files, std::string* error, bool reverseWalk)
+{
+    files.clear();
+    std::error_code code;
+    if (!fs::is_directory(root, code))
+        return Fail(error, "no content folder at " + root);
+    return ReadTree(fs::path(root), fs::path(root), files, error, reverseWalk);
+}
+
+bool CompileContent(const ContentFiles& sources, const ContentCompileOptions& options,
+                    std::map<std::string, std::string>& output, std::string* error)
+{
+    std::string reason;
+    bool ok = false;
+    {
+        Compilation compilation(sources, options);
+        ok = compilation.Run(output, &reason);
+    }
+    if (!ok)
+    {
+        output.clear();
+        return Fail(error, reason.empty() ? std::string("the content could not be compiled") : reason);
+    }
+    return true;
+}
+
+bool WriteContentFolder(const std::map<std::string, std::string>& output, const std::string& folder,
+                        std::string* error)
+{
+    const fs::path target(folder);
+    const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const std::string suffix = "." + std::to_string(::getpid());
+    const fs::path temporary = parent / (target.filename().string() + ".tmp" + suffix);
+    const fs::path previous = parent / (target.filename().string() + ".old" + suffix);
+    std::error_code code;
+    fs::remove_all(temporary, code);
+    fs::create_directories(temporary, code);
+    if (code)
+        return Fail(error, "cannot make " + temporary.string() + ": " + code.message());
+    for (const auto& [name, bytes] : output)
+    {
+        const fs::path path = temporary / name;
+        fs::create_directories(path.parent_path(), code);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        out.close();
+        if (!out)
+        {
+            fs::remove_all(temporary, code);
+            return Fail(error, "cannot write " + path.string());
+        }
+    }
+    const bool existed = fs::exists(target, code);
+    if (existed)
+    {
+        fs::rename(target, previous, code);
+        if (code)
+        {
+            fs::remove_all(temporary, code);
+            return Fail(error, "cannot move the previous " + folder + " aside");
+        }
+    }
+    fs::rename(temporary, target, code);
+    if (code)
+    {
+        std::error_code ignored;
+        if (existed)
+            fs::rename(previous, target, ignored);
+        fs::remove_all(temporary, ignored);
+        return Fail(error, "cannot put " + folder + " in place: " + code.message());
+    }
+    fs::remove_all(previous, code);
+    return true;
+}
+
+bool CompileContentFolder(const std::string& root, const std::string& folder, const ContentCompileOptions& options,
+                          std::string* error)
+{
+    ContentFiles sources;
+    std::map<std::string, std::string> output;
+    return ReadContentTree(root, sources, error) && CompileContent(sources, options, output, error) &&
+           WriteContentFolder(output, folder, error);
+}

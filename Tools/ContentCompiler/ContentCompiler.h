@@ -1,0 +1,60 @@
+#pragma once
+// Compiles a content tree (JSON sources) into a Data folder the player
+// boots. Every object is made in memory through the class registry (or a
+// script behaviour bound to its script), filled through its own transfer
+// routine with the converting read (absent fields keep their reset values),
+// and written through the serialized file writer, so every stored byte
+// comes from a real transfer.
+//
+// A tree:
+//   managers/<Class>.json   fields of a global manager ({"m_Gravity": ...})
+//   scenes/main.json        {"roots": [game objects], "levelManagers": {...}}
+//   resources/<path>.json   an asset ({"class": ...}, {"script": ...},
+//                           {"generate": ...}) or a game object hierarchy
+//                           ({"name": ..., "components": [...], "children": [...]}),
+//                           found by Resources path <path>
+//   text/<path>.<ext>       a TextAsset of exactly the file's bytes at <path>
+//   raw/<file>              copied byte for byte to Raw/<file>
+// References: "#Root/Child/Component" inside the same hierarchy,
+// "@resource/path" to a resource, null for none.
+//
+// The engine's classes must be registered and the persistent manager must
+// exist; the objects made are destroyed again.
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+// Relative path (forward slashes) -> bytes.
+using ContentFiles = std::map<std::string, std::string>;
+
+struct ContentCompileOptions
+{
+    // Wraps a text resource's bytes before they are stored (the game's own
+    // envelopes); gets the Resources path and the source bytes.
+    std::function<std::string(const std::string& path, const std::string& bytes)> textHook;
+    // (Resources path, class name) pairs the game loads; each must be
+    // compiled, with that class (or one derived from it).
+    std::vector<std::pair<std::string, std::string>> contract;
+};
+
+// Reads every file under root, walking each directory in sorted order (or
+// reversed, for the test that the order does not matter). False with the
+// reason in error.
+bool ReadContentTree(const std::string& root, ContentFiles& files, std::string* error, bool reverseWalk = false);
+
+// Compiles into memory: output file name -> bytes ("Raw/<file>" for raw
+// files). False with one error, "file:line: reason" where a source is at
+// fault.
+bool CompileContent(const ContentFiles& sources, const ContentCompileOptions& options,
+                    std::map<std::string, std::string>& output, std::string* error);
+
+// Writes the compiled files into a temporary folder beside folder, then
+// puts it in folder's place: a failure leaves the previous folder as it was.
+bool WriteContentFolder(const std::map<std::string, std::string>& output, const std::string& folder,
+                        std::string* error);
+
+// ReadContentTree, CompileContent and WriteContentFolder.
+bool CompileContentFolder(const std::string& root, const std::string& folder, const ContentCompileOptions& options,
+                          std::string* error);

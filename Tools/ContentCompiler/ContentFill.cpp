@@ -1,0 +1,440 @@
+#include "Tools/ContentCompiler/ContentFill.h"
+
+#include "Runtime/ObjectModel/Objects/Object.h"
+#include "Runtime/ObjectModel/Objects/ObjectTypeTree.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/TransferFlags.h"
+#include "Runtime/Serialization/Transfer/TypeCheckedReadTransfer.h"
+#include "Runtime/Serialization/Transfer/TypeTree.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace
+{
+class Encoder
+{
+public:
+    Encoder(const ContentFillContext& context, const char* className, std::string* error)
+        : m_Context(context), m_ClassName(className), m_Error(error)
+    {
+    }
+
+    dynamic_array<uint8_t> bytes{kMemDefault};
+
+    // A partial compound: only the given keys, in the tree's order.
+    bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree& out, TypeTreeIterator outParent,
+                 bool isRoot)
+    {
+        TypeTreeIterator copy = isRoot ? out.Root() : out.AddChild(outParent);
+        CopyNode(node, out, copy);
+        out.GetNode(copy.GetIndex()).m_ByteSize = -1;
+        out.GetNode(copy.GetIndex()).m_MetaFlag &= ~uint32_t(MetaChildAligns);
+
+        for (const auto& [key, member] : value.members)
+        {
+            if (isRoot && m_Context.reservedKeys.count(key) != 0)
+                continue;
+            if (FindChild(node, key).IsNull())
+                return Fail(member.line, "unknown key \"" + key + "\" for class " + m_ClassName);
+        }
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            const ContentValue* member = value.Find(child.Name());
+            if (member == nullptr || (isRoot && m_Context.reservedKeys.count(child.Name()) != 0))
+                continue;
+            if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
+            {
+                if (!Partial(child, *member, out, copy, false))
+                    return false;
+                continue;
+            }
+            CopySubtree(child, out, copy);
+            if (!Full(child, member))
+                return false;
+        }
+        AlignAfter(node);
+        return true;
+    }
+
+private:
+    static bool IsReference(TypeTreeIterator node) { return std::strncmp(node.Type(), "PPtr<", 5) == 0; }
+
+    // A compound filled key by key (not an array, a string, a reference or
+    // a container).
+    static bool IsRecord(TypeTreeIterator node)
+    {
+        if (node.GetNode()->m_IsArray != 0 || node.FirstChild().IsNull() || IsReference(node))
+            return false;
+        const char* type = node.Type();
+        if (std::strcmp(type, "string") == 0)
+            return false;
+        TypeTreeIterator first = node.FirstChild();
+        return !(first.NextSibling().IsNull() && first.GetNode()->m_IsArray != 0);
+    }
+
+    static TypeTreeIterator FindChild(TypeTreeIterator node, const std::string& name)
+    {
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            if (name == child.Name())
+                return child;
+        }
+        return {};
+    }
+
+    static void CopyNode(TypeTreeIterator from, TypeTree& out, TypeTreeIterator to)
+    {
+        const TypeTreeNode& source = *from.GetNode();
+        TypeTreeNode& target = out.GetNode(to.GetIndex());
+        const uint8_t depth = target.m_Depth;
+        const uint32_t type = out.InternString(from.Type());
+        const uint32_t name = out.InternString(from.Name());
+        TypeTreeNode& again = out.GetNode(to.GetIndex());
+        again = source;
+        again.m_Depth = depth;
+        again.m_Type = type;
+        again.m_Name = name;
+        again.m_Index = -1;
+    }
+
+    static void CopySubtree(TypeTreeIterator from, TypeTree& out, TypeTreeIterator parent)
+    {
+        TypeTreeIterator copy = out.AddChild(parent);
+        CopyNode(from, out, copy);
+        for (TypeTreeIterator child = from.FirstChild(); !child.IsNull(); child = child.NextSibling())
+            CopySubtree(child, out, copy);
+    }
+
+    bool Fail(int line, const std::string& reason)
+    {
+        if (m_Error != nullptr && m_Error->empty())
+            *m_Error = m_Context.file + ":" + std::to_string(line) + ": " + reason;
+        return false;
+    }
+
+    template <class T> void Put(T value)
+    {
+        const size_t at = bytes.size();
+        bytes.resize_uninitialized(at + sizeof(T));
+        std::memcpy(bytes.data() + at, &value, sizeof(T));
+    }
+
+    void AlignAfter(TypeTreeIterator node)
+    {
+        if ((node.GetNode()->m_MetaFlag & MetaAlignAfter) != 0)
+        {
+            while (bytes.size() % 4 != 0)
+                Put(uint8_t(0));
+        }
+    }
+
+    template <class T> bool PutInteger(TypeTreeIterator node, const ContentValue* value)
+    {
+        if (value == nullptr || value->kind == ContentValue::Kind::Null)
+        {
+            Put(T(0));
+            return true;
+        }
+        bool fits = false;
+        T result = 0;
+        if (value->kind == ContentValue::Kind::Integer)
+        {
+            fits = std::numeric_limits<T>::is_signed
+                       ? value->integer >= int64_t(std::numeric_limits<T>::min()) &&
+                             value->integer <= int64_t(std::numeric_limits<T>::max())
+                       : value->integer >= 0 && uint64_t(value->integer) <= uint64_t(std::numeric_limits<T>::max());
+            result = T(value->integer);
+        }
+        else if (value->kind == ContentValue::Kind::Unsigned)
+        {
+            fits = !std::numeric_limits<T>::is_signed &&
+                   value->unsignedValue <= uint64_t(std::numeric_limits<T>::max());
+            result = T(value->unsignedValue);
+        }
+        else if (value->kind == ContentValue::Kind::Bool)
+        {
+            fits = true;
+            result = T(value->boolean ? 1 : 0);
+        }
+        else
+        {
+            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
+                                         ") wants an integer");
+        }
+        if (!fits)
+            return Fail(value->line, std::string("number out of range for field \"") + node.Name() + "\" (" +
+                                         node.Type() + ")");
+        Put(result);
+        return true;
+    }
+
+    template <class T> bool PutFloat(TypeTreeIterator node, const ContentValue* value)
+    {
+        if (value == nullptr || value->kind == ContentValue::Kind::Null)
+        {
+            Put(T(0));
+            return true;
+        }
+        if (!value->IsNumber())
+            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
+                                         ") wants a number");
+        const double number = value->AsDouble();
+        if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<T>::max()))
+            return Fail(value->line, std::string("number out of range for field \"") + node.Name() + "\" (" +
+                                         node.Type() + ")");
+        Put(T(number));
+        return true;
+    }
+
+    bool Basic(TypeTreeIterator node, const ContentValue* value)
+    {
+        const std::string type = node.Type();
+        if (type == "bool")
+        {
+            if (value != nullptr && value->kind != ContentValue::Kind::Null && value->kind != ContentValue::Kind::Bool)
+                return Fail(value->line, std::string("field \"") + node.Name() + "\" wants true or false");
+            Put(uint8_t(value != nullptr && value->boolean ? 1 : 0));
+            return true;
+        }
+        if (type == "char" && value != nullptr && value->kind == ContentValue::Kind::String)
+        {
+            if (value->text.size() != 1)
+                return Fail(value->line, std::string("field \"") + node.Name() + "\" wants one character");
+            Put(value->text[0]);
+            return true;
+        }
+        if (type == "SInt8" || type == "char")
+            return PutInteger<int8_t>(node, value);
+        if (type == "UInt8")
+            return PutInteger<uint8_t>(node, value);
+        if (type == "SInt16" || type == "short")
+            return PutInteger<int16_t>(node, value);
+        if (type == "UInt16" || type == "unsigned short")
+            return PutInteger<uint16_t>(node, value);
+        if (type == "int" || type == "SInt32")
+            return PutInteger<int32_t>(node, value);
+        if (type == "unsigned int" || type == "UInt32")
+            return PutInteger<uint32_t>(node, value);
+        if (type == "SInt64" || type == "long long")
+            return PutInteger<int64_t>(node, value);
+        if (type == "UInt64" || type == "unsigned long long")
+            return PutInteger<uint64_t>(node, value);
+        if (type == "float")
+            return PutFloat<float>(node, value);
+        if (type == "double")
+            return PutFloat<double>(node, value);
+        if (node.GetNode()->m_ByteSize > 0)
+        {
+            // A basic value of a type this reader does not spell: zeros.
+            if (value != nullptr && value->kind != ContentValue::Kind::Null)
+                return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + type +
+                                             ") cannot be given in a source");
+            for (int32_t i = 0; i < node.GetNode()->m_ByteSize; ++i)
+                Put(uint8_t(0));
+            return true;
+        }
+        return Fail(value != nullptr ? value->line : 0, std::string("field \"") + node.Name() + "\" has no layout");
+    }
+
+    bool Array(TypeTreeIterator node, const ContentValue* value)
+    {
+        TypeTreeIterator element = node.FirstChild();
+        if (!element.IsNull())
+            element = element.NextSibling();
+        if (element.IsNull())
+            return Fail(value != nullptr ? value->line : 0, "array without elements in the layout");
+        if (value == nullptr || value->kind == ContentValue::Kind::Null)
+        {
+            Put(int32_t(0));
+            return true;
+        }
+        if (value->kind == ContentValue::Kind::String && std::strcmp(element.Type(), "char") == 0)
+        {
+            Put(int32_t(value->text.size()));
+            for (char c : value->text)
+                Put(c);
+            return true;
+        }
+        if (value->kind == ContentValue::Kind::Object && std::strcmp(element.Type(), "pair") == 0)
+        {
+            // A map given as an object: its keys are the pairs' firsts.
+            Put(int32_t(value->members.size()));
+            TypeTreeIterator first = element.FirstChild();
+            TypeTreeIterator second = first.IsNull() ? first : first.NextSibling();
+            if (second.IsNull())
+                return Fail(value->line, "map without a value layout");
+            for (const auto& [key, member] : value->members)
+            {
+                ContentValue keyValue;
+                keyValue.kind = ContentValue::Kind::String;
+                keyValue.text = key;
+                keyValue.line = member.line;
+                if (!Full(first, &keyValue) || !Full(second, &member))
+                    return false;
+                AlignAfter(element);
+            }
+            return true;
+        }
+        if (value->kind != ContentValue::Kind::Array)
+            return Fail(value->line, std::string("field \"") + node.Name() + "\" wants a list");
+        Put(int32_t(value->items.size()));
+        for (const ContentValue& item : value->items)
+        {
+            if (!Full(element, &item))
+                return false;
+        }
+        return true;
+    }
+
+    bool Reference(TypeTreeIterator node, const ContentValue* value)
+    {
+        int instanceID = 0;
+        if (value != nullptr && value->kind != ContentValue::Kind::Null)
+        {
+            if (value->kind != ContentValue::Kind::String)
+                return Fail(value->line, std::string("field \"") + node.Name() + "\" wants a reference or null");
+            std::string type = node.Type();
+            type = type.substr(5, type.size() - 6);
+            std::string reason;
+            instanceID = m_Context.resolve ? m_Context.resolve(*value, type, &reason) : 0;
+            if (instanceID == 0)
+                return Fail(value->line, reason.empty() ? "dangling reference \"" + value->text + "\"" : reason);
+        }
+        // With file references off the stored file ID is the instance ID.
+        for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
+        {
+            const int32_t size = child.GetNode()->m_ByteSize;
+            if (std::strcmp(child.Name(), "m_FileID") == 0 && size == 4)
+                Put(int32_t(instanceID));
+            else if (size == 8)
+                Put(int64_t(0));
+            else if (size == 4)
+                Put(int32_t(0));
+            else
+                return Fail(value != nullptr ? value->line : 0, "reference of an unknown layout");
+            AlignAfter(child);
+        }
+        return true;
+    }
+
+    // The whole subtree of node, from value (absent parts are zero, empty
+    // or null).
+    bool Full(TypeTreeIterator node, const ContentValue* value)
+    {
+        if (++m_Depth > kContentMaxDepth)
+            return Fail(value != nullptr ? value->line : 0, "nesting deeper than " + std::to_string(kContentMaxDepth));
+        bool ok = true;
+        if (node.GetNode()->m_IsArray != 0)
+            ok = Array(node, value);
+        else if (IsReference(node))
+            ok = Reference(node, value);
+        else if (node.FirstChild().IsNull())
+            ok = Basic(node, value);
+        else
+            ok = Compound(node, value);
+        --m_Depth;
+        if (!ok)
+            return false;
+        AlignAfter(node);
+        return true;
+    }
+
+    bool Compound(TypeTreeIterator node, const ContentValue* value)
+    {
+        TypeTreeIterator first = node.FirstChild();
+        const bool wrapsArray = first.NextSibling().IsNull() && first.GetNode()->m_IsArray != 0;
+        if (wrapsArray)
+            return Full(first, value);
+        if (value == nullptr || value->kind == ContentValue::Kind::Null)
+        {
+            for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling())
+            {
+                if (!Full(child, nullptr))
+                    return false;
+            }
+            return true;
+        }
+        if (value->kind == ContentValue::Kind::Array)
+        {
+            // Positional: [x, y, z], [r, g, b, a], [first, second].
+            size_t count = 0;
+            for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling())
+                ++count;
+            if (count != value->items.size())
+                return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() + ") wants " +
+                                             std::to_string(count) + " values");
+            size_t i = 0;
+            for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling(), ++i)
+            {
+                if (!Full(child, &value->items[i]))
+                    return false;
+            }
+            return true;
+        }
+        if (value->kind != ContentValue::Kind::Object)
+            return Fail(value->line, std::string("field \"") + node.Name() + "\" (" + node.Type() +
+                                         ") wants an object or a list");
+        for (const auto& [key, member] : value->members)
+        {
+            if (FindChild(node, key).IsNull())
+                return Fail(member.line, "unknown key \"" + key + "\" in " + node.Type());
+        }
+        for (TypeTreeIterator child = first; !child.IsNull(); child = child.NextSibling())
+        {
+            if (!Full(child, value->Find(child.Name())))
+                return false;
+        }
+        return true;
+    }
+
+    const ContentFillContext& m_Context;
+    const char* m_ClassName;
+    std::string* m_Error;
+    int m_Depth = 0;
+};
+} // namespace
+
+bool FillObject(Object& object, const ContentValue& source, const ContentFillContext& context, std::string* error)
+{
+    if (source.kind != ContentValue::Kind::Object)
+    {
+        if (error != nullptr)
+            *error = context.file + ":" + std::to_string(source.line) + ": an object must be a JSON object";
+        return false;
+    }
+    bool any = false;
+    for (const auto& member : source.members)
+        any = any || context.reservedKeys.count(member.first) == 0;
+    if (!any)
+        return true;
+
+    TypeTree full;
+    GenerateTypeTree(object, full, 0);
+    TypeTree partial;
+    std::string reason;
+    Encoder encoder(context, object.GetClassName(), &reason);
+    if (!encoder.Partial(full.Root(), source, partial, partial.Root(), true))
+    {
+        if (error != nullptr)
+            *error = reason;
+        return false;
+    }
+    dynamic_array<uint8_t>& bytes = encoder.bytes;
+    MemoryCacheReader reader(bytes);
+    TypeCheckedReadTransfer read(0);
+    read.SetupRead(partial.Root(), 0, bytes.size(), 0, kMemDefault);
+    read.GetCachedReader().InitRead(reader, 0, bytes.size());
+    object.VirtualTransfer(read);
+    read.GetCachedReader().EndRead();
+    if (read.DidReadFail())
+    {
+        if (error != nullptr)
+            *error = context.file + ":" + std::to_string(source.line) + ": the values do not fit class " +
+                     object.GetClassName();
+        return false;
+    }
+    object.CheckConsistency();
+    return true;
+}
