@@ -12,11 +12,14 @@
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
 #include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
+#include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tools/ContentCompiler/ContentFill.h"
 #include "Tools/ContentCompiler/ContentGenerators.h"
 #include "Tools/ContentCompiler/ContentSource.h"
+#include "Tools/SampleData/BuiltinResources.h"
+#include "Tools/SampleData/SampleData.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 #include <unistd.h>
@@ -131,6 +134,11 @@ private:
     {
         std::string name;
         std::vector<Object*> objects;
+        // Empty: 1, 2, ... in order.
+        std::vector<int64_t> localIDs = {};
+        std::string writtenAs = {};
+
+        int64_t LocalID(size_t index) const { return index < localIDs.size() ? localIDs[index] : int64_t(index + 1); }
     };
 
     const ContentFiles& m_Sources;
@@ -571,7 +579,7 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
             const int fileID = location.first == index ? 0 : externalIDs[location.first];
             scriptIndex = writer.AddScriptReference({fileID, location.second});
         }
-        ok = writer.AddObject(*object, int64_t(i + 1), scriptIndex) && ok;
+        ok = writer.AddObject(*object, file.LocalID(i), scriptIndex) && ok;
     }
     for (const auto& [id, location] : externalObjects)
         writer.AddExternalObject(id, externalIDs[location.first], location.second);
@@ -752,6 +760,33 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     if (!CheckContract(error))
         return false;
 
+    // The built-in resources at their fixed local IDs; the shaders are
+    // found by name through the script mapper.
+    BuiltinResourceObjects builtins = MakeBuiltinResourceObjects();
+    PlannedFile builtinFile{kBuiltinResourcesReference, {}, {}, kBuiltinResourcesFile};
+    auto addBuiltins = [&](const std::vector<Object*>& objects, const std::vector<long long>& localIDs)
+    {
+        for (size_t i = 0; i < objects.size() && i < localIDs.size(); ++i)
+        {
+            builtinFile.objects.push_back(Track(objects[i]));
+            builtinFile.localIDs.push_back(localIDs[i]);
+        }
+    };
+    addBuiltins(builtins.objects, builtins.localIDs);
+    addBuiltins(builtins.materials, builtins.materialLocalIDs);
+    addBuiltins(builtins.others, builtins.otherLocalIDs);
+    for (Object* manager : m_Files[0].objects)
+    {
+        if (manager->GetClassID() == kClassIDScriptMapper)
+        {
+            for (size_t i = 0; i < builtins.objects.size(); ++i)
+                static_cast<ScriptMapper*>(manager)->AddShader(static_cast<Shader*>(builtins.objects[i]),
+                                                               builtins.shaderNames[i]);
+        }
+    }
+    if (!builtinFile.objects.empty())
+        m_Files.push_back(std::move(builtinFile));
+
     // Scripts after the PreloadData, which lists them for the scene load.
     auto* preload =
         static_cast<PreloadData*>(Track(Produce(kClassIDPreloadData, 0, kMemBaseObject, kCreateObjectInsertLocked)));
@@ -768,7 +803,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     for (size_t f = 0; f < m_Files.size(); ++f)
     {
         for (size_t i = 0; i < m_Files[f].objects.size(); ++i)
-            m_Where[m_Files[f].objects[i]->GetInstanceID()] = {f, int64_t(i + 1)};
+            m_Where[m_Files[f].objects[i]->GetInstanceID()] = {f, m_Files[f].LocalID(i)};
     }
 
     // The resource table: lower-case keys, and what each entry needs first,
@@ -808,7 +843,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         std::string bytes;
         if (!WriteFile(f, bytes, error))
             return false;
-        output[m_Files[f].name] = std::move(bytes);
+        output[m_Files[f].writtenAs.empty() ? m_Files[f].name : m_Files[f].writtenAs] = std::move(bytes);
     }
     for (const auto& [name, bytes] : m_ExtraFiles)
         output[name] = bytes;

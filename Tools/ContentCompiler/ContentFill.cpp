@@ -21,7 +21,7 @@ public:
     {
     }
 
-    dynamic_array<uint8_t> bytes{kMemDefault};
+    dynamic_array<uint8_t> bytes = dynamic_array<uint8_t>(kMemDefault);
 
     // A partial compound: only the given keys, in the tree's order.
     bool Partial(TypeTreeIterator node, const ContentValue& value, TypeTree& out, TypeTreeIterator outParent,

@@ -243,7 +243,8 @@ const std::vector<Generator>& Generators()
     { return [make](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Object* { return make(s, c, e); }; };
     static const std::vector<Generator> generators = {
         {"mesh.box", Mesh::kClassID, "Mesh", {},
-         mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) { return MakeCubeMesh("Box"); })},
+         mesh([](const ContentValue&, const ContentGeneratorContext&, std::string*) -> Mesh*
+              { return SampleDemo::MakeCubeMesh("Box"); })},
         {"mesh.sphere", Mesh::kClassID, "Mesh", {"rings", "segments"},
          mesh(
              [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e) -> Mesh*
@@ -252,7 +253,7 @@ const std::vector<Generator>& Generators()
                  if (!IntParameter(s, "rings", 2, 256, 8, rings, c, e) ||
                      !IntParameter(s, "segments", 3, 256, 16, segments, c, e))
                      return nullptr;
-                 return MakeSphereMesh("Sphere", rings, segments);
+                 return SampleDemo::MakeSphereMesh("Sphere", rings, segments);
              })},
         {"mesh.plane", Mesh::kClassID, "Mesh", {"cells", "size"},
          mesh(
@@ -263,7 +264,7 @@ const std::vector<Generator>& Generators()
                  if (!IntParameter(s, "cells", 1, 256, 1, cells, c, e) ||
                      !FloatParameter(s, "size", 0.001, 1e5, 10, size, c, e))
                      return nullptr;
-                 return MakePlaneMesh("Plane", cells, float(size));
+                 return SampleDemo::MakePlaneMesh("Plane", cells, float(size));
              })},
         {"mesh.cylinder", Mesh::kClassID, "Mesh", {"segments"},
          mesh(
@@ -272,7 +273,7 @@ const std::vector<Generator>& Generators()
                  int segments = 0;
                  if (!IntParameter(s, "segments", 3, 256, 16, segments, c, e))
                      return nullptr;
-                 return MakeCylinderMesh("Cylinder", segments);
+                 return SampleDemo::MakeCylinderMesh("Cylinder", segments);
              })},
         {"texture.solid", Texture2D::kClassID, "Texture2D", {"size", "color"},
          [](const ContentValue& s, const ContentGeneratorContext& c, std::string* e)

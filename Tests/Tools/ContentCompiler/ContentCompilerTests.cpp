@@ -164,7 +164,8 @@ TEST_F(ContentCommandTest, SameSourcesGiveTheSameBytesWhateverTheWalkOrder)
         ASSERT_EQ(b.count(name), 1u) << name;
         EXPECT_TRUE(bytes == b.at(name)) << name;
     }
-    for (const char* expected : {"mainData", "sharedassets0.assets", "resources.assets", "Raw/data.bin"})
+    for (const char* expected :
+         {"mainData", "sharedassets0.assets", "resources.assets", "orvex default resources", "Raw/data.bin"})
         EXPECT_EQ(a.count(expected), 1u) << expected;
     // Nothing but the Data folder is left behind.
     EXPECT_EQ(std::distance(fs::directory_iterator(m_Folder), fs::directory_iterator()), 2);
@@ -196,7 +197,9 @@ TEST_F(ContentCommandTest, CompiledSceneBootsInThePlayer)
     const RunResult run =
         Run(std::string(ORVEX_PLAYER_COMMAND) + " --data " + Quote(data) + " --frames 5 --renderer null");
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_EQ(run.output.find("rror"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("First scene loaded: 47 objects"), std::string::npos) << run.output;
+    // The built-in resources are where the player looks for them.
+    EXPECT_EQ(run.output.find("could not be loaded from the resource file"), std::string::npos) << run.output;
 }
 
 TEST_F(ContentCommandTest, BadSourcesFailWithFileAndLineAndLeaveThePreviousFolder)
