@@ -752,6 +752,9 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         ContentFillContext context;
         context.file = fill.file;
         context.reservedKeys = fill.reserved;
+        auto script = m_BehaviourScripts.find(fill.object);
+        if (script != m_BehaviourScripts.end())
+            context.className = script->second->GetName();
         context.resolve = [this, &fill](const ContentValue& value, const std::string& expected, std::string* reason)
         { return Resolve(fill, value, expected, reason); };
         if (!FillObject(*fill.object, *fill.source, context, error))

@@ -414,7 +414,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     GenerateTypeTree(object, full, 0);
     TypeTree partial;
     std::string reason;
-    Encoder encoder(context, object.GetClassName(), &reason);
+    Encoder encoder(context, context.className.empty() ? object.GetClassName() : context.className.c_str(), &reason);
     if (!encoder.Partial(full.Root(), source, partial, partial.Root(), true))
     {
         if (error != nullptr)

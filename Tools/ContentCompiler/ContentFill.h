@@ -15,6 +15,9 @@ struct ContentFillContext
 {
     // The source file, for errors.
     std::string file;
+    // The class errors name (a behaviour's script class); empty: the
+    // object's own.
+    std::string className;
     // Keys of the source object that are not fields (handled elsewhere).
     std::set<std::string> reservedKeys;
     // A reference text ("#..." or "@...") to an instance ID; 0 with the

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <limits>
@@ -117,23 +118,29 @@ public:
     }
     bool parse_error(size_t position, const std::string&, const nlohmann::json::exception& what)
     {
-        // The library's message leads with its own prefix; keep the reason.
+        // The library's text leads with its own tag and place; keep the reason.
         std::string reason = what.what();
-        const size_t colon = reason.find(": ");
-        const size_t second = colon == std::string::npos ? colon : reason.find(": ", colon + 2);
-        if (second != std::string::npos)
-            reason = reason.substr(second + 2);
+        const size_t tag = reason.find("] ");
+        if (tag != std::string::npos)
+            reason = reason.substr(tag + 2);
+        if (reason.rfind("parse error at line ", 0) == 0)
+        {
+            const size_t colon = reason.find(": ");
+            if (colon != std::string::npos)
+                reason = reason.substr(colon + 2);
+        }
         if (error.empty())
-            error = m_File + ":" + std::to_string(ContentLineAt(m_Text, position == 0 ? 0 : position - 1)) + ": " +
-                    reason;
+            error = m_File + ":" + std::to_string(LineBefore(std::min(position, m_Text.size()))) + ": " + reason;
         return false;
     }
 
 private:
-    int Line() const
+    int Line() const { return LineBefore(consumed); }
+
+    // The line of the last non-blank byte before offset: the current token's.
+    int LineBefore(size_t offset) const
     {
-        // The last non-blank byte read belongs to the current token.
-        size_t at = consumed;
+        size_t at = offset;
         while (at > 0)
         {
             const char c = m_Text[at - 1];
