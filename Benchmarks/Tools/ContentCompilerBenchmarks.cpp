@@ -1,7 +1,8 @@
 // Compiling a scene of 10,000 objects (game objects, each with a transform
 // and a script behaviour) from its JSON source, beside making the same
 // objects in code and writing them with the serialized file writer alone.
-// Target: ratio = compile_us / writer_us within 2x.
+// Target: ratio = compile_us / writer_us within 2x. The empty tree's
+// compile is the fixed part every Data folder pays.
 #include "Classes/EngineRegistration.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ObjectModel/Objects/ClassRegistry.h"
@@ -59,7 +60,6 @@ ContentFiles SceneSources()
 // The same objects made in code and written as one file; the bytes' size.
 size_t WriteInCode()
 {
-    std::vector<Object*> objects;
     auto* script = static_cast<ZelkorScript*>(Produce(kClassIDZelkorScript, 0, kMemBaseObject, kCreateObjectInsertLocked));
     script->Reset();
     script->SetNames("SampleCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
@@ -130,4 +130,30 @@ void BM_CompileBesideWriter(benchmark::State& state)
     state.counters["ratio"] = compileSeconds / writerSeconds;
 }
 BENCHMARK(BM_CompileBesideWriter)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// What every compile costs whatever its sources: the global managers, the
+// preload data and the built-in resources file (shaders, materials, font).
+void BM_CompileEmptyTree(benchmark::State& state)
+{
+    static const bool started = StartEngine();
+    if (!started)
+    {
+        state.SkipWithError("the engine did not start");
+        return;
+    }
+    const ContentFiles sources;
+    ContentCompileOptions options;
+    for (auto _ : state)
+    {
+        std::map<std::string, std::string> output;
+        std::string error;
+        if (!CompileContent(sources, options, output, &error))
+        {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(output);
+    }
+}
+BENCHMARK(BM_CompileEmptyTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace

@@ -80,10 +80,16 @@ struct PendingFill
 {
     Object* object;
     const ContentValue* source;
-    std::string file;
-    size_t hierarchy; // index, or SIZE_MAX for none
-    std::set<std::string> reserved;
+    const std::string* file; // a key of the sources
+    size_t hierarchy;        // index, or SIZE_MAX for none
+    const std::set<std::string>* reserved;
 };
+
+// Keys of a source object that are not fields.
+const std::set<std::string> kNoKeys;
+const std::set<std::string> kAssetKeys = {"class", "script"};
+const std::set<std::string> kGameObjectKeys = {"name", "components", "children"};
+const std::set<std::string> kTransformKeys = {"class"};
 
 struct Resource
 {
@@ -108,6 +114,9 @@ private:
         auto found = m_Sources.find(file);
         return found != m_Sources.end() && ParseContentSource(found->second, file, value, error);
     }
+
+    // The sources' own copy of a file name, which outlives every fill.
+    const std::string& SourceName(const std::string& file) const { return m_Sources.find(file)->first; }
 
     Object* Track(Object* object)
     {
@@ -265,7 +274,7 @@ Object* Compilation::MakeAsset(const ContentValue& source, const std::string& fi
         m_BehaviourScripts[behaviour] = script;
         object = behaviour;
     }
-    m_Fills.push_back({object, &source, file, SIZE_MAX, {"class", "script"}});
+    m_Fills.push_back({object, &source, &SourceName(file), SIZE_MAX, &kAssetKeys});
     return object;
 }
 
@@ -309,7 +318,7 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
     gameObject->Reset();
     gameObject->SetName(name->text.c_str());
     placed.push_back(gameObject);
-    m_Fills.push_back({gameObject, &source, file, hierarchy, {"name", "components", "children"}});
+    m_Fills.push_back({gameObject, &source, &SourceName(file), hierarchy, &kGameObjectKeys});
 
     Hierarchy& tree = m_Hierarchies[hierarchy];
     const size_t nodeIndex = tree.nodes.size();
@@ -337,7 +346,7 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
     placed.push_back(transform);
     tree.nodes[nodeIndex].components.push_back({transform->GetClassName(), transform});
     if (firstComponent == 1)
-        m_Fills.push_back({transform, &components->items[0], file, hierarchy, {"class"}});
+        m_Fills.push_back({transform, &components->items[0], &SourceName(file), hierarchy, &kTransformKeys});
 
     for (size_t i = firstComponent; components != nullptr && i < components->items.size(); ++i)
     {
@@ -390,7 +399,7 @@ GameObject* Compilation::MakeGameObject(const ContentValue& source, const std::s
         Track(component);
         placed.push_back(component);
         tree.nodes[nodeIndex].components.push_back({label, component});
-        m_Fills.push_back({component, &item, file, hierarchy, {"class", "script"}});
+        m_Fills.push_back({component, &item, &SourceName(file), hierarchy, &kAssetKeys});
     }
 
     for (size_t i = 0; children != nullptr && i < children->items.size(); ++i)
@@ -643,7 +652,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
         m_Parsed.push_back(std::make_unique<ContentValue>());
         if (!Parse(path, *m_Parsed.back(), error))
             return false;
-        m_Fills.push_back({found->second, m_Parsed.back().get(), path, SIZE_MAX, {}});
+        m_Fills.push_back({found->second, m_Parsed.back().get(), &SourceName(path), SIZE_MAX, &kNoKeys});
     }
 
     // The scene: its level managers, then its game objects.
@@ -671,7 +680,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
             {
                 if (renderSettings == nullptr || key != renderSettings->GetClassName())
                     return Fail(error, At(scenePath, member.line) + "no level manager is called \"" + key + "\"");
-                m_Fills.push_back({renderSettings, &member, scenePath, SIZE_MAX, {}});
+                m_Fills.push_back({renderSettings, &member, &SourceName(scenePath), SIZE_MAX, &kNoKeys});
             }
         }
         if (const ContentValue* roots = scene.Find("roots"))
@@ -750,7 +759,7 @@ bool Compilation::Run(std::map<std::string, std::string>& output, std::string* e
     for (const PendingFill& fill : m_Fills)
     {
         ContentFillContext context;
-        context.file = fill.file;
+        context.file = *fill.file;
         context.reservedKeys = fill.reserved;
         auto script = m_BehaviourScripts.find(fill.object);
         if (script != m_BehaviourScripts.end())

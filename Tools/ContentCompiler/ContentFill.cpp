@@ -34,7 +34,7 @@ public:
 
         for (const auto& [key, member] : value.members)
         {
-            if (isRoot && m_Context.reservedKeys.count(key) != 0)
+            if (isRoot && IsReserved(key))
                 continue;
             if (FindChild(node, key).IsNull())
                 return Fail(member.line, "unknown key \"" + key + "\" for class " + m_ClassName);
@@ -42,7 +42,7 @@ public:
         for (TypeTreeIterator child = node.FirstChild(); !child.IsNull(); child = child.NextSibling())
         {
             const ContentValue* member = value.Find(child.Name());
-            if (member == nullptr || (isRoot && m_Context.reservedKeys.count(child.Name()) != 0))
+            if (member == nullptr || (isRoot && IsReserved(child.Name())))
                 continue;
             if (IsRecord(child) && member->kind == ContentValue::Kind::Object)
             {
@@ -59,6 +59,11 @@ public:
     }
 
 private:
+    bool IsReserved(const std::string& key) const
+    {
+        return m_Context.reservedKeys != nullptr && m_Context.reservedKeys->count(key) != 0;
+    }
+
     static bool IsReference(TypeTreeIterator node) { return std::strncmp(node.Type(), "PPtr<", 5) == 0; }
 
     // A compound filled key by key (not an array, a string, a reference or
@@ -406,7 +411,7 @@ bool FillObject(Object& object, const ContentValue& source, const ContentFillCon
     }
     bool any = false;
     for (const auto& member : source.members)
-        any = any || context.reservedKeys.count(member.first) == 0;
+        any = any || context.reservedKeys == nullptr || context.reservedKeys->count(member.first) == 0;
     if (!any)
         return true;
 

@@ -19,7 +19,7 @@ struct ContentFillContext
     // object's own.
     std::string className;
     // Keys of the source object that are not fields (handled elsewhere).
-    std::set<std::string> reservedKeys;
+    const std::set<std::string>* reservedKeys = nullptr;
     // A reference text ("#..." or "@...") to an instance ID; 0 with the
     // reason in error when it names nothing. expectedClass is the class
     // name inside PPtr<...>.

@@ -148,7 +148,22 @@ private:
                 break;
             --at;
         }
-        return ContentLineAt(m_Text, at == 0 ? 0 : at - 1);
+        return LineAt(at == 0 ? 0 : at - 1);
+    }
+
+    // Lines counted from a cursor that follows the parser, so a source is
+    // scanned once, not once per value.
+    int LineAt(size_t offset) const
+    {
+        offset = std::min(offset, m_Text.size());
+        if (offset >= m_CursorOffset)
+        {
+            m_CursorLine += int(std::count(m_Text.begin() + ptrdiff_t(m_CursorOffset), m_Text.begin() + ptrdiff_t(offset), '\n'));
+            m_CursorOffset = offset;
+            return m_CursorLine;
+        }
+        return m_CursorLine -
+               int(std::count(m_Text.begin() + ptrdiff_t(offset), m_Text.begin() + ptrdiff_t(m_CursorOffset), '\n'));
     }
 
     bool Fail(const std::string& reason)
@@ -207,6 +222,8 @@ private:
     std::vector<ContentValue*> m_Stack;
     std::string m_Key;
     int m_KeyLine = 0;
+    mutable size_t m_CursorOffset = 0;
+    mutable int m_CursorLine = 1;
 };
 } // namespace
 
