@@ -16,6 +16,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <cstdio>
 
@@ -59,6 +60,12 @@ OrvexAppController::OrvexAppController()
 
 OrvexAppController::~OrvexAppController()
 {
+    if (GetOrientationHost() == this)
+    {
+        SetOrientationHost(nullptr);
+        SetOrientationReevaluation(nullptr);
+        SetWindowRootViewControllerQuietly(nullptr);
+    }
     if (s_Current == this)
     {
         SetPresentCallback(nullptr, nullptr);
@@ -81,6 +88,7 @@ bool OrvexAppController::DidFinishLaunching()
     const Screen* screen = Screen::MainScreen();
     m_Window = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
     InstallShellTurnHooks();
+    createUI();
     preStartOrvex();
     return true;
 }
@@ -159,8 +167,7 @@ void OrvexAppController::startOrvex()
     }
     LoadFirstSceneFromShell();
     ReportFirstScene();
-    // Stands in for showing the game view: the view is the display
-    // framebuffer, already in place.
+    showGameUI();
     m_EngineStarted = true;
     createDisplayLink();
     SendApplicationFocus(true);

@@ -135,7 +135,7 @@ void OrvexAppController::repaintDisplayLink()
 void OrvexAppController::repaint()
 {
     DeliverReplayInputBeforeFrame();
-    CheckOrientationRequest();
+    checkOrientationRequest();
     RecreateSurfaceIfNeeded();
     JournalShellStep("keyboard");
     ShowRequestedKeyboard();
