@@ -1,6 +1,7 @@
 // The application delegate's start-up and life cycle.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/FullScreenMovie.h"
 #include "Classes/SampleReport.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
@@ -117,6 +118,7 @@ void OrvexAppController::WillResignActive()
 {
     PrintLifecycleLine("-> applicationWillResignActive()");
     m_ResignedActive = true;
+    FinishFullScreenMovie();
     if (!m_EngineStarted)
         return;
     // Stands in for the pause of the life-cycle handlers: focus lost, then

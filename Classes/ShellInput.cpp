@@ -6,6 +6,8 @@
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/MainDisplay.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/OS/AudioRoute.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
@@ -114,6 +116,12 @@ void Deliver(const ReplayInputEvent& event)
     case ReplayInputKind::kControllerElement:
         if (GameController* pad = GetControllerInSlot(event.index))
             pad->SetElement(ControllerElement(event.phase), event.values[0]);
+        break;
+    case ReplayInputKind::kDeviceOrientation:
+        SetDeviceOrientation(event.index);
+        break;
+    case ReplayInputKind::kAudioRouteChange:
+        PostAudioRouteChange(event.index);
         break;
     }
 }

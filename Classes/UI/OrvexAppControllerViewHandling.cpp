@@ -1,6 +1,7 @@
 // The application controller's view hierarchy and orientation requests.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/FullScreenMovie.h"
 #include "Classes/OrvexView.h"
 #include "Classes/ShellStandIns.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -83,6 +84,7 @@ void OrvexAppController::willStartWithViewController(ViewController* controller)
             view->SetContentScaleFactor(GetScreenScale(screen));
     }
     m_RootView = view;
+    SetMovieRootView(m_RootView);
     if (m_RootController != nullptr)
     {
         m_RootController->setView(m_RootView);
@@ -195,4 +197,5 @@ void OrvexAppController::interfaceDidChangeOrientationFrom(int)
 {
     if (OrvexView* view = GetMainView())
         view->didRotate();
+    UpdateFullScreenMovieLayout();
 }
