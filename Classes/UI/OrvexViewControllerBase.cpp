@@ -72,6 +72,7 @@ const std::string& GetLaunchStoryboardNameForSplash()
 {
     if (!s_StoryboardName)
     {
+        // Read whole (a C string would hide a NUL inside the name).
         std::string name;
         GetMainBundleInfo().GetString("UILaunchStoryboardName", name);
         s_StoryboardName = name;
