@@ -8,6 +8,7 @@
 #include "Classes/ShellStandIns.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -48,6 +49,17 @@ void FramerateChangeThroughController(int rate)
 }
 
 OrvexAppController* s_Current = nullptr;
+
+// What the interface shows headless, one line each, with the frame it
+// comes before ("launch" until the engine runs).
+void PrintInterfaceEntry(const std::string& entry)
+{
+    const OrvexAppController* controller = OrvexAppController::Current();
+    if (controller == nullptr || !controller->IsEngineStarted())
+        PrintConsole("UI: launch: %s\n", entry.c_str());
+    else
+        PrintConsole("UI: frame %d: %s\n", GetShellFrameCount() + 1, entry.c_str());
+}
 } // namespace
 
 OrvexAppController::OrvexAppController()
@@ -61,6 +73,7 @@ OrvexAppController::OrvexAppController()
 
 OrvexAppController::~OrvexAppController()
 {
+    SetInterfaceJournalSink(nullptr);
     if (GetOrientationHost() == this)
     {
         SetOrientationHost(nullptr);
@@ -89,6 +102,7 @@ bool OrvexAppController::DidFinishLaunching()
     const Screen* screen = Screen::MainScreen();
     m_Window = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
     InstallShellTurnHooks();
+    SetInterfaceJournalSink(&PrintInterfaceEntry);
     createUI();
     preStartOrvex();
     return true;

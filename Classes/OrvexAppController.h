@@ -100,6 +100,8 @@ public:
         return slot >= 0 && slot < 5 ? m_ViewControllerForOrientation[slot].get() : nullptr;
     }
     static int NormalizeOrientationCode(int orientation) { return orientation >= 5 ? 1 : orientation; }
+    // The root controller's slot (-1: none yet).
+    int rootSlot() const;
 
 private:
     std::unique_ptr<DisplayLink> m_DisplayLink;

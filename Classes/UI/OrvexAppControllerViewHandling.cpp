@@ -103,8 +103,17 @@ void OrvexAppController::transitionToViewController(ViewController* controller)
     m_RootController = controller;
     SetWindowRootViewController(controller);
     JournalShellStep("root swapped");
+    JournalInterface("root controller " + std::to_string(rootSlot()));
     if (OrvexView* view = GetMainView(); view != nullptr && view == m_RootView)
         view->layoutSubviews();
+}
+
+int OrvexAppController::rootSlot() const
+{
+    for (int slot = 0; slot < 5; ++slot)
+        if (m_RootController != nullptr && m_ViewControllerForOrientation[slot].get() == m_RootController)
+            return slot;
+    return -1;
 }
 
 void OrvexAppController::createUI()

@@ -72,6 +72,7 @@ bool s_Animations = true;
 int s_TransactionDepth = 0;
 int s_TransactionCommits = 0;
 bool s_JournalEnabled = false;
+InterfaceJournalSink s_Sink = nullptr;
 
 // The rotation of an orientation from portrait, in radians.
 double Angle(int orientation)
@@ -252,8 +253,15 @@ bool IsInterfaceJournalEnabled()
     return s_JournalEnabled;
 }
 
+void SetInterfaceJournalSink(InterfaceJournalSink sink)
+{
+    s_Sink = sink;
+}
+
 void JournalInterface(const std::string& entry)
 {
+    if (s_Sink != nullptr)
+        s_Sink(entry);
     if (s_JournalEnabled)
         GetInterfaceJournal().push_back(entry);
 }

@@ -135,6 +135,9 @@ int GetLayerTransactionCommits();
 void SetInterfaceJournalEnabled(bool enabled);
 bool IsInterfaceJournalEnabled();
 void JournalInterface(const std::string& entry);
+// Also told of every entry, enabled or not (the player prints them).
+using InterfaceJournalSink = void (*)(const std::string& entry);
+void SetInterfaceJournalSink(InterfaceJournalSink sink);
 std::vector<std::string>& GetInterfaceJournal();
 
 // Tests: the state of this layer back to its start.
