@@ -11,6 +11,7 @@
 #include <memory>
 
 class DisplayLink;
+class RenderPluginDelegate;
 struct PresentRecord;
 
 // The class name ApplicationMain instantiates.
@@ -38,6 +39,11 @@ public:
     // Hooks for derived controllers.
     virtual void preStartOrvex() {}
     virtual void shouldAttachRenderDelegate() {}
+    // The render plug-in delegate (not owned; null: none): told when the
+    // main display is initialised, around main surface re-creations and
+    // after each resolved frame.
+    RenderPluginDelegate* renderDelegate() const { return m_RenderDelegate; }
+    void setRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
 
     // The rendering API, chosen once.
     void selectRenderingAPI();
@@ -107,6 +113,7 @@ private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
     std::unique_ptr<ViewController> m_ViewControllerForOrientation[5];
     ViewController* m_RootController = nullptr;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
     View* m_RootView = nullptr;
     ScreenBounds m_Window{};
     int m_CurOrientation = 0;

@@ -3,6 +3,7 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/MainDisplay.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -130,6 +131,18 @@ TouchPoint WindowPoint(float x, float y)
 {
     return TouchPoint{x, y};
 }
+// The render plug-in hears of the main surface's re-creation around it.
+void RecreateMainSurfaceTellingRenderDelegate(const RenderingSurfaceParams& params)
+{
+    OrvexAppController* controller = OrvexAppController::Current();
+    RenderPluginDelegate* delegate = controller != nullptr ? controller->renderDelegate() : nullptr;
+    if (delegate != nullptr && delegate->RespondsTo(kListenBeforeMainDisplaySurfaceRecreate))
+        delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+    RecreateMainDisplaySurface(params);
+    if (delegate != nullptr && delegate->RespondsTo(kListenAfterMainDisplaySurfaceRecreate))
+        delegate->onAfterMainDisplaySurfaceRecreate();
+}
+
 View* MakeEngineView(float width, float height, float scale)
 {
     if (s_EngineView != nullptr)
@@ -143,7 +156,7 @@ void InstallShellInput()
     SetMainViewFactory(&MakeEngineView);
     OrvexViewHost host;
     host.surface = &MainSurface;
-    host.recreateSurface = &RecreateMainDisplaySurface;
+    host.recreateSurface = &RecreateMainSurfaceTellingRenderDelegate;
     host.graphicsReady = &GraphicsReady;
     host.engineStarted = &EngineStarted;
     host.pausedRendering = &IsPlayerPausedRendering;
