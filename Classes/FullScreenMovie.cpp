@@ -13,6 +13,17 @@ std::unique_ptr<MPVideoContext> s_Current;
 // A context released while its own call runs is kept until the call ends.
 std::unique_ptr<MPVideoContext> s_Finished;
 View* s_RootView = nullptr;
+MovieEngineHooks s_Hooks;
+
+void PauseEngine(bool paused)
+{
+    (s_Hooks.setPaused != nullptr ? s_Hooks.setPaused : &SetPlayerPaused)(paused);
+}
+
+bool EnginePausedRendering()
+{
+    return (s_Hooks.isPausedRendering != nullptr ? s_Hooks.isPausedRendering : &IsPlayerPausedRendering)();
+}
 
 void RootBounds(float& width, float& height)
 {
@@ -112,7 +123,7 @@ void MovieHolderView::onOrvexUpdateViewLayout()
 std::unique_ptr<MPVideoContext> MPVideoContext::initAndPlay(const std::string& url, MovieColor bgColor, int control,
                                                            int scaling, bool cancelOnTouch)
 {
-    SetPlayerPaused(true);
+    PauseEngine(true);
     std::unique_ptr<MPVideoContext> context(new MPVideoContext());
     context->m_ControlMode = control;
     context->m_ScalingMode = scaling;
@@ -166,6 +177,9 @@ void MPVideoContext::audioRouteChanged(const Notification&)
 
 void MPVideoContext::finish()
 {
+    if (m_Finished)
+        return;
+    m_Finished = true;
     if (m_MoviePlayer != nullptr)
         NotificationCenter::Default().RemoveObserver(this);
     if (m_MovieHolderView != nullptr)
@@ -185,8 +199,8 @@ void MPVideoContext::finish()
         s_Finished = std::move(s_Current);
         RunLoop::DispatchAsyncMain([] { s_Finished.reset(); });
     }
-    if (IsPlayerPausedRendering())
-        SetPlayerPaused(false);
+    if (EnginePausedRendering())
+        PauseEngine(false);
 }
 
 void PlayFullScreenMovie(const std::string& url, MovieColor bgColor, int control, int scaling, bool cancelOnTouch)
@@ -210,6 +224,11 @@ void UpdateFullScreenMovieLayout()
 {
     if (s_Current != nullptr && s_Current->movieHolderView() != nullptr)
         s_Current->movieHolderView()->onOrvexUpdateViewLayout();
+}
+
+void SetMovieEngineHooks(const MovieEngineHooks& hooks)
+{
+    s_Hooks = hooks;
 }
 
 void SetMovieRootView(View* view)

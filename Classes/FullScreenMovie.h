@@ -96,6 +96,9 @@ private:
     int m_ScalingMode = 0;
     MovieColor m_BgColor;
     bool m_CancelOnTouch = false;
+    // Once torn down, a later finish (its destruction) leaves the engine's
+    // pause to whatever movie came after.
+    bool m_Finished = false;
 };
 
 // Starts a movie as the current one (a movie already playing ends first).
@@ -105,6 +108,14 @@ void FinishFullScreenMovie();
 MPVideoContext* GetCurrentMovieContext();
 // At layout: the playing movie's views follow the root view.
 void UpdateFullScreenMovieLayout();
+// How the movie pauses and resumes the engine (SetPlayerPaused and
+// IsPlayerPausedRendering unless set; null restores them).
+struct MovieEngineHooks
+{
+    void (*setPaused)(bool paused) = nullptr;
+    bool (*isPausedRendering)() = nullptr;
+};
+void SetMovieEngineHooks(const MovieEngineHooks& hooks);
 // The view the movie goes over (the application controller's root view;
 // tests set their own). Null: none.
 void SetMovieRootView(View* view);

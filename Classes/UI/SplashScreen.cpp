@@ -94,8 +94,8 @@ ImagePixels LoadLaunchImage(const std::string& bundleFolder, const std::string& 
         return pixels;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     PngDecoder decoder;
+    // Reads the header; sizes past the decoder's limits are refused there.
     decoder.SetSourceMemory(bytes.data(), bytes.size());
-    decoder.ReadHeader();
     if (!decoder.HasError() && decoder.GetWidth() > 0 && decoder.GetHeight() > 0)
     {
         std::vector<uint8_t> rgba(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4);

@@ -5,7 +5,6 @@
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Touches.h"
 #include "Platform/OS/ViewControllers.h"
-#include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Tests/Common/TemporaryDataRoot.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +13,17 @@
 
 namespace
 {
+// The engine's pause as the movie sets it.
+bool s_Paused = false;
+void SetPaused(bool paused)
+{
+    s_Paused = paused;
+}
+bool IsPausedRendering()
+{
+    return s_Paused;
+}
+
 class MovieTest : public ::testing::Test
 {
 protected:
@@ -21,7 +31,8 @@ protected:
     {
         RunLoop::Reset();
         SetMovieRootView(&m_Root);
-        SetPlayerPaused(false);
+        SetMovieEngineHooks(MovieEngineHooks{&SetPaused, &IsPausedRendering});
+        s_Paused = false;
         m_Movie = m_Data.Folder() + "/clip.mp4";
         ASSERT_EQ(media::WriteTestMovie(m_Movie, media::TestMovieShape{}), "");
     }
@@ -30,13 +41,13 @@ protected:
         FinishFullScreenMovie();
         RunLoop::RunOneTurn();
         SetMovieRootView(nullptr);
-        SetPlayerPaused(false);
+        SetMovieEngineHooks(MovieEngineHooks{});
         RunLoop::Reset();
     }
     MPVideoContext* Start(const std::string& url, bool cancelOnTouch)
     {
         PlayFullScreenMovie(url, MovieColor{}, 1, 2, cancelOnTouch);
-        EXPECT_TRUE(IsPlayerPausedRendering()) << "paused at once";
+        EXPECT_TRUE(IsPausedRendering()) << "paused at once";
         EXPECT_EQ(GetCurrentMovieContext()->moviePlayer(), nullptr) << "started on the next turn";
         RunLoop::RunOneTurn();
         return GetCurrentMovieContext();
@@ -62,17 +73,17 @@ TEST_F(MovieTest, ATouchEndsTheMovieOnlyWithCancelOnTouch)
         if (!cancel)
         {
             EXPECT_EQ(GetCurrentMovieContext(), context) << "nothing changes";
-            EXPECT_TRUE(IsPlayerPausedRendering());
+            EXPECT_TRUE(IsPausedRendering());
             FinishFullScreenMovie();
         }
         EXPECT_EQ(GetCurrentMovieContext(), nullptr);
-        EXPECT_FALSE(IsPlayerPausedRendering()) << "the engine resumes";
+        EXPECT_FALSE(IsPausedRendering()) << "the engine resumes";
         RunLoop::RunOneTurn();
     }
     // None playing: nothing happens, the engine's state stays.
-    SetPlayerPaused(true);
+    SetPaused(true);
     FinishFullScreenMovie();
-    EXPECT_TRUE(IsPlayerPausedRendering());
+    EXPECT_TRUE(IsPausedRendering());
 }
 
 TEST_F(MovieTest, RouteChangesKeepItPlayingAndLayoutFollowsTheRootView)
@@ -103,9 +114,9 @@ TEST_F(MovieTest, AMovieThatCannotBeOpenedShowsNothingAndKeepsTheEnginePausedUnt
         EXPECT_EQ(context->moviePlayer(), nullptr);
         EXPECT_EQ(context->movieHolderView(), nullptr);
         RunLoop::RunOneTurn();
-        EXPECT_TRUE(IsPlayerPausedRendering());
+        EXPECT_TRUE(IsPausedRendering());
         FinishFullScreenMovie();
-        EXPECT_FALSE(IsPlayerPausedRendering());
+        EXPECT_FALSE(IsPausedRendering());
         EXPECT_EQ(GetCurrentMovieContext(), nullptr);
     }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,10 +92,12 @@ TEST_F(ListenerTest, ADestroyedListenerIsNeverCalled)
     auto listener = std::make_unique<Recorder>(kListenDidBecomeActive | kListenViewDidAppear, log);
     RegisterAppDelegateListener(listener.get());
     RegisterViewControllerListener(listener.get());
-    const void* key = static_cast<EventListener*>(listener.get());
-    EXPECT_EQ(NotificationCenter::Default().CountObservations(key), 2u);
+    // Kept as a number: only compared with the centre's keys after the
+    // listener is gone.
+    const volatile uintptr_t key = reinterpret_cast<uintptr_t>(static_cast<EventListener*>(listener.get()));
+    EXPECT_EQ(NotificationCenter::Default().CountObservations(reinterpret_cast<const void*>(key)), 2u);
     listener.reset();
-    EXPECT_EQ(NotificationCenter::Default().CountObservations(key), 0u);
+    EXPECT_EQ(NotificationCenter::Default().CountObservations(reinterpret_cast<const void*>(key)), 0u);
     PostEverything();
     EXPECT_TRUE(log.empty());
 }

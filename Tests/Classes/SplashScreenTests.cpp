@@ -100,6 +100,9 @@ protected:
     void SetUp() override
     {
         SetBundlePath(m_Root.Folder());
+        // System 9.3, as main sets it.
+        for (int i = 4; i < 9; ++i)
+            SystemVersionFlags[i] = true;
         s_Errors.clear();
         SetLogEntryHandler(&CollectErrors, false);
         SetInterfaceJournalEnabled(true);
@@ -111,6 +114,8 @@ protected:
         HideActivityIndicator();
         HideSplashScreen();
         SetBundlePath("");
+        for (int i = 4; i < 9; ++i)
+            SystemVersionFlags[i] = false;
         ResetSystemQueriesForTests();
         OrvexViewControllerBase::ForgetStatusBarSettingsForTests();
         ForgetLaunchStoryboardNameForTests();

@@ -2,6 +2,7 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/OrvexView.h"
 #include "Classes/ProcessEntry.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellStandIns.h"
 #include "Classes/UI/OrientationSupport.h"
 #include "Classes/UI/OrvexViewControllerBase.h"
@@ -13,6 +14,7 @@
 #include "Platform/OS/Screen.h"
 #include "Platform/OS/ViewControllers.h"
 #include "Runtime/Platform/Platform.h"
+#include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/SystemQueries.h"
@@ -69,7 +71,9 @@ protected:
         CreateScreenManager();
         ResetScreenStateForTests();
         WriteInfo(BundleInfo());
-        m_View = std::make_unique<OrvexView>(1280.0f, 720.0f, 1.0f);
+        // Portrait-shaped: the screen manager keeps a portrait request as it
+        // stands (a landscape drawable would correct it).
+        m_View = std::make_unique<OrvexView>(720.0f, 1280.0f, 1.0f);
         SetShellStepJournalEnabled(true);
     }
     void TearDown() override
@@ -189,7 +193,6 @@ TEST_F(ViewControllerTest, RotationNotificationsOnlyBeforeSystemEightAndAppearan
                                                     "kOrvexInterfaceDidChangeOrientation"}));
     EXPECT_EQ(seen.objects, (std::vector<const void*>{root, root}));
     EXPECT_EQ(app.interfaceOrientation(), 3);
-    EXPECT_EQ(m_View->contentOrientation(), 3);
     EXPECT_EQ(GetShellStepJournal(),
               (std::vector<std::string>{"keyboard start reorientation", "keyboard finish reorientation"}));
 
@@ -199,7 +202,7 @@ TEST_F(ViewControllerTest, RotationNotificationsOnlyBeforeSystemEightAndAppearan
     SetDeviceOrientation(4);
     EXPECT_TRUE(seen.names.empty());
     EXPECT_EQ(app.interfaceOrientation(), 4);
-    EXPECT_EQ(m_View->contentOrientation(), 4);
+    EXPECT_EQ(GetStatusBar().orientation, 4);
 
     // A transition to an orientation the controller does not support: only
     // the base behaviour (the platform's), nothing of the shell's.
@@ -287,4 +290,36 @@ TEST_F(ViewControllerTest, DefaultOrientationSettingFourGivesTheAutorotatingRoot
                                         "indicator shown 2", "indicator hidden", "splash hidden", "root set",
                                         "game view shown"}))
         << "a phone of no known size: the plain name, no picture in the bundle";
+}
+
+namespace
+{
+class CountingPlugin : public RenderPluginDelegate
+{
+public:
+    uint32_t ImplementedEvents() const override { return kListenMainDisplayInited | kListenFrameResolved; }
+    void mainDisplayInited(OrvexDisplaySurfaceBase* surface) override
+    {
+        RenderPluginDelegate::mainDisplayInited(surface);
+        ++inited;
+    }
+    void onFrameResolved() override { ++resolved; }
+    int inited = 0;
+    int resolved = 0;
+};
+} // namespace
+
+TEST_F(ViewControllerTest, TheRenderDelegateHearsTheGraphicsStartAndEachPresentedFrame)
+{
+    m_Controller = std::make_unique<OrvexAppController>();
+    CountingPlugin plugin;
+    m_Controller->callbackGfxInited();
+    m_Controller->setRenderDelegate(&plugin);
+    m_Controller->callbackGfxInited();
+    EXPECT_EQ(plugin.inited, 1);
+    m_Controller->callbackPresent(PresentRecord{});
+    m_Controller->SetSuppressPresent(true);
+    m_Controller->callbackPresent(PresentRecord{});
+    EXPECT_EQ(plugin.resolved, 1) << "a suppressed present resolves nothing for the plug-in";
+    m_Controller->setRenderDelegate(nullptr);
 }

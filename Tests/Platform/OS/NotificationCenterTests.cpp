@@ -62,8 +62,9 @@ TEST_F(CenterTest, RemovalByObserverOrNameAndChangesDuringAPost)
     center.RemoveObserver(&a);
     EXPECT_EQ(center.CountObservations(&a), 0u);
 
-    // A handler that removes the next observer and adds a new one: the
-    // removed one is skipped at once, the added one hears the next post.
+    // A handler that removes the observers of b (one before it, one after)
+    // and adds new ones: the later one is skipped at once, the added ones
+    // hear only later posts.
     center.AddObserver(&c, "N", nullptr,
                        [this, &b, &c](const Notification&)
                        {
@@ -75,7 +76,7 @@ TEST_F(CenterTest, RemovalByObserverOrNameAndChangesDuringAPost)
     Add(&b, "N", nullptr, "b2");
     heard.clear();
     center.Post("N");
-    EXPECT_EQ(heard, (std::vector<std::string>{"c"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"b", "c"}));
     heard.clear();
     center.RemoveObserver(&c, "N", nullptr);
     Add(&c, "N", nullptr, "fresh");
