@@ -187,7 +187,8 @@ TEST_F(SplashFileTest, SplashFollowsInfoJsonAndRefusesAStoryboardNameOutsideTheB
     ShowActivityIndicator(SplashScreen::Instance(), 0);
     ASSERT_NE(GetActivityIndicator(), nullptr);
     EXPECT_TRUE(GetActivityIndicator()->isAnimating());
-    EXPECT_EQ(GetActivityIndicator()->GetOriginX() + 18.5f, 640.0f);
+    EXPECT_EQ(GetActivityIndicator()->GetOriginX() + 18.5f, SplashScreen::Instance()->GetBoundsSize().width / 2.0f)
+        << "centred on the splash";
     HideActivityIndicator();
     HideSplashScreen();
 
