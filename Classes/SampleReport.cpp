@@ -1,6 +1,7 @@
 #include "Classes/SampleReport.h"
 
 #include "Classes/Orvex/DisplayManager.h"
+#include "Classes/OrvexAppController.h"
 #include "Classes/ShellOptions.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -293,6 +294,10 @@ std::string SampleReport::Line(int second)
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
     line += GIState();
+    // The root view controller (its slot: 0 autorotating, 1 to 4 locked)
+    // and the interface orientation.
+    if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)
+        line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
     return line;
 }
 
