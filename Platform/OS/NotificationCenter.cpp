@@ -13,7 +13,8 @@ void NotificationCenter::AddObserver(const void* observer, std::string_view name
     auto it = m_Channels.find(name);
     if (it == m_Channels.end())
         it = m_Channels.emplace(std::string(name), Channel{}).first;
-    it->second.observations.push_back(Observation{observer, object, std::move(handler), false});
+    it->second.observations.push_back(
+        Observation{observer, object, std::make_unique<Handler>(std::move(handler)), false});
 }
 
 void NotificationCenter::RemoveObserver(const void* observer)
@@ -47,14 +48,16 @@ void NotificationCenter::Post(std::string_view name, const void* object, const s
     ++m_PostDepth;
     // By index and up to the count at the start: handlers may add (heard
     // from the next post) or remove (flagged, compacted once no post runs).
-    std::deque<Observation>& observations = it->second.observations;
+    std::vector<Observation>& observations = it->second.observations;
     const size_t count = observations.size();
     for (size_t i = 0; i < count; ++i)
     {
         const Observation& observation = observations[i];
         if (observation.removed || (observation.object != nullptr && observation.object != object))
             continue;
-        observation.handler(notification);
+        // The handler's own storage: the vector may move under it.
+        const Handler& handler = *observation.handler;
+        handler(notification);
     }
     --m_PostDepth;
     Compact();
@@ -84,7 +87,7 @@ void NotificationCenter::Reset()
 
 void NotificationCenter::Compact()
 {
-    if (m_PostDepth > 0 || !m_NeedsCompact)
+    if (m_NeedsCompact == false || m_PostDepth > 0)
         return;
     m_NeedsCompact = false;
     for (auto& [name, channel] : m_Channels)

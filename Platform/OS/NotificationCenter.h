@@ -5,7 +5,7 @@
 // added during a post hears the next post, not this one; one removed during
 // a post is not called again. Main thread only.
 #include <any>
-#include <deque>
+#include <memory>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -54,14 +54,14 @@ private:
     {
         const void* observer = nullptr;
         const void* object = nullptr;
-        Handler handler;
+        // On the heap: a handler that adds observers (which can move the
+        // vector) keeps running where it is.
+        std::unique_ptr<Handler> handler;
         bool removed = false;
     };
     struct Channel
     {
-        // A deque: an observer added by a handler leaves the running
-        // handler where it is.
-        std::deque<Observation> observations;
+        std::vector<Observation> observations;
     };
     void Compact();
 
