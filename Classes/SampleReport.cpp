@@ -293,11 +293,12 @@ std::string SampleReport::Line(int second)
         line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
-    line += GIState();
     // The root view controller (its slot: 0 autorotating, 1 to 4 locked)
     // and the interface orientation.
     if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)
         line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
+    // Last: the GI run's check reads it at the end of the line.
+    line += GIState();
     return line;
 }
 

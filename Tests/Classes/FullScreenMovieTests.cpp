@@ -120,3 +120,19 @@ TEST_F(MovieTest, AMovieThatCannotBeOpenedShowsNothingAndKeepsTheEnginePausedUnt
         EXPECT_EQ(GetCurrentMovieContext(), nullptr);
     }
 }
+
+TEST_F(MovieTest, AMovieFinishedBeforeItsStartTurnNeverStarts)
+{
+    PlayFullScreenMovie(m_Movie, MovieColor{}, 0, 0, false);
+    MPVideoContext* first = GetCurrentMovieContext();
+    ASSERT_NE(first, nullptr);
+    FinishFullScreenMovie();
+    EXPECT_FALSE(IsPausedRendering());
+    // A second movie asked for in the same turn is the one that starts.
+    PlayFullScreenMovie(m_Movie, MovieColor{}, 0, 0, false);
+    MPVideoContext* second = GetCurrentMovieContext();
+    RunLoop::RunOneTurn();
+    ASSERT_EQ(GetCurrentMovieContext(), second);
+    ASSERT_NE(second->moviePlayer(), nullptr);
+    EXPECT_TRUE(IsPausedRendering()) << "the first context's end leaves the second's pause";
+}
