@@ -1,12 +1,14 @@
 // The application delegate's start-up and life cycle.
 #include "Classes/OrvexAppController.h"
 
+#include "Classes/FullScreenMovie.h"
 #include "Classes/SampleReport.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellRun.h"
 #include "Classes/ShellStandIns.h"
 #include "Platform/OS/AssertionHandler.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDevice.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Platform/iOS/Shell/ShellStandIns.h"
 #include "Runtime/Player/PlayerLoopSteps.h"
 #include "Runtime/Player/PlayerStartup.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 #include <cstdio>
 
@@ -46,6 +49,17 @@ void FramerateChangeThroughController(int rate)
 }
 
 OrvexAppController* s_Current = nullptr;
+
+// What the interface shows headless, one line each, with the frame it
+// comes before ("launch" until the engine runs).
+void PrintInterfaceEntry(const std::string& entry)
+{
+    const OrvexAppController* controller = OrvexAppController::Current();
+    if (controller == nullptr || !controller->IsEngineStarted())
+        PrintConsole("UI: launch: %s\n", entry.c_str());
+    else
+        PrintConsole("UI: frame %d: %s\n", GetShellFrameCount() + 1, entry.c_str());
+}
 } // namespace
 
 OrvexAppController::OrvexAppController()
@@ -59,6 +73,13 @@ OrvexAppController::OrvexAppController()
 
 OrvexAppController::~OrvexAppController()
 {
+    SetInterfaceJournalSink(nullptr);
+    if (GetOrientationHost() == this)
+    {
+        SetOrientationHost(nullptr);
+        SetOrientationReevaluation(nullptr);
+        SetWindowRootViewControllerQuietly(nullptr);
+    }
     if (s_Current == this)
     {
         SetPresentCallback(nullptr, nullptr);
@@ -81,6 +102,8 @@ bool OrvexAppController::DidFinishLaunching()
     const Screen* screen = Screen::MainScreen();
     m_Window = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
     InstallShellTurnHooks();
+    SetInterfaceJournalSink(&PrintInterfaceEntry);
+    createUI();
     preStartOrvex();
     return true;
 }
@@ -109,6 +132,7 @@ void OrvexAppController::WillResignActive()
 {
     PrintLifecycleLine("-> applicationWillResignActive()");
     m_ResignedActive = true;
+    FinishFullScreenMovie();
     if (!m_EngineStarted)
         return;
     // Stands in for the pause of the life-cycle handlers: focus lost, then
@@ -159,8 +183,7 @@ void OrvexAppController::startOrvex()
     }
     LoadFirstSceneFromShell();
     ReportFirstScene();
-    // Stands in for showing the game view: the view is the display
-    // framebuffer, already in place.
+    showGameUI();
     m_EngineStarted = true;
     createDisplayLink();
     SendApplicationFocus(true);

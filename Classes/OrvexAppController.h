@@ -3,6 +3,7 @@
 // and with graphics at the first activation (startOrvex, one run-loop turn
 // later), then drives one engine frame per display-link tick with at most
 // one frame in flight. Main thread only.
+#include "Classes/UI/OrvexViewControllerBase.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/Screen.h"
 
@@ -10,12 +11,13 @@
 #include <memory>
 
 class DisplayLink;
+class RenderPluginDelegate;
 struct PresentRecord;
 
 // The class name ApplicationMain instantiates.
 constexpr const char* kAppControllerClassName = "OrvexAppController";
 
-class OrvexAppController : public ApplicationDelegate
+class OrvexAppController : public ApplicationDelegate, public OrientationHost
 {
 public:
     OrvexAppController();
@@ -37,6 +39,11 @@ public:
     // Hooks for derived controllers.
     virtual void preStartOrvex() {}
     virtual void shouldAttachRenderDelegate() {}
+    // The render plug-in delegate (not owned; null: none): told when the
+    // main display is initialised, around main surface re-creations and
+    // after each resolved frame.
+    RenderPluginDelegate* renderDelegate() const { return m_RenderDelegate; }
+    void setRenderDelegate(RenderPluginDelegate* delegate) { m_RenderDelegate = delegate; }
 
     // The rendering API, chosen once.
     void selectRenderingAPI();
@@ -72,8 +79,42 @@ public:
     // The running controller (ApplicationMain's delegate); null outside it.
     static OrvexAppController* Current();
 
+    // The view hierarchy (OrvexAppControllerViewHandling.cpp): the root
+    // controller built at launch with the splash over the window, the game
+    // shown at the end of start-up, and an orientation requested by
+    // scripts honoured at the start of the next frame.
+    void createUI();
+    void showGameUI();
+    void checkOrientationRequest();
+    void orientInterface(int orientation);
+    void orientOrvex(int orientation) { orientInterface(NormalizeOrientationCode(orientation)); }
+    ViewController* createRootViewController();
+    ViewController* createRootViewControllerForOrientation(int orientation);
+    std::unique_ptr<ViewController> createOrvexViewControllerForOrientation(int orientation);
+    void willStartWithViewController(ViewController* controller);
+    void transitionToViewController(ViewController* controller);
+    static uint32_t supportedInterfaceOrientationsForWindow() { return 30; }
+    // OrientationHost.
+    void updateAppOrientation(int orientation) override;
+    void interfaceWillChangeOrientationTo(int orientation) override;
+    void interfaceDidChangeOrientationFrom(int orientation) override;
+    ViewController* rootViewController() const override { return m_RootController; }
+    View* rootView() const { return m_RootView; }
+    // Slot 0 the autorotating controller, 1..4 the locked ones.
+    ViewController* viewControllerForOrientation(int slot) const
+    {
+        return slot >= 0 && slot < 5 ? m_ViewControllerForOrientation[slot].get() : nullptr;
+    }
+    static int NormalizeOrientationCode(int orientation) { return orientation >= 5 ? 1 : orientation; }
+    // The root controller's slot (-1: none yet).
+    int rootSlot() const;
+
 private:
     std::unique_ptr<DisplayLink> m_DisplayLink;
+    std::unique_ptr<ViewController> m_ViewControllerForOrientation[5];
+    ViewController* m_RootController = nullptr;
+    RenderPluginDelegate* m_RenderDelegate = nullptr;
+    View* m_RootView = nullptr;
     ScreenBounds m_Window{};
     int m_CurOrientation = 0;
     int m_LastTargetFrameRate = 0;

@@ -3,7 +3,9 @@
 #include "Classes/OrvexAppController.h"
 
 #include "Classes/FrameOutput.h"
+#include "Classes/Orvex/DisplayManager.h"
 #include "Classes/OrvexView.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellInput.h"
 #include "Classes/ShellOptions.h"
 #include "Classes/ShellStandIns.h"
@@ -86,6 +88,11 @@ void OrvexAppController::callbackGfxInited()
 {
     m_GraphicsReady = true;
     shouldAttachRenderDelegate();
+    if (m_RenderDelegate != nullptr)
+    {
+        DisplayConnection* main = DisplayManager::Instance().mainDisplay();
+        m_RenderDelegate->mainDisplayInited(main != nullptr ? main->surface() : nullptr);
+    }
     RecreateSurfaceIfNeeded();
 }
 
@@ -135,7 +142,7 @@ void OrvexAppController::repaintDisplayLink()
 void OrvexAppController::repaint()
 {
     DeliverReplayInputBeforeFrame();
-    CheckOrientationRequest();
+    checkOrientationRequest();
     RecreateSurfaceIfNeeded();
     JournalShellStep("keyboard");
     ShowRequestedKeyboard();
@@ -150,6 +157,8 @@ void OrvexAppController::callbackPresent(const PresentRecord& record)
         return;
     ++m_Presents;
     (void)record;
+    if (m_RenderDelegate != nullptr && m_RenderDelegate->RespondsTo(kListenFrameResolved))
+        m_RenderDelegate->onFrameResolved();
     // Every display presents; the main one's layer puts its pixels on the
     // window (FrameOutput.cpp).
     PresentDisplays();

@@ -1,6 +1,7 @@
 #include "Classes/SampleReport.h"
 
 #include "Classes/Orvex/DisplayManager.h"
+#include "Classes/OrvexAppController.h"
 #include "Classes/ShellOptions.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -292,6 +293,11 @@ std::string SampleReport::Line(int second)
         line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
+    // The root view controller (its slot: 0 autorotating, 1 to 4 locked)
+    // and the interface orientation.
+    if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)
+        line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
+    // Last: the GI run's check reads it at the end of the line.
     line += GIState();
     return line;
 }

@@ -3,9 +3,12 @@
 #include "Classes/OrvexAppController.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
+#include "Classes/RenderPluginDelegate.h"
 #include "Classes/Orvex/GlesHelper.h"
 #include "Classes/Orvex/MainDisplay.h"
 #include "Classes/UI/KeyboardDelegate.h"
+#include "Platform/OS/AudioRoute.h"
+#include "Platform/OS/ViewControllers.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
@@ -115,6 +118,12 @@ void Deliver(const ReplayInputEvent& event)
         if (GameController* pad = GetControllerInSlot(event.index))
             pad->SetElement(ControllerElement(event.phase), event.values[0]);
         break;
+    case ReplayInputKind::kDeviceOrientation:
+        SetDeviceOrientation(event.index);
+        break;
+    case ReplayInputKind::kAudioRouteChange:
+        PostAudioRouteChange(event.index);
+        break;
     }
 }
 
@@ -122,6 +131,18 @@ TouchPoint WindowPoint(float x, float y)
 {
     return TouchPoint{x, y};
 }
+// The render plug-in hears of the main surface's re-creation around it.
+void RecreateMainSurfaceTellingRenderDelegate(const RenderingSurfaceParams& params)
+{
+    OrvexAppController* controller = OrvexAppController::Current();
+    RenderPluginDelegate* delegate = controller != nullptr ? controller->renderDelegate() : nullptr;
+    if (delegate != nullptr && delegate->RespondsTo(kListenBeforeMainDisplaySurfaceRecreate))
+        delegate->onBeforeMainDisplaySurfaceRecreate(&params);
+    RecreateMainDisplaySurface(params);
+    if (delegate != nullptr && delegate->RespondsTo(kListenAfterMainDisplaySurfaceRecreate))
+        delegate->onAfterMainDisplaySurfaceRecreate();
+}
+
 View* MakeEngineView(float width, float height, float scale)
 {
     if (s_EngineView != nullptr)
@@ -135,7 +156,7 @@ void InstallShellInput()
     SetMainViewFactory(&MakeEngineView);
     OrvexViewHost host;
     host.surface = &MainSurface;
-    host.recreateSurface = &RecreateMainDisplaySurface;
+    host.recreateSurface = &RecreateMainSurfaceTellingRenderDelegate;
     host.graphicsReady = &GraphicsReady;
     host.engineStarted = &EngineStarted;
     host.pausedRendering = &IsPlayerPausedRendering;

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-// An orientation that scripts requested, honoured at the start of repaint.
-void CheckOrientationRequest();
 // Notifications the launch carried, recorded before the engine exists.
 void RecordLaunchNotifications();
 

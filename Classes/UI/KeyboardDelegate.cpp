@@ -1,6 +1,7 @@
 #include "Classes/UI/KeyboardDelegate.h"
 
 #include "Classes/ProcessEntry.h"
+#include "Classes/ShellStandIns.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/Platform/iOS/DeviceInfo.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
@@ -51,6 +52,7 @@ void KeyboardDelegate::Destroy()
 
 void KeyboardDelegate::StartReorientation()
 {
+    JournalShellStep("keyboard start reorientation");
     if (s_Instance == nullptr || !s_Instance->_active)
         return;
     s_Instance->hideUI();
@@ -59,6 +61,7 @@ void KeyboardDelegate::StartReorientation()
 
 void KeyboardDelegate::FinishReorientation()
 {
+    JournalShellStep("keyboard finish reorientation");
     if (s_Instance == nullptr || !s_Instance->_rotating)
         return;
     s_Instance->showUI();

@@ -219,6 +219,18 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         }
         return true;
     }
+    if (kind == "orientation" || kind == "audioroute")
+    {
+        const bool orientation = kind == "orientation";
+        event.kind = orientation ? ReplayInputKind::kDeviceOrientation : ReplayInputKind::kAudioRouteChange;
+        if (count != 3 || !ParseSmallInt(words[2], orientation ? 5 : 9, event.index) ||
+            (orientation && event.index < 1))
+        {
+            reason = orientation ? "expected \"<frame> orientation <1..4>\"" : "expected \"<frame> audioroute <0..8>\"";
+            return false;
+        }
+        return true;
+    }
     reason.clear();
     return false;
 }
@@ -363,6 +375,10 @@ std::string FormatReplayInputEvent(const ReplayInputEvent& event)
     case ReplayInputKind::kControllerElement:
         return line + "controller " + std::to_string(event.index) + " " +
                ControllerElementName(ControllerElement(event.phase)) + " " + FormatFloat(event.values[0]);
+    case ReplayInputKind::kDeviceOrientation:
+        return line + "orientation " + std::to_string(event.index);
+    case ReplayInputKind::kAudioRouteChange:
+        return line + "audioroute " + std::to_string(event.index);
     }
     return line;
 }

@@ -13,6 +13,9 @@
 //   <frame> controller <index> connect extended|basic | disconnect
 //   <frame> controller <index> <element> <value>   element of the table in
 //       Platform/OS/GameControllers.h, value 0..1 (sticks -1..1)
+//   <frame> orientation <1..4>      the device turned (Platform/OS/ViewControllers.h)
+//   <frame> audioroute <reason>     the audio route changed, reason 0..8
+//       (2: the old device, such as headphones, went away)
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -35,6 +38,8 @@ enum class ReplayInputKind
     kControllerConnect,
     kControllerDisconnect,
     kControllerElement,
+    kDeviceOrientation,
+    kAudioRouteChange,
 };
 
 struct ReplayInputEvent
@@ -43,6 +48,7 @@ struct ReplayInputEvent
     ReplayInputKind kind = ReplayInputKind::kTouch;
     // Touch: finger and phase (0 began, 1 moved, 3 ended, 4 cancelled).
     // Controller: index, and element index or 1 for an extended gamepad.
+    // Device orientation: index 1..4; audio route: index the reason.
     int index = 0;
     int phase = 0;
     float values[4] = {};

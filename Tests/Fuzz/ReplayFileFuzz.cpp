@@ -13,7 +13,7 @@ extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
     const auto add = [corpus](const std::string& text) { OrvexFuzzAddSeed(corpus, text.data(), text.size()); };
     add(SampleReplayText());
     std::string every;
-    for (int kind = 0; kind <= int(ReplayInputKind::kControllerElement); ++kind)
+    for (int kind = 0; kind <= int(ReplayInputKind::kAudioRouteChange); ++kind)
     {
         ReplayInputEvent event;
         event.frame = uint64_t(kind + 1);

@@ -25,6 +25,15 @@ ReplayInputEvent Keyboard(uint64_t frame, ReplayInputKind kind, const std::strin
     return event;
 }
 
+ReplayInputEvent DeviceTurn(uint64_t frame, int orientation)
+{
+    ReplayInputEvent event;
+    event.frame = frame;
+    event.kind = ReplayInputKind::kDeviceOrientation;
+    event.index = orientation;
+    return event;
+}
+
 constexpr int kBegan = 0;
 constexpr int kEnded = 3;
 } // namespace
@@ -51,12 +60,16 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // The keyboard the script opened: a word, then Done.
         Keyboard(90, ReplayInputKind::kType, "word"),
         Keyboard(95, ReplayInputKind::kDone),
+        // The device turns to landscape (4): the autorotating interface
+        // follows, the script locks it there and the root controller
+        // changes the frame after.
+        DeviceTurn(150, 4),
     };
 }
 
 std::string SampleReplayText()
 {
-    std::string text = "# The sample's input: taps, a second tap on the panel, a two-finger tap and a typed word, one event a line.\n";
+    std::string text = "# The sample's input: taps, a second tap on the panel, a two-finger tap, a typed word and a turn of the device, one event a line.\n";
     for (const ReplayInputEvent& event : SampleReplayEvents())
         text += FormatReplayInputEvent(event) + "\n";
     return text;

@@ -99,6 +99,23 @@ UI_EVENTS = "ui events: enter 1, down 1, up 1, click 1, exit 1"
 # of log2(width / 800) and log2(height / 600). The run's screen is the
 # default 1136 x 640 (at 320 x 180 it would be 0.346).
 CANVAS_SCALE = f"{2 ** ((math.log2(1136 / 800) + math.log2(640 / 600)) / 2):.3f}"
+# Once the device has turned (frame 150) the engine view lays out and the
+# screen is its own 1280 x 720 points.
+TURNED_CANVAS_SCALE = f"{2 ** ((math.log2(1280 / 800) + math.log2(720 / 600)) / 2):.3f}"
+# What the interface shows headless, in order: the splash with the name of
+# its launch picture (none in the bundle) and the indicator at launch, both
+# gone and the game view shown when the game starts; the replay turns the
+# device at frame 150, the autorotating root controller follows, the script
+# locks the interface there and the root controller is swapped for the
+# landscape-locked one (slot 4) on the frame after.
+UI_JOURNAL = [
+    "launch: splash shown", "launch: splash LaunchImage-700", "launch: image none", "launch: indicator shown 0",
+    "launch: indicator hidden", "launch: splash hidden", "launch: root set", "launch: game view shown",
+    "frame 150: device 4", "frame 150: rotate 1 to 4", "frame 151: root set", "frame 151: root controller 4",
+]
+# Root controller slot and interface orientation per second: autorotating
+# in portrait, then locked to the landscape the device turned to.
+ROOT_STATE = [("0", "1"), ("0", "1"), ("4", "4")]
 # The sample's looping particle system: rate 10, lifetime 1.
 PARTICLES = 10
 # Its particles fall onto the floor's collider and bounce: the box of the
@@ -125,7 +142,8 @@ LINE = re.compile(
     r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?"
     r", scale (?P<scale>[\d.]+|-)"
     r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
-    r", raycast hit (?P<raycastHit>'[^']*'|-))?$")
+    r", raycast hit (?P<raycastHit>'[^']*'|-))?"
+    r"(?:, root (?P<root>\d) interface (?P<interface>\d))?$")
 
 failures = []
 
@@ -224,7 +242,12 @@ def check_run(rows, label):
         check((row["rebuildsFirst"], row["graphicRebuilds"], row["raycastHit"]) == ("1", "0", "'Panel'"),
               f"{label}: graphic rebuilds {row['rebuildsFirst']} then {row['graphicRebuilds']}, raycast hit "
               f"{row['raycastHit']} at second {second}, 1 then 0 and 'Panel' expected")
-        check(row["scale"] == CANVAS_SCALE, f"{label}: scale {row['scale']} at second {second}, {CANVAS_SCALE} expected")
+        scale = CANVAS_SCALE if second * 60 < 150 else TURNED_CANVAS_SCALE
+        check(row["scale"] == scale, f"{label}: scale {row['scale']} at second {second}, {scale} expected")
+        if second <= len(ROOT_STATE):
+            check((row["root"], row["interface"]) == ROOT_STATE[second - 1],
+                  f"{label}: root {row['root']} interface {row['interface']} at second {second}, "
+                  f"{ROOT_STATE[second - 1]} expected")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),
@@ -361,6 +384,9 @@ def main(argv):
               "SampleCounter graphics: Main Camera sees the cube at 0.50 0.50, material CubeMaterial colour 1.00 0.50 0.20")
           == 1, "golden run: the script did not find the main camera, the cube on screen and its material once\n" +
           tail(output))
+    ui = [line[len("UI: "):] for line in output.splitlines() if line.startswith("UI: ")]
+    check(ui == UI_JOURNAL, "golden run: the interface journal is\n  " + "\n  ".join(ui) +
+          "\nexpected\n  " + "\n  ".join(UI_JOURNAL))
     golden_lines = second_lines(output)
     compare_with_golden(golden_lines, os.path.join(args.golden_dir, "sample_run.txt"), args.update)
     rows = parse(golden_lines, "golden run")

@@ -152,6 +152,8 @@ void SampleCounter::Update()
     ++updates;
     ReadTouches();
     DrawSampleText();
+    if (OrvexEngine::Time::get_frameCount() == kOrientationLockFrame)
+        LockSampleOrientation();
 }
 
 void SampleCounter::OnGUI()

@@ -107,6 +107,10 @@ class CanvasQuads : public OrvexEngine::ZelkorBehaviour
 // The frame from which the panel over the cube takes raycasts: after the
 // replay's tap on the cube, before its tap on the panel.
 inline constexpr int32_t kPanelRaycastFrame = 35;
+// The frame the replay turns the device at: the sample counter then locks
+// the interface to the orientation it turned to (SampleOrientation.cpp).
+inline constexpr int32_t kOrientationLockFrame = 150;
+void LockSampleOrientation();
 // The panel over the cube (its object is written with the scene) and its
 // side, in canvas units.
 inline constexpr const char* kPanelName = "Panel";

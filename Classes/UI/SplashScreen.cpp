@@ -1,0 +1,313 @@
+#include "Classes/UI/SplashScreen.h"
+
+#include "Classes/Orvex/DisplayManager.h"
+#include "Classes/ProcessEntry.h"
+#include "Classes/UI/OrientationSupport.h"
+#include "Platform/OS/BundleInfo.h"
+#include "Platform/OS/Device.h"
+#include "Platform/OS/Screen.h"
+#include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Platform/iOS/SystemQueries.h"
+#include "Runtime/Platform/iOS/DeviceInfo.h"
+#include "Runtime/Textures/Image/ImageDecoder.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace
+{
+SplashState s_State;
+std::unique_ptr<SplashScreen> s_Splash;
+std::unique_ptr<SplashScreenController> s_Controller;
+std::unique_ptr<ActivityIndicator> s_Indicator;
+
+bool PortraitSupported()
+{
+    return s_State.portraitSupported || s_State.portraitUpsideDownSupported;
+}
+
+bool Has(float w, float h, float size)
+{
+    return w == size || h == size;
+}
+
+std::string BundleFolder()
+{
+    return GetBundlePath();
+}
+} // namespace
+
+bool IsBundleFileName(const std::string& name)
+{
+    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+           name.find('\0') == std::string::npos && name.find("..") == std::string::npos;
+}
+
+std::string ComposeLaunchImageName(const SplashState& state, const LaunchImageFacts& facts, int o)
+{
+    std::string orientation;
+    if (state.rotatesWithDevice)
+    {
+        const bool portrait = state.portraitSupported || state.portraitUpsideDownSupported;
+        const bool landscape = state.landscapeRightSupported || state.landscapeLeftSupported;
+        if ((o == 1 || o == 2) && portrait)
+            orientation = "-Portrait";
+        else if ((o == 3 || o == 4) && landscape)
+            orientation = "-Landscape";
+        else
+            orientation = portrait ? "-Portrait" : "-Landscape";
+    }
+    const float w = facts.screenWidth, h = facts.screenHeight;
+    const bool phone568 = !facts.iPad && Has(w, h, 568.0f);
+    if (!phone568 && facts.catalogImage && facts.system8)
+        return "LaunchImage";
+    std::string system = facts.system7 ? "-700" : "";
+    if (facts.iPad)
+        return "LaunchImage" + system + orientation + (facts.scale > 1.0f ? "@2x" : "") + "~ipad";
+    std::string scale = facts.scale > 2.0f ? "@3x" : facts.scale > 1.0f ? "@2x" : "";
+    std::string size;
+    if (Has(w, h, 568.0f))
+        size = "-568h";
+    else if (Has(w, h, 667.0f))
+    {
+        size = "-667h";
+        system = "-800";
+        if (facts.scale > 2.0f)
+            scale = "@2x";
+    }
+    else if (Has(w, h, 736.0f))
+    {
+        size = "-736h";
+        system = "-800";
+    }
+    return "LaunchImage" + system + orientation + size + scale;
+}
+
+ImagePixels LoadLaunchImage(const std::string& bundleFolder, const std::string& name)
+{
+    ImagePixels pixels;
+    if (!IsBundleFileName(name))
+        return pixels;
+    std::ifstream file(bundleFolder + "/" + name + ".png", std::ios::binary);
+    if (!file)
+        return pixels;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PngDecoder decoder;
+    // Reads the header; sizes past the decoder's limits are refused there.
+    decoder.SetSourceMemory(bytes.data(), bytes.size());
+    if (!decoder.HasError() && decoder.GetWidth() > 0 && decoder.GetHeight() > 0)
+    {
+        std::vector<uint8_t> rgba(size_t(decoder.GetWidth()) * size_t(decoder.GetHeight()) * 4);
+        decoder.Decode(rgba.data(), decoder.GetWidth() * 4, false, kTexFormatRGBA32);
+        if (!decoder.HasError())
+        {
+            pixels.width = decoder.GetWidth();
+            pixels.height = decoder.GetHeight();
+            pixels.rgba = std::move(rgba);
+            return pixels;
+        }
+    }
+    LogError("Launch image " + name + ".png could not be decoded");
+    return pixels;
+}
+
+int GetUserInterfaceIdiom()
+{
+    return OSDeviceModelIdentifier().rfind("iPad", 0) == 0 ? 1 : 0;
+}
+
+LaunchImageFacts CurrentLaunchImageFacts()
+{
+    LaunchImageFacts facts;
+    facts.iPad = GetUserInterfaceIdiom() != 0;
+    if (Screen* screen = Screen::MainScreen())
+    {
+        facts.screenWidth = screen->GetBounds().width;
+        facts.screenHeight = screen->GetBounds().height;
+        facts.scale = GetScreenScale(screen);
+    }
+    facts.system7 = SystemVersionFlags[kSystemVersionAtLeast7_0];
+    facts.system8 = SystemVersionFlags[kSystemVersionAtLeast8_0];
+    std::ifstream catalog(BundleFolder() + "/LaunchImage.png", std::ios::binary);
+    facts.catalogImage = bool(catalog);
+    return facts;
+}
+
+const SplashState& GetSplashState()
+{
+    return s_State;
+}
+
+SplashScreen* SplashScreen::Instance()
+{
+    return s_Splash.get();
+}
+
+void SplashScreen::updateOrientation(int orientation)
+{
+    if (s_State.refusedName)
+    {
+        JournalInterface("splash refused");
+        return;
+    }
+    if (s_State.usesLaunchNib)
+    {
+        // No nib loader here: the storyboard's picture is not drawn.
+        JournalInterface("splash nib");
+        return;
+    }
+    const std::string name = ComposeLaunchImageName(s_State, CurrentLaunchImageFacts(), orientation);
+    JournalInterface("splash " + name);
+    ImagePixels pixels = LoadLaunchImage(BundleFolder(), name);
+    if (m_ImageView == nullptr)
+        m_ImageView = std::make_unique<ImageView>(GetBoundsSize().width, GetBoundsSize().height);
+    m_ImageView->SetImage(name, std::move(pixels));
+}
+
+void SplashScreen::layoutSubviews()
+{
+    if (m_ImageView != nullptr)
+        m_ImageView->SetFrame(0.0f, 0.0f, GetBoundsSize().width, GetBoundsSize().height);
+}
+
+void SplashScreen::FreeSubviews()
+{
+    m_ImageView.reset();
+}
+
+SplashScreenController* SplashScreenController::Instance()
+{
+    return s_Controller.get();
+}
+
+void SplashScreenController::create(Window* window)
+{
+    std::vector<std::string> orientations;
+    GetMainBundleInfo().GetStringArray("UISupportedInterfaceOrientations", orientations);
+    auto listed = [&](const char* name) { return std::find(orientations.begin(), orientations.end(), name) != orientations.end(); };
+    s_State.portraitSupported = listed("UIInterfaceOrientationPortrait");
+    s_State.portraitUpsideDownSupported = listed("UIInterfaceOrientationPortraitUpsideDown");
+    s_State.landscapeRightSupported = listed("UIInterfaceOrientationLandscapeRight");
+    s_State.landscapeLeftSupported = listed("UIInterfaceOrientationLandscapeLeft");
+    Screen* screen = Screen::MainScreen();
+    const ScreenBounds bounds = screen != nullptr ? screen->GetBounds() : ScreenBounds{};
+    const bool iPad = GetUserInterfaceIdiom() != 0;
+    s_State.rotatesWithDevice = iPad || Has(bounds.width, bounds.height, 736.0f);
+    const std::string& storyboard = GetLaunchStoryboardNameForSplash();
+    // The name picks a file of the bundle: one that could leave it shows
+    // nothing.
+    s_State.refusedName = !storyboard.empty() && !IsBundleFileName(storyboard);
+    if (s_State.refusedName)
+        LogError("UILaunchStoryboardName is not a file name of the bundle; no launch picture is shown");
+    s_State.usesLaunchNib = !s_State.refusedName && !storyboard.empty() && SystemVersionFlags[kSystemVersionAtLeast8_0] &&
+                            storyboard == (iPad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone");
+    s_State.landscapeOnlyNib = s_State.usesLaunchNib && !PortraitSupported();
+
+    s_Splash = std::make_unique<SplashScreen>(bounds.width, bounds.height);
+    s_Splash->SetContentScaleFactor(screen != nullptr ? GetScreenScale(screen) : 1.0f);
+    if (!s_State.rotatesWithDevice)
+    {
+        if (PortraitSupported())
+            s_State.landscapeRightSupported = s_State.landscapeLeftSupported = false;
+        if (s_State.landscapeRightSupported && s_State.usesLaunchNib)
+            s_State.landscapeLeftSupported = false;
+    }
+    setView(s_Splash.get());
+    setWantsFullScreenLayout(true);
+    (void)window;
+    JournalInterface("splash shown");
+    const int orientation = NormalizeOrientation(interfaceOrientation());
+    s_Splash->updateOrientation(orientation);
+    s_Splash->layoutSubviews();
+    OrientView(this, s_Splash.get(),
+               s_State.rotatesWithDevice ? orientation : (s_State.landscapeOnlyNib ? 3 : 1));
+}
+
+uint32_t SplashScreenController::supportedInterfaceOrientations() const
+{
+    return (s_State.portraitSupported ? 2u : 0u) | (s_State.portraitUpsideDownSupported ? 4u : 0u) |
+           (s_State.landscapeRightSupported ? 8u : 0u) | (s_State.landscapeLeftSupported ? 16u : 0u);
+}
+
+void SplashScreenController::willRotateToInterfaceOrientation(int to, double)
+{
+    if (s_State.rotatesWithDevice && s_Splash != nullptr)
+        s_Splash->updateOrientation(NormalizeOrientation(to));
+}
+
+void SplashScreenController::didRotateFromInterfaceOrientation(int)
+{
+    if (!s_State.rotatesWithDevice)
+        OrientView(this, s_Splash.get(), s_State.landscapeOnlyNib ? 3 : 1);
+}
+
+void SplashScreenController::viewWillTransitionToSize(float, float, TransitionCoordinator& coordinator)
+{
+    const int o = OrientationAfterTransform(NormalizeOrientation(interfaceOrientation()), coordinator.targetTransform());
+    if (s_State.rotatesWithDevice && s_Splash != nullptr)
+        s_Splash->updateOrientation(o);
+    coordinator.animateAlongsideTransition([] {},
+                                           [this]
+                                           {
+                                               if (!s_State.rotatesWithDevice)
+                                                   OrientView(this, s_Splash.get(), s_State.landscapeOnlyNib ? 3 : 1);
+                                           });
+}
+
+void ActivityIndicator::show(View* parent)
+{
+    m_Parent = parent;
+    layoutSubviews();
+    startAnimating();
+}
+
+void ActivityIndicator::layoutSubviews()
+{
+    if (m_Parent == nullptr)
+    {
+        setCenter(0.0f, 0.0f);
+        return;
+    }
+    setCenter(m_Parent->GetBoundsSize().width / 2.0f, m_Parent->GetBoundsSize().height / 2.0f);
+}
+
+void ShowSplashScreen(Window* window)
+{
+    s_Controller = std::make_unique<SplashScreenController>();
+    s_Controller->create(window);
+}
+
+void HideSplashScreen()
+{
+    if (s_Splash != nullptr)
+    {
+        s_Splash->FreeSubviews();
+        JournalInterface("splash hidden");
+    }
+    s_Splash.reset();
+    s_Controller.reset();
+}
+
+void ShowActivityIndicator(View* view, int style)
+{
+    if (s_Indicator != nullptr || style < 0)
+        return;
+    s_Indicator = std::make_unique<ActivityIndicator>(style);
+    if (Screen* screen = Screen::MainScreen())
+        s_Indicator->SetContentScaleFactor(GetScreenScale(screen));
+    s_Indicator->show(view);
+}
+
+void HideActivityIndicator()
+{
+    if (s_Indicator == nullptr)
+        return;
+    s_Indicator->stopAnimating();
+    s_Indicator.reset();
+}
+
+ActivityIndicator* GetActivityIndicator()
+{
+    return s_Indicator.get();
+}
