@@ -8,6 +8,7 @@
 #include "ScriptingAPI/UI/Controls/CanvasImage.h"
 #include "ScriptingAPI/UI/Controls/CanvasText.h"
 #include "ScriptingAPI/UI/Controls/Dropdown.h"
+#include "ScriptingAPI/UI/Controls/InputField.h"
 #include "ScriptingAPI/UI/Controls/Mask.h"
 #include "ScriptingAPI/UI/Controls/RawImage.h"
 #include "ScriptingAPI/UI/Controls/Scrollbar.h"
@@ -272,10 +273,37 @@ GameObject* DefaultControlFactory::BuildToggle(ControlSpriteSet sprites)
     return root;
 }
 
-GameObject* DefaultControlFactory::BuildInputField(ControlSpriteSet)
+GameObject* DefaultControlFactory::BuildInputField(ControlSpriteSet sprites)
 {
-    // The input field control is not part of this build yet.
-    return nullptr;
+    GameObject* root = NewRootElement(Str(Texts::kInputField), tallElementSize);
+    GameObject* placeholder = NewChildElement(Str(Texts::kPlaceholder), root);
+    GameObject* textObject = NewChildElement(Str(Texts::kText), root);
+
+    AddImage(root, sprites.fieldSprite.Get(), true, &selectableTint);
+    InputField* field = root->AddComponent<InputField>();
+    ApplyDefaultTints(field);
+
+    CanvasText* text = AddGraphic<CanvasText>(textObject);
+    text->set_text(System::String::Empty());
+    text->set_supportRichText(false);
+    ApplyDefaultTextStyle(text);
+
+    CanvasText* hint = AddGraphic<CanvasText>(placeholder);
+    hint->set_text(Str(Texts::kPlaceholderDefault));
+    hint->set_fontStyle(FontStyle::Italic);
+    Color faded = text->get_tintColor();
+    faded.a *= 0.5f;
+    hint->set_tintColor(faded);
+
+    for (GameObject* part : {textObject, placeholder})
+    {
+        RectTransform* rect = RectOf(part);
+        Stretch(rect);
+        Offsets(rect, Vector2(10, 6), Vector2(-10, -7));
+    }
+    field->set_textGraphic(text);
+    field->set_placeholderGraphic(hint);
+    return root;
 }
 
 GameObject* DefaultControlFactory::BuildDropdown(ControlSpriteSet sprites)

@@ -8,6 +8,7 @@
 #include "ScriptingAPI/UI/Controls/CanvasText.h"
 #include "ScriptingAPI/UI/Controls/DefaultControlFactory.h"
 #include "ScriptingAPI/UI/Controls/Dropdown.h"
+#include "ScriptingAPI/UI/Controls/InputField.h"
 #include "ScriptingAPI/UI/Controls/Scrollbar.h"
 #include "ScriptingAPI/UI/Controls/Slider.h"
 #include "ScriptingAPI/UI/Controls/Toggle.h"
@@ -71,6 +72,7 @@ TEST_F(ControlFactoryTest, EveryObjectTakesTheParentsLayer)
         &DefaultControlFactory::BuildRawImage,  &DefaultControlFactory::BuildSlider,
         &DefaultControlFactory::BuildScrollbar, &DefaultControlFactory::BuildToggle,
         &DefaultControlFactory::BuildDropdown,  &DefaultControlFactory::BuildScrollView,
+        &DefaultControlFactory::BuildInputField,
     };
     api::GameObject* parent = ScriptGameObject(NewRect("parent", canvas, 300, 200));
     parent->set_layer(5);
@@ -84,6 +86,24 @@ TEST_F(ControlFactoryTest, EveryObjectTakesTheParentsLayer)
         for (api::GameObject* object : objects)
             EXPECT_EQ(object->get_layer(), 5) << root->get_name()->ToUtf8() << " / " << object->get_name()->ToUtf8();
     }
+}
+
+TEST_F(ControlFactoryTest, InputFieldShowsAFadedPlaceholder)
+{
+    api::GameObject* root = DefaultControlFactory::BuildInputField(api::ControlSpriteSet{});
+    auto* field = root->GetComponent<api::InputField>();
+    ASSERT_NE(field, nullptr);
+    ASSERT_NE(field->get_textGraphic(), nullptr);
+    ASSERT_NE(field->get_placeholderGraphic(), nullptr);
+    const api::Color hint = field->get_placeholderGraphic()->get_tintColor();
+    EXPECT_TRUE(ColorNear(hint, api::Color(0.19607843f, 0.19607843f, 0.19607843f, 0.5f)));
+    EXPECT_TRUE(ColorNear(field->get_textGraphic()->get_tintColor(), DefaultControlFactory::labelTint));
+    EXPECT_FALSE(field->get_textGraphic()->get_supportRichText());
+    // The placeholder first, then the text, both inset in the box.
+    EXPECT_EQ(root->get_transform()->GetChild(0), field->get_placeholderGraphic()->get_transform());
+    EXPECT_EQ(root->get_transform()->GetChild(1), field->get_textGraphic()->get_transform());
+    EXPECT_EQ(Rect(field->get_textGraphic()->get_gameObject())->get_offsetMin(), api::Vector2(10, 6));
+    EXPECT_EQ(Rect(field->get_textGraphic()->get_gameObject())->get_offsetMax(), api::Vector2(-10, -7));
 }
 
 TEST_F(ControlFactoryTest, DropdownHasThreeOptionsAndAnInactiveTemplate)
