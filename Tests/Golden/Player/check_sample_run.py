@@ -125,7 +125,8 @@ LINE = re.compile(
     r", keyboard '(?P<keyboardText>[^']*)' (?P<keyboardState>none|canceled|done|active|closed))?"
     r", scale (?P<scale>[\d.]+|-)"
     r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
-    r", raycast hit (?P<raycastHit>'[^']*'|-))?$")
+    r", raycast hit (?P<raycastHit>'[^']*'|-))?"
+    r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?$")
 
 failures = []
 
@@ -225,6 +226,11 @@ def check_run(rows, label):
               f"{label}: graphic rebuilds {row['rebuildsFirst']} then {row['graphicRebuilds']}, raycast hit "
               f"{row['raycastHit']} at second {second}, 1 then 0 and 'Panel' expected")
         check(row["scale"] == CANVAS_SCALE, f"{label}: scale {row['scale']} at second {second}, {CANVAS_SCALE} expected")
+        # The factory-built text field and drop-down: the replay types a
+        # name and submits it, then picks the third row, all in frames 100-118.
+        controls = (row["inputText"], row["inputState"], row["dropdown"])
+        check(controls == (("", "idle", "0") if second == 1 else ("Quen", "submitted", "2")),
+              f"{label}: input {controls} at second {second}")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),
