@@ -18,7 +18,7 @@
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 
-ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::ControlSpriteSet, "OrvexEngine.UI", "Resources", "OrvexEngine")
+ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::ControlSpriteSet, "OrvexEngine.UI", "ControlSpriteSet", "OrvexEngine")
 {
     ZELKOR_FIELD(plateSprite, Public);
     ZELKOR_FIELD(trackSprite, Public);
@@ -29,7 +29,7 @@ ZELKOR_REGISTER_VALUE_TYPE(OrvexEngine::ControlSpriteSet, "OrvexEngine.UI", "Res
     ZELKOR_FIELD(clipSprite, Public);
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::DefaultControlFactory, "OrvexEngine.UI", "DefaultControls", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::DefaultControlFactory, "OrvexEngine.UI", "DefaultControlFactory", "OrvexEngine")
 {
     ZELKOR_METHOD(BuildPanel);
     ZELKOR_METHOD(BuildButton);
@@ -190,7 +190,7 @@ GameObject* DefaultControlFactory::BuildSlider(ControlSpriteSet sprites)
 {
     GameObject* root = NewRootElement(Str(Texts::kSlider), shortElementSize);
 
-    GameObject* track = NewChildElement(Str(Texts::kBackground), root);
+    GameObject* track = NewChildElement(Str(Texts::kTrack), root);
     AddImage(track, sprites.trackSprite.Get(), true, &selectableTint);
     Anchor(RectOf(track), Vector2(0, 0.25f), Vector2(1, 0.75f));
     RectOf(track)->set_sizeDelta(Vector2(0, 0));

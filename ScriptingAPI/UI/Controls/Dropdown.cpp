@@ -48,35 +48,35 @@ private:
 } // namespace
 } // namespace OrvexEngine
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownOption, "OrvexEngine", "OptionData", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownOption, "OrvexEngine", "DropdownOption", "OrvexEngine")
 {
     b.Serializable();
     b.NestedIn<OrvexEngine::Dropdown>();
-    ZELKOR_FIELD(m_Text, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_Image, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_Label, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_Icon, Private).Attribute<OrvexEngine::SerializeField>();
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownOptionList, "OrvexEngine", "OptionDataList", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownOptionList, "OrvexEngine", "DropdownOptionList", "OrvexEngine")
 {
     b.Serializable();
     b.NestedIn<OrvexEngine::Dropdown>();
-    ZELKOR_FIELD(m_Options, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_OptionList, Private).Attribute<OrvexEngine::SerializeField>();
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownSelectionEvent, "OrvexEngine", "DropdownEvent", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownSelectionEvent, "OrvexEngine", "DropdownSelectionEvent", "OrvexEngine")
 {
     b.Serializable();
     b.NestedIn<OrvexEngine::Dropdown>();
 }
 
-ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownRow, "OrvexEngine", "DropdownItem", "OrvexEngine")
+ZELKOR_REGISTER_CLASS(OrvexEngine::DropdownRow, "OrvexEngine", "DropdownRow", "OrvexEngine")
 {
     b.NestedIn<OrvexEngine::Dropdown>();
     b.Implements<OrvexEngine::IPointerEnterReceiver>();
     b.Implements<OrvexEngine::ICancelReceiver>();
-    ZELKOR_FIELD(m_Text, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_Image, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_RectTransform, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_Label, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_Icon, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_Rect, Private).Attribute<OrvexEngine::SerializeField>();
     ZELKOR_FIELD(m_Toggle, Private).Attribute<OrvexEngine::SerializeField>();
 }
 
@@ -92,19 +92,19 @@ ZELKOR_REGISTER_CLASS(OrvexEngine::Dropdown, "OrvexEngine", "Dropdown", "OrvexEn
     b.Implements<OrvexEngine::IClickReceiver>();
     b.Implements<OrvexEngine::ISubmitReceiver>();
     b.Implements<OrvexEngine::ICancelReceiver>();
-    ZELKOR_FIELD(m_Template, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_CaptionText, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_CaptionImage, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_ItemText, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_ItemImage, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_Value, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_Options, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_OnValueChanged, Private).Attribute<OrvexEngine::SerializeField>();
-    ZELKOR_FIELD(m_Dropdown, Private).NotSerialized();
+    ZELKOR_FIELD(m_ListTemplate, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_CaptionLabel, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_CaptionIcon, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_RowLabel, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_RowIcon, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_SelectedIndex, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_OptionList, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_OnSelectionChanged, Private).Attribute<OrvexEngine::SerializeField>();
+    ZELKOR_FIELD(m_OpenList, Private).NotSerialized();
     ZELKOR_FIELD(m_Blocker, Private).NotSerialized();
-    ZELKOR_FIELD(m_Items, Private).NotSerialized();
+    ZELKOR_FIELD(m_Rows, Private).NotSerialized();
     ZELKOR_FIELD(m_AlphaTweenRunner, Private).NotSerialized();
-    ZELKOR_FIELD(m_ValidTemplate, Private).NotSerialized();
+    ZELKOR_FIELD(m_TemplateIsValid, Private).NotSerialized();
     ZELKOR_METHOD(get_selectedIndex);
     ZELKOR_METHOD(set_selectedIndex);
     ZELKOR_METHOD(OpenList);
@@ -133,7 +133,7 @@ RectTransform* RectOf(Component* component) { return zelkor::As<RectTransform>(c
 void DropdownOptionList::Ctor()
 {
     Object::Ctor();
-    m_Options = Options::New();
+    m_OptionList = Options::New();
 }
 
 void DropdownRow::HandlePointerEnter(PointerEventRecord*)
@@ -153,12 +153,12 @@ void DropdownRow::HandleCancel(EventRecord*)
 
 void Dropdown::Ctor()
 {
-    m_Value = 0;
-    m_Options = zelkor::New<DropdownOptionList>();
-    m_OnValueChanged = zelkor::New<DropdownSelectionEvent>();
-    m_Items = Rows::New();
+    m_SelectedIndex = 0;
+    m_OptionList = zelkor::New<DropdownOptionList>();
+    m_OnSelectionChanged = zelkor::New<DropdownSelectionEvent>();
+    m_Rows = Rows::New();
     m_AlphaTweenRunner = nullptr;
-    m_ValidTemplate = false;
+    m_TemplateIsValid = false;
     Selectable::Ctor();
 }
 
@@ -166,12 +166,12 @@ void Dropdown::RepairLoadedFields()
 {
     Selectable::RepairLoadedFields();
     // Stored data without a list reads as no options.
-    if (m_Options == nullptr)
-        m_Options = zelkor::New<DropdownOptionList>();
-    if (m_Options->get_options() == nullptr)
-        m_Options->set_options(Options::New());
-    if (m_OnValueChanged == nullptr)
-        m_OnValueChanged = zelkor::New<DropdownSelectionEvent>();
+    if (m_OptionList == nullptr)
+        m_OptionList = zelkor::New<DropdownOptionList>();
+    if (m_OptionList->get_options() == nullptr)
+        m_OptionList->set_options(Options::New());
+    if (m_OnSelectionChanged == nullptr)
+        m_OnSelectionChanged = zelkor::New<DropdownSelectionEvent>();
 }
 
 void Dropdown::Awake()
@@ -179,56 +179,56 @@ void Dropdown::Awake()
     Selectable::Awake();
     m_AlphaTweenRunner = zelkor::New<UI::TweenPlayer<FloatTweenInfo>>();
     m_AlphaTweenRunner->Init(this);
-    if (m_CaptionImage != nullptr)
-        m_CaptionImage->set_enabled(m_CaptionImage->get_sprite() != nullptr);
-    if (m_Template != nullptr)
-        m_Template->get_gameObject()->SetActive(false);
+    if (m_CaptionIcon != nullptr)
+        m_CaptionIcon->set_enabled(m_CaptionIcon->get_sprite() != nullptr);
+    if (m_ListTemplate != nullptr)
+        m_ListTemplate->get_gameObject()->SetActive(false);
 }
 
 void Dropdown::set_listTemplate(RectTransform* value)
 {
-    m_Template = zelkor::EngineRef<RectTransform>(value);
+    m_ListTemplate = zelkor::EngineRef<RectTransform>(value);
     RefreshCaption();
 }
 
 void Dropdown::set_captionLabel(CanvasText* value)
 {
-    m_CaptionText = zelkor::EngineRef<CanvasText>(value);
+    m_CaptionLabel = zelkor::EngineRef<CanvasText>(value);
     RefreshCaption();
 }
 
 void Dropdown::set_captionIcon(CanvasImage* value)
 {
-    m_CaptionImage = zelkor::EngineRef<CanvasImage>(value);
+    m_CaptionIcon = zelkor::EngineRef<CanvasImage>(value);
     RefreshCaption();
 }
 
 void Dropdown::set_rowLabel(CanvasText* value)
 {
-    m_ItemText = zelkor::EngineRef<CanvasText>(value);
+    m_RowLabel = zelkor::EngineRef<CanvasText>(value);
     RefreshCaption();
 }
 
 void Dropdown::set_rowIcon(CanvasImage* value)
 {
-    m_ItemImage = zelkor::EngineRef<CanvasImage>(value);
+    m_RowIcon = zelkor::EngineRef<CanvasImage>(value);
     RefreshCaption();
 }
 
 void Dropdown::set_options(Options* value)
 {
-    m_Options->set_options(value);
+    m_OptionList->set_options(value);
     RefreshCaption();
 }
 
 void Dropdown::set_selectedIndex(int32_t value)
 {
     const int32_t count = get_options() != nullptr ? get_options()->Count() : 0;
-    if (Application::get_isPlaying() && (value == m_Value || count == 0))
+    if (Application::get_isPlaying() && (value == m_SelectedIndex || count == 0))
         return;
-    m_Value = ClampIndex(value, 0, count - 1);
+    m_SelectedIndex = ClampIndex(value, 0, count - 1);
     RefreshCaption();
-    m_OnValueChanged->Invoke(m_Value);
+    m_OnSelectionChanged->Invoke(m_SelectedIndex);
 }
 
 void Dropdown::RefreshCaption()
@@ -236,17 +236,17 @@ void Dropdown::RefreshCaption()
     Options* options = get_options();
     if (options == nullptr || options->Count() == 0)
         return;
-    DropdownOption* option = (*options)[ClampIndex(m_Value, 0, options->Count() - 1)];
-    if (m_CaptionText != nullptr)
+    DropdownOption* option = (*options)[ClampIndex(m_SelectedIndex, 0, options->Count() - 1)];
+    if (m_CaptionLabel != nullptr)
     {
         System::String* text = option != nullptr ? option->get_label() : nullptr;
-        m_CaptionText->set_text(text != nullptr ? text : System::String::Empty());
+        m_CaptionLabel->set_text(text != nullptr ? text : System::String::Empty());
     }
-    if (m_CaptionImage != nullptr)
+    if (m_CaptionIcon != nullptr)
     {
         Sprite* sprite = option != nullptr ? option->get_icon() : nullptr;
-        m_CaptionImage->set_sprite(sprite);
-        m_CaptionImage->set_enabled(zelkor::EngineRef<Sprite>(sprite) != nullptr);
+        m_CaptionIcon->set_sprite(sprite);
+        m_CaptionIcon->set_enabled(zelkor::EngineRef<Sprite>(sprite) != nullptr);
     }
 }
 
@@ -256,36 +256,36 @@ void Dropdown::HandleCancel(EventRecord*) { CloseList(); }
 
 void Dropdown::PrepareTemplate()
 {
-    m_ValidTemplate = false;
-    if (m_Template == nullptr)
+    m_TemplateIsValid = false;
+    if (m_ListTemplate == nullptr)
     {
         Debug::LogErrorWithContext(System::String::New(DropdownTexts::kNoTemplate), this);
         return;
     }
-    GameObject* templateObject = m_Template->get_gameObject();
+    GameObject* templateObject = m_ListTemplate->get_gameObject();
     templateObject->SetActive(true);
-    zelkor::EngineRef<Toggle> toggle(m_Template->GetComponentInChildren<Toggle>());
-    m_ValidTemplate = true;
+    zelkor::EngineRef<Toggle> toggle(m_ListTemplate->GetComponentInChildren<Toggle>());
+    m_TemplateIsValid = true;
     const char* problem = nullptr;
-    if (toggle == nullptr || toggle->get_transform() == m_Template.Get())
+    if (toggle == nullptr || toggle->get_transform() == m_ListTemplate.Get())
         problem = DropdownTexts::kNoRowToggle;
     else if (zelkor::As<RectTransform>(toggle->get_transform()->get_parent()) == nullptr)
         problem = DropdownTexts::kRowParentNotRect;
-    else if (m_ItemText != nullptr && !m_ItemText->Component::get_transform()->IsChildOf(toggle->get_transform()))
+    else if (m_RowLabel != nullptr && !m_RowLabel->Component::get_transform()->IsChildOf(toggle->get_transform()))
         problem = DropdownTexts::kLabelOutsideRow;
-    else if (m_ItemImage != nullptr && !m_ItemImage->Component::get_transform()->IsChildOf(toggle->get_transform()))
+    else if (m_RowIcon != nullptr && !m_RowIcon->Component::get_transform()->IsChildOf(toggle->get_transform()))
         problem = DropdownTexts::kIconOutsideRow;
     if (problem != nullptr)
     {
-        Debug::LogErrorWithContext(System::String::New(problem), m_Template.Get());
-        m_ValidTemplate = false;
+        Debug::LogErrorWithContext(System::String::New(problem), m_ListTemplate.Get());
+        m_TemplateIsValid = false;
         templateObject->SetActive(false);
         return;
     }
 
     DropdownRow* row = toggle->get_gameObject()->AddComponent<DropdownRow>();
-    row->set_label(m_ItemText.Get());
-    row->set_icon(m_ItemImage.Get());
+    row->set_label(m_RowLabel.Get());
+    row->set_icon(m_RowIcon.Get());
     row->set_toggle(toggle.Get());
     row->set_rect(RectOf(toggle.Get()));
 
@@ -295,17 +295,17 @@ void Dropdown::PrepareTemplate()
     PropertySetter::FindOrAddComponent<GraphicRaycaster>(templateObject);
     PropertySetter::FindOrAddComponent<CanvasGroup>(templateObject);
     templateObject->SetActive(false);
-    m_ValidTemplate = true;
+    m_TemplateIsValid = true;
 }
 
 void Dropdown::OpenList()
 {
-    if (!IsActive() || !IsInteractable() || m_Dropdown != nullptr)
+    if (!IsActive() || !IsInteractable() || m_OpenList != nullptr)
         return;
-    if (!m_ValidTemplate)
+    if (!m_TemplateIsValid)
     {
         PrepareTemplate();
-        if (!m_ValidTemplate)
+        if (!m_TemplateIsValid)
             return;
     }
 
@@ -320,14 +320,14 @@ void Dropdown::OpenList()
     if (hostCanvas == nullptr)
         return;
 
-    GameObject* templateObject = m_Template->get_gameObject();
+    GameObject* templateObject = m_ListTemplate->get_gameObject();
     templateObject->SetActive(true);
     GameObject* list = CreateListObject(templateObject);
-    m_Dropdown = zelkor::EngineRef<GameObject>(list);
+    m_OpenList = zelkor::EngineRef<GameObject>(list);
     list->set_name(System::String::New(DropdownTexts::kListName));
     list->SetActive(true);
     auto* listRect = zelkor::As<RectTransform>(list->get_transform());
-    listRect->SetParent(m_Template->get_parent(), false);
+    listRect->SetParent(m_ListTemplate->get_parent(), false);
 
     DropdownRow* rowTemplate = list->GetComponentInChildren<DropdownRow>();
     RectTransform* rowTemplateRect = RectOf(rowTemplate);
@@ -341,18 +341,18 @@ void Dropdown::OpenList()
     const Vector2 offsetMax = rowRect.get_max() - contentRect.get_max() + local;
     const Vector2 rowSize = rowRect.get_size();
 
-    m_Items->Clear();
+    m_Rows->Clear();
     Toggle* previous = nullptr;
     Options* options = get_options();
     for (int32_t i = 0; i < options->Count(); ++i)
     {
-        DropdownRow* row = AddRow((*options)[i], rowTemplate, m_Items);
+        DropdownRow* row = AddRow((*options)[i], rowTemplate, m_Rows);
         if (zelkor::EngineRef<DropdownRow>(row) == nullptr)
             continue;
         Toggle* toggle = row->get_toggle();
         if (toggle == nullptr)
             continue;
-        toggle->set_isOn(i == m_Value);
+        toggle->set_isOn(i == m_SelectedIndex);
         toggle->onValueChanged->AddListener(ToggleValueEvent::Callback::Bind<&DropdownRowListener::Heard>(
             zelkor::New<DropdownRowListener>(this, toggle)));
         if (toggle->get_isOn())
@@ -373,7 +373,7 @@ void Dropdown::OpenList()
         previous = toggle;
     }
 
-    const int32_t rowCount = m_Items->Count();
+    const int32_t rowCount = m_Rows->Count();
     Vector2 contentSize = content->get_sizeDelta();
     contentSize.y = rowSize.y * static_cast<float>(rowCount) + offsetMin.y - offsetMax.y;
     content->set_sizeDelta(contentSize);
@@ -402,7 +402,7 @@ void Dropdown::OpenList()
 
     for (int32_t i = 0; i < rowCount; ++i)
     {
-        RectTransform* rect = RectOf((*m_Items)[i]);
+        RectTransform* rect = RectOf((*m_Rows)[i]);
         Vector2 anchorMin = rect->get_anchorMin();
         Vector2 anchorMax = rect->get_anchorMax();
         anchorMin.y = 0;
@@ -479,7 +479,7 @@ void Dropdown::SelectRow(Toggle* toggle)
 
 void Dropdown::CloseList()
 {
-    if (m_Dropdown != nullptr)
+    if (m_OpenList != nullptr)
     {
         FadeList(kFadeSeconds, ListAlpha(), 0);
         if (get_gameObject()->get_activeInHierarchy())
@@ -495,15 +495,15 @@ System::Collections::IEnumerator* Dropdown::DestroyListAfterFade(float delay)
 {
     // Scaled time: a paused game keeps the faded list until it runs again.
     co_yield zelkor::New<WaitForSeconds>(delay);
-    for (int32_t i = 0; i < m_Items->Count(); ++i)
+    for (int32_t i = 0; i < m_Rows->Count(); ++i)
     {
-        if (zelkor::EngineRef<DropdownRow>((*m_Items)[i]) != nullptr)
-            DestroyRow((*m_Items)[i]);
+        if (zelkor::EngineRef<DropdownRow>((*m_Rows)[i]) != nullptr)
+            DestroyRow((*m_Rows)[i]);
     }
-    m_Items->Clear();
-    if (m_Dropdown != nullptr)
-        DestroyListObject(m_Dropdown.Get());
-    m_Dropdown = zelkor::EngineRef<GameObject>();
+    m_Rows->Clear();
+    if (m_OpenList != nullptr)
+        DestroyListObject(m_OpenList.Get());
+    m_OpenList = zelkor::EngineRef<GameObject>();
 }
 
 GameObject* Dropdown::BuildBlocker(Canvas* hostCanvas)
@@ -517,7 +517,7 @@ GameObject* Dropdown::BuildBlocker(Canvas* hostCanvas)
 
     auto* canvas = blocker->AddComponent<Canvas>();
     canvas->set_overrideSorting(true);
-    zelkor::EngineRef<Canvas> listCanvas(m_Dropdown != nullptr ? m_Dropdown->GetComponent<Canvas>() : nullptr);
+    zelkor::EngineRef<Canvas> listCanvas(m_OpenList != nullptr ? m_OpenList->GetComponent<Canvas>() : nullptr);
     if (listCanvas != nullptr)
     {
         canvas->set_sortingLayerID(listCanvas->get_sortingLayerID());
@@ -544,9 +544,9 @@ void Dropdown::DestroyRow(DropdownRow*) {}
 
 float Dropdown::ListAlpha()
 {
-    if (m_Dropdown == nullptr)
+    if (m_OpenList == nullptr)
         return 0;
-    zelkor::EngineRef<CanvasGroup> group(m_Dropdown->GetComponent<CanvasGroup>());
+    zelkor::EngineRef<CanvasGroup> group(m_OpenList->GetComponent<CanvasGroup>());
     return group != nullptr ? group->get_alpha() : 1.0f;
 }
 
@@ -569,9 +569,9 @@ void Dropdown::FadeList(float duration, float start, float end)
 
 void Dropdown::SetListAlpha(float alpha)
 {
-    if (m_Dropdown == nullptr)
+    if (m_OpenList == nullptr)
         return;
-    zelkor::EngineRef<CanvasGroup> group(m_Dropdown->GetComponent<CanvasGroup>());
+    zelkor::EngineRef<CanvasGroup> group(m_OpenList->GetComponent<CanvasGroup>());
     if (group != nullptr)
         group->set_alpha(alpha);
 }

@@ -28,22 +28,22 @@ class DropdownOption : public System::Object
     ZELKOR_CLASS(DropdownOption, System::Object)
 
     void Ctor() { Object::Ctor(); }
-    void Ctor(System::String* text) { m_Text = text; }
-    void Ctor(Sprite* image) { m_Image = zelkor::EngineRef<Sprite>(image); }
+    void Ctor(System::String* text) { m_Label = text; }
+    void Ctor(Sprite* image) { m_Icon = zelkor::EngineRef<Sprite>(image); }
     void Ctor(System::String* text, Sprite* image)
     {
-        m_Text = text;
-        m_Image = zelkor::EngineRef<Sprite>(image);
+        m_Label = text;
+        m_Icon = zelkor::EngineRef<Sprite>(image);
     }
 
-    System::String* get_label() const { return m_Text; }
-    void set_label(System::String* value) { m_Text = value; }
-    Sprite* get_icon() const { return m_Image.Get(); }
-    void set_icon(Sprite* value) { m_Image = zelkor::EngineRef<Sprite>(value); }
+    System::String* get_label() const { return m_Label; }
+    void set_label(System::String* value) { m_Label = value; }
+    Sprite* get_icon() const { return m_Icon.Get(); }
+    void set_icon(Sprite* value) { m_Icon = zelkor::EngineRef<Sprite>(value); }
 
 private:
-    System::String* m_Text;
-    zelkor::EngineRef<Sprite> m_Image;
+    System::String* m_Label;
+    zelkor::EngineRef<Sprite> m_Icon;
 };
 
 class DropdownOptionList : public System::Object
@@ -54,11 +54,11 @@ class DropdownOptionList : public System::Object
 
     void Ctor();
 
-    Options* get_options() const { return m_Options; }
-    void set_options(Options* value) { m_Options = value; }
+    Options* get_options() const { return m_OptionList; }
+    void set_options(Options* value) { m_OptionList = value; }
 
 private:
-    Options* m_Options;
+    Options* m_OptionList;
 };
 
 class DropdownSelectionEvent : public Events::ScriptEvent<int32_t>
@@ -72,12 +72,12 @@ class DropdownRow : public UIComponentBase, public IPointerEnterReceiver, public
 {
     ZELKOR_CLASS(DropdownRow, UIComponentBase)
 
-    CanvasText* get_label() const { return m_Text.Get(); }
-    void set_label(CanvasText* value) { m_Text = zelkor::EngineRef<CanvasText>(value); }
-    CanvasImage* get_icon() const { return m_Image.Get(); }
-    void set_icon(CanvasImage* value) { m_Image = zelkor::EngineRef<CanvasImage>(value); }
-    RectTransform* get_rect() const { return m_RectTransform.Get(); }
-    void set_rect(RectTransform* value) { m_RectTransform = zelkor::EngineRef<RectTransform>(value); }
+    CanvasText* get_label() const { return m_Label.Get(); }
+    void set_label(CanvasText* value) { m_Label = zelkor::EngineRef<CanvasText>(value); }
+    CanvasImage* get_icon() const { return m_Icon.Get(); }
+    void set_icon(CanvasImage* value) { m_Icon = zelkor::EngineRef<CanvasImage>(value); }
+    RectTransform* get_rect() const { return m_Rect.Get(); }
+    void set_rect(RectTransform* value) { m_Rect = zelkor::EngineRef<RectTransform>(value); }
     Toggle* get_toggle() const { return m_Toggle.Get(); }
     void set_toggle(Toggle* value) { m_Toggle = zelkor::EngineRef<Toggle>(value); }
 
@@ -85,9 +85,9 @@ class DropdownRow : public UIComponentBase, public IPointerEnterReceiver, public
     void HandleCancel(EventRecord* record) override;
 
 private:
-    zelkor::EngineRef<CanvasText> m_Text;
-    zelkor::EngineRef<CanvasImage> m_Image;
-    zelkor::EngineRef<RectTransform> m_RectTransform;
+    zelkor::EngineRef<CanvasText> m_Label;
+    zelkor::EngineRef<CanvasImage> m_Icon;
+    zelkor::EngineRef<RectTransform> m_Rect;
     zelkor::EngineRef<Toggle> m_Toggle;
 };
 
@@ -105,21 +105,21 @@ class Dropdown : public Selectable, public IClickReceiver, public ISubmitReceive
 
     void Ctor();
 
-    RectTransform* get_listTemplate() const { return m_Template.Get(); }
+    RectTransform* get_listTemplate() const { return m_ListTemplate.Get(); }
     void set_listTemplate(RectTransform* value);
-    CanvasText* get_captionLabel() const { return m_CaptionText.Get(); }
+    CanvasText* get_captionLabel() const { return m_CaptionLabel.Get(); }
     void set_captionLabel(CanvasText* value);
-    CanvasImage* get_captionIcon() const { return m_CaptionImage.Get(); }
+    CanvasImage* get_captionIcon() const { return m_CaptionIcon.Get(); }
     void set_captionIcon(CanvasImage* value);
-    CanvasText* get_rowLabel() const { return m_ItemText.Get(); }
+    CanvasText* get_rowLabel() const { return m_RowLabel.Get(); }
     void set_rowLabel(CanvasText* value);
-    CanvasImage* get_rowIcon() const { return m_ItemImage.Get(); }
+    CanvasImage* get_rowIcon() const { return m_RowIcon.Get(); }
     void set_rowIcon(CanvasImage* value);
-    Options* get_options() const { return m_Options->get_options(); }
+    Options* get_options() const { return m_OptionList->get_options(); }
     void set_options(Options* value);
-    DropdownSelectionEvent* get_onSelectionChanged() const { return m_OnValueChanged; }
-    void set_onSelectionChanged(DropdownSelectionEvent* value) { m_OnValueChanged = value; }
-    int32_t get_selectedIndex() const { return m_Value; }
+    DropdownSelectionEvent* get_onSelectionChanged() const { return m_OnSelectionChanged; }
+    void set_onSelectionChanged(DropdownSelectionEvent* value) { m_OnSelectionChanged = value; }
+    int32_t get_selectedIndex() const { return m_SelectedIndex; }
     void set_selectedIndex(int32_t value);
 
     void RefreshCaption();
@@ -148,10 +148,10 @@ class Dropdown : public Selectable, public IClickReceiver, public ISubmitReceive
     void SelectRow(Toggle* toggle);
 
     // The open (or fading) list and its parts, for tests and subclasses.
-    GameObject* get_openList() const { return m_Dropdown.Get(); }
+    GameObject* get_openList() const { return m_OpenList.Get(); }
     GameObject* get_blocker() const { return m_Blocker.Get(); }
-    Rows* get_rows() const { return m_Items; }
-    bool get_templateIsValid() const { return m_ValidTemplate; }
+    Rows* get_rows() const { return m_Rows; }
+    bool get_templateIsValid() const { return m_TemplateIsValid; }
 
 private:
     void PrepareTemplate();
@@ -159,35 +159,34 @@ private:
     float ListAlpha();
     System::Collections::IEnumerator* DestroyListAfterFade(float delay);
 
-    zelkor::EngineRef<RectTransform> m_Template;
-    zelkor::EngineRef<CanvasText> m_CaptionText;
-    zelkor::EngineRef<CanvasImage> m_CaptionImage;
-    zelkor::EngineRef<CanvasText> m_ItemText;
-    zelkor::EngineRef<CanvasImage> m_ItemImage;
-    int32_t m_Value;
-    DropdownOptionList* m_Options;
-    DropdownSelectionEvent* m_OnValueChanged;
+    zelkor::EngineRef<RectTransform> m_ListTemplate;
+    zelkor::EngineRef<CanvasText> m_CaptionLabel;
+    zelkor::EngineRef<CanvasImage> m_CaptionIcon;
+    zelkor::EngineRef<CanvasText> m_RowLabel;
+    zelkor::EngineRef<CanvasImage> m_RowIcon;
+    int32_t m_SelectedIndex;
+    DropdownOptionList* m_OptionList;
+    DropdownSelectionEvent* m_OnSelectionChanged;
 
-    zelkor::EngineRef<GameObject> m_Dropdown;
+    zelkor::EngineRef<GameObject> m_OpenList;
     zelkor::EngineRef<GameObject> m_Blocker;
-    Rows* m_Items;
+    Rows* m_Rows;
     UI::TweenPlayer<FloatTweenInfo>* m_AlphaTweenRunner;
-    bool m_ValidTemplate;
+    bool m_TemplateIsValid;
 };
 
 // Names and messages of the drop-down; any text will do.
 struct DropdownTexts
 {
-    static constexpr const char* kListName = "Dropdown List";
-    static constexpr const char* kBlockerName = "Blocker";
-    static constexpr const char* kRowPrefix = "Item ";
-    static constexpr const char* kRowSeparator = ": ";
-    static constexpr const char* kNoTemplate = "The dropdown template is not assigned.";
-    static constexpr const char* kNoRowToggle =
-        "The dropdown template has no Toggle below its root for its row.";
-    static constexpr const char* kRowParentNotRect = "The dropdown template's row must sit under a RectTransform.";
-    static constexpr const char* kLabelOutsideRow = "The dropdown's row label must sit inside the row.";
-    static constexpr const char* kIconOutsideRow = "The dropdown's row icon must sit inside the row.";
+    static constexpr const char* kListName = "Open option list";
+    static constexpr const char* kBlockerName = "Click catcher";
+    static constexpr const char* kRowPrefix = "Row #";
+    static constexpr const char* kRowSeparator = " - ";
+    static constexpr const char* kNoTemplate = "Drop-down: no list template is set.";
+    static constexpr const char* kNoRowToggle = "Drop-down list template: no row toggle found below the template's root.";
+    static constexpr const char* kRowParentNotRect = "Drop-down list template: the row toggle's parent has no rect transform.";
+    static constexpr const char* kLabelOutsideRow = "Drop-down list template: the row label is not inside the row.";
+    static constexpr const char* kIconOutsideRow = "Drop-down list template: the row icon is not inside the row.";
 };
 
 } // namespace OrvexEngine

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <limits>
 
-ZELKOR_REGISTER_ENUM(OrvexEngine::ScrollMovementType, "OrvexEngine", "MovementType", "OrvexEngine")
+ZELKOR_REGISTER_ENUM(OrvexEngine::ScrollMovementType, "OrvexEngine", "ScrollMovementType", "OrvexEngine")
 {
     using M = OrvexEngine::ScrollMovementType;
     b.NestedIn<OrvexEngine::ScrollRect>();
@@ -23,8 +23,9 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::ScrollbarVisibility, "OrvexEngine", "Scrollbar
 {
     using V = OrvexEngine::ScrollbarVisibility;
     b.NestedIn<OrvexEngine::ScrollRect>();
-    b.Value("Permanent", V::Permanent).Value("AutoHide", V::AutoHide).Value("AutoHideAndExpandViewport",
-                                                                           V::AutoHideAndWidenView);
+    b.Value("Permanent", V::Permanent)
+        .Value("AutoHide", V::AutoHide)
+        .Value("AutoHideAndWidenView", V::AutoHideAndWidenView);
 }
 
 ZELKOR_REGISTER_CLASS(OrvexEngine::ScrollRectEvent, "OrvexEngine", "ScrollRectEvent", "OrvexEngine")

@@ -162,7 +162,7 @@ TEST_F(DropdownTest, PickingARowSelectsItAndCloses)
     RowToggle(dropdown, 2)->HandleClick(Pointer());
     EXPECT_EQ(dropdown->get_selectedIndex(), 2);
     EXPECT_EQ(Heard(), std::vector<int32_t>{2});
-    EXPECT_EQ(dropdown->get_captionLabel()->get_text()->ToUtf8(), "Option C");
+    EXPECT_EQ(dropdown->get_captionLabel()->get_text()->ToUtf8(), api::DefaultControlTexts::kOptionC);
 }
 
 TEST_F(DropdownTest, SelectedIndexIsClampedAndNeedsOptions)
