@@ -37,6 +37,9 @@
 #include "Runtime/Text/Font.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
+#include "ScriptingAPI/UI/Controls/Dropdown.h"
+#include "ScriptingAPI/UI/Controls/InputField.h"
+#include "Tools/SampleData/Scripts/ControlsSample.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 
 #include <cmath>
@@ -272,7 +275,11 @@ std::string SampleReport::Line(int second)
         line += Format(", touches %d began, mouse down %s", int(counter->touchesBegan),
                        held == 3 ? "0 and 1" : held == 1 ? "0" : held == 2 ? "1" : "none");
         OrvexEngine::TouchScreenKeyboard* keyboard = counter->keyboard;
-        const std::string text = keyboard != nullptr ? keyboard->get_text()->ToUtf8() : std::string();
+        // The text the script's keyboard was done with: later keyboards
+        // (the text field's) share the platform's one text.
+        const std::string text = counter->keyboardDoneText != nullptr ? counter->keyboardDoneText->ToUtf8()
+                                 : keyboard != nullptr                 ? keyboard->get_text()->ToUtf8()
+                                                                       : std::string();
         const char* state = keyboard == nullptr         ? "none"
                             : keyboard->get_wasCanceled() ? "canceled"
                             : keyboard->get_done()        ? "done"
@@ -299,6 +306,16 @@ std::string SampleReport::Line(int second)
         line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
     // Last: the GI run's check reads it at the end of the line.
     line += GIState();
+    // The factory-built text field and drop-down the replay types into and picks from.
+    if (const OrvexSample::ControlsSample* controls = FindScript<OrvexSample::ControlsSample>(SampleDemo::kOverlayCanvas))
+    {
+        zelkor::EngineRef<OrvexEngine::InputField> field(controls->field);
+        zelkor::EngineRef<OrvexEngine::Dropdown> dropdown(controls->dropdown);
+        const std::string typed = field != nullptr ? field->get_text()->ToUtf8() : std::string();
+        line += ", input '" + typed + "' " +
+                (controls->submitted != nullptr ? "submitted" : field != nullptr && field->get_focused() ? "editing" : "idle");
+        line += dropdown != nullptr ? Format(", dropdown %d", int(dropdown->get_selectedIndex())) : std::string(", dropdown -");
+    }
     return line;
 }
 

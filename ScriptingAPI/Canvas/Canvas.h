@@ -59,6 +59,8 @@ class Canvas : public Behaviour
     // Raised by the engine under this name before the canvases rebuild.
     static void SendWillRenderCanvases();
     static void NotifyCanvasesWillRender() { SendWillRenderCanvases(); }
+    // Runs the pending canvas rebuilds now (nothing when no listener is set).
+    static void ForceUpdateCanvases() { SendWillRenderCanvases(); }
 
     static WillRenderCanvases* willRenderCanvases;
 };

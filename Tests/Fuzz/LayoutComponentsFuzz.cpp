@@ -1,8 +1,8 @@
 // The serialized fields of the layout components (groups, fitters, the
-// canvas scaler) over data from outside: input = component byte, then that
+// canvas scaler, the scroll rect) over data from outside: input = component byte, then that
 // component's field bytes as the engine's stream writer makes them. The
 // fields are read into the component inside a small layout tree, which then
-// runs one layout rebuild and one scaling pass. Whatever the bytes, the read
+// runs one layout rebuild, one scaling pass and one scroll frame. Whatever the bytes, the read
 // ends and the layout neither crashes nor loops; each input starts from the
 // tree as it was written.
 #include "Runtime/Canvas/Canvas.h"
@@ -29,11 +29,14 @@
 #include "Tests/Common/UIObjects.h"
 #include "Tests/Fuzz/Common/FuzzSupport.h"
 
+#include "ScriptingAPI/Canvas/Canvas.h"
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/UI/Layout/CanvasScaler.h"
 #include "ScriptingAPI/UI/Layout/LayoutElement.h"
 #include "ScriptingAPI/UI/Layout/LayoutFitters.h"
 #include "ScriptingAPI/UI/Layout/LayoutGroup.h"
+#include "ScriptingAPI/UI/Layout/ScrollRect.h"
+#include "ScriptingAPI/UI/Controls/Scrollbar.h"
 
 #include <cstdarg>
 #include <vector>
@@ -66,6 +69,7 @@ struct Tree
 {
     GameObject* root = nullptr;
     api::CanvasScaler* scaler = nullptr;
+    api::ScrollRect* scroll = nullptr;
     std::vector<Target> targets;
 };
 
@@ -144,6 +148,26 @@ Tree* MakeTree()
     auto* aspect = AddScript<api::AspectRatioFitter>(*framed);
     aspect->set_aspectMode(api::AspectRatioFitter::AspectMode::FitInParent);
     AddTarget(*tree, aspect);
+    // A scroll view: a viewport holding a column of rows, a vertical bar
+    // beside it, moving with inertia.
+    GameObject* view = NewRect(tree->root, 100, 100);
+    GameObject* viewport = NewRect(view, 80, 100);
+    GameObject* list = NewRect(viewport, 80, 10);
+    AddScript<api::VerticalLayoutGroup>(*list);
+    auto* listFitter = AddScript<api::ContentSizeFitter>(*list);
+    listFitter->set_verticalFit(api::ContentSizeFitter::FitMode::PreferredSize);
+    for (int i = 0; i < 6; ++i)
+        AddScript<api::LayoutElement>(*NewRect(list, 10, 10))->set_preferredHeight(30);
+    auto* bar = AddScript<api::Scrollbar>(*NewRect(view, 20, 100));
+    bar->set_direction(api::ScrollbarDirection::BottomToTop);
+    tree->scroll = AddScript<api::ScrollRect>(*view);
+    auto scriptRect = [](GameObject* o)
+    { return reinterpret_cast<api::RectTransform*>(ToZelkor(GetOrCreateScriptObjectOf(o->GetTransform()))); };
+    tree->scroll->set_content(scriptRect(list));
+    tree->scroll->set_viewport(scriptRect(viewport));
+    tree->scroll->set_verticalScrollbar(bar);
+    tree->scroll->set_verticalScrollbarVisibility(api::ScrollbarVisibility::AutoHideAndWidenView);
+    AddTarget(*tree, tree->scroll);
     for (Target& target : tree->targets)
         target.written = WriteFields(target);
     return tree;
@@ -154,6 +178,9 @@ void RunLayout(Tree& tree)
     api::LayoutRebuildTask::ForceRebuildNow(
         reinterpret_cast<api::RectTransform*>(ToZelkor(GetOrCreateScriptObjectOf(tree.root->GetTransform()))));
     tree.scaler->Update();
+    tree.scroll->set_velocity(api::Vector2(0, 300));
+    api::Canvas::ForceUpdateCanvases();
+    tree.scroll->LateUpdate();
 }
 
 } // namespace

@@ -60,6 +60,19 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // The keyboard the script opened: a word, then Done.
         Keyboard(90, ReplayInputKind::kType, "word"),
         Keyboard(95, ReplayInputKind::kDone),
+        // The factory-built drop-down in the lower right: opened, then its
+        // third row picked (its list is gone before frame 119, whatever
+        // the time step).
+        TouchAt(100, 0, kBegan, 1088.0f, 504.0f),
+        TouchAt(100, 0, kEnded, 1088.0f, 504.0f),
+        TouchAt(102, 0, kBegan, 1060.0f, 546.0f),
+        TouchAt(102, 0, kEnded, 1060.0f, 546.0f),
+        // The text field beside it: a tap, a name typed into the keyboard
+        // it opens, then Done submits it.
+        TouchAt(106, 0, kBegan, 832.0f, 504.0f),
+        TouchAt(106, 0, kEnded, 832.0f, 504.0f),
+        Keyboard(109, ReplayInputKind::kType, "Quen"),
+        Keyboard(112, ReplayInputKind::kDone),
         // The device turns to landscape (4): the autorotating interface
         // follows, the script locks it there and the root controller
         // changes the frame after.

@@ -143,7 +143,8 @@ LINE = re.compile(
     r", scale (?P<scale>[\d.]+|-)"
     r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
     r", raycast hit (?P<raycastHit>'[^']*'|-))?"
-    r"(?:, root (?P<root>\d) interface (?P<interface>\d))?$")
+    r"(?:, root (?P<root>\d) interface (?P<interface>\d))?"
+    r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?$")
 
 failures = []
 
@@ -248,6 +249,11 @@ def check_run(rows, label):
             check((row["root"], row["interface"]) == ROOT_STATE[second - 1],
                   f"{label}: root {row['root']} interface {row['interface']} at second {second}, "
                   f"{ROOT_STATE[second - 1]} expected")
+        # The factory-built text field and drop-down: the replay types a
+        # name and submits it, then picks the third row, all in frames 100-118.
+        controls = (row["inputText"], row["inputState"], row["dropdown"])
+        check(controls == (("", "idle", "0") if second == 1 else ("Quen", "submitted", "2")),
+              f"{label}: input {controls} at second {second}")
         # One display; the null device presents no frame, so the display
         # manager's present never runs (a presenting device gives "= frames").
         check((row["displays"], row["presents"]) == ("1", "0"),

@@ -1,4 +1,5 @@
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/ControlsSample.h"
 
 #include "Platform/ScriptRuntime/Core/Registration.h"
 #include "Platform/ScriptRuntime/System/Coroutine.h"
@@ -59,6 +60,7 @@ ZELKOR_REGISTER_CLASS(OrvexSample::SampleCounter, "OrvexSample", "SampleCounter"
     ZELKOR_FIELD(touchesBegan, Private).NotSerialized();
     ZELKOR_FIELD(mouseButtonsHeld, Private).NotSerialized();
     ZELKOR_FIELD(keyboard, Private).NotSerialized();
+    ZELKOR_FIELD(keyboardDoneText, Private).NotSerialized();
     ZELKOR_METHOD(EverySecond);
 }
 
@@ -151,6 +153,8 @@ void SampleCounter::Update()
 {
     ++updates;
     ReadTouches();
+    if (keyboardDoneText == nullptr && keyboard != nullptr && keyboard->get_done())
+        keyboardDoneText = keyboard->get_text();
     DrawSampleText();
     if (OrvexEngine::Time::get_frameCount() == kOrientationLockFrame)
         LockSampleOrientation();
@@ -346,6 +350,8 @@ void UIEventCounter::Start()
     OrvexEngine::GameObject* overlay = OrvexEngine::GameObject::Find(ZSTR("OverlayCanvas"));
     if (overlay != nullptr)
         overlay->AddComponent<OrvexEngine::GraphicRaycaster>();
+    if (overlay != nullptr)
+        overlay->AddComponent<ControlsSample>();
     // The panel's graphic: a canvas image with a shadow and a layout element,
     // rebuilt by the first canvas update. It takes no raycasts until the
     // frame after the replay's tap on the cube.

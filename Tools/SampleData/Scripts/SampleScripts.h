@@ -72,6 +72,7 @@ class SampleCounter : public OrvexEngine::ZelkorBehaviour
     int32_t touchesBegan;
     int32_t mouseButtonsHeld;
     OrvexEngine::TouchScreenKeyboard* keyboard;
+    System::String* keyboardDoneText;
 };
 
 // On the sample's particle system: counts the "OnParticleCollision"
