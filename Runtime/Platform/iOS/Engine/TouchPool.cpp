@@ -190,6 +190,10 @@ void ProcessTouchFrame()
         if (slot.touch == 0)
             continue;
         TouchRecord& record = slot.record;
+        // Copied before the ageing writes, which go to both: reading the
+        // record back right after writing part of it stalls the copy.
+        TouchRecord& out = g_Published[published++];
+        out = record;
         if (slot.updateFrame < frame && !IsEndPhase(record.phase))
         {
             if (IsEndPhase(slot.pendingPhase))
@@ -199,10 +203,11 @@ void ProcessTouchFrame()
             }
             else
                 record.phase = kTouchStationary;
+            out.phase = record.phase;
             record.deltaPosition[0] = record.deltaPosition[1] = 0.0f;
+            out.deltaPosition[0] = out.deltaPosition[1] = 0.0f;
             slot.updateFrame = frame;
         }
-        g_Published[published++] = record;
         if (IsEndPhase(record.phase))
             slot.touch = 0;
         else
