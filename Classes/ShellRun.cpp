@@ -13,6 +13,7 @@
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -118,6 +119,8 @@ bool InstallPlayerShell()
 {
     const ShellOptions& options = GetShellOptions();
     SetShellDataFolder(options.dataFolder);
+    // Scripts' Application.dataPath names the folder the player reads.
+    SetLocalDataPathOverride(options.dataFolder);
     // A data folder of its own carries its "res:" assets beside its files.
     DataAsset::SetFolder(options.dataFolder.empty() ? std::string()
                                                     : options.dataFolder + "/" + DataAsset::kFolderName);
