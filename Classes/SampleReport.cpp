@@ -37,6 +37,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/WebSampleScript.h"
 
 #include <cmath>
 #include <cstdio>
@@ -293,6 +294,18 @@ std::string SampleReport::Line(int second)
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
     line += GIState();
+    // The web request's script: the "file:" download and the "res:" asset.
+    const OrvexSample::WebFetchCounter* web = FindScript<OrvexSample::WebFetchCounter>(SampleDemo::kCube);
+    if (web != nullptr)
+    {
+        if (web->wwwBytes < 0)
+            line += ", www pending";
+        else if (web->wwwError != nullptr)
+            line += ", www failed '" + web->wwwError->ToUtf8() + "'";
+        else
+            line += Format(", www done %d bytes", int(web->wwwBytes));
+        line += web->resBytes < 0 ? std::string(", res missing") : Format(", res %d bytes", int(web->resBytes));
+    }
     return line;
 }
 
