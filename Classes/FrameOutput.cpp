@@ -22,7 +22,13 @@ std::string s_Folder;
 // The window's pixels read at the last present (RGBA, bottom row first).
 std::vector<uint8_t> s_WindowPixels;
 int s_WindowWidth = 0, s_WindowHeight = 0;
+WindowOverlayHook s_OverlayHook = nullptr;
 } // namespace
+
+void SetWindowOverlayHook(WindowOverlayHook hook)
+{
+    s_OverlayHook = hook;
+}
 
 // Runs where the device's context is current (the display present is
 // handed to the device): the GLES device itself, not whatever client
@@ -48,6 +54,8 @@ void PresentMainLayerOntoWindow(DrawableLayer& layer, void*)
     if (api.gl.glBlitFramebuffer != nullptr)
         api.gl.glBlitFramebuffer(0, 0, layer.GetPixelWidth(), layer.GetPixelHeight(), 0, 0, width, height,
                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    if (s_OverlayHook != nullptr)
+        s_OverlayHook(api, width, height);
     if (scissor)
         api.EnableGLCapability(kGLCapScissorTest);
     if (!s_Folder.empty())

@@ -14,6 +14,11 @@ bool OpenFrameCapture(const std::string& folder);
 // there is nothing to show.
 class DrawableLayer;
 void PresentMainLayerOntoWindow(DrawableLayer& layer, void* userData);
+// Drawn over the window's back buffer after the frame's blit, before the
+// read-back and the swap (the shell's web page overlays); null: nothing.
+class GLApiGLES;
+using WindowOverlayHook = void (*)(GLApiGLES& api, int width, int height);
+void SetWindowOverlayHook(WindowOverlayHook hook);
 // Forgets the last window read-back.
 void RemoveFramePresent();
 // Writes the frame just drawn (after the present step); false, with an error

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -57,6 +58,11 @@ void OrvexRenderingView::InitializeForAPI(int api)
     s_LayerAPI = api;
 }
 
+int OrvexRenderingView::layerAPI()
+{
+    return s_LayerAPI;
+}
+
 void SetOrvexViewHost(const OrvexViewHost& host)
 {
     s_Host = host;
@@ -98,8 +104,15 @@ OrvexView* OrvexView::initFromMainScreen()
 
 OrvexView::OrvexView(float width, float height, float scale) : OrvexRenderingView(width, height, true)
 {
+    SetMultipleTouchEnabled(true);
+    SetExclusiveTouch(true);
     SetContentScaleFactor(scale);
+    SetIsAccessibilityElement(true);
+    SetAccessibilityTraits(kAccessibilityTraitAllowsDirectInteraction);
     onUpdateSurfaceSize(width, height);
+    // Metal drawables are read back (captures, the window's blit).
+    if (layerAPI() == 4)
+        GetLayer().SetFramebufferOnly(false);
     // The newest engine view is the main one (the player makes one).
     s_MainView = this;
     SetTouchMainView(this);
@@ -123,6 +136,8 @@ void OrvexView::onUpdateSurfaceSize(float width, float height)
     const unsigned pixelWidth = unsigned(width * scale);
     const unsigned pixelHeight = unsigned(height * scale);
     _curOrientation = UpdateScreenSize(int(pixelWidth), int(pixelHeight), contentOrientation());
+    if (layerAPI() == 4)
+        GetLayer().SetDrawableSize(width * scale, height * scale);
 }
 
 void OrvexView::layoutSubviews()
@@ -131,6 +146,10 @@ void OrvexView::layoutSubviews()
     if (_surfaceSize.width != bounds.width || _surfaceSize.height != bounds.height)
         _recreateView = true;
     onUpdateSurfaceSize(bounds.width, bounds.height);
+    // A copy: a subview may take itself off while it lays out.
+    const std::vector<View*> subviews = GetSubviews();
+    for (View* subview : subviews)
+        subview->OnOrvexUpdateViewLayout();
 }
 
 void OrvexView::willRotateToOrientation(int to, int from)
@@ -200,8 +219,12 @@ void OrvexView::recreateGLESSurface()
         return;
     }
     const RenderingSurfaceParams params = wantedSurfaceParams();
+    if (s_Host.beforeSurfaceRecreate != nullptr)
+        s_Host.beforeSurfaceRecreate(&params);
     if (s_Host.recreateSurface != nullptr)
         s_Host.recreateSurface(params);
+    if (s_Host.afterSurfaceRecreate != nullptr)
+        s_Host.afterSurfaceRecreate();
     if (s_Host.engineStarted != nullptr && s_Host.engineStarted())
     {
         if (s_Host.setSuppressPresent != nullptr)

@@ -17,6 +17,8 @@ public:
     // any other (and before InitializeForAPI).
     static const char* layerClass();
     static void InitializeForAPI(int api);
+    // The API the layer class was installed for (0: none).
+    static int layerAPI();
 };
 
 // What the view needs of the shell around it; the player's is the main
@@ -36,6 +38,10 @@ struct OrvexViewHost
     void (*targetRenderingSize)(int& width, int& height) = nullptr;
     // Whether anti-aliased surfaces can be made.
     bool (*supportsMSAA)() = nullptr;
+    // The render delegate's two rebuild callbacks; null where the delegate
+    // has none (or there is no delegate). The parameters live for the call.
+    void (*beforeSurfaceRecreate)(const RenderingSurfaceParams* params) = nullptr;
+    void (*afterSurfaceRecreate)() = nullptr;
 };
 
 class OrvexView final : public OrvexRenderingView
@@ -47,6 +53,8 @@ public:
     ~OrvexView() override;
 
     void onUpdateSurfaceSize(float width, float height);
+    // Marks a size change, reports the bounds and passes the layout on to
+    // the subviews.
     void layoutSubviews();
     void willRotateToOrientation(int to, int from);
     void didRotate();

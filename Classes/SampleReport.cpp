@@ -41,6 +41,7 @@
 #include "ScriptingAPI/UI/Controls/InputField.h"
 #include "Tools/SampleData/Scripts/ControlsSample.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/WebSampleScript.h"
 
 #include <cmath>
 #include <cstdio>
@@ -304,8 +305,6 @@ std::string SampleReport::Line(int second)
     // and the interface orientation.
     if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)
         line += Format(", root %d interface %d", app->rootSlot(), app->interfaceOrientation());
-    // Last: the GI run's check reads it at the end of the line.
-    line += GIState();
     // The factory-built text field and drop-down the replay types into and picks from.
     if (const OrvexSample::ControlsSample* controls = FindScript<OrvexSample::ControlsSample>(SampleDemo::kOverlayCanvas))
     {
@@ -316,6 +315,20 @@ std::string SampleReport::Line(int second)
                 (controls->submitted != nullptr ? "submitted" : field != nullptr && field->get_focused() ? "editing" : "idle");
         line += dropdown != nullptr ? Format(", dropdown %d", int(dropdown->get_selectedIndex())) : std::string(", dropdown -");
     }
+    // The web request's script: the "file:" download and the "res:" asset.
+    const OrvexSample::WebFetchCounter* web = FindScript<OrvexSample::WebFetchCounter>(SampleDemo::kCube);
+    if (web != nullptr)
+    {
+        if (web->wwwBytes < 0)
+            line += ", www pending";
+        else if (web->wwwError != nullptr)
+            line += ", www failed '" + web->wwwError->ToUtf8() + "'";
+        else
+            line += Format(", www done %d bytes", int(web->wwwBytes));
+        line += web->resBytes < 0 ? std::string(", res missing") : Format(", res %d bytes", int(web->resBytes));
+    }
+    // Last: the GI run's check reads it at the end of the line.
+    line += GIState();
     return line;
 }
 

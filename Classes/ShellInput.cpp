@@ -1,5 +1,8 @@
 #include "Classes/ShellInput.h"
 
+#include "Classes/FrameOutput.h"
+#include "Classes/Orvex/GlesHelper.h"
+#include "Classes/Orvex/MainDisplay.h"
 #include "Classes/OrvexAppController.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
@@ -9,12 +12,14 @@
 #include "Classes/UI/KeyboardDelegate.h"
 #include "Platform/OS/AudioRoute.h"
 #include "Platform/OS/ViewControllers.h"
+#include "Classes/WebViewController.h"
 #include "Platform/OS/Application.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
+#include "Platform/OS/WebView.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
@@ -33,6 +38,10 @@ OrvexView* s_EngineView = nullptr;
 size_t s_NextReplay = 0;
 bool s_MouseDown = false;
 SDL_GameController* s_Pads[kMaxControllers] = {};
+bool s_PadsStarted = false;
+// The overlay a window press began on (compared, never used, until the
+// release finds it on the window again).
+OverlayView* s_OverlayPress = nullptr;
 
 const OrvexDisplaySurfaceBase* MainSurface()
 {
@@ -171,6 +180,7 @@ void InstallShellInput()
     hooks.readMotion = &MotionReadGyro;
     SetShellEngineHooks(hooks);
     SetTouchFrameHook(&GameControllersUpdate);
+    SetWindowOverlayHook(&CompositeKeyWindowOverlays);
     LoadGameControllerFramework();
     if (GetKeyboardBackend() == nullptr)
         KeyboardDelegate::Initialize();
@@ -200,6 +210,10 @@ bool HandleWindowInputEvent(const SDL_Event& event)
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID)
             return true;
+        // A page over the game takes the press; the engine view sees none.
+        s_OverlayPress = KeyWindowOverlayAt(float(event.button.x), float(event.button.y));
+        if (s_OverlayPress != nullptr)
+            return true;
         s_MouseDown = s_Touches.Begin(0, view, WindowPoint(float(event.button.x), float(event.button.y)), Now());
         return true;
     case SDL_MOUSEMOTION:
@@ -207,6 +221,16 @@ bool HandleWindowInputEvent(const SDL_Event& event)
             s_Touches.Move(0, WindowPoint(float(event.motion.x), float(event.motion.y)), Now());
         return true;
     case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && s_OverlayPress != nullptr)
+        {
+            // Still up and still under the pointer: a button's touch-up-inside.
+            OverlayView* under = KeyWindowOverlayAt(float(event.button.x), float(event.button.y));
+            OverlayView* pressed = std::exchange(s_OverlayPress, nullptr);
+            if (under == pressed)
+                if (auto* button = dynamic_cast<OverlayButton*>(under))
+                    button->TouchUpInside();
+            return true;
+        }
         if (event.button.button == SDL_BUTTON_LEFT && s_MouseDown)
         {
             s_Touches.End(0, WindowPoint(float(event.button.x), float(event.button.y)), Now());
@@ -301,8 +325,27 @@ bool HandleWindowInputEvent(const SDL_Event& event)
     }
 }
 
+bool StartWindowGameControllers()
+{
+    if (s_PadsStarted)
+        return true;
+    s_PadsStarted = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    return s_PadsStarted;
+}
+
 void ShutdownShellInput()
 {
+    for (int i = 0; i < kMaxControllers; ++i)
+    {
+        if (s_Pads[i] == nullptr)
+            continue;
+        SDL_GameControllerClose(s_Pads[i]);
+        s_Pads[i] = nullptr;
+        DisconnectController(i);
+    }
+    if (s_PadsStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    s_PadsStarted = false;
     MotionStop();
     s_Touches.CancelAll(Now());
     KeyboardDelegate::Destroy();

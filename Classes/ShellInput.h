@@ -15,5 +15,9 @@ TouchScreen& GetShellTouchScreen();
 // The window's events that are input (SDL); false for others.
 union SDL_Event;
 bool HandleWindowInputEvent(const SDL_Event& event);
-// At termination: motion stopped, fingers cancelled, the keyboard gone.
+// Windowed runs: the pads SDL finds (already plugged in or plugged in
+// later) come as controller events; false when SDL has no controller support.
+bool StartWindowGameControllers();
+// At termination: motion stopped, fingers cancelled, the keyboard gone,
+// the window's pads closed.
 void ShutdownShellInput();

@@ -8,10 +8,12 @@
 #include "Classes/ShellOptions.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Platform/OS/Application.h"
+#include "Platform/OS/DataAssets.h"
 #include "Platform/OS/Keyboard.h"
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/Screen.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/Threading/Time.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
@@ -117,6 +119,11 @@ bool InstallPlayerShell()
 {
     const ShellOptions& options = GetShellOptions();
     SetShellDataFolder(options.dataFolder);
+    // Scripts' Application.dataPath names the folder the player reads.
+    SetLocalDataPathOverride(options.dataFolder);
+    // A data folder of its own carries its "res:" assets beside its files.
+    DataAsset::SetFolder(options.dataFolder.empty() ? std::string()
+                                                    : options.dataFolder + "/" + DataAsset::kFolderName);
     // The main screen is the display framebuffer (or the window) it shows.
     if (options.display.width > 0 && options.display.height > 0)
         Screen::MainScreen()->SetBounds(float(options.display.width), float(options.display.height));
@@ -158,7 +165,11 @@ bool InstallPlayerShell()
 void InstallShellTurnHooks()
 {
     if (GetShellOptions().display.window)
+    {
         RunLoop::AddTurnHook(&PollWindowEvents, nullptr);
+        if (!StartWindowGameControllers())
+            LogWarning("Game controllers are not available in this window");
+    }
 }
 
 void ReportFirstScene()

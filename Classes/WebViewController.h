@@ -5,8 +5,10 @@
 // status bar and sets the player running. The layout is fixed in points.
 #include "Platform/OS/WebView.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class WebViewController final : private WebViewDelegate
 {
@@ -39,3 +41,19 @@ private:
 
 // The page fetcher over the URL layer that the controller installs.
 void InstallUrlLayerPageFetcher();
+
+// The key window's overlays as a windowed run shows them: white web views
+// with their page's text wrapped in its colour, buttons with their title.
+// Pixels RGBA with straight alpha, top row first; 0 alpha where nothing is.
+struct OverlayImage
+{
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
+// False (image untouched) when no overlay is up. Scale: pixels per point.
+bool PaintKeyWindowOverlays(int width, int height, float scale, OverlayImage& image);
+// Puts the overlays over the window's back buffer (framebuffer 0 of the
+// current context), between the frame's blit and the swap.
+class GLApiGLES;
+void CompositeKeyWindowOverlays(GLApiGLES& api, int width, int height);

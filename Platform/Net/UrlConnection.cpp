@@ -496,7 +496,9 @@ size_t WriteCallback(char* bytes, size_t size, size_t count, void* user)
         // The declared length is a hint: at most 1 MiB is set aside for it.
         if (c->data.empty())
             c->data.reserve(c->expectedLength ? std::min<uint64_t>(c->expectedLength, 1u << 20) : 1024);
-        c->data.insert(c->data.end(), bytes, bytes + length);
+        // Bytes of the buffer's own type: one block copy, not a byte loop.
+        const auto* chunk = reinterpret_cast<const uint8_t*>(bytes);
+        c->data.insert(c->data.end(), chunk, chunk + length);
     }
     c->reports->OnDataReceived(c->data.size(), c->expectedLength);
     if (c->shouldAbort.load())

@@ -5,6 +5,30 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <mutex>
+
+namespace
+{
+// Read by the file system's callers on any thread.
+std::mutex s_FolderLock;
+std::string s_Folder;
+} // namespace
+
+void DataAsset::SetFolder(const std::string& assetsFolder)
+{
+    std::lock_guard<std::mutex> lock(s_FolderLock);
+    s_Folder = assetsFolder;
+}
+
+std::string DataAsset::GetFolder(const std::string& bundleFolder)
+{
+    {
+        std::lock_guard<std::mutex> lock(s_FolderLock);
+        if (!s_Folder.empty())
+            return s_Folder;
+    }
+    return bundleFolder + "/" + kFolderName;
+}
 
 bool DataAsset::IsValidName(const std::string& name)
 {
@@ -17,11 +41,13 @@ std::shared_ptr<const DataAsset> DataAsset::Load(const std::string& bundleFolder
 {
     if (!IsValidName(name))
         return nullptr;
-    const std::string path = bundleFolder + "/" + kFolderName + "/" + name;
+    const std::string path = GetFolder(bundleFolder) + "/" + name;
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return nullptr;
-    struct stat info{};
+    struct stat info
+    {
+    };
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
     {
         close(fd);

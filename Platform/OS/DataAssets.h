@@ -13,8 +13,13 @@
 class DataAsset
 {
 public:
-    // Null when the name is refused or no such file can be read.
+    // Null when the name is refused or no such file can be read. The assets
+    // folder is "<bundle>/DataAssets" unless SetFolder named another.
     static std::shared_ptr<const DataAsset> Load(const std::string& bundleFolder, const std::string& name);
+    // A data folder that stands apart from the bundle (the player's --data)
+    // brings its own assets folder; empty: the bundle's again.
+    static void SetFolder(const std::string& assetsFolder);
+    static std::string GetFolder(const std::string& bundleFolder);
     static bool IsValidName(const std::string& name);
     static constexpr const char* kFolderName = "DataAssets";
 

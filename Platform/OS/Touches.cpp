@@ -8,8 +8,7 @@ uint64_t s_NextIdentifier = 1;
 } // namespace
 
 Touch::Touch(View* view, TouchPoint location, double timestamp)
-    : m_Identifier(s_NextIdentifier++), m_View(view), m_Location(location), m_Previous(location),
-      m_Timestamp(timestamp)
+    : m_Identifier(s_NextIdentifier++), m_View(view), m_Location(location), m_Previous(location), m_Timestamp(timestamp)
 {
 }
 
@@ -58,6 +57,16 @@ bool TouchScreen::Begin(int finger, View* view, TouchPoint location, double time
 {
     if (finger < 0 || finger >= kMaxFingers || m_Fingers[finger] != nullptr || view == nullptr)
         return false;
+    // A view without multiple touch keeps its first finger only; an
+    // exclusive view's touch keeps every other view's out, and the reverse.
+    for (const std::unique_ptr<Touch>& down : m_Fingers)
+    {
+        if (down == nullptr)
+            continue;
+        View* other = down->GetView();
+        if (other == view ? !view->IsMultipleTouchEnabled() : (other->IsExclusiveTouch() || view->IsExclusiveTouch()))
+            return false;
+    }
     m_Fingers[finger] = std::make_unique<Touch>(view, location, timestamp);
     Touch* touch = m_Fingers[finger].get();
     touch->GetView()->TouchesBegan(MakeEvent(touch));

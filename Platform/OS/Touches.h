@@ -86,7 +86,8 @@ public:
     static constexpr int kMaxFingers = 128;
 
     // False (nothing delivered) for a finger out of range, a begin of a
-    // finger already down, or a move or end of a finger that is not down.
+    // finger already down, a begin the views' multiple-touch or exclusive
+    // flags keep out, or a move or end of a finger that is not down.
     bool Begin(int finger, View* view, TouchPoint location, double timestamp);
     bool Move(int finger, TouchPoint location, double timestamp);
     bool End(int finger, TouchPoint location, double timestamp);

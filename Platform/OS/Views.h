@@ -4,7 +4,9 @@
 // layer's bounds (points) times its contents scale. Presenting a layer
 // counts the present and tells the layer's present observer (the shell
 // puts the pixels on a real window there).
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 class Screen;
 class Touch;
@@ -43,6 +45,13 @@ public:
     uint32_t GetStorageRenderbuffer() const { return m_StorageRenderbuffer; }
     void SetStorageRenderbuffer(uint32_t renderbuffer) { m_StorageRenderbuffer = renderbuffer; }
 
+    // Metal layers: whether the drawables are only render targets, and the
+    // drawables' size in pixels (unrounded).
+    bool GetFramebufferOnly() const { return m_FramebufferOnly; }
+    void SetFramebufferOnly(bool only) { m_FramebufferOnly = only; }
+    LayerSize GetDrawableSize() const { return m_DrawableSize; }
+    void SetDrawableSize(float width, float height) { m_DrawableSize = LayerSize{width, height}; }
+
     int GetPresentCount() const { return m_PresentCount; }
     using PresentObserver = void (*)(DrawableLayer& layer, void* userData);
     void SetPresentObserver(PresentObserver observer, void* userData)
@@ -64,16 +73,26 @@ private:
     bool m_RetainedBacking = false;
     const char* m_ColorFormat = "RGBA8";
     uint32_t m_StorageRenderbuffer = 0;
+    bool m_FramebufferOnly = true;
+    LayerSize m_DrawableSize;
     int m_PresentCount = 0;
     PresentObserver m_Observer = nullptr;
     void* m_ObserverData = nullptr;
 };
 
+// The trait of an accessibility element that takes touches directly.
+constexpr uint64_t kAccessibilityTraitAllowsDirectInteraction = 1u << 13;
+
 class View
 {
 public:
     View(float width, float height, bool rendering) : m_Rendering(rendering) { m_Layer.SetBounds(width, height); }
-    virtual ~View() = default;
+    virtual ~View()
+    {
+        RemoveFromSuperview();
+        for (View* child : m_Subviews)
+            child->m_Superview = nullptr;
+    }
     View(const View&) = delete;
     View& operator=(const View&) = delete;
     DrawableLayer& GetLayer() { return m_Layer; }
@@ -95,6 +114,39 @@ public:
     bool IsHidden() const { return m_Hidden; }
     void SetHidden(bool hidden) { m_Hidden = hidden; }
 
+    // Off: the view takes only the first of several fingers. Exclusive: no
+    // other view takes a touch while this one tracks one, and the reverse.
+    bool IsMultipleTouchEnabled() const { return m_MultipleTouch; }
+    void SetMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
+    bool IsExclusiveTouch() const { return m_ExclusiveTouch; }
+    void SetExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool IsAccessibilityElement() const { return m_AccessibilityElement; }
+    void SetIsAccessibilityElement(bool element) { m_AccessibilityElement = element; }
+    uint64_t GetAccessibilityTraits() const { return m_AccessibilityTraits; }
+    void SetAccessibilityTraits(uint64_t traits) { m_AccessibilityTraits = traits; }
+
+    // Subviews, bottom first; a view is in at most one superview.
+    void AddSubview(View* child)
+    {
+        if (child == nullptr || child == this)
+            return;
+        child->RemoveFromSuperview();
+        child->m_Superview = this;
+        m_Subviews.push_back(child);
+    }
+    void RemoveFromSuperview()
+    {
+        if (m_Superview == nullptr)
+            return;
+        auto& siblings = m_Superview->m_Subviews;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        m_Superview = nullptr;
+    }
+    View* GetSuperview() const { return m_Superview; }
+    const std::vector<View*>& GetSubviews() const { return m_Subviews; }
+    // Sent by the engine view's layout to its subviews; a plain view ignores it.
+    virtual void OnOrvexUpdateViewLayout() {}
+
     // The four touch callbacks: the touches that changed and the event with
     // all touches. A plain view drops them.
     virtual void TouchesBegan(const TouchEvent&) {}
@@ -108,6 +160,12 @@ private:
     float m_OriginX = 0.0f;
     float m_OriginY = 0.0f;
     bool m_Hidden = false;
+    bool m_MultipleTouch = false;
+    bool m_ExclusiveTouch = false;
+    bool m_AccessibilityElement = false;
+    uint64_t m_AccessibilityTraits = 0;
+    View* m_Superview = nullptr;
+    std::vector<View*> m_Subviews;
 };
 
 class Window

@@ -58,6 +58,18 @@ OverlayView::~OverlayView()
     RemoveFromSuperview();
 }
 
+OverlayView* KeyWindowOverlayAt(float x, float y)
+{
+    const auto& views = Overlays();
+    for (auto it = views.rbegin(); it != views.rend(); ++it)
+    {
+        const OverlayRect& frame = (*it)->GetFrame();
+        if (x >= frame.x && y >= frame.y && x < frame.x + frame.width && y < frame.y + frame.height)
+            return *it;
+    }
+    return nullptr;
+}
+
 bool OverlayView::IsOnKeyWindow() const
 {
     const auto& views = Overlays();
@@ -92,7 +104,8 @@ void WebView::LoadRequest(const std::string& url)
     m_Journal.push_back("load " + url);
     if (m_Delegate)
         m_Delegate->WebViewDidStartLoad();
-    auto done = [this, current, generation](bool ok, const std::string& documentOrError) {
+    auto done = [this, current, generation](bool ok, const std::string& documentOrError)
+    {
         const auto live = current.lock();
         if (!live || *live != generation)
             return;
@@ -160,4 +173,28 @@ std::string WebView::GetVisibleText() const
         text.pop_back();
     const size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+uint32_t WebView::GetTextColor() const
+{
+    const std::string lower = Lower(m_Document);
+    const size_t at = lower.find("color=");
+    if (at == std::string::npos)
+        return 0x000000;
+    size_t start = at + 6;
+    if (start < lower.size() && (lower[start] == '\'' || lower[start] == '"'))
+        ++start;
+    size_t end = start;
+    while (end < lower.size() && std::isalpha(static_cast<unsigned char>(lower[end])))
+        ++end;
+    const std::string name = lower.substr(start, end - start);
+    static const struct
+    {
+        const char* name;
+        uint32_t rgb;
+    } kColors[] = {{"red", 0xFF0000}, {"blue", 0x0000FF}, {"green", 0x008000}, {"white", 0xFFFFFF}};
+    for (const auto& color : kColors)
+        if (name == color.name)
+            return color.rgb;
+    return 0x000000;
 }

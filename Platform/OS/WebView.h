@@ -5,6 +5,7 @@
 // showed, for tests. Views laid onto the key window go on one overlay list
 // (above the engine view), with a close button type beside the web view.
 // Main thread only.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -72,6 +73,9 @@ public:
     const std::string& GetTitle() const { return m_Title; }
     // The document's text without markup, as the windowed view shows it.
     std::string GetVisibleText() const;
+    // The text colour the document asks for (its first font colour:
+    // "red", "blue", "green", "white"; black otherwise), as RGB.
+    uint32_t GetTextColor() const;
     // "load <url>", "show <title or first text>", "fail <description>".
     const std::vector<std::string>& GetJournal() const { return m_Journal; }
 
@@ -110,6 +114,8 @@ private:
 // The key window's overlay views, bottom first.
 void AddToKeyWindow(OverlayView* view);
 const std::vector<OverlayView*>& GetKeyWindowOverlays();
+// The topmost overlay whose frame holds the point (screen points), or null.
+OverlayView* KeyWindowOverlayAt(float x, float y);
 
 // The status bar's visibility; shown while a web page is up.
 // Kept here until the view controllers' status bar exists.

@@ -1,15 +1,20 @@
+#include "Classes/Orvex/GlesHelper.h"
 #include "Classes/OrvexMotion.h"
 #include "Classes/OrvexView.h"
-#include "Classes/Orvex/GlesHelper.h"
+#include "Classes/ShellInput.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Motion.h"
+#include "Platform/OS/Touches.h"
 #include "Runtime/Platform/iOS/MotionSensors.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Player/InputManager.h"
 #include "Tests/Common/ObjectModelHarness.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -139,6 +144,44 @@ TEST_F(ControllerTest, ElementsBecomeNamedKeysAndTruncatedAxes)
     EXPECT_FALSE(input->GetKey(StringToKey("joystick 2 button 11")));
 }
 
+// ---- the window's pads ----
+
+void PumpWindowEvents()
+{
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0)
+        HandleWindowInputEvent(event);
+}
+
+TEST(WindowPadsTest, APadPluggedInTakesASlotReportsItsStickAndLeavesOnUnplug)
+{
+    ResetGameControllers();
+    ASSERT_TRUE(StartWindowGameControllers());
+    ASSERT_TRUE(StartWindowGameControllers()) << "starting twice is harmless";
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    PumpWindowEvents();
+    GameController* pad = GetControllerInSlot(0);
+    ASSERT_NE(pad, nullptr);
+    EXPECT_TRUE(pad->IsExtended());
+
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr);
+    ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick, 0, 32767), 0);
+    ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick, 0, SDL_PRESSED), 0);
+    SDL_JoystickUpdate();
+    PumpWindowEvents();
+    EXPECT_EQ(pad->GetValue(ControllerElement::kLeftStickX), 1.0f);
+    EXPECT_TRUE(pad->IsPressed(ControllerElement::kButtonA));
+    SDL_JoystickClose(joystick);
+
+    SDL_JoystickDetachVirtual(device);
+    PumpWindowEvents();
+    EXPECT_EQ(GetControllerInSlot(0), nullptr);
+    ResetGameControllers();
+}
+
 // ---- the engine view ----
 
 struct FakeSurface
@@ -210,6 +253,100 @@ TEST_F(ViewTest, TheSurfaceIsRebuiltOnlyWhenSizeOrSettingsChanged)
     EXPECT_EQ(fake.rebuilds, 2);
     EXPECT_EQ(fake.repaints, 1);
     EXPECT_FALSE(view.recreateView());
+}
+
+// The render delegate's two callbacks and the rebuild, in call order.
+std::vector<std::string> s_Calls;
+
+TEST_F(ViewTest, TheRenderDelegateHearsEachRebuildBeforeAndAfter)
+{
+    s_Calls.clear();
+    OrvexViewHost host = GetOrvexViewHost();
+    const auto rebuild = host.recreateSurface;
+    static void (*s_Rebuild)(const RenderingSurfaceParams&) = nullptr;
+    s_Rebuild = rebuild;
+    host.recreateSurface = [](const RenderingSurfaceParams& params)
+    {
+        s_Calls.push_back("rebuild");
+        s_Rebuild(params);
+    };
+    host.beforeSurfaceRecreate = [](const RenderingSurfaceParams* params)
+    { s_Calls.push_back("before " + std::to_string(params->renderW) + "x" + std::to_string(params->renderH)); };
+    host.afterSurfaceRecreate = [] { s_Calls.push_back("after"); };
+    SetOrvexViewHost(host);
+
+    OrvexView view(320, 480, 2.0f);
+    SetCurrentRenderingSize(640, 960);
+    view.recreateGLESSurface();
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"before 640x960", "rebuild", "after"}));
+
+    // Before graphics are ready nothing is built and the delegate hears nothing.
+    host.graphicsReady = [] { return false; };
+    SetOrvexViewHost(host);
+    s_Calls.clear();
+    view.recreateGLESSurface();
+    EXPECT_TRUE(s_Calls.empty());
+}
+
+class LayoutProbe final : public View
+{
+public:
+    LayoutProbe() : View(10, 10, false) {}
+    void OnOrvexUpdateViewLayout() override { ++layouts; }
+    int layouts = 0;
+};
+
+TEST_F(ViewTest, TheViewTakesEveryFingerAloneAndPassesItsLayoutOn)
+{
+    OrvexRenderingView::InitializeForAPI(3);
+    OrvexView view(320, 480, 2.0f);
+    EXPECT_TRUE(view.IsMultipleTouchEnabled());
+    EXPECT_TRUE(view.IsExclusiveTouch());
+    EXPECT_TRUE(view.IsAccessibilityElement());
+    EXPECT_EQ(view.GetAccessibilityTraits(), kAccessibilityTraitAllowsDirectInteraction);
+    EXPECT_TRUE(view.GetLayer().GetFramebufferOnly()) << "only Metal layers are read back";
+
+    LayoutProbe probe;
+    View plain(5, 5, false);
+    view.AddSubview(&probe);
+    view.AddSubview(&plain);
+    view.layoutSubviews();
+    view.layoutSubviews();
+    EXPECT_EQ(probe.layouts, 2) << "every layout reaches the subviews";
+    probe.RemoveFromSuperview();
+    view.layoutSubviews();
+    EXPECT_EQ(probe.layouts, 2);
+
+    // Exclusive: a finger on the engine view keeps another view's touch out,
+    // and the engine view takes several fingers of its own.
+    TouchScreen fingers;
+    View other(100, 100, false);
+    other.SetMultipleTouchEnabled(true);
+    EXPECT_TRUE(fingers.Begin(0, &view, {1, 1}, 0.0));
+    EXPECT_TRUE(fingers.Begin(1, &view, {2, 2}, 0.0));
+    EXPECT_FALSE(fingers.Begin(2, &other, {3, 3}, 0.0));
+    fingers.CancelAll(0.0);
+    // A view without multiple touch keeps its first finger only.
+    other.SetMultipleTouchEnabled(false);
+    EXPECT_TRUE(fingers.Begin(0, &other, {1, 1}, 0.0));
+    EXPECT_FALSE(fingers.Begin(1, &other, {2, 2}, 0.0));
+    EXPECT_FALSE(fingers.Begin(2, &view, {2, 2}, 0.0)) << "the exclusive view waits for the other's touch";
+    fingers.CancelAll(0.0);
+    ResetTouchPool();
+    OrvexRenderingView::InitializeForAPI(0);
+}
+
+TEST_F(ViewTest, AMetalLayerIsReadableAndSizedInUnroundedPixels)
+{
+    OrvexRenderingView::InitializeForAPI(4);
+    OrvexView view(320.5f, 480, 1.5f);
+    EXPECT_FALSE(view.GetLayer().GetFramebufferOnly());
+    EXPECT_FLOAT_EQ(view.GetLayer().GetDrawableSize().width, 480.75f);
+    EXPECT_EQ(GetScreenState().systemWidth, 480) << "the screen manager gets truncated pixels";
+    view.SetFrame(0, 0, 100, 200);
+    view.layoutSubviews();
+    EXPECT_FLOAT_EQ(view.GetLayer().GetDrawableSize().height, 300.0f);
+    OrvexRenderingView::InitializeForAPI(0);
 }
 
 TEST_F(ViewTest, OrientationFollowsTheRotationAndTheLayerFollowsTheAPI)

@@ -37,7 +37,7 @@ private:
     class FeedView final : public View
     {
     public:
-        FeedView(float width, float height) : View(width, height, false) {}
+        FeedView(float width, float height) : View(width, height, false) { SetMultipleTouchEnabled(true); }
         void TouchesBegan(const TouchEvent& event) override { SendTouchesBegan(event); }
         void TouchesMoved(const TouchEvent& event) override { SendTouchesMoved(event); }
         void TouchesEnded(const TouchEvent& event) override { SendTouchesEnded(event); }

@@ -1,5 +1,7 @@
 #include "Runtime/FilesThreadsJobs/FileSystems/LocalFileSystem.h"
 
+#include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
+
 #include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
@@ -125,9 +127,19 @@ std::string LocalFileSystemHandler::GetManagedPath()
     return AppendPathName(GetDataPath(), "Managed");
 }
 
+namespace
+{
+std::string s_DataPathOverride;
+} // namespace
+
+void SetLocalDataPathOverride(const std::string& folder)
+{
+    s_DataPathOverride = folder;
+}
+
 std::string LocalFileSystemHandler::GetDataPath()
 {
-    return AppendPathName(GetApplicationContentsPath(), "Data");
+    return s_DataPathOverride.empty() ? AppendPathName(GetApplicationContentsPath(), "Data") : s_DataPathOverride;
 }
 
 std::string LocalFileSystemHandler::GetUserDataPath()

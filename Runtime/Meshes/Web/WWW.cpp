@@ -8,6 +8,7 @@
 #include "Runtime/Platform/iOS/WWW/iPhoneWWW.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 WWW* WWW::Create(const char* url, const uint8_t* postData, int64_t postLength, const WWWHeaders& headers,
@@ -72,6 +73,23 @@ void WWW::SetThreadPriority(int priority)
         m_WebStream->GetThread().SetPriority(priority);
 }
 
+namespace
+{
+// Whether the first bytes may still begin an archive's signature. A body
+// that cannot is not an archive: without this, a body holding no NUL was
+// parsed again from its start at every chunk.
+bool MayStartArchive(const uint8_t* data, size_t size)
+{
+    for (const char* signature : {kWebStreamCompressedSignature, kWebStreamStoredSignature})
+    {
+        const size_t compared = std::min(size, std::strlen(signature) + 1);
+        if (std::memcmp(data, signature, compared) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
 void WWW::FeedWebStream(bool finished)
 {
     if (!m_StreamExamined)
@@ -80,7 +98,9 @@ void WWW::FeedWebStream(bool finished)
         const uint8_t* data = GetData();
         const size_t size = GetSize();
         int verdict = kWebStreamHeaderNeedsMoreData;
-        if (data && size)
+        if (data && size && !MayStartArchive(data, size))
+            verdict = kWebStreamHeaderInvalid;
+        else if (data && size)
         {
             WebStreamHeader header;
             verdict = ParseWebStreamHeader(header, data, data + size);

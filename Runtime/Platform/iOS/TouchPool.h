@@ -65,6 +65,8 @@ void ProcessTouchFrame();
 uint32_t GetTouchCount();
 // Copies record index into out; false (out untouched) at or past the count.
 bool GetTouch(uint32_t index, TouchRecord& out);
+// The published records, GetTouchCount of them (valid until the next frame).
+const TouchRecord* GetTouchTable();
 // Records whose phase is not an end phase.
 uint32_t GetActiveTouchCount();
 

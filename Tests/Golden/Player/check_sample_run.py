@@ -144,7 +144,8 @@ LINE = re.compile(
     r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
     r", raycast hit (?P<raycastHit>'[^']*'|-))?"
     r"(?:, root (?P<root>\d) interface (?P<interface>\d))?"
-    r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?$")
+    r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?"
+    r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?$")
 
 failures = []
 
@@ -205,6 +206,9 @@ def check_run(rows, label):
     for row in rows:
         second = int(row["second"])
         check(int(row["frame"]) == second * 60, f"{label}: frame {row['frame']} at second {second}")
+        # The sample's "file:" request of Raw/hello.txt and its "res:" asset.
+        check(row["www"] == "done 12 bytes" and row["res"] == "5 bytes",
+              f"{label}: www {row['www']}, res {row['res']} at second {second}, expected done 12 bytes and 5 bytes")
         check(int(row["audio"]) == second * RATE,
               f"{label}: {row['audio']} audio frames at second {second}, the clock implies {second * RATE}")
         check(int(row["updates"]) == int(row["frame"]),

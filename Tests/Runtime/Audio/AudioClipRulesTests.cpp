@@ -1,7 +1,7 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Audio/AudioClipRules.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Tests/Runtime/Audio/MemoryDownload.h"
+#include "Tests/Runtime/Audio/LoopbackDownload.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +45,22 @@ TEST(AudioClipRules, LoadTypesBecomeKitModes)
 
 TEST(AudioClipRules, DownloadCallbacksWaitForDataAndStayInRange)
 {
-    MemoryDownload& download = *MemoryDownload::New();
+    LoopbackDownloads downloads;
+    // Without a length the progress stays 0 until the end, so bytes that
+    // arrived are not enough.
+    downloads.Gated("/unsized", {std::string("\x01\x02\x03\x04", 4), "rest"}, false);
+    downloads.Gated("/sized", {std::string("\x01\x02\x03\x04", 4), std::string("\x05\x06\x07\x08", 4)});
     AudioDownloadCursor* cursor = nullptr;
-    EXPECT_EQ(AudioDownloadOpen(&download, &cursor, nullptr), AudioKit::ERR_NOTREADY);
-    download.received = {1, 2, 3, 4};
-    EXPECT_EQ(AudioDownloadOpen(&download, &cursor, nullptr), AudioKit::ERR_NOTREADY); // progress 0
-    download.progress = 0.5f;
+    WWW& unsized = *downloads.Start("/unsized");
+    EXPECT_EQ(AudioDownloadOpen(&unsized, &cursor, nullptr), AudioKit::ERR_NOTREADY);
+    ASSERT_TRUE(downloads.Receive(&unsized, 4));
+    EXPECT_EQ(AudioDownloadOpen(&unsized, &cursor, nullptr), AudioKit::ERR_NOTREADY); // progress 0
+    unsized.Release();
+
+    // Half of a declared length: the size is what the progress promises.
+    WWW& download = *downloads.Start("/sized");
+    ASSERT_TRUE(downloads.Receive(&download, 4));
+    ASSERT_EQ(download.GetProgress(), 0.5f);
     uint64_t size = 0;
     ASSERT_EQ(AudioDownloadOpen(&download, &cursor, &size), AudioKit::OK);
     EXPECT_EQ(size, 8u);

@@ -14,7 +14,7 @@
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Runtime/Audio/AudioTestLog.h"
-#include "Tests/Runtime/Audio/MemoryDownload.h"
+#include "Tests/Runtime/Audio/LoopbackDownload.h"
 #include "Tools/AudioBankWriter/AudioBankWriter.h"
 
 #include <gtest/gtest.h>
@@ -282,29 +282,33 @@ TEST_F(AudioClipTest, ResourcesOutsideTheDataOrTheirFileAreRefused)
 
 TEST_F(AudioClipTest, DownloadTypesThatAreRefused)
 {
+    LoopbackDownloads downloads;
     struct Case
     {
-        const char* url;
+        const char* path;
         bool stream;
         int type;
-        const char* message;
+        const char* message; // %s: the URL
     } cases[] = {
-        {"http://host/clip", false, 0,
-         "Unable to determine the audio type from the URL (http://host/clip) . Please "
-         "specify the type."},
-        {"http://host/song.XM", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
-        {"http://host/song.bin", true, 10, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
-        {"http://host/music.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
+        {"/clip", false, 0, "Unable to determine the audio type from the URL (%s) . Please specify the type."},
+        {"/song.XM", true, 0, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
+        {"/song.bin", true, 10, "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime"},
+        {"/music.OGG", false, 0, "Streaming of 'ogg' on this platform is not supported"},
     };
     for (const Case& c : cases)
     {
         ClearLog();
+        downloads.server.Route(c.path, LoopbackRoute::Body("x"));
         AudioClip* clip = NewClip(StreamedResource(), 0, 0.0f);
-        MemoryDownload* download = MemoryDownload::New(c.url);
-        EXPECT_FALSE(clip->InitStream(download, false, c.stream, false, c.type)) << c.url;
+        WWW* download = downloads.Start(c.path);
+        EXPECT_FALSE(clip->InitStream(download, false, c.stream, false, c.type)) << c.path;
         EXPECT_EQ(download->GetReferenceCount(), 1); // a refused download is not kept
         download->Release();
-        EXPECT_TRUE(Logged(c.message)) << c.url;
+        std::string message = c.message;
+        const size_t url = message.find("%s");
+        if (url != std::string::npos)
+            message.replace(url, 2, downloads.server.Url(c.path));
+        EXPECT_TRUE(Logged(message.c_str())) << c.path;
         EXPECT_FALSE(clip->GetLegacyData()->fromDownload);
         DestroyOneObject(clip);
     }
@@ -314,9 +318,13 @@ TEST_F(AudioClipTest, ADownloadedClipWaitsForTheWholeDownload)
 {
     const std::vector<uint8_t> ogg =
         AudioBankWriter::EncodeVorbis(AudioBankWriter::Sine(4800, 1, 48000, 440, 0.5f), 1, 48000, 0.4f);
-    MemoryDownload* download = MemoryDownload::New("http://host/Clip.MP3");
-    download->received.assign(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(ogg.size() / 2));
-    download->progress = 0.5f;
+    const std::string bytes(ogg.begin(), ogg.end());
+    const size_t half = bytes.size() / 2;
+    LoopbackDownloads downloads;
+    downloads.Gated("/Clip.MP3", {bytes.substr(0, half), bytes.substr(half)});
+    WWW* download = downloads.Start("/Clip.MP3");
+    ASSERT_TRUE(downloads.Receive(download, half));
+    ASSERT_FALSE(download->IsDownloadDone());
     AudioClip* clip = NewClip(StreamedResource(), 0, 0.0f);
     ASSERT_TRUE(clip->InitStream(download, false, false, false, 0));
     EXPECT_TRUE(download->FeedsAudioClip());
@@ -325,9 +333,8 @@ TEST_F(AudioClipTest, ADownloadedClipWaitsForTheWholeDownload)
     EXPECT_TRUE(clip->GetSound().IsNull());
     EXPECT_EQ(clip->GetScriptLoadState(), 0);
 
-    download->received = ogg;
-    download->progress = 1.0f;
-    EXPECT_TRUE(clip->IsReadyToPlay());
+    downloads.server.Release();
+    ASSERT_TRUE(downloads.PumpUntil([&] { return clip->IsReadyToPlay(); }));
     EXPECT_EQ(clip->GetScriptLoadState(), 2);
     EXPECT_NEAR(clip->GetLength(), 0.1f, 0.0011f);
     EXPECT_TRUE(clip->CreateChannel());
@@ -335,15 +342,18 @@ TEST_F(AudioClipTest, ADownloadedClipWaitsForTheWholeDownload)
 
 TEST_F(AudioClipTest, SoundsFromDownloadsAndQueuesReportKitErrors)
 {
-    MemoryDownload* empty = MemoryDownload::New();
+    LoopbackDownloads downloads;
+    // Nothing of the body has come yet.
+    downloads.Gated("/empty", {"", "late"});
+    WWW* empty = downloads.Start("/empty");
     EXPECT_EQ(m_Manager->CreateSoundFromDownload(empty, 13, 0, 0, 0, false, false), nullptr);
     empty->Release();
     EXPECT_EQ(m_Manager->GetLastError(), AudioKit::ERR_NOTREADY);
     EXPECT_EQ(m_Manager->GetLastErrorString(), AudioKit::ErrorString(AudioKit::ERR_NOTREADY));
 
-    MemoryDownload* garbage = MemoryDownload::New();
-    garbage->received.assign(64, 0x5A);
-    garbage->progress = 1.0f;
+    downloads.server.Route("/garbage", LoopbackRoute::Body(std::string(64, 'Z')));
+    WWW* garbage = downloads.Start("/garbage");
+    ASSERT_TRUE(downloads.Finish(garbage));
     EXPECT_EQ(m_Manager->CreateSoundFromDownload(garbage, 13, 0, 0, 0, false, false), nullptr);
     garbage->Release();
     EXPECT_EQ(m_Manager->GetLastError(), AudioKit::ERR_FORMAT);

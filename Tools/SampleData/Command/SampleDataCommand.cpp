@@ -20,6 +20,7 @@
 #include "Tools/SampleData/GI/GISampleScene.h"
 #include "Tools/SampleData/SampleData.h"
 #include "Tools/SampleData/SampleReplay.h"
+#include "Tools/SampleData/SampleWebFiles.h"
 
 #include <gc/gc.h>
 
@@ -126,7 +127,7 @@ int main(int argc, char** argv)
     CleanupEngine();
     DestroyPersistentManager();
     RuntimeCleanup();
-    if (!written || !WriteSampleReplay(folder, &error))
+    if (!written || !WriteSampleReplay(folder, &error) || (!giScene && !WriteSampleWebFiles(folder, &error)))
     {
         std::fprintf(stderr, "orvex_sample_data: %s\n", error.c_str());
         return 1;

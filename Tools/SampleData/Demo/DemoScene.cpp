@@ -449,6 +449,22 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
 }
 } // namespace
 
+// The web request's script (a "file:" request and a "res:" asset; the
+// writer puts both files into the Data folder), on the cube.
+static bool AddWebSample(SampleContent& content, GameObject& gameObject, std::string* error)
+{
+    ZelkorScript* script = MakeAsset<ZelkorScript>("WebFetchCounter");
+    ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(gameObject) : nullptr;
+    if (behaviour == nullptr)
+        return Fail(error, "could not add the web request's script");
+    script->SetNames("WebFetchCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    behaviour->SetupScript(script->GetInstanceID(), script);
+    content.sharedAssets.push_back(script);
+    content.preloadAssets.push_back(script);
+    content.behaviourScripts.push_back({behaviour, script});
+    return true;
+}
+
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
 {
     for (GameManager* manager : content.managers)
@@ -832,6 +848,6 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "could not add the demo cube's collider");
     cubeBox->SetSize(Vector3f(1, 1, 1));
     cubeBox->SetIsTrigger(true);
-    return true;
+    return AddWebSample(content, *shownCube, error);
 }
 } // namespace SampleDemo

@@ -15,18 +15,14 @@ constexpr int kFirstMouseButtonKey = 323;
 uint32_t g_PreviousActive = 0;
 float g_LastPosition[2] = {};
 bool g_LastPressed[2] = {};
-
-void Queue(const Event& event)
-{
-    if (GUIEventManager* queue = GetGUIEventManager())
-        queue->QueueEvent(event);
-}
 } // namespace
 
-void InitMouseEventFromInput(Event& event)
+namespace
+{
+// The managers are looked up once per touch frame and passed down.
+void InitMouseEvent(Event& event, const InputManager* input)
 {
     event = Event();
-    const InputManager* input = GetInputManager();
     const ScreenManager* screen = GetScreenManagerPtr();
     const float height = screen != nullptr ? float(screen->GetHeight()) : 0.0f;
     if (input != nullptr)
@@ -36,21 +32,23 @@ void InitMouseEventFromInput(Event& event)
     }
     event.pressure = 1.0f;
     int clicks = 1;
-    const uint32_t active = GetActiveTouchCount();
-    TouchRecord touch;
+    // The first active-count records, as the published table holds them.
+    const uint32_t active = std::min(GetActiveTouchCount(), GetTouchCount());
+    const TouchRecord* touches = GetTouchTable();
     for (uint32_t i = 0; i < active; ++i)
-        if (GetTouch(i, touch))
-            clicks = std::max(clicks, int(touch.tapCount));
+        clicks = std::max(clicks, int(touches[i].tapCount));
     event.clickCount = clicks;
 }
 
-void SendMouseButtonEvent(int button, bool down)
+void SendButton(int button, bool down, const InputManager* input, GUIEventManager* queue)
 {
+    if (queue == nullptr)
+        return;
     Event event;
-    InitMouseEventFromInput(event);
+    InitMouseEvent(event, input);
     event.button = button;
     event.type = down ? 0 : 1;
-    Queue(event);
+    queue->QueueEvent(event);
     if (!down)
     {
         // A release far off every control, so nothing keeps hover state.
@@ -58,20 +56,30 @@ void SendMouseButtonEvent(int button, bool down)
         away.type = 1;
         const float far = std::numeric_limits<float>::max();
         away.mousePosition = Vector2f(far, far);
-        Queue(away);
+        queue->QueueEvent(away);
     }
 }
 
-void GenerateMouseEvents(const bool pressed[3])
+void GenerateEvents(const bool pressed[3], const InputManager* input)
 {
-    const InputManager* input = GetInputManager();
+    GUIEventManager* queue = nullptr;
+    bool queueLooked = false;
+    const auto events = [&]
+    {
+        if (!queueLooked)
+        {
+            queue = GetGUIEventManager();
+            queueLooked = true;
+        }
+        return queue;
+    };
     if (input != nullptr)
     {
         const float dx = input->mouseDelta[0], dy = input->mouseDelta[1];
-        if (dx * dx + dy * dy > 1e-6f)
+        if (dx * dx + dy * dy > 1e-6f && events() != nullptr)
         {
             Event event;
-            InitMouseEventFromInput(event);
+            InitMouseEvent(event, input);
             event.type = 2;
             event.button = 0;
             if (pressed[0] && g_LastPressed[0])
@@ -81,16 +89,32 @@ void GenerateMouseEvents(const bool pressed[3])
                 event.type = 3;
                 event.button = 1;
             }
-            Queue(event);
+            queue->QueueEvent(event);
         }
     }
     for (int button = 0; button < 2; ++button)
     {
         if (pressed[button] == g_LastPressed[button])
             continue;
-        SendMouseButtonEvent(button, pressed[button]);
+        SendButton(button, pressed[button], input, events());
         g_LastPressed[button] = pressed[button];
     }
+}
+} // namespace
+
+void InitMouseEventFromInput(Event& event)
+{
+    InitMouseEvent(event, GetInputManager());
+}
+
+void SendMouseButtonEvent(int button, bool down)
+{
+    SendButton(button, down, GetInputManager(), GetGUIEventManager());
+}
+
+void GenerateMouseEvents(const bool pressed[3])
+{
+    GenerateEvents(pressed, GetInputManager());
 }
 
 void EmulateMouseFromTouches()
@@ -107,14 +131,12 @@ void EmulateMouseFromTouches()
     g_PreviousActive = active;
 
     const uint32_t count = GetTouchCount();
+    const TouchRecord* touches = GetTouchTable();
     float sum[2] = {};
-    TouchRecord touch;
     for (uint32_t i = 0; i < count; ++i)
     {
-        if (!GetTouch(i, touch))
-            continue;
-        sum[0] += touch.position[0];
-        sum[1] += touch.position[1];
+        sum[0] += touches[i].position[0];
+        sum[1] += touches[i].position[1];
     }
     if (count > 0 && input != nullptr)
     {
@@ -127,7 +149,7 @@ void EmulateMouseFromTouches()
         g_LastPosition[0] = average[0];
         g_LastPosition[1] = average[1];
     }
-    GenerateMouseEvents(pressed);
+    GenerateEvents(pressed, input);
 }
 
 void ResetMouseEmulation()

@@ -15,8 +15,10 @@ namespace
 {
 TouchSlot g_Pool[kTouchTableSize];
 uint32_t g_PoolCount = 0;
-TouchSlot g_Published[kTouchTableSize];
+// The published records alone: readers never see the ageing fields.
+TouchRecord g_Published[kTouchTableSize];
 uint32_t g_PublishedCount = 0;
+uint32_t g_PublishedActive = 0;
 std::vector<const View*> g_IgnoredViews;
 std::vector<const View*> g_MainCoordinateViews;
 View* g_MainView = nullptr;
@@ -144,8 +146,9 @@ void ProcessTouches(const TouchEvent& event)
         TouchSlot& slot = g_Pool[i];
         if (slot.touch == 0 || IsEndPhase(slot.record.phase) || IsEndPhase(slot.pendingPhase))
             continue;
-        const bool present = std::any_of(event.all.begin(), event.all.end(), [&](const Touch* touch)
-                                         { return touch != nullptr && touch->GetIdentifier() == slot.touch; });
+        const bool present =
+            std::any_of(event.all.begin(), event.all.end(),
+                        [&](const Touch* touch) { return touch != nullptr && touch->GetIdentifier() == slot.touch; });
         if (!present)
         {
             slot.record.phase = kTouchCanceled;
@@ -176,50 +179,46 @@ void SendTouchesCancelled(const TouchEvent& event)
 
 void ProcessTouchFrame()
 {
-    uint32_t frame = GetInputFrameCounter();
+    const uint32_t frame = GetInputFrameCounter();
     uint32_t count = g_PoolCount;
-    if (count == 0)
+    uint32_t published = 0, active = 0;
+    // One pass: age the slots not updated this frame (a deferred end first,
+    // else stationary), publish, and free the slots that ended.
+    for (uint32_t i = 0; i < count; ++i)
     {
-        SetInputFrameCounter(frame + 1);
-        g_PublishedCount = 0;
-    }
-    else
-    {
-        for (uint32_t i = 0; i < count; ++i)
+        TouchSlot& slot = g_Pool[i];
+        if (slot.touch == 0)
+            continue;
+        TouchRecord& record = slot.record;
+        // Copied before the ageing writes, which go to both: reading the
+        // record back right after writing part of it stalls the copy.
+        TouchRecord& out = g_Published[published++];
+        out = record;
+        if (slot.updateFrame < frame && !IsEndPhase(record.phase))
         {
-            TouchSlot& slot = g_Pool[i];
-            if (slot.updateFrame < frame && slot.touch != 0 && !IsEndPhase(slot.record.phase) &&
-                IsEndPhase(slot.pendingPhase))
+            if (IsEndPhase(slot.pendingPhase))
             {
-                slot.record.phase = slot.pendingPhase;
+                record.phase = slot.pendingPhase;
                 slot.pendingPhase = 0;
-                slot.record.deltaPosition[0] = slot.record.deltaPosition[1] = 0.0f;
-                slot.updateFrame = frame;
             }
+            else
+                record.phase = kTouchStationary;
+            out.phase = record.phase;
+            record.deltaPosition[0] = record.deltaPosition[1] = 0.0f;
+            out.deltaPosition[0] = out.deltaPosition[1] = 0.0f;
+            slot.updateFrame = frame;
         }
-        for (uint32_t i = 0; i < count; ++i)
-        {
-            TouchSlot& slot = g_Pool[i];
-            if (slot.updateFrame < frame && slot.touch != 0 && !IsEndPhase(slot.record.phase))
-            {
-                slot.record.phase = kTouchStationary;
-                slot.record.deltaPosition[0] = slot.record.deltaPosition[1] = 0.0f;
-                slot.updateFrame = frame;
-            }
-        }
-        uint32_t published = 0;
-        for (uint32_t i = 0; i < count; ++i)
-            if (g_Pool[i].touch != 0)
-                g_Published[published++] = g_Pool[i];
-        g_PublishedCount = published;
-        SetInputFrameCounter(frame + 1);
-        for (uint32_t i = 0; i < count; ++i)
-            if (IsEndPhase(g_Pool[i].record.phase))
-                g_Pool[i].touch = 0;
-        while (count > 0 && g_Pool[count - 1].touch == 0)
-            --count;
-        g_PoolCount = count;
+        if (IsEndPhase(record.phase))
+            slot.touch = 0;
+        else
+            ++active;
     }
+    g_PublishedCount = published;
+    g_PublishedActive = active;
+    SetInputFrameCounter(frame + 1);
+    while (count > 0 && g_Pool[count - 1].touch == 0)
+        --count;
+    g_PoolCount = count;
     EmulateMouseFromTouches();
     if (g_FrameHook != nullptr)
         g_FrameHook();
@@ -234,14 +233,18 @@ bool GetTouch(uint32_t index, TouchRecord& out)
 {
     if (index >= g_PublishedCount)
         return false;
-    out = g_Published[index].record;
+    out = g_Published[index];
     return true;
+}
+
+const TouchRecord* GetTouchTable()
+{
+    return g_Published;
 }
 
 uint32_t GetActiveTouchCount()
 {
-    return static_cast<uint32_t>(std::count_if(g_Published, g_Published + g_PublishedCount,
-                                               [](const TouchSlot& slot) { return !IsEndPhase(slot.record.phase); }));
+    return g_PublishedActive;
 }
 
 void SetViewTouchProcessing(View* view, int mode)
@@ -275,6 +278,7 @@ void ResetTouchPool()
 {
     g_PoolCount = 0;
     g_PublishedCount = 0;
+    g_PublishedActive = 0;
     for (uint32_t i = 0; i < kTouchTableSize; ++i)
     {
         TouchSlot& slot = g_Pool[i];

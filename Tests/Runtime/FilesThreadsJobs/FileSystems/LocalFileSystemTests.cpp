@@ -1,3 +1,4 @@
+#include "Runtime/FilesThreadsJobs/FileSystems/DataPathOverride.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileAccessor.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/LocalFileSystem.h"
@@ -383,6 +384,11 @@ TEST_F(LocalFileSystem, PlatformFoldersMapToTheBundleAndTheDataRoot)
     EXPECT_EQ(local.GetApplicationContentsPath(), Temp("bundle"));
     EXPECT_EQ(local.GetDataPath(), Temp("bundle/Data"));
     EXPECT_EQ(local.GetManagedPath(), Temp("bundle/Data/Managed"));
+    // A data folder apart from the bundle (the player's --data) is the data path.
+    SetLocalDataPathOverride(Temp("elsewhere/Data"));
+    EXPECT_EQ(local.GetDataPath(), Temp("elsewhere/Data"));
+    SetLocalDataPathOverride("");
+    EXPECT_EQ(local.GetDataPath(), Temp("bundle/Data"));
     EXPECT_EQ(local.GetTemporaryCachePath(), Temp("root/Library/Caches"));
     EXPECT_TRUE(std::filesystem::is_directory(Temp("root/Library/Caches")));
     EXPECT_EQ(local.GetLastErrorText(), "");

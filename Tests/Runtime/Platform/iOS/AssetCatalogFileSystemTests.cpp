@@ -1,5 +1,7 @@
 #include "Runtime/Platform/iOS/AssetCatalogFileSystemHandler.h"
 
+#include "Platform/OS/DataAssets.h"
+
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystem.h"
 #include "Runtime/FilesThreadsJobs/FileSystems/FileSystemEntry.h"
 #include "Runtime/Platform/Platform.h"
@@ -61,8 +63,8 @@ TEST_F(AssetCatalogTest, PathsNameAssetsAndNamesStayInsideTheAssetsFolder)
         EXPECT_EQ(entry.GetLength(), 100u) << path;
     }
     // Names, not paths: nothing reaches the bundle folder itself.
-    for (const char* path : {"res:../secret", "res:/../secret", "res:a/../../secret", "res:..\\secret", "res:missing",
-                             "res:", "res:///"})
+    for (const char* path :
+         {"res:../secret", "res:/../secret", "res:a/../../secret", "res:..\\secret", "res:missing", "res:", "res:///"})
     {
         FileSystemEntry entry(path);
         EXPECT_FALSE(entry.Exists()) << path;
@@ -102,8 +104,9 @@ TEST_F(AssetCatalogTest, ReadsSeeksAndRefusesEveryChange)
         int64_t position; // after the seek, from 50
     };
     const std::vector<SeekCase> cases = {
-        {0, kFileSeekEnd, true, 100},    {10, kFileSeekEnd, true, 90},      {101, kFileSeekEnd, false, 50},
-        {100, kFileSeekBegin, true, 100}, {101, kFileSeekBegin, false, 50}, {25, kFileSeekCurrent, true, 75},
+        {0, kFileSeekEnd, true, 100},      {10, kFileSeekEnd, true, 90},
+        {101, kFileSeekEnd, false, 50},    {100, kFileSeekBegin, true, 100},
+        {101, kFileSeekBegin, false, 50},  {25, kFileSeekCurrent, true, 75},
         {51, kFileSeekCurrent, false, 50}, {7, 0, true, 0},
     };
     for (const SeekCase& c : cases)
@@ -125,4 +128,21 @@ TEST_F(AssetCatalogTest, ReadsSeeksAndRefusesEveryChange)
     EXPECT_FALSE(m_Handler.Close(entry));
     EXPECT_EQ(m_Handler.GetPosition(entry), 0);
     EXPECT_TRUE(std::filesystem::exists(m_Bundle + "/DataAssets/abc"));
+}
+
+TEST_F(AssetCatalogTest, ADataFolderOfItsOwnBringsItsAssetsFolder)
+{
+    std::filesystem::create_directories(m_Bundle + "/Data/DataAssets");
+    Write("Data/DataAssets/own", "12345");
+    DataAsset::SetFolder(m_Bundle + "/Data/DataAssets");
+    {
+        FileSystemEntry own("res:own");
+        EXPECT_TRUE(own.Exists());
+        EXPECT_EQ(own.GetLength(), 5u);
+        EXPECT_FALSE(FileSystemEntry("res:abc").Exists()) << "the bundle's assets are not searched as well";
+        EXPECT_FALSE(FileSystemEntry("res:../DataAssets/abc").Exists());
+    }
+    DataAsset::SetFolder(std::string());
+    EXPECT_TRUE(FileSystemEntry("res:abc").Exists()) << "empty: the bundle's folder again";
+    EXPECT_FALSE(FileSystemEntry("res:own").Exists());
 }

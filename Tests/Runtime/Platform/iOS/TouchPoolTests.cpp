@@ -17,7 +17,7 @@ namespace
 class PoolView final : public View
 {
 public:
-    PoolView() : View(320, 480, false) {}
+    PoolView() : View(320, 480, false) { SetMultipleTouchEnabled(true); }
     void TouchesBegan(const TouchEvent& event) override { SendTouchesBegan(event); }
     void TouchesMoved(const TouchEvent& event) override { SendTouchesMoved(event); }
     void TouchesEnded(const TouchEvent& event) override { SendTouchesEnded(event); }
