@@ -9,9 +9,11 @@
 #include "Platform/OS/Application.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
+#include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
+#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
@@ -114,6 +116,12 @@ void Deliver(const ReplayInputEvent& event)
     case ReplayInputKind::kControllerElement:
         if (GameController* pad = GetControllerInSlot(event.index))
             pad->SetElement(ControllerElement(event.phase), event.values[0]);
+        break;
+    case ReplayInputKind::kNotificationOpen:
+        OSOpenScheduledLocalNotification();
+        break;
+    case ReplayInputKind::kRemoteNotification:
+        ReceiveRemoteNotificationPayload(event.text);
         break;
     }
 }

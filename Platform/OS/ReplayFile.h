@@ -13,6 +13,11 @@
 //   <frame> controller <index> connect extended|basic | disconnect
 //   <frame> controller <index> <element> <value>   element of the table in
 //       Platform/OS/GameControllers.h, value 0..1 (sticks -1..1)
+//   <frame> notification open  the user opens the local notification that
+//                              fires first (Platform/OS/LocalNotifications.h)
+//   <frame> notification remote <payload>   a remote notification arrives;
+//       the payload is a JSON object (the rest of the line, at most
+//       kReplayTextLimit)
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -35,6 +40,8 @@ enum class ReplayInputKind
     kControllerConnect,
     kControllerDisconnect,
     kControllerElement,
+    kNotificationOpen,
+    kRemoteNotification, // the payload's JSON text in `text`
 };
 
 struct ReplayInputEvent
