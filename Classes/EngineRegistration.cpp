@@ -39,6 +39,7 @@
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Runtime/Platform/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
 #include "Runtime/Platform/iOS/Shell/MainDisplayRendering.h"
 #include "Runtime/Player/PlayerStartup.h"
@@ -180,6 +181,7 @@ void RegisterSubsystemsAfterScriptRuntime()
     InstallGfxDeviceForPlayer();
     InstallScreenManagerIPhone();
     RegisterTouchInputCleanup();
+    RegisterPlatformEventSteps();
     RegisterTexturesModule();
     RegisterShaderAssetsModule();
     RegisterProceduralModule();

@@ -16,10 +16,12 @@
 #include "Platform/OS/Application.h"
 #include "Platform/OS/GameControllers.h"
 #include "Platform/OS/Keyboard.h"
+#include "Platform/OS/LocalNotifications.h"
 #include "Platform/OS/Motion.h"
 #include "Platform/OS/ReplayFile.h"
 #include "Platform/OS/RunLoop.h"
 #include "Platform/OS/WebView.h"
+#include "Runtime/Platform/iOS/Events/PlatformEvents.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 #include "Runtime/Platform/iOS/Shell/ShellFrame.h"
 #include "Runtime/Platform/iOS/TouchPool.h"
@@ -132,6 +134,12 @@ void Deliver(const ReplayInputEvent& event)
         break;
     case ReplayInputKind::kAudioRouteChange:
         PostAudioRouteChange(event.index);
+        break;
+    case ReplayInputKind::kNotificationOpen:
+        OSOpenScheduledLocalNotification();
+        break;
+    case ReplayInputKind::kRemoteNotification:
+        ReceiveRemoteNotificationPayload(event.text);
         break;
     }
 }

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -133,6 +136,52 @@ bool Storable(const std::string& key)
     return !key.empty() && key.find_first_of("\t\n\r") == std::string::npos;
 }
 
+} // namespace
+
+void ParseState(const std::string& text, std::map<std::string, int64_t>& scores,
+                std::map<std::string, double>& progress)
+{
+    scores.clear();
+    progress.clear();
+    size_t start = 0;
+    while (start < text.size())
+    {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t first = line.find('\t');
+        const size_t second = first == std::string::npos ? first : line.find('\t', first + 1);
+        if (second == std::string::npos || line.find('\0') != std::string::npos)
+            continue;
+        const std::string kind = line.substr(0, first);
+        const std::string key = line.substr(first + 1, second - first - 1);
+        const std::string value = line.substr(second + 1);
+        if (!Storable(key) || value.empty())
+            continue;
+        char* stop = nullptr;
+        errno = 0;
+        if (kind == "score")
+        {
+            const long long number = std::strtoll(value.c_str(), &stop, 10);
+            if (errno == 0 && *stop == '\0')
+                scores[key] = number;
+        }
+        else if (kind == "achievement")
+        {
+            // Progress is a percentage: what no report could have kept is skipped.
+            const double number = std::strtod(value.c_str(), &stop);
+            if (errno == 0 && *stop == '\0' && std::isfinite(number))
+                progress[key] = number;
+        }
+    }
+}
+
+namespace
+{
 // Under the lock.
 void ReadState(Service& service)
 {
@@ -141,37 +190,16 @@ void ReadState(Service& service)
     service.stateRead = true;
     service.scores.clear();
     service.progress.clear();
-    FILE* file = std::fopen(StatePath().c_str(), "r");
+    FILE* file = std::fopen(StatePath().c_str(), "rb");
     if (file == nullptr)
         return;
-    char line[1024];
-    while (std::fgets(line, sizeof(line), file) != nullptr)
-    {
-        std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-            text.pop_back();
-        const size_t first = text.find('\t');
-        const size_t second = first == std::string::npos ? first : text.find('\t', first + 1);
-        if (second == std::string::npos)
-            continue;
-        const std::string kind = text.substr(0, first);
-        const std::string key = text.substr(first + 1, second - first - 1);
-        const std::string value = text.substr(second + 1);
-        char* end = nullptr;
-        if (kind == "score")
-        {
-            const long long number = std::strtoll(value.c_str(), &end, 10);
-            if (end != value.c_str() && *end == '\0')
-                service.scores[key] = number;
-        }
-        else if (kind == "achievement")
-        {
-            const double number = std::strtod(value.c_str(), &end);
-            if (end != value.c_str() && *end == '\0')
-                service.progress[key] = number;
-        }
-    }
+    std::string all;
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+        all.append(buffer, got);
     std::fclose(file);
+    ParseState(all, service.scores, service.progress);
 }
 
 // Under the lock. Written whole and renamed over the old file.

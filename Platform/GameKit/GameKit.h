@@ -7,6 +7,7 @@
 // layer's own worker thread, as the real service's handlers would.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -168,6 +169,12 @@ void SetShowsCompletionBanner(bool show);
 // of an achievement.
 std::optional<int64_t> StoredScore(const std::string& category);
 std::optional<double> StoredProgress(const std::string& identifier);
+
+// The reader of the kept state: one "score" or "achievement" line per key,
+// tab-separated; a line it cannot read (a bad number, a progress that is no
+// finite number, a key with control characters) is skipped.
+void ParseState(const std::string& text, std::map<std::string, int64_t>& scores,
+                std::map<std::string, double>& progress);
 
 // Tests steer the remote side here.
 namespace control

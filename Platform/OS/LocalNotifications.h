@@ -81,7 +81,32 @@ double OSLocalNotificationClock();
 // interval later. The number received.
 int OSDeliverDueLocalNotifications();
 
-// Tests: the instant virtual time 0 stands for (unset, the real time at the
+// The user opened the notification that fires first (the replay's
+// "notification open"): it is received now, ahead of its date; a repeating
+// one stays scheduled for its next date. False when nothing is scheduled.
+bool OSOpenScheduledLocalNotification();
+
+// Remote-notification payloads as they travel: a JSON object. Objects
+// become dictionaries, arrays arrays, strings strings, true and false
+// booleans, whole numbers 32-bit integers (64-bit past that range) and the
+// rest doubles. Null, nesting deeper than kNotificationPayloadMaxDepth, bad
+// escapes or text after the object are refused with the reason.
+constexpr int kNotificationPayloadMaxDepth = 64;
+bool ParseNotificationPayload(const std::string& text, OSNotificationValue& out, std::string& error);
+// The JSON text of a value (dates as seconds, data as a string of its
+// bytes); parses back to the same tree for strings, numbers, arrays and
+// dictionaries with string keys.
+std::string FormatNotificationPayload(const OSNotificationValue& value);
+
+// The scheduled notifications are kept in "LocalNotifications/scheduled.json"
+// under the data root (written whole and renamed over the old file) and
+// read again at the first use after start-up or a reset. Its reader: an
+// entry it cannot read is left out; false, with the reason, for a file
+// that is no such list.
+bool OSParseScheduledLocalNotifications(const std::string& text, std::vector<OSLocalNotification>& out,
+                                        std::string& error);
+
+// Tests (a reset forgets the memory, not the file): the instant virtual time 0 stands for (unset, the real time at the
 // first reading of the clock stands for the virtual time then); the arrival of a
 // notification from outside (as the system hands one over); the journal;
 // forget everything.

@@ -1,6 +1,7 @@
 #include "Platform/OS/ReplayFile.h"
 
 #include "Platform/OS/GameControllers.h"
+#include "Platform/OS/LocalNotifications.h"
 
 #include <algorithm>
 #include <cmath>
@@ -231,6 +232,31 @@ bool ParseInputLine(const std::string& line, const std::vector<std::string>& wor
         }
         return true;
     }
+    if (kind == "notification")
+    {
+        if (count == 3 && words[2] == "open")
+        {
+            event.kind = ReplayInputKind::kNotificationOpen;
+            return true;
+        }
+        const size_t start = line.find("remote");
+        if (count < 4 || words[2] != "remote" || start == std::string::npos)
+        {
+            reason = "expected \"<frame> notification open\" or \"<frame> notification remote <payload>\"";
+            return false;
+        }
+        event.kind = ReplayInputKind::kRemoteNotification;
+        event.text = line.substr(line.find_first_not_of(" \t", start + 6));
+        OSNotificationValue payload;
+        std::string why;
+        if (event.text.size() > kReplayTextLimit || !ParseNotificationPayload(event.text, payload, why))
+        {
+            reason = "remote payload longer than " + std::to_string(kReplayTextLimit) + " bytes or no JSON object (" +
+                     why + ")";
+            return false;
+        }
+        return true;
+    }
     reason.clear();
     return false;
 }
@@ -379,6 +405,10 @@ std::string FormatReplayInputEvent(const ReplayInputEvent& event)
         return line + "orientation " + std::to_string(event.index);
     case ReplayInputKind::kAudioRouteChange:
         return line + "audioroute " + std::to_string(event.index);
+    case ReplayInputKind::kNotificationOpen:
+        return line + "notification open";
+    case ReplayInputKind::kRemoteNotification:
+        return line + "notification remote " + event.text;
     }
     return line;
 }

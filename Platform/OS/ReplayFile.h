@@ -16,6 +16,11 @@
 //   <frame> orientation <1..4>      the device turned (Platform/OS/ViewControllers.h)
 //   <frame> audioroute <reason>     the audio route changed, reason 0..8
 //       (2: the old device, such as headphones, went away)
+//   <frame> notification open  the user opens the local notification that
+//                              fires first (Platform/OS/LocalNotifications.h)
+//   <frame> notification remote <payload>   a remote notification arrives;
+//       the payload is a JSON object (the rest of the line, at most
+//       kReplayTextLimit)
 // Blank lines and lines starting with "#" are skipped. Input lines never
 // go back in frame; a line that cannot be used refuses the whole file with
 // "<path> line N: ...".
@@ -40,6 +45,8 @@ enum class ReplayInputKind
     kControllerElement,
     kDeviceOrientation,
     kAudioRouteChange,
+    kNotificationOpen,
+    kRemoteNotification, // the payload's JSON text in `text`
 };
 
 struct ReplayInputEvent

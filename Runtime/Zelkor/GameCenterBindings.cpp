@@ -124,9 +124,17 @@ ScriptingObjectPtr ImageToScript(const gamekit::Image& image)
     return GetOrCreateScriptObjectOf(texture);
 }
 
-GcUserProfileDataNative ProfileRecord(const gamekit::Player& player)
+// The blank player image: its pixels are never written.
+ScriptingObjectPtr DefaultUserImage()
 {
-    return {NewString(player.alias), NewString(player.playerID), player.isFriend ? 1 : 0, nullptr};
+    Texture2D* texture = NewTexture(kPhotoSize, kPhotoSize);
+    return texture != nullptr ? GetOrCreateScriptObjectOf(texture) : nullptr;
+}
+
+GcUserProfileDataNative ProfileRecord(const gamekit::Player& player, bool blankImage)
+{
+    return {NewString(player.alias), NewString(player.playerID), player.isFriend ? 1 : 0,
+            blankImage ? DefaultUserImage() : nullptr};
 }
 
 GcAchievementDescriptionDataNative DescriptionRecord(const gamekit::AchievementDescription& description)
@@ -206,12 +214,12 @@ void Deliver(const GameCenterAnswer& answer)
         invocation.AddString(answer.text.c_str());
         break;
     case GameCenterAnswer::kProfile:
-        profile = ProfileRecord(answer.profile);
+        profile = ProfileRecord(answer.profile, answer.blankImage);
         invocation.AddStruct(&profile);
         invocation.AddInt(answer.value);
         break;
     case GameCenterAnswer::kImage:
-        invocation.AddObject(ImageToScript(answer.image));
+        invocation.AddObject(answer.blankImage ? DefaultUserImage() : ImageToScript(answer.image));
         invocation.AddInt(answer.value);
         break;
     case GameCenterAnswer::kDescription:
@@ -263,6 +271,7 @@ std::string ArgumentString(ScriptingStringPtr text)
 void GameCenterPlatform_CUSTOM_Internal_Authenticate()
 {
     GameCenterAuthenticate(GetGameCenterPlayer());
+    DeliverAll(TakeGameCenterAnswersAtOnce());
 }
 
 bool GameCenterPlatform_CUSTOM_Internal_Authenticated()
@@ -438,6 +447,7 @@ NativeLeaderboard* GetNativeLeaderboard(ScriptingObjectPtr handle)
 void DeliverGameCenterCallbacks()
 {
     DeliverAll(TakeGameCenterAnswersAtOnce());
+    // At most one deferred callback a frame, with what came at once before it.
     DeliverAll(TakeQueuedGameCenterAnswers());
 }
 

@@ -10,7 +10,9 @@
 
 struct OSNotificationValue;
 
-constexpr int kUserInfoMaxDepth = 64;
+// Deep enough for any real payload; a script dictionary that holds itself
+// reaches it too, so a cycle is refused instead of recursing for ever.
+constexpr int kUserInfoMaxDepth = 32;
 
 // A new Hashtable with an entry per entry of the platform dictionary; a
 // key met twice keeps its last value.

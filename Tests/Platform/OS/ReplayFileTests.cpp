@@ -24,13 +24,18 @@ TEST(ReplayFileTest, InputAndLifeCycleLinesShareTheFileAndPrintBackAsThemselves)
                              "42 gyro 0 0.25 0\n"
                              "43 controller 1 connect basic\n"
                              "43 controller 1 l2 0.5\n"
-                             "44 controller 1 disconnect\n";
+                             "44 controller 1 disconnect\n"
+                             "45 notification open\n"
+                             "46 notification remote  {\"aps\": {\"alert\": \"Hi there\"}}\n";
     ReplayFile file;
     std::string error;
     ASSERT_TRUE(ParseReplayFile(text, "r.txt", file, error)) << error;
     ASSERT_EQ(file.lifecycle.size(), 2u);
     EXPECT_EQ(file.lifecycle[0].refresh, 2u) << "life-cycle lines keep their sort by refresh";
-    ASSERT_EQ(file.input.size(), 12u);
+    ASSERT_EQ(file.input.size(), 14u);
+    EXPECT_EQ(file.input[12].kind, ReplayInputKind::kNotificationOpen);
+    EXPECT_EQ(file.input[13].kind, ReplayInputKind::kRemoteNotification);
+    EXPECT_EQ(file.input[13].text, "{\"aps\": {\"alert\": \"Hi there\"}}") << "the payload as it stands";
     EXPECT_EQ(file.input[1].index, 1);
     EXPECT_EQ(file.input[1].phase, 1);
     EXPECT_EQ(file.input[1].values[1], -2.0f);
@@ -72,6 +77,12 @@ TEST(ReplayFileTest, BadInputLinesAreRefusedWithTheFileAndLine)
         {"1 controller 0 trigger 1\n", "r.txt line 1: unknown controller element"},
         {"1 controller 0 a 2\n", "r.txt line 1: unknown controller element"},
         {"1 done now\n", "r.txt line 1: expected \"<frame> done\""},
+        {"1 notification tap\n", "r.txt line 1: expected \"<frame> notification open\""},
+        {"1 notification open now\n", "r.txt line 1: expected \"<frame> notification open\""},
+        {"1 notification remote\n", "r.txt line 1: expected \"<frame> notification open\""},
+        {"1 notification remote [1]\n", "r.txt line 1: remote payload"},
+        {"1 notification remote {\"a\":}\n", "r.txt line 1: remote payload"},
+        {"1 notification remote {\"a\":\"" + std::string(kReplayTextLimit, 'a') + "\"}\n", "r.txt line 1: remote payload"},
     };
     for (const auto& c : cases)
     {

@@ -4,6 +4,7 @@
 #include "Runtime/Zelkor/GameCenterBindings.h"
 
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/OS/Device.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Platform/iOS/GameCenter/GameCenter.h"
@@ -137,11 +138,14 @@ protected:
         SetGfxDevice(nullptr);
     }
 
-    // The remote side finishes what it can, then the frame's delivery runs.
+    // The remote side finishes what it can, then frames run until the
+    // queue is empty (one deferred callback each).
     static void Frame()
     {
         control::WaitIdle();
-        DeliverGameCenterCallbacks();
+        do
+            DeliverGameCenterCallbacks();
+        while (HasQueuedGameCenterAnswers());
     }
 
     void SignIn()
@@ -241,6 +245,8 @@ TEST_F(GameCenterTest, AWorkerThreadAnswerReachesItsCallbackOnTheMainThreadInThe
     EXPECT_STREQ(GetPlayerSteps().GetFilledBy(PlayerStep::kGameCenterCallback), "orvex_zelkor");
 
     platform->ReportProgress(String::New("first.win"), 100.0, BoolRecorder("progress"));
+    control::QueueAnswer(Request::kLoadAchievements, gamekit::Answer()); // no cache yet: it is made first
+    control::WaitIdle();
     control::QueueAnswer(Request::kReportAchievement, gamekit::Answer());
     control::WaitIdle(); // the completion ran on the worker
     EXPECT_TRUE(s_Calls.empty()) << "nothing reaches script code off the main thread";
@@ -259,10 +265,12 @@ TEST_F(GameCenterTest, OfTwoScoreLoadsBothAnswersReachTheSecondCallback)
     one.scores = {MakeScore("board", "G:1", 50, 1)};
     gamekit::Answer two;
     two.scores = {MakeScore("board", "G:2", 40, 1), MakeScore("board", "G:3", 30, 2)};
-    control::QueueAnswer(Request::kLoadScores, one);
-    control::QueueAnswer(Request::kLoadScores, two);
+    control::QueueAnswer(Request::kLoadLeaderboard, one);
+    control::QueueAnswer(Request::kLoadLeaderboard, two);
     Frame();
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"second G:1:50#1", "second G:2:40#1 G:3:30#2"}));
+    // Only the first score, over all time.
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"second G:1:50#1", "second G:2:40#1"}));
+    EXPECT_EQ(control::Journal(), std::vector<std::string>(2, "loadLeaderboard category=board time=2 players=0 range=1,1"));
 
     // An empty answer still reaches the callback, without a notice.
     ConsoleCapture console;
@@ -274,13 +282,16 @@ TEST_F(GameCenterTest, OfTwoScoreLoadsBothAnswersReachTheSecondCallback)
 TEST_F(GameCenterTest, ScoresKeepAllSixtyFourBitsThroughTheNativeRecord)
 {
     SignIn();
-    platform->LoadScores(String::New("board"), ScoresRecorder("wide"));
-    gamekit::Answer answer;
-    answer.scores = {MakeScore("board", "G:1", 4294967295LL, 1), MakeScore("board", "G:2", -1, 2),
-                     MakeScore("board", "G:3", 2147483648LL, 3), MakeScore("board", "G:4", -4294967296LL, 4)};
-    control::QueueAnswer(Request::kLoadScores, answer);
-    Frame();
-    EXPECT_EQ(s_Calls, (std::vector<std::string>{"wide G:1:4294967295#1 G:2:-1#2 G:3:2147483648#3 G:4:-4294967296#4"}));
+    for (const int64_t value : {4294967295LL, -1LL, 2147483648LL, -4294967296LL})
+    {
+        platform->LoadScores(String::New("board"), ScoresRecorder("wide"));
+        gamekit::Answer answer;
+        answer.scores = {MakeScore("board", "G:1", value, 1)};
+        control::QueueAnswer(Request::kLoadLeaderboard, answer);
+        Frame();
+    }
+    EXPECT_EQ(s_Calls, (std::vector<std::string>{"wide G:1:4294967295#1", "wide G:1:-1#1", "wide G:1:2147483648#1",
+                                                 "wide G:1:-4294967296#1"}));
 }
 
 TEST_F(GameCenterTest, FriendsFillTheLocalUserAndTheirPhotosFollow)
@@ -295,8 +306,8 @@ TEST_F(GameCenterTest, FriendsFillTheLocalUserAndTheirPhotosFollow)
     photo.image = Pixels(2, 2, 200);
     control::QueueAnswer(Request::kLoadPhoto, photo);
     Frame();
-    EXPECT_EQ(s_Calls, std::vector<std::string>{"friends true"});
-    Array<SocialUserProfile*>* list = platform->GetLocalUser()->get_friends();
+    EXPECT_TRUE(s_Calls.empty()) << "the trigger follows the last photo";
+    Array<SocialUserProfile*>* list = GameCenterPlatform::s_friends;
     ASSERT_EQ(list->get_Length(), 2);
     EXPECT_EQ(Utf8((*list)[0]->get_userName()), "Bob");
     EXPECT_EQ(Utf8((*list)[1]->get_id()), "G:3");
@@ -307,6 +318,16 @@ TEST_F(GameCenterTest, FriendsFillTheLocalUserAndTheirPhotosFollow)
     EXPECT_EQ(image->GetDataWidth(), 2);
     EXPECT_EQ((*list)[1]->get_image(), nullptr) << "the second is still on its way";
     EXPECT_EQ(control::Waiting(Request::kLoadPhoto), 1);
+    // A photo that fails is the blank image, and still counts.
+    gamekit::Answer failed;
+    failed.error = "no photo";
+    control::QueueAnswer(Request::kLoadPhoto, failed);
+    Frame();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"friends true"});
+    ASSERT_EQ(platform->GetLocalUser()->get_friends(), list);
+    auto* blank = static_cast<Texture2D*>(ScriptingObjectGetCachedPtr(ToScripting((*list)[1]->get_image())));
+    ASSERT_NE(blank, nullptr);
+    EXPECT_EQ(blank->GetDataWidth(), 76);
 
     // A clear of the same length keeps the profiles; a bad image index
     // stores nothing and says so twice.
@@ -554,6 +575,135 @@ TEST_F(GameCenterTest, AchievementsScoresAndResetsAnswerTheirCallbacks)
     EXPECT_EQ(std::vector<std::string>(journal.end() - 4, journal.end()),
               (std::vector<std::string>{"completionBanner on", "showLeaderboard high time=0",
                                         "showLeaderboard <all> time=2", "showAchievements"}));
+}
+
+TEST_F(GameCenterTest, DeferredCallbacksArriveOnePerFrameInOrderAndAuthenticationMayAnswerAtOnce)
+{
+    SignIn();
+    for (const char* name : {"one", "two", "three"})
+    {
+        platform->ReportScore(1, String::New("high"), BoolRecorder(name));
+        control::QueueAnswer(Request::kReportScore, gamekit::Answer());
+        control::WaitIdle();
+    }
+    // Each report set the callback anew: all three answers reach the last.
+    for (size_t frame = 1; frame <= 3; ++frame)
+    {
+        DeliverGameCenterCallbacks();
+        EXPECT_EQ(s_Calls.size(), frame);
+    }
+    EXPECT_EQ(s_Calls, std::vector<std::string>(3, "three true"));
+    EXPECT_FALSE(HasQueuedGameCenterAnswers());
+
+    // Signed in already: the answer comes at once, without a request.
+    s_Calls.clear();
+    control::ClearJournal();
+    platform->Authenticate(nullptr, BoolRecorder("again"));
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"again true"});
+    EXPECT_TRUE(control::Journal().empty());
+    // Without the service (or before system 4.1) it fails at once.
+    for (const bool service : {false, true})
+    {
+        control::Reset();
+        control::SetAvailable(service);
+        OSDeviceSetSystemVersion(service ? "4.0" : "");
+        ResetGameCenterForTests();
+        platform->Authenticate(nullptr, BoolRecorder("unavailable"));
+        EXPECT_EQ(s_Calls.back(), "unavailable false");
+        EXPECT_TRUE(control::Journal().empty());
+    }
+    OSDeviceSetSystemVersion("");
+}
+
+TEST_F(GameCenterTest, PlayerListsWithoutPlayersOrOnOldSystemsEndWithTheTriggerAtOnce)
+{
+    SignIn();
+    GameCenterPlatform::ClearFriends(3);
+    platform->LoadFriends(nullptr, BoolRecorder("friends"));
+    control::QueueAnswer(Request::kLoadFriends, gamekit::Answer());
+    Frame();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"friends true"});
+    EXPECT_EQ(GameCenterPlatform::s_friends->get_Length(), 3) << "no ClearFriends for an empty list";
+
+    // Before 5.0 the players carry the blank image and nobody asks for photos.
+    OSDeviceSetSystemVersion("4.3");
+    s_Calls.clear();
+    control::ClearJournal();
+    auto* ids = Array<String*>::New(1);
+    (*ids)[0] = String::New("G:8");
+    platform->LoadUsers(ids, GameCenterPlatform::ProfilesCallback::Create(
+                                 [](Array<SocialUserProfile*>* users)
+                                 {
+                                     auto* image = static_cast<Texture2D*>(
+                                         ScriptingObjectGetCachedPtr(ToScripting((*users)[0]->get_image())));
+                                     s_Calls.push_back("users " + std::to_string(users->get_Length()) + " " +
+                                                       std::to_string(image ? image->GetDataWidth() : 0));
+                                 }));
+    gamekit::Answer users;
+    users.players = {MakePlayer("G:8", "Hal")};
+    control::QueueAnswer(Request::kLoadPlayers, users);
+    Frame();
+    OSDeviceSetSystemVersion("");
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"users 1 76"});
+    EXPECT_EQ(control::Journal(), std::vector<std::string>{"loadPlayers ids=G:8"});
+}
+
+TEST_F(GameCenterTest, ProgressIsReportedOnlyWhenItRaisesTheCachedValue)
+{
+    SignIn();
+    gamekit::Achievement sixty;
+    sixty.identifier = "sixty";
+    sixty.percentComplete = 60.0;
+    gamekit::Achievement done;
+    done.identifier = "done";
+    done.percentComplete = 100.0;
+    gamekit::Answer loaded;
+    loaded.achievements = {sixty, done};
+
+    // Without a cache the report waits for the load, which makes it.
+    platform->ReportProgress(String::New("sixty"), 70.0, BoolRecorder("first"));
+    control::QueueAnswer(Request::kLoadAchievements, loaded);
+    control::WaitIdle();
+    control::QueueAnswer(Request::kReportAchievement, gamekit::Answer());
+    Frame();
+    EXPECT_EQ(s_Calls, std::vector<std::string>{"first true"});
+
+    struct Case
+    {
+        const char* id;
+        double percent;
+        std::vector<std::string> calls;
+        bool reported;
+    };
+    // With the cache each report answers twice: its own result, then 0 from
+    // the pass after the second load, which finds the value set.
+    const Case cases[] = {
+        {"sixty", 50.0, {"p false", "p false"}, false},
+        {"done", 50.0, {"p false", "p false"}, false},
+        {"new.one", 30.0, {"p true", "p false"}, true},
+    };
+    ConsoleCapture console;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        s_Calls.clear();
+        control::ClearJournal();
+        platform->ReportProgress(String::New(c.id), c.percent, BoolRecorder("p"));
+        if (c.reported)
+        {
+            control::QueueAnswer(Request::kReportAchievement, gamekit::Answer());
+            control::WaitIdle();
+        }
+        control::QueueAnswer(Request::kLoadAchievements, loaded);
+        Frame();
+        EXPECT_EQ(s_Calls, c.calls);
+        const std::vector<std::string> journal = control::Journal();
+        EXPECT_EQ(std::count_if(journal.begin(), journal.end(),
+                                [](const std::string& line) { return line.rfind("reportAchievement", 0) == 0; }),
+                  c.reported ? 1 : 0);
+    }
+    EXPECT_EQ(gamekit::StoredProgress("new.one"), 30.0) << "created, cached and reported";
+    EXPECT_EQ(console.CountOf("Looking for new.one, cache count is 2"), 1u);
 }
 
 TEST_F(GameCenterTest, WithoutTheServiceTheLocalPlayerReadsAsSignedOut)

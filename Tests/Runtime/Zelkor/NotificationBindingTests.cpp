@@ -4,9 +4,11 @@
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/Platform/iOS/LocalNotifications.h"
 #include "Runtime/Zelkor/LocalNotificationBindings.h"
+#include "Runtime/Zelkor/NotificationUserInfo.h"
 #include "ScriptingAPI/Core/Advertisements.h"
 #include "ScriptingAPI/Core/LocalNotification.h"
 #include "ScriptingAPI/Core/OrvexException.h"
+#include "Tests/Common/TemporaryDataRoot.h"
 
 #include "Platform/ScriptRuntime/System/Boxed.h"
 #include "Platform/ScriptRuntime/System/Collections/Dictionary.h"
@@ -40,6 +42,9 @@ protected:
         RunLoop::Reset();
         BridgeTest::TearDown();
     }
+
+    // Scheduled notifications are kept under the data root.
+    TemporaryDataRoot root;
 
     static OSLocalNotification& Native(LocalNotification* handle)
     {
@@ -236,6 +241,34 @@ TEST_F(NotificationBindingTest, ReceivedInformationWithANonStringKeyOrAnUnknownK
                   "Invalid key/value type.");
         handle->Destroy();
     }
+}
+
+TEST_F(NotificationBindingTest, NestingPastThirtyTwoLevelsOrACycleIsRefusedBothWays)
+{
+    // Platform side: 32 dictionaries convert, 33 do not.
+    for (const int depth : {kUserInfoMaxDepth, kUserInfoMaxDepth + 1})
+    {
+        OSNotificationValue nested = OSNotificationValue::Dictionary();
+        for (int level = 1; level < depth; ++level)
+        {
+            OSNotificationValue outer = OSNotificationValue::Dictionary();
+            outer.AddEntry(OSNotificationValue::String("d"), std::move(nested));
+            nested = std::move(outer);
+        }
+        const std::string raised = RaisedMessage<OrvexEngine::OrvexException>([&] { PlatformDictionaryToScript(nested); });
+        EXPECT_EQ(raised, depth > kUserInfoMaxDepth ? "Invalid key/value type." : "<nothing raised>") << depth;
+    }
+    // Script side: a table that holds itself, and a list inside its own table.
+    Hashtable* cycle = Hashtable::New();
+    cycle->set_Item(ZSTR("self"), cycle);
+    EXPECT_EQ(RaisedMessage<OrvexEngine::OrvexException>([&] { ScriptDictionaryToPlatform(ToScripting(cycle)); }),
+              "Invalid key/value type.");
+    Hashtable* holder = Hashtable::New();
+    auto* list = zelkor::New<System::Collections::ArrayList>();
+    list->Add(holder);
+    holder->set_Item(ZSTR("list"), list);
+    EXPECT_EQ(RaisedMessage<OrvexEngine::OrvexException>([&] { ScriptDictionaryToPlatform(ToScripting(holder)); }),
+              "Invalid key/value type.");
 }
 
 TEST_F(NotificationBindingTest, AdsAreNeverShownAndClearedHandlersAreNeverInvoked)

@@ -1,14 +1,36 @@
 #include "Runtime/Platform/iOS/GameCenter/GameCenter.h"
 
+#include "Platform/OS/Device.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <map>
 #include <mutex>
 
 namespace
 {
 std::mutex s_QueueMutex;
-std::vector<GameCenterAnswer>* s_Queued = new std::vector<GameCenterAnswer>; // never destroyed: workers may queue late
+std::deque<GameCenterAnswer>* s_Queued = new std::deque<GameCenterAnswer>; // never destroyed: workers may queue late
 std::vector<GameCenterAnswer> s_AtOnce;
+
+// The callbacks the script side waits for, delivered one per frame; the
+// rest (lists, records, images) belong at once to the completion that made
+// them.
+bool IsDeferred(const std::string& method)
+{
+    static const char* const kDeferred[] = {
+        "AuthenticateCallbackWrapper",    "TriggerFriendsCallbackWrapper",
+        "TriggerUsersCallbackWrapper",    "TriggerAchievementDescriptionCallback",
+        "ProgressCallbackWrapper",        "TriggerResetAchievementCallback",
+        "ScoreCallbackWrapper",           "LeaderboardCallbackWrapper",
+    };
+    for (const char* name : kDeferred)
+        if (method == name)
+            return true;
+    return false;
+}
 
 GameCenterAnswer Answer(const char* method, GameCenterAnswer::Argument argument = GameCenterAnswer::kNone,
                         int32_t value = 0)
@@ -20,32 +42,152 @@ GameCenterAnswer Answer(const char* method, GameCenterAnswer::Argument argument 
     return answer;
 }
 
-// Players arrive as records with their index, their photos after them.
-void AnswerPlayers(const std::vector<gamekit::Player>& players, const char* clear, const char* set,
-                   const char* setImage)
+// The achievements the device knows, by identifier: made by the first load,
+// kept current by reports. Completions and the main thread both use it.
+struct AchievementCache
 {
+    std::mutex mutex;
+    bool exists = false;
+    std::map<std::string, double> percent;
+};
+
+AchievementCache& Cache()
+{
+    static AchievementCache* const s_Cache = new AchievementCache; // completions may run late
+    return *s_Cache;
+}
+
+void Trigger(bool friends)
+{
+    if (friends)
+        QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 1));
+    else
+        QueueGameCenterAnswer(Answer("TriggerUsersCallbackWrapper"));
+}
+
+// A player list arrived: its size, a record per player, then their photos
+// (from 5.0 on; before, each record carries the blank image). The trigger
+// follows the last photo, whether it came or failed; each list counts its
+// own photos.
+void ProcessPlayers(const std::vector<gamekit::Player>& players, bool friends)
+{
+    const char* clear = friends ? "ClearFriends" : "ClearUsers";
+    const char* set = friends ? "SetFriends" : "SetUser";
+    const char* setImage = friends ? "SetFriendImage" : "SetUserImage";
+    const bool photos = IsSystemVersionAtLeast("5.0");
     QueueGameCenterAnswer(Answer(clear, GameCenterAnswer::kInt, int32_t(players.size())));
     for (size_t i = 0; i < players.size(); ++i)
     {
         GameCenterAnswer record = Answer(set, GameCenterAnswer::kProfile, int32_t(i));
         record.profile = players[i];
+        record.blankImage = !photos;
         QueueGameCenterAnswer(std::move(record));
     }
+    if (players.empty() || !photos)
+    {
+        Trigger(friends);
+        return;
+    }
+    auto remaining = std::make_shared<std::atomic<size_t>>(players.size());
     for (size_t i = 0; i < players.size(); ++i)
     {
         const int32_t index = int32_t(i);
         gamekit::LoadPhoto(players[i].playerID,
-                           [setImage, index](const gamekit::Image& image, const std::string& error)
+                           [setImage, index, remaining, friends](const gamekit::Image& image, const std::string& error)
                            {
-                               if (!error.empty())
-                                   return;
                                GameCenterAnswer photo = Answer(setImage, GameCenterAnswer::kImage, index);
                                photo.image = image;
+                               photo.blankImage = !error.empty() && image.rgba.empty();
                                QueueGameCenterAnswer(std::move(photo));
+                               if (--*remaining == 0)
+                                   Trigger(friends);
                            });
     }
 }
+
+// Requests players by ID; nothing to ask for ends with the trigger alone,
+// and so does a failed request.
+void LoadPlayersWithCondition(const std::vector<std::string>& ids, bool friends)
+{
+    if (ids.empty())
+    {
+        Trigger(friends);
+        return;
+    }
+    gamekit::LoadPlayers(ids,
+                         [friends](const std::vector<gamekit::Player>& players, const std::string& error)
+                         {
+                             if (!error.empty())
+                             {
+                                 Trigger(friends);
+                                 return;
+                             }
+                             ProcessPlayers(players, friends);
+                         });
+}
+
+void Report(const std::string& identifier, double percent)
+{
+    gamekit::ReportAchievement(
+        identifier, percent,
+        [](const std::string& error)
+        { QueueGameCenterAnswer(Answer("ProgressCallbackWrapper", GameCenterAnswer::kBool, error.empty())); });
+}
+
+// Reports only what raises the cached progress; anything else answers 0.
+void ReportProgressWithCache(const std::string& identifier, double percent)
+{
+    AchievementCache& cache = Cache();
+    bool report = false;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        auto found = cache.percent.find(identifier);
+        if (found == cache.percent.end())
+        {
+            char line[512];
+            std::snprintf(line, sizeof(line), "Looking for %s, cache count is %zu\n", identifier.c_str(),
+                          cache.percent.size());
+            LogPlain(line);
+            cache.percent[identifier] = percent;
+            report = true;
+        }
+        else if (found->second < 100.0 && percent > found->second)
+        {
+            found->second = percent;
+            report = true;
+        }
+    }
+    if (report)
+        Report(identifier, percent);
+    else
+        QueueGameCenterAnswer(Answer("ProgressCallbackWrapper", GameCenterAnswer::kBool, 0));
+}
+
+int CompareVersions(const std::string& running, const char* wanted)
+{
+    const char* a = running.c_str();
+    const char* b = wanted;
+    while (*a != '\0' || *b != '\0')
+    {
+        char* endA = nullptr;
+        char* endB = nullptr;
+        const unsigned long partA = std::strtoul(a, &endA, 10);
+        const unsigned long partB = std::strtoul(b, &endB, 10);
+        if (partA != partB)
+            return partA < partB ? -1 : 1;
+        a = *endA == '.' ? endA + 1 : endA;
+        b = *endB == '.' ? endB + 1 : endB;
+        if (endA == a && endB == b && *a != '\0' && *b != '\0')
+            break; // neither moves: not numbers
+    }
+    return 0;
+}
 } // namespace
+
+bool IsSystemVersionAtLeast(const char* version)
+{
+    return CompareVersions(OSDeviceSystemVersion(), version) >= 0;
+}
 
 GameCenterPlayer* GetGameCenterPlayer()
 {
@@ -53,13 +195,23 @@ GameCenterPlayer* GetGameCenterPlayer()
     if (s_Player == nullptr)
     {
         s_Player = new GameCenterPlayer;
-        s_Player->available = gamekit::IsAvailable();
+        s_Player->available = gamekit::IsAvailable() && IsSystemVersionAtLeast("4.1");
     }
     return s_Player;
 }
 
-void GameCenterAuthenticate(GameCenterPlayer*)
+void GameCenterAuthenticate(GameCenterPlayer* player)
 {
+    if (player == nullptr || !player->available)
+    {
+        QueueGameCenterAnswerAtOnce(Answer("AuthenticateCallbackWrapper", GameCenterAnswer::kInt, 0));
+        return;
+    }
+    if (gamekit::IsAuthenticated())
+    {
+        QueueGameCenterAnswerAtOnce(Answer("AuthenticateCallbackWrapper", GameCenterAnswer::kInt, 1));
+        return;
+    }
     gamekit::Authenticate(
         [](const std::string& error) {
             QueueGameCenterAnswer(Answer("AuthenticateCallbackWrapper", GameCenterAnswer::kInt, error.empty() ? 1 : 0));
@@ -91,20 +243,21 @@ void GameCenterLoadFriends(GameCenterPlayer* player)
     if (!GameCenterIsAuthenticated(player))
     {
         // The failure goes to the friends trigger, whose callback then reads
-        // false: a method of another name would find no one to answer.
+        // false: the script side has no method of another name to answer.
         QueueGameCenterAnswerAtOnce(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 0));
         return;
     }
+    // The service answers with the players themselves: no second request
+    // for their IDs. A failed or empty load ends with the trigger alone.
     gamekit::LoadFriends(
         [](const std::vector<gamekit::Player>& friends, const std::string& error)
         {
-            if (!error.empty())
+            if (!error.empty() || friends.empty())
             {
-                QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 0));
+                Trigger(true);
                 return;
             }
-            AnswerPlayers(friends, "ClearFriends", "SetFriends", "SetFriendImage");
-            QueueGameCenterAnswer(Answer("TriggerFriendsCallbackWrapper", GameCenterAnswer::kInt, 1));
+            ProcessPlayers(friends, true);
         });
 }
 
@@ -116,7 +269,9 @@ void GameCenterLoadAchievementDescriptions()
             if (!error.empty())
             {
                 LogPlain("Failed to load achievement descriptions " + error + "\n");
-                QueueGameCenterAnswer(Answer("ClearAchievementDescriptions", GameCenterAnswer::kInt, 0));
+                GameCenterAnswer cleared = Answer("ClearAchievementDescriptions", GameCenterAnswer::kInt, 0);
+                cleared.deferred = true; // after a failure it waits its frame like the trigger
+                QueueGameCenterAnswer(std::move(cleared));
                 QueueGameCenterAnswer(Answer("TriggerAchievementDescriptionCallback"));
                 return;
             }
@@ -162,21 +317,59 @@ void GameCenterLoadAchievements()
     gamekit::LoadAchievements(
         [](const std::vector<gamekit::Achievement>& achievements, const std::string& error)
         {
+            GameCenterAnswer answer = Answer("AchievementCallbackWrapper", GameCenterAnswer::kAchievements);
             if (!error.empty())
                 LogPlain("Failed to load achievements " + error + "\n");
-            GameCenterAnswer answer = Answer("AchievementCallbackWrapper", GameCenterAnswer::kAchievements);
-            if (error.empty())
+            else
+            {
                 answer.achievements = achievements;
+                AchievementCache& cache = Cache();
+                std::lock_guard<std::mutex> lock(cache.mutex);
+                cache.exists = true;
+                cache.percent.clear();
+                for (size_t i = 0; i < achievements.size(); ++i)
+                {
+                    const gamekit::Achievement& achievement = achievements[i];
+                    char line[512];
+                    std::snprintf(line, sizeof(line), "Nr %d: %s - %d - %lld\n", int(i), achievement.identifier.c_str(),
+                                  achievement.completed ? 1 : 0, static_cast<long long>(achievement.lastReportedDate));
+                    LogPlain(line);
+                    cache.percent[achievement.identifier] = achievement.percentComplete;
+                }
+            }
             QueueGameCenterAnswer(std::move(answer));
         });
 }
 
 void GameCenterReportProgress(const std::string& achievementID, double percent)
 {
-    gamekit::ReportAchievement(
-        achievementID, percent,
-        [](const std::string& error)
-        { QueueGameCenterAnswer(Answer("ProgressCallbackWrapper", GameCenterAnswer::kBool, error.empty())); });
+    bool cached = false;
+    {
+        AchievementCache& cache = Cache();
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        cached = cache.exists;
+    }
+    if (cached)
+        ReportProgressWithCache(achievementID, percent);
+    // In every case the device's achievements are loaded once more (making
+    // the cache when there is none yet) and the report tried again.
+    gamekit::LoadAchievements(
+        [achievementID, percent](const std::vector<gamekit::Achievement>& achievements, const std::string& error)
+        {
+            if (!error.empty())
+                return;
+            {
+                AchievementCache& cache = Cache();
+                std::lock_guard<std::mutex> lock(cache.mutex);
+                if (!cache.exists)
+                {
+                    cache.exists = true;
+                    for (const gamekit::Achievement& achievement : achievements)
+                        cache.percent[achievement.identifier] = achievement.percentComplete;
+                }
+            }
+            ReportProgressWithCache(achievementID, percent);
+        });
 }
 
 void GameCenterReportScore(int64_t score, const std::string& leaderboardID)
@@ -189,14 +382,22 @@ void GameCenterReportScore(int64_t score, const std::string& leaderboardID)
 
 void GameCenterLoadScores(const std::string& leaderboardID)
 {
-    gamekit::LoadScores(leaderboardID,
-                        [](const std::vector<gamekit::Score>& scores, const std::string& error)
-                        {
-                            GameCenterAnswer answer = Answer("ScoreLoaderCallbackWrapper", GameCenterAnswer::kScores);
-                            if (error.empty())
-                                answer.scores = scores;
-                            QueueGameCenterAnswer(std::move(answer));
-                        });
+    // Only the first score, over all time.
+    std::shared_ptr<gamekit::LeaderboardRequest> request = gamekit::LeaderboardRequest::Create();
+    request->category = leaderboardID;
+    request->timeScope = gamekit::kTimeScopeAllTime;
+    request->rangeFirst = 1;
+    request->rangeCount = 1;
+    request->Load(
+        [request](const gamekit::LeaderboardResult& result, const std::string& error)
+        {
+            GameCenterAnswer answer = Answer("ScoreLoaderCallbackWrapper", GameCenterAnswer::kScores);
+            if (error.empty())
+                answer.scores = result.scores;
+            else
+                LogPlain("Failed to load scores " + error + "\n");
+            QueueGameCenterAnswer(std::move(answer));
+        });
 }
 
 void GameCenterShowAchievementsUI()
@@ -211,13 +412,7 @@ void GameCenterShowLeaderboardUI(const std::string& leaderboardID, int timeScope
 
 void GameCenterLoadUsers(const std::vector<std::string>& userIDs)
 {
-    gamekit::LoadPlayers(userIDs,
-                         [](const std::vector<gamekit::Player>& players, const std::string& error)
-                         {
-                             AnswerPlayers(error.empty() ? players : std::vector<gamekit::Player>(), "ClearUsers",
-                                           "SetUser", "SetUserImage");
-                             QueueGameCenterAnswer(Answer("TriggerUsersCallbackWrapper"));
-                         });
+    LoadPlayersWithCondition(userIDs, false);
 }
 
 void GameCenterResetAllAchievements()
@@ -305,6 +500,7 @@ bool IsNativeLeaderboardLoading(const NativeLeaderboard* leaderboard)
 
 void QueueGameCenterAnswer(GameCenterAnswer answer)
 {
+    answer.deferred = answer.deferred || IsDeferred(answer.method);
     std::lock_guard<std::mutex> lock(s_QueueMutex);
     s_Queued->push_back(std::move(answer));
 }
@@ -318,8 +514,21 @@ std::vector<GameCenterAnswer> TakeQueuedGameCenterAnswers()
 {
     std::lock_guard<std::mutex> lock(s_QueueMutex);
     std::vector<GameCenterAnswer> answers;
-    answers.swap(*s_Queued);
+    while (!s_Queued->empty())
+    {
+        const bool deferred = s_Queued->front().deferred;
+        answers.push_back(std::move(s_Queued->front()));
+        s_Queued->pop_front();
+        if (deferred)
+            break;
+    }
     return answers;
+}
+
+bool HasQueuedGameCenterAnswers()
+{
+    std::lock_guard<std::mutex> lock(s_QueueMutex);
+    return !s_Queued->empty();
 }
 
 std::vector<GameCenterAnswer> TakeGameCenterAnswersAtOnce()
@@ -333,7 +542,14 @@ void ResetGameCenterForTests()
 {
     GameCenterPlayer* player = GetGameCenterPlayer();
     player->photoInstanceID = 0;
-    player->available = gamekit::IsAvailable();
-    TakeQueuedGameCenterAnswers();
+    player->available = gamekit::IsAvailable() && IsSystemVersionAtLeast("4.1");
+    {
+        std::lock_guard<std::mutex> lock(s_QueueMutex);
+        s_Queued->clear();
+    }
     TakeGameCenterAnswersAtOnce();
+    AchievementCache& cache = Cache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    cache.exists = false;
+    cache.percent.clear();
 }

@@ -3,7 +3,10 @@
 // (Platform/GameKit) and their answers, each a result method of the script
 // side named with at most one argument. Completions arrive on the service's
 // worker thread; they queue engine data only (no script objects), and the
-// bridge delivers the queue on the main thread (DeliverGameCenterCallbacks).
+// bridge delivers the queue on the main thread (DeliverGameCenterCallbacks):
+// per frame, the answers that belong at once to a completion and at most one
+// of the deferred ones (the triggers and results the script side waits for),
+// in queue order.
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/ScriptRuntime/Core/Handle.h"
 
@@ -52,6 +55,11 @@ struct GameCenterAnswer
     };
     std::string method;
     Argument argument = kNone;
+    // Set by the queue from the method's name: one of these per frame.
+    bool deferred = false;
+    // kProfile: the record carries the blank player image; kImage: the
+    // blank image stands in for a photo that failed.
+    bool blankImage = false;
     int32_t value = 0; // kInt, kBool, kUInt; the index beside a record or image
     std::string text;
     gamekit::Player profile;
@@ -67,6 +75,7 @@ struct GameCenterAnswer
 // The local-player wrapper: one for the run.
 struct GameCenterPlayer
 {
+    // The service is there and the system is 4.1 or later.
     bool available = false;
     int photoInstanceID = 0; // the held photo texture, 0 for none
 };
@@ -101,7 +110,15 @@ void QueueGameCenterAnswer(GameCenterAnswer answer);
 // Main thread: what a request answers before it returns, delivered by the
 // calling binding.
 void QueueGameCenterAnswerAtOnce(GameCenterAnswer answer);
+// One frame's share of the queue: the leading answers up to and with the
+// first deferred one.
 std::vector<GameCenterAnswer> TakeQueuedGameCenterAnswers();
+// Whether the queue still holds answers (any thread).
+bool HasQueuedGameCenterAnswers();
+// The running system is at least the version ("4.1"), compared number by
+// number.
+bool IsSystemVersionAtLeast(const char* version);
 std::vector<GameCenterAnswer> TakeGameCenterAnswersAtOnce();
-// Tests: the wrapper forgets its photo and both queues are emptied.
+// Tests: the wrapper forgets its photo, both queues are emptied, the
+// achievement cache and the banner flag are dropped.
 void ResetGameCenterForTests();

@@ -1,0 +1,371 @@
+#include "Platform/Ads/Ads.h"
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+namespace ads
+{
+
+// The owner of an ad, or null once it is gone; answers check it on the main
+// thread before they reach a delegate.
+struct Live
+{
+    Banner* banner = nullptr;
+    Interstitial* interstitial = nullptr;
+};
+
+struct Access
+{
+    static void BannerLoaded(Banner& banner, bool loaded) { banner.m_Loaded = loaded; }
+    static void InterstitialLoaded(Interstitial& ad, bool loaded) { ad.m_Loaded = loaded; }
+};
+
+namespace
+{
+struct Waiting
+{
+    std::shared_ptr<Live> live;
+};
+
+struct Arrival
+{
+    std::shared_ptr<Live> live;
+    control::Answer answer;
+};
+
+// Everything under one mutex; delegates run outside it, on the main thread.
+struct Service
+{
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    std::deque<Waiting> waiting[2]; // banner, interstitial
+    std::deque<control::Answer> answers[2];
+    std::vector<Arrival> held;
+    std::deque<Arrival> toWorker;
+    std::deque<Arrival> pending; // for DeliverPending
+    bool workerBusy = false;
+    bool workerStarted = false;
+    int nextId = 1;
+    std::map<int, std::shared_ptr<Live>> ads;
+    std::vector<std::string> journal;
+};
+
+Service& GetService()
+{
+    static Service* const s_Service = new Service; // the worker may outlive statics
+    return *s_Service;
+}
+
+void WorkerLoop(Service& service)
+{
+    std::unique_lock<std::mutex> lock(service.mutex);
+    for (;;)
+    {
+        service.wake.wait(lock, [&] { return !service.toWorker.empty(); });
+        service.workerBusy = true;
+        Arrival arrival = std::move(service.toWorker.front());
+        service.toWorker.pop_front();
+        // The network side answers here; the delegate still hears it on the
+        // main thread.
+        service.pending.push_back(std::move(arrival));
+        service.workerBusy = false;
+        if (service.toWorker.empty())
+            service.idle.notify_all();
+    }
+}
+
+// Under the lock.
+void Send(Service& service, Arrival arrival)
+{
+    if (arrival.answer.held)
+    {
+        service.held.push_back(std::move(arrival));
+        return;
+    }
+    if (!arrival.answer.onWorker)
+    {
+        service.pending.push_back(std::move(arrival));
+        return;
+    }
+    if (!service.workerStarted)
+    {
+        service.workerStarted = true;
+        std::thread(&WorkerLoop, std::ref(service)).detach();
+    }
+    service.toWorker.push_back(std::move(arrival));
+    service.wake.notify_one();
+}
+
+// Under the lock.
+void Match(Service& service, int kind)
+{
+    while (!service.waiting[kind].empty() && !service.answers[kind].empty())
+    {
+        Arrival arrival{service.waiting[kind].front().live, std::move(service.answers[kind].front())};
+        service.waiting[kind].pop_front();
+        service.answers[kind].pop_front();
+        Send(service, std::move(arrival));
+    }
+}
+
+int Register(const std::shared_ptr<Live>& live, const char* kind, const std::string& detail)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    const int id = service.nextId++;
+    service.ads[id] = live;
+    service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " load" + detail);
+    const int queue = live->banner != nullptr ? 0 : 1;
+    service.waiting[queue].push_back({live});
+    Match(service, queue);
+    return id;
+}
+
+void Unregister(int id, const char* kind)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    auto found = service.ads.find(id);
+    if (found != service.ads.end())
+    {
+        found->second->banner = nullptr;
+        found->second->interstitial = nullptr;
+        service.ads.erase(found);
+    }
+    service.journal.push_back(std::string(kind) + " " + std::to_string(id) + " released");
+}
+
+void Note(const std::string& line)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.push_back(line);
+}
+
+std::shared_ptr<Live> Find(int id)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    auto found = service.ads.find(id);
+    return found != service.ads.end() ? found->second : nullptr;
+}
+} // namespace
+
+Banner::Banner(int adType) : m_AdType(adType), m_Live(std::make_shared<Live>())
+{
+    m_Live->banner = this;
+    m_Id = Register(m_Live, "banner", " type=" + std::to_string(adType));
+}
+
+Banner::~Banner()
+{
+    Unregister(m_Id, "banner");
+}
+
+Size Banner::SizeThatFits(Size space) const
+{
+    if (m_AdType == kAdTypeMediumRectangle)
+        return Size{300.0f, 250.0f};
+    return Size{space.width, space.width > space.height ? 32.0f : 50.0f};
+}
+
+Interstitial::Interstitial() : m_Live(std::make_shared<Live>())
+{
+    m_Live->interstitial = this;
+    m_Id = Register(m_Live, "interstitial", "");
+}
+
+Interstitial::~Interstitial()
+{
+    Unregister(m_Id, "interstitial");
+}
+
+bool Interstitial::PresentFromController(const std::string& controller)
+{
+    Note("interstitial " + std::to_string(m_Id) + (m_Loaded ? " present from " + controller : " present refused"));
+    return m_Loaded;
+}
+
+void DeliverPending()
+{
+    Service& service = GetService();
+    std::deque<Arrival> arrivals;
+    {
+        std::lock_guard<std::mutex> lock(service.mutex);
+        arrivals.swap(service.pending);
+    }
+    for (Arrival& arrival : arrivals)
+    {
+        const bool loaded = arrival.answer.error.empty();
+        if (Banner* banner = arrival.live->banner)
+        {
+            Note("banner " + std::to_string(banner->Id()) + (loaded ? " loaded" : " failed: " + arrival.answer.error));
+            Access::BannerLoaded(*banner, loaded);
+            if (BannerDelegate* delegate = banner->GetDelegate())
+            {
+                if (loaded)
+                    delegate->BannerDidLoad(*banner);
+                else
+                    delegate->BannerDidFail(*banner, arrival.answer.error);
+            }
+        }
+        else if (Interstitial* ad = arrival.live->interstitial)
+        {
+            Note("interstitial " + std::to_string(ad->Id()) +
+                 (loaded ? " loaded" : " failed: " + arrival.answer.error));
+            Access::InterstitialLoaded(*ad, loaded);
+            if (InterstitialDelegate* delegate = ad->GetDelegate())
+            {
+                if (loaded)
+                    delegate->InterstitialDidLoad(*ad);
+                else
+                    delegate->InterstitialDidFail(*ad, arrival.answer.error);
+            }
+        }
+    }
+}
+
+namespace control
+{
+void QueueBannerAnswer(Answer answer)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.answers[0].push_back(std::move(answer));
+    Match(service, 0);
+}
+
+void QueueInterstitialAnswer(Answer answer)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.answers[1].push_back(std::move(answer));
+    Match(service, 1);
+}
+
+void ReleaseHeld()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    std::vector<Arrival> held = std::move(service.held);
+    service.held.clear();
+    for (Arrival& arrival : held)
+    {
+        arrival.answer.held = false;
+        Send(service, std::move(arrival));
+    }
+}
+
+void WaitIdle()
+{
+    Service& service = GetService();
+    std::unique_lock<std::mutex> lock(service.mutex);
+    service.idle.wait(lock, [&] { return service.toWorker.empty() && !service.workerBusy; });
+}
+
+int WaitingBanners()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return int(service.waiting[0].size());
+}
+
+int WaitingInterstitials()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return int(service.waiting[1].size());
+}
+
+void RefreshBanner(int id)
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    auto found = service.ads.find(id);
+    if (found == service.ads.end() || found->second->banner == nullptr)
+        return;
+    service.journal.push_back("banner " + std::to_string(id) + " load again");
+    service.waiting[0].push_back({found->second});
+    Match(service, 0);
+}
+
+void TapBanner(int id, bool willLeaveApplication)
+{
+    std::shared_ptr<Live> live = Find(id);
+    Note("banner " + std::to_string(id) + " tap" + (willLeaveApplication ? " leaving" : ""));
+    if (live == nullptr || live->banner == nullptr || live->banner->GetDelegate() == nullptr)
+        return;
+    const bool began = live->banner->GetDelegate()->BannerActionShouldBegin(*live->banner, willLeaveApplication);
+    Note("banner " + std::to_string(id) + (began ? " action began" : " action refused"));
+}
+
+void FinishBannerAction(int id)
+{
+    std::shared_ptr<Live> live = Find(id);
+    Note("banner " + std::to_string(id) + " action finished");
+    if (live != nullptr && live->banner != nullptr && live->banner->GetDelegate() != nullptr)
+        live->banner->GetDelegate()->BannerActionDidFinish(*live->banner);
+}
+
+void UnloadInterstitial(int id)
+{
+    std::shared_ptr<Live> live = Find(id);
+    Note("interstitial " + std::to_string(id) + " unloaded");
+    if (live == nullptr || live->interstitial == nullptr)
+        return;
+    Access::InterstitialLoaded(*live->interstitial, false);
+    if (InterstitialDelegate* delegate = live->interstitial->GetDelegate())
+        delegate->InterstitialDidUnload(*live->interstitial);
+}
+
+void TapInterstitial(int id, bool willLeaveApplication)
+{
+    std::shared_ptr<Live> live = Find(id);
+    Note("interstitial " + std::to_string(id) + " tap" + (willLeaveApplication ? " leaving" : ""));
+    if (live != nullptr && live->interstitial != nullptr && live->interstitial->GetDelegate() != nullptr)
+        live->interstitial->GetDelegate()->InterstitialActionShouldBegin(*live->interstitial, willLeaveApplication);
+}
+
+void FinishInterstitialAction(int id)
+{
+    std::shared_ptr<Live> live = Find(id);
+    Note("interstitial " + std::to_string(id) + " action finished");
+    if (live != nullptr && live->interstitial != nullptr && live->interstitial->GetDelegate() != nullptr)
+        live->interstitial->GetDelegate()->InterstitialActionDidFinish(*live->interstitial);
+}
+
+std::vector<std::string> Journal()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    return service.journal;
+}
+
+void ClearJournal()
+{
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    service.journal.clear();
+}
+
+void Reset()
+{
+    WaitIdle();
+    Service& service = GetService();
+    std::lock_guard<std::mutex> lock(service.mutex);
+    for (auto& queue : service.waiting)
+        queue.clear();
+    for (auto& queue : service.answers)
+        queue.clear();
+    service.held.clear();
+    service.pending.clear();
+    service.journal.clear();
+    service.nextId = 1;
+}
+} // namespace control
+
+} // namespace ads
