@@ -376,6 +376,12 @@ TEST_F(GameCenterTest, UsersAreLoadedByEngineStringsTheCollectorCannotTake)
     gamekit::Answer users;
     users.players = {MakePlayer("G:8", "Hal"), MakePlayer("G:9", "Ivy")};
     control::QueueAnswer(Request::kLoadPlayers, users);
+    control::WaitIdle();
+    // The trigger follows both photos, here two that failed.
+    gamekit::Answer noPhoto;
+    noPhoto.error = "no photo";
+    control::QueueAnswer(Request::kLoadPhoto, noPhoto);
+    control::QueueAnswer(Request::kLoadPhoto, noPhoto);
     Frame();
     EXPECT_EQ(s_Calls, std::vector<std::string>{"users G:8 G:9"});
 }
