@@ -495,6 +495,34 @@ TEST_F(InputFieldBehaviour, SubmitClickAndActivationRules)
     EXPECT_FALSE(fontless->get_focused()) << "no font: no activation";
 }
 
+TEST_F(InputFieldBehaviour, APressInAFocusedFieldPutsTheCaretAtTheNearestCharacterEdge)
+{
+    InputField* field = Editing("abcdef");
+    RunRebuilds(); // the text graphic lays its label out
+    auto* chars = text->get_cachedTextGenerator()->GetCachedCharacters();
+    const float perUnit = text->get_pixelsPerUnit();
+    const api::UICharInfo third = (*chars)[3];
+    auto* record = zelkor::New<api::PointerEventRecord>(static_cast<api::EventSystem*>(nullptr));
+    record->button = api::PointerButton::Left;
+    struct Row
+    {
+        float localX;
+        int32_t index;
+    };
+    const float left = third.cursorPos.x / perUnit;
+    const float width = third.charWidth / perUnit;
+    for (const Row& row : {Row{left + width * 0.25f, 3}, Row{left + width * 0.75f, 4}, Row{left + 500, 6},
+                           Row{-500, 0}})
+    {
+        record->Reset();
+        record->screenPosition = api::Vector2(text->get_transform()->TransformPoint(row.localX, 0, 0));
+        field->OnPointerDown(record);
+        EXPECT_EQ(field->get_caretIndex(), row.index) << row.localX;
+        EXPECT_EQ(field->get_selectIndex(), row.index);
+        EXPECT_TRUE(record->get_used());
+    }
+}
+
 class InputFieldKeyboard : public InputFieldBehaviour
 {
 protected:
