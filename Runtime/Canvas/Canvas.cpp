@@ -82,6 +82,8 @@ void Canvas::InitializeClass()
 void Canvas::CleanupClass()
 {
     CleanupCanvasModule();
+    // The material goes with the other objects; a later start makes a new one.
+    s_DefaultMaterial = nullptr;
 }
 
 template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)

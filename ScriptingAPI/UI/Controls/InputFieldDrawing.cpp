@@ -313,10 +313,11 @@ void InputField::UpdateCaretGeometry()
         name += kCaretObjectSuffix;
         GameObject* caret = zelkor::New<GameObject>(String::New(name));
         caret->set_hideFlags(HideFlags::DontSave);
+        // The rect transform first: it takes the place of the plain transform.
+        m_CaretRect = caret->AddComponent<RectTransform>();
         caret->get_transform()->SetParent(m_TextGraphic->get_transform()->get_parent());
         caret->get_transform()->SetAsFirstSibling();
         caret->set_layer(get_gameObject()->get_layer());
-        m_CaretRect = caret->AddComponent<RectTransform>();
         m_CaretRenderer = caret->AddComponent<CanvasRenderer>();
         m_CaretRenderer->SetMaterialAndTexture(Canvas::GetDefaultCanvasMaterial(), Texture2D::get_whiteTexture());
         caret->AddComponent<LayoutElement>()->set_ignoreLayout(true);
