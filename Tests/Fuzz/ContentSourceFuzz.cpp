@@ -47,7 +47,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 extern "C" void OrvexFuzzSeeds(OrvexFuzzCorpus* corpus)
 {
     namespace fs = std::filesystem;
-    const fs::path fixtures = fs::path(ORVEX_FUZZ_CORPUS_DIR) / ".." / ".." / "Fixtures" / "Content";
+#ifdef ORVEX_FUZZ_CORPUS_DIR
+    const fs::path fuzzFolder = fs::path(ORVEX_FUZZ_CORPUS_DIR) / "..";
+#else
+    const fs::path fuzzFolder = fs::path(__FILE__).parent_path();
+#endif
+    const fs::path fixtures = fuzzFolder / ".." / "Fixtures" / "Content";
     std::error_code code;
     std::vector<fs::path> files;
     for (fs::recursive_directory_iterator it(fixtures, code), end; !code && it != end; it.increment(code))

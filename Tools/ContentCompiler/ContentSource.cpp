@@ -188,7 +188,7 @@ private:
             return &parent->items.back();
         }
         value.line = m_KeyLine;
-        parent->members.emplace_back(std::move(m_Key), std::move(value));
+        parent->members.push_back(ContentMember{std::move(m_Key), std::move(value)});
         return &parent->members.back().second;
     }
 

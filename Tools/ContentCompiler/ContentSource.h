@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+struct ContentMember;
+
 struct ContentValue
 {
     enum class Kind : uint8_t
@@ -27,13 +29,20 @@ struct ContentValue
     double number = 0.0;
     std::string text;
     std::vector<ContentValue> items;
-    std::vector<std::pair<std::string, ContentValue>> members;
+    // Keys in source order.
+    std::vector<ContentMember> members;
     int line = 0;
 
     bool IsNumber() const { return kind == Kind::Integer || kind == Kind::Unsigned || kind == Kind::Float; }
     double AsDouble() const;
     // Null when absent or not an object.
     const ContentValue* Find(const std::string& key) const;
+};
+
+struct ContentMember
+{
+    std::string first;
+    ContentValue second;
 };
 
 // Deeper nesting is refused (hand-written sources never need it).
