@@ -70,12 +70,12 @@ void OrvexADBanner::ShowBanner(bool show)
     LayoutBannerImpl();
 }
 
-void OrvexADBanner::InterfaceWillChangeOrientation()
+void OrvexADBanner::interfaceWillChangeOrientation(const Notification&)
 {
     m_View->SetHidden(true);
 }
 
-void OrvexADBanner::InterfaceDidChangeOrientation()
+void OrvexADBanner::interfaceDidChangeOrientation(const Notification&)
 {
     if (m_ShowingBanner)
         m_View->SetHidden(false);

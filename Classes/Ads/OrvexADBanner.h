@@ -4,7 +4,7 @@
 // 2-3 the horizontal one (0 top / left, 1 bottom / right, 2 centre, 3 the
 // user position). A standard banner reads only bit 0 and is always centred
 // horizontally. A hidden banner sits just below its parent. Main thread.
-#include "Classes/Ads/ViewControllerListenerSeam.h"
+#include "Classes/LifeCycleListener.h"
 #include "Platform/Ads/Ads.h"
 #include "Platform/OS/Views.h"
 
@@ -29,8 +29,12 @@ public:
     void PositionForUserLayout(float x, float y);
     void ShowBanner(bool show);
 
-    void InterfaceWillChangeOrientation() override;
-    void InterfaceDidChangeOrientation() override;
+    uint32_t ImplementedEvents() const override
+    {
+        return kListenInterfaceWillChangeOrientation | kListenInterfaceDidChangeOrientation;
+    }
+    void interfaceWillChangeOrientation(const Notification&) override;
+    void interfaceDidChangeOrientation(const Notification&) override;
 
     bool BannerActionShouldBegin(ads::Banner&, bool willLeaveApplication) override;
     void BannerActionDidFinish(ads::Banner&) override;

@@ -47,18 +47,20 @@ void OrvexInterstitialAd::ReloadAD()
 
 void OrvexInterstitialAd::Show()
 {
+    // Shown twice, it still pauses and resumes once.
+    UnregisterViewControllerListener(this);
     RegisterViewControllerListener(this);
     m_DidShowAd = true;
     if (m_Interstitial != nullptr)
         m_Interstitial->PresentFromController(m_PresentController);
 }
 
-void OrvexInterstitialAd::ViewDidDisappear()
+void OrvexInterstitialAd::viewDidDisappear(const Notification&)
 {
     PausePlayerForAd(true);
 }
 
-void OrvexInterstitialAd::ViewWillAppear()
+void OrvexInterstitialAd::viewWillAppear(const Notification&)
 {
     PausePlayerForAd(false);
     UnregisterViewControllerListener(this);

@@ -3,7 +3,7 @@
 // pauses the player while the presenting controller's view is covered and
 // resumes it when that view reappears; with auto-reload a new ad is
 // requested after each unload or finished action. Main thread.
-#include "Classes/Ads/ViewControllerListenerSeam.h"
+#include "Classes/LifeCycleListener.h"
 #include "Platform/Ads/Ads.h"
 
 #include <memory>
@@ -23,8 +23,9 @@ public:
     // Loads a new ad whatever the auto-reload setting.
     void ReloadAD();
 
-    void ViewDidDisappear() override;
-    void ViewWillAppear() override;
+    uint32_t ImplementedEvents() const override { return kListenViewDidDisappear | kListenViewWillAppear; }
+    void viewDidDisappear(const Notification&) override;
+    void viewWillAppear(const Notification&) override;
 
     void InterstitialDidLoad(ads::Interstitial&) override;
     void InterstitialDidFail(ads::Interstitial&, const std::string& description) override;

@@ -133,11 +133,11 @@ TEST_F(OrvexAdsTest, AnOrientationChangeKeepsAHiddenBannerHidden)
     OrvexADBanner hidden(&parent, 0);
     OrvexADBanner shown(&parent, 1);
     shown.ShowBanner(true);
-    PostViewControllerEvent(ViewControllerEvent::kInterfaceWillChangeOrientation);
+    NotificationCenter::Default().Post(kOrvexInterfaceWillChangeOrientation);
     EXPECT_TRUE(hidden.GetView()->IsHidden());
     EXPECT_TRUE(shown.GetView()->IsHidden());
     parent.SetFrame(0, 0, 480, 320);
-    PostViewControllerEvent(ViewControllerEvent::kInterfaceDidChangeOrientation);
+    NotificationCenter::Default().Post(kOrvexInterfaceDidChangeOrientation);
     EXPECT_TRUE(hidden.GetView()->IsHidden());
     EXPECT_GT(hidden.GetCenterY(), 320.0f);
     EXPECT_FALSE(shown.GetView()->IsHidden());
@@ -166,12 +166,15 @@ TEST_F(OrvexAdsTest, InterstitialReloadsUnloadsAndPausesWhileShown)
     const int firstId = ad.GetInterstitial()->Id();
     Answer(false);
     ad.Show();
-    EXPECT_TRUE(IsViewControllerListenerRegistered(&ad));
-    PostViewControllerEvent(ViewControllerEvent::kViewDidDisappear);
+    EXPECT_EQ(NotificationCenter::Default().CountObservations(static_cast<const EventListener*>(&ad)), 2u);
+    ad.Show();
+    EXPECT_EQ(NotificationCenter::Default().CountObservations(static_cast<const EventListener*>(&ad)), 2u)
+        << "shown twice, it listens once";
+    NotificationCenter::Default().Post(kOrvexViewDidDisappear);
     EXPECT_TRUE(IsPlayerPausedRendering());
-    PostViewControllerEvent(ViewControllerEvent::kViewWillAppear);
+    NotificationCenter::Default().Post(kOrvexViewWillAppear);
     EXPECT_FALSE(IsPlayerPausedRendering());
-    EXPECT_FALSE(IsViewControllerListenerRegistered(&ad));
+    EXPECT_EQ(NotificationCenter::Default().CountObservations(static_cast<const EventListener*>(&ad)), 0u);
 
     // The finished action reloads on a later turn, not inside the callback.
     ads::control::FinishInterstitialAction(firstId);
