@@ -37,6 +37,7 @@
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -292,6 +293,9 @@ std::string SampleReport::Line(int second)
         line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
+    // The test movie's frames made textures, and the virtual camera's.
+    if (const auto* video = FindScript<OrvexSample::VideoTextureSampler>("Video textures"))
+        line += Format(", video frames %d, camera frames %d", int(video->videoFrames), int(video->cameraFrames));
     line += GIState();
     return line;
 }

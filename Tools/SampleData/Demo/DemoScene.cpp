@@ -1,5 +1,6 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 
+#include "Platform/Media/Movie.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -49,6 +50,7 @@
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
 
 #include "Runtime/Zelkor/ScriptingRuntime.h"
 #include "ScriptingAPI/UI/Layout/CanvasScaler.h"
@@ -449,6 +451,37 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
 }
 } // namespace
 
+namespace
+{
+// Movie and camera textures: the test movie in the Data folder and a root
+// whose script plays it into a texture and starts the virtual camera. It
+// draws nothing; the per-second line counts the frames.
+bool AddVideoTextureSample(const std::string& folder, SampleContent& content, std::string* error)
+{
+    media::TestMovieShape shape;
+    shape.width = shape.height = OrvexSample::kSampleMovieSide;
+    shape.frames = OrvexSample::kSampleMovieFrames;
+    shape.framesPerSecond = OrvexSample::kSampleMovieFramesPerSecond;
+    const std::string written = media::WriteTestMovie(folder + "/" + OrvexSample::kSampleMovieFile, shape);
+    if (!written.empty())
+        return Fail(error, "could not write the sample movie: " + written);
+    GameObject* holder = Place("Video textures", Vector3f(0, 0, 0));
+    if (holder == nullptr)
+        return Fail(error, "could not make the video textures' object");
+    content.sceneRoots.push_back(holder);
+    ZelkorScript* script = MakeAsset<ZelkorScript>("VideoTextureSampler");
+    ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(*holder) : nullptr;
+    if (behaviour == nullptr)
+        return Fail(error, "could not add the video textures' script");
+    script->SetNames("VideoTextureSampler", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+    behaviour->SetupScript(script->GetInstanceID(), script);
+    content.sharedAssets.push_back(script);
+    content.preloadAssets.push_back(script);
+    content.behaviourScripts.push_back({behaviour, script});
+    return true;
+}
+} // namespace
+
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
 {
     for (GameManager* manager : content.managers)
@@ -832,6 +865,6 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "could not add the demo cube's collider");
     cubeBox->SetSize(Vector3f(1, 1, 1));
     cubeBox->SetIsTrigger(true);
-    return true;
+    return AddVideoTextureSample(folder, content, error);
 }
 } // namespace SampleDemo
