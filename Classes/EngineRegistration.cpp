@@ -1,7 +1,9 @@
 #include "Classes/EngineRegistration.h"
 
 #include "Classes/FrameOutput.h"
+#include "Classes/Orvex/CameraCaptureController.h"
 #include "Classes/Orvex/MainDisplay.h"
+#include "Classes/Orvex/VideoPlayer.h"
 #include "Platform/GLES/GLESPlatform.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animator/AnimatorModule.h"
@@ -193,6 +195,9 @@ void RegisterSubsystemsAfterScriptRuntime()
     SetFlareOcclusionRaycast(&PhysicsOccludesFlare);
     RegisterVegetationModule();
     InitializeGIModule();
+    // Movie and camera textures run on the shell's players.
+    InstallMovieTextureBackend();
+    InstallCameraTextureBackend();
 }
 } // namespace
 

@@ -42,6 +42,7 @@
 #include "Tools/SampleData/Scripts/ControlsSample.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tools/SampleData/Scripts/WebSampleScript.h"
+#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
 
 #include <cmath>
 #include <cstdio>
@@ -327,6 +328,9 @@ std::string SampleReport::Line(int second)
             line += Format(", www done %d bytes", int(web->wwwBytes));
         line += web->resBytes < 0 ? std::string(", res missing") : Format(", res %d bytes", int(web->resBytes));
     }
+    // The test movie's frames made textures, and the virtual camera's.
+    if (const auto* video = FindScript<OrvexSample::VideoTextureSampler>("Video textures"))
+        line += Format(", video frames %d, camera frames %d", int(video->videoFrames), int(video->cameraFrames));
     // Last: the GI run's check reads it at the end of the line.
     line += GIState();
     return line;

@@ -5,19 +5,31 @@
 #include "Platform/Media/PixelBuffer.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GfxDeviceGLES.h"
+#include "Runtime/Platform/iOS/Display/DisplaySurfaceBridge.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 
+// The cache's textures are GL objects: made, flushed and released where the
+// device's context is (the render thread behind a threaded client).
 void CMVideoSampling_Initialize(CMVideoSampling* sampling)
 {
     *sampling = CMVideoSampling{};
-    sampling->cvTextureCache = CreateCVTextureCache();
+    // A device without textures (the null one) gets no cache: frames are
+    // held and sized, and no texture is made.
+    const int api = GetSelectedRenderingAPI();
+    if (api != apiOpenGLES2 && api != apiOpenGLES3 && api != apiMetal)
+        return;
+    RunOnDisplayDevice([sampling] { sampling->cvTextureCache = CreateCVTextureCache(); });
 }
 
 void CMVideoSampling_Uninitialize(CMVideoSampling* sampling)
 {
-    media::MediaRelease(sampling->cvImageBuffer);
-    media::MediaRelease(sampling->cvTextureCacheTexture);
-    media::MediaRelease(sampling->cvTextureCache);
+    RunOnDisplayDevice(
+        [sampling]
+        {
+            media::MediaRelease(sampling->cvImageBuffer);
+            media::MediaRelease(sampling->cvTextureCacheTexture);
+            media::MediaRelease(sampling->cvTextureCache);
+        });
     *sampling = CMVideoSampling{};
 }
 
@@ -28,7 +40,21 @@ intptr_t CMVideoSampling_LastSampledTexture(CMVideoSampling* sampling)
     return intptr_t(GetTextureFromCVTextureCache(sampling->cvTextureCacheTexture));
 }
 
+namespace
+{
+intptr_t SampleOnDevice(CMVideoSampling* sampling, void* pixelBuffer, int* width, int* height);
+}
+
 intptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, void* pixelBuffer, int* width, int* height)
+{
+    intptr_t texture = 0;
+    RunOnDisplayDevice([&] { texture = SampleOnDevice(sampling, pixelBuffer, width, height); });
+    return texture;
+}
+
+namespace
+{
+intptr_t SampleOnDevice(CMVideoSampling* sampling, void* pixelBuffer, int* width, int* height)
 {
     media::MediaRelease(sampling->cvImageBuffer);
     sampling->cvImageBuffer = pixelBuffer;
@@ -48,20 +74,26 @@ intptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, void* pixelBuff
     }
     if (sampling->cvTextureCache == nullptr || pixelBuffer == nullptr)
         return 0;
+    const int api = GetSelectedRenderingAPI();
+    GfxDeviceGLES* device = GetCurrentGLESDevice();
+    const bool gles = (api == apiOpenGLES2 || api == apiOpenGLES3) && device != nullptr;
+    // The device caches texture bindings: the one bound before the cache made
+    // its texture comes back, not the cache's.
+    GLint previous = 0;
+    if (gles)
+        device->GetApi().gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     sampling->cvTextureCacheTexture =
         CreateTextureFromCVTextureCache(sampling->cvTextureCache, pixelBuffer, unsigned(w), unsigned(h));
     if (sampling->cvTextureCacheTexture == nullptr)
-        return 0;
-    const intptr_t texture = CMVideoSampling_LastSampledTexture(sampling);
-    const int api = GetSelectedRenderingAPI();
-    GfxDeviceGLES* device = GetCurrentGLESDevice();
-    if ((api == apiOpenGLES2 || api == apiOpenGLES3) && device != nullptr)
     {
-        // The device caches texture bindings: the previous one comes back
-        // instead of none.
+        if (gles)
+            device->GetApi().gl.glBindTexture(GL_TEXTURE_2D, GLuint(previous));
+        return 0;
+    }
+    const intptr_t texture = CMVideoSampling_LastSampledTexture(sampling);
+    if (gles)
+    {
         const GLEntryPoints& gl = device->GetApi().gl;
-        GLint previous = 0;
-        gl.glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
         gl.glBindTexture(GL_TEXTURE_2D, GLuint(texture));
         CheckGLESError(__FILE__, __LINE__);
         gl.glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -77,3 +109,4 @@ intptr_t CMVideoSampling_SampleBuffer(CMVideoSampling* sampling, void* pixelBuff
     }
     return texture;
 }
+} // namespace

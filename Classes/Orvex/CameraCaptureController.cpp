@@ -5,8 +5,13 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/Platform/iOS/Shell/ShellEntry.h"
 
+#include "Platform/OS/RunLoop.h"
+
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 
 namespace
@@ -31,17 +36,6 @@ void ReadPresets()
                    });
 }
 } // namespace
-
-void UpdateCameraTexture(intptr_t nativeTexture, void* userData)
-{
-    auto* record = static_cast<CameraTextureRecord*>(userData);
-    if (record == nullptr)
-        return;
-    record->nativeTexture = nativeTexture;
-    record->updated = 1;
-    if (GfxDevice* device = GetUncheckedGfxDevice())
-        device->RegisterNativeTexture(record->textureID, nativeTexture, 2);
-}
 
 CameraCaptureController::~CameraCaptureController()
 {
@@ -156,7 +150,7 @@ const media::FrameRateRange* CameraCaptureController::pickFrameRateRange(float f
     float best = std::numeric_limits<float>::infinity();
     for (const media::FrameRateRange& range : ranges)
     {
-        const float clamped = fps > range.maxFrameRate ? range.maxFrameRate
+        const float clamped = fps > range.maxFrameRate   ? range.maxFrameRate
                               : fps > range.minFrameRate ? fps
                                                          : range.minFrameRate;
         const float distance = std::fabs(fps - clamped);
@@ -173,4 +167,88 @@ const media::FrameRateRange* CameraCaptureController::pickFrameRateRange(float f
             chosen = &ranges.front();
     }
     return chosen;
+}
+
+namespace
+{
+// A virtual camera offering every preset at 2 to 30 frames a second, and
+// the controller it feeds. Frame k is due k active frame durations after
+// the start; each is solid, its blue channel the frame's number.
+struct VirtualCameraCapture
+{
+    media::CaptureDevice camera{"Virtual camera"};
+    CameraCaptureController controller;
+    double startSeconds = 0.0;
+    double frameSeconds = 0.0;
+    uint32_t delivered = 0;
+    int width = 0, height = 0;
+};
+
+bool PresetSize(const std::string& preset, int& width, int& height)
+{
+    return std::sscanf(preset.c_str(), "Preset%dx%d", &width, &height) == 2 && width > 0 && height > 0;
+}
+
+class VirtualCameraBackend final : public CameraTextureBackend
+{
+public:
+    bool Open(CameraTextureRecord& record, int width, int height, float fps) override
+    {
+        auto capture = std::make_unique<VirtualCameraCapture>();
+        for (const char* preset : {media::kCaptureSessionPreset352x288, media::kCaptureSessionPreset640x480,
+                                   media::kCaptureSessionPreset1280x720, media::kCaptureSessionPreset1920x1080})
+            capture->camera.presets.insert(preset);
+        capture->camera.activeFormat = std::make_unique<media::CaptureFormat>();
+        capture->camera.activeFormat->ranges.push_back(media::MakeFrameRateRange(2.0f, 30.0f));
+        capture->controller.setUserData(&record);
+        if (!capture->controller.initCapture(&capture->camera, width, height, fps))
+            return false;
+        const media::MediaTime frame = capture->camera.ActiveMinFrameDuration();
+        if (frame.value <= 0 || frame.timescale <= 0 ||
+            !PresetSize(capture->controller.captureSession()->SessionPreset(), capture->width, capture->height))
+            return false;
+        capture->frameSeconds = double(frame.value) / double(frame.timescale);
+        capture->startSeconds = RunLoop::GetVirtualTime();
+        capture->controller.start();
+        record.capture = capture.release();
+        return true;
+    }
+    void Update(CameraTextureRecord& record) override
+    {
+        auto* capture = static_cast<VirtualCameraCapture*>(record.capture);
+        if (capture == nullptr)
+            return;
+        const double elapsed = RunLoop::GetVirtualTime() - capture->startSeconds;
+        const auto due = uint32_t(std::floor(elapsed / capture->frameSeconds + 1e-9)) + 1;
+        // One frame a call at most: a late camera drops frames.
+        if (capture->delivered >= due)
+            return;
+        capture->delivered = due;
+        media::PixelBuffer* frame = nullptr;
+        if (media::CreatePixelBuffer(capture->width, capture->height, media::kPixelFormatBGRA, nullptr, &frame) != 0)
+            return;
+        for (int y = 0; y < capture->height; ++y)
+        {
+            uint8_t* row = frame->BaseAddress() + size_t(y) * frame->BytesPerRow();
+            for (int x = 0; x < capture->width; ++x)
+            {
+                const uint8_t bgra[4] = {uint8_t(due), 0x80, 0x40, 0xFF};
+                std::memcpy(row + 4 * x, bgra, 4);
+            }
+        }
+        media::DeliverCameraFrame(&capture->camera, frame);
+        media::MediaRelease(frame);
+    }
+    void Close(CameraTextureRecord& record) override
+    {
+        delete static_cast<VirtualCameraCapture*>(record.capture);
+        record.capture = nullptr;
+    }
+};
+} // namespace
+
+void InstallCameraTextureBackend()
+{
+    static VirtualCameraBackend backend;
+    SetCameraTextureBackend(&backend);
 }

@@ -5,19 +5,15 @@
 // the engine's record for this camera.
 #include "Classes/Orvex/CMVideoSampling.h"
 #include "Platform/Media/VirtualCamera.h"
+#include "Runtime/Textures/VideoTextures.h"
 
 #include <memory>
 #include <string>
 
-// The engine's record of a camera texture: the native texture of the last
-// frame, set with "updated" 1, registered for the texture ID as 2D.
-struct CameraTextureRecord
-{
-    intptr_t nativeTexture = 0;
-    int textureID = 0;
-    uint16_t updated = 0;
-};
-void UpdateCameraTexture(intptr_t nativeTexture, void* userData);
+// Makes the player's cameras the engine's camera textures: the virtual
+// camera, delivering solid frames at its active frame rate on the run
+// loop's virtual clock.
+void InstallCameraTextureBackend();
 
 class CameraCaptureController
 {

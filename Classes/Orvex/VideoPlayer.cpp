@@ -2,6 +2,7 @@
 
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
+#include "Runtime/Textures/VideoTextures.h"
 
 namespace
 {
@@ -27,7 +28,10 @@ VideoPlayer::~VideoPlayer()
     unloadPlayer();
 }
 
-bool VideoPlayer::CanPlayToTexture(const std::string& url) { return media::IsFileURL(url); }
+bool VideoPlayer::CanPlayToTexture(const std::string& url)
+{
+    return media::IsFileURL(url);
+}
 
 bool VideoPlayer::loadVideo(const std::string& url)
 {
@@ -102,8 +106,7 @@ void VideoPlayer::onItemStatus(int status)
 {
     if (status == media::kMoviePlayerItemStatusReadyToPlay)
     {
-        const std::vector<media::MovieTrack> video =
-            m_PlayerItem->Asset()->TracksOfKind(media::MovieTrackKind::kVideo);
+        const std::vector<media::MovieTrack> video = m_PlayerItem->Asset()->TracksOfKind(media::MovieTrackKind::kVideo);
         m_VideoSize = video.empty() ? VideoSize{} : VideoSize{video[0].naturalWidth, video[0].naturalHeight};
         m_Duration = m_PlayerItem->Duration();
         m_AssetReady = 1;
@@ -127,6 +130,7 @@ bool VideoPlayer::play(VideoPlayerView* view)
     else
         prepareReader();
     m_CurFrameTimestamp = m_LastFrameTimestamp = media::MediaTimeZero();
+    m_SampledFrames = 0;
     m_Player->Play();
     return true;
 }
@@ -172,7 +176,10 @@ bool VideoPlayer::prepareReader()
     return true;
 }
 
-bool VideoPlayer::isPlaying() const { return readyToPlay() && m_Player->Rate() != 0.0f; }
+bool VideoPlayer::isPlaying() const
+{
+    return readyToPlay() && m_Player->Rate() != 0.0f;
+}
 
 void VideoPlayer::pause()
 {
@@ -186,9 +193,15 @@ void VideoPlayer::resume()
         m_Player->Play();
 }
 
-void VideoPlayer::rewind() { seekToTimestamp(media::MediaTimeZero()); }
+void VideoPlayer::rewind()
+{
+    seekToTimestamp(media::MediaTimeZero());
+}
 
-void VideoPlayer::seekTo(float seconds) { seekToTimestamp(media::MakeMediaTime(int64_t(seconds), 1)); }
+void VideoPlayer::seekTo(float seconds)
+{
+    seekToTimestamp(media::MakeMediaTime(int64_t(seconds), 1));
+}
 
 void VideoPlayer::seekToTimestamp(media::MediaTime time)
 {
@@ -231,6 +244,7 @@ intptr_t VideoPlayer::curFrameTexture()
         int width = 0, height = 0;
         result = CMVideoSampling_SampleBuffer(&m_VideoSampling, m_CMSampleBuffer->ImageBuffer(), &width, &height);
         m_VideoSize = VideoSize{float(width), float(height)};
+        m_SampledFrames += 1;
     }
     return result;
 }
@@ -330,7 +344,10 @@ void VideoPlayer::audioRouteChanged()
         g_AudioRouteChanged = 1;
 }
 
-bool VideoPlayer::AudioRouteChangedFlag() { return g_AudioRouteChanged != 0; }
+bool VideoPlayer::AudioRouteChangedFlag()
+{
+    return g_AudioRouteChanged != 0;
+}
 
 void VideoPlayer::reportError(const std::string& error, const char* category)
 {
@@ -340,4 +357,59 @@ void VideoPlayer::reportError(const std::string& error, const char* category)
 void VideoPlayer::reportErrorWithString(const char* text, const char* category)
 {
     PrintConsole("[%s]Error: %s\n", category, text);
+}
+
+namespace
+{
+struct MoviePlayback final : VideoPlayerDelegate
+{
+    VideoPlayer player;
+    bool playing = false;
+    uint32_t seen = 0;
+    void onPlayerReady() override {}
+    void onPlayerDidFinishPlayingVideo() override {}
+};
+
+class PlayerMovieBackend final : public MovieTextureBackend
+{
+public:
+    bool Open(MovieTextureRecord& record, const std::string& path) override
+    {
+        if (!VideoPlayer::CanPlayToTexture(path))
+            return false;
+        auto playback = std::make_unique<MoviePlayback>();
+        playback->player.delegate = playback.get();
+        if (!playback->player.loadVideo(path))
+            return false;
+        record.playback = playback.release();
+        return true;
+    }
+    void Update(MovieTextureRecord& record) override
+    {
+        auto* playback = static_cast<MoviePlayback*>(record.playback);
+        if (playback == nullptr || !playback->player.readyToPlay())
+            return;
+        // Started from here, not from the ready notice, so the clock starts
+        // at an engine frame.
+        if (!playback->playing)
+            playback->playing = playback->player.playToTexture();
+        const intptr_t texture = playback->player.curFrameTexture();
+        if (playback->player.sampledFrames() != playback->seen)
+        {
+            playback->seen = playback->player.sampledFrames();
+            SetMovieTextureFrame(record, texture);
+        }
+    }
+    void Close(MovieTextureRecord& record) override
+    {
+        delete static_cast<MoviePlayback*>(record.playback);
+        record.playback = nullptr;
+    }
+};
+} // namespace
+
+void InstallMovieTextureBackend()
+{
+    static PlayerMovieBackend backend;
+    SetMovieTextureBackend(&backend);
 }

@@ -45,6 +45,10 @@ struct VideoSize
     float width = 0.0f, height = 0.0f;
 };
 
+// Makes the player's movies the engine's movie textures: a local movie is
+// loaded, played into a texture once ready, and each new frame registered.
+void InstallMovieTextureBackend();
+
 class VideoPlayer
 {
 public:
@@ -88,6 +92,9 @@ public:
     media::MoviePlayerItem* playerItem() const { return m_PlayerItem; }
     media::MovieAssetReader* reader() const { return m_Reader; }
     const CMVideoSampling& videoSampling() const { return m_VideoSampling; }
+    // New frames sampled since the last play (textures where the device
+    // has them).
+    uint32_t sampledFrames() const { return m_SampledFrames; }
 
 private:
     bool play(VideoPlayerView* view);
@@ -112,6 +119,7 @@ private:
     media::MediaTime m_Duration, m_CurTime, m_CurFrameTimestamp, m_LastFrameTimestamp;
     VideoSize m_VideoSize;
     uint8_t m_PlayerReady = 0, m_AssetReady = 0, m_ItemReady = 0;
+    uint32_t m_SampledFrames = 0;
 
     int m_ItemStatusObserver = 0, m_ItemEndObserver = 0, m_CurrentItemObserver = 0;
     bool m_ObservingRoute = false;

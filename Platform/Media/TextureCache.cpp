@@ -140,6 +140,10 @@ bool Upload(const GLCalls& gl, const PixelBuffer& image, bool replace)
         pixels = copy.data();
     }
     const bool rows = padded && copy.empty();
+    // The context's unpack alignment is the device's (it relies on its own
+    // value): set for this upload, then put back.
+    int alignment = 4;
+    gl.getIntegerv(kUnpackAlignment, &alignment);
     gl.pixelStorei(kUnpackAlignment, 4);
     if (rows)
         gl.pixelStorei(kUnpackRowLength, int(image.BytesPerRow() / 4));
@@ -153,6 +157,7 @@ bool Upload(const GLCalls& gl, const PixelBuffer& image, bool replace)
     const bool ok = gl.getError() == 0;
     if (rows)
         gl.pixelStorei(kUnpackRowLength, 0);
+    gl.pixelStorei(kUnpackAlignment, alignment);
     return ok;
 }
 } // namespace

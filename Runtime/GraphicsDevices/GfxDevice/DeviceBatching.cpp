@@ -54,6 +54,11 @@ void SetDynamicBatchVertexCopier(DynamicBatchVertexCopier copier)
     s_VertexCopier = copier;
 }
 
+DynamicBatchVertexCopier GetDynamicBatchVertexCopier()
+{
+    return s_VertexCopier;
+}
+
 void GfxDevice::BeginDynamicBatching(const ShaderInputMap& channels, uint32_t channelMask, int stride,
                                      VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology)
 {
@@ -80,8 +85,9 @@ void GfxDevice::BeginDynamicBatching(const ShaderInputMap& channels, uint32_t ch
 void GfxDevice::DynamicBatchGeometry(const Matrix4x4f& transform, const void* vertexData, int firstVertex,
                                      int vertexCount, const uint16_t* indices, int indexCount, uint32_t flags)
 {
-    if (!s_Batch.active || s_VertexCopier == nullptr || vertexCount < 0 || indexCount < 0 ||
-        (indexCount != 0 && indices == nullptr))
+    const bool prepared = (flags & kDynamicBatchPreparedVertices) != 0;
+    if (!s_Batch.active || (s_VertexCopier == nullptr && !prepared) || vertexCount < 0 || indexCount < 0 ||
+        (indexCount != 0 && indices == nullptr) || (prepared && vertexCount != 0 && vertexData == nullptr))
         return;
     const bool strip = s_Batch.topology == kPrimitiveTriangleStrip;
     int appended = indexCount;
@@ -92,9 +98,10 @@ void GfxDevice::DynamicBatchGeometry(const Matrix4x4f& transform, const void* ve
     // What would run past the chunk is not batched.
     if (!Fits(vertexCount, appended) || (appended != 0 && s_Batch.indexWrite == nullptr))
         return;
-    if (vertexCount != 0 &&
-        s_VertexCopier(s_Batch.vertexWrite, s_Batch.channelMask, s_Batch.stride, transform, vertexData, firstVertex,
-                       vertexCount, flags) != vertexCount)
+    if (prepared && vertexCount != 0)
+        std::memcpy(s_Batch.vertexWrite, vertexData, size_t(vertexCount) * size_t(s_Batch.stride));
+    else if (vertexCount != 0 && s_VertexCopier(s_Batch.vertexWrite, s_Batch.channelMask, s_Batch.stride, transform,
+                                                vertexData, firstVertex, vertexCount, flags) != vertexCount)
         return;
     const uint16_t offset = uint16_t(s_Batch.vertexCount - firstVertex);
     uint16_t* out = s_Batch.indexWrite;
@@ -232,6 +239,11 @@ int GfxDevice::DynamicBatchSprite(const Matrix4x4f* transform, const void* verti
 }
 
 void GfxDevice::ReleaseDynamicBatchChunk(int transformType)
+{
+    EndDynamicBatching(transformType);
+}
+
+void GfxDevice::EndDynamicBatching(int transformType)
 {
     if (!s_Batch.active)
         return;

@@ -23,3 +23,9 @@ using DynamicBatchVertexCopier = int (*)(void* destination, uint32_t channelMask
                                          const Matrix4x4f& transform, const void* vertexData, int firstVertex,
                                          int vertexCount, uint32_t flags);
 void SetDynamicBatchVertexCopier(DynamicBatchVertexCopier copier);
+DynamicBatchVertexCopier GetDynamicBatchVertexCopier();
+
+// A DynamicBatchGeometry flag: vertexData already holds vertexCount vertices
+// in the batch's layout and stride (laid out where the call was made, so the
+// device only copies them); the transform is not used.
+constexpr uint32_t kDynamicBatchPreparedVertices = 0x80000000u;

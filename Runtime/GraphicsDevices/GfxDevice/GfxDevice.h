@@ -232,6 +232,10 @@ public:
                                       VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology);
     virtual void DynamicBatchGeometry(const Matrix4x4f& transform, const void* vertexData, int firstVertex,
                                       int vertexCount, const uint16_t* indices, int indexCount, uint32_t flags);
+    // Ends the batch: the chunk is released with what was written and drawn
+    // with the identity world matrix of transformType, and counted.
+    virtual void EndDynamicBatching(int transformType);
+    // The batch callers' end; the same as EndDynamicBatching.
     virtual void ReleaseDynamicBatchChunk(int transformType);
     virtual void DynamicBatchMesh(const DynamicBatchTemplate* templates, int templateCount, const uint32_t* placements,
                                   int wordCount, int vertexCount, int indexCount);
@@ -376,8 +380,8 @@ public:
     virtual void UpdateComputeConstantBuffers(void*, const ComputeUniformDesc&, size_t, const void*) {}
     // Constant buffers: entry i takes sizes[i] bytes at data + offsets[i]
     // when bit i of the dirty mask is set, and binds at bindings[i] (>= 0).
-    virtual void UpdateComputeResources(unsigned, void**, uint32_t, const uint8_t*, const uint32_t*,
-                                        const uint32_t*, const int32_t*)
+    virtual void UpdateComputeResources(unsigned, void**, uint32_t, const uint8_t*, const uint32_t*, const uint32_t*,
+                                        const int32_t*)
     {
     }
     virtual void UpdateComputeResources2(const ComputeResourceBindings&) {}

@@ -43,7 +43,15 @@ enum GfxRenderCommandId : uint32_t
     kGfxCmd_RegisterConstantBuffer = 10032,
     kGfxCmd_DeleteAllDeformedMeshBuffers = 10033,
     kGfxCmd_DeleteDeformedMeshBuffers = 10034,
+    kGfxCmd_BeginDynamicBatching = 10037,
     kGfxCmd_AddBatchingStats = 10038,
+    kGfxCmd_EndDynamicBatching = 10039,
+    // Mesh geometry laid out in the batch's layout: first vertex, vertex
+    // count, index count, flags, vertex bytes, block size; the block holds
+    // the vertices, padded to 4, then the 16-bit indices.
+    kGfxCmd_DynamicBatchGeometry = 10040,
+    kGfxCmd_DynamicBatchSprite = 10041,
+    kGfxCmd_ReleaseDynamicBatchChunk = 10042,
     kGfxCmd_AddDrawCallStat = 10044,
     kGfxCmd_CreateGPUSkinPoseBuffer = 10048,
     kGfxCmd_DeleteGPUSkinPoseBuffer = 10049,
@@ -144,8 +152,13 @@ enum GfxRenderCommandId : uint32_t
     // The engine's per-draw property block: entry count (-1 for none), word
     // count, the 16-byte entries, the value words.
     kGfxCmd_SetShaderProperties = 10164,
+    // Placements of small template meshes: template count, word count, the
+    // two totals, block size; the block holds each template's two counts,
+    // the placement words, then each template's vertex pairs and indices
+    // (padded to 4).
+    kGfxCmd_DynamicBatchPlacements = 10165,
     kGfxCmdFirst = 10000,
-    kGfxCmdLast = 10164,
+    kGfxCmdLast = 10165,
 };
 
 namespace GfxStream

@@ -3,6 +3,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/GfxDevice/ComputeTypes.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GfxDeviceAccess.h"
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
@@ -1105,6 +1106,152 @@ void GfxDeviceClient::AddDrawCallStat()
         return ORVEX_CLIENT_FORWARD(AddDrawCallStat());
     WriteCommand(kGfxCmd_AddDrawCallStat);
 }
+// Dynamic batching.
+namespace
+{
+template <class T> void AppendBytes(std::vector<uint8_t>& block, const T* data, size_t count)
+{
+    const size_t bytes = sizeof(T) * count;
+    const size_t at = block.size();
+    block.resize(at + GfxStream::Padded(bytes), 0);
+    if (bytes != 0)
+        std::memcpy(block.data() + at, data, bytes);
+}
+} // namespace
+
+void GfxDeviceClient::WriteBatchCommand(uint32_t id, const void* words, size_t wordBytes, bool publish)
+{
+    WriteCommand(id);
+    WriteBytes(words, wordBytes);
+    Write(uint32_t(m_BatchBlock.size()));
+    WriteBufferData(m_BatchBlock.data(), m_BatchBlock.size(), false);
+    m_BatchBlock.clear();
+    if (publish)
+        Submit();
+}
+
+void GfxDeviceClient::BeginDynamicBatching(const ShaderInputMap& channels, uint32_t channelMask, int stride,
+                                           VertexDeclaration* declaration, int maxVertices, int maxIndices,
+                                           int topology)
+{
+    m_BatchOpen = false;
+    if (!m_Recording)
+        return GfxDevice::BeginDynamicBatching(channels, channelMask, stride, declaration, maxVertices, maxIndices,
+                                               topology);
+    m_BatchOpen = stride > 0;
+    m_BatchMask = channelMask;
+    m_BatchStride = stride;
+    WriteCommand(kGfxCmd_BeginDynamicBatching);
+    Write(channels);
+    const int32_t words[5] = {int32_t(channelMask), stride, maxVertices, maxIndices, topology};
+    WriteBytes(words, sizeof(words));
+    Write(declaration);
+}
+
+void GfxDeviceClient::DynamicBatchGeometry(const Matrix4x4f& transform, const void* vertexData, int firstVertex,
+                                           int vertexCount, const uint16_t* indices, int indexCount, uint32_t flags)
+{
+    if (!m_Recording)
+        return GfxDevice::DynamicBatchGeometry(transform, vertexData, firstVertex, vertexCount, indices, indexCount,
+                                               flags);
+    if (!m_BatchOpen || vertexCount < 0 || indexCount < 0 || (indexCount != 0 && indices == nullptr))
+        return;
+    const size_t vertexBytes = size_t(vertexCount) * size_t(m_BatchStride);
+    m_BatchBlock.assign(GfxStream::Padded(vertexBytes), 0);
+    if ((flags & kDynamicBatchPreparedVertices) != 0)
+    {
+        if (vertexCount != 0 && vertexData == nullptr)
+            return m_BatchBlock.clear();
+        if (vertexBytes != 0)
+            std::memcpy(m_BatchBlock.data(), vertexData, vertexBytes);
+    }
+    else if (vertexCount != 0)
+    {
+        // Laid out here, where the mesh may be read; what the device would
+        // not append is not sent.
+        DynamicBatchVertexCopier copier = GetDynamicBatchVertexCopier();
+        if (copier == nullptr || copier(m_BatchBlock.data(), m_BatchMask, m_BatchStride, transform, vertexData,
+                                        firstVertex, vertexCount, flags) != vertexCount)
+            return m_BatchBlock.clear();
+    }
+    AppendBytes(m_BatchBlock, indices, size_t(indexCount));
+    const int32_t words[5] = {firstVertex, vertexCount, indexCount, int32_t(flags | kDynamicBatchPreparedVertices),
+                              int32_t(vertexBytes)};
+    WriteBatchCommand(kGfxCmd_DynamicBatchGeometry, words, sizeof(words), false);
+}
+
+void GfxDeviceClient::EndBatchOnRenderThread(uint32_t id, int transformType)
+{
+    m_BatchOpen = false;
+    WriteCommand(id);
+    Write(int32_t(transformType));
+    Submit();
+    // The render thread's device draws the batch with the identity world
+    // matrix; the client's copy follows it.
+    m_World.SetIdentity();
+    m_MatrixDirty |= 1;
+}
+
+void GfxDeviceClient::EndDynamicBatching(int transformType)
+{
+    if (!m_Recording)
+        return GfxDevice::EndDynamicBatching(transformType);
+    EndBatchOnRenderThread(kGfxCmd_EndDynamicBatching, transformType);
+}
+
+void GfxDeviceClient::ReleaseDynamicBatchChunk(int transformType)
+{
+    if (!m_Recording)
+        return GfxDevice::ReleaseDynamicBatchChunk(transformType);
+    EndBatchOnRenderThread(kGfxCmd_ReleaseDynamicBatchChunk, transformType);
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const DynamicBatchTemplate* templates, int templateCount,
+                                       const uint32_t* placements, int wordCount, int vertexCount, int indexCount)
+{
+    if (!m_Recording)
+        return GfxDevice::DynamicBatchMesh(templates, templateCount, placements, wordCount, vertexCount, indexCount);
+    if (!m_BatchOpen || templates == nullptr || placements == nullptr || templateCount <= 0 || wordCount <= 0)
+        return;
+    m_BatchBlock.clear();
+    for (int t = 0; t < templateCount; ++t)
+    {
+        const uint32_t counts[2] = {templates[t].vertexCount, templates[t].indexCount};
+        AppendBytes(m_BatchBlock, counts, 2);
+    }
+    AppendBytes(m_BatchBlock, placements, size_t(wordCount));
+    for (int t = 0; t < templateCount; ++t)
+    {
+        AppendBytes(m_BatchBlock, templates[t].vertexPairs, 2 * size_t(templates[t].vertexCount));
+        AppendBytes(m_BatchBlock, templates[t].indices, size_t(templates[t].indexCount));
+    }
+    const int32_t words[4] = {templateCount, wordCount, vertexCount, indexCount};
+    WriteBatchCommand(kGfxCmd_DynamicBatchPlacements, words, sizeof(words), false);
+}
+
+int GfxDeviceClient::DynamicBatchSprite(const Matrix4x4f* transform, const void* vertices, int vertexCount,
+                                        const uint16_t* indices, int indexCount, uint32_t color)
+{
+    if (!m_Recording)
+        return GfxDevice::DynamicBatchSprite(transform, vertices, vertexCount, indices, indexCount, color);
+    // The count appended so far is the render thread's; the client answers 0.
+    if (!m_BatchOpen || transform == nullptr || vertexCount < 0 || indexCount < 0 ||
+        (vertexCount != 0 && vertices == nullptr) || (indexCount != 0 && indices == nullptr))
+        return 0;
+    m_BatchBlock.clear();
+    AppendBytes(m_BatchBlock, static_cast<const uint8_t*>(vertices), 20 * size_t(vertexCount));
+    AppendBytes(m_BatchBlock, indices, size_t(indexCount));
+    WriteCommand(kGfxCmd_DynamicBatchSprite);
+    Write(*transform);
+    const int32_t words[3] = {vertexCount, indexCount, int32_t(color)};
+    WriteBytes(words, sizeof(words));
+    Write(uint32_t(m_BatchBlock.size()));
+    WriteBufferData(m_BatchBlock.data(), m_BatchBlock.size(), false);
+    m_BatchBlock.clear();
+    Submit();
+    return 0;
+}
+
 // Pose buffers.
 void* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {

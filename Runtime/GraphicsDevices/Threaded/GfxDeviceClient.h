@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <vector>
 
 class CommandStreamBuffer;
 class GfxDeviceWorker;
@@ -136,6 +137,20 @@ public:
                      const ShaderInputMap& inputs) override;
     void AddBatchingStats(int triangles, int vertices, int objects) override;
     void AddDrawCallStat() override;
+    // Dynamic batching. Forwarding, the base's batching runs on the client,
+    // its calls coming back through it; recording, the batch runs on the
+    // render thread's device, and mesh geometry is laid out here first, so
+    // nothing of the caller's meshes is read after the call.
+    void BeginDynamicBatching(const ShaderInputMap& channels, uint32_t channelMask, int stride,
+                              VertexDeclaration* declaration, int maxVertices, int maxIndices, int topology) override;
+    void DynamicBatchGeometry(const Matrix4x4f& transform, const void* vertexData, int firstVertex, int vertexCount,
+                              const uint16_t* indices, int indexCount, uint32_t flags) override;
+    void EndDynamicBatching(int transformType) override;
+    void ReleaseDynamicBatchChunk(int transformType) override;
+    void DynamicBatchMesh(const DynamicBatchTemplate* templates, int templateCount, const uint32_t* placements,
+                          int wordCount, int vertexCount, int indexCount) override;
+    int DynamicBatchSprite(const Matrix4x4f* transform, const void* vertices, int vertexCount, const uint16_t* indices,
+                           int indexCount, uint32_t color) override;
     void* CreateGPUSkinPoseBuffer() override;
     void DeleteGPUSkinPoseBuffer(void* buffer) override;
     void UpdateSkinPoseBuffer(void* buffer, const Matrix4x4f* bones, int count) override;
@@ -310,6 +325,9 @@ private:
     template <class Handle, class Real>
     void DeleteBufferHandle(uint32_t id, Handle* handle, void (GfxDevice::*deleteReal)(Real*));
     void WriteName(uint32_t id, const void* first, const char* name);
+    // A batch command: its words, the size of its one bulk block, the block.
+    void WriteBatchCommand(uint32_t id, const void* words, size_t wordBytes, bool publish);
+    void EndBatchOnRenderThread(uint32_t id, int transformType);
 
     GfxDeviceWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
@@ -350,6 +368,12 @@ private:
     int32_t m_ShaderBlockSizes[kShaderStageCount] = {};
     // Whether the client wrote commands before the list's recording began.
     bool m_RecordingBeforeList = false;
+    // The open batch's layout as the geometry is laid out here, and the
+    // block being built for the stream.
+    bool m_BatchOpen = false;
+    uint32_t m_BatchMask = 0;
+    int m_BatchStride = 0;
+    std::vector<uint8_t> m_BatchBlock;
 };
 
 // Allocates and constructs a client (device creation's client paths).

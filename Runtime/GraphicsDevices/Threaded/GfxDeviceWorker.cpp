@@ -1,4 +1,5 @@
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Threading/Thread.h"
@@ -341,6 +342,88 @@ bool GfxDeviceWorker::Execute(uint32_t id, CommandStreamBuffer& s)
         release = true;
         break;
     }
+    case kGfxCmd_BeginDynamicBatching:
+    {
+        const ShaderInputMap channels = Get<ShaderInputMap>(s);
+        int32_t w[5];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        VertexDeclaration* declaration = RealOf(Get<VertexDeclaration*>(s));
+        device.BeginDynamicBatching(channels, uint32_t(w[0]), w[1], declaration, w[2], w[3], w[4]);
+        break;
+    }
+    case kGfxCmd_DynamicBatchGeometry:
+    {
+        int32_t w[5];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const uint32_t size = Get<uint32_t>(s);
+        const auto* block = static_cast<const uint8_t*>(ReadBufferData(s, size, false));
+        const size_t indexAt = Padded(size_t(w[4]));
+        if (block != nullptr && indexAt + 2 * size_t(std::max(w[2], 0)) <= size)
+        {
+            Matrix4x4f identity;
+            identity.SetIdentity();
+            device.DynamicBatchGeometry(identity, block, w[0], w[1], reinterpret_cast<const uint16_t*>(block + indexAt),
+                                        w[2], uint32_t(w[3]));
+        }
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DynamicBatchPlacements:
+    {
+        int32_t w[4];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const uint32_t size = Get<uint32_t>(s);
+        const auto* block = static_cast<const uint8_t*>(ReadBufferData(s, size, false));
+        const size_t templateCount = size_t(std::max(w[0], 0));
+        const size_t wordCount = size_t(std::max(w[1], 0));
+        std::vector<DynamicBatchTemplate> templates(templateCount);
+        size_t at = 8 * templateCount + 4 * wordCount;
+        bool fits = block != nullptr && at <= size;
+        for (size_t t = 0; fits && t < templateCount; ++t)
+        {
+            uint32_t counts[2];
+            std::memcpy(counts, block + 8 * t, 8);
+            DynamicBatchTemplate& shape = templates[t];
+            shape.vertexCount = counts[0];
+            shape.indexCount = counts[1];
+            shape.vertexPairs = reinterpret_cast<const uint32_t*>(block + at);
+            at += 8 * size_t(counts[0]);
+            shape.indices = reinterpret_cast<const uint16_t*>(block + at);
+            at += Padded(2 * size_t(counts[1]));
+            fits = at <= size;
+        }
+        if (fits)
+            device.DynamicBatchMesh(templates.data(), int(templateCount),
+                                    reinterpret_cast<const uint32_t*>(block + 8 * templateCount), int(wordCount), w[2],
+                                    w[3]);
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_DynamicBatchSprite:
+    {
+        const Matrix4x4f transform = Get<Matrix4x4f>(s);
+        int32_t w[3];
+        std::memcpy(w, GetBytes(s, sizeof(w)), sizeof(w));
+        const uint32_t size = Get<uint32_t>(s);
+        const auto* block = static_cast<const uint8_t*>(ReadBufferData(s, size, false));
+        const size_t indexAt = 20 * size_t(std::max(w[0], 0));
+        if (block != nullptr && indexAt + 2 * size_t(std::max(w[1], 0)) <= size)
+            device.DynamicBatchSprite(&transform, block, w[0], reinterpret_cast<const uint16_t*>(block + indexAt), w[1],
+                                      uint32_t(w[2]));
+        std::vector<uint8_t>().swap(m_Scratch);
+        release = true;
+        break;
+    }
+    case kGfxCmd_EndDynamicBatching:
+        device.EndDynamicBatching(Get<int32_t>(s));
+        release = true;
+        break;
+    case kGfxCmd_ReleaseDynamicBatchChunk:
+        device.ReleaseDynamicBatchChunk(Get<int32_t>(s));
+        release = true;
+        break;
     case kGfxCmd_SetShaderProperties:
     {
         const int32_t entries = Get<int32_t>(s);

@@ -3,10 +3,13 @@
 // camera texture.
 #include "Classes/Orvex/CameraCaptureController.h"
 #include "Platform/Media/TextureCache.h"
+#include "Platform/OS/RunLoop.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
 #include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
 #include "Runtime/Platform/iOS/GLContext.h"
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
+
+#include <vector>
 
 namespace
 {
@@ -208,5 +211,45 @@ TEST(CameraCaptureTest, RunningFramesBecomeTheCameraTextureUntilPausedOrStopped)
             // The sampling gave its frame back.
             EXPECT_EQ(frame->ReferenceCount(), 1);
             media::MediaRelease(frame);
+        });
+}
+
+// The player's cameras as engine camera textures: the virtual camera
+// delivers one frame per active frame duration of the virtual clock, each
+// registered for the record's texture ID; a denied permission opens none.
+TEST(CameraCaptureTest, ThePlayersCameraTexturesFollowTheVirtualClockAtTheChosenRate)
+{
+    RunInChildProcess(
+        []
+        {
+            DisplayFixture fixture(3, 64, 32);
+            RunLoop::Reset();
+            InstallCameraTextureBackend();
+            media::SetCaptureAuthorizationStatus(1, 2);
+            EXPECT_EQ(CreateCameraTexture(320, 240, 30.0f), nullptr);
+            media::SetCaptureAuthorizationStatus(1, 1);
+            CameraTextureRecord* record = CreateCameraTexture(320, 240, 30.0f);
+            ASSERT_NE(record, nullptr);
+            // The [2, 30] range's fastest rate over 60 refreshes a second: a
+            // frame at once, then one every second refresh.
+            std::vector<uint32_t> frames;
+            for (int refresh = 0; refresh < 9; ++refresh)
+            {
+                UpdateCameraTextureRecord(record);
+                frames.push_back(record->frames);
+                RunLoop::AdvanceVirtualRefreshes(1);
+            }
+            EXPECT_EQ(frames, (std::vector<uint32_t>{1, 1, 2, 2, 3, 3, 4, 4, 5}));
+            ASSERT_NE(record->nativeTexture, 0);
+            const GLESTexture* registered = FindGLESTexture(record->textureID);
+            ASSERT_NE(registered, nullptr);
+            EXPECT_EQ(intptr_t(registered->name), record->nativeTexture);
+            // The 352 x 288 preset was picked for 320; the fifth frame's blue
+            // is its number.
+            uint8_t rgba[4] = {};
+            ReadTexel(*fixture.device, GLuint(record->nativeTexture), 300, 200, rgba);
+            EXPECT_EQ(rgba[2], 5);
+            DestroyCameraTexture(record);
+            SetCameraTextureBackend(nullptr);
         });
 }

@@ -5,6 +5,8 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/OS/RunLoop.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GLHeaders.h"
+#include "Runtime/GraphicsDevices/OpenGLES/TexturesGLES.h"
+#include "Runtime/Textures/VideoTextures.h"
 #include "Tests/Classes/Orvex/DisplayTestSupport.h"
 
 #include <cstdio>
@@ -234,5 +236,49 @@ TEST_F(VideoTest, TheFrameAtThePlayersTimeBecomesATextureOfItsColourOncePerTime)
             EXPECT_EQ(player.curFrameTexture(), 0);
             EXPECT_EQ(player.videoSampling().cvTextureCache, nullptr);
             media::SetMovieClock(nullptr);
+        });
+}
+
+// The player's movies as engine movie textures: each new frame at the
+// movie's time is registered for the record's texture ID and counted once;
+// a remote movie opens none.
+TEST_F(VideoTest, ThePlayersMovieTexturesRegisterEachNewFrameOnce)
+{
+    RunInChildProcess(
+        []
+        {
+            DisplayFixture fixture(3, 64, 32);
+            g_Now = 0.0;
+            media::SetMovieClock(&FakeClock);
+            InstallMovieTextureBackend();
+            EXPECT_EQ(CreateMovieTexture("http://example.invalid/movie.mov"), nullptr);
+            MovieTextureRecord* record = CreateMovieTexture(VideoTest::Movie("record.mov"));
+            ASSERT_NE(record, nullptr);
+            // Not ready before the main queue's drain.
+            UpdateMovieTexture(record);
+            EXPECT_EQ(record->frames, 0u);
+            RunLoop::RunOneTurn();
+            // Ready: this frame starts playing at the movie's time 0.
+            UpdateMovieTexture(record);
+            EXPECT_EQ(record->frames, 0u);
+            uint32_t expected = 0;
+            for (const auto& [seconds, frame] : std::vector<std::pair<double, int>>{{0.05, 1}, {0.42, 5}, {1.0, 11}})
+            {
+                g_Now = seconds;
+                UpdateMovieTexture(record);
+                UpdateMovieTexture(record);
+                EXPECT_EQ(record->frames, ++expected) << seconds;
+                ASSERT_NE(record->nativeTexture, 0);
+                const GLESTexture* registered = FindGLESTexture(record->textureID);
+                ASSERT_NE(registered, nullptr);
+                EXPECT_EQ(intptr_t(registered->name), record->nativeTexture);
+                uint8_t rgba[4] = {};
+                ReadTexel(*fixture.device, GLuint(record->nativeTexture), rgba);
+                uint8_t bgra[4];
+                media::TestMovieColour(frame, bgra);
+                EXPECT_NEAR(rgba[0], bgra[2], 2) << frame;
+            }
+            DestroyMovieTexture(record);
+            SetMovieTextureBackend(nullptr);
         });
 }

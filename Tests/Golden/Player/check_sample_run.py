@@ -145,7 +145,11 @@ LINE = re.compile(
     r", raycast hit (?P<raycastHit>'[^']*'|-))?"
     r"(?:, root (?P<root>\d) interface (?P<interface>\d))?"
     r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?"
-    r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?$")
+    r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?"
+    r"(?:, video frames (?P<videoFrames>\d+), camera frames (?P<cameraFrames>\d+))?$")
+
+# The sample movie's frames that become textures: all but the first.
+SAMPLE_MOVIE_FRAMES_SHOWN = 5
 
 failures = []
 
@@ -269,6 +273,15 @@ def check_run(rows, label):
     check(hits and hits[0] > 0, f"{label}: particle hits {hits}, some in the first second expected")
     for second, (before, after) in enumerate(zip(hits, hits[1:]), 2):
         check(after > before, f"{label}: particle hits {hits} do not grow at second {second}")
+    # The test movie plays into a texture to its last frame (4 a second, 6
+    # frames, the first shown once the clock has moved past it); the virtual
+    # camera delivers 30 frames a second on the virtual clock.
+    video = [int(row["videoFrames"]) if row["videoFrames"] else -1 for row in rows]
+    camera = [int(row["cameraFrames"]) if row["cameraFrames"] else -1 for row in rows]
+    check(video and video[0] > 0 and video[-1] == SAMPLE_MOVIE_FRAMES_SHOWN and video == sorted(video),
+          f"{label}: video frames {video}, growing to {SAMPLE_MOVIE_FRAMES_SHOWN} expected")
+    for second, (before, after) in enumerate(zip(camera, camera[1:]), 2):
+        check(after - before == 30, f"{label}: camera frames {camera}, 30 more at second {second} expected")
     # The speaker's script filter processes blocks while the tone plays.
     blocks = [int(row["filterblocks"]) for row in rows]
     check(blocks and blocks[0] > 0, f"{label}: filter blocks {blocks}, some in the first second expected")

@@ -1,5 +1,6 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 
+#include "Platform/Media/Movie.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -49,6 +50,7 @@
 #include "Tools/SampleData/SampleAvatarBlock.h"
 #include "Tools/SampleData/SampleControllerBlock.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
+#include "Tools/SampleData/Scripts/VideoTextureScripts.h"
 
 #include "Runtime/Zelkor/ScriptingRuntime.h"
 #include "ScriptingAPI/UI/Layout/CanvasScaler.h"
@@ -449,21 +451,49 @@ GameObject* AddBender(SampleContent& content, Material& material, std::string* e
 }
 } // namespace
 
-// The web request's script (a "file:" request and a "res:" asset; the
-// writer puts both files into the Data folder), on the cube.
-static bool AddWebSample(SampleContent& content, GameObject& gameObject, std::string* error)
+// A sample script's behaviour on an object, its script asset preloaded.
+static bool AddSampleScript(SampleContent& content, GameObject& gameObject, const char* className, std::string* error)
 {
-    ZelkorScript* script = MakeAsset<ZelkorScript>("WebFetchCounter");
+    ZelkorScript* script = MakeAsset<ZelkorScript>(className);
     ZelkorBehaviour* behaviour = script != nullptr ? Add<ZelkorBehaviour>(gameObject) : nullptr;
     if (behaviour == nullptr)
-        return Fail(error, "could not add the web request's script");
-    script->SetNames("WebFetchCounter", "OrvexSample", OrvexSample::kSampleScriptsAssembly);
+        return Fail(error, std::string("could not add the sample script ") + className);
+    script->SetNames(className, "OrvexSample", OrvexSample::kSampleScriptsAssembly);
     behaviour->SetupScript(script->GetInstanceID(), script);
     content.sharedAssets.push_back(script);
     content.preloadAssets.push_back(script);
     content.behaviourScripts.push_back({behaviour, script});
     return true;
 }
+
+// The web request's script (a "file:" request and a "res:" asset; the
+// writer puts both files into the Data folder), on the cube.
+static bool AddWebSample(SampleContent& content, GameObject& gameObject, std::string* error)
+{
+    return AddSampleScript(content, gameObject, "WebFetchCounter", error);
+}
+
+namespace
+{
+// Movie and camera textures: the test movie in the Data folder and a root
+// whose script plays it into a texture and starts the virtual camera. It
+// draws nothing; the per-second line counts the frames.
+bool AddVideoTextureSample(const std::string& folder, SampleContent& content, std::string* error)
+{
+    media::TestMovieShape shape;
+    shape.width = shape.height = OrvexSample::kSampleMovieSide;
+    shape.frames = OrvexSample::kSampleMovieFrames;
+    shape.framesPerSecond = OrvexSample::kSampleMovieFramesPerSecond;
+    const std::string written = media::WriteTestMovie(folder + "/" + OrvexSample::kSampleMovieFile, shape);
+    if (!written.empty())
+        return Fail(error, "could not write the sample movie: " + written);
+    GameObject* holder = Place("Video textures", Vector3f(0, 0, 0));
+    if (holder == nullptr)
+        return Fail(error, "could not make the video textures' object");
+    content.sceneRoots.push_back(holder);
+    return AddSampleScript(content, *holder, "VideoTextureSampler", error);
+}
+} // namespace
 
 bool AddDemoContent(const std::string& folder, SampleContent& content, std::string* error)
 {
@@ -848,6 +878,6 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
         return Fail(error, "could not add the demo cube's collider");
     cubeBox->SetSize(Vector3f(1, 1, 1));
     cubeBox->SetIsTrigger(true);
-    return AddWebSample(content, *shownCube, error);
+    return AddWebSample(content, *shownCube, error) && AddVideoTextureSample(folder, content, error);
 }
 } // namespace SampleDemo

@@ -4,6 +4,7 @@
 #include "Runtime/FilesThreadsJobs/Threading/CommandStreamBuffer.h"
 #include "Runtime/FilesThreadsJobs/Utilities/Log.h"
 #include "Runtime/GraphicsDevices/CreateGfxDevice.h"
+#include "Runtime/GraphicsDevices/GfxDevice/DynamicBatching.h"
 #include "Runtime/GraphicsDevices/GfxDevice/DynamicVBO.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceClient.h"
 #include "Runtime/GraphicsDevices/Threaded/GfxDeviceWorker.h"
@@ -615,4 +616,160 @@ TEST_F(ResourceTest, PropertyBlocksTravelInlineAndReachTheDeviceAsTheyWere)
     ASSERT_EQ(seen[0].size(), 2u);
     EXPECT_EQ(seen[0][1], "SetShaderProperties none");
     EXPECT_EQ(seen[1], seen[0]);
+}
+
+namespace
+{
+// Vertex data here is an array of bytes, one per vertex: the copier writes
+// a whole vertex of that byte plus the transform's x translation, so every
+// byte of the chunk is known.
+int FillVertices(void* destination, uint32_t, int stride, const Matrix4x4f& transform, const void* vertexData,
+                 int first, int count, uint32_t)
+{
+    const auto* source = static_cast<const uint8_t*>(vertexData) + first;
+    for (int v = 0; v < count; ++v)
+        std::memset(static_cast<uint8_t*>(destination) + size_t(v) * size_t(stride),
+                    int(source[v]) + int(transform.Get(0, 3)), size_t(stride));
+    return count;
+}
+
+enum class BatchKind
+{
+    kGeometry,
+    kStrip,
+    kSprite,
+    kPlacements
+};
+struct BatchCase
+{
+    BatchKind kind;
+    int stride;
+    int topology;
+};
+
+// One batch of two pieces; each source is overwritten right after its call,
+// so only what the call copied can reach the draw. Returns the sprite calls'
+// answers.
+std::vector<int> RunBatch(GfxDevice& device, const BatchCase& batch, bool release)
+{
+    ChannelInfoLayout layout{};
+    layout.channels[0] = ChannelInfo{0, 0, 0, uint8_t(batch.stride / 4)};
+    VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
+    device.BeginDynamicBatching(ShaderInputMap{}, 1, batch.stride, declaration, 16, 24, batch.topology);
+    std::vector<int> answers;
+    Matrix4x4f move;
+    move.SetIdentity();
+    move.Get(0, 3) = 10.0f;
+    for (int piece = 0; piece < 2; ++piece)
+    {
+        uint8_t bytes[4] = {uint8_t(1 + piece), uint8_t(2 + piece), uint8_t(3 + piece), uint8_t(4 + piece)};
+        uint16_t indices[4] = {0, 1, 2, 3};
+        float sprite[3][5] = {{1, 2, 3, 0.5f, 0.25f}, {4, 5, 6, 1, 0}, {7, 8, float(piece), 0, 1}};
+        uint32_t pairs[6] = {11, 12, 13, 14, 15, 16};
+        uint32_t words[8] = {1, 2, 3, 0, 5, 6, 7, uint32_t(8 + piece)};
+        switch (batch.kind)
+        {
+        case BatchKind::kGeometry:
+        case BatchKind::kStrip:
+            device.DynamicBatchGeometry(move, bytes, 0, 3, indices, 3, 0);
+            break;
+        case BatchKind::kSprite:
+            answers.push_back(device.DynamicBatchSprite(&move, sprite, 3, indices, 3, 0x11223344u + uint32_t(piece)));
+            break;
+        case BatchKind::kPlacements:
+        {
+            const DynamicBatchTemplate shape{pairs, 3, indices, 4};
+            device.DynamicBatchMesh(&shape, 1, words, 8, 3, 4);
+            break;
+        }
+        }
+        std::memset(bytes, 0xEE, sizeof(bytes));
+        std::memset(indices, 0xEE, sizeof(indices));
+        std::memset(sprite, 0xEE, sizeof(sprite));
+        std::memset(pairs, 0xEE, sizeof(pairs));
+        std::memset(words, 0xEE, sizeof(words));
+    }
+    if (release)
+        device.ReleaseDynamicBatchChunk(0);
+    else
+        device.EndDynamicBatching(0);
+    return answers;
+}
+} // namespace
+
+// A batch reaches the real device as the same draw and statistics threaded
+// or not; threaded it runs on the render thread's device.
+TEST_F(ResourceTest, DynamicBatchesGiveTheSameDrawsThreadedOrNot)
+{
+    SetDynamicBatchVertexCopier(&FillVertices);
+    const BatchCase cases[] = {{BatchKind::kGeometry, 8, kPrimitiveTriangles},
+                               {BatchKind::kStrip, 4, kPrimitiveTriangleStrip},
+                               {BatchKind::kSprite, 24, kPrimitiveTriangles},
+                               {BatchKind::kPlacements, 40, kPrimitiveTriangles}};
+    for (const BatchCase& batch : cases)
+        for (bool release : {false, true})
+        {
+            SCOPED_TRACE(int(batch.kind) * 2 + (release ? 1 : 0));
+            std::vector<std::string> draws[2];
+            int batches[2] = {};
+            std::vector<int> answers[2];
+            for (bool threaded : {false, true})
+            {
+                if (client != nullptr)
+                    DeleteGfxDeviceClient(client);
+                client = nullptr;
+                Make(threaded);
+                Matrix4x4f moved;
+                moved.SetIdentity();
+                moved.Get(1, 3) = 5.0f;
+                client->SetWorldMatrix(moved);
+                answers[threaded] = RunBatch(*client, batch, release);
+                if (threaded)
+                {
+                    // The matrix, the declaration, the batch's start, two
+                    // pieces and its end.
+                    Run(6);
+                    EXPECT_EQ(At<uint32_t>(4 + 64), uint32_t(kGfxCmd_GetVertexDeclaration));
+                    EXPECT_EQ(At<uint32_t>(4 + 64 + 4 + sizeof(void*) + 32), uint32_t(kGfxCmd_BeginDynamicBatching));
+                }
+                draws[threaded] = Calls("Draw");
+                // Unthreaded the base's batching ran on the client itself.
+                const GfxDevice& counted = threaded ? static_cast<GfxDevice&>(*device) : *client;
+                batches[threaded] = counted.GetFrameStats().m_Device.dynamicBatchedObjects;
+                // The client's world matrix is the one the batch drew with.
+                EXPECT_EQ(std::memcmp(&client->GetWorldMatrix(), &device->world, sizeof(Matrix4x4f)), 0);
+                EXPECT_EQ(client->GetWorldMatrix().Get(1, 3), 0.0f);
+            }
+            ASSERT_EQ(draws[0].size(), 1u);
+            EXPECT_EQ(draws[1], draws[0]);
+            EXPECT_EQ(batches[1], batches[0]);
+            EXPECT_GT(batches[0], 0);
+            // The pieces appended so far answer unthreaded; threaded the count
+            // is the render thread's and the client answers 0.
+            if (batch.kind == BatchKind::kSprite)
+            {
+                EXPECT_EQ(answers[0], (std::vector<int>{1, 2}));
+                EXPECT_EQ(answers[1], (std::vector<int>{0, 0}));
+            }
+        }
+    SetDynamicBatchVertexCopier(nullptr);
+}
+
+// A piece the copier refuses sends nothing; with no batch open nothing is
+// written at all.
+TEST_F(ResourceTest, BatchPiecesTravelOnlyInsideAnOpenBatchThatTakesThem)
+{
+    Make(true);
+    SetDynamicBatchVertexCopier(nullptr);
+    const uint8_t bytes[3] = {1, 2, 3};
+    const uint16_t indices[3] = {0, 1, 2};
+    Matrix4x4f identity;
+    identity.SetIdentity();
+    client->DynamicBatchGeometry(identity, bytes, 0, 3, indices, 3, 0);
+    client->BeginDynamicBatching(ShaderInputMap{}, 1, 4, nullptr, 8, 8, kPrimitiveTriangles);
+    client->DynamicBatchGeometry(identity, bytes, 0, 3, indices, 3, 0);
+    client->BlendBarrier();
+    EXPECT_EQ(At<uint32_t>(0), uint32_t(kGfxCmd_BeginDynamicBatching));
+    const size_t next = 4 + sizeof(ShaderInputMap) + 20 + sizeof(void*);
+    EXPECT_EQ(At<uint32_t>(next), uint32_t(kGfxCmd_BlendBarrier));
 }
