@@ -44,7 +44,9 @@ bool Differs(const Vector2f& a, const Vector2f& b)
     return !LayoutValuesApproximatelyEqual(a, b);
 }
 
-Material* s_DefaultMaterial = nullptr;
+// By instance ID, not pointer: the material goes with the engine that made
+// it, and a later engine in the same process makes its own.
+PPtr<Material> s_DefaultMaterial;
 } // namespace
 
 void GetCanvasScreenSize(int& width, int& height)
@@ -83,7 +85,7 @@ void Canvas::CleanupClass()
 {
     CleanupCanvasModule();
     // The material goes with the other objects; a later start makes a new one.
-    s_DefaultMaterial = nullptr;
+    s_DefaultMaterial = PPtr<Material>();
 }
 
 template <class TransferFunction> void Canvas::Transfer(TransferFunction& transfer)
@@ -263,14 +265,15 @@ const Matrix4x4f& Canvas::GetOverlayProjection()
 
 Material* Canvas::GetDefaultCanvasMaterial()
 {
-    if (s_DefaultMaterial != nullptr)
-        return s_DefaultMaterial;
+    if (Material* made = s_DefaultMaterial.Dereference())
+        return made;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader("UI/Default") : nullptr;
-    s_DefaultMaterial = Material::CreateMaterial(shader, 61);
-    if (s_DefaultMaterial != nullptr)
-        s_DefaultMaterial->SetName("Default UI Material");
-    return s_DefaultMaterial;
+    Material* material = Material::CreateMaterial(shader, 61);
+    if (material != nullptr)
+        material->SetName("Default UI Material");
+    s_DefaultMaterial = PPtr<Material>(material);
+    return material;
 }
 
 // Life cycle.

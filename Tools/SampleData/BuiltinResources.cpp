@@ -51,6 +51,7 @@ constexpr Placement kPlacements[] = {
     {kProjectorMultiplyShaderFileName, kProjectorMultiplyShaderLocalID},
     {kBlitCopyShaderFileName, kBlitCopyShaderLocalID},
     {kSpritesDefaultShaderFileName, kSpritesDefaultShaderLocalID},
+    {kUIDefaultShaderFileName, kUIDefaultShaderLocalID},
     {kVertexLitShaderFileName, kVertexLitShaderLocalID},
     {kDepthNormalTextureShaderFileName, kDepthNormalTextureShaderLocalID},
     {kDeferredShadingShaderFileName, kDeferredShadingShaderLocalID},

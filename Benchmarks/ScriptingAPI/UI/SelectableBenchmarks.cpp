@@ -19,6 +19,7 @@
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/UIObjects.h"
+#include "Benchmarks/ScriptingAPI/UI/UIBenchmarkEngine.h"
 
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/UI/Controls/Slider.h"
@@ -34,41 +35,9 @@ namespace
 {
 namespace api = OrvexEngine;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 using uiobjects::AddScript;
 using uiobjects::NewRect;
-
-void EnsureEngine()
-{
-    static bool s_Ready = []
-    {
-        GC_INIT();
-        GC_allow_register_threads();
-        static const char* const argv[] = {"bench_scriptingapi_ui"};
-        InitializeScriptRuntime("", "", 1, argv);
-        SetScreenViewSize(800, 600);
-        BringUpObjectModel({ClassOf<TextAsset>(), ClassOf<ZelkorScript>(),
-                            ClassOf<ZelkorBehaviour>(&ZelkorBehaviour::InitializeClass, &ZelkorBehaviour::CleanupClass),
-                            ClassOf<ZelkorManager>(), ClassOf<Mesh>(),
-                            ClassOf<CanvasGroup>(&CanvasGroup::InitializeClass),
-                            ClassOf<CanvasRenderer>(&CanvasRenderer::InitializeClass),
-                            ClassOf<Canvas>(&Canvas::InitializeClass, &Canvas::CleanupClass)});
-        auto* manager =
-            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        manager->Reset();
-        manager->SetAssemblyNames({"OrvexEngine.dll"});
-        SetConsoleHandler(&Quiet);
-        manager->WakeAfterLoad(kAwakeMadeInCode);
-        SetConsoleHandler(nullptr);
-        SetGameManager(kZelkorManager, manager);
-        return true;
-    }();
-    (void)s_Ready;
-}
+using uibench::EnsureEngine;
 
 constexpr int kSelectables = 500;
 

@@ -60,6 +60,9 @@ constexpr long long kCollectShadowsShaderLocalID = 64;
 constexpr const char* kSpritesDefaultShaderFileName = "Sprites-Default.shader";
 constexpr long long kSpritesDefaultShaderLocalID = 10753;
 constexpr long long kSpritesDefaultMaterialLocalID = 10754;
+// Canvas graphics ("UI/Default"), the canvas's default material's shader.
+constexpr const char* kUIDefaultShaderFileName = "UI-Default.shader";
+constexpr long long kUIDefaultShaderLocalID = 10770;
 // The vertex-lit path's shader ("Legacy Shaders/VertexLit"), whose caster
 // pass the shaders falling back to it share, and the camera's depth-normals
 // replacement shader ("Hidden/Camera-DepthNormalTexture").

@@ -36,11 +36,16 @@ ZELKOR_REGISTER_ENUM(OrvexEngine::ImageFillShape, "OrvexEngine", "ImageFillShape
         .Value("FullRadial", ImageFillShape::FullRadial);
 }
 
+ZELKOR_REGISTER_CLASS(OrvexEngine::ISpriteSwapTarget, "OrvexEngine", "ISpriteSwapTarget", "OrvexEngine") {}
+ZELKOR_REGISTER_CLASS(OrvexEngine::IFillAmountTarget, "OrvexEngine", "IFillAmountTarget", "OrvexEngine") {}
+
 ZELKOR_REGISTER_CLASS(OrvexEngine::CanvasImage, "OrvexEngine", "CanvasImage", "OrvexEngine")
 {
     b.Implements<OrvexEngine::ILayoutSizeSource>();
     b.Implements<OrvexEngine::IHitLocationFilter>();
     b.Implements<OrvexEngine::ISerializationCallbackReceiver>();
+    b.Implements<OrvexEngine::ISpriteSwapTarget>();
+    b.Implements<OrvexEngine::IFillAmountTarget>();
     b.StaticConstructor<&OrvexEngine::CanvasImage::Cctor>();
     ZELKOR_FIELD(m_SourceSprite, Private)
         .Attribute<OrvexEngine::SerializeField>()

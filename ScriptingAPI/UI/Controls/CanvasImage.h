@@ -45,11 +45,6 @@ class CanvasImage : public MaskableCanvasGraphic,
     void Ctor();
     static void Cctor();
 
-    // The sprite-swap interface has a virtual destructor, which wants a
-    // usual deallocation function; the collector frees images, never delete.
-    static void operator delete(void*) noexcept {}
-    static void operator delete(void*, void*) noexcept {}
-
     Sprite* get_sprite() const { return m_SourceSprite.Get(); }
     void set_sprite(Sprite* value);
     // The sprite drawn: the substitute while it is set, else the source.

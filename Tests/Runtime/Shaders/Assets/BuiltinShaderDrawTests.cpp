@@ -7,6 +7,7 @@
 #include "Runtime/GraphicsDevices/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GraphicsDevices/OpenGLES/GlslTextGLES.h"
 #include "Runtime/Meshes/BuiltinShaderParamNames.h"
+#include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Shaders/Assets/BuiltinShaders.h"
 #include "Runtime/Shaders/Shading/ParsedShader.h"
 #include "Runtime/Shaders/Shading/ShaderErrors.h"
@@ -29,7 +30,8 @@ constexpr int kBuiltinPassCount = 1 + 8 + 2 + 6 + 3 + 1 + 1 + 1 + 1 + 1 + 1 // t
                                   + 5     // the diffuse shader's pre-pass and deferred passes, their HDR variants
                                   + 3 + 2 + 2 + 1 // the deferred, reflections, pre-pass lighting and combine shaders
                                   + 1 + 1         // the GUI's clip and clip-text shaders
-                                  + 3;            // the GI debug views' colour, texture and UV-layout shaders
+                                  + 3             // the GI debug views' colour, texture and UV-layout shaders
+                                  + 1;            // canvas graphics
 
 struct TaggedText
 {
@@ -294,6 +296,46 @@ TEST_F(ErrorShaderDrawTest, WarmUpDrawsOnceAndKeepsTheGlobalKeywords)
     collection->WarmUp();
     EXPECT_EQ(device->GetFrameStats().m_Device.drawRanges, rangesBefore + 1) << "the second call draws nothing";
     EXPECT_EQ(context.keywords, before);
+}
+
+// The canvas shader over the lower-left triangle, tinted red: its colour
+// mask comes from the material, and its clip rect (object space, which is
+// clip space here) drops what lies outside while clipping is on. Blue reads
+// 255 where nothing was drawn over the clear colour, 0 where it was.
+TEST_F(ErrorShaderDrawTest, TheCanvasShaderFollowsItsColourMaskAndClipRect)
+{
+    const int instanceID = GetPersistentManager()->InstanceIDForPathAndLocalID(
+        BuiltInResourceTable::kDefaultResourcesPath, kUIDefaultShaderLocalID);
+    Shader* shader = PPtr<Shader>::FromInstanceID(instanceID).Dereference();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(std::string(shader->GetShaderName().c_str()), "UI/Default");
+    const struct
+    {
+        const char* what;
+        float colorMask, useClip;
+        int nearBlue, farBlue; // pixels (4, 4) and (20, 4): x -0.86 and -0.36
+    } cases[] = {{"drawn", 15, 0, 0, 0},
+                 {"colour mask 0", 0, 0, 255, 255},
+                 {"clipped at x -0.5", 15, 1, 0, 255},
+                 {"clip rect kept but clipping off", 15, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        Material* material = Material::CreateMaterial(shader, 0);
+        ASSERT_NE(material, nullptr);
+        material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+        material->SetFloat(FastPropertyName("_ColorMask"), c.colorMask);
+        material->SetFloat(FastPropertyName("_UseClipRect"), c.useClip);
+        material->SetColor(FastPropertyName("_ClipRect"), ColorRGBAf(-1, -1, -0.5f, 1));
+        const VertexChannelBindings* bindings = material->SetPass(0, *GetShaderPassContext());
+        ASSERT_NE(bindings, nullptr) << c.what;
+        DrawTriangle(*bindings);
+        const std::vector<uint8_t> pixels = Read(64, 64);
+        EXPECT_EQ(Pixel(pixels, 64, 4, 4)[2], c.nearBlue) << c.what;
+        EXPECT_EQ(Pixel(pixels, 64, 20, 4)[2], c.farBlue) << c.what;
+        EXPECT_EQ(Pixel(pixels, 64, 60, 60)[2], 255) << c.what << ": outside the triangle";
+        DestroyObjectHighLevel(material);
+    }
 }
 
 TEST(ShaderVariantCollectionNull, EmptyOrOnTheNullDeviceSetsTheFlagAndDrawsNothing)

@@ -8,6 +8,12 @@
 #include "ScriptingAPI/UI/Controls/RawImage.h"
 #include "ScriptingAPI/UI/Layout/VertexHelper.h"
 
+#include "Runtime/ScriptingSerialization/TransferScriptFields.h"
+#include "Runtime/Serialization/Transfer/MemoryCaches.h"
+#include "Runtime/Serialization/Transfer/StreamReadTransfer.h"
+#include "Runtime/Serialization/Transfer/StreamWriteTransfer.h"
+#include "Platform/ScriptRuntime/Core/Metadata.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -282,6 +288,36 @@ TEST_F(CanvasImageTest, RawImageQuadUsesItsUvRectAsGivenAndSizesToTheTexture)
     raw->set_uvRect(api::Rect(0, 0, 0.5f, 1));
     EXPECT_FALSE(raw->get_geometryDirty());
     EXPECT_FALSE(raw->get_materialDirty());
+}
+
+// The image implements the sprite-swap and fill interfaces as script
+// interfaces: its fields follow its base's without a gap, so stored images
+// read back what was written.
+TEST_F(CanvasImageTest, ItsRegistrationIsConsistentAndItsFieldsReadBackAsWritten)
+{
+    CanvasImage* image = NewImage(100, 100);
+    for (const std::string& problem : zelkor::detail::RegistrationProblems())
+        EXPECT_EQ(problem.find("CanvasImage"), std::string::npos) << problem;
+    image->set_drawMode(ImageDrawMode::Filled);
+    image->set_fillPortion(0.25f);
+    image->set_fillStartEdge(2);
+
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter sink(bytes);
+    StreamWriteTransfer write(0);
+    write.GetCachedWriter().InitWrite(sink);
+    TransferScriptFields(write, ToScripting(image), zelkor::ClassOf<CanvasImage>(), nullptr);
+    write.GetCachedWriter().CompleteWriting();
+    CanvasImage* loaded = NewImage(50, 50);
+    MemoryCacheReader source(bytes);
+    StreamReadTransfer read(0, kMemDefault);
+    read.GetCachedReader().InitRead(source, 0, bytes.size());
+    TransferScriptFields(read, ToScripting(loaded), zelkor::ClassOf<CanvasImage>(), nullptr);
+    EXPECT_EQ(read.GetCachedReader().GetPosition(), bytes.size()) << "read exactly what was written";
+    read.GetCachedReader().EndRead();
+    EXPECT_EQ(loaded->get_drawMode(), ImageDrawMode::Filled);
+    EXPECT_FLOAT_EQ(loaded->get_fillPortion(), 0.25f);
+    EXPECT_EQ(loaded->get_fillStartEdge(), 2);
 }
 
 } // namespace

@@ -27,7 +27,10 @@ class SwapImage final : public OrvexEngine::Graphic, public OrvexEngine::ISprite
 };
 } // namespace UISelectableTests
 
-ZELKOR_REGISTER_CLASS(UISelectableTests::SwapImage, "UISelectableTests", "SwapImage", "UIEventTests") {}
+ZELKOR_REGISTER_CLASS(UISelectableTests::SwapImage, "UISelectableTests", "SwapImage", "UIEventTests")
+{
+    b.Implements<OrvexEngine::ISpriteSwapTarget>();
+}
 
 namespace selectabletest
 {
