@@ -17,6 +17,7 @@
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/UIObjects.h"
+#include "Benchmarks/ScriptingAPI/UI/UIBenchmarkEngine.h"
 
 #include "ScriptingAPI/Core/RectTransform.h"
 #include "ScriptingAPI/Core/GameObject.h"
@@ -32,11 +33,6 @@ namespace
 {
 namespace api = OrvexEngine;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 using uiobjects::AddScript;
 using uiobjects::NewRect;
 
@@ -45,34 +41,7 @@ template <class T> T* ScriptOf(Object* object)
     return reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object)));
 }
 
-// Brings the engine up on first use; run this file's benchmarks on their
-// own (--benchmark_filter=Dropdown).
-void EnsureEngine()
-{
-    static bool s_Ready = []
-    {
-        GC_INIT();
-        GC_allow_register_threads();
-        static const char* const argv[] = {"bench_scriptingapi_ui"};
-        InitializeScriptRuntime("", "", 1, argv);
-        SetScreenViewSize(800, 600);
-        BringUpObjectModel({ClassOf<TextAsset>(), ClassOf<ZelkorScript>(),
-                            ClassOf<ZelkorBehaviour>(&ZelkorBehaviour::InitializeClass, &ZelkorBehaviour::CleanupClass),
-                            ClassOf<ZelkorManager>(), ClassOf<CanvasRenderer>(&CanvasRenderer::InitializeClass),
-                            ClassOf<Canvas>(&Canvas::InitializeClass, &Canvas::CleanupClass)});
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        auto* manager =
-            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        manager->Reset();
-        manager->SetAssemblyNames({"OrvexEngine.dll"});
-        SetConsoleHandler(&Quiet); // most of the engine's common table is not built here
-        manager->WakeAfterLoad(kAwakeMadeInCode);
-        SetConsoleHandler(nullptr);
-        SetGameManager(kZelkorManager, manager);
-        return true;
-    }();
-    (void)s_Ready;
-}
+using uibench::EnsureEngine;
 
 constexpr int kOptions = 100;
 

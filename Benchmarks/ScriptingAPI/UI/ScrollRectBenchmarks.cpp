@@ -17,6 +17,7 @@
 #include "Runtime/Zelkor/ZelkorScript.h"
 #include "Tests/Common/ObjectModelHarness.h"
 #include "Tests/Common/UIObjects.h"
+#include "Benchmarks/ScriptingAPI/UI/UIBenchmarkEngine.h"
 #include "Tests/Common/VirtualFrameClock.h"
 
 #include "ScriptingAPI/Core/RectTransform.h"
@@ -31,11 +32,6 @@ namespace
 {
 namespace api = OrvexEngine;
 
-int Quiet(int, const char*, va_list)
-{
-    return 0;
-}
-
 using uiobjects::AddScript;
 using uiobjects::NewRect;
 
@@ -44,30 +40,12 @@ template <class T> T* ScriptOf(Object* object)
     return reinterpret_cast<T*>(ToZelkor(GetOrCreateScriptObjectOf(object)));
 }
 
-// Brings the engine up on first use, with a time manager whose frame is
-// 1/60 s; run this file's benchmarks on their own (--benchmark_filter=Scroll).
+// The folder's engine, with a virtual clock whose frame is 1/60 s.
 void EnsureEngine()
 {
     static bool s_Ready = []
     {
-        GC_INIT();
-        GC_allow_register_threads();
-        static const char* const argv[] = {"bench_scriptingapi_ui"};
-        InitializeScriptRuntime("", "", 1, argv);
-        SetScreenViewSize(800, 600);
-        BringUpObjectModel({ClassOf<TextAsset>(), ClassOf<ZelkorScript>(),
-                            ClassOf<ZelkorBehaviour>(&ZelkorBehaviour::InitializeClass, &ZelkorBehaviour::CleanupClass),
-                            ClassOf<ZelkorManager>(), ClassOf<CanvasRenderer>(&CanvasRenderer::InitializeClass),
-                            ClassOf<Canvas>(&Canvas::InitializeClass, &Canvas::CleanupClass)});
-        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
-        auto* manager =
-            static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
-        manager->Reset();
-        manager->SetAssemblyNames({"OrvexEngine.dll"});
-        SetConsoleHandler(&Quiet); // most of the engine's common table is not built here
-        manager->WakeAfterLoad(kAwakeMadeInCode);
-        SetConsoleHandler(nullptr);
-        SetGameManager(kZelkorManager, manager);
+        uibench::EnsureEngine();
         static VirtualFrameClock clock;
         clock.Start();
         clock.Frame(1.0 / 60.0);

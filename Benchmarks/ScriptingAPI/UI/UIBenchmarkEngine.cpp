@@ -8,6 +8,7 @@
 #include "Runtime/GraphicsDevices/GfxDeviceNull.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/ObjectModel/Maths/FastPropertyName.h"
+#include "Runtime/ObjectModel/Objects/DelayedCallManager.h"
 #include "Runtime/ObjectModel/Objects/ObjectOperations.h"
 #include "Runtime/Shaders/Assets/Material.h"
 #include "Runtime/Shaders/Assets/Shader.h"
@@ -69,6 +70,7 @@ void uibench::EnsureEngine()
         Shading::InitShaderRuntime();
         RegisterFontBindings();
         RegisterTextGeneratorBindings();
+        SetGameManager(kDelayedCallManager, CreateGameManager(kClassIDDelayedCallManager));
         auto* manager =
             static_cast<ZelkorManager*>(Produce(ZelkorManager::kClassID, 0, kMemBaseObject, kCreateObjectInsertLocked));
         manager->Reset();
