@@ -149,13 +149,22 @@ TouchPoint WindowPoint(float x, float y)
     return TouchPoint{x, y};
 }
 // The render plug-in hears of the main surface's re-creation around it.
-void RecreateMainSurfaceTellingRenderDelegate(const RenderingSurfaceParams& params)
+RenderPluginDelegate* RenderDelegate()
 {
     OrvexAppController* controller = OrvexAppController::Current();
-    RenderPluginDelegate* delegate = controller != nullptr ? controller->renderDelegate() : nullptr;
+    return controller != nullptr ? controller->renderDelegate() : nullptr;
+}
+
+void BeforeSurfaceRecreate(const RenderingSurfaceParams* params)
+{
+    RenderPluginDelegate* delegate = RenderDelegate();
     if (delegate != nullptr && delegate->RespondsTo(kListenBeforeMainDisplaySurfaceRecreate))
-        delegate->onBeforeMainDisplaySurfaceRecreate(&params);
-    RecreateMainDisplaySurface(params);
+        delegate->onBeforeMainDisplaySurfaceRecreate(params);
+}
+
+void AfterSurfaceRecreate()
+{
+    RenderPluginDelegate* delegate = RenderDelegate();
     if (delegate != nullptr && delegate->RespondsTo(kListenAfterMainDisplaySurfaceRecreate))
         delegate->onAfterMainDisplaySurfaceRecreate();
 }
@@ -173,7 +182,9 @@ void InstallShellInput()
     SetMainViewFactory(&MakeEngineView);
     OrvexViewHost host;
     host.surface = &MainSurface;
-    host.recreateSurface = &RecreateMainSurfaceTellingRenderDelegate;
+    host.recreateSurface = &RecreateMainDisplaySurface;
+    host.beforeSurfaceRecreate = &BeforeSurfaceRecreate;
+    host.afterSurfaceRecreate = &AfterSurfaceRecreate;
     host.graphicsReady = &GraphicsReady;
     host.engineStarted = &EngineStarted;
     host.pausedRendering = &IsPlayerPausedRendering;
