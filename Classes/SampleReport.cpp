@@ -39,7 +39,9 @@
 #include "Tools/SampleData/Demo/DemoScene.h"
 #include "ScriptingAPI/UI/Controls/Dropdown.h"
 #include "ScriptingAPI/UI/Controls/InputField.h"
+#include "ScriptingAPI/UI/Controls/Toggle.h"
 #include "Tools/SampleData/Scripts/ControlsSample.h"
+#include "Tools/SampleData/Scripts/SampleControls.h"
 #include "Tools/SampleData/Scripts/SampleScripts.h"
 #include "Tools/SampleData/Scripts/WebSampleScript.h"
 #include "Tools/SampleData/Scripts/VideoTextureScripts.h"
@@ -140,6 +142,20 @@ std::string CharacterState()
 const OrvexSample::SampleCounter* FindCounter()
 {
     return FindScript<OrvexSample::SampleCounter>(SampleDemo::kCounter);
+}
+
+// The overlay canvas's controls: the button's clicks, which of the two
+// grouped toggles is on, the slider's value; empty before they are made.
+std::string SelectableControlsState()
+{
+    const OrvexSample::SampleControls* controls = FindScript<OrvexSample::SampleControls>(SampleDemo::kOverlayCanvas);
+    if (controls == nullptr || !controls->made || controls->firstToggle == nullptr || controls->secondToggle == nullptr)
+        return std::string();
+    const bool firstOn = controls->firstToggle->get_isOn();
+    const bool secondOn = controls->secondToggle->get_isOn();
+    const char* toggles = firstOn == secondOn ? (firstOn ? "1 on 2 on" : "1 off 2 off") : firstOn ? "1 on 2 off" : "2 on 1 off";
+    return Format(", button clicks %d, toggle %s, slider %.2f", int(controls->buttonClicks), toggles,
+                  double(controls->sliderValue));
 }
 } // namespace
 
@@ -302,6 +318,7 @@ std::string SampleReport::Line(int second)
         line += Format(", graphic rebuilds %d then %d per frame", int(ui->firstGraphicRebuilds), int(ui->graphicRebuilds));
         line += ui->panelHit != nullptr ? ", raycast hit '" + ui->panelHit->ToUtf8() + "'" : std::string(", raycast hit -");
     }
+    line += SelectableControlsState();
     // The root view controller (its slot: 0 autorotating, 1 to 4 locked)
     // and the interface orientation.
     if (const OrvexAppController* app = OrvexAppController::Current(); app != nullptr && app->rootSlot() >= 0)

@@ -35,6 +35,7 @@ ReplayInputEvent DeviceTurn(uint64_t frame, int orientation)
 }
 
 constexpr int kBegan = 0;
+constexpr int kMoved = 1;
 constexpr int kEnded = 3;
 } // namespace
 
@@ -52,6 +53,17 @@ std::vector<ReplayInputEvent> SampleReplayEvents()
         // the overlay canvas's graphic raycaster hits the panel first.
         TouchAt(40, 0, kBegan, 640.0f, 360.0f),
         TouchAt(40, 0, kEnded, 640.0f, 360.0f),
+        // The overlay canvas's controls, lower left: the button, then the
+        // second toggle of the group, then a press on the slider's left part
+        // dragged to its middle.
+        TouchAt(45, 0, kBegan, 70.0f, 620.0f),
+        TouchAt(45, 0, kEnded, 70.0f, 620.0f),
+        TouchAt(50, 0, kBegan, 350.0f, 620.0f),
+        TouchAt(50, 0, kEnded, 350.0f, 620.0f),
+        TouchAt(55, 0, kBegan, 445.0f, 620.0f),
+        TouchAt(56, 0, kMoved, 470.0f, 620.0f),
+        TouchAt(57, 0, kMoved, 490.0f, 620.0f),
+        TouchAt(58, 0, kEnded, 490.0f, 620.0f),
         // Two fingers at once, left of the cube, lifted two frames later.
         TouchAt(75, 0, kBegan, 80.0f, 440.0f),
         TouchAt(75, 1, kBegan, 160.0f, 440.0f),

@@ -143,6 +143,8 @@ LINE = re.compile(
     r", scale (?P<scale>[\d.]+|-)"
     r"(?:, graphic rebuilds (?P<rebuildsFirst>\d+) then (?P<graphicRebuilds>\d+) per frame"
     r", raycast hit (?P<raycastHit>'[^']*'|-))?"
+    r"(?:, button clicks (?P<buttonClicks>\d+), toggle (?P<toggles>\d on \d off|\d on \d on|\d off \d off)"
+    r", slider (?P<slider>[\d.]+))?"
     r"(?:, root (?P<root>\d) interface (?P<interface>\d))?"
     r"(?:, input '(?P<inputText>[^']*)' (?P<inputState>submitted|editing|idle), dropdown (?P<dropdown>-?\d+|-))?"
     r"(?:, www (?P<www>done \d+ bytes|pending|failed '[^']*'), res (?P<res>\d+ bytes|missing))?"
@@ -251,6 +253,12 @@ def check_run(rows, label):
         check((row["rebuildsFirst"], row["graphicRebuilds"], row["raycastHit"]) == ("1", "0", "'Panel'"),
               f"{label}: graphic rebuilds {row['rebuildsFirst']} then {row['graphicRebuilds']}, raycast hit "
               f"{row['raycastHit']} at second {second}, 1 then 0 and 'Panel' expected")
+        # The overlay canvas's controls, made before the replay taps the
+        # button and the second toggle and drags the slider to its middle
+        # within the first second.
+        check((row["buttonClicks"], row["toggles"], row["slider"]) == ("1", "2 on 1 off", "0.50"),
+              f"{label}: button clicks {row['buttonClicks']}, toggle {row['toggles']}, slider {row['slider']} at "
+              f"second {second}, 1, '2 on 1 off' and 0.50 expected")
         scale = CANVAS_SCALE if second * 60 < 150 else TURNED_CANVAS_SCALE
         check(row["scale"] == scale, f"{label}: scale {row['scale']} at second {second}, {scale} expected")
         if second <= len(ROOT_STATE):

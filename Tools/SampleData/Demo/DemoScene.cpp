@@ -820,6 +820,10 @@ bool AddDemoContent(const std::string& folder, SampleContent& content, std::stri
     if (panel == nullptr || Add<CanvasRenderer>(*panel) == nullptr)
         return Fail(error, "could not add the demo scene's panel");
     static_cast<RectTransform*>(panel->GetTransform())->SetSizeDelta(Vector2f(OrvexSample::kPanelSize, OrvexSample::kPanelSize));
+    // The selectable controls' script: it makes the button, toggles and
+    // slider itself when their frame comes.
+    if (!AddSampleScript(content, *overlay, "SampleControls", error))
+        return false;
 
     // The flat ambient light the Diffuse materials show.
     for (Object* object : content.sceneObjects)
