@@ -1,4 +1,5 @@
 #include "Platform/OS/BundleInfo.h"
+#include "Platform/OS/JsonText.h"
 
 #include "Platform/OS/OSReport.h"
 
@@ -89,46 +90,14 @@ private:
     {
         if (m_End - m_At < 4)
             return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const char c = *m_At++;
-            out <<= 4;
-            if (c >= '0' && c <= '9')
-                out |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                out |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                out |= unsigned(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
+        m_At += 4;
+        uint32_t value = 0;
+        const bool ok = jsontext::ParseHex4(m_At - 4, value);
+        out = value;
+        return ok;
     }
 
-    static void AppendUtf8(std::string& out, unsigned code)
-    {
-        if (code < 0x80)
-            out += char(code);
-        else if (code < 0x800)
-        {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
+    static void AppendUtf8(std::string& out, unsigned code) { jsontext::AppendUtf8(out, code); }
 
     bool ReadString(std::string& out)
     {

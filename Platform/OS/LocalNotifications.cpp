@@ -1,4 +1,5 @@
 #include "Platform/OS/LocalNotifications.h"
+#include "Platform/OS/JsonText.h"
 
 #include "Platform/OS/DataRoot.h"
 #include "Platform/OS/OSReport.h"
@@ -236,45 +237,10 @@ struct PayloadParser
     {
         if (text.size() - at < 4)
             return false;
-        out = 0;
-        for (int i = 0; i < 4; ++i)
-        {
-            const char c = text[at++];
-            out <<= 4;
-            if (c >= '0' && c <= '9')
-                out |= uint32_t(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                out |= uint32_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                out |= uint32_t(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
+        at += 4;
+        return jsontext::ParseHex4(text.data() + at - 4, out);
     }
-    static void AppendUtf8(std::string& out, uint32_t code)
-    {
-        if (code < 0x80)
-            out += char(code);
-        else if (code < 0x800)
-        {
-            out += char(0xC0 | (code >> 6));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else if (code < 0x10000)
-        {
-            out += char(0xE0 | (code >> 12));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-        else
-        {
-            out += char(0xF0 | (code >> 18));
-            out += char(0x80 | ((code >> 12) & 0x3F));
-            out += char(0x80 | ((code >> 6) & 0x3F));
-            out += char(0x80 | (code & 0x3F));
-        }
-    }
+    static void AppendUtf8(std::string& out, uint32_t code) { jsontext::AppendUtf8(out, code); }
     bool String(std::string& out)
     {
         ++at; // the opening quote

@@ -11,7 +11,6 @@
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/ResourceManager.h"
-#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Runtime/Zelkor/ZelkorBehaviour.h"
 #include "Runtime/Zelkor/ZelkorScript.h"
@@ -527,22 +526,6 @@ int Compilation::Resolve(const PendingFill& fill, const ContentValue& value, con
     return target->GetInstanceID();
 }
 
-// The instance IDs an object's references name.
-class ReferenceCollector : public GenerateIDFunctor
-{
-public:
-    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
-    int TranslateID(int instanceID, TransferMetaFlags) override
-    {
-        if (instanceID != 0)
-            m_IDs.insert(instanceID);
-        return instanceID;
-    }
-
-private:
-    std::set<int>& m_IDs;
-};
-
 bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error)
 {
     const PlannedFile& file = m_Files[index];
@@ -552,11 +535,7 @@ bool Compilation::WriteFile(size_t index, std::string& bytes, std::string* error
     std::vector<std::pair<int, std::pair<size_t, int64_t>>> externalObjects;
     for (Object* object : file.objects)
     {
-        std::set<int> ids;
-        ReferenceCollector collector(ids);
-        PPtrRemapTransfer transfer(kNoTransferOptions, false);
-        transfer.SetGenerateIDFunctor(&collector);
-        object->VirtualTransfer(transfer);
+        const std::set<int> ids = CollectReferencedInstanceIDs(*object);
         for (int id : ids)
         {
             auto found = m_Where.find(id);

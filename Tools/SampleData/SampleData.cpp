@@ -8,7 +8,6 @@
 #include "Runtime/ObjectModel/Transforms/Transform.h"
 #include "Runtime/Player/LoadSceneOperation.h"
 #include "Runtime/Serialization/PersistentManager.h"
-#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Shaders/Assets/ScriptMapper.h"
 #include "Tools/SampleData/BuiltinResources.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -27,22 +26,6 @@ bool Fail(std::string* error, const std::string& reason)
         *error = reason;
     return false;
 }
-
-// The instance IDs an object's references name, left unchanged.
-class ReferenceCollector : public GenerateIDFunctor
-{
-public:
-    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
-    int TranslateID(int instanceID, TransferMetaFlags) override
-    {
-        if (instanceID != 0)
-            m_IDs.insert(instanceID);
-        return instanceID;
-    }
-
-private:
-    std::set<int>& m_IDs;
-};
 
 // A game object, its components, then its children in the same order.
 void AppendHierarchy(GameObject& gameObject, std::vector<Object*>& out)
@@ -94,11 +77,7 @@ bool WritePlannedFile(const std::string& folder, const std::vector<PlannedFile>&
     std::set<int> seen;
     for (Object* object : file.objects)
     {
-        std::set<int> ids;
-        ReferenceCollector collector(ids);
-        PPtrRemapTransfer transfer(kNoTransferOptions, false);
-        transfer.SetGenerateIDFunctor(&collector);
-        object->VirtualTransfer(transfer);
+        const std::set<int> ids = CollectReferencedInstanceIDs(*object);
         for (int id : ids)
         {
             auto found = where.find(id);

@@ -5,6 +5,8 @@
 #include "Runtime/Serialization/ObjectBuffers.h"
 #include "Runtime/Serialization/PersistentManager.h"
 #include "Runtime/Serialization/SerializedFileFormat.h"
+#include "Runtime/Serialization/Transfer/GenerateIDFunctor.h"
+#include "Runtime/Serialization/Transfer/PPtrRemapTransfer.h"
 #include "Runtime/Serialization/Transfer/SwapEndianBytes.h"
 #include "Runtime/Serialization/Transfer/TypeTreeStoredForm.h"
 #include "Runtime/Serialization/Transfer/TypeTreeTransfer.h"
@@ -361,4 +363,32 @@ bool SerializedFileWriter::WriteToFile(const char* path)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && written;
+}
+
+namespace
+{
+class ReferenceCollector : public GenerateIDFunctor
+{
+public:
+    explicit ReferenceCollector(std::set<int>& ids) : m_IDs(ids) {}
+    int TranslateID(int instanceID, TransferMetaFlags) override
+    {
+        if (instanceID != 0)
+            m_IDs.insert(instanceID);
+        return instanceID;
+    }
+
+private:
+    std::set<int>& m_IDs;
+};
+} // namespace
+
+std::set<int> CollectReferencedInstanceIDs(Object& object)
+{
+    std::set<int> ids;
+    ReferenceCollector collector(ids);
+    PPtrRemapTransfer transfer(kNoTransferOptions, false);
+    transfer.SetGenerateIDFunctor(&collector);
+    object.VirtualTransfer(transfer);
+    return ids;
 }

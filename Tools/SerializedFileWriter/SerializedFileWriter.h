@@ -73,6 +73,10 @@ private:
     uint32_t m_StoredTypesOffset = 0;
 };
 
+// The instance IDs the object's references name (0 left out): what a
+// writer resolves to local or external objects.
+std::set<int> CollectReferencedInstanceIDs(Object& object);
+
 // The stream layout in the other byte order, guided by the type tree: every
 // basic value and array count swapped in place.
 bool SwapStreamDataBytes(const TypeTree& tree, uint8_t* data, size_t size);

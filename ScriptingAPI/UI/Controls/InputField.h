@@ -287,6 +287,13 @@ private:
     int32_t ClampToText(int32_t index);
     void StoreCaretIndex(int32_t value) { m_CaretIndex = ClampToText(value); }
     void StoreSelectIndex(int32_t value) { m_SelectIndex = ClampToText(value); }
+    // A move to p: with shift only the selection's end goes, else both.
+    void MoveSelectionEnd(int32_t p, bool shift)
+    {
+        if (!shift)
+            StoreCaretIndex(p);
+        StoreSelectIndex(p);
+    }
     void ClampIndicesToText();
     void SetTextField(System::String* value);
     char16_t FilterCharacter(System::String* text, int32_t index, char16_t c);

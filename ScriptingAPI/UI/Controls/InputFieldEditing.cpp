@@ -369,13 +369,7 @@ void InputField::MoveCaretLeft(bool shift, bool byWord)
         return;
     }
     const int32_t p = byWord ? PreviousWordStart() : b - 1;
-    if (shift)
-        StoreSelectIndex(p);
-    else
-    {
-        StoreCaretIndex(p);
-        StoreSelectIndex(p);
-    }
+    MoveSelectionEnd(p, shift);
 }
 
 void InputField::MoveCaretRight(bool shift, bool byWord)
@@ -390,13 +384,7 @@ void InputField::MoveCaretRight(bool shift, bool byWord)
         return;
     }
     const int32_t p = byWord ? NextWordStart() : b + 1;
-    if (shift)
-        StoreSelectIndex(p);
-    else
-    {
-        StoreCaretIndex(p);
-        StoreSelectIndex(p);
-    }
+    MoveSelectionEnd(p, shift);
 }
 
 void InputField::MoveCaretUp(bool shift, bool toFirstCharacter)
@@ -410,13 +398,7 @@ void InputField::MoveCaretUp(bool shift, bool toFirstCharacter)
         StoreSelectIndex(std::min(a, b));
     }
     const int32_t p = get_spansLines() ? PositionOnLineAbove(m_SelectIndex + comp, toFirstCharacter) : 0;
-    if (shift)
-        StoreSelectIndex(p);
-    else
-    {
-        StoreCaretIndex(p);
-        StoreSelectIndex(p);
-    }
+    MoveSelectionEnd(p, shift);
 }
 
 void InputField::MoveCaretDown(bool shift, bool toLastCharacter)
@@ -431,13 +413,7 @@ void InputField::MoveCaretDown(bool shift, bool toLastCharacter)
     }
     const int32_t p =
         get_spansLines() ? PositionOnLineBelow(m_SelectIndex + comp, toLastCharacter) : get_text()->Length();
-    if (shift)
-        StoreSelectIndex(p);
-    else
-    {
-        StoreCaretIndex(p);
-        StoreSelectIndex(p);
-    }
+    MoveSelectionEnd(p, shift);
 }
 
 int32_t InputField::NextWordStart()
