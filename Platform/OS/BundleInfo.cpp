@@ -86,18 +86,6 @@ private:
             ++m_At;
     }
 
-    bool ReadHex4(unsigned& out)
-    {
-        if (m_End - m_At < 4)
-            return false;
-        m_At += 4;
-        uint32_t value = 0;
-        const bool ok = jsontext::ParseHex4(m_At - 4, value);
-        out = value;
-        return ok;
-    }
-
-    static void AppendUtf8(std::string& out, unsigned code) { jsontext::AppendUtf8(out, code); }
 
     bool ReadString(std::string& out)
     {
@@ -115,51 +103,8 @@ private:
                 out += c;
                 continue;
             }
-            if (m_At == m_End)
+            if (jsontext::DecodeEscape(m_At, m_End, out) != jsontext::EscapeResult::kOk)
                 return false;
-            const char escape = *m_At++;
-            switch (escape)
-            {
-            case '"':
-            case '\\':
-            case '/':
-                out += escape;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u':
-            {
-                unsigned code = 0;
-                if (!ReadHex4(code))
-                    return false;
-                if (code >= 0xDC00 && code <= 0xDFFF)
-                    return false;
-                if (code >= 0xD800 && code <= 0xDBFF)
-                {
-                    unsigned low = 0;
-                    if (!ConsumeWord("\\u") || !ReadHex4(low) || low < 0xDC00 || low > 0xDFFF)
-                        return false;
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                AppendUtf8(out, code);
-                break;
-            }
-            default:
-                return false;
-            }
         }
         return false;
     }

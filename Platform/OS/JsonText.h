@@ -49,4 +49,65 @@ inline void AppendUtf8(std::string& out, uint32_t code)
         out += char(0x80 | (code & 0x3F));
     }
 }
+
+enum class EscapeResult
+{
+    kOk,
+    kTruncated,     // the text ends after the backslash
+    kBadEscape,     // not one of JSON's escapes
+    kBadHex,        // "\u" without four hex digits
+    kUnpairedSurrogate,
+};
+
+// The escape after a backslash, `at` on its letter: its character appended
+// to `out` as UTF-8 (a surrogate pair as one code point), `at` moved past it.
+inline EscapeResult DecodeEscape(const char*& at, const char* end, std::string& out)
+{
+    if (at == end)
+        return EscapeResult::kTruncated;
+    const char escape = *at++;
+    switch (escape)
+    {
+    case '"':
+    case '\\':
+    case '/':
+        out += escape;
+        return EscapeResult::kOk;
+    case 'b':
+        out += '\b';
+        return EscapeResult::kOk;
+    case 'f':
+        out += '\f';
+        return EscapeResult::kOk;
+    case 'n':
+        out += '\n';
+        return EscapeResult::kOk;
+    case 'r':
+        out += '\r';
+        return EscapeResult::kOk;
+    case 't':
+        out += '\t';
+        return EscapeResult::kOk;
+    case 'u':
+        break;
+    default:
+        return EscapeResult::kBadEscape;
+    }
+    uint32_t code = 0;
+    if (end - at < 4 || !ParseHex4(at, code))
+        return EscapeResult::kBadHex;
+    at += 4;
+    if (code >= 0xDC00 && code < 0xE000)
+        return EscapeResult::kUnpairedSurrogate;
+    if (code >= 0xD800 && code < 0xDC00)
+    {
+        uint32_t low = 0;
+        if (end - at < 6 || at[0] != '\\' || at[1] != 'u' || !ParseHex4(at + 2, low) || low < 0xDC00 || low >= 0xE000)
+            return EscapeResult::kUnpairedSurrogate;
+        at += 6;
+        code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+    }
+    AppendUtf8(out, code);
+    return EscapeResult::kOk;
+}
 } // namespace jsontext

@@ -233,14 +233,6 @@ struct PayloadParser
             error = reason + " at byte " + std::to_string(at);
         return false;
     }
-    bool Hex4(uint32_t& out)
-    {
-        if (text.size() - at < 4)
-            return false;
-        at += 4;
-        return jsontext::ParseHex4(text.data() + at - 4, out);
-    }
-    static void AppendUtf8(std::string& out, uint32_t code) { jsontext::AppendUtf8(out, code); }
     bool String(std::string& out)
     {
         ++at; // the opening quote
@@ -256,51 +248,17 @@ struct PayloadParser
                 out += c;
                 continue;
             }
-            if (at >= text.size())
+            const char* cursor = text.data() + at;
+            const jsontext::EscapeResult escape = jsontext::DecodeEscape(cursor, text.data() + text.size(), out);
+            at = size_t(cursor - text.data());
+            if (escape == jsontext::EscapeResult::kTruncated)
                 break;
-            const char escape = text[at++];
-            switch (escape)
-            {
-            case '"':
-            case '\\':
-            case '/':
-                out += escape;
-                break;
-            case 'b':
-                out += '\b';
-                break;
-            case 'f':
-                out += '\f';
-                break;
-            case 'n':
-                out += '\n';
-                break;
-            case 'r':
-                out += '\r';
-                break;
-            case 't':
-                out += '\t';
-                break;
-            case 'u':
-            {
-                uint32_t code = 0;
-                if (!Hex4(code))
-                    return Fail("bad \\u escape");
-                if (code >= 0xD800 && code < 0xDC00)
-                {
-                    uint32_t low = 0;
-                    if (text.compare(at, 2, "\\u") != 0 || (at += 2, !Hex4(low)) || low < 0xDC00 || low >= 0xE000)
-                        return Fail("unpaired surrogate");
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                else if (code >= 0xDC00 && code < 0xE000)
-                    return Fail("unpaired surrogate");
-                AppendUtf8(out, code);
-                break;
-            }
-            default:
+            if (escape == jsontext::EscapeResult::kBadHex)
+                return Fail("bad \\u escape");
+            if (escape == jsontext::EscapeResult::kUnpairedSurrogate)
+                return Fail("unpaired surrogate");
+            if (escape == jsontext::EscapeResult::kBadEscape)
                 return Fail("bad escape");
-            }
         }
         return Fail("unterminated string");
     }
