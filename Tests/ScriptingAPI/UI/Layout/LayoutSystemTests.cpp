@@ -104,6 +104,11 @@ TEST_F(LayoutSystemTest, MarkingInsideNestedGroupsQueuesTheOutermostGroupOnce)
     AddScript<NotingGroup>(*inner);
     GameObject* a = NewRect("a", inner);
     GameObject* b = NewRect("b", inner);
+    // Once the layout system has been used it hears of every new rect, so
+    // depending on what ran before, making these may have queued their root
+    // already: rebuild that first, so the marks below start from nothing.
+    RunRebuilds();
+    ASSERT_EQ(LayoutQueueCount(), 0);
     const int32_t tasksBefore = LayoutRebuildTask::ActiveTaskCount();
     LayoutRebuildTask::MarkForRebuild(Rect(a));
     LayoutRebuildTask::MarkForRebuild(Rect(b));
